@@ -14,7 +14,6 @@
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterBumps.h"
 #include "game/basics/GameMaths.h"
-#include "game/front-end/CustomiserServices.h"
 #include "game/front-end/AreaCharacters.h"
 #include "game/hub/HubState.h"
 
@@ -207,7 +206,6 @@ void Game_InstallHooks()
     ThrownItems_InstallServices();
     gCharacterBumpBlend = Math_LerpFrameScaled; // stacked characters blend apart at the frame's rate
     Pickups_InstallServices();
-    Customiser_InstallGameServices();
     RyInputGlyphHook = GUIText_ButtonGlyphText; // pad prompts name their buttons by glyph
 
     // Cut-scene actors are named by the character list.

@@ -78,7 +78,6 @@
 #include "game/front-end/AreaCharacters.h"
 #include "game/front-end/AreaLoading.h"
 #include "game/front-end/Credits.h"
-#include "game/front-end/CustomiserServices.h"
 #include "game/front-end/FrontEndEvents.h"
 #include "game/front-end/HubMenuPages.h"
 #include "game/front-end/LevelEnd.h"
@@ -661,7 +660,7 @@ const HookTable kHookTables[] = {
     // chosenCharacters optional: no stored character pair is kept; the area start keeps the players' characters.
     // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.
     // post, busy stay: the background-process thread's jobs and state.
-    RY_HOOKS(gAreaLoadServices, post, busy, loadCharacters),
+    RY_HOOKS(gAreaLoadServices, post, busy),
     // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
     // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.
     RY_HOOKS(gPlayerHudServices),
@@ -676,7 +675,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gTitles, musicStep),
     // showYearButton optional: no per-frame showing of a year button is built; the buttons stand as the scene has them.
     // drawPrompts optional: the board's button prompts are not built; none are drawn.
-    RY_HOOKS(gLevelMapServices, drawPin, drawGlow),
+    RY_HOOKS(gLevelMapServices),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, drawModel, placeTexture, drawMask),
     // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
@@ -688,9 +687,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gShopServices, rumbleAll, createCategory),
     // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
     RY_HOOKS(gCharSelectServices),
-    RY_HOOKS(gCustomiserServices, create, changeType, swapControl, nearestPartyMember, findSpecial, getInstance,
-             releaseInstance, setMatrix, setEngineMatrix, setAlpha, position, bodyVelocity, hasBody, addForce,
-             refreshEngineObject, setGroupBits, padCorners),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),

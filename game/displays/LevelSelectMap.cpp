@@ -142,33 +142,30 @@ void ReleasePlayers()
         if (CharacterInstance* c = PlayerSlots[player]; c && !(c->stateFlags & kPlayerKeepsBoardBits))
             c->stateFlags &= ~kPlayerBoardBits;
 }
-LevelMapServices DefaultMapServices()
+// A pin is drawn lit at its own matrix.
+void DrawPin(KuboSpecial* pin)
 {
-    LevelMapServices s{};
-    // A pin is drawn lit at its own matrix.
-    s.drawPin = [](KuboSpecial* pin) {
-        const float* at = pin && pin->object ? pin->GetMatrix() : nullptr;
-        if (!at)
-            return;
-        alignas(16) float m[16];
-        std::memcpy(m, at, sizeof m);
-        SceneInstance_DrawLit(&pin->object->drawn, m, 0, nullptr, nullptr);
-    };
-    // The glow object stands at the pin's position.
-    s.drawGlow = [](const RyHSpecial* glow, KuboSpecial* pin, float opacity) {
-        const float* at = pin ? pin->GetPosition() : nullptr;
-        if (!at)
-            return;
-        alignas(16) float m[16];
-        RyMtxSetIdentity(m);
-        m[12] = at[0], m[13] = at[1], m[14] = at[2];
-        RySpecialDrawFaded(glow, m, opacity, nullptr);
-    };
-    return s;
+    const float* at = pin && pin->object ? pin->GetMatrix() : nullptr;
+    if (!at)
+        return;
+    alignas(16) float m[16];
+    std::memcpy(m, at, sizeof m);
+    SceneInstance_DrawLit(&pin->object->drawn, m, 0, nullptr, nullptr);
+}
+// The glow object stands at the pin's position.
+void DrawGlowAt(const RyHSpecial* glow, KuboSpecial* pin, float opacity)
+{
+    const float* at = pin ? pin->GetPosition() : nullptr;
+    if (!at)
+        return;
+    alignas(16) float m[16];
+    RyMtxSetIdentity(m);
+    m[12] = at[0], m[13] = at[1], m[14] = at[2];
+    RySpecialDrawFaded(glow, m, opacity, nullptr);
 }
 } // namespace
 
-LevelMapServices gLevelMapServices = DefaultMapServices();
+LevelMapServices gLevelMapServices;
 
 InteractiveDisplay* LevelSelectMap_CreateDisplay(uint8_t** cursor, uint8_t* const* end)
 {
@@ -426,10 +423,10 @@ int32_t AreaOf(const LevelMapEntry* e) { return e && e->level ? int8_t(e->level-
 void DrawGlow(const RyHSpecial* glow, const PointerHotspot* hotspot, float intensity)
 {
     const LevelMapEntry* e = EntryOf(hotspot);
-    if (!RySpecialIsValid(glow) || !e || !e->pin || !S().drawGlow)
+    if (!RySpecialIsValid(glow) || !e || !e->pin)
         return;
-    S().drawGlow(glow, e->pin, intensity);
-    S().drawGlow(glow, e->pin, 0.5f * intensity);
+    DrawGlowAt(glow, e->pin, intensity);
+    DrawGlowAt(glow, e->pin, 0.5f * intensity);
 }
 
 } // namespace
@@ -447,8 +444,8 @@ void LevelSelectMap::DrawWorld()
     for (PointerHotspot* h = hotspots.First(); h; h = CSListHeader<PointerHotspot>::Next(h)) {
         const LevelMapEntry* e = EntryOf(h);
         const int32_t area = AreaOf(e);
-        if (e && e->pin && area >= 0 && AreaUnlocked(area) && S().drawPin)
-            S().drawPin(e->pin);
+        if (e && e->pin && area >= 0 && AreaUnlocked(area))
+            DrawPin(e->pin);
     }
     if (selectedHotspot)
         DrawGlow(&glowObject, selectedHotspot, glowIntensity);

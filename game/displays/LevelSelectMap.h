@@ -40,13 +40,11 @@ extern LevelMapEntry* gLevelMapYearStart[kLevelMapYears];
 extern PointerHotspot* gLevelMapSelection;
 extern PointerHotspot* gLevelMapPreviousSelection;
 
-// What the board draws through; a null entry draws nothing.
+// What the board draws through that nothing in the game gives yet; a null
+// entry draws nothing. The pins and the selection's glow draw directly.
 struct LevelMapServices {
-    // Drawing: a year button's per-frame showing, a pin lit at its own matrix,
-    // the glow object at a pin faded to an opacity.
+    // A year button's per-frame showing.
     void (*showYearButton)(KuboSpecial* button);
-    void (*drawPin)(KuboSpecial* pin);
-    void (*drawGlow)(const RyHSpecial* glow, KuboSpecial* pin, float opacity);
     // The overlay: both players' button prompts.
     void (*drawPrompts)();
 };

@@ -29,6 +29,7 @@
 #include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/ry3d/DrawnSceneTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "sample/writers/RySceneWriter.h"
 
@@ -389,8 +390,7 @@ TEST(LevelSelectMapGlow, RisesHoldsAndFallsOverTwoSeconds)
 namespace {
 
 struct Drawn {
-    std::vector<const void*> pins, buttons;
-    std::vector<std::pair<const void*, float>> glows;
+    std::vector<const void*> buttons;
     int32_t prompts = 0;
     int32_t panelLines = 0;
 };
@@ -408,8 +408,26 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     levels_[1].index = 1;
     areas_[1].levelCount = 1;
     gLevelMapServices.showYearButton = [](KuboSpecial* b) { gDrawn->buttons.push_back(b); };
-    gLevelMapServices.drawPin = [](KuboSpecial* pin) { gDrawn->pins.push_back(pin); };
-    gLevelMapServices.drawGlow = [](const RyHSpecial*, KuboSpecial* pin, float a) { gDrawn->glows.push_back({pin, a}); };
+    // The pins and the glow object draw through the engine: each over a special of a drawn scene.
+    ry::test::DrawnScene<4> drawn;
+    std::vector<KuboSpecial*> pins;
+    for (KuboSpecial* pin = specials_.specials.First(); pin; pin = CSListHeader<KuboSpecial>::Next(pin)) {
+        const float at[3] = {pin->GetPosition()[0], pin->GetPosition()[1], pin->GetPosition()[2]};
+        RySpecial& engine = drawn.Add();
+        engine.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+        pin->object->drawn.special = drawn.Handle(int32_t(pins.size()));
+        pin->SetPosition(at);
+        pins.push_back(pin);
+    }
+    RySpecial& glowEngine = drawn.Add();
+    glowEngine.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+    const int32_t kGlow = int32_t(pins.size());
+    const auto drawnIndex = [&](const KuboSpecial* pin) {
+        for (size_t i = 0; i < pins.size(); ++i)
+            if (pins[i] == pin)
+                return int32_t(i);
+        return -1;
+    };
     // The players' characters: the first under player control.
     CharacterInstance* const keptSlots[2] = {PlayerSlots[0], PlayerSlots[1]};
     CharacterInstance hero, friendOf;
@@ -439,8 +457,7 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     board_.yearButtons[1] = reinterpret_cast<KuboSpecial*>(&buttons[1]);
     board_.yearUnlocked[0] = 1;
     board_.pointerStyle = 0; // the pointer's own drawing is the pointer display's
-    int glow;
-    board_.glowObject.special = reinterpret_cast<RySpecial*>(&glow);
+    board_.glowObject = drawn.Handle(kGlow);
     Engage();
     board_.pointer[0] = board_.pointer[1] = 0.2f;
     for (int frame = 0; frame < 30; ++frame)
@@ -449,12 +466,21 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
 
     board_.DrawWorld();
     EXPECT_EQ(d.buttons, (std::vector<const void*>{board_.yearButtons[0]})) << "year 2 is neither open nor played";
-    ASSERT_EQ(d.pins.size(), 1u) << "only the unlocked area's pin";
-    EXPECT_EQ(d.pins[0], gLevelMapEntries[0].pin);
-    ASSERT_EQ(d.glows.size(), 2u);
-    EXPECT_EQ(d.glows[0].first, gLevelMapEntries[0].pin);
-    EXPECT_FLOAT_EQ(d.glows[0].second, board_.glowIntensity);
-    EXPECT_FLOAT_EQ(d.glows[1].second, 0.5f * board_.glowIntensity);
+    // Read back: the unlocked area's pin lit at its own place, then the glow
+    // twice at that pin, faded to the glow and to half of it.
+    const std::vector<ry::test::SceneDraw> draws = drawn.Draws();
+    ASSERT_EQ(draws.size(), 3u) << "only the unlocked area's pin, then the glow twice";
+    const float* pinAt = gLevelMapEntries[0].pin->GetPosition();
+    EXPECT_EQ(draws[0].special, drawnIndex(gLevelMapEntries[0].pin));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(draws[0].at[i], pinAt[i]) << i;
+    for (int g = 1; g < 3; ++g) {
+        EXPECT_EQ(draws[g].special, kGlow);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(draws[g].at[i], pinAt[i]) << g << "," << i;
+    }
+    EXPECT_NEAR(draws[1].opacity, board_.glowIntensity, 1e-3f);
+    EXPECT_NEAR(draws[2].opacity, 0.5f * board_.glowIntensity, 1e-3f);
     d.buttons.clear();
     gSaveData.levels[1 * SaveLayout::kLevelEntryBytes + 3] |= kLevelProgressCompleted;
     board_.DrawWorld();
@@ -486,6 +512,10 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     AreaSaves_SetSource(nullptr);
     gHubPanelDraw = savedDraw;
     gDrawn = nullptr;
+    // The drawn scene goes with the test: nothing keeps a handle into it.
+    for (KuboSpecial* pin : pins)
+        pin->object->drawn.special = RyHSpecial{};
+    board_.glowObject = RyHSpecial{};
 }
 
 namespace {

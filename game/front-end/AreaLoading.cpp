@@ -98,10 +98,6 @@ void SetLoadMode(uint32_t mode, uint32_t* previous)
     if (previous)
         *previous = old;
 }
-bool LoadCharacters(const int16_t* ids, const uint8_t* loads, int32_t n, uint8_t**, uint8_t*)
-{
-    return AreaCharacters_LoadModels(ids, loads, n);
-}
 void DestroySounds() { SoundObjects_DestroyAll(); }
 RyMusicPlayer* MusicPlayer() { return gSoundSystem && RyMusicCurrent ? &gSoundSystem->music : nullptr; }
 // Preset-character play (the play state's flag) loads the same area again.
@@ -186,7 +182,6 @@ AreaLoadServices DefaultServices()
     AreaLoadServices s{};
     s.post = PostAreaJob;
     s.busy = BackgroundBusy;
-    s.loadCharacters = LoadCharacters;
     return s;
 }
 
@@ -677,7 +672,7 @@ void LoadAreaData(int32_t fromBackground)
             loads[n] = e.load; // the game has no quick-load switch: loads take the full path
             ++n;
         }
-        if (S().loadCharacters && !S().loadCharacters(ids, loads, n, &gAreaRegion.cursor, gAreaRegion.end))
+        if (!AreaCharacters_LoadModels(ids, loads, n))
             gAreaLoad.loadFailed = 1;
         Scope("LoadAreaData_LoadCharacterModels", false);
         AreaCharacters_LoadScenes(&gAreaRegion.cursor, gAreaRegion.end);

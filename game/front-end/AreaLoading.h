@@ -112,10 +112,6 @@ struct AreaLoadServices {
     // The background-process thread: a job posted (false: not posted), and busy.
     bool (*post)(int32_t job);
     bool (*busy)();
-    // The characters: load them and their models into a resource context
-    // made in the region (false: failed).
-    bool (*loadCharacters)(const int16_t* ids, const uint8_t* loadFlags, int32_t count, uint8_t** cursor,
-                           uint8_t* end);
     // The players' chosen characters (the stored pair the area start picks).
     void (*chosenCharacters)(const AreaRecord* area, int16_t* player1, int16_t* player2);
     // The per-area resets (see Area_ResetPlayState).

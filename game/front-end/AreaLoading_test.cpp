@@ -4,6 +4,7 @@
 
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/front-end/AreaCharacterLoad.h"
 #include "game/front-end/AreaCharacters.h"
 #include "game/front-end/LevelEnd.h"
 #include "game/levels/AreaTable.h"
@@ -24,12 +25,15 @@
 #include "gameapi/framework/FrameworkListOps.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "gameapi/levels/ResourceLoader.h"
+#include "gameapi/levels/ResourceLoaderInit.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rymusic.h"
+#include "ry2api/rycore/rythread_gen.h"
 #include "ry2api/rysound3/rymusicplayer.h"
 #include "tools/testmain/TestSupport.h"
 
@@ -107,6 +111,13 @@ protected:
         keep_(gBonusAreaFlag);
         keep_(gCharacterLevel.floatingVehicleArea);
         keep_(gCharacterLevel.drivingVehicleArea);
+        // The resource loader with the permanent context the area's characters load under.
+        keep_(gResourceLoader, nullptr);
+        keep_(gPermResContext);
+        RyThreadInitMain();
+        loader_ = ResLoader_Create(0, 0, 8);
+        ASSERT_NE(loader_, nullptr);
+        gPermResContext = ResContext_Create(loader_, "Perm resource context", nullptr, 0, 0);
 
         AreaLoadServices s{};
         s.post = [](int32_t job) {
@@ -116,10 +127,6 @@ protected:
         s.chosenCharacters = [](const AreaRecord*, int16_t* p1, int16_t* p2) {
             *p1 = gRec->players[0];
             *p2 = gRec->players[1];
-        };
-        s.loadCharacters = [](const int16_t*, const uint8_t*, int32_t n, uint8_t**, uint8_t*) {
-            gRec->calls.push_back("characters " + std::to_string(n));
-            return true;
         };
         gAreaLoadServices = s;
         gAreaCharacterServices = AreaCharacterServices{};
@@ -135,6 +142,12 @@ protected:
         gAreaKind = AreaKindWords{};
         ReleaseScenes();
         gAreaLoadedData = AreaLoadedData{};
+        AreaCharacters_Release();
+        if (loader_) {
+            ResourceLoader_FreeContext(loader_, &gPermResContext);
+            ResLoader_Destroy();
+            loader_ = nullptr;
+        }
         ScreenFade_ClearCurrent();
         gScreenFadeTable = ScreenFadeTable{};
         gTransitionPicture = TransitionPicture{};
@@ -225,6 +238,7 @@ protected:
     }
 
     Record rec_;
+    ResourceLoader* loader_ = nullptr;
     AreaLoadServices savedServices_;
     std::unique_ptr<ry::test::FileLayerRoot> root_;
     ry::test::KeptGlobals keep_;
@@ -315,7 +329,9 @@ TEST_F(AreaLoadingTest, EnteringTheSameAreaAgainReloadsNeitherSceneNorSetsNorCha
     ASSERT_EQ(sets->count, 1);
     const LevelSet* crate = sets->head->set;
     EXPECT_STREQ(crate->name, "crate");
-    EXPECT_EQ(Count("characters"), 1);
+    ResContext* const areaCharacters = AreaCharacters_Context();
+    EXPECT_NE(areaCharacters, nullptr) << "a fresh area loads its characters";
+    EXPECT_EQ(gAreaLoad.loadFailed, 0);
     rec_.calls.clear();
     gLastLoadedLevel = 0; // the level is in too
     StartLoad();
@@ -323,7 +339,7 @@ TEST_F(AreaLoadingTest, EnteringTheSameAreaAgainReloadsNeitherSceneNorSetsNorCha
     EXPECT_EQ(AreaSlot(), "");
     ASSERT_EQ(sets->count, 1);
     EXPECT_EQ(sets->head->set, crate) << "the same set, not read again";
-    EXPECT_EQ(Count("characters"), 0);
+    EXPECT_EQ(AreaCharacters_Context(), areaCharacters) << "the area's characters are not loaded again";
     EXPECT_EQ(gAreaLoad.areaLoaded.load(), 1u);
     // Another area loads its own: the hub's set goes.
     gCurrentAreaIndex = 1;
@@ -458,9 +474,11 @@ TEST_F(AreaLoadingTest, AFullRegionLeavesTheSceneNullAndTheAreaStillLoads)
 
 TEST_F(AreaLoadingTest, AFailedCharacterLoadOnlySetsTheFlag)
 {
-    gAreaLoadServices.loadCharacters = [](const int16_t*, const uint8_t*, int32_t, uint8_t**, uint8_t*) {
-        return false;
-    };
+    // Without a resource loader the characters have nowhere to load into.
+    AreaCharacters_Release();
+    ResourceLoader_FreeContext(loader_, &gPermResContext);
+    ResLoader_Destroy();
+    loader_ = nullptr;
     StartLoad();
     EXPECT_EQ(gAreaLoad.loadFailed, 1);
     EXPECT_EQ(gAreaLoad.areaLoaded.load(), 1u);
@@ -670,12 +688,13 @@ TEST_F(AreaLoadingTest, TheAreaLoadRunsOnTheBackgroundThreadWhileTheMainThreadPo
     onBackground = -1;
     static std::atomic<int> release{0};
     release = 0;
-    s.loadCharacters = [](const int16_t*, const uint8_t*, int32_t, uint8_t**, uint8_t*) {
+    // The job asks for the players' characters: it is held there until the main thread has polled.
+    s.chosenCharacters = [](const AreaRecord*, int16_t* p1, int16_t* p2) {
         onBackground = RyBgProcIsThread() ? 1 : 0;
-        // Hold the job until the main thread has polled at least once.
         while (!release.load())
             std::this_thread::yield();
-        return true;
+        *p1 = gRec->players[0];
+        *p2 = gRec->players[1];
     };
     gAreaLoadServices = s;
     gPermBackgroundVeto = 0;

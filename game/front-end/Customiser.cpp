@@ -1,12 +1,15 @@
 #include "game/front-end/Customiser.h"
 
+#include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/CustomiserServices.h"
 #include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/rymaths.h"
@@ -19,8 +22,6 @@
 using namespace CustomLayout;
 
 namespace {
-
-const CustomiserServices& Sv() { return gCustomiserServices; }
 
 // A player steers it: the player-controlled bit, which the control swap moves
 // (every character in play is active, the boxed ones too).
@@ -78,11 +79,8 @@ void ApplyRecord(CharacterInstance* c)
 
 CharacterInstance* CreateSlotCharacter(CharacterMenu* booth, int32_t type, KuboSpecial* box)
 {
-    const CustomiserServices& sv = Sv();
-    if (!sv.create)
-        return nullptr;
     const float at[3] = {booth->centre[0], booth->centre[1] + booth->height, booth->centre[2]};
-    CharacterInstance* c = sv.create(type, at);
+    CharacterInstance* c = Customiser_CreateCharacter(type, at);
     if (!c)
         return nullptr;
     Customiser_SetSupport(c, box, 1000.0f);
@@ -96,7 +94,6 @@ CharacterInstance* CreateSlotCharacter(CharacterMenu* booth, int32_t type, KuboS
 
 void BuildBooths(CustomiserSystem* customiser)
 {
-    const CustomiserServices& sv = Sv();
     float splines[2][3][3] = {};
     float cameras[2][2][3] = {};
     bool haveCamera[2] = {};
@@ -135,7 +132,7 @@ void BuildBooths(CustomiserSystem* customiser)
             booth->cameraB[3] = 1.0f;
         char name[32];
         std::snprintf(name, sizeof name, "customiser_spinner%i", b + 1);
-        booth->spinner = sv.findSpecial ? sv.findSpecial(customiser->world, name, 1) : nullptr;
+        booth->spinner = SpecialSystem_FindSpecial(customiser->world ? customiser->world->specialSystem : nullptr, name, 1);
         for (int32_t s = 0; s < slots; ++s) {
             CustomiserMenuEntry* e = CustomiserMenu_AddEntry(booth, number++, kEntryCharacterBox, 0);
             if (!booth->current)
@@ -279,7 +276,6 @@ void Customiser_UpdateSlots(CustomiserSystem* customiser)
 {
     if (!customiser)
         return;
-    const CustomiserServices& sv = Sv();
     int32_t n = 0;
     ForEach<CharacterMenu>(customiser->booths, [&](CharacterMenu* booth) {
         for (CustomiserMenuEntry* e = booth->entries.First(); e; e = CSListHeader<CustomiserMenuEntry>::Next(e)) {
@@ -294,9 +290,9 @@ void Customiser_UpdateSlots(CustomiserSystem* customiser)
             if (!c || !PlayerControlled(c)) {
                 if (c) {
                     const int32_t free = FreePartyIndex();
-                    if (free >= 0 && sv.changeType) {
+                    if (free >= 0) {
                         Customiser_RegistryRemove(c);
-                        sv.changeType(c, Customiser_PartyType(free));
+                        Character_ChangeType(c, Customiser_PartyType(free), -1);
                     }
                 }
                 c = CreateSlotCharacter(booth, TypeIndex(type), e->icon);
@@ -320,10 +316,10 @@ void Customiser_UpdateSlots(CustomiserSystem* customiser)
                 CustomiserEditor_Release(editor);
             booth->current = e;
             booth->position = booth->target = static_cast<float>(index);
-            if (booth->spinner && sv.setMatrix) {
+            if (booth->spinner) {
                 float m[16];
                 CustomiserMenu_GetSpinnerMatrix(booth, m);
-                sv.setMatrix(booth->spinner, m);
+                booth->spinner->SetMatrix(m);
             }
             break;
         }
@@ -334,13 +330,13 @@ void Customiser_UpdateSlots(CustomiserSystem* customiser)
         if (c && CustomType_Slot(c->entry) == 0)
             ++ordinary;
     }
-    while (ordinary < 3 && sv.create) {
+    while (ordinary < 3) {
         const int32_t free = FreePartyIndex();
         if (free < 0)
             break;
         float at[3] = {};
         Customiser_PartyStart(free, at);
-        if (!sv.create(Customiser_PartyType(free), at))
+        if (!Customiser_CreateCharacter(Customiser_PartyType(free), at))
             break;
         ++ordinary;
     }

@@ -1,6 +1,9 @@
 #include "game/front-end/Customiser.h"
 
+#include "game/actions/ControlSwap.h"
+#include "game/actions/Tagging.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
@@ -11,6 +14,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharMaterials.h"
@@ -27,8 +31,6 @@
 using namespace CustomLayout;
 
 namespace {
-
-const CustomiserServices& Sv() { return gCustomiserServices; }
 
 CharDefinition* DefinitionOf(const CharacterInstance* c) { return c && c->record ? c->record->definition : nullptr; }
 CharacterParams* ParamsOf(const CharacterInstance* c) { return c && c->entry ? c->entry->params : nullptr; }
@@ -103,8 +105,8 @@ void SetState(CustomiserEditor* editor, int32_t state)
 void MarkPad(CustomiserEditor* editor)
 {
     float at[3] = {};
-    if (editor->box && Sv().position)
-        Sv().position(editor->box, at);
+    if (editor->box)
+        Customiser_SpecialPosition(editor->box, at);
     editor->padPosition[0] = at[0];
     editor->padPosition[1] = 0.001f;
     editor->padPosition[2] = at[2];
@@ -502,23 +504,21 @@ void CustomiserEditor_LockCharacter(CustomiserEditor* editor, int32_t release)
 {
     CharacterInstance* c = editor->character;
     WorldInfo* world = editor->customiser ? editor->customiser->world : nullptr;
-    const CustomiserServices& sv = Sv();
     const bool physics = world && world->physicsScene && c->body;
     if (!release) {
         if (physics)
             Customiser_RemoveBody(world, c);
         const bool onBox = editor->box && Customiser_Support(c) == editor->box;
         Customiser_SetSupport(c, editor->box, onBox ? 1000.0f : 0.0f);
-        if (editor->box && sv.hasBody && sv.hasBody(editor->box) && sv.setGroupBits)
-            sv.setGroupBits(editor->box, 0);
+        if (editor->box)
+            Customiser_SetGroupBits(editor->box, 0);
         Customiser_SetFrozen(c, 1);
         Customiser_RegistryRemove(c);
         return;
     }
     Customiser_SetFrozen(c, 0);
     if (KuboSpecial* on = Customiser_Support(c)) {
-        if (sv.hasBody && sv.hasBody(on) && sv.setGroupBits)
-            sv.setGroupBits(on, 4);
+        Customiser_SetGroupBits(on, 4);
         Customiser_SetSupport(c, nullptr, 1000.0f);
     }
     if (physics) {
@@ -682,20 +682,23 @@ void CharacterMenu_Init(CharacterMenu* booth, CustomiserSystem* customiser, cons
 {
     booth->flags = kWheelEmphasis;
     booth->customiser = customiser;
-    booth->pad = customiser && Sv().findSpecial && padName ? Sv().findSpecial(customiser->world, padName, 1)
-                                                          : nullptr;
+    booth->pad = customiser && customiser->world && padName
+                     ? SpecialSystem_FindSpecial(customiser->world->specialSystem, padName, 1)
+                     : nullptr;
 }
 
 namespace {
 
+// The giver's control goes to the receiver, forced: a booth may hand control
+// to a character no tag would choose.
+int32_t SwapControl(CharacterInstance* from, CharacterInstance* to) { return Character_SwapControl(from, to, 0, 0, 1); }
+
 // The character to hand control back to when the occupant leaves.
 CharacterInstance* LeavingPartner(CharacterInstance* occupant)
 {
-    const CustomiserServices& sv = Sv();
-    if (CharacterInstance* near = sv.nearestPartyMember ? sv.nearestPartyMember(occupant, 100.0f) : nullptr)
+    // The nearest other party member no player steers, behind or in front.
+    if (CharacterInstance* near = Tag_FindNearestCandidate(occupant, 1, 1, 1, 100.0f))
         return near;
-    if (!sv.create)
-        return nullptr;
     int32_t chosen = -1;
     for (int32_t i = 0; i < 8; ++i) {
         const int32_t type = Customiser_PartyType(i);
@@ -713,14 +716,13 @@ CharacterInstance* LeavingPartner(CharacterInstance* occupant)
         return nullptr;
     float at[3] = {};
     Customiser_PartyStart(chosen, at);
-    return sv.create(type, at);
+    return Customiser_CreateCharacter(type, at);
 }
 
 } // namespace
 
 void CharacterMenu_Update(CharacterMenu* booth, float frameTime)
 {
-    const CustomiserServices& sv = Sv();
     CharacterMenu_UpdateBoxes(booth);
     if (!booth->occupant) {
         CharacterInstance* c = CharacterMenu_FindPadCharacter(booth);
@@ -730,7 +732,7 @@ void CharacterMenu_Update(CharacterMenu* booth, float frameTime)
             booth->lastCharacter = nullptr;
         }
         CharacterInstance* s = booth->current ? booth->current->character : nullptr;
-        if (c && s && sv.swapControl && sv.swapControl(c, s)) {
+        if (c && s && SwapControl(c, s)) {
             Sound(kSfxCustomiserAccept, nullptr);
             booth->occupant = s;
             booth->flags |= kWheelOccupied;
@@ -753,7 +755,7 @@ void CharacterMenu_Update(CharacterMenu* booth, float frameTime)
     if (!s)
         return;
     if (s != occupant) {
-        if (sv.swapControl && sv.swapControl(occupant, s))
+        if (SwapControl(occupant, s))
             booth->occupant = s;
         return;
     }
@@ -765,7 +767,7 @@ void CharacterMenu_Update(CharacterMenu* booth, float frameTime)
         if (!partner)
             return;
         Sound(kSfxCustomiserBack, nullptr);
-        if (sv.swapControl && sv.swapControl(occupant, partner)) {
+        if (SwapControl(occupant, partner)) {
             booth->flags &= ~kWheelOccupied;
             booth->lastCharacter = partner;
             booth->occupant = nullptr;

@@ -341,6 +341,7 @@ TEST_F(EditorStates, TaggingReleasesAndStepsOffAndBackReopenTheWheel)
     Press(room.PadOf(character), gCustomiserServices.buttons[7]);
     CustomiserEditor_Update(e, &room.world, 0.05f);
     ASSERT_EQ(e->state, kEditorWalking);
+    EXPECT_EQ(box->Body()->layer, 4u); // let go, the box collides in the walkers' group
     Run(e, 1.0f); // standing still on the box
     EXPECT_EQ(e->state, kEditorWalking);
     character->position[0] = 0.31f;

@@ -8,6 +8,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
@@ -97,8 +98,8 @@ void CustomiserMenu_FreeEntries(CustomiserMenu* wheel)
     while (CustomiserMenuEntry* e = wheel->entries.First()) {
         wheel->entries.Unlink(e);
         // A box is the level's own special; icons are instances of ours.
-        if (e->icon && e->type != kEntryCharacterBox && gCustomiserServices.releaseInstance)
-            gCustomiserServices.releaseInstance(e->icon);
+        if (e->icon && e->type != kEntryCharacterBox)
+            e->icon->ReleaseInstance();
         delete e;
     }
     wheel->current = nullptr;
@@ -164,10 +165,10 @@ void CustomiserMenu_Navigate(CustomiserMenu* wheel, float frameTime, GamePadStat
         wheel->speed = std::fmin(std::fmax(wheel->speed + frameTime * wheel->acceleration, 1.0f), wheel->topSpeed);
     }
     wheel->position = Math_Approach(wheel->position, wheel->target, frameTime * wheel->speed);
-    if (wheel->spinner && gCustomiserServices.setEngineMatrix) {
+    if (wheel->spinner) {
         float m[16];
         CustomiserMenu_GetSpinnerMatrix(wheel, m);
-        gCustomiserServices.setEngineMatrix(wheel->spinner, m, frameTime);
+        Customiser_SetEngineMatrix(wheel->spinner, m, frameTime);
     }
     if (wheel->position == wheel->target && !turning) {
         wheel->speed = 1.0f;
@@ -213,8 +214,8 @@ void CustomiserMenu_GetSpinnerMatrix(const CustomiserMenu* wheel, float* m)
     for (int i = 0; i < 12; ++i)
         m[i] = rows[i];
     float at[3] = {};
-    if (wheel->spinner && gCustomiserServices.position)
-        gCustomiserServices.position(wheel->spinner, at);
+    if (wheel->spinner)
+        Customiser_SpecialPosition(wheel->spinner, at);
     m[12] = at[0];
     m[13] = at[1];
     m[14] = at[2];
@@ -223,18 +224,17 @@ void CustomiserMenu_GetSpinnerMatrix(const CustomiserMenu* wheel, float* m)
 
 void CustomiserMenuEntry_FindIcon(CustomiserMenuEntry* entry, WorldInfo* world)
 {
-    const CustomiserServices& sv = gCustomiserServices;
-    if (!world || !world->specialSystem || !sv.findSpecial)
+    if (!world || !world->specialSystem)
         return;
     char name[96];
     if (entry->type == kEntryCharacterBox) {
         std::snprintf(name, sizeof name, "characterBox%i", entry->category + 1);
-        entry->icon = sv.findSpecial(world, name, 0);
+        entry->icon = SpecialSystem_FindSpecial(world->specialSystem, name, 0);
         return;
     }
     std::snprintf(name, sizeof name, "MenuIcon_%s", CustomiserEntry_GetName(entry->type, entry->category));
-    if (KuboSpecial* found = sv.findSpecial(world, name, 1))
-        entry->icon = sv.getInstance ? sv.getInstance(world, found) : nullptr;
+    if (KuboSpecial* found = SpecialSystem_FindSpecial(world->specialSystem, name, 1))
+        entry->icon = SpecialSystem_GetInstance(world->specialSystem, found, nullptr, 0);
 }
 
 void CustomiserMenu_Draw(CustomiserMenu* wheel, float alpha, int32_t view)
@@ -243,7 +243,6 @@ void CustomiserMenu_Draw(CustomiserMenu* wheel, float alpha, int32_t view)
         alpha = 1.0f;
     const int32_t n = CustomiserMenu_Count(wheel) > 0 ? CustomiserMenu_Count(wheel) : 1;
     const int32_t p = Turn(wheel, n);
-    const CustomiserServices& sv = gCustomiserServices;
     int32_t i = 0;
     for (CustomiserMenuEntry* e = wheel->entries.First(); e; e = CSListHeader<CustomiserMenuEntry>::Next(e), ++i) {
         float point[3];
@@ -272,10 +271,8 @@ void CustomiserMenu_Draw(CustomiserMenu* wheel, float alpha, int32_t view)
             m[13] = point[1];
             m[14] = point[2];
             m[15] = 1.0f;
-            if (sv.setMatrix)
-                sv.setMatrix(e->icon, m);
-            if (sv.setAlpha)
-                sv.setAlpha(e->icon, alpha);
+            e->icon->SetMatrix(m);
+            e->icon->SetAlpha(alpha);
         }
     }
     const CustomiserMenuEntry* c = wheel->current;
@@ -342,7 +339,6 @@ void CustomiserEditor_Draw(CustomiserEditor* editor)
 
 void CharacterMenu_UpdateBoxes(CharacterMenu* booth)
 {
-    const CustomiserServices& sv = gCustomiserServices;
     // The boxes pulse on the play clock, which stops with the game.
     const float clock = gGameTimers.play.time;
     for (CustomiserMenuEntry* e = booth->entries.First(); e; e = CSListHeader<CustomiserMenuEntry>::Next(e)) {
@@ -350,23 +346,20 @@ void CharacterMenu_UpdateBoxes(CharacterMenu* booth)
             continue;
         const float slot = static_cast<float>(CustomType_Slot(e->character->entry));
         const float k = (1.0f + std::sin((slot / 12.0f + clock) * kTwoPi / 3.0f)) / 2.0f;
-        float v[3] = {};
-        if (sv.bodyVelocity)
-            sv.bodyVelocity(e->icon, v);
+        // The velocity comes back as four words; a box without a body reads still.
+        float v[4] = {};
+        e->icon->GetLinearVelocity(v);
         const float m = e->character->customiser ? 6.0f : 5.0f;
         const float force[4] = {k * 0.5f - m * v[0], -m * v[1], k * 0.5f - m * v[2], 1.0f};
-        if (sv.addForce)
-            sv.addForce(e->icon, force);
-        if (sv.refreshEngineObject)
-            sv.refreshEngineObject(e->icon);
+        e->icon->AddForce(force);
+        e->icon->UpdateEngineObject();
     }
 }
 
 CharacterInstance* CharacterMenu_FindPadCharacter(CharacterMenu* booth)
 {
-    const CustomiserServices& sv = gCustomiserServices;
     float corners[4][3];
-    if (!booth->pad || !sv.padCorners || !sv.padCorners(booth->pad, corners))
+    if (!booth->pad || !Customiser_PadCorners(booth->pad, corners))
         return nullptr;
     for (int32_t i = 0; i < kMaxPlayers; ++i) {
         CharacterInstance* c = PlayerSlots[i];

@@ -134,15 +134,11 @@ TEST_F(WheelTest, AnEntryWithoutItsIconShowsItsNameAsWorldText)
     wheel.flags = kWheelEmphasis | kWheelIcons;
     wheel.radius = 0.15f;
     CustomiserMenuEntry_FindIcon(head, &room.world);
-    EXPECT_EQ(head->icon, nullptr);
-    EXPECT_EQ(room.lookups["MenuIcon_Head"], 1);
-    room.icons_ = true;
+    EXPECT_EQ(head->icon, nullptr); // the level has no head icon
+    KuboSpecial* hatIcon = room.Special(std::string("MenuIcon_") + CustomiserEntry_GetName(kEntryAccessory, 0));
     CustomiserMenuEntry_FindIcon(hat, &room.world);
-    EXPECT_NE(hat->icon, nullptr);
-    int32_t matrices = 0;
-    static int32_t* seen;
-    seen = &matrices;
-    gCustomiserServices.setMatrix = [](KuboSpecial*, const float*) { ++*seen; };
+    ASSERT_NE(hat->icon, nullptr);
+    EXPECT_EQ(hat->icon->templateSpecial, hatIcon); // an instance of the level's icon
     wheel.sinceAction = 1.0f;
     CustomiserMenu_Draw(&wheel, 1.0f, -1);
     std::vector<CustomiserRoom::Text> texts = room.Texts();
@@ -150,7 +146,12 @@ TEST_F(WheelTest, AnEntryWithoutItsIconShowsItsNameAsWorldText)
     EXPECT_EQ(texts[0].text, "Head");
     EXPECT_EQ(texts[0].blue, 127);
     EXPECT_EQ(texts[0].alpha, 128);
-    EXPECT_EQ(matrices, 1);
+    // The icon stands at its entry's point on the wheel, faded with it.
+    float point[3];
+    CustomiserMenu_GetEntryPosition(point, &wheel, 1, nullptr);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(hat->icon->GetMatrix()[12 + i], point[i]) << i;
+    EXPECT_NEAR(hat->icon->GetAlpha(), 1.0f, 0.01f);
     // The current entry gets its markers above and below.
     wheel.current = head;
     room.ClearTexts();
@@ -174,34 +175,48 @@ TEST(CustomiserBoxesTest, NeighbouringBoxesPulseTenDegreesApartAndEditedOnesAreD
     second->icon = room.Special("characterBox2");
     first->character = room.MakeCharacter(0);
     second->character = room.MakeCharacter(1);
-    room.velocities[first->icon] = {1.0f, 0.0f, 0.0f};
-    room.velocities[second->icon] = {1.0f, 0.0f, 0.0f};
+    // The boxes' bodies drift along x; the force each frame is read off the body and cleared.
+    const float drift[3] = {1.0f, 0.0f, 0.0f};
+    RigidBody* bodies[2] = {first->icon->Body(), second->icon->Body()};
+    for (RigidBody* body : bodies) {
+        ASSERT_NE(body, nullptr);
+        body->state->velocity = KineVec4{drift[0], drift[1], drift[2], 0.0f};
+        body->state->force = KineVec4{};
+        body->Sleep();
+    }
+    const auto force = [&](int32_t i) {
+        const KineVec4 f = bodies[i]->state->force;
+        bodies[i]->state->force = KineVec4{};
+        return f;
+    };
     int editor = 0;
     second->character->customiser = &editor;
     room.SetClock(0.25f);
     CharacterMenu_UpdateBoxes(&booth);
-    ASSERT_EQ(room.forces.size(), 2u);
+    EXPECT_FALSE(bodies[0]->IsSleeping()); // a pushed box is woken
+    EXPECT_FALSE(bodies[1]->IsSleeping());
     const float kDegree = 3.14159265f / 180.0f;
     const float k1 = (1.0f + std::sin((120.0f * 0.25f + 10.0f) * kDegree)) / 2.0f;
     const float k2 = (1.0f + std::sin((120.0f * 0.25f + 20.0f) * kDegree)) / 2.0f;
-    EXPECT_NEAR(room.forces[0].force[0], 0.5f * k1 - 5.0f, 1e-4f);
-    EXPECT_NEAR(room.forces[0].force[2], 0.5f * k1, 1e-4f);
-    EXPECT_NEAR(room.forces[1].force[0], 0.5f * k2 - 6.0f, 1e-4f);
-    EXPECT_NEAR(room.forces[1].force[2], 0.5f * k2, 1e-4f);
-    EXPECT_EQ(room.forces[1].force[3], 1.0f);
+    KineVec4 f0 = force(0), f1 = force(1);
+    EXPECT_NEAR(f0.x, 0.5f * k1 - 5.0f, 1e-4f);
+    EXPECT_NEAR(f0.z, 0.5f * k1, 1e-4f);
+    EXPECT_NEAR(f1.x, 0.5f * k2 - 6.0f, 1e-4f);
+    EXPECT_NEAR(f1.z, 0.5f * k2, 1e-4f);
     // The pulse follows the play clock, which stops with the game, not the free-running timer.
-    room.forces.clear();
     gGameTimers.free.time = 7.0f;
     CharacterMenu_UpdateBoxes(&booth);
-    ASSERT_EQ(room.forces.size(), 2u);
-    EXPECT_NEAR(room.forces[0].force[0], 0.5f * k1 - 5.0f, 1e-4f);
-    room.forces.clear();
+    f0 = force(0);
+    EXPECT_NEAR(f0.x, 0.5f * k1 - 5.0f, 1e-4f);
+    force(1);
     second->character->customiser = nullptr;
     // A box without a character is left alone.
     second->character = nullptr;
-    room.forces.clear();
     CharacterMenu_UpdateBoxes(&booth);
-    EXPECT_EQ(room.forces.size(), 1u);
+    EXPECT_NE(force(0).x, 0.0f);
+    f1 = force(1);
+    EXPECT_EQ(f1.x, 0.0f);
+    EXPECT_EQ(f1.z, 0.0f);
     CustomiserMenu_FreeEntries(&booth);
 }
 

@@ -1,14 +1,11 @@
 #include "game/front-end/CustomiserServices.h"
 
-#include "game/actions/ControlSwap.h"
-#include "game/actions/Tagging.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRegistry.h"
 #include "game/characters/CharacterServices.h"
-#include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
 #include "game/front-end/Customiser.h"
 #include "game/chartypes/CharLoading.h"
@@ -108,16 +105,6 @@ void Customiser_AddBody(WorldInfo* world, CharacterInstance* character)
 
 namespace {
 
-// The giver's control goes to the receiver, forced (a booth may hand
-// control to a character no tag would choose).
-int32_t SwapControl(CharacterInstance* from, CharacterInstance* to) { return Character_SwapControl(from, to, 0, 0, 1); }
-
-// The nearest other party member no player steers, behind or in front.
-CharacterInstance* NearestPartyMember(CharacterInstance* character, float radius)
-{
-    return Tag_FindNearestCandidate(character, 1, 1, 1, radius);
-}
-
 // Whether a mover is a box of the current level's customiser: the boxes of
 // its booths' slots and of its open editors.
 bool IsCustomiserBox(const void* mover)
@@ -181,34 +168,15 @@ int32_t Customiser_ViewOf(CharacterInstance* character)
     return slot >= 0 && slot < kSplitSlots && s->slots[slot].view >= 0 ? s->slots[slot].view : -1;
 }
 
-namespace {
-
-// A record of the type marked as one the players may switch to.
-void RefreshEngineObject(KuboSpecial* special) { special->UpdateEngineObject(); }
-
-CharacterInstance* Create(int32_t type, const float* position)
+// A character of the type at the point, facing ahead, on the default script.
+CharacterInstance* Customiser_CreateCharacter(int32_t type, const float* position)
 {
     return Character_Create(static_cast<uint32_t>(type), position, 0, "Default");
 }
 
-int32_t ChangeType(CharacterInstance* character, int32_t type) { return Character_ChangeType(character, type, -1); }
-
-KuboSpecial* FindSpecial(WorldInfo* world, const char* name, int32_t skipInstances)
-{
-    return world && world->specialSystem ? SpecialSystem_FindSpecial(world->specialSystem, name, skipInstances)
-                                         : nullptr;
-}
-
-KuboSpecial* GetInstance(WorldInfo* world, KuboSpecial* templateSpecial)
-{
-    return world && world->specialSystem ? SpecialSystem_GetInstance(world->specialSystem, templateSpecial, nullptr, 0)
-                                         : nullptr;
-}
-
-void SetMatrix(KuboSpecial* special, const float* matrix) { special->SetMatrix(matrix); }
 // The pad's bounding box at its floor, corner by corner round the box,
 // through the pad's world matrix.
-int32_t PadCorners(KuboSpecial* pad, float corners[4][3])
+int32_t Customiser_PadCorners(KuboSpecial* pad, float corners[4][3])
 {
     const SceneObject* object = pad->object;
     if (!object || !object->HasValidSpecial())
@@ -223,14 +191,14 @@ int32_t PadCorners(KuboSpecial* pad, float corners[4][3])
     return 1;
 }
 
-void SetEngineMatrix(KuboSpecial* special, const float* matrix, float frameTime)
+void Customiser_SetEngineMatrix(KuboSpecial* special, const float* matrix, float frameTime)
 {
     if (special->object)
         special->object->SetMatrixTimed(matrix, frameTime, 0.0f);
 }
 
 // Bits 8 to 11 of a body's group word are its collision layer.
-void SetGroupBits(KuboSpecial* special, uint32_t value)
+void Customiser_SetGroupBits(KuboSpecial* special, uint32_t value)
 {
     RigidBody* body = special->Body();
     if (!body || body->layer == (value & 0xFu))
@@ -240,30 +208,12 @@ void SetGroupBits(KuboSpecial* special, uint32_t value)
         Entity::RefreshBroadPhase(body);
 }
 
-void ReleaseInstance(KuboSpecial* instance) { instance->ReleaseInstance(); }
-void SetAlpha(KuboSpecial* special, float alpha) { special->SetAlpha(alpha); }
-
-void Position(KuboSpecial* special, float* out)
+void Customiser_SpecialPosition(KuboSpecial* special, float* out)
 {
     const float* p = special->GetPosition();
     for (int i = 0; i < 3; ++i)
         out[i] = p ? p[i] : 0.0f;
 }
-
-void BodyVelocity(KuboSpecial* special, float* out)
-{
-    out[0] = out[1] = out[2] = 0.0f;
-    if (special->GetEngineObject())
-        special->GetLinearVelocity(out);
-}
-
-int32_t HasBody(KuboSpecial* special) { return special->GetEngineObject() ? 1 : 0; }
-
-void AddForce(KuboSpecial* special, const float* force) { special->AddForce(force); }
-
-
-
-} // namespace
 
 int32_t Customiser_DrawnView() { return ryCurrentView; }
 
@@ -302,28 +252,6 @@ void Customiser_WorldText(const char* text, const float* point, float size, uint
 // The return marker: the game's use marker at the pad, flat, the pulse
 // handed on as the marker call's fifth argument with 1.0 after it.
 void Customiser_Marker(const float* point, float scale) { TargetMarkers_Draw(nullptr, point, 0, 0, scale, 1.0f, -1, -1); }
-
-void Customiser_InstallGameServices()
-{
-    CustomiserServices& s = gCustomiserServices;
-    s.create = Create;
-    s.changeType = ChangeType;
-    s.swapControl = SwapControl;
-    s.nearestPartyMember = NearestPartyMember;
-    s.findSpecial = FindSpecial;
-    s.getInstance = GetInstance;
-    s.setMatrix = SetMatrix;
-    s.releaseInstance = ReleaseInstance;
-    s.padCorners = PadCorners;
-    s.setEngineMatrix = SetEngineMatrix;
-    s.setGroupBits = SetGroupBits;
-    s.setAlpha = SetAlpha;
-    s.position = Position;
-    s.bodyVelocity = BodyVelocity;
-    s.hasBody = HasBody;
-    s.addForce = AddForce;
-    s.refreshEngineObject = RefreshEngineObject;
-}
 
 // A spline of the level's scene by name.
 int32_t Customiser_FindSpline(WorldInfo* world, const char* name, float (*points)[3], int32_t max)

@@ -1,9 +1,7 @@
 #pragma once
 
-// The customiser's table: making and switching characters, and the level's
-// specials and their bodies; the game installs every entry at start-up
-// (Customiser_InstallGameServices). Below it, the customiser's own helpers
-// over the definitions, the party, the drawn view and the level's scene,
+// The customiser's pad buttons, and its own helpers over the definitions,
+// the party, the level's specials, the drawn view and the level's scene,
 // which its units call directly.
 
 #include <cstdint>
@@ -14,37 +12,21 @@ struct WorldInfo;
 class KuboSpecial;
 
 struct CustomiserServices {
-    // Characters.
-    CharacterInstance* (*create)(int32_t type, const float* position) = nullptr;
-    int32_t (*changeType)(CharacterInstance* character, int32_t type) = nullptr;
-    int32_t (*swapControl)(CharacterInstance* from, CharacterInstance* to) = nullptr;
-    CharacterInstance* (*nearestPartyMember)(CharacterInstance* character, float radius) = nullptr;
-
-    // Specials and the scene.
-    KuboSpecial* (*findSpecial)(WorldInfo* world, const char* name, int32_t skipInstances) = nullptr;
-    KuboSpecial* (*getInstance)(WorldInfo* world, KuboSpecial* templateSpecial) = nullptr;
-    void (*releaseInstance)(KuboSpecial* instance) = nullptr;
-    void (*setMatrix)(KuboSpecial* special, const float* matrix) = nullptr;
-    void (*setEngineMatrix)(KuboSpecial* special, const float* matrix, float frameTime) = nullptr;
-    void (*setAlpha)(KuboSpecial* special, float alpha) = nullptr;
-    void (*position)(KuboSpecial* special, float* out) = nullptr;
-    void (*bodyVelocity)(KuboSpecial* special, float* out) = nullptr;
-    int32_t (*hasBody)(KuboSpecial* special) = nullptr;
-    void (*addForce)(KuboSpecial* special, const float* force) = nullptr;
-    void (*refreshEngineObject)(KuboSpecial* special) = nullptr;
-    // The body's collision-group bits 8 to 11 set to a value (0 clears);
-    // the broad-phase entry refreshed when they changed.
-    void (*setGroupBits)(KuboSpecial* special, uint32_t value) = nullptr;
-    // The pad's bounding-box corners in the horizontal plane, in the world; 0 without.
-    int32_t (*padCorners)(KuboSpecial* pad, float corners[4][3]) = nullptr;
-
     // Pad buttons: up, down, left, right, accept, back, action, tag.
     uint32_t buttons[8] = {0x1000, 0x4000, 0x8000, 0x2000, 0x40, 0x20, 0x80, 0x10};
 };
 extern CustomiserServices gCustomiserServices;
 
-// Installs the entries whose neighbours the game has built.
-void Customiser_InstallGameServices();
+// A character of the type at the point, facing ahead, on the default script.
+CharacterInstance* Customiser_CreateCharacter(int32_t type, const float* position);
+// A special's position (zero without one), the matrix handed to its engine
+// object over a frame time, and its body's collision-group bits 8 to 11 set
+// to a value (0 clears; the broad-phase entry refreshed when they changed).
+void Customiser_SpecialPosition(KuboSpecial* special, float* out);
+void Customiser_SetEngineMatrix(KuboSpecial* special, const float* matrix, float frameTime);
+void Customiser_SetGroupBits(KuboSpecial* special, uint32_t value);
+// The pad's bounding-box corners in the horizontal plane, in the world; 0 without.
+int32_t Customiser_PadCorners(KuboSpecial* pad, float corners[4][3]);
 // The definition of a type in the character table's bound context; null for none.
 CharDefinition* Customiser_FindDefinition(int32_t type);
 // A definition's visibility mask (the word and the per-context copies), its

@@ -45,19 +45,16 @@ namespace {
 // globals it reads are given back afterwards.
 class InstalledServices : public ::testing::Test {
 protected:
-    InstalledServices() : saved(gCustomiserServices), timers(gGameTimers), view(ryCurrentView)
+    InstalledServices() : timers(gGameTimers), view(ryCurrentView)
     {
         std::memcpy(views, ryViewTable, sizeof views);
-        Customiser_InstallGameServices();
     }
     ~InstalledServices() override
     {
-        gCustomiserServices = saved;
         gGameTimers = timers;
         ryCurrentView = view;
         std::memcpy(ryViewTable, views, sizeof views);
     }
-    CustomiserServices saved;
     GameTimerSet timers;
     int32_t view;
     RYVIEW views[RY_VIEW_COUNT];
@@ -162,8 +159,6 @@ protected:
     void SetUp() override
     {
         chartest::CharacterLevelTest::SetUp();
-        Keep(gCustomiserServices);
-        Customiser_InstallGameServices();
     }
 };
 
@@ -228,16 +223,17 @@ TEST_F(InstalledCharacterServices, LeavingABoothHandsControlToTheNearestFreePart
     InSlot(Take(), 1, true, 2.0f); // the other player's: not free
     CharacterInstance* free = InSlot(Take(), 2, false, -5.0f);
     InSlot(Take(), 3, false, 150.0f); // beyond the booth's reach
-    const CustomiserServices& s = gCustomiserServices;
-    EXPECT_EQ(s.nearestPartyMember(occupant, 100.0f), free); // behind counts too
-    EXPECT_EQ(s.nearestPartyMember(occupant, 3.0f), nullptr);
+    // The booth's search: unsuitable ones skipped, behind allowed, players skipped.
+    EXPECT_EQ(Tag_FindNearestCandidate(occupant, 1, 1, 1, 100.0f), free); // behind counts too
+    EXPECT_EQ(Tag_FindNearestCandidate(occupant, 1, 1, 1, 3.0f), nullptr);
 
-    ASSERT_EQ(s.swapControl(occupant, free), 1);
+    // The booth's swap: tag mode, no blend, forced.
+    ASSERT_EQ(Character_SwapControl(occupant, free, 0, 0, 1), 1);
     EXPECT_EQ(PlayerSlots[0], free);
     EXPECT_EQ(free->typeBlock.control, &pad);
     EXPECT_TRUE(free->stateFlags & kCharPlayerControlled);
     EXPECT_FALSE(occupant->stateFlags & kCharPlayerControlled);
-    EXPECT_EQ(s.swapControl(free, free), 0); // refused: nothing moves
+    EXPECT_EQ(Character_SwapControl(free, free, 0, 0, 1), 0); // refused: nothing moves
 }
 
 TEST_F(InstalledCharacterServices, ThePartyIsTheLevelsPlayerListWithItsStartPoints)
@@ -430,14 +426,13 @@ TEST_F(InstalledCharacterServices, ACapeComesFromTheTypeRecordOfTheDefinition)
 // Real specials of a level's special system.
 class InstalledSpecialServices : public ::testing::Test {
 protected:
-    InstalledSpecialServices() : saved(gCustomiserServices), hooks(gSpecialHooks)
+    InstalledSpecialServices() : hooks(gSpecialHooks)
     {
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
         gSpecialRigidClass = 1;
         SpecialSystem_Init(&system);
         world.specialSystem = &system;
-        Customiser_InstallGameServices();
     }
     ~InstalledSpecialServices() override
     {
@@ -448,7 +443,6 @@ protected:
         for (SceneObject* o : rigids)
             delete o;
         gSpecialSceneClass = gSpecialRigidClass = -1;
-        gCustomiserServices = saved;
     }
     KuboSpecial* Scene(const char* name)
     {
@@ -465,7 +459,6 @@ protected:
         return SpecialSystem_CreateSpecial(&system, object, 1);
     }
     std::vector<SceneObject*> rigids;
-    CustomiserServices saved;
     SpecialHooks hooks;
     SpecialSystem system;
     WorldInfo world;
@@ -476,11 +469,10 @@ TEST_F(InstalledSpecialServices, PadCornersAlphaAndInstances)
 {
     KuboSpecial* pad = Scene("customiser_pad1");
     ASSERT_NE(pad, nullptr);
-    const CustomiserServices& s = gCustomiserServices;
-    ASSERT_EQ(s.findSpecial(&world, "customiser_pad1", 0), pad);
+    ASSERT_EQ(SpecialSystem_FindSpecial(world.specialSystem, "customiser_pad1", 0), pad);
 
     float corners[4][3];
-    EXPECT_EQ(s.padCorners(pad, corners), 0); // no engine special: no box
+    EXPECT_EQ(Customiser_PadCorners(pad, corners), 0); // no engine special: no box
 
     // A box 2 by 4 at its floor y = 0.5, the pad turned a quarter about y
     // and standing at (10, 1, -3).
@@ -496,7 +488,7 @@ TEST_F(InstalledSpecialServices, PadCornersAlphaAndInstances)
     int sceneStandIn = 0;
     pad->object->drawn.special = RyHSpecial{reinterpret_cast<RyGScene*>(&sceneStandIn), &box};
     bound.push_back(pad->object);
-    ASSERT_EQ(s.padCorners(pad, corners), 1);
+    ASSERT_EQ(Customiser_PadCorners(pad, corners), 1);
     // Local (x, 0.5, z) lands at (10 + z, 1.5, -3 - x).
     const float expect[4][3] = {{8, 1.5f, -2}, {8, 1.5f, -4}, {12, 1.5f, -4}, {12, 1.5f, -2}};
     for (int i = 0; i < 4; ++i)
@@ -504,29 +496,30 @@ TEST_F(InstalledSpecialServices, PadCornersAlphaAndInstances)
             EXPECT_NEAR(corners[i][j], expect[i][j], 1e-5f) << i << "," << j;
 
     const float spun[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1};
-    s.setEngineMatrix(pad, spun, 1.0f / 30.0f);
+    Customiser_SetEngineMatrix(pad, spun, 1.0f / 30.0f);
     EXPECT_FLOAT_EQ(pad->GetMatrix()[12], 4.0f);
     EXPECT_FLOAT_EQ(pad->GetMatrix()[14], 6.0f);
-    s.setGroupBits(pad, 4); // no body: nothing
+    float at[3] = {1, 1, 1};
+    Customiser_SpecialPosition(pad, at);
+    EXPECT_FLOAT_EQ(at[0], 4.0f);
+    EXPECT_FLOAT_EQ(at[2], 6.0f);
+    Customiser_SetGroupBits(pad, 4); // no body: nothing
 
-    s.setAlpha(pad, 0.5f);
-    EXPECT_NEAR(pad->GetAlpha(), 0.5f, 0.01f);
-
-    // An icon instance is given back through the installed release.
+    // An icon instance is given back through its release.
     KuboSpecial* icon = Scene("MenuIcon_test");
-    KuboSpecial* a = s.getInstance(&world, icon);
+    KuboSpecial* a = SpecialSystem_GetInstance(world.specialSystem, icon, nullptr, 0);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->templateSpecial, icon);
     const uint16_t uses = a->useCount;
-    KuboSpecial* b = s.getInstance(&world, icon);
+    KuboSpecial* b = SpecialSystem_GetInstance(world.specialSystem, icon, nullptr, 0);
     if (b == a) {
         EXPECT_EQ(a->useCount, uses + 1);
-        s.releaseInstance(a);
+        a->ReleaseInstance();
         EXPECT_EQ(a->useCount, uses);
     }
-    s.releaseInstance(b);
+    b->ReleaseInstance();
     if (b != a)
-        s.releaseInstance(a);
+        a->ReleaseInstance();
 }
 
 // A boxed character rides its box: the box is its mover, and the character
@@ -536,7 +529,6 @@ TEST_F(InstalledSpecialServices, ABoxedCharacterRidesItsBoxAsItsMover)
     CharacterServices keptCharacter = gCharacterServices;
     WorldInfo* keptWorld = gCurrentWorld;
     const float keptFrame = Game_FrameTime;
-    Customiser_InstallGameServices();
     KuboSpecial* box = Scene("characterBox1");
     KuboSpecial* stranger = Scene("crate");
     ASSERT_TRUE(box && stranger);
@@ -586,11 +578,16 @@ TEST_F(InstalledSpecialServices, BoxGroupBitsAreItsBodysLayer)
     RigidBody* body = box->Body();
     ASSERT_NE(body, nullptr);
     body->layer = 0;
-    gCustomiserServices.setGroupBits(box, 4);
+    Customiser_SetGroupBits(box, 4);
     EXPECT_EQ(body->layer, 4u);
-    gCustomiserServices.setGroupBits(box, 0); // cleared
+    Customiser_SetGroupBits(box, 0); // cleared
     EXPECT_EQ(body->layer, 0u);
-    EXPECT_EQ(gCustomiserServices.hasBody(box), 1);
+    // The box's velocity is its body's.
+    const float v[4] = {0.5f, -1.0f, 2.0f, 0.0f};
+    box->SetLinearVelocity(v);
+    float got[4] = {};
+    box->GetLinearVelocity(got);
+    EXPECT_FLOAT_EQ(got[1], -1.0f);
 }
 
 } // namespace

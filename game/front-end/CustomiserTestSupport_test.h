@@ -4,8 +4,9 @@
 // type with a real definition (a mapping per material slot, an attachment per
 // accessory point, the visibility mask) in a character table of the room's
 // own, where a record's flag marks the type collected; characters made on
-// request, named splines and specials, and a record of
-// the swaps and forces asked for. The game's own neighbours stand in the room
+// request, named splines, and the level's specials in a special system of the
+// room's own: the two pads and spinners as level objects and the eighteen
+// character boxes as rigid boxes with bodies of their own. The game's own neighbours stand in the room
 // too: the player slots, the level's party list and start points, the sound
 // player with the customiser's sounds, the text table, the world text pool,
 // the menu stack, the play clock and the drawn view's camera. Every global it changes comes back when it goes.
@@ -28,7 +29,11 @@
 #include "game/levels/Terrain.h"
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "game/sound/GameSfx.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/specials/SpecialsTestSupport_test.h"
+#include "gameapi/scene/SceneObject.h"
 #include "game/chartypes/CharTable.h"
+#include "game/chartypes/CharTypesTestSupport_test.h"
 #include "game/chartypes/CollectedTypesTestSupport_test.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharMaterials.h"
@@ -69,21 +74,16 @@ public:
         uint8_t blue;
         uint8_t alpha;
     };
-    struct Force {
-        KuboSpecial* special;
-        float force[4];
-    };
 
     static constexpr int32_t kHatBit = 3;
     static constexpr int32_t kHairBit = 4;
 
     explicit CustomiserRoom(int32_t typeCount = 24)
-        : savedServices_(gCustomiserServices), savedList_(gCharList), savedCount_(gCharListCount),
+        : savedList_(gCharList), savedCount_(gCharListCount),
           savedTimers_(gGameTimers), savedView_(ryCurrentView), savedTexts_(gKuboapiText.table),
           savedTextCount_(gKuboapiText.count), savedTextPool_(gWorldTextPool), savedTextCursor_(gWorldTextCursor),
           savedParty_(gCharacterLevel.defaultPlayers), savedTable_(gCharTable)
     {
-        instance_ = this;
         gCharTable = nullptr;
         CharTable_Create(typeCount, 878, nullptr, nullptr);
         for (int32_t i = 0; i < kMaxPlayers; ++i) {
@@ -147,6 +147,11 @@ public:
         }
         // The level's context is the one the table is bound to.
         CharTable_BindContext(nullptr, &levelContext_);
+        // The types are found from the loader's current context, the level's.
+        if (!gResourceLoader)
+            loader_ = std::make_unique<chartypes::test::LoaderScope>();
+        keptContext_ = gResourceLoader->current;
+        gResourceLoader->current = &levelContext_;
         gCharList = entries_.data();
         gCharListCount = typeCount;
         world.level = &level;
@@ -165,18 +170,49 @@ public:
         world.bufferCursor = levelArena_.data();
         world.bufferEnd = levelArena_.data() + levelArena_.size();
         world.gizmoSys = CreateGizmoSys(&world, &gizmoCursor, &gizmoEnd);
-        world.specialSystem = reinterpret_cast<SpecialSystem*>(&specialStore_);
+        // The level's specials.
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        gSpecialSceneClass = kSceneClass;
+        gSpecialRigidClass = kRigidClass;
+        SpecialSystem_Init(&specials_);
+        world.specialSystem = &specials_;
+        for (const char* name : {"Pad_Left", "Pad_Right", "customiser_spinner1", "customiser_spinner2"})
+            Special(name);
+        for (int32_t b = 1; b <= 18; ++b) {
+            RigidObject* object = specialtest::NewRigidObject(("characterBox" + std::to_string(b)).c_str());
+            rigids_.push_back(object);
+            SpecialSystem_CreateSpecial(&specials_, object, kRigidClass);
+        }
         SetAvailable({});
+        // The level's character pool: the room's characters and the ones the customiser makes.
         savedInstances_ = gCharacterInstances;
         savedCharacterCount_ = gCharacterCount;
-        gCharacterInstances = pool_.data();
-        gCharacterCount = static_cast<int32_t>(pool_.size());
+        savedPool_ = gCharacterLevel.pool;
+        savedPhysics_ = gCharacterLevel.physics;
+        pool_ = CharacterPool_Create(nullptr);
+        gCharacterLevel.pool = pool_;
+        gCharacterLevel.physics = nullptr;
+        gCharacterInstances = pool_->instances;
+        gCharacterCount = 0;
         savedPadTerrain_ = gTerrain[kPadTerrain];
         gTerrain[kPadTerrain].flags |= 0x2000000u;
-        Install();
     }
     ~CustomiserRoom()
     {
+        for (SceneObject* o : boxedPads_)
+            o->drawn.special = RyHSpecial{};
+        SpecialSystem_DeleteAll(&specials_);
+        for (SceneObject* o : rigids_)
+            delete o;
+        gSpecialHooks = savedSpecialHooks_;
+        gSpecialSceneClass = savedSceneClass_;
+        gSpecialRigidClass = savedRigidClass_;
+        for (int32_t i = 0; i < kCharacterPoolSize; ++i)
+            if (pool_->instances[i].stateFlags & kCharInUse)
+                Character_Remove(&world, &pool_->instances[i]);
+        CharacterPool_Destroy(pool_);
+        gCharacterLevel.pool = savedPool_;
+        gCharacterLevel.physics = savedPhysics_;
         gCharacterInstances = savedInstances_;
         gCharacterCount = savedCharacterCount_;
         for (size_t t = 0; t < charDefs_.size(); ++t) {
@@ -189,13 +225,14 @@ public:
         }
         CharTable_Destroy();
         gCharTable = savedTable_;
+        gResourceLoader->current = keptContext_;
+        loader_.reset();
         GizmoSys_Destroy(world.gizmoSys);
         world.gizmoSys = nullptr;
         KUBOMessageSys_Destroy();
         gGizmoTypes = savedGizmoTypes_;
         gMessageGizmoType = savedMessageType_;
         gTerrain[kPadTerrain] = savedPadTerrain_;
-        gCustomiserServices = savedServices_;
         gCharList = savedList_;
         gCharListCount = savedCount_;
         const int32_t ids[3] = {kSfxCustomiserMove, kSfxCustomiserAccept, kSfxCustomiserBack};
@@ -213,7 +250,6 @@ public:
             PlayerSlots[i] = savedPlayers_[i];
             gPlayerStartPoints[i] = savedStarts_[i];
         }
-        instance_ = nullptr;
     }
     CustomiserRoom(const CustomiserRoom&) = delete;
     CustomiserRoom& operator=(const CustomiserRoom&) = delete;
@@ -275,7 +311,8 @@ public:
     CharacterInstance* MakeCharacter(int32_t type, bool player = false)
     {
         // The room's characters are the game's pool, where the type lookups find them.
-        CharacterInstance* c = &pool_.at(made_.size());
+        CharacterInstance* c = Character_AllocInstance();
+        Characters_RecountInstances();
         records_.push_back(std::make_unique<CharRecord>());
         records_.back()->definition = CharDef(type);
         c->record = records_.back().get();
@@ -283,27 +320,54 @@ public:
         c->typeId = static_cast<int16_t>(type);
         c->bodyHeight = 1.0f;
         // In play every character is active; only the player bit says who steers.
-        c->stateFlags = kCharStateMask;
+        c->stateFlags |= kCharStateMask;
         if (player)
             c->stateFlags |= kCharPlayerControlled;
         c->typeBlock.control = &pads_[made_.size() % 8];
         // Standing, in no action, on the room's floor, which is booth pad ground.
         c->typeBlock.action.id = -1;
-        c->onGround = 1;
-        c->surface = kPadTerrain;
+        StandOnFloor(c);
         made_.push_back(c);
         return c;
     }
+    // The room has no physics: its floor under a character is what the ground probe would find.
+    void StandOnFloor(CharacterInstance* c)
+    {
+        c->onGround = 1;
+        c->surface = kPadTerrain;
+    }
     GamePadState* PadOf(CharacterInstance* c) { return c->typeBlock.control; }
 
+    // The level's special of the name, a still level object made when the level has none.
     KuboSpecial* Special(const std::string& name)
     {
-        auto& slot = specials_[name];
-        if (!slot)
-            slot = std::make_unique<uint64_t>(0);
-        return reinterpret_cast<KuboSpecial*>(slot.get());
+        if (KuboSpecial* found = SpecialSystem_FindSpecial(&specials_, name.c_str(), 0))
+            return found;
+        auto* object = new SceneObject(nullptr, RyHSpecial{}, kSceneClass);
+        object->SetName(name.c_str());
+        object->SetVisible(1);
+        KuboSpecial* s = SpecialSystem_CreateSpecial(&specials_, object, kSceneClass);
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        s->SetMatrix(m);
+        return s;
     }
-    void RemoveSpecial(const std::string& name) { missing_.push_back(name); }
+    // The level has no special of the name any more: its object goes by another.
+    void RemoveSpecial(const std::string& name)
+    {
+        if (KuboSpecial* found = SpecialSystem_FindSpecial(&specials_, name.c_str(), 0))
+            found->object->SetName(("removed " + name).c_str());
+    }
+    // The pad's drawn box, from lo to hi about its matrix.
+    void SetPadBox(const std::string& name, const float lo[3], const float hi[3])
+    {
+        KuboSpecial* pad = Special(name);
+        for (int i = 0; i < 3; ++i) {
+            padBox_.extentA[i] = lo[i];
+            padBox_.extentB[i] = hi[i];
+        }
+        pad->object->drawn.special = RyHSpecial{reinterpret_cast<RyGScene*>(&padScene_), &padBox_};
+        boxedPads_.push_back(pad->object);
+    }
     // A spline of the level's scene; the same name again replaces it.
     void SetSpline(const std::string& name, const std::vector<std::array<float, 3>>& points)
     {
@@ -388,78 +452,26 @@ public:
 
     // The game's player slots.
     CharacterInstance* (&players)[kMaxPlayers] = PlayerSlots;
-    std::vector<Force> forces;
-    std::map<KuboSpecial*, std::array<float, 3>> specialPositions;
-    std::map<KuboSpecial*, std::array<float, 3>> velocities;
-    std::vector<int32_t> created;
-    std::map<std::string, int32_t> lookups;
-    int32_t swapFails = 0;
+    // The types of the characters the customiser made, in the order it made them.
+    std::vector<int32_t> Created() const
+    {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
+            const CharacterInstance& c = pool_->instances[i];
+            if ((c.stateFlags & kCharInUse) && std::find(made_.begin(), made_.end(), &c) == made_.end())
+                out.push_back(c.typeId);
+        }
+        return out;
+    }
     // The menu stack with the save question and its pages.
     game::test::PageStack pages{kSaveRequestMenu};
     LevelRecord level;
     WorldInfo world;
 
 private:
-    static CustomiserRoom* R() { return instance_; }
     static std::string Or(const char* s) { return s ? s : ""; }
 
-    void Install()
-    {
-        CustomiserServices& s = gCustomiserServices;
-        s = CustomiserServices{};
-        s.create = [](int32_t t, const float* p) {
-            CharacterInstance* c = R()->MakeCharacter(t);
-            for (int i = 0; i < 3; ++i)
-                c->position[i] = p[i];
-            R()->created.push_back(t);
-            return c;
-        };
-        s.changeType = [](CharacterInstance* c, int32_t t) {
-            c->entry = &R()->entries_[t];
-            c->typeId = static_cast<int16_t>(t);
-            return 1;
-        };
-        s.swapControl = [](CharacterInstance* from, CharacterInstance* to) {
-            if (R()->swapFails)
-                return 0;
-            from->stateFlags &= ~kCharPlayerControlled;
-            to->stateFlags |= kCharPlayerControlled;
-            for (CharacterInstance*& p : R()->players)
-                if (p == from)
-                    p = to;
-            return 1;
-        };
-        s.findSpecial = [](WorldInfo*, const char* name, int32_t) -> KuboSpecial* {
-            ++R()->lookups[name];
-            for (const std::string& m : R()->missing_)
-                if (m == name)
-                    return nullptr;
-            if (std::string(name).rfind("MenuIcon_", 0) == 0 && !R()->icons_)
-                return nullptr;
-            return R()->Special(name);
-        };
-        s.getInstance = [](WorldInfo*, KuboSpecial* t) { return t; };
-        s.position = [](KuboSpecial* sp, float* out) {
-            const auto it = R()->specialPositions.find(sp);
-            for (int i = 0; i < 3; ++i)
-                out[i] = it == R()->specialPositions.end() ? 0.0f : it->second[static_cast<size_t>(i)];
-        };
-        s.bodyVelocity = [](KuboSpecial* sp, float* out) {
-            const auto it = R()->velocities.find(sp);
-            for (int i = 0; i < 3; ++i)
-                out[i] = it == R()->velocities.end() ? 0.0f : it->second[static_cast<size_t>(i)];
-        };
-        s.addForce = [](KuboSpecial* sp, const float* f) { R()->forces.push_back({sp, {f[0], f[1], f[2], f[3]}}); };
-    }
-
-public:
-    // Whether "MenuIcon_" specials exist in the room.
-    bool icons_ = false;
-
-private:
-    static inline CustomiserRoom* instance_ = nullptr;
     static constexpr const char* kSampleNames[3] = {"move", "accept", "back"};
-    CustomiserServices savedServices_;
     CharListEntry* savedList_;
     int32_t savedCount_;
     GameTimerSet savedTimers_;
@@ -489,22 +501,33 @@ private:
     static constexpr int32_t kPadTerrain = 7;
     TerrainEntry savedPadTerrain_{};
     ResContext levelContext_{};
+    std::unique_ptr<chartypes::test::LoaderScope> loader_;
+    ResContext* keptContext_ = nullptr;
     std::unique_ptr<chartypes::test::CollectedTypes> available_;
     std::vector<std::unique_ptr<CharDefinition>> charDefs_;
     std::vector<std::unique_ptr<CharRecord>> typeRecords_;
     std::vector<std::unique_ptr<std::array<CharAttachment, 9>>> attachments_;
     std::vector<std::unique_ptr<CharRecord>> records_;
     std::vector<CharacterInstance*> made_;
-    std::vector<CharacterInstance> pool_ = std::vector<CharacterInstance>(64);
+    CharacterPool* pool_ = nullptr;
+    CharacterPool* savedPool_ = nullptr;
+    KineScene* savedPhysics_ = nullptr;
     CharacterInstance* savedInstances_ = nullptr;
     int32_t savedCharacterCount_ = 0;
-    std::map<std::string, std::unique_ptr<uint64_t>> specials_;
-    std::vector<std::string> missing_;
+    static constexpr int32_t kSceneClass = 3;
+    static constexpr int32_t kRigidClass = 1;
+    const SpecialHooks savedSpecialHooks_ = gSpecialHooks;
+    const int32_t savedSceneClass_ = gSpecialSceneClass;
+    const int32_t savedRigidClass_ = gSpecialRigidClass;
+    SpecialSystem specials_{};
+    std::vector<SceneObject*> rigids_;
+    std::vector<SceneObject*> boxedPads_;
+    RySpecial padBox_{};
+    int padScene_ = 0;
     std::map<std::string, std::vector<RyPoint3>> splinePoints_;
     std::vector<RySceneSpline> splines_;
     std::unique_ptr<RyGScene> scene_ = std::make_unique<RyGScene>();
     GamePadState pads_[8];
-    uint64_t specialStore_ = 0;
 };
 
 // Presses or holds buttons on a pad for the next read.

@@ -91,6 +91,7 @@ TEST_F(RoomTest, OneSplineGivesOneBoothOfEighteenSlotsAndTwoGiveNineEach)
     Customiser_Destroy(&room.world);
 
     room.SetSpline("customiser_spline2", {{5, 0, 5}, {5, 0, 0}, {6, 0, 0}});
+    room.Special("custom_cam_right"); // an object of the camera's name is no spline
     c = Create();
     ASSERT_EQ(c->booths.count, 2u);
     EXPECT_EQ(CustomiserMenu_Count(Booth(0)), 9);
@@ -98,7 +99,7 @@ TEST_F(RoomTest, OneSplineGivesOneBoothOfEighteenSlotsAndTwoGiveNineEach)
     EXPECT_EQ(CustomiserMenu_EntryAt(Booth(1), 0)->category, 9);
     EXPECT_EQ(CustomiserMenu_EntryAt(Booth(1), 8)->category, 17);
     EXPECT_EQ(Booth(1)->pad, room.Special("Pad_Right"));
-    EXPECT_EQ(room.lookups["custom_cam_right"], 0); // splines are not specials
+    EXPECT_EQ(Booth(1)->cameraB[3], 0.0f); // no right camera spline: no camera points
     Customiser_Destroy(&room.world);
 
     room.SetSpline("customiser_spline1", {{0, 0, 0}, {1, 0, 0}}); // too short
@@ -124,8 +125,28 @@ TEST_F(RoomTest, SlotCharactersStandInTheirBoxesAndAThirdOrdinaryCharacterIsMade
     EXPECT_EQ(room.Def(3).materials[1], "body3");
     EXPECT_EQ(booth->occupant, nullptr);
     // Seventeen slot characters and the first party type without a character.
-    ASSERT_EQ(room.created.size(), 18u);
-    EXPECT_EQ(room.created.back(), 22);
+    const std::vector<int32_t> made = room.Created();
+    ASSERT_EQ(made.size(), 18u);
+    EXPECT_EQ(made.back(), 22);
+}
+
+// A custom character already walking the level that no player steers turns
+// into the first party type without a character, and its slot gets a fresh one.
+TEST_F(RoomTest, AnUnsteeredCustomCharacterBecomesTheFreePartyTypeAndItsSlotGetsANewOne)
+{
+    room.players[0] = room.MakeCharacter(20, true);
+    room.SetParty({20, 21});
+    CharacterInstance* wanderer = room.MakeCharacter(2); // custom slot 3, steered by no one
+    CustomiserSystem* c = Create();
+    Customiser_UpdateSlots(c);
+    EXPECT_EQ(wanderer->typeId, 21);
+    EXPECT_EQ(wanderer->entry, CharList_Entry(21));
+    ASSERT_NE(wanderer->animation.instance, nullptr); // dressed as the new type
+    EXPECT_EQ(wanderer->animation.instance->charDef, room.CharDef(21));
+    CharacterInstance* slot = CustomiserMenu_EntryAt(Booth(0), 2)->character;
+    ASSERT_NE(slot, nullptr);
+    EXPECT_NE(slot, wanderer);
+    EXPECT_EQ(slot->typeId, 2);
 }
 
 TEST_F(RoomTest, LeavingABoothAfterANameChangeAsksForOneSave)
@@ -142,11 +163,9 @@ TEST_F(RoomTest, LeavingABoothAfterANameChangeAsksForOneSave)
     walker->position[2] = -0.2f;
     room.players[0] = walker;
     room.SetPartyStart(0, 0.5f, 0.0f, -0.3f);
-    gCustomiserServices.padCorners = [](KuboSpecial*, float corners[4][3]) {
-        const float square[4][3] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
-        std::memcpy(corners, square, sizeof square);
-        return 1;
-    };
+    // The pad's drawn box covers the square from (-1, -1) to (1, 1) at the floor.
+    const float lo[3] = {-1, 0, -1}, hi[3] = {1, 0.1f, 1};
+    room.SetPadBox("Pad_Left", lo, hi);
     CharacterMenu_Update(booth, 0.05f);
     ASSERT_EQ(booth->occupant, slot);
     EXPECT_EQ(room.players[0], slot);
@@ -159,7 +178,6 @@ TEST_F(RoomTest, LeavingABoothAfterANameChangeAsksForOneSave)
         Press(room.PadOf(booth->occupant), gCustomiserServices.buttons[5]);
         CharacterMenu_Update(booth, 0.05f);
     };
-    gCustomiserServices.nearestPartyMember = [](CharacterInstance*, float) -> CharacterInstance* { return nullptr; };
     leave();
     EXPECT_EQ(booth->occupant, nullptr);
     EXPECT_EQ(booth->lastCharacter, room.players[0]);
@@ -171,13 +189,14 @@ TEST_F(RoomTest, LeavingABoothAfterANameChangeAsksForOneSave)
     Menu_ResetStack(); // the save question answered: the pad reads again
 
     // In and out again without a change: no save.
+    room.StandOnFloor(room.players[0]);
     booth->lastCharacter = nullptr;
     CharacterMenu_Update(booth, 0.05f);
     ASSERT_EQ(booth->occupant, slot);
+    // A party member in the second player slot that no player steers, near the booth.
     CharacterInstance* partner = room.MakeCharacter(22, false);
-    static CharacterInstance* near;
-    near = partner;
-    gCustomiserServices.nearestPartyMember = [](CharacterInstance*, float) { return near; };
+    partner->playerIndex = 1;
+    room.players[1] = partner;
     leave();
     EXPECT_EQ(booth->occupant, nullptr);
     EXPECT_EQ(room.players[0], partner);

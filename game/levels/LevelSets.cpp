@@ -25,6 +25,7 @@
 #include "gameapi/levels/Resources.h"
 #include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/rysceneupdate.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/ryfiledat.h"
@@ -490,9 +491,30 @@ void LevelSets_OnLevelEnding(LevelSetList* list)
         }
 }
 
-void LevelSets_UpdateTextureAnimations(LevelSetList*, WorldInfo*, float)
+namespace {
+// A scene's texture animations step at its own rate (scenes after version 5
+// that give one), else at the engine's.
+float TexAnimStep(const RyGScene* scene)
 {
-    // No texture animation is built for a set's scene: the flagged sets have nothing to step.
+    if (scene->version > 5 && scene->tanbWord != 0) {
+        float rate;
+        std::memcpy(&rate, &scene->tanbWord, sizeof rate);
+        return rate;
+    }
+    return ryGlobalSceneRate;
+}
+} // namespace
+
+void LevelSets_UpdateTextureAnimations(LevelSetList* list, WorldInfo* world, float timeScale)
+{
+    // Only the sets whose list line asked for it step their scene's texture animations.
+    WorldThenFallback(list, world, [&](LevelSet* set) {
+        RyGScene* scene = set ? set->scene : nullptr;
+        if (scene && (set->flags & kLevelSetTexAnims) && scene->animTexSet)
+            RyTexAnimUpdate(static_cast<RyTexAnimSet*>(scene->animTexSet), nullptr, TexAnimStep(scene) * timeScale,
+                            false);
+        return false;
+    });
 }
 
 namespace {

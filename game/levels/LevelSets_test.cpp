@@ -16,6 +16,8 @@
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/rysceneupdate.h"
+#include "ry2api/ry3d/rytexanimset.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rystring.h"
 #include "sample/writers/RySceneWriter.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -485,6 +488,71 @@ TEST_F(SetGizmosFixture, FlaggedOnlyGizmoSearchGoesOnToLaterSets)
     EXPECT_EQ(valueOf(Gizmo_FindByName(&list, nullptr, "Lever", gizmo_test::kTypeA, 0)), 2);
     EXPECT_EQ(valueOf(Gizmo_FindByName(&list, nullptr, "Lever", gizmo_test::kTypeA, 1)), 1);
     LevelSets_Free(&list);
+}
+
+} // namespace
+
+namespace {
+
+// A set whose scene holds one texture animation entry; flagged or not.
+struct AnimatedSet {
+    RyTexAnimEntry entry = {};
+    RyTexAnimSet anims = {};
+    RyGScene scene;
+    LevelSet set;
+    LevelSetNode node{nullptr, nullptr, &set};
+    AnimatedSet(bool flagged, uint16_t version = 0, float ownRate = 0.0f)
+    {
+        anims.version = RY_TEX_ANIM_SET_VERSION;
+        anims.count = 1;
+        anims.entries = &entry;
+        scene.animTexSet = &anims;
+        scene.version = version;
+        std::memcpy(&scene.tanbWord, &ownRate, sizeof ownRate);
+        set.scene = &scene;
+        set.flags = flagged ? kLevelSetTexAnims : 0u;
+    }
+    ~AnimatedSet() { scene.animTexSet = nullptr; }
+};
+
+void Link(LevelSetList& list, std::initializer_list<AnimatedSet*> sets)
+{
+    for (AnimatedSet* s : sets) {
+        s->node.previous = list.tail;
+        (list.tail ? list.tail->next : list.head) = &s->node;
+        list.tail = &s->node;
+        ++list.count;
+    }
+}
+
+// Each frame the flagged sets of the world's list and of the given list step
+// their scene's texture animations by the scene's rate times the time scale.
+TEST(LevelSetTexAnims, FlaggedSetsOfBothListsStepAtTheirScenesRate)
+{
+    const float keptRate = ryGlobalSceneRate;
+    ryGlobalSceneRate = 0.25f;
+    AnimatedSet worldFlagged(true), worldPlain(false), givenFlagged(true), ownRate(true, 6, 0.5f),
+        oldScene(true, 5, 0.5f);
+    AnimatedSet noAnims(true);
+    noAnims.scene.animTexSet = nullptr;
+    LevelSetList worldList, given;
+    Link(worldList, {&worldFlagged, &worldPlain, &noAnims});
+    Link(given, {&givenFlagged, &ownRate, &oldScene});
+    WorldInfo world;
+    world.setList = &worldList;
+
+    LevelSets_UpdateTextureAnimations(&given, &world, 2.0f);
+    EXPECT_FLOAT_EQ(worldFlagged.entry.time, 0.5f);
+    EXPECT_EQ(worldPlain.entry.time, 0.0f) << "the set's line did not ask for it";
+    EXPECT_FLOAT_EQ(givenFlagged.entry.time, 0.5f);
+    EXPECT_FLOAT_EQ(ownRate.entry.time, 1.0f) << "a newer scene's own rate";
+    EXPECT_FLOAT_EQ(oldScene.entry.time, 0.5f) << "an older scene steps at the engine's rate";
+    // Without a world, the given list alone.
+    LevelSets_UpdateTextureAnimations(&given, nullptr, 1.0f);
+    EXPECT_FLOAT_EQ(worldFlagged.entry.time, 0.5f);
+    EXPECT_FLOAT_EQ(givenFlagged.entry.time, 0.75f);
+    LevelSets_UpdateTextureAnimations(nullptr, nullptr, 1.0f); // nothing to step
+    ryGlobalSceneRate = keptRate;
 }
 
 } // namespace

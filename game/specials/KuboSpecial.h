@@ -94,6 +94,7 @@ public:
     // The other name of the same push.
     void ApplyForceAt(const float* force, const float* point) { AddForceAtPoint(force, point); }
     void SetLinearVelocity(const float* velocity);
+    // Four words out: x, y, z and w.
     void GetLinearVelocity(float* out);
     void SetAngularVelocity(const float* velocity);
     void GetAngularVelocity(float* out);
