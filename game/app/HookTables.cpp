@@ -318,8 +318,8 @@ const HookTable kHookTables[] = {
     // Kept: the overlay's backdrop and sound callbacks come from the definition its caller hands over.
     RY_HOOKS(gControlsOverlay, draw, sound),
     // frameworkHasGLContext, playLogoMovie stay: they need the window's OpenGL context, which no unit test has.
-    RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, playMovie,
-             frameworkHasGLContext, playLogoMovie, drawSpecial),
+    RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, frameworkHasGLContext, playLogoMovie,
+             drawSpecial),
     // Kept: the refresh is the callback the start-up hands to the collection's set-up.
     RY_HOOKS(gCollection, refresh),
     // keyPressed, keyboardPort kept: they read the keyboard device, which no unit test has.
