@@ -376,7 +376,6 @@ const HookTable kHookTables[] = {
     // The test play's rumbles stay: they shake the pads, devices no test can drive.
     RY_HOOKS(gBuilderTestPlayServices, rumbleAll, rumbleStrength),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
-    RY_HOOKS(gScreenFadeServices, rect, rectGradientUV, poly, clearView),
     // reflectionsOn optional: the game keeps no reflection switch; without it nothing is mirrored.
     RY_HOOKS(gCutsceneReflectionServices),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
