@@ -6,6 +6,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
+#include "game/transitions/ScreenDrawsTestSupport_test.h"
 #include "gameapi/framework/FrameworkText.h"
 #include "gameapi/gui/GUITestFont_test.h"
 #include "gameapi/gui/GUITextPrint.h"
@@ -25,16 +26,16 @@ namespace {
 size_t gGlyphRuns = 0;
 size_t gQuads = 0;
 
-// The recording backend: glyph runs and 2-D quads are counted, not drawn.
+// The recording backend: glyph runs are counted, not drawn; the fade's 2-D
+// quads go through the engine's batches and are counted between frames.
 struct Backend {
+    game::test::ScreenDraws screen;
     gui::test::TestFont main{16.0f};
     GUITextState savedText = GUIText_State();
-    ScreenFadeServices savedFade = gScreenFadeServices;
     RYCAMERA savedCamera = ryFrameState.currentCamera;
     WorldTextEntry* savedPool = gWorldTextPool;
     float savedFrameTime = Game_FrameTime;
     FrameFxMaterials savedMaterials = FrameFx_Materials();
-    RYMTL fadeMaterial{}; // only its address reaches the recording backend
     std::vector<uint8_t> pool = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
     std::vector<std::string> texts;
 
@@ -47,10 +48,8 @@ struct Backend {
         std::memcpy(ryFrameState.currentCamera.world, RyMtxIdentity, sizeof(float) * 16);
         std::memcpy(ryFrameState.currentCamera.viewProj, RyMtxIdentity, sizeof(float) * 16);
         ryFrameState.currentCamera.world[14] = -5.0f;
-        gScreenFadeServices = ScreenFadeServices{};
-        gScreenFadeServices.rect = [](int32_t, int32_t, int32_t, int32_t, uint32_t, RYMTL*) { ++gQuads; };
         Game_FrameTime = 1.0f / 60.0f;
-        FrameFx_Materials().fade = &fadeMaterial;
+        FrameFx_Materials().fade = screen.Material();
         uint8_t* cursor = pool.data();
         uint8_t* end = pool.data() + pool.size();
         WorldText_AllocPool(&cursor, &end);
@@ -66,7 +65,6 @@ struct Backend {
         gScreenFadeTable = ScreenFadeTable{};
         ryFrameState.currentCamera = savedCamera;
         GUIText_State() = savedText;
-        gScreenFadeServices = savedFade;
         gWorldTextPool = savedPool;
         gWorldTextCursor = 0;
         Game_FrameTime = savedFrameTime;
@@ -107,6 +105,10 @@ void BM_HudFrameFullWorldTextAndFade(benchmark::State& state)
             gScreenFadeCurrent->Update();
             gScreenFadeCurrent->Render();
         }
+        state.PauseTiming();
+        gQuads += backend.screen.Draws().size();
+        backend.screen.Clear();
+        state.ResumeTiming();
     }
     state.counters["glyph_runs_per_frame"] = double(gGlyphRuns) / double(state.iterations());
     state.counters["quads_per_frame"] = double(gQuads) / double(state.iterations());

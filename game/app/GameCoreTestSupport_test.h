@@ -8,6 +8,7 @@
 // code changes is given back afterwards.
 
 #include "game/front-end/LegalScreen.h"
+#include "game/cutscenes/MovieTable.h"
 #include "game/cutscenes/StartUpCutscene.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -52,7 +53,7 @@ struct Recorder {
     std::set<std::string> real;                          // rows whose own step runs
     std::function<void(const std::string&)> onStep;      // a test's reaction to a row
     std::vector<int32_t> areaStarts, loadingTargets;     // what the doubles saw
-    std::vector<std::pair<uint8_t*, uint32_t>> movieBuffers;
+    int32_t movies = 0; // movies the platform player was handed
     std::function<void(KuboGameThing*)> frontEndAreaStart;
     std::function<void(KuboGameThing*, int32_t)> loadingScreen;
 
@@ -111,9 +112,11 @@ protected:
             if (gRecorder->loadingScreen)
                 gRecorder->loadingScreen(t, target);
         };
-        s.playMovie = [](const char* name, uint8_t* buffer, uint32_t size, float, uint8_t, uint8_t*) {
+        // The platform movie player needs the window: its name is what play hands it.
+        savedMoviePlayer_ = gMoviePlayPlatform;
+        gMoviePlayPlatform = [](const char* name) {
             gRecorder->Note(std::string("PlayMovie:") + name);
-            gRecorder->movieBuffers.push_back({buffer, size});
+            ++gRecorder->movies;
         };
         s.frameworkHasGLContext = [] { return 0; };
         s.playLogoMovie = [](const char* name) { gRecorder->Note(std::string("Movie:") + name); };
@@ -146,6 +149,7 @@ protected:
         ResetGlobals();
         gScreenFadeTable = ScreenFadeTable{};
         gGameServices = savedServices_;
+        gMoviePlayPlatform = savedMoviePlayer_;
         gPadMasks = savedPadMasks_;
         gGameStepObserver = nullptr;
         ryFrameState.currentCamera = savedCamera_;
@@ -254,6 +258,7 @@ protected:
     // The start-up the frame code runs fills the hook tables; they go back with the test.
     HookTablesKept keptHookTables_;
     GameServices savedServices_{};
+    void (*savedMoviePlayer_)(const char*) = nullptr;
     std::array<uint32_t, kPadMaskWords> savedPadMasks_{};
     RYCAMERA savedCamera_{};
     int32_t savedFontMode_ = 0;

@@ -72,7 +72,6 @@ GameServices GameServices_Defaults()
     GameServices s{};
     s.loadingScreenUpdate = LoadingScreenUpdate;
     s.frontEndAreaStart = FrontEndAreaStart;
-    s.playMovie = Movie_PlayForGame;
     s.frameworkHasGLContext = FrameworkHasGLContext;
     s.playLogoMovie = PlayLogoMovie;
     s.drawSpecial = DrawSpecial;

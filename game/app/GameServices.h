@@ -14,10 +14,6 @@ struct GameServices {
     // The mode machine's neighbours that choose the next mode.
     void (*loadingScreenUpdate)(KuboGameThing* thing, int32_t target);
     void (*frontEndAreaStart)(KuboGameThing* thing);
-    // Plays a movie of the movie table in a buffer; the finished byte is the
-    // player's skip latch.
-    void (*playMovie)(const char* name, uint8_t* buffer, uint32_t size, float volume, uint8_t soundFlag,
-                      uint8_t* finished);
 
     // The legal screen's neighbours.
     // These two stay entries: they need the window's OpenGL context, which no unit test has.

@@ -317,8 +317,8 @@ const HookTable kHookTables[] = {
     // Kept: the overlay's backdrop and sound callbacks come from the definition its caller hands over.
     RY_HOOKS(gControlsOverlay, draw, sound),
     // frameworkHasGLContext, playLogoMovie stay: they need the window's OpenGL context, which no unit test has.
-    RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, playMovie,
-             frameworkHasGLContext, playLogoMovie, drawSpecial),
+    RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, frameworkHasGLContext, playLogoMovie,
+             drawSpecial),
     // Kept: the refresh is the callback the start-up hands to the collection's set-up.
     RY_HOOKS(gCollection, refresh),
     // keyPressed, keyboardPort kept: they read the keyboard device, which no unit test has.
@@ -338,7 +338,6 @@ const HookTable kHookTables[] = {
     // padsPressed stays: the skip reads the players' pads, which no test can drive.
     RY_HOOKS(gStartUpCutsceneServices, padsPressed),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
-    RY_HOOKS(gCharSelectDrawSources, drawGrid),
     // characters, actions, combat, chartypes, locomote and aiscript
     // game/vehicles, game/builder (with its walls), game/app, gameapi
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
@@ -376,7 +375,6 @@ const HookTable kHookTables[] = {
     // The test play's rumbles stay: they shake the pads, devices no test can drive.
     RY_HOOKS(gBuilderTestPlayServices, rumbleAll, rumbleStrength),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
-    RY_HOOKS(gScreenFadeServices, rect, rectGradientUV, poly, clearView),
     // reflectionsOn optional: the game keeps no reflection switch; without it nothing is mirrored.
     RY_HOOKS(gCutsceneReflectionServices),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells

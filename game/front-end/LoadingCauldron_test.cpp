@@ -39,8 +39,6 @@ protected:
         levels_[1].flags = 0x400; // the quick-load flag
         gLevels = levels_, gLevelCount = 2;
         gLevelFlow.lastLevel = 0;
-        savedFadeServices_ = gScreenFadeServices;
-        gScreenFadeServices = ScreenFadeServices{};
         ScreenFade_RegisterKinds(&gScreenFadeTable);
         ScreenFade_ClearCurrent();
         savedCamera_ = ryFrameState.currentCamera;
@@ -52,7 +50,6 @@ protected:
     void TearDown() override
     {
         ScreenFade_ClearCurrent();
-        gScreenFadeServices = savedFadeServices_;
         gGameFramework = savedFramework_;
         gKuboGameFramework.frame.frameTime = savedFrameTime_;
         gLevels = savedLevels_, gLevelCount = savedLevelCount_, gLevelFlow.lastLevel = savedLastLevel_;
@@ -80,7 +77,6 @@ protected:
     LevelRecord levels_[2];
     LevelRecord* savedLevels_ = nullptr;
     int32_t savedLevelCount_ = 0, savedLastLevel_ = -1;
-    ScreenFadeServices savedFadeServices_;
     RYCAMERA savedCamera_{};
     std::unique_ptr<RyRenderState> savedRender_;
     std::unique_ptr<RyLightingState> savedLighting_;

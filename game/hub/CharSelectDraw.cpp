@@ -38,7 +38,6 @@ constexpr float kCursorGrow = 1.25f;
 constexpr int32_t kLineUpCapacity = kCharSelectCompanions + 3;
 constexpr uint32_t kAreaTokenPanel = 0x100;
 
-const CharSelectDrawSources& D() { return gCharSelectDrawSources; }
 // A picked character's name: white, at scale 0.45 and line factor 0.75.
 void PrintName(const char* text, float x, float y, float alpha)
 {
@@ -206,8 +205,8 @@ void FlyingIcons()
 
 void Grid(float y, float scale, const CharIdItem* marked, float alpha)
 {
-    if (D().drawGrid && gCharSelect.grid)
-        D().drawGrid(gCharSelect.grid, gCharSelectZoom.pan, y, scale, marked, alpha);
+    if (gCharSelect.grid)
+        CollectionGrid_Draw(gCharSelect.grid, gCharSelectZoom.pan, y, scale, marked, alpha, false, 0);
 }
 
 // The marks: both players' characters, then (closing) the companions.
@@ -289,16 +288,6 @@ void LineUp()
 }
 
 } // namespace
-
-CharSelectDrawSources CharSelectDrawSources_Defaults()
-{
-    CharSelectDrawSources s{};
-    s.drawGrid = [](CollectionView* grid, float x, float y, float scale, const CharIdItem* marked, float alpha) {
-        CollectionGrid_Draw(grid, x, y, scale, marked, alpha, false, 0);
-    };
-    return s;
-}
-CharSelectDrawSources gCharSelectDrawSources = CharSelectDrawSources_Defaults();
 
 float CharSelect_PlayerFlight(int32_t player)
 {

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 struct CollectionView;
-struct CharIdItem;
 
 // The grid settings: its y place, the icon scale S, the line-up's spacing and
 // raise, and the zoom switch (pan and zoom follow the cursors).
@@ -27,13 +26,6 @@ struct CharSelectZoom {
     bool fresh = true; // the next draw takes the targets at once
 };
 extern CharSelectZoom gCharSelectZoom;
-
-// What the screen draws with and reads (null: nothing drawn, off).
-struct CharSelectDrawSources {
-    void (*drawGrid)(CollectionView* grid, float x, float y, float scale, const CharIdItem* marked, float alpha);
-};
-extern CharSelectDrawSources gCharSelectDrawSources;
-CharSelectDrawSources CharSelectDrawSources_Defaults();
 
 // Menu 25's draw: nothing unless this game runs, while menus are hidden or a
 // transition covers the screen.

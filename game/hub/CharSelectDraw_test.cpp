@@ -2,6 +2,8 @@
 
 #include "game/chartypes/CharLoading.h"
 #include "game/hub/CharSelect.h"
+#include "game/hub/CollectionGrid.h"
+#include "game/hud/GameTimers.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/hub/DrawnIconsTestSupport_test.h"
 #include "game/hud/KuboapiText.h"
@@ -31,6 +33,9 @@
 namespace {
 
 using DrawnIcon = hubtest::DrawnIcons::Icon;
+// The collection grid as the real grid draw leaves it: its centre and cell
+// size from the layout it keeps, its fade from the size of an unmarked cell's
+// icon, and the cells it highlights (their icons pulse).
 struct DrawnGrid {
     float x, y, scale, alpha;
     std::vector<int16_t> marked;
@@ -49,7 +54,9 @@ class CharSelectDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedSources_ = gCharSelectDrawSources;
+        savedLayout_ = gGridLayout;
+        savedClock_ = gGameTimers.free.time;
+        gGameTimers.free.time = 0.0f; // the grid's highlight pulse at its low point: 0.9
         savedPanelDraw_ = gHubPanelDraw;
         savedFade_ = gScreenFadeTable;
         savedOptions_ = gSaveData.options;
@@ -65,14 +72,6 @@ protected:
         savedId_ = GameId_Index;
         GameId_Index = 1;
         gDrawn = &drawn_;
-        CharSelectDrawSources d{};
-        d.drawGrid = [](CollectionView*, float x, float y, float s, const CharIdItem* marked, float a) {
-            DrawnGrid g{x, y, s, a, {}};
-            for (const CharIdItem* m = marked; m && m->id != kCharIdListEnd; ++m)
-                g.marked.push_back(m->id);
-            gDrawn->grids.push_back(g);
-        };
-        gCharSelectDrawSources = d;
         // The names the picks show, as the hub panels print them.
         gHubPanelDraw.print = [](const char* text, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t a,
                                  float) {
@@ -111,7 +110,8 @@ protected:
     }
     void TearDown() override
     {
-        gCharSelectDrawSources = savedSources_;
+        gGridLayout = savedLayout_;
+        gGameTimers.free.time = savedClock_;
         gHubPanelDraw = savedPanelDraw_;
         ScreenFade_ClearCurrent();
         gScreenFadeTable = savedFade_;
@@ -131,7 +131,48 @@ protected:
         drawn_.grids.clear();
         drawn_.panels.clear();
         drawn_.names.clear();
+        gGridLayout = GridLayout{}; // no cells: the grid was not drawn
         CharSelect_Draw();
+        ReadGrid();
+    }
+    // A cell's place, as the grid draw last wrote it into the record.
+    float CellX(int32_t cell) const
+    {
+        float x;
+        std::memcpy(&x, records_[cell].code + 8, sizeof x);
+        return x;
+    }
+    float CellY(int32_t cell) const
+    {
+        float y;
+        std::memcpy(&y, records_[cell].code + 12, sizeof y);
+        return y;
+    }
+    // The grid's own icons are one per cell, in cell order, at the cells'
+    // places; they are taken out of the icons so the rest read as the screen's.
+    void ReadGrid()
+    {
+        if (gGridLayout.cellWidth == 0.0f)
+            return;
+        DrawnGrid g{gGridLayout.centreX, gGridLayout.centreY, gGridLayout.cellWidth / kGridCellWidth, 0.0f, {}};
+        std::vector<DrawnIcon>& icons = icons_.icons();
+        const size_t n = size_t(grid_.count);
+        for (size_t at = 0; at + n <= icons.size(); ++at) {
+            bool cells = true;
+            for (size_t i = 0; i < n && cells; ++i)
+                cells = icons[at + i].type == records_[i].type && icons[at + i].x == CellX(int32_t(i)) &&
+                        icons[at + i].y == CellY(int32_t(i));
+            if (!cells)
+                continue;
+            // Type 14 is free and never a player's pick here: its icon is the plain size times the fade.
+            g.alpha = icons[at + 4].scale / (kGridIconSize * g.scale);
+            for (size_t i = 0; i < n; ++i)
+                if (std::fabs(icons[at + i].scale - 0.9f * kGridIconSize * g.scale * g.alpha) < kEps)
+                    g.marked.push_back(records_[i].type);
+            icons.erase(icons.begin() + long(at), icons.begin() + long(at + n));
+            break;
+        }
+        drawn_.grids.push_back(g);
     }
     const DrawnIcon* IconOf(int32_t character, int32_t nth = 0) const
     {
@@ -149,7 +190,8 @@ protected:
     CharacterInstance* savedSlots_[2] = {};
     CollectionRecord records_[5];
     CollectionView grid_;
-    CharSelectDrawSources savedSources_;
+    GridLayout savedLayout_;
+    float savedClock_ = 0.0f;
     ScreenFadeTable savedFade_;
     uint8_t* savedOptions_ = nullptr;
     GameFramework* savedFramework_ = nullptr;
@@ -377,7 +419,7 @@ TEST_F(CharSelectDrawTest, PromptsFollowEachPlayersPickState)
     gKuboapiText.table = savedTexts, gKuboapiText.count = savedCount;
 }
 
-TEST_F(CharSelectDrawTest, ClosingFadesTheGridWithTheCompanionsMarked)
+TEST_F(CharSelectDrawTest, ClosingFadesTheGridWithThePicksMarked)
 {
     gCharSelect.state = kSelectClosing;
     gCharSelect.delay = 0.6f;
@@ -388,7 +430,8 @@ TEST_F(CharSelectDrawTest, ClosingFadesTheGridWithTheCompanionsMarked)
     Draw();
     ASSERT_EQ(drawn_.grids.size(), 1u);
     EXPECT_NEAR(drawn_.grids[0].alpha, 0.5f, kEps);
-    EXPECT_EQ(drawn_.grids[0].marked, (std::vector<int16_t>{10, 11, 12}));
+    // The companions are handed over after the picks, so the grid highlights only the players' own.
+    EXPECT_EQ(drawn_.grids[0].marked, (std::vector<int16_t>{10, 11}));
     EXPECT_NEAR(IconOf(40)->alpha, 0.5f, kEps) << "the corner icons fade with it";
     gCharSelect.timer = 0.5f;
     Draw();
@@ -409,10 +452,11 @@ TEST_F(CharSelectDrawTest, TheLineUpFliesInToItsPlacesAndSlidesOffAtTheStart)
     gCharSelect.timer = 0.0f;
     Draw();
     ASSERT_EQ(drawn_.grids.size(), 1u);
-    EXPECT_EQ(drawn_.grids[0].marked, (std::vector<int16_t>{10, 11, 12, 14}));
+    EXPECT_EQ(drawn_.grids[0].marked, (std::vector<int16_t>{10, 11}));
     ASSERT_TRUE(IconOf(10) && IconOf(12) && IconOf(14));
     EXPECT_FLOAT_EQ(IconOf(10)->x, -0.775f) << "a player's icon starts in its corner";
-    EXPECT_FLOAT_EQ(IconOf(12)->x, 0.2f) << "a companion starts on its grid cell";
+    EXPECT_FLOAT_EQ(IconOf(12)->x, CellX(2)) << "a companion starts on its grid cell, where the grid just drew it";
+    EXPECT_FLOAT_EQ(IconOf(12)->y, CellY(2));
     EXPECT_EQ(IconOf(13), nullptr);
 
     gCharSelect.timer = 1.0f;

@@ -9,6 +9,7 @@
 #include "game/progress/GameData.h"
 #include "game/basics/GameMaths.h"
 #include "game/transitions/ScreenFade.h"
+#include "game/transitions/ScreenDrawsTestSupport_test.h"
 #include "game/hud/StatusScreenRun.h"
 #include "ry2api/rycore/rylang.h"
 #include "game/levels/GameWorld.h"
@@ -41,7 +42,6 @@ protected:
         Keep(gHudPending);
         Keep(ryMtlPool);
         Keep(FrameFx_Materials());
-        Keep(gScreenFadeServices);
         Keep(gStatusLevel);
         Keep(gCutscenePlaying);
         Keep(gLetterboxAmount);
@@ -57,7 +57,6 @@ protected:
         Keep(Game_FrameTime);
         gStillScreen = StillScreenState{};
         gFrameFxServices = FrameFxServices{};
-        gScreenFadeServices = ScreenFadeServices{};
         FrameFx_Materials() = FrameFxMaterials{};
         Game_FrameTime = 0.1f;
     }
@@ -257,14 +256,24 @@ TEST_F(HudStepsTest, LeavingALevelDropsItsBarsFogAndFreezeButKeepsTheStill)
 
 TEST_F(HudStepsTest, AFrozenFrameDrawsTheStillOnlyWhenOneIsReady)
 {
-    static int clears;
-    clears = 0;
-    gScreenFadeServices.clearView = [] { ++clears; };
+    game::test::ScreenDraws screen;
+    gStillScreen.materialA = screen.Material();
+    const float keptFade = WorldFadeLevel;
+    WorldFadeLevel = 1.0f; // the world fully shown
     Overlay_DrawFrozenFrame();
-    EXPECT_EQ(clears, 0);
+    EXPECT_TRUE(screen.Draws().empty());
     gStillScreen.ready = 1;
     Overlay_DrawFrozenFrame();
-    EXPECT_EQ(clears, 1);
+    // The still covers the whole view in grey at full alpha.
+    const std::vector<game::test::ScreenDraws::Draw> draws = screen.Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_TRUE(draws[0].Gradient());
+    EXPECT_EQ(draws[0].x, 0);
+    EXPECT_EQ(draws[0].y, 0);
+    EXPECT_EQ(draws[0].w, 10240);
+    EXPECT_EQ(draws[0].h, 3584);
+    EXPECT_EQ(draws[0].colour, 0x80808080u);
+    WorldFadeLevel = keptFade;
 }
 
 TEST_F(HudStepsTest, TextModesComeFromTheGameData)

@@ -133,8 +133,8 @@ const AreaRecord* AreaAt(int32_t index)
 
 void PlayMovie(int32_t entry, uint8_t* address, uint32_t size)
 {
-    gGameServices.playMovie(Movie_Name(entry), address, size, gGameData.volume / 10.0f, gGameData.soundFlag,
-                            &gLevelFlow.movieFinished);
+    Movie_PlayForGame(Movie_Name(entry), address, size, gGameData.volume / 10.0f, gGameData.soundFlag,
+                      &gLevelFlow.movieFinished);
 }
 
 // The attract movie plays over the free game arena with no world attached.

@@ -55,9 +55,12 @@ TEST_F(GameCoreTest, PendingMoviesPlayInTheBufferTheGameChooses)
     // Nothing taken from the arena: the whole arena.
     arena.Set(block, block, block + sizeof block);
     gLevelFlow.pendingMovie = 1;
+    uint8_t* address = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(Game_ChooseMovieBuffer(&address, &size));
+    EXPECT_EQ(std::make_pair(address, size), std::make_pair(block, uint32_t{sizeof block}));
     Game_PlayPendingMovie();
-    ASSERT_EQ(rec_.movieBuffers.size(), 1u);
-    EXPECT_EQ(rec_.movieBuffers[0], std::make_pair(block, uint32_t{sizeof block}));
+    ASSERT_EQ(rec_.movies, 1);
     EXPECT_TRUE(rec_.Saw(std::string("PlayMovie:") + kMovieTable[1]));
     EXPECT_EQ(gLevelFlow.pendingMovie, -1);
     EXPECT_EQ(gLevelFlow.movieFinished, 1);
@@ -66,14 +69,16 @@ TEST_F(GameCoreTest, PendingMoviesPlayInTheBufferTheGameChooses)
     arena.Set(block, block + 16, block + sizeof block);
     gCurrentWorld = &world;
     gLevelFlow.pendingMovie = 2;
+    ASSERT_TRUE(Game_ChooseMovieBuffer(&address, &size));
+    EXPECT_EQ(std::make_pair(address, size), std::make_pair(worldBuffer, uint32_t{sizeof worldBuffer}));
     Game_PlayPendingMovie();
-    ASSERT_EQ(rec_.movieBuffers.size(), 2u);
-    EXPECT_EQ(rec_.movieBuffers[1], std::make_pair(worldBuffer, uint32_t{sizeof worldBuffer}));
+    ASSERT_EQ(rec_.movies, 2);
+    EXPECT_TRUE(rec_.Saw(std::string("PlayMovie:") + kMovieTable[2]));
     gCurrentWorld = nullptr;
     gLevelFlow.pendingMovie = 2;
     gLevelFlow.movieFinished = 0;
     Game_PlayPendingMovie();
-    EXPECT_EQ(rec_.movieBuffers.size(), 2u);
+    EXPECT_EQ(rec_.movies, 2);
     EXPECT_EQ(gLevelFlow.pendingMovie, -1);
     EXPECT_EQ(gLevelFlow.movieFinished, 1);
 
@@ -82,24 +87,26 @@ TEST_F(GameCoreTest, PendingMoviesPlayInTheBufferTheGameChooses)
     gKuboGame = &kept;
     gLevelFlow.pendingMovie = 0;
     Game_PlayPendingMovie();
-    EXPECT_EQ(rec_.movieBuffers.size(), 2u);
+    EXPECT_EQ(rec_.movies, 2);
     static uint8_t keptBuffer[32];
     gMovieBufferAddress = keptBuffer;
     gMovieBufferSize = sizeof keptBuffer;
     gLevelFlow.pendingMovie = 0;
+    ASSERT_TRUE(Game_ChooseMovieBuffer(&address, &size));
+    EXPECT_EQ(std::make_pair(address, size), std::make_pair(keptBuffer, uint32_t{sizeof keptBuffer}));
     Game_PlayPendingMovie();
-    ASSERT_EQ(rec_.movieBuffers.size(), 3u);
-    EXPECT_EQ(rec_.movieBuffers[2], std::make_pair(keptBuffer, uint32_t{sizeof keptBuffer}));
+    ASSERT_EQ(rec_.movies, 3);
+    EXPECT_TRUE(rec_.Saw(std::string("PlayMovie:") + kMovieTable[0]));
     // An index outside the table plays nothing and is cleared.
     Movie_ResetRegistered();
     gLevelFlow.pendingMovie = 7;
     Game_PlayPendingMovie();
-    EXPECT_EQ(rec_.movieBuffers.size(), 3u);
+    EXPECT_EQ(rec_.movies, 3);
     EXPECT_EQ(gLevelFlow.pendingMovie, -1);
     // A movie the cutscene table registered plays by its name.
     gLevelFlow.pendingMovie = Movie_Register("Registered_Movie");
     Game_PlayPendingMovie();
-    EXPECT_EQ(rec_.movieBuffers.size(), 4u);
+    EXPECT_EQ(rec_.movies, 4);
     EXPECT_TRUE(rec_.Saw("PlayMovie:Registered_Movie"));
     Movie_ResetRegistered();
 }
@@ -145,7 +152,7 @@ TEST_F(GameCoreTest, GameStartPlaysTheAttractMovieWithoutTheWorldAndFollowsTheAr
     };
     for (const Case& c : cases) {
         rec_.steps.clear();
-        rec_.movieBuffers.clear();
+        rec_.movies = 0;
         gLevelFlow = LevelFlowState{};
         gLevelFlow.demoFlag = c.demoFlag;
         gLevelFlow.demoLatch = c.demoLatch;
@@ -163,11 +170,10 @@ TEST_F(GameCoreTest, GameStartPlaysTheAttractMovieWithoutTheWorldAndFollowsTheAr
         if (c.demoFlag) {
             // The attract movie plays over the free arena with no world attached.
             EXPECT_TRUE(rec_.Saw(std::string("PlayMovie:") + kMovieTable[0])) << c.what;
-            ASSERT_EQ(rec_.movieBuffers.size(), 1u);
-            EXPECT_EQ(rec_.movieBuffers[0], std::make_pair(block + 32, uint32_t{96}));
+            EXPECT_EQ(rec_.movies, 1) << c.what;
             EXPECT_EQ(seenWorld, nullptr) << c.what;
         } else {
-            EXPECT_TRUE(rec_.movieBuffers.empty()) << c.what;
+            EXPECT_EQ(rec_.movies, 0) << c.what;
         }
         EXPECT_EQ(thing_.mode, kModePrepareArea) << c.what;
     }

@@ -15,6 +15,7 @@
 #include "gameapi/splitview/VirtualSplitScreen.h"
 
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryprim.h"
 #include "ry2api/ry3d/ryscene.h"
 #include "ry2api/ry3d/rysceneposts.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -208,24 +209,24 @@ void StillScreen_SetOpacity(float opacity)
 
 void StillScreen_DrawFullView(int32_t clear)
 {
-    if (clear && gScreenFadeServices.clearView)
-        gScreenFadeServices.clearView();
-    if (!gStillScreen.ready || !gScreenFadeServices.rectGradientUV)
+    if (clear)
+        StillScreen_ClearView();
+    if (!gStillScreen.ready)
         return;
     const float fade = WorldFadeLevel;
     const uint32_t alpha = fade < 1.0f ? static_cast<uint32_t>(static_cast<int32_t>(fade * 128.0f)) : 0x80u;
     const uint32_t colour = gStillScreen.tint ? ((alpha << 24) | 0x80u) : ((alpha << 24) | 0x808080u);
     const uint32_t c[4] = {colour, colour, colour, colour};
     // The texture covers the whole view exactly.
-    gScreenFadeServices.rectGradientUV(0, 0, 10240, 3584, 0.0f, 0.0f, 1.0f, 1.0f, c, gStillScreen.materialA);
+    RyDrawRectGradientUV(0, 0, 10240, 3584, 0.0f, 0.0f, 1.0f, 1.0f, c, gStillScreen.materialA);
 }
 
 void StillScreen_DrawSlide()
 {
     FadeBase* t = gScreenFadeCurrent;
-    if (!t || !gStillScreen.ready || !gScreenFadeServices.rectGradientUV)
+    if (!t || !gStillScreen.ready)
         return;
-    auto draw = gScreenFadeServices.rectGradientUV;
+    auto draw = RyDrawRectGradientUV;
     RYMTL* m = gStillScreen.materialB;
     constexpr int32_t kX = -32, kY = -12, kW = 10260, kH = 3592;
     constexpr uint32_t kOpaque = 0x80808080u, kClear = 0x00808080u;
@@ -299,12 +300,12 @@ float FrameFx_LetterboxFraction(const LevelCutscene* running, const LevelCutscen
 void FrameFx_DrawLetterbox(int32_t wide)
 {
     const LevelCutscene* running = gCutscenes.current;
-    if (FrameFx_SpecialLevel() != 1 && gLetterboxAmount > 0.0f && gScreenFadeServices.rect) {
+    if (FrameFx_SpecialLevel() != 1 && gLetterboxAmount > 0.0f) {
         const LevelCutsceneSet* list = gCurrentWorld ? gCurrentWorld->cutscenes : nullptr;
         const int32_t h = FrameFx_LetterboxHeight(gLetterboxAmount, FrameFx_LetterboxFraction(running, list), wide);
         constexpr uint32_t kOpaqueBlack = 0x80000000u;
-        gScreenFadeServices.rect(-10, -10, 10260, h + 10, kOpaqueBlack, gMaterials.plain);
-        gScreenFadeServices.rect(-10, 3616 - h, 10260, h + 10, kOpaqueBlack, gMaterials.plain);
+        RyDrawRect(-10, -10, 10260, h + 10, kOpaqueBlack, gMaterials.plain);
+        RyDrawRect(-10, 3616 - h, 10260, h + 10, kOpaqueBlack, gMaterials.plain);
     }
     if (running)
         Cutscene_DrawSubtitles();

@@ -32,20 +32,14 @@ float Cos90(float x) { return Angle_Cos16(static_cast<uint32_t>(static_cast<int3
 
 void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour, RYMTL* material)
 {
-    if (gScreenFadeServices.rect)
-        gScreenFadeServices.rect(x, y, w, h, colour, material);
+    RyDrawRect(x, y, w, h, colour, material);
 }
 void Gradient(int32_t x, int32_t y, int32_t w, int32_t h, float ua, float va, float ub, float vb,
               const uint32_t colours[4], RYMTL* material)
 {
-    if (gScreenFadeServices.rectGradientUV)
-        gScreenFadeServices.rectGradientUV(x, y, w, h, ua, va, ub, vb, colours, material);
+    RyDrawRectGradientUV(x, y, w, h, ua, va, ub, vb, colours, material);
 }
-void ClearView()
-{
-    if (gScreenFadeServices.clearView)
-        gScreenFadeServices.clearView();
-}
+void ClearView() { StillScreen_ClearView(); }
 // An uncovering transition sounds its arrival in a loaded level outside a
 // cutscene and the special levels.
 void ArrivalSound()
@@ -210,8 +204,7 @@ private:
             }
             static constexpr float kUV[8] = {0, 0, 1, 0, 1, 1, 0, 1};
             StillScreen_SetOpacity(1.0f - 0.1f * static_cast<float>(i));
-            if (gScreenFadeServices.poly)
-                gScreenFadeServices.poly(points, kUV, 4, Grey(128 / i), StillScreen_GetMaterial());
+            RyDrawPoly2D(points, kUV, 4, Grey(128 / i), StillScreen_GetMaterial());
         }
     }
 };
@@ -269,20 +262,6 @@ BlackCrossFade gBlackCrossFade;
 FadeBase* const kKinds[kScreenFadeKinds] = {&gFade,     &gBlackWipe, &gStillScreenWipe, &gStillScreenFade,
                                              &gSpinWipe, &gCrossFade, &gBlackCrossFade};
 
-void DrawRect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour, RYMTL* material)
-{
-    RyDrawRect(x, y, w, h, colour, material);
-}
-void DrawGradientUV(int32_t x, int32_t y, int32_t w, int32_t h, float ua, float va, float ub, float vb,
-                    const uint32_t* colours, RYMTL* material)
-{
-    RyDrawRectGradientUV(x, y, w, h, ua, va, ub, vb, colours, material);
-}
-void DrawPoly(const int32_t* points, const float* uvs, uint32_t n, uint32_t colour, RYMTL* material)
-{
-    RyDrawPoly2D(points, uvs, n, colour, material);
-}
-
 } // namespace
 
 ScreenFadeTable gScreenFadeTable;
@@ -293,16 +272,6 @@ int32_t gScreenFadeAreaChangeType = 6;
 int32_t (*gScreenFadeInGameTypeHook)() = ScreenFade_GetInGameType;
 int32_t (*gScreenFadeAreaChangeTypeHook)() = ScreenFade_GetAreaChangeType;
 
-ScreenFadeServices ScreenFadeServices_Defaults()
-{
-    ScreenFadeServices s;
-    s.rect = DrawRect;
-    s.rectGradientUV = DrawGradientUV;
-    s.poly = DrawPoly;
-    s.clearView = StillScreen_ClearView;
-    return s;
-}
-ScreenFadeServices gScreenFadeServices = ScreenFadeServices_Defaults();
 
 void FadeBase::Start() { gStillScreen.show = 0; }
 

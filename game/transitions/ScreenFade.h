@@ -73,20 +73,6 @@ void ScreenFade_StartKind(int32_t kind, int32_t direction, float level);
 int32_t ScreenFade_GetInGameType();
 int32_t ScreenFade_GetAreaChangeType();
 
-// What the transitions reach beyond the screen: the arrival sound, the game
-// mode and timer frames the black cross-fade waits on, and the 2-D drawing
-// (tests record it). A null entry answers 0 or does nothing.
-struct ScreenFadeServices {
-    // Sixteenths of a grid unit; colours 0xAABBGGRR.
-    void (*rect)(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour, RYMTL* material) = nullptr;
-    void (*rectGradientUV)(int32_t x, int32_t y, int32_t w, int32_t h, float ua, float va, float ub, float vb,
-                           const uint32_t* colours, RYMTL* material) = nullptr;
-    void (*poly)(const int32_t* points, const float* uvs, uint32_t n, uint32_t colour, RYMTL* material) = nullptr;
-    void (*clearView)() = nullptr;
-};
-extern ScreenFadeServices gScreenFadeServices;
-ScreenFadeServices ScreenFadeServices_Defaults();
-
 constexpr int32_t kArrivalSound = 66;
 
 // The current transition's level for the units that only ask whether the

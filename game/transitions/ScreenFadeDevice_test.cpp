@@ -27,7 +27,6 @@ protected:
     {
         ScreenFade_ClearCurrent();
         gScreenFadeTable = ScreenFadeTable{};
-        gScreenFadeServices = savedServices_;
         FrameFx_Materials() = savedMaterials_;
         rig_.Stop();
         DeviceCreateTest::TearDown();
@@ -59,7 +58,6 @@ protected:
     }
 
     DeviceFrame rig_;
-    ScreenFadeServices savedServices_ = gScreenFadeServices;
     FrameFxMaterials savedMaterials_ = FrameFx_Materials();
 };
 
@@ -67,7 +65,6 @@ TEST_F(ScreenFadeOnTheDevice, ACoveringFadeDarkensTheWholeWhiteFrameEvenly)
 {
     ASSERT_TRUE(Create());
     ASSERT_TRUE(rig_.Start(kWhite));
-    gScreenFadeServices = ScreenFadeServices_Defaults(); // the real 2-D drawing
     FrameFx_Materials() = FrameFxMaterials{};
     FrameFx_CreateOverlayMaterials();
     RYMTL* fade = FrameFx_Materials().fade;
@@ -98,7 +95,6 @@ TEST_F(ScreenFadeOnTheDevice, LetterboxBarsCoverTheTopAndBottomEighths)
 {
     ASSERT_TRUE(Create());
     ASSERT_TRUE(rig_.Start(kWhite));
-    gScreenFadeServices = ScreenFadeServices_Defaults();
     FrameFx_Materials() = FrameFxMaterials{};
     FrameFx_CreateOverlayMaterials();
     const float savedAmount = gLetterboxAmount;

@@ -7,6 +7,7 @@
 #include "game/basics/GameRandom.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/transitions/FrameFx.h"
+#include "game/transitions/ScreenDrawsTestSupport_test.h"
 #include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -23,22 +24,14 @@
 
 namespace {
 
-struct DrawCall {
-    int32_t x, y, w, h;
-    uint32_t colour;
-    bool gradient;
-};
-std::vector<DrawCall> gDraws;
-
 class ScreenFadeTest : public ::testing::Test {
 protected:
-    ScreenFadeServices savedServices_ = gScreenFadeServices;
+    game::test::ScreenDraws screen_; // the 2-D drawing, read back from the engine
     FrameFxServices savedFx_ = gFrameFxServices;
     StillScreenState savedStill_ = gStillScreen;
     FrameFxMaterials savedMaterials_ = FrameFx_Materials();
     float savedFrameTime_ = Game_FrameTime;
     uint32_t savedSeed_ = Game_GetRandomSeed();
-    int fadeMaterial_ = 0;
     WorldInfo* const savedWorld_ = gCurrentWorld;
     const uint8_t savedCutscene_ = gCutscenePlaying;
     LevelRecord* const savedTitles_ = gTitlesLevel;
@@ -48,17 +41,9 @@ protected:
 
     void SetUp() override
     {
-        gDraws.clear();
-        ScreenFadeServices s;
-        s.rect = [](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour, RYMTL*) {
-            gDraws.push_back({x, y, w, h, colour, false});
-        };
-        s.rectGradientUV = [](int32_t x, int32_t y, int32_t w, int32_t h, float, float, float, float,
-                              const uint32_t* colours, RYMTL*) { gDraws.push_back({x, y, w, h, colours[0], true}); };
-        gScreenFadeServices = s;
         gFrameFxServices = FrameFxServices{};
         gStillScreen = StillScreenState{};
-        FrameFx_Materials().fade = reinterpret_cast<RYMTL*>(&fadeMaterial_);
+        FrameFx_Materials().fade = screen_.Material();
         ScreenFade_RegisterKinds(&gScreenFadeTable);
         gScreenFadeCurrent = nullptr;
         gScreenFadeDelay = 0;
@@ -75,7 +60,6 @@ protected:
                 ResetOf(k);
         gScreenFadeCurrent = nullptr;
         gScreenFadeDelay = 0;
-        gScreenFadeServices = savedServices_;
         gFrameFxServices = savedFx_;
         gStillScreen = savedStill_;
         FrameFx_Materials() = savedMaterials_;
@@ -126,17 +110,19 @@ TEST_F(ScreenFadeTest, ACoveringFadeTakesHalfASecondAndStaysCurrent)
     EXPECT_EQ(ScreenFade_GetDirection(&gScreenFadeTable), 2);
 
     // Drawn fully covered: black at alpha 128 over the whole grid.
-    gDraws.clear();
+    screen_.Clear();
     gScreenFadeCurrent->Render();
-    ASSERT_EQ(gDraws.size(), 1u);
-    EXPECT_EQ(gDraws[0].w, 10240);
-    EXPECT_EQ(gDraws[0].h, 3584);
-    EXPECT_EQ(gDraws[0].colour, 0x80000000u);
+    std::vector<game::test::ScreenDraws::Draw> draws = screen_.Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_FALSE(draws[0].Gradient());
+    EXPECT_EQ(draws[0].w, 10240);
+    EXPECT_EQ(draws[0].h, 3584);
+    EXPECT_EQ(draws[0].colour, 0x80000000u);
     // No fade material: nothing drawn.
     FrameFx_Materials().fade = nullptr;
-    gDraws.clear();
+    screen_.Clear();
     gScreenFadeCurrent->Render();
-    EXPECT_TRUE(gDraws.empty());
+    EXPECT_TRUE(screen_.Draws().empty());
 }
 
 TEST_F(ScreenFadeTest, TheFrameTimeIsCappedAtAThirtieth)
@@ -314,23 +300,50 @@ TEST_F(ScreenFadeTest, TheBlackWipeCoversFromItsSide)
     Begin(1, 2, 0);
     gScreenFadeCurrent->variant = 1;
     ScreenFade_SetLevel(&gScreenFadeTable, 0.5f);
-    gDraws.clear();
+    screen_.Clear();
     gScreenFadeCurrent->Render();
-    ASSERT_EQ(gDraws.size(), 2u);
-    EXPECT_TRUE(gDraws[0].gradient);
-    EXPECT_EQ(gDraws[0].x, (320 - 16) * 16) << "the soft edge sits at the covered part's end";
-    EXPECT_EQ(gDraws[0].w, 80 * 16);
-    EXPECT_EQ(gDraws[0].colour, 0x80000000u) << "opaque on its left";
-    EXPECT_EQ(gDraws[1].x, -16 * 16);
-    EXPECT_EQ(gDraws[1].w, (320 + 16) * 16);
+    std::vector<game::test::ScreenDraws::Draw> draws = screen_.Draws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_TRUE(draws[0].Gradient());
+    EXPECT_EQ(draws[0].x, (320 - 16) * 16) << "the soft edge sits at the covered part's end";
+    EXPECT_EQ(draws[0].w, 80 * 16);
+    EXPECT_EQ(draws[0].colour, 0x80000000u) << "opaque on its left";
+    EXPECT_FALSE(draws[1].Gradient());
+    EXPECT_EQ(draws[1].x, -16 * 16);
+    EXPECT_EQ(draws[1].w, (320 + 16) * 16);
 
     gScreenFadeCurrent->variant = 8; // covering from below
-    gDraws.clear();
+    screen_.Clear();
     gScreenFadeCurrent->Render();
-    ASSERT_EQ(gDraws.size(), 2u);
-    EXPECT_EQ(gDraws[0].y, (112 - 22 - 16) * 16);
-    EXPECT_EQ(gDraws[1].y, (112 - 16) * 16);
-    EXPECT_EQ(gDraws[1].h, (112 + 16) * 16);
+    draws = screen_.Draws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].y, (112 - 22 - 16) * 16);
+    EXPECT_EQ(draws[1].y, (112 - 16) * 16);
+    EXPECT_EQ(draws[1].h, (112 + 16) * 16);
+}
+
+TEST_F(ScreenFadeTest, TheSpinWipeTurnsTwentyStillsOverABlackScreen)
+{
+    Begin(4, 2);
+    ScreenFade_SetLevel(&gScreenFadeTable, 0.5f);
+    gScreenFadeDelay = 0; // the still's two frames have passed
+    screen_.Clear();
+    gScreenFadeCurrent->Render();
+    const std::vector<game::test::ScreenDraws::Draw> draws = screen_.Draws();
+    ASSERT_EQ(draws.size(), 21u);
+    EXPECT_EQ(draws[0].vertices, 6u) << "the black under the stills";
+    EXPECT_EQ(draws[0].w, 10240);
+    EXPECT_EQ(draws[0].colour, 0x80000000u);
+    for (size_t i = 1; i < draws.size(); ++i) {
+        EXPECT_EQ(draws[i].vertices, 4u) << i;
+        // Each still turns about the middle of the view.
+        EXPECT_NEAR(draws[i].x + draws[i].w / 2, 5120, 2) << i;
+        EXPECT_NEAR(draws[i].y + draws[i].h / 2, 1792, 2) << i;
+    }
+    // The faintest, largest first; the last at full alpha and the smallest.
+    EXPECT_EQ(draws[1].colour >> 24, 128u / 20u);
+    EXPECT_EQ(draws[20].colour, 0x80808080u);
+    EXPECT_GT(draws[1].w, draws[20].w);
 }
 
 TEST_F(ScreenFadeTest, TheNeighboursAskTheCurrentLevel)

@@ -30,7 +30,6 @@ protected:
     {
         ScreenFade_ClearCurrent();
         gScreenFadeTable = ScreenFadeTable{};
-        gScreenFadeServices = savedServices_;
         gFrameFxServices = savedFx_;
         StillScreen_ReleaseTexture();
         gStillScreen = savedStill_;
@@ -70,7 +69,6 @@ protected:
     }
 
     DeviceFrame rig_;
-    ScreenFadeServices savedServices_ = gScreenFadeServices;
     FrameFxServices savedFx_ = gFrameFxServices;
     StillScreenState savedStill_ = gStillScreen;
     FrameFxMaterials savedMaterials_ = FrameFx_Materials();
@@ -81,7 +79,6 @@ TEST_F(StillScreenOnTheDevice, ACapturedFrameShowsUnderAndAfterACoveringFade)
 {
     ASSERT_TRUE(Create());
     ASSERT_TRUE(rig_.Start(kRed));
-    gScreenFadeServices = ScreenFadeServices_Defaults();
     gFrameFxServices = FrameFxServices{};
     gFrameFxServices.captureFrame = StillScreen_CaptureFrame;
     gStillScreen = StillScreenState{};

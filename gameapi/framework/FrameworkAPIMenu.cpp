@@ -503,20 +503,13 @@ void SaveSkin_SetCamera(SaveGameUISkinning* s, int32_t set, int32_t depthOfField
     if (!s || set == -2 || set < -2 || set >= SaveGameUISkinning::kMarkerSets)
         return;
     const int32_t show = set >= 0 ? 1 : 0;
-    if (gGameFrontendHooks.showGroup && s->groupShown != show)
-        gGameFrontendHooks.showGroup(show);
-    else if (!gGameFrontendHooks.showGroup)
-        SaveSkin_ShowGroup(s, show);
+    SaveSkin_ShowGroup(s, show);
     s->groupShown = static_cast<uint8_t>(show);
     if (!show)
         return;
     s->cameraSet = set;
     s->cameraDepth = depthOfField ? 1 : 0;
-    if (gGameFrontendHooks.placeCamera)
-        gGameFrontendHooks.placeCamera(s->cameraPositions[set], s->cameraTargets[set], s->centres[set],
-                                       s->clipScales[set], s->cameraDepth);
-    else
-        SaveSkin_PlaceCamera(s, set, s->cameraDepth);
+    SaveSkin_PlaceCamera(s, set, s->cameraDepth);
 }
 
 int32_t SaveGameUISkinning::HandleEvent(uint32_t type, FrameworkEventData* event)
@@ -537,7 +530,7 @@ int32_t SaveGameUISkinning::HandleEvent(uint32_t type, FrameworkEventData* event
     }
     if (flow && flow->saveOperation == 1)
         return 1;
-    const bool shown = h.titleShown ? h.titleShown() : SaveSkin_TitleShown();
+    const bool shown = SaveSkin_TitleShown();
     if (n == -1) {
         if (shown)
             SaveSkin_ShowScenes(this, 0);

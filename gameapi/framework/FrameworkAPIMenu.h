@@ -431,18 +431,9 @@ extern GameFrontend* gGameFrontend;
 struct GameFrontendHooks {
     void (*openControllerPrompt)(int32_t a, int32_t b, int32_t c, int32_t d);
     bool (*skinningEnabled)();
-    // Whether the title-tech scene is visible, and showing or hiding it with
-    // the level scene, the cutscene and the depth of field.
-    // optional: null reads the title-tech scene table slot's visible flag
-    bool (*titleShown)();
     // The game's side of showing the title: the world's level scene and its
     // cutscene (the title-tech scene and the depth of field are the skin's own).
     void (*showScenes)(int32_t titleShown);
-    // Moves the page clip into or out of its 3-D group (optional: null is the skin's own).
-    void (*showGroup)(int32_t show);
-    // In place of SaveSkin_PlaceCamera (optional: null is that).
-    void (*placeCamera)(const float position[4], const float target[4], const float centre[4], const float scale[4],
-                        int32_t depthOfField);
 };
 extern GameFrontendHooks gGameFrontendHooks;
 

@@ -21,7 +21,6 @@
 namespace {
 
 std::vector<std::string>* gCalls = nullptr;
-bool gTitleShown = false;
 
 class FrontEndListenersTest : public FrameworkTest {
 protected:
@@ -31,19 +30,11 @@ protected:
         PlayEngine::Reset();
         calls_.clear();
         gCalls = &calls_;
-        gTitleShown = false;
         gGameFrontendHooks = GameFrontendHooks{};
         gGameFrontendHooks.skinningEnabled = [] { return true; };
         framework->movieEnded = 1; // the framework shows its front end
-        gGameFrontendHooks.titleShown = [] { return gTitleShown; };
         gGameFrontendHooks.showScenes = [](int32_t shown) {
-            gTitleShown = shown != 0;
             gCalls->push_back("scenes " + std::to_string(shown));
-        };
-        gGameFrontendHooks.showGroup = [](int32_t show) { gCalls->push_back("group " + std::to_string(show)); };
-        gGameFrontendHooks.placeCamera = [](const float* position, const float*, const float*, const float*,
-                                            int32_t depth) {
-            gCalls->push_back("camera " + std::to_string(int(position[0])) + " dof " + std::to_string(depth));
         };
         // Marker set n has its camera at x = 10 n.
         for (int n = 0; n < SaveGameUISkinning::kMarkerSets; ++n) {
@@ -68,34 +59,6 @@ protected:
     GameFrontend frontEnd_;
     std::vector<std::string> calls_;
 };
-
-TEST_F(FrontEndListenersTest, PagesMoveTheSkinAndItsCamera)
-{
-    Enter(24); // title hidden: shown, set 2 without depth of field
-    Enter(25); // set 3, now with it
-    Enter(7);  // entry -2: nothing
-    Enter(4);  // hidden again, the level scene back
-    Enter(99); // outside the table: nothing
-    EXPECT_EQ(calls_, (std::vector<std::string>{"scenes 1", "group 1", "camera 20 dof 0", "camera 30 dof 1",
-                                                "scenes 0", "group 0"}));
-    EXPECT_EQ(framework->apiMenuFlow.skinFlag, 1);
-    EXPECT_EQ(frontEnd_.skinning.groupShown, 0);
-
-    // Outside the front end the skin flag goes off and nothing moves; with
-    // skinning disabled the event is ignored.
-    calls_.clear();
-    framework->movieEnded = 0;
-    Enter(24);
-    EXPECT_EQ(framework->apiMenuFlow.skinFlag, 0);
-    framework->movieEnded = 1;
-    gGameFrontendHooks.skinningEnabled = [] { return false; };
-    Enter(24);
-    gGameFrontendHooks.skinningEnabled = [] { return true; };
-    framework->apiMenuFlow.saveOperation = 1; // the start-up save check: left alone
-    Enter(24);
-    framework->apiMenuFlow.saveOperation = 0;
-    EXPECT_TRUE(calls_.empty());
-}
 
 TEST_F(FrontEndListenersTest, MarkerSetsFromTheirPoints)
 {
@@ -159,7 +122,6 @@ TEST_F(FrontEndListenersTest, TheMarkersComeFromTheTitleScenesPointListsUpToTheF
 // and back as the skin shows and hides, and a second set-up reuses it.
 TEST_F(FrontEndListenersTest, TheSetUpMakesTheGroupOnTheCurrentPageAndTheSkinMovesTheClip)
 {
-    gGameFrontendHooks.showGroup = nullptr;
     const auto named = [](GUIDrawObject* object, const char* text) {
         GUIString_Assign(&object->name, text, uint32_t(std::strlen(text)));
         return object;
@@ -247,9 +209,6 @@ protected:
     void SetUp() override
     {
         FrontEndListenersTest::SetUp();
-        gGameFrontendHooks.titleShown = nullptr;  // the slot's own bit
-        gGameFrontendHooks.placeCamera = nullptr; // the skin's own placing
-        gGameFrontendHooks.showGroup = nullptr;
         posts_ = std::make_unique<PostEffectManager>(&container_);
         ASSERT_TRUE(LevelContainer_SetManager(&container_, kManagerPostEffect, posts_.get()));
         SceneAddRequest other;
@@ -397,6 +356,65 @@ TEST_F(SaveSkinSceneTest, PagesSwitchTheRealScenesAndHandTheCameraItsView)
     Enter(4); // already hidden: the scenes are left alone
     EXPECT_EQ(calls_.size(), 2u);
     skin().group = nullptr;
+}
+
+// Each page's entry in the skin table moves the skin: the title shown with the
+// page clip in its group and the menu camera at the entry's marker set (with
+// the title's depth of field once the title was already up), or everything
+// put back; entries without a skin and pages outside the table change nothing.
+TEST_F(SaveSkinSceneTest, PagesMoveTheSkinAndItsCamera)
+{
+    SaveGameUISkinning_Setup(&skin(), nullptr);
+    skin().menuCamera = &camera_;
+    GUIGroup page, group;
+    auto* clip = new GUIGroup();
+    page.children.Adopt(clip);
+    skin().page = &page;
+    skin().pageClip = clip;
+    skin().group = &group;
+    const float* v = camera_.controller.viewMatrix;
+
+    Enter(24); // title hidden: shown, set 2 without depth of field
+    EXPECT_TRUE(Visible(titleSlot_));
+    EXPECT_EQ(clip->parent, &group);
+    EXPECT_EQ(skin().groupShown, 1);
+    EXPECT_FLOAT_EQ(v[12], 20.0f);
+    EXPECT_EQ(camera_.controller.hasDepthOfField, 0);
+    Enter(25); // set 3, now with it
+    EXPECT_FLOAT_EQ(v[12], 30.0f);
+    EXPECT_EQ(camera_.controller.hasDepthOfField, 1);
+    Enter(7); // entry -2: nothing
+    EXPECT_FLOAT_EQ(v[12], 30.0f);
+    EXPECT_EQ(clip->parent, &group);
+    Enter(4);  // hidden again, the level scene back
+    Enter(99); // outside the table: nothing
+    EXPECT_EQ(calls_, (std::vector<std::string>{"scenes 1", "scenes 0"}));
+    EXPECT_FALSE(Visible(titleSlot_));
+    EXPECT_EQ(clip->parent, &page) << "the clip is back on its page";
+    EXPECT_EQ(framework->apiMenuFlow.skinFlag, 1);
+    EXPECT_EQ(skin().groupShown, 0);
+
+    // Outside the front end the skin flag goes off and nothing moves; with
+    // skinning disabled the event is ignored.
+    calls_.clear();
+    framework->movieEnded = 0;
+    Enter(24);
+    EXPECT_EQ(framework->apiMenuFlow.skinFlag, 0);
+    framework->movieEnded = 1;
+    gGameFrontendHooks.skinningEnabled = [] { return false; };
+    Enter(24);
+    gGameFrontendHooks.skinningEnabled = [] { return true; };
+    framework->apiMenuFlow.saveOperation = 1; // the start-up save check: left alone
+    Enter(24);
+    framework->apiMenuFlow.saveOperation = 0;
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_FALSE(Visible(titleSlot_));
+    EXPECT_EQ(clip->parent, &page);
+    EXPECT_EQ(skin().groupShown, 0);
+    EXPECT_FLOAT_EQ(v[12], 30.0f);
+    skin().group = nullptr;
+    skin().pageClip = nullptr;
+    skin().page = nullptr;
 }
 
 TEST(SaveSkinLook, TurnsTowardTheTargetKeepingAnUprightView)
