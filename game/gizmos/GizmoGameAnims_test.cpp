@@ -87,7 +87,6 @@ protected:
         savedDigType_ = GizmoDig_TypeId;
         savedLocomote_ = gGizmoLocomote;
         savedLocomoteType_ = gGizmoLocomoteType;
-        savedSpellIt_ = gGizmoSpellIt;
         savedSpellItType_ = gGizmoSpellItType;
         savedMagic_ = gGizmoMagic;
         savedBuildIt_ = gGizmoBuildIt;
@@ -107,7 +106,6 @@ protected:
         world.specialSystem = &specials;
         world.animSys = &animSys;
         gGizmoLocomote = GizmoLocomoteHooks{};
-        gGizmoSpellIt = GizmoSpellItHooks{};
         gGizmoBuildIt = GizmoBuildItHooks{};
         gGizmoObstacle = GizmoObstacleHooks{};
         gGizmoPushblock = GizmoPushblockHooks{};
@@ -128,7 +126,6 @@ protected:
         GizmoDig_TypeId = savedDigType_;
         gGizmoLocomote = savedLocomote_;
         gGizmoLocomoteType = savedLocomoteType_;
-        gGizmoSpellIt = savedSpellIt_;
         gGizmoSpellItType = savedSpellItType_;
         gGizmoMagic = savedMagic_;
         gGizmoBuildIt = savedBuildIt_;
@@ -191,7 +188,6 @@ private:
     int32_t savedDigType_ = -1;
     GizmoLocomoteHooks savedLocomote_{};
     int32_t savedLocomoteType_ = -1;
-    GizmoSpellItHooks savedSpellIt_{};
     int32_t savedSpellItType_ = -1;
     GizmoMagicHooks savedMagic_{};
     GizmoBuildItHooks savedBuildIt_{};

@@ -267,11 +267,11 @@ void DrawNamedThing(const char* name, const float* matrix, float opacity)
 }
 } // namespace
 
-void GizmoSpellIt_InstallGameHooks()
+float GizmoSpellIt_Clock() { return Clock(); }
+
+bool GizmoSpellIt_PartSphere(KuboSpecial* special, float* centre, float* radius)
 {
-    GizmoSpellItHooks& h = gGizmoSpellIt;
-    Fill(h.gameTime, Clock);
-    Fill(h.partSphere, ObjectSphere);
+    return ObjectSphere(special, centre, radius);
 }
 
 bool GizmoMiniCut_WorldPaused() { return gGameFramework && gGameFramework->frame.paused != 0; }
@@ -389,8 +389,6 @@ void Gizmo_BuilderHeld(void** first, void** second) { BuilderHeld(first, second)
 
 void GizmoTypes_InstallGameHooks()
 {
-    GizmoSpellIt_InstallGameHooks();
-
     GizmoMagicHooks& magic = gGizmoMagic;
     Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
 }

@@ -189,34 +189,18 @@ struct SpellItAnimObject {
     float endFrame;
 };
 
-// What spell-its need of the animation sets, a special's animation and sphere
-// and the game clock; their owners install them. A missing hook answers as an
-// absent neighbour. The pieces' spawned copies and their bodies are called directly.
-struct GizmoSpellItHooks {
-    GameAnimSet* (*createSet)(WorldInfo* level);
-    void (*destroySet)(GameAnimSet* set);
-    int32_t (*objectCount)(GameAnimSet* set);
-    bool (*object)(GameAnimSet* set, int32_t index, SpellItAnimObject* out);
-    void (*resetObjects)(GameAnimSet* set);
-    void (*setVisible)(GameAnimSet* set, int32_t on);
-    // The finish: flag B cleared, jump to the end, objects synced and shown, engine field 0.
-    void (*finishSet)(GameAnimSet* set);
-    // Adds an object the file's reference block names (class "GizSpellIt").
-    void (*addObject)(WorldInfo* level, GameAnimSet* set, const GizmoObjectRef& object);
-    // The template's objects copied into a new set with the object flags.
-    void (*copyObjects)(GameAnimSet* from, GameAnimSet* to, int32_t objectFlags);
-    void (*placeSet)(GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay, uint16_t az);
-    // Draws the set moved from the origin to the placement, with a scale and an alpha; false when it could not.
-    bool (*transformObjects)(GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
-                             uint16_t az, float scale, float alpha);
-    bool (*hasAnimation)(KuboSpecial* special); // flag 0x400
-    void (*matrixAtTime)(KuboSpecial* special, float time, float* matrix);
-    // A part's render bounding sphere, in the world.
-    bool (*partSphere)(KuboSpecial* special, float* centre, float* radius);
-    // The game clock.
-    float (*gameTime)();
-};
-extern GizmoSpellItHooks gGizmoSpellIt;
+// The pieces are the objects of a level set of the game's animation system.
+int32_t GizmoSpellIt_SetObjectCount(GameAnimSet* set);
+// Object n of the set in list order, with its start and end frames; false past its end.
+bool GizmoSpellIt_SetObject(GameAnimSet* set, int32_t n, SpellItAnimObject* out);
+// Adds an object the file's reference block names (missing ones reported for "GizSpellIt").
+void GizmoSpellIt_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref);
+// The finish: flag B cleared, jump to the end, objects synced and shown, engine field 0.
+void GizmoSpellIt_FinishSet(GameAnimSet* set);
+// A part's render bounding sphere, in the world; false without its scene object.
+bool GizmoSpellIt_PartSphere(KuboSpecial* special, float* centre, float* radius);
+// The game clock: the framework's total frame time.
+float GizmoSpellIt_Clock();
 // A piece's spawned object lies still: its body sleeps and its special's state query agrees.
 bool GizmoSpellIt_PieceResting(KuboSpecial* object);
 // The particle type an entry of the game's effect table names; -1 for a placed effect, an empty entry

@@ -57,11 +57,11 @@ bool Searchable(GizmoSpellIt* g)
 template <typename F>
 void ForEachPart(GizmoSpellIt* g, F&& f)
 {
-    const int32_t n = g->animSet && gGizmoSpellIt.objectCount ? gGizmoSpellIt.objectCount(g->animSet) : 0;
+    const int32_t n = GizmoSpellIt_SetObjectCount(g->animSet);
     int32_t index = 0;
     for (int32_t i = 0; i < n; ++i) {
         SpellItAnimObject o{};
-        if (!gGizmoSpellIt.object || !gGizmoSpellIt.object(g->animSet, i, &o) || !o.special)
+        if (!GizmoSpellIt_SetObject(g->animSet, i, &o) || !o.special)
             continue;
         float p[3];
         if (C().partPosition && C().partPosition(o.special, p))
@@ -274,8 +274,8 @@ GizmoSpellIt* GizmoSpellIt_FindScreenTarget(GizmoSpellItManager* m, SpellItCaste
 
 bool GizmoSpellIt_GetPartNode(GizmoSpellIt* g, int32_t n, SpellItAnimObject* out)
 {
-    const int32_t count = g && g->animSet && gGizmoSpellIt.objectCount ? gGizmoSpellIt.objectCount(g->animSet) : 0;
-    return n >= 0 && n < count && gGizmoSpellIt.object && gGizmoSpellIt.object(g->animSet, n, out);
+    const int32_t count = g ? GizmoSpellIt_SetObjectCount(g->animSet) : 0;
+    return n >= 0 && n < count && GizmoSpellIt_SetObject(g->animSet, n, out);
 }
 
 bool GizmoSpellIt_GetPartPosition(GizmoSpellIt* g, float* out, int32_t part)
@@ -288,10 +288,10 @@ int32_t GizmoSpellIt_HasPart(GizmoSpellIt* g, const void* a, const void* b, cons
 {
     if (!g || !a || !b || !c || id == -1 || !g->animSet)
         return 0;
-    const int32_t n = gGizmoSpellIt.objectCount ? gGizmoSpellIt.objectCount(g->animSet) : 0;
+    const int32_t n = GizmoSpellIt_SetObjectCount(g->animSet);
     for (int32_t i = 0; i < n; ++i) {
         SpellItAnimObject o{};
-        if (gGizmoSpellIt.object && gGizmoSpellIt.object(g->animSet, i, &o) && o.special && SpellItCaster_PartBody(o.special) == id)
+        if (GizmoSpellIt_SetObject(g->animSet, i, &o) && o.special && SpellItCaster_PartBody(o.special) == id)
             return 1;
     }
     return 0;
