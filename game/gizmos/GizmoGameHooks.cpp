@@ -29,6 +29,7 @@
 #include "game/gizmos/GizmoPlatforms.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoSpellIt.h"
+#include "game/gizmos/SpellItCharacter.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/chartypes/CharList.h"
@@ -615,8 +616,8 @@ void GizmoGrapple_DrawMarkerFaded(GizmoGrapple*, const char* thing, const float*
 // A player-slot character's recorded spell-it target is the pile.
 bool GizmoSpellIt_Targeted(GizmoSpellIt* g)
 {
-    for (int32_t slot = 0; g && gSpellItCaster.playerSlot && gSpellItCaster.spellItTarget && slot < kMaxPlayers; ++slot)
-        if (SpellItCaster* c = gSpellItCaster.playerSlot(slot); c && gSpellItCaster.spellItTarget(c) == g)
+    for (int32_t slot = 0; g && gSpellItCaster.spellItTarget && slot < kMaxPlayers; ++slot)
+        if (SpellItCaster* c = SpellItCaster_PlayerSlot(slot); c && gSpellItCaster.spellItTarget(c) == g)
             return true;
     return false;
 }

@@ -339,7 +339,7 @@ void GizmoSpellIt::FinishActions()
     Pickups_SpawnValue(rewardValue, 0, 0, at, direction, -1, 1.0f, kPickupNoGround, nullptr, 0, 0);
 }
 
-bool GizmoSpellIt::LoadData(WorldInfo* level, int32_t v)
+bool GizmoSpellIt::LoadData(WorldInfo*, int32_t v)
 {
     const bool old = v <= 2;
     if (old) {
@@ -553,7 +553,7 @@ GizmoBase* GizmoSpellItManager::NewGizmo(WorldInfo* level, const float* at, uint
 }
 
 GizmoBase* GizmoSpellItManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const float* at, uint16_t,
-                                           uint16_t angleY, uint16_t, int32_t objectFlags)
+                                           uint16_t angleY, uint16_t, int32_t)
 {
     auto* t = dynamic_cast<GizmoSpellIt*>(from);
     if (!t || !level)

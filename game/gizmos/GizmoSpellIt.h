@@ -270,14 +270,6 @@ struct SpellItCasterHooks {
     bool (*actionAllowsUse)(SpellItCaster* c);
     bool (*hasItem)(SpellItCaster* c);   // an item for ability mask 1
     GizmoSpellIt* (*spellItTarget)(SpellItCaster* c);
-    // The eight player-slot characters (null for an empty slot).
-    SpellItCaster* (*playerSlot)(int32_t slot);
-    // A special's world translation, from its engine object's matrix.
-    bool (*partPosition)(KuboSpecial* special, float* out);
-    // Whether the set may be targeted at all.
-    bool (*targetable)(GameAnimSet* set);
-    // The point on the screen of the caster's player; false when behind the view.
-    bool (*project)(SpellItCaster* c, const float* point, float* x, float* y);
 };
 extern SpellItCasterHooks gSpellItCaster;
 

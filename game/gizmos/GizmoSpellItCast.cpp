@@ -50,7 +50,8 @@ void EndCast(SpellItCaster* c, float blend, float delay)
 // A pile is searchable when on, targetable, idle and not cast at by a player-slot character.
 bool Searchable(GizmoSpellIt* g)
 {
-    return g->IsOn() && g->animSet && (!C().targetable || C().targetable(g->animSet)) && g->state == kSpellItIdle &&
+    // A set with objects can be aimed at.
+    return g->IsOn() && GizmoSpellIt_SetObjectCount(g->animSet) > 0 && g->state == kSpellItIdle &&
            !GizmoSpellIt_PlayerCaster(g);
 }
 
@@ -64,7 +65,7 @@ void ForEachPart(GizmoSpellIt* g, F&& f)
         if (!GizmoSpellIt_SetObject(g->animSet, i, &o) || !o.special)
             continue;
         float p[3];
-        if (C().partPosition && C().partPosition(o.special, p))
+        if (SpellItCaster_PartPosition(o.special, p))
             f(index, p);
         ++index;
     }
@@ -91,8 +92,8 @@ bool CastHeld(const SpellItCaster* c)
 
 SpellItCaster* GizmoSpellIt_PlayerCaster(GizmoSpellIt* g)
 {
-    for (int32_t i = 0; g && C().playerSlot && i < kPlayerSlots; ++i) {
-        SpellItCaster* c = C().playerSlot(i);
+    for (int32_t i = 0; g && i < kPlayerSlots; ++i) {
+        SpellItCaster* c = SpellItCaster_PlayerSlot(i);
         if (!c)
             continue;
         if ((c->playerDriven && InSpellIt(c) && c->actionTarget == g) || (c->usingWithSpellIt && c->usedObject == g))
@@ -254,7 +255,7 @@ GizmoSpellIt* GizmoSpellIt_FindScreenTarget(GizmoSpellItManager* m, SpellItCaste
             return;
         ForEachPart(g, [&](int32_t index, const float* p) {
             float sx, sy;
-            if (!C().project || !C().project(c, p, &sx, &sy))
+            if (!SpellItCaster_Project(c, p, &sx, &sy))
                 return;
             const float dx = sx - aimX, dy = sy - aimY;
             const float d = dx * dx + dy * dy;
@@ -281,7 +282,7 @@ bool GizmoSpellIt_GetPartNode(GizmoSpellIt* g, int32_t n, SpellItAnimObject* out
 bool GizmoSpellIt_GetPartPosition(GizmoSpellIt* g, float* out, int32_t part)
 {
     SpellItAnimObject o{};
-    return GizmoSpellIt_GetPartNode(g, part, &o) && o.special && C().partPosition && C().partPosition(o.special, out);
+    return GizmoSpellIt_GetPartNode(g, part, &o) && o.special && SpellItCaster_PartPosition(o.special, out);
 }
 
 int32_t GizmoSpellIt_HasPart(GizmoSpellIt* g, const void* a, const void* b, const void* c, intptr_t id)

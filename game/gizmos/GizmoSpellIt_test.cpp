@@ -5,6 +5,7 @@
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/characters/CharacterSpellIt.h"
 
 #include "game/actions/ActionNeighboursTestSupport_test.h"
@@ -29,6 +30,7 @@
 #include "game/gizmos/Sparkles.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cmath>
@@ -40,14 +42,13 @@
 namespace {
 using namespace gizmo_test;
 
-// The player-slot character casting: while the scene has a caster, slot 0
-// holds the spell on the last pile made.
+// The player-slot character casting: while the scene has a caster, slot 0's
+// character holds the spell on the last pile made.
 struct Scene {
     bool caster = false;
-    SpellItCaster player;
+    std::unique_ptr<CharacterInstance> player = std::make_unique<CharacterInstance>();
     GizmoSpellIt* castAt = nullptr;
 };
-Scene* gScene = nullptr;
 
 constexpr GizmoTypeTableRow kSpellTypes[] = {{RegisterTestA, nullptr}, {GizSpellIt_Register, nullptr}, {nullptr, nullptr}};
 
@@ -66,24 +67,17 @@ protected:
         Game_FrameTime = kFrame;
         GizmoSpellIt_ResetGlintCount();
         GizmoFixtureOn<Base>::SetUp();
-        gScene = &scene;
+        std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), savedSlots_);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         anims = std::make_unique<LevelAnimSets>(this->world);
         clock = std::make_unique<GameClock>();
-        // The player-slot characters: while the scene has a caster, slot 0 holds the spell on the last pile.
         gSpellItCaster = SpellItCasterHooks{};
         gSpellItCaster.spellItAction = 40;
-        gSpellItCaster.playerSlot = [](int32_t slot) -> SpellItCaster* {
-            if (slot != 0 || !gScene->caster)
-                return nullptr;
-            SpellItCaster& c = gScene->player;
-            c.playerDriven = true;
-            c.actionId = gSpellItCaster.spellItAction;
-            c.actionTarget = gScene->castAt;
-            return &c;
-        };
     }
     void TearDown() override
     {
+        // The slots go back first: a test's own characters are gone by now.
+        std::copy(std::begin(savedSlots_), std::end(savedSlots_), PlayerSlots);
         GizmoFixtureOn<Base>::TearDown();
         anims.reset(); // after the piles have let go of their sets
         clock.reset();
@@ -93,7 +87,6 @@ protected:
         gExtras.mask = savedMask_;
         Game_FrameTime = savedFrame_;
         GizmoSpellIt_ResetGlintCount();
-        gScene = nullptr;
     }
     GizmoSpellItManager* SpellIts()
     {
@@ -144,9 +137,24 @@ protected:
         for (int32_t i = 0; GizmoSpellIt_SetObject(s->animSet, i, &o); ++i)
             o.special->SetAnimTime(o.startFrame);
     }
+    // While the scene has a caster, slot 0's character is a player's, in the cast at the last pile made.
+    void SeatCaster()
+    {
+        CharacterInstance& c = *scene.player;
+        if (!scene.caster) {
+            if (PlayerSlots[0] == &c)
+                PlayerSlots[0] = nullptr;
+            return;
+        }
+        c.stateFlags |= kCharPlayerControlled;
+        c.typeBlock.action.id = static_cast<int16_t>(gSpellItCaster.spellItAction);
+        c.typeBlock.action.targetRecord = scene.castAt;
+        PlayerSlots[0] = &c;
+    }
     void Frames(int n)
     {
         for (int i = 0; i < n; ++i) {
+            SeatCaster();
             clock->Advance(kFrame);
             SpellIts()->PostUpdate(&this->world, kFrame);
         }
@@ -171,6 +179,7 @@ protected:
 private:
     int32_t savedType_ = -1;
     int32_t pieceNames_ = 0;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
     SpellItCasterHooks savedCaster_{};
     SpellItOptions savedOptions_{};
     uint64_t savedMask_ = 0;
@@ -574,23 +583,10 @@ protected:
         gSpellItCaster.hasAnim = [](SpellItCaster*, int32_t) { return true; };
         gSpellItCaster.actionAllowsUse = [](SpellItCaster*) { return true; };
         gSpellItCaster.hasItem = [](SpellItCaster*) { return true; };
-        gSpellItCaster.playerSlot = [](int32_t i) { return i < 2 ? gSlots[i] : nullptr; };
-        // A part lies where its piece lies now.
-        gSpellItCaster.partPosition = [](KuboSpecial* s, float* out) {
-            for (GizmoBase* g = gSpellIts->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-                for (SpellItPiece* p = static_cast<GizmoSpellIt*>(g)->pieces.First(); p;
-                     p = CSListHeader<SpellItPiece>::Next(p))
-                    if (p->special == s) {
-                        std::memcpy(out, p->currentMatrix + 12, 12);
-                        return true;
-                    }
-            return false;
-        };
         gSpellItCaster.spellItTarget = [](SpellItCaster*) { return gTarget; };
         gSpellIts = SpellIts();
         savedBuilderMode_ = gBuilderMode;
         gBuilderMode = 0;
-        gSlots[0] = gSlots[1] = nullptr;
         gTarget = nullptr;
     }
     void TearDown() override
@@ -600,7 +596,6 @@ protected:
         gSpellIts = nullptr;
         SpellItTest::TearDown();
     }
-    static inline SpellItCaster* gSlots[2] = {};
     static inline GizmoSpellIt* gTarget = nullptr;
     static inline GizmoSpellItManager* gSpellIts = nullptr;
 
@@ -631,8 +626,11 @@ TEST_F(SpellItCastTest, TheNearestPieceIsAheadWithinOneAndNeverFarFromItsPile)
         }
     }
     // A piece lying 2.5 from its pile centre is not offered, however near the caster.
-    SpellItPiece* last = g->pieces.First();
-    last->currentMatrix[12] = 2.5f;
+    KuboSpecial* stray = g->pieces.First()->special;
+    alignas(16) float m[16];
+    stray->object->GetMatrix(m);
+    m[12] = 2.5f;
+    stray->SetMatrix(m);
     c.position[0] = 2.5f;
     c.position[2] = -0.3f;
     c.yaw = 0;
@@ -668,9 +666,10 @@ TEST_F(SpellItCastTest, APileAPlayerCastsAtIsOfferedToNoOneElse)
     auto character = std::make_unique<CharacterInstance>();
     character->playerIndex = -1;
     character->animation.current = 7;
+    character->stateFlags |= kCharPlayerControlled;
     player.character = character.get();
     player.playerDriven = true;
-    gSlots[0] = &player;
+    PlayerSlots[0] = character.get();
     other.position[2] = -0.5f;
     int32_t part = -1;
     ASSERT_EQ(GizmoSpellIt_FindNearestPiece(SpellIts(), &other, &part, nullptr), g);
@@ -678,12 +677,10 @@ TEST_F(SpellItCastTest, APileAPlayerCastsAtIsOfferedToNoOneElse)
     EXPECT_EQ(player.actionId, 40);
     EXPECT_EQ(player.actionTarget, g);
     EXPECT_EQ(player.castTimer, 0.5f);
+    // The character takes the cast back, as its frame step does; its slot's view names the pile.
+    Character_TakeSpellItCaster(character.get(), player);
+    EXPECT_EQ(GizmoSpellIt_PlayerCaster(g) ? GizmoSpellIt_PlayerCaster(g)->character : nullptr, character.get());
     EXPECT_EQ(GizmoSpellIt_FindNearestPiece(SpellIts(), &other, &part, nullptr), nullptr);
-    gSpellItCaster.project = [](SpellItCaster*, const float* p, float* x, float* y) {
-        *x = p[0];
-        *y = p[2];
-        return true;
-    };
     float distance = 100.0f;
     int32_t nearOut = 0;
     EXPECT_EQ(GizmoSpellIt_FindScreenTarget(SpellIts(), &other, 0, 0, 0.1f, 0.2f, &distance, &part, &nearOut), nullptr);

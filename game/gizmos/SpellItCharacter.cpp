@@ -176,6 +176,35 @@ SpellItCaster* SpellItCaster_PlayerNear(const float* point, float radius)
     return &gNearView;
 }
 
+SpellItCaster* SpellItCaster_PlayerSlot(int32_t slot)
+{
+    if (slot < 0 || slot >= kMaxPlayers || !PlayerSlots[slot])
+        return nullptr;
+    Fill(PlayerSlots[slot], &gSlotViews[slot]);
+    return &gSlotViews[slot];
+}
+
+// A part's world translation, from its engine object's pose.
+bool SpellItCaster_PartPosition(KuboSpecial* special, float* out)
+{
+    if (!special || !special->object || !out)
+        return false;
+    alignas(16) float m[16];
+    special->object->GetMatrix(m);
+    std::memcpy(out, m + 12, 3 * sizeof(float));
+    return true;
+}
+
+bool SpellItCaster_Project(SpellItCaster* c, const float* point, float* x, float* y)
+{
+    float screen[2];
+    if (!Of(c) || !Player_ProjectToScreenXY(Of(c), point, screen))
+        return false;
+    *x = screen[0];
+    *y = screen[1];
+    return true;
+}
+
 intptr_t SpellItCaster_PartBody(KuboSpecial* special)
 {
     RigidBody* body = special ? special->GetEngineObject() : nullptr;
@@ -212,30 +241,5 @@ void SpellItCharacter_InstallHooks()
                 r->currentObject = nullptr;
         }
         return nullptr;
-    });
-    fill(h.playerSlot, +[](int32_t slot) -> SpellItCaster* {
-        if (slot < 0 || slot >= kMaxPlayers || !PlayerSlots[slot])
-            return nullptr;
-        Fill(PlayerSlots[slot], &gSlotViews[slot]);
-        return &gSlotViews[slot];
-    });
-    // A part's world translation, from its engine object's pose.
-    fill(h.partPosition, +[](KuboSpecial* special, float* out) {
-        if (!special || !special->object)
-            return false;
-        alignas(16) float m[16];
-        special->object->GetMatrix(m);
-        std::memcpy(out, m + 12, 3 * sizeof(float));
-        return true;
-    });
-    // A set with objects can be aimed at.
-    fill(h.targetable, +[](GameAnimSet* set) { return set && set->objects != nullptr; });
-    fill(h.project, +[](SpellItCaster* c, const float* point, float* x, float* y) {
-        float screen[2];
-        if (!Of(c) || !Player_ProjectToScreenXY(Of(c), point, screen))
-            return false;
-        *x = screen[0];
-        *y = screen[1];
-        return true;
     });
 }

@@ -36,5 +36,11 @@ bool SpellItCaster_AnimPlaying(SpellItCaster* caster, int32_t animation);
 void SpellItCaster_SetAction(SpellItCaster* caster, int32_t action, int32_t animation);
 // The first player-driven character within the radius of a point, as a caster view; null for none.
 SpellItCaster* SpellItCaster_PlayerNear(const float* point, float radius);
+// The view of the player-slot character (refilled at each ask); null for an empty slot.
+SpellItCaster* SpellItCaster_PlayerSlot(int32_t slot);
+// A part's world translation, from its engine object's matrix.
+bool SpellItCaster_PartPosition(KuboSpecial* special, float* out);
+// The point on the screen of the view's player; false without a character or behind the view.
+bool SpellItCaster_Project(SpellItCaster* caster, const float* point, float* x, float* y);
 // A part's collision tag: its body, as the collision queries name what they hit (-1 without).
 intptr_t SpellItCaster_PartBody(KuboSpecial* special);

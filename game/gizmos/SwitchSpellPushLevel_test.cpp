@@ -17,6 +17,8 @@
 #include "game/basics/GameMaths.h"
 #include "game/levels/Terrain.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterSpellIt.h"
+#include "game/characters/Players.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,7 @@ protected:
     void TearDown() override
     {
         GIZFLOW_SetActionTable(nullptr);
+        std::copy(std::begin(savedSlots_), std::end(savedSlots_), PlayerSlots);
         delete flow;
         GizmoFixture::TearDown();
         // The pile's spawned copies still on the level's list go as the level's unload takes them.
@@ -131,7 +134,14 @@ protected:
         gSpellItCaster.hasAnim = [](SpellItCaster*, int32_t) { return true; };
         gSpellItCaster.actionAllowsUse = [](SpellItCaster*) { return true; };
         gSpellItCaster.hasItem = [](SpellItCaster*) { return true; };
-        gSpellItCaster.playerSlot = [](int32_t i) { return i == 0 ? &self->caster : nullptr; };
+        // Slot 0's character is the player's caster; its view is the test's.
+        casterCharacter->stateFlags |= kCharPlayerControlled;
+        casterCharacter->playerIndex = -1;
+        casterCharacter->typeBlock.action.id = -1;
+        caster.character = casterCharacter.get();
+        std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), savedSlots_);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        PlayerSlots[0] = casterCharacter.get();
         gSpellItCaster.spellItTarget = [](SpellItCaster* c) {
             return c->useType == kSpellItUseType ? self->bridge : nullptr;
         };
@@ -216,6 +226,8 @@ protected:
     PushSpecial crate; // a unit cube
     std::unique_ptr<Piece> parts[3]; // the pile's pieces
     SpellItCaster caster;
+    std::unique_ptr<CharacterInstance> casterCharacter = std::make_unique<CharacterInstance>();
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
     GizmoSpellIt* bridge = nullptr;
     CharacterInstance pusher;
     SpecialHooks savedSpecialHooks_{};
@@ -273,6 +285,7 @@ TEST_F(SwitchSpellPushLevelTest, CharactersPullBuildAndPushAndEachRaisesItsFlowO
     uint32_t mostCopies = 0;
     for (int i = 0; i < 200 && gSaid.size() < 2; ++i) {
         Character_UpdateSpellIt(&world, &caster, kFrame);
+        Character_TakeSpellItCaster(casterCharacter.get(), caster); // as the character's frame step does
         Frame();
         mostCopies = std::max(mostCopies, levelSpecials.get()->specials.count - 4);
     }
