@@ -41,6 +41,7 @@
 #include "gameapi/scene/SceneObject.h"
 #include "game/levels/Terrain.h"
 #include "game/gizmos/GizmoSpellIt.h"
+#include "game/gizmos/SpellItCasterTestSupport_test.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoSpecial.h"
 #include "game/gizmos/GizmoSwitch.h"
@@ -1304,10 +1305,9 @@ TEST_F(GizmoGameAnimsTest, APlayerHoldingTheCastButtonAtAPileCastsAndThePileBuil
     gSpellItCaster = SpellItCasterHooks{};
     gSpellItCaster.spellItAction = ActionType_FindByName("SpellIt");
     gSpellItCaster.spellitAnim = 7; // the character files' "spellit"
-    // The character's definition and items are their own systems': it has the animation and a wand.
-    // Its model plays no animation here, so once casting the cast does not wait for one.
+    // The character's definition is its own system's: it has the animation. Its model plays no
+    // animation here, so once casting the cast does not wait for one. Its wand is in its item slots.
     gSpellItCaster.hasAnim = [](SpellItCaster* v, int32_t) { return v->actionId != gSpellItCaster.spellItAction; };
-    gSpellItCaster.hasItem = [](SpellItCaster*) { return true; };
     CharControl_InstallGizmoUseHooks();
     ASSERT_GE(gSpellItCaster.spellItAction, 0);
     const ActionType* row = ActionType_Get(gSpellItCaster.spellItAction);
@@ -1322,7 +1322,7 @@ TEST_F(GizmoGameAnimsTest, APlayerHoldingTheCastButtonAtAPileCastsAndThePileBuil
     g->Reset(&world);
     ASSERT_EQ(g->state, kSpellItIdle);
 
-    auto c = std::make_unique<CharacterInstance>();
+    SpellItHolder c; // with a wand in its item slots
     GamePadState pad;
     c->typeBlock.control = &pad;
     c->typeBlock.action.id = -1;

@@ -616,8 +616,8 @@ void GizmoGrapple_DrawMarkerFaded(GizmoGrapple*, const char* thing, const float*
 // A player-slot character's recorded spell-it target is the pile.
 bool GizmoSpellIt_Targeted(GizmoSpellIt* g)
 {
-    for (int32_t slot = 0; g && gSpellItCaster.spellItTarget && slot < kMaxPlayers; ++slot)
-        if (SpellItCaster* c = SpellItCaster_PlayerSlot(slot); c && gSpellItCaster.spellItTarget(c) == g)
+    for (int32_t slot = 0; g && slot < kMaxPlayers; ++slot)
+        if (SpellItCaster* c = SpellItCaster_PlayerSlot(slot); c && SpellItCaster_Target(c) == g)
             return true;
     return false;
 }

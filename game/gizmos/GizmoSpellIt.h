@@ -268,8 +268,6 @@ struct SpellItCasterHooks {
     uint8_t altCastFlag = 1;    // the game's alternative-cast flag
     bool (*hasAnim)(SpellItCaster* c, int32_t anim);
     bool (*actionAllowsUse)(SpellItCaster* c);
-    bool (*hasItem)(SpellItCaster* c);   // an item for ability mask 1
-    GizmoSpellIt* (*spellItTarget)(SpellItCaster* c);
 };
 extern SpellItCasterHooks gSpellItCaster;
 

@@ -114,7 +114,7 @@ int32_t Character_CanSpellIt(SpellItCaster* c)
         return 0;
     if (!((C().actionAllowsUse && C().actionAllowsUse(c)) || c->usingWithSpellIt))
         return 0;
-    if (!C().hasItem || !C().hasItem(c))
+    if (!SpellItCaster_HasItem(c))
         return 0;
     // The game gives no use permission per kind: a player may always cast.
     return 1;
@@ -192,9 +192,9 @@ void Character_UpdateSpellIt(WorldInfo* level, SpellItCaster* c, float dt)
         }
     }
     GizmoSpellIt* t = nullptr;
-    if (c->useType == kSpellItUseType && C().spellItTarget) {
-        t = C().spellItTarget(c);
-        if (t && C().hasItem && C().hasItem(c))
+    if (c->useType == kSpellItUseType) {
+        t = SpellItCaster_Target(c);
+        if (t && SpellItCaster_HasItem(c))
             SpellItCaster_SelectItem(c);
     }
     if (c->usingWithSpellIt) {

@@ -18,6 +18,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/PushSpecialTestSupport_test.h"
+#include "game/gizmos/SpellItCasterTestSupport_test.h"
 #include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/EffectSlots.h"
@@ -582,12 +583,9 @@ protected:
         gSpellItCaster.spellitAnim = 7;
         gSpellItCaster.hasAnim = [](SpellItCaster*, int32_t) { return true; };
         gSpellItCaster.actionAllowsUse = [](SpellItCaster*) { return true; };
-        gSpellItCaster.hasItem = [](SpellItCaster*) { return true; };
-        gSpellItCaster.spellItTarget = [](SpellItCaster*) { return gTarget; };
         gSpellIts = SpellIts();
         savedBuilderMode_ = gBuilderMode;
         gBuilderMode = 0;
-        gTarget = nullptr;
     }
     void TearDown() override
     {
@@ -596,7 +594,6 @@ protected:
         gSpellIts = nullptr;
         SpellItTest::TearDown();
     }
-    static inline GizmoSpellIt* gTarget = nullptr;
     static inline GizmoSpellItManager* gSpellIts = nullptr;
 
 private:
@@ -643,8 +640,7 @@ TEST_F(SpellItCastTest, APileIsOfferedOnlyToACharacterNoOtherUseHoldsThisFrame)
     GizmoSpellIt* g = Make(3);
     int other = 0;
     for (bool busy : {true, false}) {
-        auto character = std::make_unique<CharacterInstance>();
-        character->playerIndex = -1; // no player: no view to check the sight through
+        SpellItHolder character; // with its wand
         if (busy)
             character->typeBlock.useLink.requestedObject = &other;
         SpellItCaster c;
@@ -663,8 +659,7 @@ TEST_F(SpellItCastTest, APileAPlayerCastsAtIsOfferedToNoOneElse)
     GizmoSpellIt* g = Make(3);
     SpellItCaster player, other;
     // The player's character, its cast animation playing from the start.
-    auto character = std::make_unique<CharacterInstance>();
-    character->playerIndex = -1;
+    SpellItHolder character;
     character->animation.current = 7;
     character->stateFlags |= kCharPlayerControlled;
     player.character = character.get();
@@ -707,8 +702,7 @@ TEST_F(SpellItCastTest, APileAPlayerCastsAtIsOfferedToNoOneElse)
 TEST_F(SpellItCastTest, TheCastWaitsForItsAnimationAndNoneStartsWhileItPlays)
 {
     GizmoSpellIt* g = Make(3);
-    auto character = std::make_unique<CharacterInstance>();
-    character->playerIndex = -1;
+    SpellItHolder character;
     SpellItCaster c;
     c.character = character.get();
     c.playerDriven = true;
@@ -741,11 +735,17 @@ TEST_F(SpellItCastTest, TheCastWaitsForItsAnimationAndNoneStartsWhileItPlays)
 TEST_F(SpellItCastTest, WithTheBuilderModeWordOneNoOneCasts)
 {
     GizmoSpellIt* g = Make(3);
+    // A character that carries no wand never casts.
+    SpellItHolder empty(false);
     SpellItCaster c;
+    c.character = empty.get();
     c.playerDriven = true;
+    EXPECT_EQ(Character_CanSpellIt(&c), 0);
+    SpellItHolder holder;
+    holder.Offer(g); // its use links offer the pile
+    c.character = holder.get();
     c.useType = kSpellItUseType;
     c.buttonsHeld = kSpellItCastButton;
-    gTarget = g;
     EXPECT_EQ(Character_CanSpellIt(&c), 1);
     gBuilderMode = 1; // the level builder's own mode
     EXPECT_EQ(Character_CanSpellIt(&c), 0);

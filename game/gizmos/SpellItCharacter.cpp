@@ -176,6 +176,27 @@ SpellItCaster* SpellItCaster_PlayerNear(const float* point, float radius)
     return &gNearView;
 }
 
+bool SpellItCaster_HasItem(SpellItCaster* c) { return Of(c) && Character_FindBestItem(Of(c), 1, 0, 0, 0, 0) != nullptr; }
+
+// The use record's pile while it is on, unfinished and cast at by no other player; else the record lets go.
+GizmoSpellIt* SpellItCaster_Target(SpellItCaster* c)
+{
+    CharacterInstance* ch = Of(c);
+    GizmoSpellIt* g = RecordedSpellIt(ch, nullptr);
+    if (!g)
+        return nullptr;
+    const SpellItCaster* caster = GizmoSpellIt_PlayerCaster(g);
+    if (g->IsOn() && g->state != kSpellItFinished && (!caster || caster->character == ch))
+        return g;
+    if (UseLinkRecord* r = Record(ch)) {
+        if (UseInfo_Kind(r->requestedInfo) == kSpellItUseType)
+            r->requestedObject = nullptr;
+        if (UseInfo_Kind(r->currentInfo) == kSpellItUseType)
+            r->currentObject = nullptr;
+    }
+    return nullptr;
+}
+
 SpellItCaster* SpellItCaster_PlayerSlot(int32_t slot)
 {
     if (slot < 0 || slot >= kMaxPlayers || !PlayerSlots[slot])
@@ -224,22 +245,4 @@ void SpellItCharacter_InstallHooks()
         return Of(c) && Of(c)->record && CharDef_HasAnim(Of(c)->record, anim) != 0;
     });
     fill(h.actionAllowsUse, +[](SpellItCaster* c) { return Character_ActionAllowsUse(Of(c)) != 0; });
-    fill(h.hasItem, +[](SpellItCaster* c) { return Of(c) && Character_FindBestItem(Of(c), 1, 0, 0, 0, 0) != nullptr; });
-    // The use record's pile while it is on, unfinished and cast at by no other player; else the record lets go.
-    fill(h.spellItTarget, +[](SpellItCaster* c) -> GizmoSpellIt* {
-        CharacterInstance* ch = Of(c);
-        GizmoSpellIt* g = RecordedSpellIt(ch, nullptr);
-        if (!g)
-            return nullptr;
-        const SpellItCaster* caster = GizmoSpellIt_PlayerCaster(g);
-        if (g->IsOn() && g->state != kSpellItFinished && (!caster || caster->character == ch))
-            return g;
-        if (UseLinkRecord* r = Record(ch)) {
-            if (UseInfo_Kind(r->requestedInfo) == kSpellItUseType)
-                r->requestedObject = nullptr;
-            if (UseInfo_Kind(r->currentInfo) == kSpellItUseType)
-                r->currentObject = nullptr;
-        }
-        return nullptr;
-    });
 }

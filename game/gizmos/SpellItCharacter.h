@@ -36,6 +36,11 @@ bool SpellItCaster_AnimPlaying(SpellItCaster* caster, int32_t animation);
 void SpellItCaster_SetAction(SpellItCaster* caster, int32_t action, int32_t animation);
 // The first player-driven character within the radius of a point, as a caster view; null for none.
 SpellItCaster* SpellItCaster_PlayerNear(const float* point, float radius);
+// The view's character carries an item for ability mask 1 (a wand).
+bool SpellItCaster_HasItem(SpellItCaster* caster);
+// The pile the character's use record holds while it is on, unfinished and cast at by no other player;
+// otherwise the record lets go of it and the answer is null.
+GizmoSpellIt* SpellItCaster_Target(SpellItCaster* caster);
 // The view of the player-slot character (refilled at each ask); null for an empty slot.
 SpellItCaster* SpellItCaster_PlayerSlot(int32_t slot);
 // A part's world translation, from its engine object's matrix.

@@ -13,6 +13,7 @@
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "gameapi/scene/SceneObjectAnim.h"
 #include "game/gizmos/PushSpecialTestSupport_test.h"
+#include "game/gizmos/SpellItCasterTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/basics/GameMaths.h"
 #include "game/levels/Terrain.h"
@@ -133,18 +134,12 @@ protected:
         gSpellItCaster.spellitAnim = 7;
         gSpellItCaster.hasAnim = [](SpellItCaster*, int32_t) { return true; };
         gSpellItCaster.actionAllowsUse = [](SpellItCaster*) { return true; };
-        gSpellItCaster.hasItem = [](SpellItCaster*) { return true; };
-        // Slot 0's character is the player's caster; its view is the test's.
+        // Slot 0's character is the player's caster, carrying its wand; its view is the test's.
         casterCharacter->stateFlags |= kCharPlayerControlled;
-        casterCharacter->playerIndex = -1;
-        casterCharacter->typeBlock.action.id = -1;
         caster.character = casterCharacter.get();
         std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), savedSlots_);
         std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         PlayerSlots[0] = casterCharacter.get();
-        gSpellItCaster.spellItTarget = [](SpellItCaster* c) {
-            return c->useType == kSpellItUseType ? self->bridge : nullptr;
-        };
     }
     void InstallPush()
     {
@@ -226,7 +221,7 @@ protected:
     PushSpecial crate; // a unit cube
     std::unique_ptr<Piece> parts[3]; // the pile's pieces
     SpellItCaster caster;
-    std::unique_ptr<CharacterInstance> casterCharacter = std::make_unique<CharacterInstance>();
+    SpellItHolder casterCharacter;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     GizmoSpellIt* bridge = nullptr;
     CharacterInstance pusher;
@@ -284,6 +279,7 @@ TEST_F(SwitchSpellPushLevelTest, CharactersPullBuildAndPushAndEachRaisesItsFlowO
     caster.buttonsHeld = kSpellItCastButton;
     uint32_t mostCopies = 0;
     for (int i = 0; i < 200 && gSaid.size() < 2; ++i) {
+        casterCharacter.Offer(bridge); // the bridge's part within the caster's reach
         Character_UpdateSpellIt(&world, &caster, kFrame);
         Character_TakeSpellItCaster(casterCharacter.get(), caster); // as the character's frame step does
         Frame();
