@@ -408,7 +408,6 @@ const HookTable kHookTables[] = {
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gShootingServices, rumble),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
-    RY_HOOKS(gSpellItCaster, hasAnim, actionAllowsUse),
     // game/characters, game/actions, game/chartypes
     // Game levels
     // bgBusy, postLoadJob, sleepMs stay: the background-process thread's state and the unload's wall-clock wait.

@@ -42,6 +42,7 @@
 #include "game/levels/Terrain.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/SpellItCasterTestSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoSpecial.h"
 #include "game/gizmos/GizmoSwitch.h"
@@ -1305,9 +1306,9 @@ TEST_F(GizmoGameAnimsTest, APlayerHoldingTheCastButtonAtAPileCastsAndThePileBuil
     gSpellItCaster = SpellItCasterHooks{};
     gSpellItCaster.spellItAction = ActionType_FindByName("SpellIt");
     gSpellItCaster.spellitAnim = 7; // the character files' "spellit"
-    // The character's definition is its own system's: it has the animation. Its model plays no
-    // animation here, so once casting the cast does not wait for one. Its wand is in its item slots.
-    gSpellItCaster.hasAnim = [](SpellItCaster* v, int32_t) { return v->actionId != gSpellItCaster.spellItAction; };
+    // The character's type has the cast's animation and its wand is in its item slots.
+    actiontest::TypeAnims type;
+    type.Add(gSpellItCaster.spellitAnim, 0.5f);
     CharControl_InstallGizmoUseHooks();
     ASSERT_GE(gSpellItCaster.spellItAction, 0);
     const ActionType* row = ActionType_Get(gSpellItCaster.spellItAction);
@@ -1323,6 +1324,7 @@ TEST_F(GizmoGameAnimsTest, APlayerHoldingTheCastButtonAtAPileCastsAndThePileBuil
     ASSERT_EQ(g->state, kSpellItIdle);
 
     SpellItHolder c; // with a wand in its item slots
+    c->record = &type.record;
     GamePadState pad;
     c->typeBlock.control = &pad;
     c->typeBlock.action.id = -1;
@@ -1353,6 +1355,9 @@ TEST_F(GizmoGameAnimsTest, APlayerHoldingTheCastButtonAtAPileCastsAndThePileBuil
         step(true);
     ASSERT_EQ(c->typeBlock.action.id, gSpellItCaster.spellItAction);
     EXPECT_EQ(c->typeBlock.action.targetRecord, g);
+    // Its model plays no animation here: the cast's animation is set playing by hand, else the
+    // cast waits for it.
+    c->animation.current = static_cast<int16_t>(gSpellItCaster.spellitAnim);
     step(true);
     EXPECT_EQ(g->state, kSpellItBuilding) << "cast at, the pile builds";
     EXPECT_EQ(c->typeBlock.action.id, gSpellItCaster.spellItAction) << "held, the cast stays";

@@ -259,15 +259,13 @@ constexpr uint32_t kSpellItAltCastButton = 128;
 constexpr uint32_t kSpellItStopButton = 64;
 constexpr int32_t kSpellItUseType = 32;
 
-// The character services casting needs; their owners install them. A missing
-// hook answers as an absent neighbour.
+// The ids casting names: the action table fills the action's, the character
+// files' names the animations' on first use.
 struct SpellItCasterHooks {
     int32_t spellItAction = -1; // the action table's "SpellIt"; -1 without one
     int32_t spellitAnim = -1;   // "spellit"
     int32_t swimAnim = -1;      // "Swim_Spellit"
     uint8_t altCastFlag = 1;    // the game's alternative-cast flag
-    bool (*hasAnim)(SpellItCaster* c, int32_t anim);
-    bool (*actionAllowsUse)(SpellItCaster* c);
 };
 extern SpellItCasterHooks gSpellItCaster;
 

@@ -110,9 +110,9 @@ int32_t Character_CanSpellIt(SpellItCaster* c)
         return 0;
     if (C().spellitAnim < 0 || !c->enabled || !(c->gameDataFlags & 0x8))
         return 0;
-    if (!C().hasAnim || !C().hasAnim(c, C().spellitAnim) || SpellItCaster_AnimPlaying(c, C().spellitAnim))
+    if (!SpellItCaster_HasAnim(c, C().spellitAnim) || SpellItCaster_AnimPlaying(c, C().spellitAnim))
         return 0;
-    if (!((C().actionAllowsUse && C().actionAllowsUse(c)) || c->usingWithSpellIt))
+    if (!(SpellItCaster_ActionAllowsUse(c) || c->usingWithSpellIt))
         return 0;
     if (!SpellItCaster_HasItem(c))
         return 0;
@@ -154,7 +154,7 @@ void Character_UpdateSpellIt(WorldInfo* level, SpellItCaster* c, float dt)
             return;
         if ((g->state == kSpellItBuilding || g->state == kSpellItSettling) && g->targetPiece >= 0)
             SpellItCaster_CheckUseReach(c, g, g->targetPiece);
-        if (c->actionAnim >= 0 && C().hasAnim && C().hasAnim(c, c->actionAnim) &&
+        if (c->actionAnim >= 0 && SpellItCaster_HasAnim(c, c->actionAnim) &&
             !SpellItCaster_AnimPlaying(c, c->actionAnim))
             return;
         bool runDown = false;

@@ -9,6 +9,7 @@
 #include "game/characters/CharacterSpellIt.h"
 
 #include "game/actions/ActionNeighboursTestSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "gameapi/effects/objects/part/ParticleClocks.h"
 #include "game/gizmos/GameClockTestSupport_test.h"
@@ -581,8 +582,8 @@ protected:
         gSpellItCaster = SpellItCasterHooks{};
         gSpellItCaster.spellItAction = 40;
         gSpellItCaster.spellitAnim = 7;
-        gSpellItCaster.hasAnim = [](SpellItCaster*, int32_t) { return true; };
-        gSpellItCaster.actionAllowsUse = [](SpellItCaster*) { return true; };
+        model = std::make_unique<actiontest::TypeAnims>();
+        model->Add(gSpellItCaster.spellitAnim, 1.0f); // the casters' type has the cast's animation
         gSpellIts = SpellIts();
         savedBuilderMode_ = gBuilderMode;
         gBuilderMode = 0;
@@ -590,11 +591,13 @@ protected:
     void TearDown() override
     {
         gSpellItCaster = savedCaster_;
+        model.reset();
         gBuilderMode = savedBuilderMode_;
         gSpellIts = nullptr;
         SpellItTest::TearDown();
     }
     static inline GizmoSpellItManager* gSpellIts = nullptr;
+    std::unique_ptr<actiontest::TypeAnims> model; // the casters' character type
 
 private:
     SpellItCasterHooks savedCaster_{};
@@ -641,6 +644,7 @@ TEST_F(SpellItCastTest, APileIsOfferedOnlyToACharacterNoOtherUseHoldsThisFrame)
     int other = 0;
     for (bool busy : {true, false}) {
         SpellItHolder character; // with its wand
+        character->record = &model->record;
         if (busy)
             character->typeBlock.useLink.requestedObject = &other;
         SpellItCaster c;
@@ -660,6 +664,7 @@ TEST_F(SpellItCastTest, APileAPlayerCastsAtIsOfferedToNoOneElse)
     SpellItCaster player, other;
     // The player's character, its cast animation playing from the start.
     SpellItHolder character;
+    character->record = &model->record;
     character->animation.current = 7;
     character->stateFlags |= kCharPlayerControlled;
     player.character = character.get();
@@ -703,6 +708,7 @@ TEST_F(SpellItCastTest, TheCastWaitsForItsAnimationAndNoneStartsWhileItPlays)
 {
     GizmoSpellIt* g = Make(3);
     SpellItHolder character;
+    character->record = &model->record;
     SpellItCaster c;
     c.character = character.get();
     c.playerDriven = true;
@@ -737,11 +743,13 @@ TEST_F(SpellItCastTest, WithTheBuilderModeWordOneNoOneCasts)
     GizmoSpellIt* g = Make(3);
     // A character that carries no wand never casts.
     SpellItHolder empty(false);
+    empty->record = &model->record;
     SpellItCaster c;
     c.character = empty.get();
     c.playerDriven = true;
     EXPECT_EQ(Character_CanSpellIt(&c), 0);
     SpellItHolder holder;
+    holder->record = &model->record;
     holder.Offer(g); // its use links offer the pile
     c.character = holder.get();
     c.useType = kSpellItUseType;

@@ -176,6 +176,13 @@ SpellItCaster* SpellItCaster_PlayerNear(const float* point, float radius)
     return &gNearView;
 }
 
+bool SpellItCaster_HasAnim(SpellItCaster* c, int32_t anim)
+{
+    return Of(c) && Of(c)->record && CharDef_HasAnim(Of(c)->record, anim) != 0;
+}
+
+bool SpellItCaster_ActionAllowsUse(SpellItCaster* c) { return Character_ActionAllowsUse(Of(c)) != 0; }
+
 bool SpellItCaster_HasItem(SpellItCaster* c) { return Of(c) && Character_FindBestItem(Of(c), 1, 0, 0, 0, 0) != nullptr; }
 
 // The use record's pile while it is on, unfinished and cast at by no other player; else the record lets go.
@@ -232,17 +239,4 @@ intptr_t SpellItCaster_PartBody(KuboSpecial* special)
     if (!body || body == reinterpret_cast<RigidBody*>(intptr_t(-1)))
         return -1;
     return reinterpret_cast<intptr_t>(static_cast<Entity*>(body));
-}
-
-void SpellItCharacter_InstallHooks()
-{
-    SpellItCasterHooks& h = gSpellItCaster;
-    auto fill = [](auto& slot, auto value) {
-        if (!slot)
-            slot = value;
-    };
-    fill(h.hasAnim, +[](SpellItCaster* c, int32_t anim) {
-        return Of(c) && Of(c)->record && CharDef_HasAnim(Of(c)->record, anim) != 0;
-    });
-    fill(h.actionAllowsUse, +[](SpellItCaster* c) { return Character_ActionAllowsUse(Of(c)) != 0; });
 }

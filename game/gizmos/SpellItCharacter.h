@@ -17,8 +17,6 @@ void Character_SpellItStep(WorldInfo* level, CharacterInstance* character);
 // The SpellIt action's movement handler: the caster stands.
 uint32_t SpellItAction_MoveCharacter(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,
                                      float stickAmount, float blendRates[3]);
-// The character services of the caster view, where still unset.
-void SpellItCharacter_InstallHooks();
 
 // What casting asks of the caster view's character (nothing without one): taking out its best
 // item for the cast, whether it stands in a flagged (swimming) zone, its camera's blend, its side
@@ -36,6 +34,10 @@ bool SpellItCaster_AnimPlaying(SpellItCaster* caster, int32_t animation);
 void SpellItCaster_SetAction(SpellItCaster* caster, int32_t action, int32_t animation);
 // The first player-driven character within the radius of a point, as a caster view; null for none.
 SpellItCaster* SpellItCaster_PlayerNear(const float* point, float radius);
+// The view's character's definition has the animation.
+bool SpellItCaster_HasAnim(SpellItCaster* caster, int32_t animation);
+// The view's character's current action allows a use.
+bool SpellItCaster_ActionAllowsUse(SpellItCaster* caster);
 // The view's character carries an item for ability mask 1 (a wand).
 bool SpellItCaster_HasItem(SpellItCaster* caster);
 // The pile the character's use record holds while it is on, unfinished and cast at by no other player;

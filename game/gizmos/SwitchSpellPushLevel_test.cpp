@@ -14,6 +14,7 @@
 #include "gameapi/scene/SceneObjectAnim.h"
 #include "game/gizmos/PushSpecialTestSupport_test.h"
 #include "game/gizmos/SpellItCasterTestSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/basics/GameMaths.h"
 #include "game/levels/Terrain.h"
@@ -132,8 +133,8 @@ protected:
         gSpellItCaster = SpellItCasterHooks{};
         gSpellItCaster.spellItAction = 40;
         gSpellItCaster.spellitAnim = 7;
-        gSpellItCaster.hasAnim = [](SpellItCaster*, int32_t) { return true; };
-        gSpellItCaster.actionAllowsUse = [](SpellItCaster*) { return true; };
+        casterType.Add(gSpellItCaster.spellitAnim, 1.0f); // the caster's type has the cast's animation
+        casterCharacter->record = &casterType.record;
         // Slot 0's character is the player's caster, carrying its wand; its view is the test's.
         casterCharacter->stateFlags |= kCharPlayerControlled;
         caster.character = casterCharacter.get();
@@ -221,6 +222,7 @@ protected:
     PushSpecial crate; // a unit cube
     std::unique_ptr<Piece> parts[3]; // the pile's pieces
     SpellItCaster caster;
+    actiontest::TypeAnims casterType;
     SpellItHolder casterCharacter;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     GizmoSpellIt* bridge = nullptr;
