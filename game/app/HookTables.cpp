@@ -625,7 +625,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gVehicleServices, startEmitterScaled, burstParticles, throwItem, randomFloat),
     // typeLocators optional: the types' own blade locators are not given; the blade runs from locator slot 0 to 1.
     RY_HOOKS(gBladeServices),
-    RY_HOOKS(gMagicEffectServices, inFlaggedZone, random),
+    RY_HOOKS(gMagicEffectServices, inFlaggedZone),
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
     // without reaching its members.

@@ -259,8 +259,8 @@ constexpr uint32_t kSpellItAltCastButton = 128;
 constexpr uint32_t kSpellItStopButton = 64;
 constexpr int32_t kSpellItUseType = 32;
 
-// The ids casting names: the action table fills the action's, the character
-// files' names the animations' on first use.
+// The ids casting names: the action's from the action table, the animations'
+// from the character files' names on first use.
 struct SpellItCasterHooks {
     int32_t spellItAction = -1; // the action table's "SpellIt"; -1 without one
     int32_t spellitAnim = -1;   // "spellit"
