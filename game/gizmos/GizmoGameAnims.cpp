@@ -122,7 +122,10 @@ bool GizmoSpellIt_SetObject(GameAnimSet* set, int32_t index, SpellItAnimObject* 
     return true;
 }
 
-void GizmoSpellIt_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref) { AddNamed(set, ref, "GizSpellIt", nullptr); }
+void GizmoSpellIt_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref)
+{
+    AddNamed(set, ref, "GizSpellIt", nullptr);
+}
 
 // A built pile stands as the animation's end shows it, on its own.
 void GizmoSpellIt_FinishSet(GameAnimSet* set)

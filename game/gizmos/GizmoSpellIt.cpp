@@ -619,10 +619,10 @@ uint32_t GizmoSpellItManager::DrawPreview(GizmoBase* gizmo, const float* at, int
     if (!s || !s->animSet || !at)
         return 0;
     const float alpha = static_cast<float>(static_cast<uint32_t>(colour) >> 24) / 255.0f;
-    return GameAnimSet_TransformObjects(s->animSet, s->position, at, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
-                                        static_cast<uint16_t>(az), 1.0f, 0, alpha) != 0
-               ? 1
-               : 0;
+    const bool drawn = GameAnimSet_TransformObjects(s->animSet, s->position, at, static_cast<uint16_t>(ax),
+                                                    static_cast<uint16_t>(ay), static_cast<uint16_t>(az), 1.0f, 0,
+                                                    alpha) != 0;
+    return drawn ? 1 : 0;
 }
 
 bool GizmoSpellItManager::Contains(GizmoSpellItManager* m, GizmoBase* gizmo)

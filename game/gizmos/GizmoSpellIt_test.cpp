@@ -308,9 +308,31 @@ TEST_F(SpellItTest, TheFastBuildExtraHalvesTheBuildTime)
     EXPECT_NEAR(frames[1], 150, 4);
 }
 
+// A scene object that notes the fade byte each of its draws is made with.
+struct FadeSpy : SceneObject {
+    FadeSpy() : SceneObject(nullptr, RyHSpecial{}, 3) {}
+    void Draw(const float* m, uint32_t flags) override
+    {
+        fades.push_back(drawn.opacity);
+        SceneObject::Draw(m, flags);
+    }
+    std::vector<uint8_t> fades;
+};
+
 TEST_F(SpellItTest, TheGhostMovesTheSetToThePlacementFaded)
 {
     GizmoSpellIt* s = Make(2);
+    // A third piece, a level object over a scene object that notes its draws' fade.
+    auto* spy = new FadeSpy; // the level's special list owns it
+    spy->SetName("ghost_spy");
+    spy->anim = new SceneObjectAnim;
+    spy->anim->owner = spy;
+    spy->anim->frameCount = 10;
+    SpecialSystem_CreateSpecial(&anims->specials, spy, 3);
+    GizmoObjectRef ref;
+    std::snprintf(ref.name, sizeof ref.name, "ghost_spy");
+    ref.b = 10.0f;
+    GizmoSpellIt_AddSetObject(s->animSet, ref);
     // The pieces draw as pieces of a scene the engine draws into.
     LitDrawScene draws;
     std::vector<std::pair<SceneObject*, RyHSpecial>> own;
@@ -322,8 +344,11 @@ TEST_F(SpellItTest, TheGhostMovesTheSetToThePlacementFaded)
     const float at[3] = {4, 0, 4};
     EXPECT_EQ(SpellIts()->DrawPreview(s, at, 0, 0x4000, 0, 2.0f, static_cast<int32_t>(0x33FFFFFFu), 0, 0), 1u);
     const std::vector<LitDraw> drawn = draws.Draws();
-    ASSERT_EQ(drawn.size(), 2u);
-    // The fade itself applies after the engine lights the draw, so the scene reads it as 1 (a lit draw).
+    ASSERT_EQ(drawn.size(), 3u);
+    // Each draw is made with the colour's top byte as its fade (the engine applies it after lighting
+    // the draw, so the scene reads 1), and the object keeps its own opacity after.
+    EXPECT_EQ(spy->fades, std::vector<uint8_t>{0x33});
+    EXPECT_EQ(spy->drawn.opacity, 255);
     for (const LitDraw& d : drawn)
         EXPECT_NEAR(d.scale, 1.0f, 1e-6f) << "the placement's scale is not the ghost's";
     // Piece 1 lies 0.1 along x from the gizmo; a quarter turn about y carries it onto the z axis.

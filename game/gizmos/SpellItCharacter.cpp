@@ -183,7 +183,10 @@ bool SpellItCaster_HasAnim(SpellItCaster* c, int32_t anim)
 
 bool SpellItCaster_ActionAllowsUse(SpellItCaster* c) { return Character_ActionAllowsUse(Of(c)) != 0; }
 
-bool SpellItCaster_HasItem(SpellItCaster* c) { return Of(c) && Character_FindBestItem(Of(c), 1, 0, 0, 0, 0) != nullptr; }
+bool SpellItCaster_HasItem(SpellItCaster* c)
+{
+    return Of(c) && Character_FindBestItem(Of(c), 1, 0, 0, 0, 0) != nullptr;
+}
 
 // The use record's pile while it is on, unfinished and cast at by no other player; else the record lets go.
 GizmoSpellIt* SpellItCaster_Target(SpellItCaster* c)
