@@ -3,6 +3,8 @@
 // beside a plain loop over the same positions doing the same axis choice
 // and corner probes; and the spell-it piece motion over 40 building piles of
 // 30 pieces, beside a plain loop interpolating the same matrices.
+#include "game/gizmos/GameAnimSet.h"
+#include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/levels/GameWorld.h"
@@ -11,12 +13,14 @@
 #include "game/basics/GameMaths.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
+#include "gameapi/scene/SceneObjectAnim.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -175,46 +179,63 @@ void BM_PushblockPlainLoop(benchmark::State& state)
 }
 BENCHMARK(BM_PushblockPlainLoop);
 
-struct FakeSet {
-    int32_t objects = kPieces;
-};
-struct FakePiece {
-    int32_t index;
-};
+// The piles' pieces are objects of real level sets, animated level specials of ten frames each. The
+// engine's animations carry no key tracks, so the turned and moved poses are set by hand.
+void PiecePose(int32_t i, float t, float* m)
+{
+    const float fi = static_cast<float>(i);
+    std::memset(m, 0, 16 * sizeof(float));
+    const float a = t * 0.05f + fi * 0.2f;
+    m[0] = std::cos(a);
+    m[2] = -std::sin(a);
+    m[5] = 1.0f;
+    m[8] = std::sin(a);
+    m[10] = std::cos(a);
+    m[12] = t == 0.0f ? 0.1f * fi : fi * 0.3f;
+    m[13] = t == 0.0f ? 0.0f : 1.0f + 0.1f * fi;
+    m[15] = 1.0f;
+}
 
 struct Piles {
+    static constexpr int32_t kSceneClass = 3;
+    std::unique_ptr<WorldInfo> world = std::make_unique<WorldInfo>();
+    SpecialSystem specials{};
+    GameAnimSys animSys;
     std::vector<std::unique_ptr<GizmoSpellIt>> piles;
-    std::vector<FakeSet> sets = std::vector<FakeSet>(kPiles);
-    std::vector<FakePiece> pieces = std::vector<FakePiece>(kPieces);
-    GizmoSpellItHooks saved = gGizmoSpellIt;
+    const SpecialHooks keptHooks = gSpecialHooks;
+    const int32_t keptClass = gSpecialSceneClass;
     Piles()
     {
-        gGizmoSpellIt = GizmoSpellItHooks{};
-        gGizmoSpellIt.objectCount = [](GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s)->objects; };
-        gGizmoSpellIt.object = [](GameAnimSet*, int32_t i, SpellItAnimObject* out) {
-            out->special = reinterpret_cast<KuboSpecial*>(static_cast<intptr_t>(i + 1) * 16);
-            out->startFrame = 0.0f;
-            out->endFrame = 10.0f;
-            return true;
-        };
-        gGizmoSpellIt.hasAnimation = [](KuboSpecial*) { return true; };
-        gGizmoSpellIt.matrixAtTime = [](KuboSpecial* s, float t, float* m) {
-            const float i = static_cast<float>(reinterpret_cast<intptr_t>(s) / 16);
-            std::memset(m, 0, 16 * sizeof(float));
-            const float a = t * 0.05f + i * 0.2f;
-            m[0] = std::cos(a);
-            m[2] = -std::sin(a);
-            m[5] = 1.0f;
-            m[8] = std::sin(a);
-            m[10] = std::cos(a);
-            m[12] = t == 0.0f ? 0.1f * i : i * 0.3f;
-            m[13] = t == 0.0f ? 0.0f : 1.0f + 0.1f * i;
-            m[15] = 1.0f;
-        };
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        gSpecialSceneClass = kSceneClass;
+        SpecialSystem_Init(&specials);
+        animSys.specialSystem = &specials;
+        world->specialSystem = &specials;
+        world->animSys = &animSys;
         for (int g = 0; g < kPiles; ++g) {
             auto s = std::make_unique<GizmoSpellIt>();
-            s->animSet = reinterpret_cast<GameAnimSet*>(&sets[static_cast<size_t>(g)]);
+            s->animSet = GameAnimSet_Create(world.get(), 0);
+            for (int i = 0; i < kPieces; ++i) {
+                GizmoObjectRef ref;
+                std::snprintf(ref.name, sizeof ref.name, "pile%d_%d", g, i);
+                ref.a = 0.0f;
+                ref.b = 10.0f;
+                auto* object = new SceneObject(nullptr, RyHSpecial{}, kSceneClass);
+                object->SetName(ref.name);
+                object->anim = new SceneObjectAnim;
+                object->anim->owner = object;
+                object->anim->frameCount = 10;
+                SpecialSystem_CreateSpecial(&specials, object, kSceneClass);
+                GizmoSpellIt_AddSetObject(s->animSet, ref);
+            }
             s->BuildPieces();
+            int32_t i = 0;
+            for (SpellItPiece* p = s->pieces.First(); p; p = CSListHeader<SpellItPiece>::Next(p), ++i) {
+                PiecePose(i, 0.0f, p->keyStartMatrix);
+                PiecePose(i, 10.0f, p->keyEndMatrix);
+                std::memcpy(p->currentMatrix, p->keyStartMatrix, sizeof p->currentMatrix);
+                std::memcpy(p->previousMatrix, p->keyStartMatrix, sizeof p->previousMatrix);
+            }
             s->Reset(nullptr);
             s->state = kSpellItBuilding;
             s->timer = static_cast<float>(g) * 0.1f;
@@ -223,10 +244,12 @@ struct Piles {
     }
     ~Piles()
     {
-        for (auto& s : piles)
-            s->animSet = nullptr;
-        piles.clear();
-        gGizmoSpellIt = saved;
+        piles.clear(); // each pile destroys its set
+        world->animSys = nullptr;
+        world->specialSystem = nullptr;
+        SpecialSystem_DeleteAll(&specials);
+        gSpecialHooks = keptHooks;
+        gSpecialSceneClass = keptClass;
     }
 };
 

@@ -27,7 +27,6 @@
 #include "game/gizmos/LadderCharacter.h"
 #include "game/gizmos/LedgeCharacter.h"
 #include "game/gizmos/TubeCharacter.h"
-#include "game/gizmos/SpellItCharacter.h"
 #include "game/locomote/LocomoteCharacter.h"
 #include "game/gizmos/DigCharacter.h"
 #include "game/gizmos/HatMachineCharacter.h"
@@ -208,6 +207,5 @@ void CharControl_InstallGizmoUseHooks()
     LedgeCharacter_InstallHooks();
     LadderCharacter_InstallHooks();
     GrappleCharacter_InstallHooks();
-    SpellItCharacter_InstallHooks();
     LocomoteCharacter_InstallHooks();
 }

@@ -274,7 +274,7 @@ void Stagger(CharacterInstance* c, CharacterInstance* source)
 
 } // namespace
 
-uint32_t Magic_Random() { return S().random ? S().random() : Game_Random(); }
+uint32_t Magic_Random() { return Game_Random(); }
 
 float Magic_AnimLength(const CharacterInstance* c, int32_t anim, int32_t lessBlendOut)
 {
@@ -298,8 +298,6 @@ void MagicEffects_InstallHooks()
     MagicEffectServices& s = S();
     if (!s.inFlaggedZone)
         s.inFlaggedZone = [](const CharacterInstance* c) { return int32_t(Character_InFlaggedZone(c)); };
-    if (!s.random)
-        s.random = Game_Random;
 }
 
 void Character_OnSpellHit(CharacterInstance* c, Bolt* bolt)

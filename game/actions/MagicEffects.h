@@ -67,16 +67,13 @@ struct MagicTypeIds {
 };
 extern MagicTypeIds gMagicTypeIds;
 
-// What the effects ask of their neighbours. Empty entries answer "no" (0, null) and do nothing,
-// except where a default is named.
+// What the effects ask of their neighbours. Empty entries answer "no" (0, null) and do nothing.
 struct MagicEffectServices {
     int32_t (*inFlaggedZone)(const CharacterInstance* c) = nullptr;
-    uint32_t (*random)() = nullptr; // null: Game_Random
 };
 extern MagicEffectServices gMagicEffectServices;
 
-// Fills the empty services the game itself answers: the flagged zone, the
-// game's random numbers.
+// Fills the empty services the game itself answers: the flagged zone.
 void MagicEffects_InstallHooks();
 
 void Character_OnSpellHit(CharacterInstance* character, Bolt* bolt);
@@ -91,7 +88,8 @@ void Character_UpdateMagicEffectTimer(CharacterInstance* character);
 void Character_UpdateMarkTimer(CharacterInstance* character);
 void Character_DrawMarkTimer(CharacterInstance* character);
 
-// The effects' animation, random and change-effect questions, shared with the potion effects.
+// The effects' animation, random and change-effect questions, shared with the potion effects;
+// their draws are the game's own random numbers.
 uint32_t Magic_Random();
 float Magic_AnimLength(const CharacterInstance* c, int32_t anim, int32_t lessBlendOut);
 void Magic_PlayNow(CharacterInstance* c, int32_t anim);

@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "game/basics/GameRandomTestSupport_test.h"
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -35,8 +37,6 @@ namespace {
 
 struct MagicWorld {
     int32_t zone = 0;
-    std::vector<uint32_t> randoms;
-    size_t next = 0;
 };
 MagicWorld* gW = nullptr;
 
@@ -54,8 +54,8 @@ protected:
             gGameBoltLinkIds[i] = uint16_t(100 + i);
         MagicEffectServices s;
         s.inFlaggedZone = [](const CharacterInstance*) { return gW->zone; };
-        s.random = []() { return gW->next < gW->randoms.size() ? gW->randoms[gW->next++] : 0u; };
         gMagicEffectServices = s;
+        draw_.Set(0); // the game's next random number
         type_.id = 0;
         bolt_ = {};
         bolt_.type = &type_;
@@ -88,6 +88,7 @@ protected:
     int32_t ChangeEffects() const { return int32_t(changeEffect_.Started().size()); }
 
     MagicWorld w_;
+    game::test::NextDraw draw_; // the game's draws, its seed kept
     actiontest::TypeAnims model;
     game::test::EffectSlotScope changeEffect_{64};
     MagicEffectServices saved_;
@@ -140,12 +141,11 @@ TEST_F(SpellEffectTest, ACastersTransformationIsAReactionAndAProofCharacterIsNot
     proof->magicBits = kMagicTransformProof;
     Hit(proof, kBoltLinkTransform);
     EXPECT_EQ(proof->magicEffectKind, kMagicNone);
-    w_.randoms = {1};
+    draw_.Set(1);
     Hit(target, kBoltLinkTransform);
     EXPECT_EQ(target->magicEffectKind, kMagicFrog);
-    w_.randoms = {2};
-    w_.next = 0;
     CharacterInstance* other = Make();
+    draw_.Set(2);
     Hit(other, kBoltLinkTransform);
     EXPECT_EQ(other->magicEffectKind, kMagicRat);
 }

@@ -16,6 +16,8 @@
 #include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/levels/EffectSlots.h"
 
+#include "game/basics/GameRandomTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -54,7 +56,7 @@ protected:
         Menu_ResetStack();
         gGameLoading = 0;
         MagicEffectServices m;
-        m.random = []() { return 0xFFFFu; };
+        draw_.Set(0xFFFF); // the game's next random number
         gMagicEffectServices = m;
         gPotionParticles = {};
         const std::vector<int32_t> types = UseParticleTypes({"Sparkle0", "Sparkle1", "Sparkle2", "Sparkle3",
@@ -125,6 +127,7 @@ protected:
     float savedFrame_ = 0.0f;
     PotionRecord type_;
     actiontest::TypeAnims model;
+    game::test::NextDraw draw_; // the game's draws, its seed kept
     static constexpr int32_t kChangeSlot = 64;
     EffectRef keptChangeSlot_{};
     int32_t changeType_ = -1;
@@ -192,6 +195,7 @@ TEST_F(PotionEffectTest, SuperStrengthRunsItsTimeAfterTheDrinkEnds)
     int32_t sparkled = 0;
     const auto frame = [this, &sparkled] {
         c_.position[0] += 1.0f;
+        draw_.Set(0xFFFF); // the top random value every frame
         Character_UpdatePotionEffect(&c_);
         const auto bursts = BurstsOf(gPotionParticles.types[6]);
         sparkled += !bursts.empty() && bursts[0][0] == c_.position[0];

@@ -13,6 +13,8 @@
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
+#include "game/basics/GameRandomTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -33,7 +35,7 @@ protected:
         Keep(gMagicEffectServices);
         Game_FrameTime = 0.125f;
         MagicEffectServices m;
-        m.random = []() { return 0u; };
+        draw_.Set(0); // the game's next random number
         // The drinks last a quarter of a second on every type.
         for (int32_t type = 0; type < 4; ++type)
             for (int32_t anim : {kAnimDrinkA, kAnimDrinkB}) {
@@ -91,6 +93,7 @@ protected:
     static constexpr int32_t kPerEmission = 40;
 
     int32_t trailOne_ = -1, trailTwo_ = -1;
+    game::test::NextDraw draw_; // the game's draws, its seed kept
 
 private:
     TransformRecord savedRecords_[kTransformRecords];

@@ -405,8 +405,6 @@ const HookTable kHookTables[] = {
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gShootingServices, rumble),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
-    RY_HOOKS(gSpellItCaster, hasAnim, actionAllowsUse, hasItem, spellItTarget, playerSlot, partPosition, targetable,
-             project),
     // game/characters, game/actions, game/chartypes
     // Game levels
     // bgBusy, postLoadJob, sleepMs stay: the background-process thread's state and the unload's wall-clock wait.
@@ -419,8 +417,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAIGameTakeOvers, begin, release, tagTo),
     // game/actions: character effects, punches, disabled states, transformations; game/characters hits; rule hooks
     // game/gizmos, game/locomote: gizmo navigation, locomotion and light
-    RY_HOOKS(gGizmoSpellIt, createSet, destroySet, objectCount, object, resetObjects, setVisible, finishSet, addObject,
-             copyObjects, placeSet, transformObjects, hasAnimation, matrixAtTime, partSphere, gameTime),
     // game/combat: combat settings; game/pickups: character icons
     // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
     RY_HOOKS(gCombatSettings),
@@ -626,7 +622,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gVehicleServices, startEmitterScaled, burstParticles, throwItem, randomFloat),
     // typeLocators optional: the types' own blade locators are not given; the blade runs from locator slot 0 to 1.
     RY_HOOKS(gBladeServices),
-    RY_HOOKS(gMagicEffectServices, inFlaggedZone, random),
+    RY_HOOKS(gMagicEffectServices, inFlaggedZone),
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
     // without reaching its members.

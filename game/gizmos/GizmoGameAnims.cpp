@@ -105,45 +105,38 @@ void GizmoLocomote_InstallGameAnims()
     gGizmoLocomote.rumble = [](float strength, float seconds) { GamePad_RumbleAllPlayers(strength, seconds, 0); };
 }
 
-void GizmoSpellIt_InstallGameAnims()
+int32_t GizmoSpellIt_SetObjectCount(GameAnimSet* set)
 {
-    GizmoSpellItHooks& h = gGizmoSpellIt;
-    h.createSet = [](WorldInfo* level) { return GameAnimSet_Create(level, 0); };
-    h.destroySet = GameAnimSet_Destroy;
-    h.objectCount = [](GameAnimSet* set) {
-        int32_t n = 0;
-        for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
-            ++n;
-        return n;
-    };
-    h.object = [](GameAnimSet* set, int32_t index, SpellItAnimObject* out) {
-        GameAnimObj* o = GizmoGameAnims_ObjectAt(set, index);
-        if (!o || !out)
-            return false;
-        *out = {o->special, o->startFrame, o->endFrame};
-        return true;
-    };
-    h.resetObjects = [](GameAnimSet* set) { GameAnimSet_ResetObjects(set); };
-    h.setVisible = GameAnimSet_ForEachObjectCall;
-    // A built pile stands as the animation's end shows it, on its own.
-    h.finishSet = [](GameAnimSet* set) {
-        GameAnimSet_SetObjectsFlagB(set, 0);
-        GameAnimSet_JumpToEnd(set);
-        GameAnimSet_SyncObjects(set);
-        GameAnimSet_ForEachObjectCall(set, 1);
-        GameAnimSet_SetObjectsEngineField(set, 0);
-    };
-    h.addObject = [](WorldInfo*, GameAnimSet* set, const GizmoObjectRef& ref) { AddNamed(set, ref, "GizSpellIt", nullptr); };
-    // An instance's set holds copies of the template's objects of its own.
-    h.copyObjects = [](GameAnimSet* from, GameAnimSet* to, int32_t) { GameAnimSet_CreateFromScene(from, to, nullptr, 0); };
-    h.placeSet = [](GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
-                    uint16_t az) { GameAnimSet_PlaceAt(set, origin, nullptr, position, ax, ay, az); };
-    h.transformObjects = [](GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
-                            uint16_t az, float scale, float alpha) {
-        return GameAnimSet_TransformObjects(set, origin, position, ax, ay, az, scale, 0, alpha) != 0;
-    };
-    h.hasAnimation = [](KuboSpecial* special) { return special->IsAnimated(); };
-    h.matrixAtTime = [](KuboSpecial* special, float time, float* m) { special->GetMatrixAtTime(time, m, 1, 0, 0); };
+    int32_t n = 0;
+    for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
+        ++n;
+    return n;
+}
+
+bool GizmoSpellIt_SetObject(GameAnimSet* set, int32_t index, SpellItAnimObject* out)
+{
+    GameAnimObj* o = GizmoGameAnims_ObjectAt(set, index);
+    if (!o || !out)
+        return false;
+    *out = {o->special, o->startFrame, o->endFrame};
+    return true;
+}
+
+void GizmoSpellIt_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref)
+{
+    AddNamed(set, ref, "GizSpellIt", nullptr);
+}
+
+// A built pile stands as the animation's end shows it, on its own.
+void GizmoSpellIt_FinishSet(GameAnimSet* set)
+{
+    if (!set)
+        return;
+    GameAnimSet_SetObjectsFlagB(set, 0);
+    GameAnimSet_JumpToEnd(set);
+    GameAnimSet_SyncObjects(set);
+    GameAnimSet_ForEachObjectCall(set, 1);
+    GameAnimSet_SetObjectsEngineField(set, 0);
 }
 
 namespace {
@@ -377,7 +370,6 @@ void GizmoBuildIt_SettleBrick(KuboSpecial* object, float endTime)
 
 void GizmoGameAnims_Install()
 {
-    GizmoSpellIt_InstallGameAnims();
     GizmoLocomote_InstallGameAnims();
     GizmoMagic_InstallGameAnims();
     GizmoObstacle_InstallGameHooks();

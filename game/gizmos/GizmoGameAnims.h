@@ -26,11 +26,6 @@ void GizmoLocomote_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, con
 // The construction's pad rumble.
 void GizmoLocomote_InstallGameAnims();
 
-// The spell-it's set (creation, objects from the file and by index, reset,
-// showing, the finish, placing, the ghost) and its pieces' poses, showing
-// and placing.
-void GizmoSpellIt_InstallGameAnims();
-
 // The magic target's set: creation, objects from the file and by index, the
 // scene of an object (the finished model), playing, state and flag word,
 // showing, offsets, bounds, placing, the ghost and the shadow draws. The
@@ -52,8 +47,6 @@ void GizmoPushblock_InstallGameHooks();
 // The pull chains', teleports', signals', technos', tubes' and grapples' ground, drawing, sound,
 // player, clock, random and special hooks, where still empty.
 void GizmoTypes_InstallGameHooks();
-// The spell-its' clock, bodies, sounds, hints, reward, particles and who targets or uses them.
-void GizmoSpellIt_InstallGameHooks();
 
 class Entity;
 class KuboSpecial;

@@ -41,6 +41,8 @@
 #include "gameapi/scene/SceneObject.h"
 #include "game/levels/Terrain.h"
 #include "game/gizmos/GizmoSpellIt.h"
+#include "game/gizmos/SpellItCasterTestSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoSpecial.h"
 #include "game/gizmos/GizmoSwitch.h"
@@ -87,7 +89,6 @@ protected:
         savedDigType_ = GizmoDig_TypeId;
         savedLocomote_ = gGizmoLocomote;
         savedLocomoteType_ = gGizmoLocomoteType;
-        savedSpellIt_ = gGizmoSpellIt;
         savedSpellItType_ = gGizmoSpellItType;
         savedMagic_ = gGizmoMagic;
         savedBuildIt_ = gGizmoBuildIt;
@@ -107,7 +108,6 @@ protected:
         world.specialSystem = &specials;
         world.animSys = &animSys;
         gGizmoLocomote = GizmoLocomoteHooks{};
-        gGizmoSpellIt = GizmoSpellItHooks{};
         gGizmoBuildIt = GizmoBuildItHooks{};
         gGizmoObstacle = GizmoObstacleHooks{};
         gGizmoPushblock = GizmoPushblockHooks{};
@@ -128,7 +128,6 @@ protected:
         GizmoDig_TypeId = savedDigType_;
         gGizmoLocomote = savedLocomote_;
         gGizmoLocomoteType = savedLocomoteType_;
-        gGizmoSpellIt = savedSpellIt_;
         gGizmoSpellItType = savedSpellItType_;
         gGizmoMagic = savedMagic_;
         gGizmoBuildIt = savedBuildIt_;
@@ -191,7 +190,6 @@ private:
     int32_t savedDigType_ = -1;
     GizmoLocomoteHooks savedLocomote_{};
     int32_t savedLocomoteType_ = -1;
-    GizmoSpellItHooks savedSpellIt_{};
     int32_t savedSpellItType_ = -1;
     GizmoMagicHooks savedMagic_{};
     GizmoBuildItHooks savedBuildIt_{};
@@ -1308,10 +1306,9 @@ TEST_F(GizmoGameAnimsTest, APlayerHoldingTheCastButtonAtAPileCastsAndThePileBuil
     gSpellItCaster = SpellItCasterHooks{};
     gSpellItCaster.spellItAction = ActionType_FindByName("SpellIt");
     gSpellItCaster.spellitAnim = 7; // the character files' "spellit"
-    // The character's definition and items are their own systems': it has the animation and a wand.
-    // Its model plays no animation here, so once casting the cast does not wait for one.
-    gSpellItCaster.hasAnim = [](SpellItCaster* v, int32_t) { return v->actionId != gSpellItCaster.spellItAction; };
-    gSpellItCaster.hasItem = [](SpellItCaster*) { return true; };
+    // The character's type has the cast's animation and its wand is in its item slots.
+    actiontest::TypeAnims type;
+    type.Add(gSpellItCaster.spellitAnim, 0.5f);
     CharControl_InstallGizmoUseHooks();
     ASSERT_GE(gSpellItCaster.spellItAction, 0);
     const ActionType* row = ActionType_Get(gSpellItCaster.spellItAction);
@@ -1326,7 +1323,8 @@ TEST_F(GizmoGameAnimsTest, APlayerHoldingTheCastButtonAtAPileCastsAndThePileBuil
     g->Reset(&world);
     ASSERT_EQ(g->state, kSpellItIdle);
 
-    auto c = std::make_unique<CharacterInstance>();
+    SpellItHolder c; // with a wand in its item slots
+    c->record = &type.record;
     GamePadState pad;
     c->typeBlock.control = &pad;
     c->typeBlock.action.id = -1;
@@ -1357,6 +1355,9 @@ TEST_F(GizmoGameAnimsTest, APlayerHoldingTheCastButtonAtAPileCastsAndThePileBuil
         step(true);
     ASSERT_EQ(c->typeBlock.action.id, gSpellItCaster.spellItAction);
     EXPECT_EQ(c->typeBlock.action.targetRecord, g);
+    // Its model plays no animation here: the cast's animation is set playing by hand, else the
+    // cast waits for it.
+    c->animation.current = static_cast<int16_t>(gSpellItCaster.spellitAnim);
     step(true);
     EXPECT_EQ(g->state, kSpellItBuilding) << "cast at, the pile builds";
     EXPECT_EQ(c->typeBlock.action.id, gSpellItCaster.spellItAction) << "held, the cast stays";

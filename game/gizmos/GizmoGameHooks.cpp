@@ -29,6 +29,7 @@
 #include "game/gizmos/GizmoPlatforms.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoSpellIt.h"
+#include "game/gizmos/SpellItCharacter.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/chartypes/CharList.h"
@@ -267,11 +268,11 @@ void DrawNamedThing(const char* name, const float* matrix, float opacity)
 }
 } // namespace
 
-void GizmoSpellIt_InstallGameHooks()
+float GizmoSpellIt_Clock() { return Clock(); }
+
+bool GizmoSpellIt_PartSphere(KuboSpecial* special, float* centre, float* radius)
 {
-    GizmoSpellItHooks& h = gGizmoSpellIt;
-    Fill(h.gameTime, Clock);
-    Fill(h.partSphere, ObjectSphere);
+    return ObjectSphere(special, centre, radius);
 }
 
 bool GizmoMiniCut_WorldPaused() { return gGameFramework && gGameFramework->frame.paused != 0; }
@@ -389,8 +390,6 @@ void Gizmo_BuilderHeld(void** first, void** second) { BuilderHeld(first, second)
 
 void GizmoTypes_InstallGameHooks()
 {
-    GizmoSpellIt_InstallGameHooks();
-
     GizmoMagicHooks& magic = gGizmoMagic;
     Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
 }
@@ -617,8 +616,8 @@ void GizmoGrapple_DrawMarkerFaded(GizmoGrapple*, const char* thing, const float*
 // A player-slot character's recorded spell-it target is the pile.
 bool GizmoSpellIt_Targeted(GizmoSpellIt* g)
 {
-    for (int32_t slot = 0; g && gSpellItCaster.playerSlot && gSpellItCaster.spellItTarget && slot < kMaxPlayers; ++slot)
-        if (SpellItCaster* c = gSpellItCaster.playerSlot(slot); c && gSpellItCaster.spellItTarget(c) == g)
+    for (int32_t slot = 0; g && slot < kMaxPlayers; ++slot)
+        if (SpellItCaster* c = SpellItCaster_PlayerSlot(slot); c && SpellItCaster_Target(c) == g)
             return true;
     return false;
 }

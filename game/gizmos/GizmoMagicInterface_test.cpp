@@ -103,7 +103,6 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
     GizmoMagicInterface* savedMagic = gGizmoMagicInterface;
     LocomoteInterface* savedLocomote = gLocomoteInterface;
     const GizmoLocomoteHooks savedConstruction = gGizmoLocomote;
-    const GizmoSpellItHooks savedSpellIt = gGizmoSpellIt;
     const GizmoMagicHooks savedTargets = gGizmoMagic;
     // The install also fills the obstacle, pushblock and gizmo-type
     // tables; a later test must not find the game's answers there.
@@ -115,7 +114,6 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
         gizmo.Install();
         // The gizmo types' sets are the level's game animation sets.
         EXPECT_NE(gGizmoLocomote.rumble, nullptr);
-        EXPECT_NE(gGizmoSpellIt.createSet, nullptr);
         EXPECT_NE(gGizmoMagic.createSet, nullptr);
         ASSERT_NE(gGizmoMagicInterface, nullptr);
         ASSERT_NE(gLocomoteInterface, nullptr);
@@ -151,7 +149,6 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
     gLocomoteInterface = savedLocomote;
     gGizmoMagic = savedTargets;
     gGizmoLocomote = savedConstruction;
-    gGizmoSpellIt = savedSpellIt;
     gGizmoObstacle = savedObstacle;
     gGizmoPushblock = savedPushblock;
 }

@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/Sparkles.h"
 
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -21,7 +22,6 @@
 
 SpellItOptions gSpellItOptions;
 const float SpellItWobble[kSpellItWobbleCount] = {0.01f, 0.05f, 0.01f, 1.0f};
-GizmoSpellItHooks gGizmoSpellIt = {};
 int32_t gGizmoSpellItType = -1;
 
 namespace {
@@ -31,9 +31,7 @@ constexpr float kFloatRaise = 0.35f;
 constexpr float kSettleTime = 0.6f;
 int32_t gGlintCount = 0; // carried over frames and levels
 
-const GizmoSpellItHooks& H() { return gGizmoSpellIt; }
-
-float GameTime() { return H().gameTime ? H().gameTime() : 0.0f; }
+float GameTime() { return GizmoSpellIt_Clock(); }
 
 template <typename F>
 void ForEachSpellIt(GizmoManager* m, F&& f)
@@ -110,8 +108,7 @@ GizmoSpellIt::~GizmoSpellIt()
         p->~SpellItPiece();
         RyMemFree(0, p);
     }
-    if (animSet && H().destroySet)
-        H().destroySet(animSet);
+    GameAnimSet_Destroy(animSet);
     animSet = nullptr;
     FreeGroup(group);
 }
@@ -183,8 +180,7 @@ void GizmoSpellIt::SetVisible(int32_t on)
     for (int32_t i = 0; g.copies && i < g.count; ++i)
         if (g.copies[i])
             g.copies[i]->SetVisible(on);
-    if (animSet && H().setVisible)
-        H().setVisible(animSet, on);
+    GameAnimSet_ForEachObjectCall(animSet, on);
 }
 
 void GizmoSpellIt::Reset(WorldInfo* level)
@@ -328,8 +324,7 @@ void GizmoSpellIt::Update(float dt)
 void GizmoSpellIt::FinishActions()
 {
     ReleaseGroup(this);
-    if (animSet && H().finishSet)
-        H().finishSet(animSet);
+    GizmoSpellIt_FinishSet(animSet);
     if (rewardGiven)
         return;
     rewardGiven = 1;
@@ -344,7 +339,7 @@ void GizmoSpellIt::FinishActions()
     Pickups_SpawnValue(rewardValue, 0, 0, at, direction, -1, 1.0f, kPickupNoGround, nullptr, 0, 0);
 }
 
-bool GizmoSpellIt::LoadData(WorldInfo* level, int32_t v)
+bool GizmoSpellIt::LoadData(WorldInfo*, int32_t v)
 {
     const bool old = v <= 2;
     if (old) {
@@ -357,8 +352,7 @@ bool GizmoSpellIt::LoadData(WorldInfo* level, int32_t v)
         ReadPoint(p);
     objects = GizmoFile_ReadObjectRef(false);
     for (const GizmoObjectRef& o : objects)
-        if (animSet && H().addObject)
-            H().addObject(level, animSet, o);
+        GizmoSpellIt_AddSetObject(animSet, o);
     reservedFraction = GizmoFile_ReadFloat();
     reservedFraction = reservedFraction < 0.0f ? 0.0f : reservedFraction > 1.0f ? 1.0f : reservedFraction;
     rewardValue = static_cast<uint16_t>(GizmoFile_ReadS16());
@@ -427,8 +421,8 @@ void GizmoSpellIt::OnPlacementChanged()
     auto* from = dynamic_cast<GizmoSpellIt*>(root);
     if (!from)
         return;
-    if (animSet && H().placeSet)
-        H().placeSet(animSet, root->position, position, angleX, angleY, AngleZ());
+    if (animSet)
+        GameAnimSet_PlaceAt(animSet, root->position, nullptr, position, angleX, angleY, AngleZ());
     // R = instance matrix × inverse(template matrix), applied to the template's four points.
     float mi[16], mt[16];
     Gizmo_MatrixFromAngles(mi, angleX, angleY, AngleZ());
@@ -465,15 +459,15 @@ void GizmoSpellItManager::PostUpdate(WorldInfo* level, float dt)
             ++count;
             return;
         }
-        const int32_t objects = s->animSet && H().objectCount ? H().objectCount(s->animSet) : 0;
+        const int32_t objects = GizmoSpellIt_SetObjectCount(s->animSet);
         if (objects <= 0) {
             chosen = -1;
         } else {
             const int32_t part = static_cast<int32_t>((Game_Random() & 0xFFFF) / (65535 / objects + 1));
             SpellItAnimObject o{};
             float centre[3], radius = 0.0f;
-            const bool have = H().object && H().object(s->animSet, part, &o) && o.special && H().partSphere &&
-                              H().partSphere(o.special, centre, &radius);
+            const bool have = GizmoSpellIt_SetObject(s->animSet, part, &o) && o.special &&
+                              GizmoSpellIt_PartSphere(o.special, centre, &radius);
             const bool used = s->state == kSpellItIdle && GizmoSpellIt_PlayerUsingPart(s, part);
             if (have && !used) {
                 const float rate = s->state == kSpellItIdle ? static_cast<float>(n) : static_cast<float>(n) * 20.0f;
@@ -553,13 +547,13 @@ GizmoBase* GizmoSpellItManager::NewGizmo(WorldInfo* level, const float* at, uint
         return nullptr;
     if (at)
         std::memcpy(s->position, at, sizeof s->position);
-    s->animSet = H().createSet ? H().createSet(level) : nullptr;
+    s->animSet = GameAnimSet_Create(level, 0);
     s->SetDefaults(level);
     return s;
 }
 
 GizmoBase* GizmoSpellItManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const float* at, uint16_t,
-                                           uint16_t angleY, uint16_t, int32_t objectFlags)
+                                           uint16_t angleY, uint16_t, int32_t)
 {
     auto* t = dynamic_cast<GizmoSpellIt*>(from);
     if (!t || !level)
@@ -611,8 +605,9 @@ GizmoBase* GizmoSpellItManager::CloneGizmo(WorldInfo* level, GizmoBase* from, co
     s->landingSound = t->landingSound;
     s->hopTimer = t->hopTimer;
     s->objects = t->objects;
-    if (t->animSet && s->animSet && H().copyObjects)
-        H().copyObjects(t->animSet, s->animSet, objectFlags);
+    // An instance's set holds copies of the template's objects of its own.
+    if (t->animSet && s->animSet)
+        GameAnimSet_CreateFromScene(t->animSet, s->animSet, nullptr, 0);
     s->BuildPieces();
     return s;
 }
@@ -621,13 +616,13 @@ uint32_t GizmoSpellItManager::DrawPreview(GizmoBase* gizmo, const float* at, int
                                           int32_t colour, int32_t, int32_t)
 {
     auto* s = dynamic_cast<GizmoSpellIt*>(gizmo);
-    if (!s || !s->animSet || !at || !H().transformObjects)
+    if (!s || !s->animSet || !at)
         return 0;
     const float alpha = static_cast<float>(static_cast<uint32_t>(colour) >> 24) / 255.0f;
-    return H().transformObjects(s->animSet, s->position, at, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
-                                static_cast<uint16_t>(az), 1.0f, alpha)
-               ? 1
-               : 0;
+    const bool drawn = GameAnimSet_TransformObjects(s->animSet, s->position, at, static_cast<uint16_t>(ax),
+                                                    static_cast<uint16_t>(ay), static_cast<uint16_t>(az), 1.0f, 0,
+                                                    alpha) != 0;
+    return drawn ? 1 : 0;
 }
 
 bool GizmoSpellItManager::Contains(GizmoSpellItManager* m, GizmoBase* gizmo)

@@ -189,34 +189,18 @@ struct SpellItAnimObject {
     float endFrame;
 };
 
-// What spell-its need of the animation sets, a special's animation and sphere
-// and the game clock; their owners install them. A missing hook answers as an
-// absent neighbour. The pieces' spawned copies and their bodies are called directly.
-struct GizmoSpellItHooks {
-    GameAnimSet* (*createSet)(WorldInfo* level);
-    void (*destroySet)(GameAnimSet* set);
-    int32_t (*objectCount)(GameAnimSet* set);
-    bool (*object)(GameAnimSet* set, int32_t index, SpellItAnimObject* out);
-    void (*resetObjects)(GameAnimSet* set);
-    void (*setVisible)(GameAnimSet* set, int32_t on);
-    // The finish: flag B cleared, jump to the end, objects synced and shown, engine field 0.
-    void (*finishSet)(GameAnimSet* set);
-    // Adds an object the file's reference block names (class "GizSpellIt").
-    void (*addObject)(WorldInfo* level, GameAnimSet* set, const GizmoObjectRef& object);
-    // The template's objects copied into a new set with the object flags.
-    void (*copyObjects)(GameAnimSet* from, GameAnimSet* to, int32_t objectFlags);
-    void (*placeSet)(GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay, uint16_t az);
-    // Draws the set moved from the origin to the placement, with a scale and an alpha; false when it could not.
-    bool (*transformObjects)(GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
-                             uint16_t az, float scale, float alpha);
-    bool (*hasAnimation)(KuboSpecial* special); // flag 0x400
-    void (*matrixAtTime)(KuboSpecial* special, float time, float* matrix);
-    // A part's render bounding sphere, in the world.
-    bool (*partSphere)(KuboSpecial* special, float* centre, float* radius);
-    // The game clock.
-    float (*gameTime)();
-};
-extern GizmoSpellItHooks gGizmoSpellIt;
+// The pieces are the objects of a level set of the game's animation system.
+int32_t GizmoSpellIt_SetObjectCount(GameAnimSet* set);
+// Object n of the set in list order, with its start and end frames; false past its end.
+bool GizmoSpellIt_SetObject(GameAnimSet* set, int32_t n, SpellItAnimObject* out);
+// Adds an object the file's reference block names (missing ones reported for "GizSpellIt").
+void GizmoSpellIt_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref);
+// The finish: flag B cleared, jump to the end, objects synced and shown, engine field 0.
+void GizmoSpellIt_FinishSet(GameAnimSet* set);
+// A part's render bounding sphere, in the world; false without its scene object.
+bool GizmoSpellIt_PartSphere(KuboSpecial* special, float* centre, float* radius);
+// The game clock: the framework's total frame time.
+float GizmoSpellIt_Clock();
 // A piece's spawned object lies still: its body sleeps and its special's state query agrees.
 bool GizmoSpellIt_PieceResting(KuboSpecial* object);
 // The particle type an entry of the game's effect table names; -1 for a placed effect, an empty entry
@@ -275,25 +259,13 @@ constexpr uint32_t kSpellItAltCastButton = 128;
 constexpr uint32_t kSpellItStopButton = 64;
 constexpr int32_t kSpellItUseType = 32;
 
-// The character services casting needs; their owners install them. A missing
-// hook answers as an absent neighbour.
+// The ids casting names: the action's from the action table, the animations'
+// from the character files' names on first use.
 struct SpellItCasterHooks {
     int32_t spellItAction = -1; // the action table's "SpellIt"; -1 without one
     int32_t spellitAnim = -1;   // "spellit"
     int32_t swimAnim = -1;      // "Swim_Spellit"
     uint8_t altCastFlag = 1;    // the game's alternative-cast flag
-    bool (*hasAnim)(SpellItCaster* c, int32_t anim);
-    bool (*actionAllowsUse)(SpellItCaster* c);
-    bool (*hasItem)(SpellItCaster* c);   // an item for ability mask 1
-    GizmoSpellIt* (*spellItTarget)(SpellItCaster* c);
-    // The eight player-slot characters (null for an empty slot).
-    SpellItCaster* (*playerSlot)(int32_t slot);
-    // A special's world translation, from its engine object's matrix.
-    bool (*partPosition)(KuboSpecial* special, float* out);
-    // Whether the set may be targeted at all.
-    bool (*targetable)(GameAnimSet* set);
-    // The point on the screen of the caster's player; false when behind the view.
-    bool (*project)(SpellItCaster* c, const float* point, float* x, float* y);
 };
 extern SpellItCasterHooks gSpellItCaster;
 

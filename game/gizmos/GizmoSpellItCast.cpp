@@ -50,21 +50,22 @@ void EndCast(SpellItCaster* c, float blend, float delay)
 // A pile is searchable when on, targetable, idle and not cast at by a player-slot character.
 bool Searchable(GizmoSpellIt* g)
 {
-    return g->IsOn() && g->animSet && (!C().targetable || C().targetable(g->animSet)) && g->state == kSpellItIdle &&
+    // A set with objects can be aimed at.
+    return g->IsOn() && GizmoSpellIt_SetObjectCount(g->animSet) > 0 && g->state == kSpellItIdle &&
            !GizmoSpellIt_PlayerCaster(g);
 }
 
 template <typename F>
 void ForEachPart(GizmoSpellIt* g, F&& f)
 {
-    const int32_t n = g->animSet && gGizmoSpellIt.objectCount ? gGizmoSpellIt.objectCount(g->animSet) : 0;
+    const int32_t n = GizmoSpellIt_SetObjectCount(g->animSet);
     int32_t index = 0;
     for (int32_t i = 0; i < n; ++i) {
         SpellItAnimObject o{};
-        if (!gGizmoSpellIt.object || !gGizmoSpellIt.object(g->animSet, i, &o) || !o.special)
+        if (!GizmoSpellIt_SetObject(g->animSet, i, &o) || !o.special)
             continue;
         float p[3];
-        if (C().partPosition && C().partPosition(o.special, p))
+        if (SpellItCaster_PartPosition(o.special, p))
             f(index, p);
         ++index;
     }
@@ -91,8 +92,8 @@ bool CastHeld(const SpellItCaster* c)
 
 SpellItCaster* GizmoSpellIt_PlayerCaster(GizmoSpellIt* g)
 {
-    for (int32_t i = 0; g && C().playerSlot && i < kPlayerSlots; ++i) {
-        SpellItCaster* c = C().playerSlot(i);
+    for (int32_t i = 0; g && i < kPlayerSlots; ++i) {
+        SpellItCaster* c = SpellItCaster_PlayerSlot(i);
         if (!c)
             continue;
         if ((c->playerDriven && InSpellIt(c) && c->actionTarget == g) || (c->usingWithSpellIt && c->usedObject == g))
@@ -109,11 +110,11 @@ int32_t Character_CanSpellIt(SpellItCaster* c)
         return 0;
     if (C().spellitAnim < 0 || !c->enabled || !(c->gameDataFlags & 0x8))
         return 0;
-    if (!C().hasAnim || !C().hasAnim(c, C().spellitAnim) || SpellItCaster_AnimPlaying(c, C().spellitAnim))
+    if (!SpellItCaster_HasAnim(c, C().spellitAnim) || SpellItCaster_AnimPlaying(c, C().spellitAnim))
         return 0;
-    if (!((C().actionAllowsUse && C().actionAllowsUse(c)) || c->usingWithSpellIt))
+    if (!(SpellItCaster_ActionAllowsUse(c) || c->usingWithSpellIt))
         return 0;
-    if (!C().hasItem || !C().hasItem(c))
+    if (!SpellItCaster_HasItem(c))
         return 0;
     // The game gives no use permission per kind: a player may always cast.
     return 1;
@@ -153,7 +154,7 @@ void Character_UpdateSpellIt(WorldInfo* level, SpellItCaster* c, float dt)
             return;
         if ((g->state == kSpellItBuilding || g->state == kSpellItSettling) && g->targetPiece >= 0)
             SpellItCaster_CheckUseReach(c, g, g->targetPiece);
-        if (c->actionAnim >= 0 && C().hasAnim && C().hasAnim(c, c->actionAnim) &&
+        if (c->actionAnim >= 0 && SpellItCaster_HasAnim(c, c->actionAnim) &&
             !SpellItCaster_AnimPlaying(c, c->actionAnim))
             return;
         bool runDown = false;
@@ -191,9 +192,9 @@ void Character_UpdateSpellIt(WorldInfo* level, SpellItCaster* c, float dt)
         }
     }
     GizmoSpellIt* t = nullptr;
-    if (c->useType == kSpellItUseType && C().spellItTarget) {
-        t = C().spellItTarget(c);
-        if (t && C().hasItem && C().hasItem(c))
+    if (c->useType == kSpellItUseType) {
+        t = SpellItCaster_Target(c);
+        if (t && SpellItCaster_HasItem(c))
             SpellItCaster_SelectItem(c);
     }
     if (c->usingWithSpellIt) {
@@ -254,7 +255,7 @@ GizmoSpellIt* GizmoSpellIt_FindScreenTarget(GizmoSpellItManager* m, SpellItCaste
             return;
         ForEachPart(g, [&](int32_t index, const float* p) {
             float sx, sy;
-            if (!C().project || !C().project(c, p, &sx, &sy))
+            if (!SpellItCaster_Project(c, p, &sx, &sy))
                 return;
             const float dx = sx - aimX, dy = sy - aimY;
             const float d = dx * dx + dy * dy;
@@ -274,24 +275,24 @@ GizmoSpellIt* GizmoSpellIt_FindScreenTarget(GizmoSpellItManager* m, SpellItCaste
 
 bool GizmoSpellIt_GetPartNode(GizmoSpellIt* g, int32_t n, SpellItAnimObject* out)
 {
-    const int32_t count = g && g->animSet && gGizmoSpellIt.objectCount ? gGizmoSpellIt.objectCount(g->animSet) : 0;
-    return n >= 0 && n < count && gGizmoSpellIt.object && gGizmoSpellIt.object(g->animSet, n, out);
+    const int32_t count = g ? GizmoSpellIt_SetObjectCount(g->animSet) : 0;
+    return n >= 0 && n < count && GizmoSpellIt_SetObject(g->animSet, n, out);
 }
 
 bool GizmoSpellIt_GetPartPosition(GizmoSpellIt* g, float* out, int32_t part)
 {
     SpellItAnimObject o{};
-    return GizmoSpellIt_GetPartNode(g, part, &o) && o.special && C().partPosition && C().partPosition(o.special, out);
+    return GizmoSpellIt_GetPartNode(g, part, &o) && o.special && SpellItCaster_PartPosition(o.special, out);
 }
 
 int32_t GizmoSpellIt_HasPart(GizmoSpellIt* g, const void* a, const void* b, const void* c, intptr_t id)
 {
     if (!g || !a || !b || !c || id == -1 || !g->animSet)
         return 0;
-    const int32_t n = gGizmoSpellIt.objectCount ? gGizmoSpellIt.objectCount(g->animSet) : 0;
+    const int32_t n = GizmoSpellIt_SetObjectCount(g->animSet);
     for (int32_t i = 0; i < n; ++i) {
         SpellItAnimObject o{};
-        if (gGizmoSpellIt.object && gGizmoSpellIt.object(g->animSet, i, &o) && o.special && SpellItCaster_PartBody(o.special) == id)
+        if (GizmoSpellIt_SetObject(g->animSet, i, &o) && o.special && SpellItCaster_PartBody(o.special) == id)
             return 1;
     }
     return 0;

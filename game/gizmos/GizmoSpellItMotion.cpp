@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoSpellIt.h"
 
 #include "game/basics/GameAngles.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -29,8 +30,7 @@ int32_t GizmoSpellIt_EffectParticle(int32_t entry)
 }
 
 namespace {
-const GizmoSpellItHooks& H() { return gGizmoSpellIt; }
-float GameTime() { return H().gameTime ? H().gameTime() : 0.0f; }
+float GameTime() { return GizmoSpellIt_Clock(); }
 SpellItPiece* Next(SpellItPiece* p) { return CSListHeader<SpellItPiece>::Next(p); }
 
 float Sin16(uint32_t a) { return Angle_Sin16(a); }
@@ -161,17 +161,16 @@ void GizmoSpellIt::FlightSlot(int32_t i, float* start, float* length) const
 
 void GizmoSpellIt::BuildPieces()
 {
-    if (animSet && H().resetObjects)
-        H().resetObjects(animSet);
+    if (animSet)
+        GameAnimSet_ResetObjects(animSet);
     std::memset(averageStart, 0, sizeof averageStart);
     std::memset(averageEnd, 0, sizeof averageEnd);
     FreePieces(this);
-    const int32_t objects = animSet && H().objectCount ? H().objectCount(animSet) : 0;
+    const int32_t objects = GizmoSpellIt_SetObjectCount(animSet);
     AllocGroup(group, objects);
     for (int32_t i = 0; i < objects; ++i) {
         SpellItAnimObject o{};
-        if (!H().object || !H().object(animSet, i, &o) || !o.special || !H().hasAnimation ||
-            !H().hasAnimation(o.special))
+        if (!GizmoSpellIt_SetObject(animSet, i, &o) || !o.special || !o.special->IsAnimated())
             continue;
         void* memory = RyMemAlloc(0, sizeof(SpellItPiece), 16, "SpellItPiece");
         if (!memory || group.count >= group.capacity) {
@@ -183,10 +182,8 @@ void GizmoSpellIt::BuildPieces()
         p->special = o.special;
         Identity(p->keyStartMatrix);
         Identity(p->keyEndMatrix);
-        if (H().matrixAtTime) {
-            H().matrixAtTime(o.special, o.startFrame, p->keyStartMatrix);
-            H().matrixAtTime(o.special, o.endFrame, p->keyEndMatrix);
-        }
+        o.special->GetMatrixAtTime(o.startFrame, p->keyStartMatrix, 1, 0, 0);
+        o.special->GetMatrixAtTime(o.endFrame, p->keyEndMatrix, 1, 0, 0);
         for (float* m : {p->startMatrix, p->endMatrix, p->currentMatrix, p->previousMatrix})
             std::memcpy(m, p->keyStartMatrix, 16 * sizeof(float));
         std::memcpy(p->endMatrix, p->keyEndMatrix, sizeof p->endMatrix);

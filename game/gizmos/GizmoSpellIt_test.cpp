@@ -5,15 +5,21 @@
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/characters/CharacterSpellIt.h"
 
 #include "game/actions/ActionNeighboursTestSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "gameapi/effects/objects/part/ParticleClocks.h"
+#include "game/gizmos/GameClockTestSupport_test.h"
 #include "game/gizmos/GizmoGameAnims.h"
+#include "game/gizmos/LevelAnimSetsTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/PushSpecialTestSupport_test.h"
+#include "game/gizmos/SpellItCasterTestSupport_test.h"
 #include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/EffectSlots.h"
@@ -26,7 +32,9 @@
 #include "game/gizmos/Sparkles.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -36,26 +44,13 @@
 namespace {
 using namespace gizmo_test;
 
-// A pile of pieces: object i lies at (0.1 i, 0, 0) at its start frame and
-// stands at (i, 1, 5) at its end frame. The scene's clock, the caster and
-// the reward are recorded.
-struct FakePiece {
-    int32_t index;
-};
-struct FakeSet {
-    std::vector<std::unique_ptr<FakePiece>> pieces;
-    int32_t finishes = 0;
-};
+// The player-slot character casting: while the scene has a caster, slot 0's
+// character holds the spell on the last pile made.
 struct Scene {
-    std::vector<std::unique_ptr<FakeSet>> sets;
-    float clock = 0.0f;
-    bool caster = false;          // a player casts at the last pile made
-    SpellItCaster player;         // the player-slot character casting
+    bool caster = false;
+    std::unique_ptr<CharacterInstance> player = std::make_unique<CharacterInstance>();
     GizmoSpellIt* castAt = nullptr;
 };
-Scene* gScene = nullptr;
-FakeSet* Of(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
-FakePiece* Piece(KuboSpecial* s) { return reinterpret_cast<FakePiece*>(s); }
 
 constexpr GizmoTypeTableRow kSpellTypes[] = {{RegisterTestA, nullptr}, {GizSpellIt_Register, nullptr}, {nullptr, nullptr}};
 
@@ -67,7 +62,6 @@ protected:
     void SetUp() override
     {
         savedType_ = gGizmoSpellItType;
-        savedHooks_ = gGizmoSpellIt;
         savedCaster_ = gSpellItCaster;
         savedOptions_ = gSpellItOptions;
         savedMask_ = gExtras.mask;
@@ -75,78 +69,95 @@ protected:
         Game_FrameTime = kFrame;
         GizmoSpellIt_ResetGlintCount();
         GizmoFixtureOn<Base>::SetUp();
-        gScene = &scene;
-        gGizmoSpellIt = GizmoSpellItHooks{};
-        auto& h = gGizmoSpellIt;
-        h.createSet = [](WorldInfo*) {
-            gScene->sets.push_back(std::make_unique<FakeSet>());
-            return reinterpret_cast<GameAnimSet*>(gScene->sets.back().get());
-        };
-        h.objectCount = [](GameAnimSet* s) { return static_cast<int32_t>(Of(s)->pieces.size()); };
-        h.object = [](GameAnimSet* s, int32_t i, SpellItAnimObject* out) {
-            out->special = reinterpret_cast<KuboSpecial*>(Of(s)->pieces[static_cast<size_t>(i)].get());
-            out->startFrame = 0.0f;
-            out->endFrame = 10.0f;
-            return true;
-        };
-        h.hasAnimation = [](KuboSpecial*) { return true; };
-        h.matrixAtTime = [](KuboSpecial* s, float t, float* m) {
-            std::memset(m, 0, 16 * sizeof(float));
-            m[0] = m[5] = m[10] = m[15] = 1.0f;
-            const float i = static_cast<float>(Piece(s)->index);
-            m[12] = t == 0.0f ? 0.1f * i : i;
-            m[13] = t == 0.0f ? 0.0f : 1.0f;
-            m[14] = t == 0.0f ? 0.0f : 5.0f;
-        };
-        h.finishSet = [](GameAnimSet* s) { ++Of(s)->finishes; };
-        h.gameTime = []() { return gScene->clock; };
-        // The player-slot characters: while the scene has a caster, slot 0 holds the spell on the last pile.
+        std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), savedSlots_);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        anims = std::make_unique<LevelAnimSets>(this->world);
+        clock = std::make_unique<GameClock>();
         gSpellItCaster = SpellItCasterHooks{};
         gSpellItCaster.spellItAction = 40;
-        gSpellItCaster.playerSlot = [](int32_t slot) -> SpellItCaster* {
-            if (slot != 0 || !gScene->caster)
-                return nullptr;
-            SpellItCaster& c = gScene->player;
-            c.playerDriven = true;
-            c.actionId = gSpellItCaster.spellItAction;
-            c.actionTarget = gScene->castAt;
-            return &c;
-        };
     }
     void TearDown() override
     {
+        // The slots go back first: a test's own characters are gone by now.
+        std::copy(std::begin(savedSlots_), std::end(savedSlots_), PlayerSlots);
         GizmoFixtureOn<Base>::TearDown();
-        gGizmoSpellIt = savedHooks_;
+        anims.reset(); // after the piles have let go of their sets
+        clock.reset();
         gSpellItCaster = savedCaster_;
         gGizmoSpellItType = savedType_;
         gSpellItOptions = savedOptions_;
         gExtras.mask = savedMask_;
         Game_FrameTime = savedFrame_;
         GizmoSpellIt_ResetGlintCount();
-        gScene = nullptr;
     }
     GizmoSpellItManager* SpellIts()
     {
         return static_cast<GizmoSpellItManager*>(GizmoSys_GetManager(this->sys, gGizmoSpellItType));
     }
+    // A pile of pieces: piece i is an animated level object lying at (0.1 i, 0, 0), its frames 0 to 10.
+    // The engine's animations carry no key tracks, so its end pose is set by hand: standing at (i, 1, 5).
     GizmoSpellIt* Make(int32_t pieces, int32_t swirl = 0)
     {
         const float at[3] = {0, 0, 0};
         auto* s = static_cast<GizmoSpellIt*>(GizmoManager::CreateGizmo(SpellIts(), &this->world, at, 0, 0));
         for (int32_t i = 0; i < pieces; ++i) {
-            Of(s->animSet)->pieces.push_back(std::make_unique<FakePiece>());
-            Of(s->animSet)->pieces.back()->index = i;
+            GizmoObjectRef ref;
+            std::snprintf(ref.name, sizeof ref.name, "piece%d", pieceNames_++);
+            ref.a = 0.0f;
+            ref.b = 10.0f;
+            anims->Add(ref.name, 10, 0.1f * static_cast<float>(i), 0.0f, 0.0f);
+            GizmoSpellIt_AddSetObject(s->animSet, ref);
         }
         s->swirlMode = swirl;
         s->BuildPieces();
+        int32_t i = 0;
+        for (SpellItPiece* p = s->pieces.First(); p; p = CSListHeader<SpellItPiece>::Next(p), ++i) {
+            const float end[3] = {static_cast<float>(i), 1.0f, 5.0f};
+            std::memcpy(p->keyEndMatrix + 12, end, sizeof end);
+            std::memcpy(p->endMatrix + 12, end, sizeof end);
+        }
+        if (i > 0)
+            for (int32_t c = 0; c < 3; ++c)
+                s->averageEnd[c] = c == 0 ? 0.5f * static_cast<float>(i - 1) : c == 1 ? 1.0f : 5.0f;
         s->Reset(&this->world);
         scene.castAt = s;
         return s;
     }
+    // The set's objects stand at their animation's end: the finish ran.
+    static bool StandsAtEnd(GizmoSpellIt* s)
+    {
+        SpellItAnimObject o{};
+        for (int32_t i = 0; GizmoSpellIt_SetObject(s->animSet, i, &o); ++i)
+            if (!o.special || o.special->GetAnimTime() != o.endFrame)
+                return false;
+        return GizmoSpellIt_SetObjectCount(s->animSet) > 0;
+    }
+    // Puts the set's objects back at their start, to see whether a finish comes again.
+    static void Rewind(GizmoSpellIt* s)
+    {
+        SpellItAnimObject o{};
+        for (int32_t i = 0; GizmoSpellIt_SetObject(s->animSet, i, &o); ++i)
+            o.special->SetAnimTime(o.startFrame);
+    }
+    // While the scene has a caster, slot 0's character is a player's, in the cast at the last pile made.
+    void SeatCaster()
+    {
+        CharacterInstance& c = *scene.player;
+        if (!scene.caster) {
+            if (PlayerSlots[0] == &c)
+                PlayerSlots[0] = nullptr;
+            return;
+        }
+        c.stateFlags |= kCharPlayerControlled;
+        c.typeBlock.action.id = static_cast<int16_t>(gSpellItCaster.spellItAction);
+        c.typeBlock.action.targetRecord = scene.castAt;
+        PlayerSlots[0] = &c;
+    }
     void Frames(int n)
     {
         for (int i = 0; i < n; ++i) {
-            scene.clock += kFrame;
+            SeatCaster();
+            clock->Advance(kFrame);
             SpellIts()->PostUpdate(&this->world, kFrame);
         }
     }
@@ -163,11 +174,14 @@ protected:
     }
     static constexpr float kFrame = 1.0f / 60.0f;
     Scene scene;
-    pickup_test::StudsInFlight studs; // the reward's studs, flying out
+    std::unique_ptr<LevelAnimSets> anims; // the level's animation sets, the piles' pieces among its objects
+    std::unique_ptr<GameClock> clock;     // the game clock the piles read
+    pickup_test::StudsInFlight studs;     // the reward's studs, flying out
 
 private:
     int32_t savedType_ = -1;
-    GizmoSpellItHooks savedHooks_{};
+    int32_t pieceNames_ = 0;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
     SpellItCasterHooks savedCaster_{};
     SpellItOptions savedOptions_{};
     uint64_t savedMask_ = 0;
@@ -218,7 +232,7 @@ TEST_F(SpellItTest, ACasterLettingGoAfterOneOfFivePiecesCollapsesAfterTwoItFinis
             Until([&] { return s->state == kSpellItFinished; });
             EXPECT_EQ(s->state, kSpellItFinished);
             EXPECT_EQ(s->placedCount, 5);
-            EXPECT_EQ(Of(s->animSet)->finishes, 1);
+            EXPECT_TRUE(StandsAtEnd(s)) << "the finish shows the set's end";
         }
         GizmoManager::DeleteGizmo(SpellIts(), s, 0);
     }
@@ -230,9 +244,11 @@ TEST_F(SpellItTest, TheRewardComesOncePerGameUnlessTheOptionRearmsIt)
     s->rewardValue = 250;
     scene.caster = true;
     Until([&] { return s->state == kSpellItFinished; });
+    EXPECT_TRUE(StandsAtEnd(s));
+    Rewind(s);
     Frames(10);
     EXPECT_EQ(studs.Value(), 250u);
-    EXPECT_EQ(Of(s->animSet)->finishes, 1); // the finish actions run once
+    EXPECT_FALSE(StandsAtEnd(s)) << "the finish actions run once";
 
     for (bool rearm : {false, true}) {
         if (rearm)
@@ -264,7 +280,7 @@ TEST_F(SpellItTest, RestoredFinishedFromProgressItStandsPlacedAndDoesNotFinishAg
     EXPECT_EQ(s->placedCount, 4);
     EXPECT_EQ(s->landed, 1);
     Frames(30);
-    EXPECT_EQ(Of(s->animSet)->finishes, 0);
+    EXPECT_FALSE(StandsAtEnd(s)) << "no finish again";
     EXPECT_TRUE(studs.Parts().empty()) << "no reward again";
     // Every piece stands at its place.
     int i = 0;
@@ -292,20 +308,56 @@ TEST_F(SpellItTest, TheFastBuildExtraHalvesTheBuildTime)
     EXPECT_NEAR(frames[1], 150, 4);
 }
 
+// A scene object that notes the fade byte each of its draws is made with.
+struct FadeSpy : SceneObject {
+    FadeSpy() : SceneObject(nullptr, RyHSpecial{}, 3) {}
+    void Draw(const float* m, uint32_t flags) override
+    {
+        fades.push_back(drawn.opacity);
+        SceneObject::Draw(m, flags);
+    }
+    std::vector<uint8_t> fades;
+};
+
 TEST_F(SpellItTest, TheGhostMovesTheSetToThePlacementFaded)
 {
-    static float alpha = -1.0f, scale = -1.0f;
-    gGizmoSpellIt.transformObjects = [](GameAnimSet*, const float*, const float*, uint16_t, uint16_t, uint16_t, float s,
-                                        float a) {
-        scale = s;
-        alpha = a;
-        return true;
-    };
     GizmoSpellIt* s = Make(2);
+    // A third piece, a level object over a scene object that notes its draws' fade.
+    auto* spy = new FadeSpy; // the level's special list owns it
+    spy->SetName("ghost_spy");
+    spy->anim = new SceneObjectAnim;
+    spy->anim->owner = spy;
+    spy->anim->frameCount = 10;
+    SpecialSystem_CreateSpecial(&anims->specials, spy, 3);
+    GizmoObjectRef ref;
+    std::snprintf(ref.name, sizeof ref.name, "ghost_spy");
+    ref.b = 10.0f;
+    GizmoSpellIt_AddSetObject(s->animSet, ref);
+    // The pieces draw as pieces of a scene the engine draws into.
+    LitDrawScene draws;
+    std::vector<std::pair<SceneObject*, RyHSpecial>> own;
+    SpellItAnimObject o{};
+    for (int32_t i = 0; GizmoSpellIt_SetObject(s->animSet, i, &o); ++i) {
+        own.emplace_back(o.special->object, o.special->object->drawn.special);
+        o.special->object->drawn.special = draws.Piece()->object->drawn.special;
+    }
     const float at[3] = {4, 0, 4};
     EXPECT_EQ(SpellIts()->DrawPreview(s, at, 0, 0x4000, 0, 2.0f, static_cast<int32_t>(0x33FFFFFFu), 0, 0), 1u);
-    EXPECT_NEAR(alpha, 0x33 / 255.0f, 1e-6f);
-    EXPECT_EQ(scale, 1.0f);
+    const std::vector<LitDraw> drawn = draws.Draws();
+    ASSERT_EQ(drawn.size(), 3u);
+    // Each draw is made with the colour's top byte as its fade (the engine applies it after lighting
+    // the draw, so the scene reads 1), and the object keeps its own opacity after.
+    EXPECT_EQ(spy->fades, std::vector<uint8_t>{0x33});
+    EXPECT_EQ(spy->drawn.opacity, 255);
+    for (const LitDraw& d : drawn)
+        EXPECT_NEAR(d.scale, 1.0f, 1e-6f) << "the placement's scale is not the ghost's";
+    // Piece 1 lies 0.1 along x from the gizmo; a quarter turn about y carries it onto the z axis.
+    EXPECT_NEAR(drawn[0].at[0], 4.0f, 1e-5f);
+    EXPECT_NEAR(drawn[0].at[2], 4.0f, 1e-5f);
+    EXPECT_NEAR(std::fabs(drawn[1].at[2] - 4.0f), 0.1f, 1e-5f);
+    EXPECT_NEAR(drawn[1].at[0], 4.0f, 1e-5f);
+    for (auto& [object, special] : own)
+        object->drawn.special = special;
     EXPECT_EQ(SpellIts()->DrawPreview(nullptr, at, 0, 0, 0, 1.0f, -1, 0, 0), 0u);
 }
 
@@ -340,7 +392,7 @@ TEST_F(SpellItTest, AReleasedPieceStartsItsFlightFromItsLastSwirlPose)
         if (before <= start && s->timer > start)
             jumpAtRelease = step;
         std::memcpy(last, t, sizeof last);
-        if (scene.clock > 30.0f)
+        if (clock->Now() > 30.0f)
             break;
     }
     ASSERT_GE(jumpAtRelease, 0.0f);
@@ -375,7 +427,7 @@ TEST_F(SpellItTest, APieceOutsideThePileTooLongGoesBack)
         p->currentMatrix[12] = 3.0f;
         p->currentMatrix[13] = c.y;
         p->timeStamp = 100.0f;
-        scene.clock = 100.0f + c.age;
+        clock->Set(100.0f + c.age);
         EXPECT_EQ(s->RespawnPiece(p), c.back) << c.age;
         // A piece that goes back takes its object with it, stopped; one that stays leaves it alone.
         alignas(16) float m[16];
@@ -429,11 +481,6 @@ TEST_F(SpellItTest, TheGlintCountCarriesToTheNextFrame)
     const auto savedEmit = gSparkleEmit;
     gSparkleEmit = [](int32_t, const float*) { ++glints; };
     gSpellItOptions.enabled = 1;
-    gGizmoSpellIt.partSphere = [](KuboSpecial*, float* c, float* r) {
-        c[0] = c[1] = c[2] = 0.0f;
-        *r = 0.5f;
-        return true;
-    };
     Make(2);
     Make(2);
     Frames(1);
@@ -466,9 +513,7 @@ Giz& SpellRecord(Giz& g, int32_t version, uint16_t options)
 
 TEST_F(SpellItTest, SectionRecordsLoadWithTheirNameBlockAndSaveAsVersionFour)
 {
-    static std::vector<GizmoObjectRef> added;
-    added.clear();
-    gGizmoSpellIt.addObject = [](WorldInfo*, GameAnimSet*, const GizmoObjectRef& o) { added.push_back(o); };
+    KuboSpecial* piece = anims->Add("piece", 10); // the level object the reference block names
     Giz records;
     SpellRecord(records, 3, 0x21).str("pile").vec(1, 2, 3).u8(1).u8(0).i32(0).u8(0);
     Giz body;
@@ -486,8 +531,13 @@ TEST_F(SpellItTest, SectionRecordsLoadWithTheirNameBlockAndSaveAsVersionFour)
     EXPECT_EQ(s->options, 0x21);
     EXPECT_EQ(s->landingSound, 1); // version 3 has no byte for it
     EXPECT_EQ(s->endPosition[0], 2.0f);
-    ASSERT_EQ(added.size(), 1u);
-    EXPECT_STREQ(added[0].name, "piece");
+    ASSERT_EQ(GizmoSpellIt_SetObjectCount(s->animSet), 1);
+    SpellItAnimObject o{};
+    ASSERT_TRUE(GizmoSpellIt_SetObject(s->animSet, 0, &o));
+    EXPECT_EQ(o.special, piece);
+    EXPECT_EQ(o.startFrame, 1.0f); // the set's frames count from one
+    EXPECT_EQ(o.endFrame, 10.0f);
+    EXPECT_EQ(s->PieceCount(), 1);
     EXPECT_EQ(s->effectIds[3], -1);
 
     ry::test::FileLayerRoot root;
@@ -557,38 +607,22 @@ protected:
         gSpellItCaster = SpellItCasterHooks{};
         gSpellItCaster.spellItAction = 40;
         gSpellItCaster.spellitAnim = 7;
-        gSpellItCaster.hasAnim = [](SpellItCaster*, int32_t) { return true; };
-        gSpellItCaster.actionAllowsUse = [](SpellItCaster*) { return true; };
-        gSpellItCaster.hasItem = [](SpellItCaster*) { return true; };
-        gSpellItCaster.playerSlot = [](int32_t i) { return i < 2 ? gSlots[i] : nullptr; };
-        // A part lies where its piece lies now.
-        gSpellItCaster.partPosition = [](KuboSpecial* s, float* out) {
-            for (GizmoBase* g = gSpellIts->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-                for (SpellItPiece* p = static_cast<GizmoSpellIt*>(g)->pieces.First(); p;
-                     p = CSListHeader<SpellItPiece>::Next(p))
-                    if (p->special == s) {
-                        std::memcpy(out, p->currentMatrix + 12, 12);
-                        return true;
-                    }
-            return false;
-        };
-        gSpellItCaster.spellItTarget = [](SpellItCaster*) { return gTarget; };
+        model = std::make_unique<actiontest::TypeAnims>();
+        model->Add(gSpellItCaster.spellitAnim, 1.0f); // the casters' type has the cast's animation
         gSpellIts = SpellIts();
         savedBuilderMode_ = gBuilderMode;
         gBuilderMode = 0;
-        gSlots[0] = gSlots[1] = nullptr;
-        gTarget = nullptr;
     }
     void TearDown() override
     {
         gSpellItCaster = savedCaster_;
+        model.reset();
         gBuilderMode = savedBuilderMode_;
         gSpellIts = nullptr;
         SpellItTest::TearDown();
     }
-    static inline SpellItCaster* gSlots[2] = {};
-    static inline GizmoSpellIt* gTarget = nullptr;
     static inline GizmoSpellItManager* gSpellIts = nullptr;
+    std::unique_ptr<actiontest::TypeAnims> model; // the casters' character type
 
 private:
     SpellItCasterHooks savedCaster_{};
@@ -617,8 +651,11 @@ TEST_F(SpellItCastTest, TheNearestPieceIsAheadWithinOneAndNeverFarFromItsPile)
         }
     }
     // A piece lying 2.5 from its pile centre is not offered, however near the caster.
-    SpellItPiece* last = g->pieces.First();
-    last->currentMatrix[12] = 2.5f;
+    KuboSpecial* stray = g->pieces.First()->special;
+    alignas(16) float m[16];
+    stray->object->GetMatrix(m);
+    m[12] = 2.5f;
+    stray->SetMatrix(m);
     c.position[0] = 2.5f;
     c.position[2] = -0.3f;
     c.yaw = 0;
@@ -631,8 +668,8 @@ TEST_F(SpellItCastTest, APileIsOfferedOnlyToACharacterNoOtherUseHoldsThisFrame)
     GizmoSpellIt* g = Make(3);
     int other = 0;
     for (bool busy : {true, false}) {
-        auto character = std::make_unique<CharacterInstance>();
-        character->playerIndex = -1; // no player: no view to check the sight through
+        SpellItHolder character; // with its wand
+        character->record = &model->record;
         if (busy)
             character->typeBlock.useLink.requestedObject = &other;
         SpellItCaster c;
@@ -651,12 +688,13 @@ TEST_F(SpellItCastTest, APileAPlayerCastsAtIsOfferedToNoOneElse)
     GizmoSpellIt* g = Make(3);
     SpellItCaster player, other;
     // The player's character, its cast animation playing from the start.
-    auto character = std::make_unique<CharacterInstance>();
-    character->playerIndex = -1;
+    SpellItHolder character;
+    character->record = &model->record;
     character->animation.current = 7;
+    character->stateFlags |= kCharPlayerControlled;
     player.character = character.get();
     player.playerDriven = true;
-    gSlots[0] = &player;
+    PlayerSlots[0] = character.get();
     other.position[2] = -0.5f;
     int32_t part = -1;
     ASSERT_EQ(GizmoSpellIt_FindNearestPiece(SpellIts(), &other, &part, nullptr), g);
@@ -664,12 +702,10 @@ TEST_F(SpellItCastTest, APileAPlayerCastsAtIsOfferedToNoOneElse)
     EXPECT_EQ(player.actionId, 40);
     EXPECT_EQ(player.actionTarget, g);
     EXPECT_EQ(player.castTimer, 0.5f);
+    // The character takes the cast back, as its frame step does; its slot's view names the pile.
+    Character_TakeSpellItCaster(character.get(), player);
+    EXPECT_EQ(GizmoSpellIt_PlayerCaster(g) ? GizmoSpellIt_PlayerCaster(g)->character : nullptr, character.get());
     EXPECT_EQ(GizmoSpellIt_FindNearestPiece(SpellIts(), &other, &part, nullptr), nullptr);
-    gSpellItCaster.project = [](SpellItCaster*, const float* p, float* x, float* y) {
-        *x = p[0];
-        *y = p[2];
-        return true;
-    };
     float distance = 100.0f;
     int32_t nearOut = 0;
     EXPECT_EQ(GizmoSpellIt_FindScreenTarget(SpellIts(), &other, 0, 0, 0.1f, 0.2f, &distance, &part, &nearOut), nullptr);
@@ -696,8 +732,8 @@ TEST_F(SpellItCastTest, APileAPlayerCastsAtIsOfferedToNoOneElse)
 TEST_F(SpellItCastTest, TheCastWaitsForItsAnimationAndNoneStartsWhileItPlays)
 {
     GizmoSpellIt* g = Make(3);
-    auto character = std::make_unique<CharacterInstance>();
-    character->playerIndex = -1;
+    SpellItHolder character;
+    character->record = &model->record;
     SpellItCaster c;
     c.character = character.get();
     c.playerDriven = true;
@@ -730,11 +766,19 @@ TEST_F(SpellItCastTest, TheCastWaitsForItsAnimationAndNoneStartsWhileItPlays)
 TEST_F(SpellItCastTest, WithTheBuilderModeWordOneNoOneCasts)
 {
     GizmoSpellIt* g = Make(3);
+    // A character that carries no wand never casts.
+    SpellItHolder empty(false);
+    empty->record = &model->record;
     SpellItCaster c;
+    c.character = empty.get();
     c.playerDriven = true;
+    EXPECT_EQ(Character_CanSpellIt(&c), 0);
+    SpellItHolder holder;
+    holder->record = &model->record;
+    holder.Offer(g); // its use links offer the pile
+    c.character = holder.get();
     c.useType = kSpellItUseType;
     c.buttonsHeld = kSpellItCastButton;
-    gTarget = g;
     EXPECT_EQ(Character_CanSpellIt(&c), 1);
     gBuilderMode = 1; // the level builder's own mode
     EXPECT_EQ(Character_CanSpellIt(&c), 0);
@@ -892,11 +936,8 @@ TEST(SpellItCasterView, ATargetIsReadOnlyDuringTheCastAndTheAimingMarkComesBack)
 // none).
 TEST(SpellItGameHooks, TheParticlesComeFromTheGamesEffectTable)
 {
-    const GizmoSpellItHooks saved = gGizmoSpellIt;
     EffectRef savedSlots[6];
     std::memcpy(savedSlots, gEffectSlots, sizeof savedSlots);
-    gGizmoSpellIt.partSphere = nullptr;
-    GizmoSpellIt_InstallGameHooks();
     gEffectSlots[2] = EffectRef{7, 0};
     gEffectSlots[4] = EffectRef{9, kEffectRefVfx};
     gEffectSlots[5] = EffectRef{kEffectNone, 0};
@@ -908,7 +949,7 @@ TEST(SpellItGameHooks, TheParticlesComeFromTheGamesEffectTable)
     // A piece without its scene object has no sphere and does not lie still.
     KuboSpecial bare(nullptr);
     float centre[3], radius = 0.0f;
-    EXPECT_FALSE(gGizmoSpellIt.partSphere(&bare, centre, &radius));
+    EXPECT_FALSE(GizmoSpellIt_PartSphere(&bare, centre, &radius));
     EXPECT_FALSE(GizmoSpellIt_PieceResting(&bare));
     // A drawn piece glints over its drawn sphere: its centre, off the piece's origin, turned and
     // moved with the piece (a quarter turn about y, then moved to (4, 0, 2)).
@@ -922,13 +963,12 @@ TEST(SpellItGameHooks, TheParticlesComeFromTheGamesEffectTable)
         const float m[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 4.0f, 0.0f, 2.0f, 1};
         object->SetMatrix(m);
         KuboSpecial piece(object.get());
-        ASSERT_TRUE(gGizmoSpellIt.partSphere(&piece, centre, &radius));
+        ASSERT_TRUE(GizmoSpellIt_PartSphere(&piece, centre, &radius));
         EXPECT_FLOAT_EQ(centre[0], 4.0f);
         EXPECT_FLOAT_EQ(centre[1], 0.5f);
         EXPECT_FLOAT_EQ(centre[2], 1.0f);
         EXPECT_FLOAT_EQ(radius, 0.75f);
     }
     std::memcpy(gEffectSlots, savedSlots, sizeof savedSlots);
-    gGizmoSpellIt = saved;
 }
 } // namespace

@@ -176,66 +176,70 @@ SpellItCaster* SpellItCaster_PlayerNear(const float* point, float radius)
     return &gNearView;
 }
 
+bool SpellItCaster_HasAnim(SpellItCaster* c, int32_t anim)
+{
+    return Of(c) && Of(c)->record && CharDef_HasAnim(Of(c)->record, anim) != 0;
+}
+
+bool SpellItCaster_ActionAllowsUse(SpellItCaster* c) { return Character_ActionAllowsUse(Of(c)) != 0; }
+
+bool SpellItCaster_HasItem(SpellItCaster* c)
+{
+    return Of(c) && Character_FindBestItem(Of(c), 1, 0, 0, 0, 0) != nullptr;
+}
+
+// The use record's pile while it is on, unfinished and cast at by no other player; else the record lets go.
+GizmoSpellIt* SpellItCaster_Target(SpellItCaster* c)
+{
+    CharacterInstance* ch = Of(c);
+    GizmoSpellIt* g = RecordedSpellIt(ch, nullptr);
+    if (!g)
+        return nullptr;
+    const SpellItCaster* caster = GizmoSpellIt_PlayerCaster(g);
+    if (g->IsOn() && g->state != kSpellItFinished && (!caster || caster->character == ch))
+        return g;
+    if (UseLinkRecord* r = Record(ch)) {
+        if (UseInfo_Kind(r->requestedInfo) == kSpellItUseType)
+            r->requestedObject = nullptr;
+        if (UseInfo_Kind(r->currentInfo) == kSpellItUseType)
+            r->currentObject = nullptr;
+    }
+    return nullptr;
+}
+
+SpellItCaster* SpellItCaster_PlayerSlot(int32_t slot)
+{
+    if (slot < 0 || slot >= kMaxPlayers || !PlayerSlots[slot])
+        return nullptr;
+    Fill(PlayerSlots[slot], &gSlotViews[slot]);
+    return &gSlotViews[slot];
+}
+
+// A part's world translation, from its engine object's pose.
+bool SpellItCaster_PartPosition(KuboSpecial* special, float* out)
+{
+    if (!special || !special->object || !out)
+        return false;
+    alignas(16) float m[16];
+    special->object->GetMatrix(m);
+    std::memcpy(out, m + 12, 3 * sizeof(float));
+    return true;
+}
+
+bool SpellItCaster_Project(SpellItCaster* c, const float* point, float* x, float* y)
+{
+    float screen[2];
+    if (!Of(c) || !Player_ProjectToScreenXY(Of(c), point, screen))
+        return false;
+    *x = screen[0];
+    *y = screen[1];
+    return true;
+}
+
 intptr_t SpellItCaster_PartBody(KuboSpecial* special)
 {
     RigidBody* body = special ? special->GetEngineObject() : nullptr;
     if (!body || body == reinterpret_cast<RigidBody*>(intptr_t(-1)))
         return -1;
     return reinterpret_cast<intptr_t>(static_cast<Entity*>(body));
-}
-
-void SpellItCharacter_InstallHooks()
-{
-    SpellItCasterHooks& h = gSpellItCaster;
-    auto fill = [](auto& slot, auto value) {
-        if (!slot)
-            slot = value;
-    };
-    fill(h.hasAnim, +[](SpellItCaster* c, int32_t anim) {
-        return Of(c) && Of(c)->record && CharDef_HasAnim(Of(c)->record, anim) != 0;
-    });
-    fill(h.actionAllowsUse, +[](SpellItCaster* c) { return Character_ActionAllowsUse(Of(c)) != 0; });
-    fill(h.hasItem, +[](SpellItCaster* c) { return Of(c) && Character_FindBestItem(Of(c), 1, 0, 0, 0, 0) != nullptr; });
-    // The use record's pile while it is on, unfinished and cast at by no other player; else the record lets go.
-    fill(h.spellItTarget, +[](SpellItCaster* c) -> GizmoSpellIt* {
-        CharacterInstance* ch = Of(c);
-        GizmoSpellIt* g = RecordedSpellIt(ch, nullptr);
-        if (!g)
-            return nullptr;
-        const SpellItCaster* caster = GizmoSpellIt_PlayerCaster(g);
-        if (g->IsOn() && g->state != kSpellItFinished && (!caster || caster->character == ch))
-            return g;
-        if (UseLinkRecord* r = Record(ch)) {
-            if (UseInfo_Kind(r->requestedInfo) == kSpellItUseType)
-                r->requestedObject = nullptr;
-            if (UseInfo_Kind(r->currentInfo) == kSpellItUseType)
-                r->currentObject = nullptr;
-        }
-        return nullptr;
-    });
-    fill(h.playerSlot, +[](int32_t slot) -> SpellItCaster* {
-        if (slot < 0 || slot >= kMaxPlayers || !PlayerSlots[slot])
-            return nullptr;
-        Fill(PlayerSlots[slot], &gSlotViews[slot]);
-        return &gSlotViews[slot];
-    });
-    // A part's world translation, from its engine object's pose.
-    fill(h.partPosition, +[](KuboSpecial* special, float* out) {
-        if (!special || !special->object)
-            return false;
-        alignas(16) float m[16];
-        special->object->GetMatrix(m);
-        std::memcpy(out, m + 12, 3 * sizeof(float));
-        return true;
-    });
-    // A set with objects can be aimed at.
-    fill(h.targetable, +[](GameAnimSet* set) { return set && set->objects != nullptr; });
-    fill(h.project, +[](SpellItCaster* c, const float* point, float* x, float* y) {
-        float screen[2];
-        if (!Of(c) || !Player_ProjectToScreenXY(Of(c), point, screen))
-            return false;
-        *x = screen[0];
-        *y = screen[1];
-        return true;
-    });
 }

@@ -5,16 +5,22 @@
 
 #include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GameClockTestSupport_test.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
+#include "gameapi/scene/SceneObjectAnim.h"
 #include "game/gizmos/PushSpecialTestSupport_test.h"
+#include "game/gizmos/SpellItCasterTestSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/basics/GameMaths.h"
 #include "game/levels/Terrain.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterSpellIt.h"
+#include "game/characters/Players.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -46,14 +52,18 @@ std::vector<std::string> gSaid;
 void Say(GIZFLOW*, FLOWBOX*, char** argv, int32_t argc) { gSaid.push_back(argc ? argv[0] : ""); }
 const GizmoActionRow kActions[] = {{"Say", Say, nullptr}, {nullptr, nullptr, nullptr}};
 
-// The scene: the block's special ("crate") and the spell-it's pieces.
-struct Special : NamedSpecial {
-    float frames = 0.0f;
-    int32_t index = 0;
-};
-struct AnimSet {
-    std::vector<Special*> objects;
-    bool playing = false;
+// The scene: the block's special ("crate") and the spell-it's pieces, level objects of a
+// ten-frame animation each, lying side by side.
+struct Piece : NamedSpecial {
+    Piece(SpecialSystem* list, const char* name, float x) : NamedSpecial(list, name)
+    {
+        object->anim = new SceneObjectAnim;
+        object->anim->owner = object;
+        object->anim->frameCount = 10;
+        flags |= kSpecialAnimated; // as a level special made over an animated object is
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, 0, 1};
+        SetMatrix(m);
+    }
 };
 
 class SwitchSpellPushLevelTest : public GizmoFixture {
@@ -61,7 +71,6 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kLevelTypes; }
     void SetUp() override
     {
-        savedSpell_ = gGizmoSpellIt;
         savedCaster_ = gSpellItCaster;
         savedPush_ = gGizmoPushblock;
         savedOptions_ = gSpellItOptions;
@@ -87,18 +96,18 @@ protected:
     void TearDown() override
     {
         GIZFLOW_SetActionTable(nullptr);
+        std::copy(std::begin(savedSlots_), std::end(savedSlots_), PlayerSlots);
         delete flow;
         GizmoFixture::TearDown();
         // The pile's spawned copies still on the level's list go as the level's unload takes them.
         for (KuboSpecial* s = levelSpecials.get()->specials.First(); s;) {
             KuboSpecial* next = CSListHeader<KuboSpecial>::Next(s);
-            if (s != &crate)
+            if (s != &crate && !IsPiece(s))
                 delete s;
             s = next;
         }
         gSpecialHooks = savedSpecialHooks_;
         world.animSys = nullptr;
-        gGizmoSpellIt = savedSpell_;
         gSpellItCaster = savedCaster_;
         gGizmoPushblock = savedPush_;
         gSpellItOptions = savedOptions_;
@@ -108,49 +117,30 @@ protected:
         Game_FrameTime = savedFrame_;
         self = nullptr;
     }
-    static AnimSet* Set(GameAnimSet* s) { return reinterpret_cast<AnimSet*>(s); }
-    static Special* Of(KuboSpecial* s) { return static_cast<Special*>(s); }
-    GameAnimSet* NewSet()
+    bool IsPiece(const KuboSpecial* s) const
     {
-        sets.push_back(std::make_unique<AnimSet>());
-        return reinterpret_cast<GameAnimSet*>(sets.back().get());
+        for (const auto& p : parts)
+            if (p.get() == s)
+                return true;
+        return false;
     }
     void InstallSpellIt()
     {
-        gGizmoSpellIt = GizmoSpellItHooks{};
-        auto& h = gGizmoSpellIt;
-        h.createSet = [](WorldInfo*) { return self->NewSet(); };
-        // Every object the file names is one piece of the pile.
-        h.addObject = [](WorldInfo*, GameAnimSet* s, const GizmoObjectRef&) {
-            self->pieces.push_back(std::make_unique<Special>());
-            self->pieces.back()->index = static_cast<int32_t>(Set(s)->objects.size());
-            Set(s)->objects.push_back(self->pieces.back().get());
-        };
-        h.objectCount = [](GameAnimSet* s) { return static_cast<int32_t>(Set(s)->objects.size()); };
-        h.object = [](GameAnimSet* s, int32_t i, SpellItAnimObject* out) {
-            out->special = Set(s)->objects[static_cast<size_t>(i)];
-            out->startFrame = 0.0f;
-            out->endFrame = 10.0f;
-            return true;
-        };
-        h.hasAnimation = [](KuboSpecial*) { return true; };
-        h.matrixAtTime = [](KuboSpecial* s, float t, float* m) {
-            std::memset(m, 0, 16 * sizeof(float));
-            m[0] = m[5] = m[10] = m[15] = 1.0f;
-            m[12] = 20.0f + 0.1f * static_cast<float>(Of(s)->index);
-            m[13] = t == 0.0f ? 0.0f : 1.0f;
-        };
-        h.gameTime = []() { return self->clock; };
+        // Every object the file names is one piece of the pile, found on the level's list by name.
+        const char* names[3] = {"a", "b", "c"};
+        for (int i = 0; i < 3; ++i)
+            parts[i] = std::make_unique<Piece>(levelSpecials.get(), names[i], 20.0f + 0.1f * static_cast<float>(i));
         gSpellItCaster = SpellItCasterHooks{};
         gSpellItCaster.spellItAction = 40;
         gSpellItCaster.spellitAnim = 7;
-        gSpellItCaster.hasAnim = [](SpellItCaster*, int32_t) { return true; };
-        gSpellItCaster.actionAllowsUse = [](SpellItCaster*) { return true; };
-        gSpellItCaster.hasItem = [](SpellItCaster*) { return true; };
-        gSpellItCaster.playerSlot = [](int32_t i) { return i == 0 ? &self->caster : nullptr; };
-        gSpellItCaster.spellItTarget = [](SpellItCaster* c) {
-            return c->useType == kSpellItUseType ? self->bridge : nullptr;
-        };
+        casterType.Add(gSpellItCaster.spellitAnim, 1.0f); // the caster's type has the cast's animation
+        casterCharacter->record = &casterType.record;
+        // Slot 0's character is the player's caster, carrying its wand; its view is the test's.
+        casterCharacter->stateFlags |= kCharPlayerControlled;
+        caster.character = casterCharacter.get();
+        std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), savedSlots_);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        PlayerSlots[0] = casterCharacter.get();
     }
     void InstallPush()
     {
@@ -218,7 +208,7 @@ protected:
     }
     void Frame()
     {
-        clock += kFrame;
+        clock.Advance(kFrame);
         GizmoSys_Update(sys, &world, kFrame);
         GizmoSys_PostUpdate(sys, &world, kFrame);
         GameAnimSys_Update(&animSys);
@@ -227,19 +217,20 @@ protected:
     static constexpr float kFrame = 1.0f / 30.0f;
     static inline SwitchSpellPushLevelTest* self = nullptr;
     GIZFLOW*& flow = world.flow; // the level's flow graph
-    std::vector<std::unique_ptr<AnimSet>> sets;
-    std::vector<std::unique_ptr<Special>> pieces;
     LevelSpecialList levelSpecials{world};
     GameAnimSys animSys;
     PushSpecial crate; // a unit cube
+    std::unique_ptr<Piece> parts[3]; // the pile's pieces
     SpellItCaster caster;
+    actiontest::TypeAnims casterType;
+    SpellItHolder casterCharacter;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
     GizmoSpellIt* bridge = nullptr;
     CharacterInstance pusher;
     SpecialHooks savedSpecialHooks_{};
-    float clock = 0.0f;
+    GameClock clock; // the pile's idle hops and respawns read it
 
 private:
-    GizmoSpellItHooks savedSpell_{};
     SpellItCasterHooks savedCaster_{};
     GizmoPushblockHooks savedPush_{};
     SpellItOptions savedOptions_{};
@@ -290,9 +281,11 @@ TEST_F(SwitchSpellPushLevelTest, CharactersPullBuildAndPushAndEachRaisesItsFlowO
     caster.buttonsHeld = kSpellItCastButton;
     uint32_t mostCopies = 0;
     for (int i = 0; i < 200 && gSaid.size() < 2; ++i) {
+        casterCharacter.Offer(bridge); // the bridge's part within the caster's reach
         Character_UpdateSpellIt(&world, &caster, kFrame);
+        Character_TakeSpellItCaster(casterCharacter.get(), caster); // as the character's frame step does
         Frame();
-        mostCopies = std::max(mostCopies, levelSpecials.get()->specials.count - 1);
+        mostCopies = std::max(mostCopies, levelSpecials.get()->specials.count - 4);
     }
     ASSERT_EQ(gSaid.size(), 2u);
     EXPECT_EQ(gSaid[1], "built");
@@ -300,7 +293,7 @@ TEST_F(SwitchSpellPushLevelTest, CharactersPullBuildAndPushAndEachRaisesItsFlowO
     // The pieces drove spawned copies of their own on the level's list while it built; the bridge
     // that stands is the set's own objects, and the copies are gone.
     EXPECT_EQ(mostCopies, 3u);
-    EXPECT_EQ(levelSpecials.get()->specials.count, 1u);
+    EXPECT_EQ(levelSpecials.get()->specials.count, 4u); // the crate and the three pieces
     for (SpellItPiece* p = bridge->pieces.First(); p; p = CSListHeader<SpellItPiece>::Next(p))
         EXPECT_EQ(p->object, nullptr);
 

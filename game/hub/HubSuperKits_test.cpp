@@ -48,7 +48,6 @@ protected:
     void SetUp() override
     {
         savedType_ = gGizmoSpellItType;
-        savedHooks_ = gGizmoSpellIt;
         savedDraw_ = gHubPanelDraw;
         savedSources_ = gHubLabelSources;
         savedPool_ = gWorldTextPool;
@@ -56,7 +55,6 @@ protected:
             savedSlots_[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
         GizmoFixture::SetUp();
         world.gizmoSys = sys;
-        gGizmoSpellIt = GizmoSpellItHooks{};
         gLog = &log;
         gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
                                  uint8_t a, float) { gLog->printed.push_back({t, x, y, sx, r, g, b, a}); };
@@ -77,7 +75,6 @@ protected:
     {
         gHubScripts = HubScriptState{};
         GizmoFixture::TearDown();
-        gGizmoSpellIt = savedHooks_;
         gGizmoSpellItType = savedType_;
         gHubPanelDraw = savedDraw_;
         gGameFramework = savedFramework_;
@@ -119,7 +116,6 @@ protected:
 
 private:
     int32_t savedType_ = -1;
-    GizmoSpellItHooks savedHooks_;
     HubPanelDraw savedDraw_;
     GameFramework* savedFramework_ = nullptr;
     float savedTotalTime_ = 0.0f;
