@@ -482,9 +482,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoCutscene),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
     RY_HOOKS(gPieceServices, pieces),
-    // setWallPush, blockedIcon optional: the builder keeps no wall-push byte and has no blocked icon; it reads the push
-    // from the players' actions.
-    RY_HOOKS(gBuilderWallServices),
     // defaultLighting, drawGlow optional: no default-lighting routine or default glow objects are built; the cauldron
     // keeps the lights in force and draws no glow.
     RY_HOOKS(gItemDrawHooks),
