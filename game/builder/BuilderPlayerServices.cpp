@@ -330,9 +330,6 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .projectToView = ProjectToView,
     .animId = NoBuilderAnim,
     .createCharacter = CreateCharacter,
-    .restHeight = Builder_RestHeight,
-    .checkFit = Builder_CheckFit,
-    .insideTerrain = Builder_IsInsideTerrain,
     .castSphere = CastDown,
     .drawFootprint = Footprint,
 };

@@ -38,13 +38,6 @@ struct BuilderPlayerServices {
     int32_t (*animId)(int32_t role) = nullptr;
     // Characters made from creature pieces.
     CharacterInstance* (*createCharacter)(int32_t type, const float* position, uint16_t yaw, const char* script) = nullptr;
-    // Placement queries: the resting height of a gizmo at a pivot and yaw in
-    // plates (9001 and above: unsupported, 10000 added; 20000 nowhere), the
-    // fit at a pivot and yaw (0 blocked, 1 fits, 2 fits and rests), and
-    // whether the footprint stays on the terrain.
-    int32_t (*restHeight)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw) = nullptr;
-    int32_t (*checkFit)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw, int32_t option) = nullptr;
-    int32_t (*insideTerrain)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw) = nullptr;
     // The focus probe: a sphere dropped from a point through a distance;
     // true on a hit, with the distance travelled.
     bool (*castSphere)(const float* from, float radius, float distance, float* travelled) = nullptr;
