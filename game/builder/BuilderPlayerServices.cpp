@@ -75,10 +75,6 @@ bool ProjectToView(int32_t player, const float* point, float* out)
 // The character definitions carry no builder animation roles: every role
 // answers no animation, and the builder keeps the character's own.
 int32_t NoBuilderAnim(int32_t) { return -1; }
-CharacterInstance* CreateCharacter(int32_t type, const float* position, uint16_t yaw, const char* script)
-{
-    return type < 0 ? nullptr : Character_Create(static_cast<uint32_t>(type), position, yaw, script);
-}
 
 
 
@@ -329,7 +325,6 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .rumble = Rumble,
     .projectToView = ProjectToView,
     .animId = NoBuilderAnim,
-    .createCharacter = CreateCharacter,
     .castSphere = CastDown,
     .drawFootprint = Footprint,
 };

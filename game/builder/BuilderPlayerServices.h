@@ -36,8 +36,6 @@ struct BuilderPlayerServices {
     bool (*projectToView)(int32_t playerSlot, const float* point, float* out) = nullptr;
     // The animation id of a builder role (-1 none).
     int32_t (*animId)(int32_t role) = nullptr;
-    // Characters made from creature pieces.
-    CharacterInstance* (*createCharacter)(int32_t type, const float* position, uint16_t yaw, const char* script) = nullptr;
     // The focus probe: a sphere dropped from a point through a distance;
     // true on a hit, with the distance travelled.
     bool (*castSphere)(const float* from, float radius, float distance, float* travelled) = nullptr;
