@@ -35,6 +35,7 @@
 #include "game/levels/LevelTable.h"
 #include "gameapi/cutscene/CameraCopies.h"
 #include "gameapi/gui/GUITextPrint.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
@@ -48,6 +49,17 @@ namespace {
 
 constexpr float kTargetDistanceSqr = 0.49f;
 constexpr float kNoGround = 2000000.0f;
+
+// A sphere dropped straight down through the distance against every group of
+// the builder's mask; true on a hit, with the distance it travelled.
+bool CastDown(const float* from, float radius, float distance, float* travelled)
+{
+    float displacement[3] = {0.0f, -distance, 0.0f};
+    if (!Collision_CastSphere(from, displacement, radius, 1.0f, 0xFF1Fu))
+        return false;
+    *travelled = -displacement[1];
+    return true;
+}
 
 const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
 
@@ -400,7 +412,7 @@ int32_t Builder_GetFocusPosition(BuilderEditor* b, WorldInfo* w, CharacterInstan
         const float from[3] = {c->position[0], c->position[1] + 10.0f, c->position[2]};
         float y = kNoGround;
         float travelled = 0.0f;
-        if (S().castSphere && S().castSphere(from, 1.25f, 30.0f, &travelled))
+        if (CastDown(from, 1.25f, 30.0f, &travelled))
             y = from[1] - travelled - 1.25f;
         if (y >= kNoGround || y < 0.0f) {
             y = 0.0f;

@@ -41,7 +41,6 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSocket.h"
-#include "gameapi/kine/CollisionQueries.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/basics/GameRandom.h"
 #include "game/transitions/Fade.h"
@@ -89,15 +88,6 @@ const CharListEntry* ListEntry(int32_t character)
 
 
 
-// Straight down through the distance, against every group of the builder's mask.
-bool CastDown(const float* from, float radius, float distance, float* travelled)
-{
-    float displacement[3] = {0.0f, -distance, 0.0f};
-    if (!Collision_CastSphere(from, displacement, radius, 1.0f, 0xFF1Fu))
-        return false;
-    *travelled = -displacement[1];
-    return true;
-}
 // At the resting height there.
 void Footprint(BuilderEditor* b, GizmoBase* g, const float* at, uint16_t yaw)
 {
@@ -325,7 +315,6 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .rumble = Rumble,
     .projectToView = ProjectToView,
     .animId = NoBuilderAnim,
-    .castSphere = CastDown,
     .drawFootprint = Footprint,
 };
 

@@ -36,9 +36,6 @@ struct BuilderPlayerServices {
     bool (*projectToView)(int32_t playerSlot, const float* point, float* out) = nullptr;
     // The animation id of a builder role (-1 none).
     int32_t (*animId)(int32_t role) = nullptr;
-    // The focus probe: a sphere dropped from a point through a distance;
-    // true on a hit, with the distance travelled.
-    bool (*castSphere)(const float* from, float radius, float distance, float* travelled) = nullptr;
     // The character definition's ground-focus flag (no definition keyword sets it: empty).
     int32_t (*groundFocus)(CharacterInstance* character) = nullptr;
     // Footprint markers of a gizmo at a pivot and yaw (height 2,000,000: its resting height).
