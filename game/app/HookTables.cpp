@@ -368,7 +368,7 @@ const HookTable kHookTables[] = {
              levelContainersStartUp, postStartupJob),
     // The music streams play on the sound device: their busy state follows its playback.
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
-    RY_HOOKS(gBuilderLevelServices, slotRecord, requestSaveLoad),
+    RY_HOOKS(gBuilderLevelServices, requestSaveLoad),
     // stopRumble stays: it stops the pads' rumble, a device.
     RY_HOOKS(gBuilderScreenServices, stopRumble),
     RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
