@@ -371,7 +371,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderLevelServices, requestSaveLoad),
     // stopRumble stays: it stops the pads' rumble, a device.
     RY_HOOKS(gBuilderScreenServices, stopRumble),
-    RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
+    // waitStep stays: the load's wait is on the wall clock.
+    RY_HOOKS(gBuilderStartServices, slotInUse, waitStep),
     // isGamepad stays: the players' pad slots come from the pad layer, which no test can drive.
     RY_HOOKS(gBuilderHudServices, print, printBox, isGamepad),
     // The test play's rumbles stay: they shake the pads, devices no test can drive.

@@ -1040,11 +1040,11 @@ protected:
             FrameworkListenerList_Dispatch(&self->listeners, kEventSaveRequestStart, &request);
             return FrameworkSaveCore_Queue(kind == 3 ? 3 : 2, request.buffer, 1, request.size) ? 1 : 0;
         };
-        gBuilderStartServices.saveReady = [] { return RySave.core && !RySave.core->IsBusy() ? 1 : 0; };
         gBuilderStartServices.slotInUse = [](int32_t) { return 1; };
-        gBuilderStartServices.newLevel = [](BuilderEditor*, WorldInfo*) { ++self->newLevels; };
         // The core's finish reaches the builder once the core rests.
         gBuilderStartServices.waitStep = [] { self->Finish(2); };
+        // A new level would instance its first start point from this template.
+        startTemplate = Place(gizmo_test::kTypeA, "StartP1_Ob");
         startArena.assign(3u << 20, 0);
         levelRecord.flags2 = kLevel2BuiltByBuilder;
         levelRecord.builderWord = 5u << 16;
@@ -1146,7 +1146,11 @@ protected:
         ASSERT_GT(Builder_PackLevel(builder.get(), &world, again.data(), image.data()), 0u);
         EXPECT_EQ(builder->packedDataLength, dataLength);
         EXPECT_EQ(builder->packedDataChecksum, checksum);
-        EXPECT_EQ(newLevels, 0);
+        int32_t starts = 0;
+        for (GizmoBase* g = GizmoSys_GetManager(sys, gizmo_test::kTypeA)->gizmos.First(); g;
+             g = CSListHeader<GizmoBase>::Next(g))
+            starts += g->templateGizmo == startTemplate ? 1 : 0;
+        EXPECT_EQ(starts, 0) << "not started as a new level";
     }
 
     static inline LevelEndToEnd* self = nullptr;
@@ -1155,7 +1159,7 @@ protected:
     RySaveCore_pc* core = nullptr;
     std::string folder;
     std::vector<uint8_t> staging, startArena;
-    int32_t newLevels = 0;
+    GizmoBase* startTemplate = nullptr;
     uint32_t dataLength = 0, checksum = 0;
     BuilderStartServices keptStart_{};
     BuilderLevelServices keptLevel_{};
