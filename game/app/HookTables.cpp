@@ -371,7 +371,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderLevelServices, requestSaveLoad),
     // stopRumble stays: it stops the pads' rumble, a device.
     RY_HOOKS(gBuilderScreenServices, stopRumble),
-    // waitStep stays: the load's wait is on the wall clock.
+    // waitStep stays: the load's wait is on the wall clock. slotInUse is still called through the table: the core
+    // marks the builder file it wrote at index 0 while the start-up asks for the slot's own index.
     RY_HOOKS(gBuilderStartServices, slotInUse, waitStep),
     // isGamepad stays: the players' pad slots come from the pad layer, which no test can drive.
     RY_HOOKS(gBuilderHudServices, print, printBox, isGamepad),
