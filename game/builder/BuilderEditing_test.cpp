@@ -5,6 +5,7 @@
 #include "game/builder/BuilderFrame.h"
 #include "game/levels/LevelTable.h"
 #include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderMarkersTestSupport_test.h"
 #include "game/builder/BuilderTestPlayTestSupport_test.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPages.h"
@@ -689,10 +690,8 @@ TEST_F(EditingFixture, PickUpCarryAndPutDownThroughTheFrame)
     static CharacterInstance* who[2];
     who[0] = Player(0);
     who[1] = Player(1);
-    static int32_t footprints;
-    footprints = 0;
+    buildertest::StudMarkersDrawn markers;
     BuilderPieceManager::ghost = {};
-    BuilderPlayerServices& s = gBuilderPlayerServices;
     PlayerSlots[0] = who[0];
     PlayerSlots[1] = who[1];
     // Player 1's definition keys its playing animation at frames 9 and 15 of
@@ -712,7 +711,6 @@ TEST_F(EditingFixture, PickUpCarryAndPutDownThroughTheFrame)
     record.definition = &anims.definition;
     who[0]->record = &record;
     ASSERT_FLOAT_EQ(Builder_KeyFrameTime(who[0], 1), 0.5f);
-    s.drawFootprint = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { ++footprints; };
     LevelRecord level;
     level.flags2 = kLevel2BuiltByBuilder;
     world.level = &level;
@@ -752,7 +750,7 @@ TEST_F(EditingFixture, PickUpCarryAndPutDownThroughTheFrame)
     who[0]->position[2] = 1.0f;
     frame(0, 0);
     EXPECT_GT(BuilderPieceManager::ghost.count, 0) << "the carried piece's ghost is drawn";
-    EXPECT_GT(footprints, 0) << "and its footprint";
+    EXPECT_FALSE(markers.Draws().empty()) << "and its footprint";
     frame(0, 0x2);
     EXPECT_EQ(Builder_CurrentAction(who[0]), Builder_ActionPlace());
     const float spot[3] = {builder->savedPosition[0][0], builder->savedPosition[0][1], builder->savedPosition[0][2]};

@@ -11,6 +11,7 @@
 #include "game/builder/BuilderGizmoWalk.h"
 #include "game/levels/LevelSets.h"
 #include "game/builder/BuilderGrid.h"
+#include "game/builder/BuilderMarkers.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieceOps.h"
 #include "game/builder/BuilderPieces.h"
@@ -506,17 +507,17 @@ void Builder_Draw(BuilderEditor* b, WorldInfo* w)
                                        : nullptr;
             if (templateGizmo)
                 DrawGhost(templateGizmo, b->cursorPosition[p], b->cursorYaw[p], p);
-            if (S().drawFootprint && templateGizmo && c->typeBlock.action.id != Builder_ActionPlace()) {
-                const float at[3] = {b->cursorPosition[p][0], 2000000.0f, b->cursorPosition[p][2]};
-                S().drawFootprint(b, held ? held : templateGizmo, at, b->cursorYaw[p]);
-            }
+            // At the ghost, resting where it would rest: the resting-height mark is the height argument, since a
+            // position at that height draws nothing.
+            if (templateGizmo && c->typeBlock.action.id != Builder_ActionPlace())
+                Builder_DrawFootprint(b, held ? held : templateGizmo, b->cursorPosition[p], b->cursorYaw[p],
+                                      kBuilderRestingHeight);
         } else if (state >= kBuilderStateRaise && state <= kBuilderStateRotate) {
             GizmoBase* target = b->targetGizmo[p];
-            if (target && !(target->builderClass & gBuilderClassMasks.basePlates) && S().drawFootprint) {
+            if (target && !(target->builderClass & gBuilderClassMasks.basePlates)) {
                 float pivot[3];
                 Builder_GetPivot(b, target, pivot);
-                pivot[1] = 2000000.0f;
-                S().drawFootprint(b, target, pivot, target->angleY);
+                Builder_DrawFootprint(b, target, pivot, target->angleY, kBuilderRestingHeight);
             }
         }
         // Menu states (2-16) draw nothing of the player's own.

@@ -1,6 +1,7 @@
 #include "game/builder/BuilderCapacity.h"
 #include "game/builder/BuilderFrame.h"
 #include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderMarkersTestSupport_test.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderSteps.h"
 #include "game/characters/Players.h"
@@ -374,10 +375,8 @@ TEST_F(FrameFixture, WiringBeamsLeaveOutSocketsAndOneComplexGizmo)
 
 TEST_F(FrameFixture, DrawPassShowsNothingOfAPlayerInAMenuAndClipsLabels)
 {
-    static int32_t footprints;
-    footprints = 0;
     GiveBuilderClass(0x1200);
-    gBuilderPlayerServices.drawFootprint = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { ++footprints; };
+    buildertest::StudMarkersDrawn markers;
     BuilderPieceManager::ghost = {};
     // The game camera looks straight down: screen x is world x plus the shift, screen y world z.
     const RYCAMERA keptCamera = gameCamera;
@@ -403,11 +402,14 @@ TEST_F(FrameFixture, DrawPassShowsNothingOfAPlayerInAMenuAndClipsLabels)
         builder->targetGizmo[0] = target;
         Builder_Draw(builder.get(), &world);
     }
-    EXPECT_EQ(footprints, 0);
+    EXPECT_TRUE(markers.Draws().empty()) << "no footprint in a menu";
     EXPECT_EQ(BuilderPieceManager::ghost.count, 0) << "no ghost in a menu";
     builder->playerState[0] = 20;
     Builder_Draw(builder.get(), &world);
-    EXPECT_EQ(footprints, 1) << "a nudged piece shows its footprint";
+    const std::vector<ry::test::SceneDraw> footprint = markers.Draws();
+    ASSERT_FALSE(footprint.empty()) << "a nudged piece shows its footprint";
+    for (const ry::test::SceneDraw& d : footprint)
+        EXPECT_NEAR(d.at[2], 0.5f, 0.2f) << "under the piece";
     EXPECT_EQ(gBuilderRenderState, 0) << "the bracket is closed after the pass";
 
     // Both players on one base plate: one label, unless it projects at 1.1 or beyond.

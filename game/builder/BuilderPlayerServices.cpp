@@ -88,11 +88,6 @@ const CharListEntry* ListEntry(int32_t character)
 
 
 
-// At the resting height there.
-void Footprint(BuilderEditor* b, GizmoBase* g, const float* at, uint16_t yaw)
-{
-    Builder_DrawFootprint(b, g, at, yaw, kBuilderRestingHeight);
-}
 
 } // namespace
 
@@ -315,7 +310,6 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .rumble = Rumble,
     .projectToView = ProjectToView,
     .animId = NoBuilderAnim,
-    .drawFootprint = Footprint,
 };
 
 void Builder_Sound(int32_t sound)

@@ -1,9 +1,8 @@
 #pragma once
 
 // What the builder's player routines reach outside the builder: pad
-// rumble, the player's view, the animation of a builder role, characters made
-// from pieces, the placement queries, the focus probe and the footprint
-// markers. An empty entry gives the neutral answer.
+// rumble, the player's view, the animation of a builder role and the
+// definition's ground-focus flag. An empty entry gives the neutral answer.
 
 #include <cstdint>
 
@@ -38,8 +37,6 @@ struct BuilderPlayerServices {
     int32_t (*animId)(int32_t role) = nullptr;
     // The character definition's ground-focus flag (no definition keyword sets it: empty).
     int32_t (*groundFocus)(CharacterInstance* character) = nullptr;
-    // Footprint markers of a gizmo at a pivot and yaw (height 2,000,000: its resting height).
-    void (*drawFootprint)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw) = nullptr;
 };
 extern BuilderPlayerServices gBuilderPlayerServices;
 
