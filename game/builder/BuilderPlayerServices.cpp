@@ -20,7 +20,6 @@
 #include "game/builder/BuilderFind.h"
 #include "game/items/ItemTypes.h"
 #include "game/camera/GameCamera.h"
-#include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharCollection.h"
