@@ -562,7 +562,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPickupHooks, modelHandle, drawModel),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
     // rumble stays: it shakes the character's pad, a device.
-    RY_HOOKS(gBuilderPlayerServices, rumble, projectToView, animId),
+    RY_HOOKS(gBuilderPlayerServices, rumble, animId),
     RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.

@@ -131,8 +131,7 @@ GizmoBase* Builder_PickPieceOnScreen(BuilderEditor* builder, WorldInfo* world, C
         if (piece->tyOffset != 0)
             M[1] += static_cast<float>(piece->tyOffset) * H;
         float screen[3];
-        if (!gBuilderPlayerServices.projectToView || !gBuilderPlayerServices.projectToView(slot, M, screen) ||
-            !(screen[2] > 0.0f))
+        if (!Builder_ProjectToView(slot, M, screen) || !(screen[2] > 0.0f))
             return true;
         const float dx = screenPoint[0] - screen[0], dy = screenPoint[1] - screen[1];
         if (!(std::fabs(dx) < 0.1f && dy > -0.1f && dy < 0.2f))

@@ -81,12 +81,7 @@ TEST_F(FindFixture, ScreenPickWindowAndOtherPlayersPieces)
     // Nearest marker wins; a point behind the camera is skipped.
     GizmoBase* closer = Place(1, 0.0f, 0.0f, 0.1f);
     EXPECT_EQ(Builder_PickPieceOnScreen(builder.get(), &world, Player(0), below), closer);
-    gBuilderPlayerServices.projectToView = [](int32_t, const float* p, float* out) {
-        out[0] = p[0];
-        out[1] = p[2];
-        out[2] = -1.0f;
-        return true;
-    };
+    LookDown(0, -1.0f);
     EXPECT_EQ(Builder_PickPieceOnScreen(builder.get(), &world, Player(0), below), nullptr);
 }
 

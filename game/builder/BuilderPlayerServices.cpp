@@ -60,16 +60,6 @@ void Rumble(CharacterInstance* c, int32_t frames)
         GamePad_RumbleFrames(pad, frames);
 }
 GameCamera* PlayerCamera(const CharacterInstance* c) { return GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0); }
-// Through the framework's split-screen views (the main view when not split).
-bool ProjectToView(int32_t player, const float* point, float* out)
-{
-    VirtualSplitScreen* s = Framework_GetSplitScreen();
-    if (!s || VirtualSplitScreen_GetPlayerSlot(s, player) < 0)
-        return false;
-    out[0] = out[1] = out[2] = 0.0f;
-    VirtualSplitScreen_ProjectToPlayerView(s, player, point, out);
-    return true;
-}
 // The character definitions carry no builder animation roles: every role
 // answers no animation, and the builder keeps the character's own.
 int32_t NoBuilderAnim(int32_t) { return -1; }
@@ -90,6 +80,16 @@ const CharListEntry* ListEntry(int32_t character)
 
 } // namespace
 
+bool Builder_ProjectToView(int32_t player, const float* point, float* out)
+{
+    VirtualSplitScreen* s = Framework_GetSplitScreen();
+    if (!s || VirtualSplitScreen_GetPlayerSlot(s, player) < 0)
+        return false;
+    out[0] = out[1] = out[2] = 0.0f;
+    VirtualSplitScreen_ProjectToPlayerView(s, player, point, out);
+    return true;
+}
+
 // Menus open over the character's head in its player's view; without a
 // view they open at the screen's centre.
 void Builder_MenuPoint(CharacterInstance* c, float* out)
@@ -100,7 +100,7 @@ void Builder_MenuPoint(CharacterInstance* c, float* out)
     const float top = c->entry ? c->entry->top : 0.5f;
     const float point[3] = {c->position[0], c->position[1] + top, c->position[2]};
     float screen[3];
-    if (ProjectToView(c->playerIndex, point, screen))
+    if (Builder_ProjectToView(c->playerIndex, point, screen))
         std::copy(screen, screen + 3, out);
 }
 bool Builder_YawLocked(CharacterInstance* c) { return c && Character_YawLocked(c); }
@@ -307,7 +307,6 @@ int32_t Builder_Loading() { return gGameLoading; }
 
 BuilderPlayerServices gBuilderPlayerServices = {
     .rumble = Rumble,
-    .projectToView = ProjectToView,
     .animId = NoBuilderAnim,
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the builder's player routines reach outside the builder: pad
-// rumble, the player's view, the animation of a builder role and the
-// definition's ground-focus flag. An empty entry gives the neutral answer.
+// rumble, the animation of a builder role and the definition's ground-focus
+// flag. An empty entry gives the neutral answer.
 
 #include <cstdint>
 
@@ -30,9 +30,6 @@ enum BuilderAnim : int32_t {
 
 struct BuilderPlayerServices {
     void (*rumble)(CharacterInstance* character, int32_t frames) = nullptr;
-    // A world point in the player's view (the main view when not split):
-    // out gets screen x, y and depth; false when it cannot be projected.
-    bool (*projectToView)(int32_t playerSlot, const float* point, float* out) = nullptr;
     // The animation id of a builder role (-1 none).
     int32_t (*animId)(int32_t role) = nullptr;
     // The character definition's ground-focus flag (no definition keyword sets it: empty).
@@ -49,6 +46,10 @@ uint32_t Builder_PadPressed(CharacterInstance* character);
 uint32_t Builder_PadHeld(CharacterInstance* character);
 // The character of a player slot (null: none).
 CharacterInstance* Builder_PlayerCharacter(int32_t slot);
+// A world point in the player's view of the framework's split screen (the
+// main view when not split): out gets screen x, y and depth; false when the
+// player has no view.
+bool Builder_ProjectToView(int32_t playerSlot, const float* point, float* out);
 // The character's menu point in its player's view (the screen's centre without one).
 void Builder_MenuPoint(CharacterInstance* character, float* out);
 // The character's no-turn flag.
