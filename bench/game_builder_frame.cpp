@@ -19,9 +19,12 @@
 #include "game/gizmos/GizmoTypes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -46,6 +49,7 @@ struct BuiltLevel {
     // The players' definition gives the builder class.
     CharacterParams builderParams;
     CharListEntry builderEntry;
+    VirtualSplitScreen split{};
 
     BuiltLevel()
     {
@@ -95,12 +99,22 @@ struct BuiltLevel {
             managers[i % kTypes].gizmos.Append(g);
         }
         gBuilderPlayerServices = BuilderPlayerServices{};
-        gBuilderPlayerServices.projectToView = [](int32_t, const float* p, float* out) {
-            out[0] = p[0];
-            out[1] = p[2];
-            out[2] = 1.0f;
-            return true;
-        };
+        // Both players look straight down: screen x, y are world x, z at depth 1.
+        VirtualSplitScreen_Init(&split);
+        split.mode = 0;
+        VirtualSplitScreen_AddPlayer(&split, 0, 0, 0);
+        VirtualSplitScreen_AddPlayer(&split, 1, 1, 0);
+        split.viewCount = 2;
+        for (int32_t player = 0; player < 2; ++player) {
+            const int32_t slot = VirtualSplitScreen_GetPlayerSlot(&split, player);
+            split.slots[slot].view = static_cast<int8_t>(slot);
+            if (SplitScreenView* v = VirtualSplitScreen_GetSlotView(&split, slot)) {
+                float* m = v->projection;
+                std::fill(m, m + 16, 0.0f);
+                m[0 * 4 + 0] = m[2 * 4 + 1] = m[3 * 4 + 2] = m[3 * 4 + 3] = 1.0f;
+            }
+        }
+        Framework_SetSplitScreen(&split);
         for (int32_t i = 0; i < 2; ++i) {
             players[i] = std::make_unique<CharacterInstance>();
             players[i]->playerIndex = static_cast<int8_t>(i);

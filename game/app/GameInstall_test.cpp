@@ -17,7 +17,6 @@
 #include "game/hub/HubState.h"
 #include "game/levels/YearThreeScripts.h"
 #include "game/levels/YearTwoScripts.h"
-#include "game/builder/BuilderWalls.h"
 #include "game/actions/Barrel.h"
 #include "game/characters/CharacterRuleHooks.h"
 #include "game/actions/Cloak.h"
@@ -90,7 +89,6 @@ protected:
         servicesKept_(gAreaCharacterServices);
         servicesKept_(gSpecialMoveServices);
         servicesKept_(gVehicleLocomoteServices);
-        servicesKept_(gBuilderWallServices);
         servicesKept_(gCharacterRules);
         servicesKept_(gCloakServices);
         servicesKept_(gMinecartServices);

@@ -366,10 +366,12 @@ const HookTable kHookTables[] = {
              levelContainersStartUp, postStartupJob),
     // The music streams play on the sound device: their busy state follows its playback.
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
-    RY_HOOKS(gBuilderLevelServices, slotRecord, requestSaveLoad),
+    RY_HOOKS(gBuilderLevelServices, requestSaveLoad),
     // stopRumble stays: it stops the pads' rumble, a device.
     RY_HOOKS(gBuilderScreenServices, stopRumble),
-    RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
+    // waitStep stays: the load's wait is on the wall clock. slotInUse is still called through the table: the core
+    // marks the builder file it wrote at index 0 while the start-up asks for the slot's own index.
+    RY_HOOKS(gBuilderStartServices, slotInUse, waitStep),
     // isGamepad stays: the players' pad slots come from the pad layer, which no test can drive.
     RY_HOOKS(gBuilderHudServices, print, printBox, isGamepad),
     // The test play's rumbles stay: they shake the pads, devices no test can drive.
@@ -475,9 +477,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoCutscene),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
     RY_HOOKS(gPieceServices, pieces),
-    // setWallPush, blockedIcon optional: the builder keeps no wall-push byte and has no blocked icon; it reads the push
-    // from the players' actions.
-    RY_HOOKS(gBuilderWallServices),
     // defaultLighting, drawGlow optional: no default-lighting routine or default glow objects are built; the cauldron
     // keeps the lights in force and draws no glow.
     RY_HOOKS(gItemDrawHooks),
@@ -556,8 +555,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPickupHooks, modelHandle, drawModel),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
     // rumble stays: it shakes the character's pad, a device.
-    RY_HOOKS(gBuilderPlayerServices, rumble, projectToView, animId, createCharacter,
-             restHeight, checkFit, insideTerrain, castSphere, drawFootprint),
+    RY_HOOKS(gBuilderPlayerServices, rumble, animId),
     RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.

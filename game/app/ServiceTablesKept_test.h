@@ -1,6 +1,5 @@
 #pragma once
 
-#include "game/builder/BuilderWalls.h"
 #include "game/characters/CharacterRuleHooks.h"
 #include "game/actions/Cloak.h"
 #include "game/actions/Minecarts.h"
@@ -16,7 +15,6 @@
 // Empties every gameplay unit's service table for one test and restores it after.
 inline void KeepServiceTables(ry::test::KeptGlobals& kept)
 {
-    kept(gBuilderWallServices, BuilderWallServices{});
     kept(gCharacterRules, CharacterRuleServices{});
     kept(gCloakServices, CloakServices{});
     kept(gMinecartServices, MinecartServices{});

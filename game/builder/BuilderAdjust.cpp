@@ -1,6 +1,7 @@
 #include "game/builder/BuilderAdjust.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "game/builder/BuilderUndo.h"
+#include "game/builder/BuilderPlacement.h"
 #include "game/builder/BuilderSupport.h"
 
 #include "game/builder/BuilderEditor.h"
@@ -29,7 +30,6 @@ constexpr float kFirstRepeat = 0.4f;
 constexpr float kRepeat = 0.1f;
 constexpr float kEpsilon = 1.0e-4f;
 
-const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
 
 uint32_t Pressed(CharacterInstance* c) { return Builder_PadPressed(c); }
 
@@ -61,7 +61,7 @@ void Step(CharacterInstance* c)
 
 int32_t Fit(BuilderEditor* b, GizmoBase* T, const float* P, uint16_t yaw, int32_t option)
 {
-    return S().checkFit ? S().checkFit(b, T, P, yaw, option) : 0;
+    return Builder_CheckFit(b, T, P, yaw, option);
 }
 
 void Refresh(BuilderEditor* b, GizmoBase* T, WorldInfo* w, int32_t settle)
@@ -191,8 +191,8 @@ void Nudge(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, Gizm
     if (Fit(b, T, Q, yaw, 0) == 0)
         b->promptFlag[p][kPromptCross] = 1;
     if (std::memcmp(P, Q, sizeof P) != 0 || yaw != T->angleY) {
-        const int32_t h = S().restHeight ? S().restHeight(b, T, Q, yaw) : 20000;
-        if (S().insideTerrain && S().insideTerrain(b, T, Q, yaw) && h != 20000) {
+        const int32_t h = Builder_RestHeight(b, T, Q, yaw);
+        if (Builder_IsInsideTerrain(b, T, Q, yaw) && h != 20000) {
             Q[1] = static_cast<float>(h >= 9001 ? h - 10000 : h) * plate;
             T->SetAngleY(yaw);
             Builder_SetPivot(b, T, Q);
@@ -233,7 +233,7 @@ void Rotate(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, Giz
                               pulses & (kBuilderHeldRight | kBuilderHeldRotateRight));
     if (turn) {
         const auto yaw = static_cast<uint16_t>(T->angleY + turn);
-        if (S().insideTerrain && S().insideTerrain(b, T, P, yaw) && Fit(b, T, P, yaw, 1) > 0) {
+        if (Builder_IsInsideTerrain(b, T, P, yaw) && Fit(b, T, P, yaw, 1) > 0) {
             T->SetAngleY(yaw);
             Builder_SetPivot(b, T, P);
             T->Reset(w);

@@ -117,8 +117,8 @@ bool Place(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p)
             Builder_RemoveGizmo(b, w, old);
         }
     }
-    const int32_t h = S().restHeight ? S().restHeight(b, G, P, yaw) : 20000;
-    if (!G->manager || !(S().insideTerrain && S().insideTerrain(b, G, P, yaw)) || (!basePlate && h >= 9000))
+    const int32_t h = Builder_RestHeight(b, G, P, yaw);
+    if (!G->manager || !Builder_IsInsideTerrain(b, G, P, yaw) || (!basePlate && h >= 9000))
         return false;
     if (!basePlate)
         P[1] = static_cast<float>(h) * Builder_PlateHeight();

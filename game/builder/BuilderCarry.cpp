@@ -148,8 +148,8 @@ int32_t Builder_CarryPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
         Builder_SetPivot(b, carried, ghost);
         Builder_UpdatePlacement(b, carried, w);
     }
-    const int32_t h = S().restHeight ? S().restHeight(b, G, ghost, yaw) : 20000;
-    const bool inside = h < 9000 && S().insideTerrain && S().insideTerrain(b, G, ghost, yaw);
+    const int32_t h = Builder_RestHeight(b, G, ghost, yaw);
+    const bool inside = h < 9000 && Builder_IsInsideTerrain(b, G, ghost, yaw);
     if (!inside)
         b->promptFlag[p][kPromptCircle] = 1;
 

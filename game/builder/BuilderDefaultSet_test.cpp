@@ -56,8 +56,6 @@ protected:
         list.count = 1;
         gBuilderSetList = &list;
         gBuilderWalls = BuilderWallSet{};
-        savedWallServices_ = gBuilderWallServices;
-        gBuilderWallServices = BuilderWallServices{};
     }
     void TearDown() override
     {
@@ -68,7 +66,6 @@ protected:
         gSpecialSceneClass = savedClass_;
         gBuilderSetList = savedList_;
         gBuilderWalls = savedWalls_;
-        gBuilderWallServices = savedWallServices_;
         gBuilderDefaultScene = savedScene_;
         gBuilderDefaultSceneSlot = savedSlot_;
         gBuilderMode = savedMode_;
@@ -117,7 +114,6 @@ protected:
     SpecialHooks savedHooks_;
     LevelSetList* savedList_ = nullptr;
     BuilderWallSet savedWalls_;
-    BuilderWallServices savedWallServices_;
     RyGScene* savedScene_ = nullptr;
     int32_t savedSlot_ = -1;
     int32_t savedMode_ = 0;

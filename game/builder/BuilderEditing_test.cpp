@@ -5,6 +5,7 @@
 #include "game/builder/BuilderFrame.h"
 #include "game/levels/LevelTable.h"
 #include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderMarkersTestSupport_test.h"
 #include "game/builder/BuilderTestPlayTestSupport_test.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPages.h"
@@ -57,10 +58,6 @@ struct EditingFixture : BuilderLevelFixture {
             players[i]->typeBlock.control = &pads[i];
         holdPrompts = 0;
         area.Set(1);
-        BuilderPlayerServices& s = gBuilderPlayerServices;
-        s.checkFit = [](BuilderEditor*, GizmoBase*, const float*, uint16_t, int32_t) { return 2; };
-        s.restHeight = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 0; };
-        s.insideTerrain = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 1; };
         GiveBuilderClass(0x1200);
         // One template entry on offer: the last piece's, in the templates' menu.
         templates[kPieces - 1]->builderPiece = &pieces[kPieces - 1];
@@ -80,6 +77,7 @@ struct EditingFixture : BuilderLevelFixture {
         gBuilderPendingMode = keptPending;
         gBuilderStartPoints = keptStarts;
         std::copy(keptTestCharacters, keptTestCharacters + 2, gBuilderTestCharacters);
+        world.builderTerrain = nullptr;
         BuilderLevelFixture::TearDown();
     }
     int32_t Listed(int32_t type = 0) const
@@ -96,6 +94,19 @@ struct EditingFixture : BuilderLevelFixture {
         c->typeBlock.action.value = 1.0f;
         Builder_UpdateBuildAction(builder.get(), &world, c, 1.0f);
     }
+    // The same on the level's terrain, a step of x further along each time, so
+    // that a route's pieces rest on the ground side by side.
+    void RunPlaceAlong(CharacterInstance* c)
+    {
+        world.builderTerrain = &floor.terrain;
+        builder->savedPosition[c->playerIndex][0] = nextSpot;
+        builder->savedPosition[c->playerIndex][1] = 0.0f;
+        builder->savedPosition[c->playerIndex][2] = 0.0f;
+        nextSpot += 0.3f;
+        RunPlace(c);
+    }
+    WalledTerrain floor;
+    float nextSpot = -1.5f;
 };
 
 TEST_F(EditingFixture, PlayerUpdateIgnoresCharactersOutsideTheTwoSlots)
@@ -443,26 +454,26 @@ TEST_F(EditingFixture, RaceStartCheckpointsFinishAndItsSocket)
     pieces[4].templateGizmo = socketTemplate;
     nodes[4]->item = socketTemplate;
     builder->menuEntry[0] = nodes[5];
-    RunPlace(c);
+    RunPlaceAlong(c);
     EXPECT_EQ(builder->obstacleGroups[0].gateCount, 1);
     EXPECT_EQ(builder->activeGroup[0], 0);
     EXPECT_EQ(builder->playerState[0], 17);
     ASSERT_NE(builder->lastPiece[0], nullptr);
     EXPECT_EQ(builder->lastPiece[0]->templateGizmo, templates[6].get()) << "a checkpoint is handed over";
     for (int32_t k = 1; k <= 8; ++k) {
-        RunPlace(c);
+        RunPlaceAlong(c);
         ASSERT_NE(builder->lastPiece[0], nullptr) << k;
         EXPECT_EQ(builder->lastPiece[0]->templateGizmo, templates[k < 8 ? 6 : 7].get()) << k;
     }
     EXPECT_EQ(builder->obstacleGroups[0].gateCount, 9);
-    RunPlace(c); // the finish hands over its output socket
+    RunPlaceAlong(c); // the finish hands over its output socket
     EXPECT_EQ(builder->obstacleGroups[0].gateCount, 10);
     ASSERT_NE(builder->lastPiece[0], nullptr);
     EXPECT_EQ(builder->lastPiece[0]->templateGizmo, socketTemplate);
     auto* socket = dynamic_cast<GizmoSocket*>(builder->lastPiece[0]);
     ASSERT_NE(socket, nullptr);
     EXPECT_NE(socket->linked, nullptr) << "linked to the finish";
-    RunPlace(c); // the socket completes the race
+    RunPlaceAlong(c); // the socket completes the race
     EXPECT_EQ(builder->activeGroup[0], 255);
     EXPECT_EQ(builder->playerState[0], 1);
     EXPECT_EQ(builder->lastPiece[0], nullptr);
@@ -481,8 +492,8 @@ TEST_F(EditingFixture, FinishingTheRouteSwapsTheCarriedCheckpointForTheFinish)
     world.builderSpecialPieces[kSpecialRaceCheckpoint] = &pieces[6];
     world.builderSpecialPieces[kSpecialRaceFinish] = &pieces[7];
     builder->menuEntry[0] = nodes[5];
-    RunPlace(c); // the start, handing over a checkpoint
-    RunPlace(c); // the first checkpoint, handing over the next
+    RunPlaceAlong(c); // the start, handing over a checkpoint
+    RunPlaceAlong(c); // the first checkpoint, handing over the next
     GizmoBase* checkpoint = builder->lastPiece[0];
     ASSERT_NE(checkpoint, nullptr);
     ASSERT_EQ(checkpoint->templateGizmo, templates[6].get());
@@ -679,10 +690,8 @@ TEST_F(EditingFixture, PickUpCarryAndPutDownThroughTheFrame)
     static CharacterInstance* who[2];
     who[0] = Player(0);
     who[1] = Player(1);
-    static int32_t footprints;
-    footprints = 0;
+    buildertest::StudMarkersDrawn markers;
     BuilderPieceManager::ghost = {};
-    BuilderPlayerServices& s = gBuilderPlayerServices;
     PlayerSlots[0] = who[0];
     PlayerSlots[1] = who[1];
     // Player 1's definition keys its playing animation at frames 9 and 15 of
@@ -702,7 +711,6 @@ TEST_F(EditingFixture, PickUpCarryAndPutDownThroughTheFrame)
     record.definition = &anims.definition;
     who[0]->record = &record;
     ASSERT_FLOAT_EQ(Builder_KeyFrameTime(who[0], 1), 0.5f);
-    s.drawFootprint = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { ++footprints; };
     LevelRecord level;
     level.flags2 = kLevel2BuiltByBuilder;
     world.level = &level;
@@ -742,7 +750,7 @@ TEST_F(EditingFixture, PickUpCarryAndPutDownThroughTheFrame)
     who[0]->position[2] = 1.0f;
     frame(0, 0);
     EXPECT_GT(BuilderPieceManager::ghost.count, 0) << "the carried piece's ghost is drawn";
-    EXPECT_GT(footprints, 0) << "and its footprint";
+    EXPECT_FALSE(markers.Draws().empty()) << "and its footprint";
     frame(0, 0x2);
     EXPECT_EQ(Builder_CurrentAction(who[0]), Builder_ActionPlace());
     const float spot[3] = {builder->savedPosition[0][0], builder->savedPosition[0][1], builder->savedPosition[0][2]};

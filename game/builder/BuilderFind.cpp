@@ -8,6 +8,7 @@
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderSurface.h"
+#include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -130,8 +131,7 @@ GizmoBase* Builder_PickPieceOnScreen(BuilderEditor* builder, WorldInfo* world, C
         if (piece->tyOffset != 0)
             M[1] += static_cast<float>(piece->tyOffset) * H;
         float screen[3];
-        if (!gBuilderPlayerServices.projectToView || !gBuilderPlayerServices.projectToView(slot, M, screen) ||
-            !(screen[2] > 0.0f))
+        if (!Builder_ProjectToView(slot, M, screen) || !(screen[2] > 0.0f))
             return true;
         const float dx = screenPoint[0] - screen[0], dy = screenPoint[1] - screen[1];
         if (!(std::fabs(dx) < 0.1f && dy > -0.1f && dy < 0.2f))
@@ -303,20 +303,19 @@ void Builder_SpawnPieceCreatures(BuilderEditor* builder, WorldInfo* world)
 {
     if (!world)
         world = gCurrentWorld;
-    const BuilderPlayerServices& s = gBuilderPlayerServices;
     Builder_ForEachGizmo(world, [&](GizmoBase* g) {
         GizmoObstacle* spawner = SpawnerOf(g);
         if (!spawner || !g->templateGizmo)
             return true;
         BuilderPiece* piece = Builder_PieceOfTemplate(world, g, false);
-        if (!piece || piece->character == -1)
+        if (!piece || piece->character < 0)
             return true;
         const char* script = piece->aiScript[0] ? piece->aiScript : piece->coupleCharacter != -1 ? "b_couple" : nullptr;
         float position[3];
         Builder_GetPivot(builder, g, position);
         position[1] += 0.01f - (Builder_CharacterHeightOffset(piece->character));
         const uint16_t yaw = static_cast<uint16_t>(g->angleY + 16384);
-        CharacterInstance* c = s.createCharacter ? s.createCharacter(piece->character, position, yaw, script) : nullptr;
+        CharacterInstance* c = Character_Create(static_cast<uint32_t>(piece->character), position, yaw, script);
         if (!c)
             return true;
         c->builderSource = g;

@@ -1,11 +1,14 @@
 #include "game/builder/BuilderFind.h"
 
 #include "game/builder/BuilderLevelFixture_test.h"
+#include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/builder/BuilderItemTable.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/items/ItemTypes.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIScript.h"
 
 #include <string>
 
@@ -78,12 +81,7 @@ TEST_F(FindFixture, ScreenPickWindowAndOtherPlayersPieces)
     // Nearest marker wins; a point behind the camera is skipped.
     GizmoBase* closer = Place(1, 0.0f, 0.0f, 0.1f);
     EXPECT_EQ(Builder_PickPieceOnScreen(builder.get(), &world, Player(0), below), closer);
-    gBuilderPlayerServices.projectToView = [](int32_t, const float* p, float* out) {
-        out[0] = p[0];
-        out[1] = p[2];
-        out[2] = -1.0f;
-        return true;
-    };
+    LookDown(0, -1.0f);
     EXPECT_EQ(Builder_PickPieceOnScreen(builder.get(), &world, Player(0), below), nullptr);
 }
 
@@ -210,84 +208,119 @@ TEST_F(FindFixture, CreaturesUnderADeadlyLayer)
 
 namespace {
 
-TEST_F(FindFixture, CreaturePiecesBecomeCharactersAndTheRecordHoldsSixteen)
-{
-    static std::vector<std::unique_ptr<CharacterInstance>> made;
-    static std::vector<std::string> scripts;
-    made.clear();
-    scripts.clear();
-    gBuilderPlayerServices.createCharacter = [](int32_t type, const float*, uint16_t yaw, const char* script) {
-        EXPECT_EQ(yaw, 0x4000 + 0x1000) << "a quarter turn past the piece's yaw";
-        scripts.push_back(script ? script : "");
-        made.push_back(std::make_unique<CharacterInstance>());
-        made.back()->typeId = static_cast<int16_t>(type);
-        return made.back().get();
+// A builder level of the fixture's over real loaded character types, with
+// the level's own scripts that creatures are given by name.
+class CreatureFixture : public chartest::CharacterMakeTest {
+protected:
+    struct Level : BuilderLevelFixture {
+        void TestBody() override {}
     };
-    pieces[0].character = 7;
-    pieces[0].coupleCharacter = 8;
-    pieces[1].character = 9;
-    std::strcpy(pieces[1].aiScript, "guard");
-    for (int32_t i = 0; i < 18; ++i) {
+    void SetUp() override
+    {
+        CharacterMakeTest::SetUp();
+        level.SetUp();
+        for (const char* name : {"b_couple", "guard"}) {
+            scripts.push_back(std::make_unique<AIScript>());
+            AIScript& s = *scripts.back();
+            s.name = const_cast<char*>(name);
+            s.prev = aiData.scripts.last;
+            (aiData.scripts.last ? aiData.scripts.last->next : aiData.scripts.first) = &s;
+            aiData.scripts.last = &s;
+        }
+        level.world.aiData = &aiData;
+    }
+    void TearDown() override
+    {
+        level.world.aiData = nullptr;
+        level.TearDown();
+        CharacterMakeTest::TearDown();
+    }
+    // A spawner of piece i's template, turned by yaw.
+    GizmoObstacle* Spawner(int32_t i, uint16_t yaw = 0)
+    {
         auto* o = new GizmoObstacle();
         o->kind = 10;
-        o->kind10Bytes[2] = i < 17 ? 1 : 0; // the coin flag
-        o->templateGizmo = templates[i % 2].get();
-        o->manager = managers[0].get();
-        o->angleY = 0x1000;
-        managers[0]->gizmos.Append(o);
+        o->templateGizmo = level.templates[i].get();
+        o->manager = level.managers[0].get();
+        o->angleY = yaw;
+        level.managers[0]->gizmos.Append(o);
+        return o;
     }
-    Place(2, 0.0f, 0.0f, 0.0f); // no creature piece: nothing made
-    Builder_SpawnPieceCreatures(builder.get(), &world);
-    EXPECT_EQ(made.size(), 18u) << "every creature is made";
-    EXPECT_EQ(builder->creatureCount, 16) << "the record refuses the seventeenth";
-    EXPECT_EQ(scripts[0], "b_couple");
-    EXPECT_EQ(scripts[1], "guard");
-    EXPECT_EQ(builder->creatures[0].typeId, 7);
-    EXPECT_NE(made[0]->builderSource, nullptr);
-    EXPECT_EQ(made[0]->placingGizmo, made[0]->builderSource) << "the spawner placed it";
+    // The characters the spawners made, in the pool's order.
+    std::vector<CharacterInstance*> Made() const
+    {
+        std::vector<CharacterInstance*> made;
+        for (int32_t i = 0; i < kCharacterPoolSize; ++i)
+            if (pool->instances[i].builderSource)
+                made.push_back(&pool->instances[i]);
+        return made;
+    }
+    static std::string ScriptOf(const CharacterInstance* c)
+    {
+        const AIScriptInstance* s = c->ai.creature.scriptInstance;
+        return s && s->script && s->script->name ? s->script->name : "";
+    }
+    Level level;
+    AILevelData aiData;
+    std::vector<std::unique_ptr<AIScript>> scripts;
+};
+
+TEST_F(CreatureFixture, CreaturePiecesBecomeCharactersAndTheRecordHoldsSixteen)
+{
+    level.pieces[0].character = 1;
+    level.pieces[0].coupleCharacter = 2;
+    level.pieces[1].character = 3;
+    std::strcpy(level.pieces[1].aiScript, "guard");
+    for (int32_t i = 0; i < 18; ++i)
+        Spawner(i % 2, 0x1000)->kind10Bytes[2] = i < 17 ? 1 : 0; // the coin flag
+    level.Place(2, 0.0f, 0.0f, 0.0f); // no creature piece: nothing made
+    Builder_SpawnPieceCreatures(level.builder.get(), &level.world);
+    const std::vector<CharacterInstance*> made = Made();
+    ASSERT_EQ(made.size(), 18u) << "every creature is made";
+    EXPECT_EQ(level.builder->creatureCount, 16) << "the record refuses the seventeenth";
+    for (CharacterInstance* c : made) {
+        EXPECT_EQ(c->yaw, 0x4000 + 0x1000) << "a quarter turn past the piece's yaw";
+        EXPECT_EQ(c->placingGizmo, c->builderSource) << "the spawner placed it";
+    }
+    EXPECT_EQ(made[0]->typeId, 1);
+    EXPECT_EQ(ScriptOf(made[0]), "b_couple");
+    EXPECT_EQ(made[1]->typeId, 3);
+    EXPECT_EQ(ScriptOf(made[1]), "guard");
+    EXPECT_EQ(level.builder->creatures[0].typeId, 1);
 }
-
-} // namespace
-
-namespace {
 
 // The creatures take their piece's AI settings: the option bytes and the
 // hold-back bit of a calm enemy; no level AI object is found by a gizmo's
 // name, so each keeps its own brain. Given an object, both brains follow it.
-TEST_F(FindFixture, CreaturesTakeTheirPiecesAISettings)
+TEST_F(CreatureFixture, CreaturesTakeTheirPiecesAISettings)
 {
-    static std::vector<std::unique_ptr<CharacterInstance>> made;
     static int aiObject;
-    made.clear();
-    gBuilderPlayerServices.createCharacter = [](int32_t, const float*, uint16_t, const char*) {
-        made.push_back(std::make_unique<CharacterInstance>());
-        made.back()->aiFlagWords[0] = kCreatureOwnBrain | 0x1;
-        return made.back().get();
-    };
     struct Case {
         uint8_t menu;
         int8_t movement, reaction;
         const char* name;
-        bool holdsBack, follows;
+        bool holdsBack;
     };
     const Case cases[] = {
-        {13, 2, 0, "Plain", true, false},   // an enemy that does not react holds back
-        {13, 3, 1, "Guarded", false, false}, // reaction 1 does not
-        {4, 1, 0, "Other", false, false},   // not an enemy: no hold-back
+        {13, 2, 0, "Plain", true},    // an enemy that does not react holds back
+        {13, 3, 1, "Guarded", false}, // reaction 1 does not
+        {4, 1, 0, "Other", false},    // not an enemy: no hold-back
     };
     for (int32_t i = 0; i < 3; ++i) {
-        pieces[i].character = 7;
-        pieces[i].menu = cases[i].menu;
-        auto* o = new GizmoObstacle();
-        o->kind = 10;
+        level.pieces[i].character = 1;
+        level.pieces[i].menu = cases[i].menu;
+        GizmoObstacle* o = Spawner(i);
         o->kind10Bytes[0] = cases[i].movement;
         o->kind10Bytes[1] = cases[i].reaction;
         std::strcpy(o->name, cases[i].name);
-        o->templateGizmo = templates[i].get();
-        o->manager = managers[0].get();
-        managers[0]->gizmos.Append(o);
     }
-    Builder_SpawnPieceCreatures(builder.get(), &world);
+    // What a creature of the type starts with: the settings change only their own bits.
+    CharacterInstance* plain = Make(1);
+    ASSERT_NE(plain, nullptr);
+    const uint32_t ownWord = plain->aiFlagWords[0];
+    const uint32_t holdWord = plain->aiFlagWords[1] & ~kCreatureHoldBack;
+    Builder_SpawnPieceCreatures(level.builder.get(), &level.world);
+    const std::vector<CharacterInstance*> made = Made();
     ASSERT_EQ(made.size(), 3u);
     for (int32_t i = 0; i < 3; ++i) {
         const CharacterInstance& c = *made[i];
@@ -295,62 +328,16 @@ TEST_F(FindFixture, CreaturesTakeTheirPiecesAISettings)
         EXPECT_EQ(c.aiOptions[0], static_cast<float>(k.movement)) << i;
         EXPECT_EQ(c.aiOptions[1], static_cast<float>(k.reaction)) << i;
         EXPECT_EQ((c.aiFlagWords[1] & kCreatureHoldBack) != 0, k.holdsBack) << i;
-        const uint32_t expected = k.follows ? (kCreatureFollowsObject | 0x1) : (kCreatureOwnBrain | 0x1);
-        EXPECT_EQ(c.aiFlagWords[0], expected) << i;
-        EXPECT_EQ(c.aiBrainObjects[0], k.follows ? &aiObject : nullptr) << i;
-        EXPECT_EQ(c.aiBrainObjects[1], c.aiBrainObjects[0]) << i;
+        EXPECT_EQ(c.aiFlagWords[1] & ~kCreatureHoldBack, holdWord) << i;
+        EXPECT_EQ(c.aiFlagWords[0], ownWord) << i << ": its own brain";
+        EXPECT_EQ(c.aiBrainObjects[0], nullptr) << i;
+        EXPECT_EQ(c.aiBrainObjects[1], nullptr) << i;
     }
     CharacterInstance& guarded = *made[1];
     Builder_ConfigureCreature(&guarded, 3.0f, 1.0f, false, &aiObject);
-    EXPECT_EQ(guarded.aiFlagWords[0], kCreatureFollowsObject | 0x1);
+    EXPECT_EQ(guarded.aiFlagWords[0], (ownWord | kCreatureFollowsObject) & ~kCreatureOwnBrain);
     EXPECT_EQ(guarded.aiBrainObjects[0], &aiObject);
     EXPECT_EQ(guarded.aiBrainObjects[1], &aiObject);
-}
-
-} // namespace
-
-namespace {
-
-// A piece without items or character names the item its obstacle carries.
-TEST_F(FindFixture, PiecesWithoutItemsTellTheCarriedItemOrThePlainRow)
-{
-    // The level's two item types.
-    ItemType types[2];
-    std::strcpy(types[0].name, "TestItemA");
-    std::strcpy(types[1].name, "NotInTheTable");
-    ItemTypeTable table{types, 2};
-    ItemTypes_AddContainer(&world, &table);
-    const BuilderItemRow kept = gBuilderItemTable[40];
-    gBuilderItemTable[40].itemType = "testitema";
-    BuilderIconHandle icons[kBuilderItemRows] = {};
-    int marks[kBuilderItemRows];
-    for (int32_t i = 0; i < kBuilderItemRows; ++i)
-        icons[i].special = &marks[i];
-    world.builderIcons = icons;
-
-    auto* o = new GizmoObstacle();
-    o->templateGizmo = templates[3].get();
-    o->manager = managers[0].get();
-    managers[0]->gizmos.Append(o);
-    struct Case {
-        int16_t item;
-        int32_t answer;
-    } cases[] = {{-1, kCmdCoin}, {0, 40}, {1, -1}, {5, kCmdCoin}};
-    for (const Case& k : cases) {
-        o->itemTypeId = k.item;
-        BuilderIconHandle out{};
-        EXPECT_EQ(Builder_CurrentItemCommand(builder.get(), &world, o, &pieces[3], &out), k.answer) << k.item;
-        EXPECT_EQ(out.special, k.answer >= 0 ? &marks[k.answer] : nullptr) << k.item;
-    }
-    // A plain gizmo carries nothing: the plain row.
-    GizmoBase* plain = Place(4, 0.0f, 0.0f, 0.0f);
-    EXPECT_EQ(Builder_CurrentItemCommand(builder.get(), &world, plain, &pieces[4], nullptr), kCmdCoin);
-    // Pieces with items or a character are not the fallback's.
-    pieces[4].items = 2;
-    EXPECT_EQ(Builder_ItemCommandFallback(builder.get(), &world, plain, &pieces[4], nullptr), -1);
-    world.builderIcons = nullptr;
-    gBuilderItemTable[40] = kept;
-    ItemTypes_RemoveLevel(&world);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "game/builder/BuilderGizmoWalk.h"
 #include "game/levels/LevelSets.h"
 #include "game/builder/BuilderGrid.h"
+#include "game/builder/BuilderMarkers.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieceOps.h"
 #include "game/builder/BuilderPieces.h"
@@ -35,6 +36,7 @@
 #include "game/levels/LevelTable.h"
 #include "gameapi/cutscene/CameraCopies.h"
 #include "gameapi/gui/GUITextPrint.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
@@ -48,6 +50,17 @@ namespace {
 
 constexpr float kTargetDistanceSqr = 0.49f;
 constexpr float kNoGround = 2000000.0f;
+
+// A sphere dropped straight down through the distance against every group of
+// the builder's mask; true on a hit, with the distance it travelled.
+bool CastDown(const float* from, float radius, float distance, float* travelled)
+{
+    float displacement[3] = {0.0f, -distance, 0.0f};
+    if (!Collision_CastSphere(from, displacement, radius, 1.0f, 0xFF1Fu))
+        return false;
+    *travelled = -displacement[1];
+    return true;
+}
 
 const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
 
@@ -400,7 +413,7 @@ int32_t Builder_GetFocusPosition(BuilderEditor* b, WorldInfo* w, CharacterInstan
         const float from[3] = {c->position[0], c->position[1] + 10.0f, c->position[2]};
         float y = kNoGround;
         float travelled = 0.0f;
-        if (S().castSphere && S().castSphere(from, 1.25f, 30.0f, &travelled))
+        if (CastDown(from, 1.25f, 30.0f, &travelled))
             y = from[1] - travelled - 1.25f;
         if (y >= kNoGround || y < 0.0f) {
             y = 0.0f;
@@ -494,17 +507,17 @@ void Builder_Draw(BuilderEditor* b, WorldInfo* w)
                                        : nullptr;
             if (templateGizmo)
                 DrawGhost(templateGizmo, b->cursorPosition[p], b->cursorYaw[p], p);
-            if (S().drawFootprint && templateGizmo && c->typeBlock.action.id != Builder_ActionPlace()) {
-                const float at[3] = {b->cursorPosition[p][0], 2000000.0f, b->cursorPosition[p][2]};
-                S().drawFootprint(b, held ? held : templateGizmo, at, b->cursorYaw[p]);
-            }
+            // At the ghost, resting where it would rest: the resting-height mark is the height argument, since a
+            // position at that height draws nothing.
+            if (templateGizmo && c->typeBlock.action.id != Builder_ActionPlace())
+                Builder_DrawFootprint(b, held ? held : templateGizmo, b->cursorPosition[p], b->cursorYaw[p],
+                                      kBuilderRestingHeight);
         } else if (state >= kBuilderStateRaise && state <= kBuilderStateRotate) {
             GizmoBase* target = b->targetGizmo[p];
-            if (target && !(target->builderClass & gBuilderClassMasks.basePlates) && S().drawFootprint) {
+            if (target && !(target->builderClass & gBuilderClassMasks.basePlates)) {
                 float pivot[3];
                 Builder_GetPivot(b, target, pivot);
-                pivot[1] = 2000000.0f;
-                S().drawFootprint(b, target, pivot, target->angleY);
+                Builder_DrawFootprint(b, target, pivot, target->angleY, kBuilderRestingHeight);
             }
         }
         // Menu states (2-16) draw nothing of the player's own.

@@ -1,6 +1,7 @@
 #include "game/builder/BuilderCapacity.h"
 #include "game/builder/BuilderFrame.h"
 #include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderMarkersTestSupport_test.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderSteps.h"
 #include "game/characters/Players.h"
@@ -14,6 +15,10 @@
 #include "game/levels/LevelTable.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include "gameapi/cutscene/CameraCopies.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/ConvexGeom.h"
+#include "physics/Entity.h"
+#include "physics/KineScene.h"
 
 #include <cmath>
 
@@ -243,29 +248,62 @@ TEST_F(FrameFixture, PlacedListForgetsGizmosAsTheyGo)
     EXPECT_EQ(builder->pendingList.head, nullptr);
 }
 
+// The ground under the character, in a real physics scene: one fixed slab
+// whose top stands at the height given.
+struct GroundSlab {
+    explicit GroundSlab(float top)
+    {
+        Collision_SetWorld(&scene);
+        slab.SetGeom(new BoxGeom(KineVec(20.0f, 0.25f, 20.0f)));
+        slab.SetPosition(KineVec(0.0f, top - 0.25f, 0.0f));
+        slab.layer = 5; // one of the layers the builder's probe stops on
+        scene.AddEntity(&slab);
+    }
+    ~GroundSlab()
+    {
+        scene.RemoveEntity(&slab);
+        Collision_SetWorld(nullptr);
+    }
+    KineScene scene{16};
+    RigidBody slab{MOTION_FIXED};
+};
+
 TEST_F(FrameFixture, FocusProbeStandsOnTheGroundCappedByTheRaisedTerrain)
 {
-    static float travelled;
+    // No definition keyword sets the ground-focus flag: the test's character has it.
     gBuilderPlayerServices.groundFocus = [](CharacterInstance*) { return 1; };
-    gBuilderPlayerServices.castSphere = [](const float*, float radius, float distance, float* out) {
-        EXPECT_EQ(radius, 1.25f);
-        EXPECT_EQ(distance, 30.0f);
-        *out = travelled;
-        return true;
-    };
     CharacterInstance* c = Player(0);
+    c->position[0] = c->position[1] = c->position[2] = 0.0f;
     float out[3];
-    // The sphere's bottom touches ground at start - travelled - radius.
-    travelled = 10.0f - 1.25f + 0.4f; // ground at -0.4
-    ASSERT_EQ(Builder_GetFocusPosition(builder.get(), &world, c, out), 1);
-    EXPECT_EQ(out[1], 0.0f);
+    {
+        GroundSlab ground(-0.4f);
+        ASSERT_EQ(Builder_GetFocusPosition(builder.get(), &world, c, out), 1);
+        EXPECT_EQ(out[1], 0.0f) << "ground below 0 counts as 0";
+    }
+    {
+        GroundSlab ground(1.5f);
+        Builder_GetFocusPosition(builder.get(), &world, c, out);
+        EXPECT_EQ(out[1], 0.0f) << "without a terrain grid the cap is 0";
+    }
     auto terrain = std::make_unique<BuilderTerrain>();
     terrain->raisedValid = 1;
     terrain->raisedBounds[4] = 2.5f;
     world.builderTerrain = terrain.get();
-    travelled = 10.0f - 1.25f - 3.0f; // ground at 3.0
-    Builder_GetFocusPosition(builder.get(), &world, c, out);
-    EXPECT_NEAR(out[1], 2.5f, 1e-5f);
+    {
+        GroundSlab ground(1.5f);
+        Builder_GetFocusPosition(builder.get(), &world, c, out);
+        EXPECT_NEAR(out[1], 1.5f, 1e-3f) << "the top the sphere touched";
+    }
+    {
+        GroundSlab ground(3.0f);
+        Builder_GetFocusPosition(builder.get(), &world, c, out);
+        EXPECT_NEAR(out[1], 2.5f, 1e-5f) << "capped by the raised terrain";
+    }
+    {
+        GroundSlab ground(-40.0f); // beyond the probe's reach
+        Builder_GetFocusPosition(builder.get(), &world, c, out);
+        EXPECT_EQ(out[1], 0.0f) << "no ground answers 0";
+    }
     world.builderTerrain = nullptr;
     gBuilderMode = 2;
     EXPECT_EQ(Builder_GetFocusPosition(builder.get(), &world, c, out), 0);
@@ -337,10 +375,8 @@ TEST_F(FrameFixture, WiringBeamsLeaveOutSocketsAndOneComplexGizmo)
 
 TEST_F(FrameFixture, DrawPassShowsNothingOfAPlayerInAMenuAndClipsLabels)
 {
-    static int32_t footprints;
-    footprints = 0;
     GiveBuilderClass(0x1200);
-    gBuilderPlayerServices.drawFootprint = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { ++footprints; };
+    buildertest::StudMarkersDrawn markers;
     BuilderPieceManager::ghost = {};
     // The game camera looks straight down: screen x is world x plus the shift, screen y world z.
     const RYCAMERA keptCamera = gameCamera;
@@ -366,11 +402,14 @@ TEST_F(FrameFixture, DrawPassShowsNothingOfAPlayerInAMenuAndClipsLabels)
         builder->targetGizmo[0] = target;
         Builder_Draw(builder.get(), &world);
     }
-    EXPECT_EQ(footprints, 0);
+    EXPECT_TRUE(markers.Draws().empty()) << "no footprint in a menu";
     EXPECT_EQ(BuilderPieceManager::ghost.count, 0) << "no ghost in a menu";
     builder->playerState[0] = 20;
     Builder_Draw(builder.get(), &world);
-    EXPECT_EQ(footprints, 1) << "a nudged piece shows its footprint";
+    const std::vector<ry::test::SceneDraw> footprint = markers.Draws();
+    ASSERT_FALSE(footprint.empty()) << "a nudged piece shows its footprint";
+    for (const ry::test::SceneDraw& d : footprint)
+        EXPECT_NEAR(d.at[2], 0.5f, 0.2f) << "under the piece";
     EXPECT_EQ(gBuilderRenderState, 0) << "the bracket is closed after the pass";
 
     // Both players on one base plate: one label, unless it projects at 1.1 or beyond.

@@ -254,7 +254,7 @@ bool ReadHostFile(const char* path, std::vector<uint8_t>* bytes)
 
 } // namespace
 
-BuilderLevelServices gBuilderLevelServices = {LevelProgress_BuilderRecord, FrameworkRequest};
+BuilderLevelServices gBuilderLevelServices = {FrameworkRequest};
 
 // The level's flow graph is always made anew from its sockets' wiring.
 void Builder_RebuildFlow(WorldInfo* world)
@@ -639,7 +639,7 @@ uint32_t Builder_SaveLevel(BuilderEditor* builder, WorldInfo* world, int32_t sav
     BuilderLevelRecord* record = Builder_LevelRecord(world);
     const int32_t levelSlot = world ? Builder_LevelSlotOf(world->level) : 255;
     if (record && levelSlot < 255) {
-        if (BuilderLevelRecord* slot = gBuilderLevelServices.slotRecord(levelSlot)) {
+        if (BuilderLevelRecord* slot = LevelProgress_BuilderRecord(levelSlot)) {
             if (record->state != kBuilderRecordValidated)
                 record->state = 1;
             std::memcpy(static_cast<void*>(slot), record, sizeof *record);
@@ -712,7 +712,7 @@ BuilderLevelRecord* Builder_GetStoredLevelRecord(BuilderEditor*, WorldInfo* worl
     if (path)
         std::snprintf(path, 256, "levels\\%s\\%s.sav", premade.folder ? premade.folder : "", premade.name);
     const int32_t own = Builder_LevelSlotOf(world->level);
-    return own < 255 ? gBuilderLevelServices.slotRecord(own) : nullptr;
+    return own < 255 ? LevelProgress_BuilderRecord(own) : nullptr;
 }
 
 void Builder_TakeSnapshot(BuilderEditor* builder, WorldInfo* world)

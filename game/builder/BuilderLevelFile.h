@@ -102,8 +102,6 @@ void Builder_TakeSnapshot(BuilderEditor* builder, WorldInfo* world);
 
 // What reading a level reaches outside the builder.
 struct BuilderLevelServices {
-    // The progress data's record of a builder level slot 0..25 (null: none).
-    BuilderLevelRecord* (*slotRecord)(int32_t slot);
     // Asks the framework's save system for a builder save (kind 3) or load (4).
     int32_t (*requestSaveLoad)(int32_t kind);
 };

@@ -261,6 +261,28 @@ TEST_F(LevelHeaderTest, NamedFileIsWrittenWholeAndReadBack)
 }
 
 // A level of record, terrain and gizmos of two test types, packed and read back.
+// The progress data the builder's slot records live in: real save data in a
+// region of the test's own, put back on leaving.
+struct SaveDataSlots {
+    SaveDataSlots()
+    {
+        uint8_t* cursor = region.data() + 1;
+        ok = SaveData_Allocate(&cursor, region.data() + region.size());
+    }
+    ~SaveDataSlots() { gSaveData = kept; }
+    SaveDataSlots(const SaveDataSlots&) = delete;
+    SaveDataSlots& operator=(const SaveDataSlots&) = delete;
+    // What slot n holds now (an empty record outside the slots).
+    static BuilderLevelRecord Read(int32_t n)
+    {
+        const BuilderLevelRecord* r = LevelProgress_BuilderRecord(n);
+        return r ? *r : BuilderLevelRecord{};
+    }
+    const SaveData kept = gSaveData;
+    std::vector<uint8_t> region = std::vector<uint8_t>(kSaveDataBytes + 64, 0);
+    bool ok = false;
+};
+
 class LevelBlockTest : public gizmo_test::GizmoFixture {
 protected:
     void SetUp() override
@@ -540,10 +562,8 @@ TEST_F(LevelBlockTest, PremadeFilesRoundTripAndShortFilesSetTheLoadError)
 // level's slot of the save data, and reads back from there.
 TEST_F(LevelBlockTest, SavingStoresTheRecordInTheSaveDatasSlot)
 {
-    const SaveData keptSave = gSaveData;
-    std::vector<uint8_t> region(kSaveDataBytes + 64, 0);
-    uint8_t* cursor = region.data() + 1;
-    ASSERT_TRUE(SaveData_Allocate(&cursor, region.data() + region.size()));
+    SaveDataSlots save;
+    ASSERT_TRUE(save.ok);
     gBuilderLevelServices.requestSaveLoad = [](int32_t) { return 1; };
     levelRecord.builderWord = 6u << 16;
     builder->blockBuffer = block.data();
@@ -559,16 +579,14 @@ TEST_F(LevelBlockTest, SavingStoresTheRecordInTheSaveDatasSlot)
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(std::memcmp(stored, &record, sizeof record), 0);
     EXPECT_EQ(stored->state, 1);
-    gSaveData = keptSave;
 }
 
 TEST_F(LevelBlockTest, SavingCopiesTheRecordAndHandsTheBlockOver)
 {
-    static BuilderLevelRecord slot;
     static std::vector<int32_t> requests;
-    slot = BuilderLevelRecord{};
     requests.clear();
-    gBuilderLevelServices.slotRecord = [](int32_t n) { return n == 4 ? &slot : nullptr; };
+    SaveDataSlots save;
+    ASSERT_TRUE(save.ok);
     levelRecord.builderWord = 4u << 16;
     gBuilderLevelServices.requestSaveLoad = [](int32_t kind) {
         requests.push_back(kind);
@@ -580,8 +598,9 @@ TEST_F(LevelBlockTest, SavingCopiesTheRecordAndHandsTheBlockOver)
     builder->rebuildNeeded = 0;
     const uint32_t length = Builder_SaveLevel(builder.get(), &world, 5);
     ASSERT_GT(length, 0u);
-    EXPECT_EQ(slot.state, 1);
-    EXPECT_STREQ(slot.levelName, "HILLS");
+    EXPECT_EQ(SaveDataSlots::Read(4).state, 1);
+    EXPECT_STREQ(SaveDataSlots::Read(4).levelName, "HILLS");
+    EXPECT_EQ(SaveDataSlots::Read(5).state, 0) << "the level's own slot, not the save slot";
     EXPECT_EQ(builder->rebuildNeeded, 1);
     EXPECT_EQ(builder->saveBlock, block.data());
     EXPECT_EQ(builder->saveSlot, 5);
@@ -589,7 +608,7 @@ TEST_F(LevelBlockTest, SavingCopiesTheRecordAndHandsTheBlockOver)
     EXPECT_EQ(requests, std::vector<int32_t>{3});
     record.state = kBuilderRecordValidated;
     Builder_SaveLevel(builder.get(), &world, 5);
-    EXPECT_EQ(slot.state, kBuilderRecordValidated);
+    EXPECT_EQ(SaveDataSlots::Read(4).state, kBuilderRecordValidated);
 
     // A pack that cannot be made starts no save.
     builder->savePending = 0;
@@ -611,8 +630,11 @@ TEST_F(LevelBlockTest, SavingCopiesTheRecordAndHandsTheBlockOver)
 
 TEST_F(LevelBlockTest, StoredRecordOfAnAreaNamesItsPremadeFile)
 {
-    static BuilderLevelRecord slots[26];
-    gBuilderLevelServices.slotRecord = [](int32_t n) { return n >= 0 && n < 26 ? &slots[n] : nullptr; };
+    SaveDataSlots save;
+    ASSERT_TRUE(save.ok);
+    BuilderLevelRecord own;
+    std::strcpy(own.levelName, "OWN");
+    LevelProgress_StoreBuilderRecord(3, &own);
     std::vector<LevelRecord> levels(3);
     std::strcpy(levels[2].name, "Rampart");
     char folder[] = "builder";
@@ -628,7 +650,10 @@ TEST_F(LevelBlockTest, StoredRecordOfAnAreaNamesItsPremadeFile)
     levelRecord.builderWord = 3u << 16;
     record.premadeIndex = 2;
     char path[256] = {};
-    EXPECT_EQ(Builder_GetStoredLevelRecord(builder.get(), &world, path), &slots[3]);
+    const BuilderLevelRecord* stored = Builder_GetStoredLevelRecord(builder.get(), &world, path);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored, LevelProgress_BuilderRecord(3));
+    EXPECT_STREQ(stored->levelName, "OWN") << "the level's own slot";
     EXPECT_STREQ(path, "levels\\builder\\Rampart.sav");
     // No premade level, one past the table, a premade level without a slot, or an area without the flag.
     for (int16_t index : {int16_t(0), int16_t(3)}) {
@@ -916,12 +941,6 @@ TEST_F(UndoTest, TheAutomaticCommitReloadsTheShownLevelThenSavesItsSlot)
         }
     } idle;
     RySave.readIndex = RySave.writeIndex = 0;
-    static std::vector<int32_t> slots;
-    slots.clear();
-    gBuilderLevelServices.slotRecord = [](int32_t n) -> BuilderLevelRecord* {
-        slots.push_back(n);
-        return nullptr;
-    };
     levelRecord.builderWord = 4u << 16;
     MakeLevel();
     std::strcpy(record.firstName, "BuilderLevel07");
@@ -1013,8 +1032,7 @@ protected:
         keptStart_ = gBuilderStartServices;
         keptLevel_ = gBuilderLevelServices;
         CMListBase::PushBack(&listeners, static_cast<IFrameworkEventListener*>(builder.get()));
-        slot = BuilderLevelRecord{};
-        gBuilderLevelServices.slotRecord = [](int32_t n) { return n == 5 ? &self->slot : nullptr; };
+        ASSERT_TRUE(save.ok);
         // The framework's part: the save request event, then its queue into the core.
         gBuilderLevelServices.requestSaveLoad = [](int32_t kind) {
             FrameworkEventSaveLoadData request;
@@ -1022,11 +1040,11 @@ protected:
             FrameworkListenerList_Dispatch(&self->listeners, kEventSaveRequestStart, &request);
             return FrameworkSaveCore_Queue(kind == 3 ? 3 : 2, request.buffer, 1, request.size) ? 1 : 0;
         };
-        gBuilderStartServices.saveReady = [] { return RySave.core && !RySave.core->IsBusy() ? 1 : 0; };
         gBuilderStartServices.slotInUse = [](int32_t) { return 1; };
-        gBuilderStartServices.newLevel = [](BuilderEditor*, WorldInfo*) { ++self->newLevels; };
         // The core's finish reaches the builder once the core rests.
         gBuilderStartServices.waitStep = [] { self->Finish(2); };
+        // A new level would instance its first start point from this template.
+        startTemplate = Place(gizmo_test::kTypeA, "StartP1_Ob");
         startArena.assign(3u << 20, 0);
         levelRecord.flags2 = kLevel2BuiltByBuilder;
         levelRecord.builderWord = 5u << 16;
@@ -1128,16 +1146,20 @@ protected:
         ASSERT_GT(Builder_PackLevel(builder.get(), &world, again.data(), image.data()), 0u);
         EXPECT_EQ(builder->packedDataLength, dataLength);
         EXPECT_EQ(builder->packedDataChecksum, checksum);
-        EXPECT_EQ(newLevels, 0);
+        int32_t starts = 0;
+        for (GizmoBase* g = GizmoSys_GetManager(sys, gizmo_test::kTypeA)->gizmos.First(); g;
+             g = CSListHeader<GizmoBase>::Next(g))
+            starts += g->templateGizmo == startTemplate ? 1 : 0;
+        EXPECT_EQ(starts, 0) << "not started as a new level";
     }
 
     static inline LevelEndToEnd* self = nullptr;
     FrameworkListenerList listeners;
-    BuilderLevelRecord slot;
+    SaveDataSlots save;
     RySaveCore_pc* core = nullptr;
     std::string folder;
     std::vector<uint8_t> staging, startArena;
-    int32_t newLevels = 0;
+    GizmoBase* startTemplate = nullptr;
     uint32_t dataLength = 0, checksum = 0;
     BuilderStartServices keptStart_{};
     BuilderLevelServices keptLevel_{};
@@ -1161,7 +1183,7 @@ TEST_F(LevelEndToEnd, ASavedLevelStartsFromItsSlotAndFromItsFilesUnchanged)
     EXPECT_EQ(builder->savePending.load(), 1);
     Finish(3);
     EXPECT_EQ(builder->savePending.load(), 0);
-    EXPECT_STREQ(slot.levelName, "HILLS");
+    EXPECT_STREQ(SaveDataSlots::Read(5).levelName, "HILLS");
 
     // The premade file and the header file beside it.
     std::filesystem::create_directories(root.root() / "levels" / "builder");

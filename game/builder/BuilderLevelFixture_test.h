@@ -1,8 +1,9 @@
 #pragma once
 
 // A builder level for the tests: two gizmo types with managers, pieces with
-// their template gizmos, placed instances, two player characters, a small
-// action table with the builder's rows and recording player services.
+// their template gizmos, placed instances, two player characters seen through
+// top-down views of the framework's split screen, a small action table with
+// the builder's rows and a recording pad rumble.
 
 #include "game/actions/ActionTypes.h"
 #include "game/builder/BuilderEditor.h"
@@ -26,6 +27,8 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/levels/GameWorld.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,22 @@ struct BuilderLevelFixture : ::testing::Test {
     GameCamera camera{};
     GameCamera* keptMainCameras = gGameCamMain;
     GameCamera* keptDefaultCamera = gGameCamDefault;
+    // Both players' views of the split screen, looking straight down.
+    VirtualSplitScreen split{};
+    VirtualSplitScreen* keptSplit = Framework_GetSplitScreen();
+
+    // Player p's view projects a world point to screen x, y = world x, z at the depth given.
+    void LookDown(int32_t player, float depth = 1.0f)
+    {
+        SplitScreenView* v = VirtualSplitScreen_GetSlotView(&split, VirtualSplitScreen_GetPlayerSlot(&split, player));
+        ASSERT_NE(v, nullptr);
+        float* m = v->projection;
+        std::fill(m, m + 16, 0.0f);
+        m[0 * 4 + 0] = 1.0f;
+        m[2 * 4 + 1] = 1.0f;
+        m[3 * 4 + 2] = depth;
+        m[3 * 4 + 3] = 1.0f;
+    }
 
     void SetUp() override
     {
@@ -218,13 +237,17 @@ struct BuilderLevelFixture : ::testing::Test {
         std::fill(PlayerSlots, PlayerSlots + kMaxPlayers, nullptr);
         gBuilderPlayerServices = BuilderPlayerServices{};
         gBuilderPlayerServices.rumble = [](CharacterInstance*, int32_t f) { rumbles.push_back(f); };
-        // A plain top-down view: screen x, y are world x, z; depth 1.
-        gBuilderPlayerServices.projectToView = [](int32_t, const float* p, float* out) {
-            out[0] = p[0];
-            out[1] = p[2];
-            out[2] = 1.0f;
-            return true;
-        };
+        VirtualSplitScreen_Init(&split);
+        split.mode = 0;
+        ASSERT_EQ(VirtualSplitScreen_AddPlayer(&split, 0, 0, 0), 1);
+        ASSERT_EQ(VirtualSplitScreen_AddPlayer(&split, 1, 1, 0), 2);
+        split.viewCount = 2;
+        for (int32_t player = 0; player < 2; ++player) {
+            const int32_t slot = VirtualSplitScreen_GetPlayerSlot(&split, player);
+            split.slots[slot].view = static_cast<int8_t>(slot);
+            LookDown(player);
+        }
+        Framework_SetSplitScreen(&split);
         gBuilderMode = 1;
     }
     // The game's generator set so that its next draw is word (9421 times 26629 is 1 modulo 65536).
@@ -246,6 +269,7 @@ struct BuilderLevelFixture : ::testing::Test {
         BuilderPieceManager::make = nullptr;
         gGameCamMain = keptMainCameras;
         gGameCamDefault = keptDefaultCamera;
+        Framework_SetSplitScreen(keptSplit);
     }
     // Whether the camera started a blend since the last ask, and for how long.
     float TakeCameraBlend()

@@ -7,6 +7,7 @@
 #include "game/builder/BuilderGrid.h"
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderPlacement.h"
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/characters/CharacterInstance.h"
@@ -196,9 +197,8 @@ int32_t Builder_RepeatPiece(BuilderEditor* builder, WorldInfo* world, CharacterI
     GizmoBase* copy = GizmoManager::InstanceGizmo(manager, world, root, P, 0, yaw, 0, -1, 0, 0, 1);
     if (!copy)
         return 0;
-    const BuilderPlayerServices& s = gBuilderPlayerServices;
-    const int32_t h = s.restHeight ? s.restHeight(builder, copy, P, yaw) : 20000;
-    if (!(s.insideTerrain && s.insideTerrain(builder, target, P, yaw)) || h == 20000) {
+    const int32_t h = Builder_RestHeight(builder, copy, P, yaw);
+    if (!Builder_IsInsideTerrain(builder, target, P, yaw) || h == 20000) {
         Builder_RemoveGizmo(builder, world, copy);
         return 0;
     }

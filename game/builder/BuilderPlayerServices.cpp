@@ -20,7 +20,6 @@
 #include "game/builder/BuilderFind.h"
 #include "game/items/ItemTypes.h"
 #include "game/camera/GameCamera.h"
-#include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharCollection.h"
@@ -41,7 +40,6 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSocket.h"
-#include "gameapi/kine/CollisionQueries.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/basics/GameRandom.h"
 #include "game/transitions/Fade.h"
@@ -62,23 +60,9 @@ void Rumble(CharacterInstance* c, int32_t frames)
         GamePad_RumbleFrames(pad, frames);
 }
 GameCamera* PlayerCamera(const CharacterInstance* c) { return GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0); }
-// Through the framework's split-screen views (the main view when not split).
-bool ProjectToView(int32_t player, const float* point, float* out)
-{
-    VirtualSplitScreen* s = Framework_GetSplitScreen();
-    if (!s || VirtualSplitScreen_GetPlayerSlot(s, player) < 0)
-        return false;
-    out[0] = out[1] = out[2] = 0.0f;
-    VirtualSplitScreen_ProjectToPlayerView(s, player, point, out);
-    return true;
-}
 // The character definitions carry no builder animation roles: every role
 // answers no animation, and the builder keeps the character's own.
 int32_t NoBuilderAnim(int32_t) { return -1; }
-CharacterInstance* CreateCharacter(int32_t type, const float* position, uint16_t yaw, const char* script)
-{
-    return type < 0 ? nullptr : Character_Create(static_cast<uint32_t>(type), position, yaw, script);
-}
 
 
 
@@ -93,22 +77,18 @@ const CharListEntry* ListEntry(int32_t character)
 
 
 
-// Straight down through the distance, against every group of the builder's mask.
-bool CastDown(const float* from, float radius, float distance, float* travelled)
-{
-    float displacement[3] = {0.0f, -distance, 0.0f};
-    if (!Collision_CastSphere(from, displacement, radius, 1.0f, 0xFF1Fu))
-        return false;
-    *travelled = -displacement[1];
-    return true;
-}
-// At the resting height there.
-void Footprint(BuilderEditor* b, GizmoBase* g, const float* at, uint16_t yaw)
-{
-    Builder_DrawFootprint(b, g, at, yaw, kBuilderRestingHeight);
-}
 
 } // namespace
+
+bool Builder_ProjectToView(int32_t player, const float* point, float* out)
+{
+    VirtualSplitScreen* s = Framework_GetSplitScreen();
+    if (!s || VirtualSplitScreen_GetPlayerSlot(s, player) < 0)
+        return false;
+    out[0] = out[1] = out[2] = 0.0f;
+    VirtualSplitScreen_ProjectToPlayerView(s, player, point, out);
+    return true;
+}
 
 // Menus open over the character's head in its player's view; without a
 // view they open at the screen's centre.
@@ -120,7 +100,7 @@ void Builder_MenuPoint(CharacterInstance* c, float* out)
     const float top = c->entry ? c->entry->top : 0.5f;
     const float point[3] = {c->position[0], c->position[1] + top, c->position[2]};
     float screen[3];
-    if (ProjectToView(c->playerIndex, point, screen))
+    if (Builder_ProjectToView(c->playerIndex, point, screen))
         std::copy(screen, screen + 3, out);
 }
 bool Builder_YawLocked(CharacterInstance* c) { return c && Character_YawLocked(c); }
@@ -327,14 +307,7 @@ int32_t Builder_Loading() { return gGameLoading; }
 
 BuilderPlayerServices gBuilderPlayerServices = {
     .rumble = Rumble,
-    .projectToView = ProjectToView,
     .animId = NoBuilderAnim,
-    .createCharacter = CreateCharacter,
-    .restHeight = Builder_RestHeight,
-    .checkFit = Builder_CheckFit,
-    .insideTerrain = Builder_IsInsideTerrain,
-    .castSphere = CastDown,
-    .drawFootprint = Footprint,
 };
 
 void Builder_Sound(int32_t sound)

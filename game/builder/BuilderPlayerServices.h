@@ -1,9 +1,8 @@
 #pragma once
 
 // What the builder's player routines reach outside the builder: pad
-// rumble, the player's view, the animation of a builder role, characters made
-// from pieces, the placement queries, the focus probe and the footprint
-// markers. An empty entry gives the neutral answer.
+// rumble, the animation of a builder role and the definition's ground-focus
+// flag. An empty entry gives the neutral answer.
 
 #include <cstdint>
 
@@ -31,27 +30,10 @@ enum BuilderAnim : int32_t {
 
 struct BuilderPlayerServices {
     void (*rumble)(CharacterInstance* character, int32_t frames) = nullptr;
-    // A world point in the player's view (the main view when not split):
-    // out gets screen x, y and depth; false when it cannot be projected.
-    bool (*projectToView)(int32_t playerSlot, const float* point, float* out) = nullptr;
     // The animation id of a builder role (-1 none).
     int32_t (*animId)(int32_t role) = nullptr;
-    // Characters made from creature pieces.
-    CharacterInstance* (*createCharacter)(int32_t type, const float* position, uint16_t yaw, const char* script) = nullptr;
-    // Placement queries: the resting height of a gizmo at a pivot and yaw in
-    // plates (9001 and above: unsupported, 10000 added; 20000 nowhere), the
-    // fit at a pivot and yaw (0 blocked, 1 fits, 2 fits and rests), and
-    // whether the footprint stays on the terrain.
-    int32_t (*restHeight)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw) = nullptr;
-    int32_t (*checkFit)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw, int32_t option) = nullptr;
-    int32_t (*insideTerrain)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw) = nullptr;
-    // The focus probe: a sphere dropped from a point through a distance;
-    // true on a hit, with the distance travelled.
-    bool (*castSphere)(const float* from, float radius, float distance, float* travelled) = nullptr;
     // The character definition's ground-focus flag (no definition keyword sets it: empty).
     int32_t (*groundFocus)(CharacterInstance* character) = nullptr;
-    // Footprint markers of a gizmo at a pivot and yaw (height 2,000,000: its resting height).
-    void (*drawFootprint)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw) = nullptr;
 };
 extern BuilderPlayerServices gBuilderPlayerServices;
 
@@ -64,6 +46,10 @@ uint32_t Builder_PadPressed(CharacterInstance* character);
 uint32_t Builder_PadHeld(CharacterInstance* character);
 // The character of a player slot (null: none).
 CharacterInstance* Builder_PlayerCharacter(int32_t slot);
+// A world point in the player's view of the framework's split screen (the
+// main view when not split): out gets screen x, y and depth; false when the
+// player has no view.
+bool Builder_ProjectToView(int32_t playerSlot, const float* point, float* out);
 // The character's menu point in its player's view (the screen's centre without one).
 void Builder_MenuPoint(CharacterInstance* character, float* out);
 // The character's no-turn flag.

@@ -71,7 +71,7 @@ void Builder_EnterPage(BuilderEditor* b, CharacterInstance* c, int32_t p, int32_
     b->editRamp[p] = 0.0f;
     if (anchorPoint) {
         float screen[3] = {};
-        if (S().projectToView && S().projectToView(p, anchorPoint, screen))
+        if (Builder_ProjectToView(p, anchorPoint, screen))
             std::memcpy(b->menuAnchor[p], screen, sizeof screen);
     } else {
         Builder_MenuPoint(c, b->menuAnchor[p]);

@@ -259,7 +259,6 @@ TEST_F(StatesFixture, ActionHandlerMovesAlongTheHeading)
 // view for the player, at the screen's centre.
 TEST_F(StatesFixture, PagesOpenOverTheCharactersHeadInItsView)
 {
-    gBuilderPlayerServices.projectToView = keptServices.projectToView;
     VirtualSplitScreen* const keptScreen = Framework_GetSplitScreen();
     auto screen = std::make_unique<VirtualSplitScreen>();
     VirtualSplitScreen_Init(screen.get());

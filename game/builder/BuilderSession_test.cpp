@@ -53,10 +53,6 @@ struct SessionFixture : BuilderPageFixture {
         record.player1Character = record.player2Character = 1;
         world.builderRecord = &record;
         goal = nullptr;
-        BuilderPlayerServices& s = gBuilderPlayerServices;
-        s.checkFit = [](BuilderEditor*, GizmoBase*, const float*, uint16_t, int32_t) { return 2; };
-        s.restHeight = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 0; };
-        s.insideTerrain = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 1; };
         GiveBuilderClass(0x1200);
         gBuilderTestPlayServices.rumbleAll = nullptr;
         gBuilderTestPlayServices.rumbleStrength = nullptr;

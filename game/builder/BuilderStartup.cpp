@@ -73,7 +73,7 @@ uint8_t* Carve(WorldInfo* world, uint32_t bytes)
 
 } // namespace
 
-BuilderStartServices gBuilderStartServices = {Builder_SaveSystemReady, SlotInUse, Sleep100, Builder_CreateDefaultObjects};
+BuilderStartServices gBuilderStartServices = {SlotInUse, Sleep100};
 
 void Builder_DefaultLevelName(char* name)
 {
@@ -145,7 +145,7 @@ int32_t Builder_StartLevel(BuilderEditor* b, WorldInfo* world)
         const bool digits = std::strlen(name) >= 14 && name[12] >= '0' && name[12] <= '9' && name[13] >= '0' &&
                             name[13] <= '9';
         b->saveSlot = digits ? (name[12] - '0') * 10 + (name[13] - '0') - 1 : -1;
-        if (b->saveSlot != -1 && gBuilderStartServices.saveReady() && gBuilderStartServices.slotInUse(b->saveSlot)) {
+        if (b->saveSlot != -1 && Builder_SaveSystemReady() && gBuilderStartServices.slotInUse(b->saveSlot)) {
             b->loadError = 0;
             Builder_LoadLevelBlock(b, b->blockBuffer, nullptr, b->saveSlot);
             int32_t steps = 0;
@@ -174,8 +174,8 @@ int32_t Builder_StartLevel(BuilderEditor* b, WorldInfo* world)
             Builder_LoadLevelBlock(b, b->blockBuffer, path, -1);
             built = !b->loadError && Builder_BuildLevelFromBlock(b, world, b->blockBuffer, b->imageBuffer);
         }
-        if (!built && gBuilderStartServices.newLevel)
-            gBuilderStartServices.newLevel(b, world);
+        if (!built)
+            Builder_CreateDefaultObjects(b, world);
         if ((record = world->builderRecord))
             Builder_DefaultLevelName(record->levelName);
     }

@@ -26,13 +26,10 @@ int32_t Builder_StartLevel(BuilderEditor* builder, WorldInfo* world);
 void Builder_DefaultLevelName(char* name);
 
 struct BuilderStartServices {
-    // Whether the save device is ready, and whether a slot holds data.
-    int32_t (*saveReady)();
+    // Whether a save slot holds data.
     int32_t (*slotInUse)(int32_t slot);
     // One wait step for the save system's load (about 100 ms).
     void (*waitStep)();
-    // A new level's default start points and exit.
-    void (*newLevel)(BuilderEditor* builder, WorldInfo* world);
 };
 extern BuilderStartServices gBuilderStartServices;
 

@@ -9,10 +9,13 @@
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderTutorial.h"
+#include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/LevelSets.h"
 #include "gameapi/scene/Socks.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rystringbank.h"
+#include "ry2api/rycore/rysavecore.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -26,31 +29,36 @@
 
 namespace {
 
-struct StartupTest : ::testing::Test {
+// The level's gizmos are of the fixture's types; its templates include the
+// first start point, which a new level instances at its default place.
+struct StartupTest : gizmo_test::GizmoFixture {
     static inline std::vector<int32_t> requests;
     static inline int32_t inUse = 1;
-    static inline int32_t newLevels = 0;
     BuilderStartServices keptStart = gBuilderStartServices;
     BuilderLevelServices keptLevel = gBuilderLevelServices;
     int32_t keptMode = gBuilderMode;
-    std::vector<uint8_t> arena = std::vector<uint8_t>(3u << 20);
-    WorldInfo world;
-    LevelRecord level;
+    std::vector<uint8_t> startArena = std::vector<uint8_t>(3u << 20);
+    LevelRecord& level = levelRecord;
     std::unique_ptr<BuilderEditor> builder = std::make_unique<BuilderEditor>();
+    // A save system with nothing queued or running.
+    RySaveSystem::RySaveCore* keptCore = RySave.core;
+    std::unique_ptr<RySaveSystem::RySaveCore> core;
+    GizmoBase* startTemplate = nullptr;
 
     void SetUp() override
     {
+        GizmoFixture::SetUp();
+        core.reset(RySaveCoreCreate());
+        ASSERT_NE(core, nullptr);
+        RySave.readIndex = RySave.writeIndex = 0;
         requests.clear();
         inUse = 1;
-        newLevels = 0;
-        world.bufferCursor = arena.data();
-        world.bufferEnd = arena.data() + arena.size();
-        world.level = &level;
+        startTemplate = Place(gizmo_test::kTypeA, "StartP1_Ob");
+        world.bufferCursor = startArena.data();
+        world.bufferEnd = startArena.data() + startArena.size();
         level.flags2 = kLevel2BuiltByBuilder;
-        gBuilderStartServices.saveReady = [] { return 1; };
         gBuilderStartServices.slotInUse = [](int32_t) { return inUse; };
         gBuilderStartServices.waitStep = [] {};
-        gBuilderStartServices.newLevel = [](BuilderEditor*, WorldInfo*) { ++newLevels; };
         // The save system answers at once, with nothing in the slot.
         gBuilderLevelServices.requestSaveLoad = [](int32_t kind) {
             requests.push_back(kind);
@@ -63,13 +71,26 @@ struct StartupTest : ::testing::Test {
         gBuilderStartServices = keptStart;
         gBuilderLevelServices = keptLevel;
         gBuilderMode = keptMode;
+        core.reset();
+        RySave.core = keptCore;
+        delete world.flow; // the graph a level built from a block made
+        world.flow = nullptr;
+        GizmoFixture::TearDown();
+    }
+    // The start points new levels placed: instances of the start template.
+    int32_t NewLevels()
+    {
+        int32_t n = 0;
+        for (GizmoBase* g = Manager(gizmo_test::kTypeA)->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+            n += g->templateGizmo == startTemplate ? 1 : 0;
+        return n;
     }
     void Start(const char* name)
     {
         std::strcpy(level.name, name);
         world.builderRecord = nullptr;
-        world.bufferCursor = arena.data();
-        world.bufferEnd = arena.data() + arena.size();
+        world.bufferCursor = startArena.data();
+        world.bufferEnd = startArena.data() + startArena.size();
         Builder_InitLevelRecord(builder.get(), &world, nullptr);
         ASSERT_NE(world.builderRecord, nullptr);
         Builder_StartLevel(builder.get(), &world);
@@ -83,14 +104,14 @@ TEST_F(StartupTest, MagicLevelsNameTheirSaveSlot)
     EXPECT_EQ(builder->saveSlot, 0);
     EXPECT_EQ(requests, std::vector<int32_t>{4}) << "slot 0 was asked for";
     EXPECT_EQ(builder->loadPending, 0);
-    EXPECT_EQ(newLevels, 1) << "an answer that never comes starts a new level";
+    EXPECT_EQ(NewLevels(), 1) << "an answer that never comes starts a new level";
     EXPECT_EQ(builder->premadeLoaded, 0);
 
     requests.clear();
     Start("BuilderMagic00");
     EXPECT_EQ(builder->saveSlot, -1);
     EXPECT_TRUE(requests.empty());
-    EXPECT_EQ(newLevels, 2);
+    EXPECT_EQ(NewLevels(), 2);
 
     // An empty slot is not asked for.
     inUse = 0;
@@ -118,8 +139,8 @@ TEST_F(StartupTest, BuffersAndTheEditBlockFollowTheModeWord)
     // Too little room: the builder level is refused.
     gBuilderMode = 1;
     std::strcpy(level.name, "BuilderLevel");
-    world.bufferCursor = arena.data();
-    world.bufferEnd = arena.data() + kBuilderMinimumFree - 1;
+    world.bufferCursor = startArena.data();
+    world.bufferEnd = startArena.data() + kBuilderMinimumFree - 1;
     EXPECT_EQ(Builder_StartLevel(builder.get(), &world), 0);
     EXPECT_EQ(gBuilderMode, 0);
 }
@@ -180,11 +201,11 @@ TEST_F(StartupTest, ALevelLoadedFromItsSlotKeepsItsStoredName)
         gBuilder->loadPending.store(0);
         return 1;
     };
-    newLevels = 0;
+    ASSERT_EQ(NewLevels(), 1);
     Start("BuilderMagic02");
     EXPECT_EQ(builder->saveSlot, 1);
     EXPECT_EQ(builder->premadeLoaded, 1);
-    EXPECT_EQ(newLevels, 0);
+    EXPECT_EQ(NewLevels(), 0) << "the slot's level, which holds no start point, is not started as a new one";
     EXPECT_STREQ(world.builderRecord->levelName, "CASTLE");
 }
 
@@ -236,7 +257,7 @@ TEST_F(StartupTest, TheLoadsBuilderStepReadsThePiecesAfterTheStartUp)
     EXPECT_FLOAT_EQ(table[4].camScale[1], 2.0f);
     EXPECT_FLOAT_EQ(table[4].camPosSeek, 5.0f) << "a sock not in use keeps the loader's framing";
     EXPECT_FLOAT_EQ(table[4].camBlendTime, 0.5f);
-    EXPECT_EQ(newLevels, 1) << "the start-up ran first";
+    EXPECT_EQ(NewLevels(), 1) << "the start-up ran first";
     EXPECT_EQ(builder->levelRunning, 1);
     ASSERT_EQ(world.builderPieceCount, 2);
     EXPECT_STREQ(world.builderPieces->name, "Crate");

@@ -22,11 +22,9 @@
 #include <cstdlib>
 
 BuilderWallSet gBuilderWalls;
-BuilderWallServices gBuilderWallServices;
 
 namespace {
 
-const BuilderWallServices& S() { return gBuilderWallServices; }
 constexpr int32_t kSegments = 18;
 
 void Place(BuilderWallPiece* piece, const float* p)
@@ -190,8 +188,7 @@ void BuilderPushWall_Start(CharacterInstance* c, uint16_t yaw)
         return;
     CharActionBlock& a = c->typeBlock.action;
     Character_SetAction(&a, gFixedActions.builderPushWall);
-    if (S().setWallPush)
-        S().setWallPush(1);
+    // The builder keeps no wall-push byte: it reads the push from the players' actions.
     a.animation = kAnimSuperPushPush;
     a.object = set->walls[index];
     a.angles[1] = pushYaw;
@@ -294,8 +291,7 @@ void BuilderPushWall_Step(CharacterInstance* c)
         const bool specialNew = pad && (pad->requested & gJumpTuning.specialButton);
         if (theBuilderEditor && !specialNew && Builder_GetPiecesBounds(theBuilderEditor, mn, mx))
             limit(mn, mx);
-        if (blocked && S().blockedIcon)
-            S().blockedIcon(c);
+        // No builder icon object is loaded: a blocked wall shows no icon over the player.
     }
     if (p[0] != wall->position[0] || p[2] != wall->position[2]) {
         const float old[3] = {wall->position[0], wall->position[1], wall->position[2]};

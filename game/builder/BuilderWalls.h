@@ -53,12 +53,3 @@ inline void BuilderWalls_Move(WorldInfo*, const float* oldPosition, const float*
 // The BuilderPushWall start (wall yaw facing into the wall) and its frame.
 void BuilderPushWall_Start(CharacterInstance* character, uint16_t wallYaw);
 void BuilderPushWall_Step(CharacterInstance* character);
-
-// What the walls tell the builder that it has no record for yet: the wall-push
-// byte of its state record and the blocked icon over the player (both
-// optional: the builder reads the push from the players' actions).
-struct BuilderWallServices {
-    void (*setWallPush)(int32_t on) = nullptr;
-    void (*blockedIcon)(CharacterInstance*) = nullptr;
-};
-extern BuilderWallServices gBuilderWallServices;

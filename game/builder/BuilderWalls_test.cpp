@@ -21,13 +21,11 @@ protected:
     void SetUp() override
     {
         savedSet = gBuilderWalls;
-        saved = gBuilderWallServices;
         savedFrame = Game_FrameTime;
         savedEditor = theBuilderEditor;
         savedWorld = gCurrentWorld;
         std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), savedPlayers);
         Game_FrameTime = 1.0f / 60.0f;
-        gBuilderWallServices = BuilderWallServices{};
         // The builder's players roam; the walls use its stud grid (cells of
         // 0.0762, cell 160 at 0).
         theBuilderEditor = builder.get();
@@ -51,7 +49,6 @@ protected:
     void TearDown() override
     {
         gBuilderWalls = savedSet;
-        gBuilderWallServices = saved;
         Game_FrameTime = savedFrame;
         theBuilderEditor = savedEditor;
         gCurrentWorld = savedWorld;
@@ -74,7 +71,6 @@ protected:
     std::unique_ptr<BuilderEditor> builder = std::make_unique<BuilderEditor>();
     WorldInfo world;
     BuilderWallSet savedSet;
-    BuilderWallServices saved;
     float savedFrame = 0.0f;
     BuilderEditor* savedEditor = nullptr;
     WorldInfo* savedWorld = nullptr;

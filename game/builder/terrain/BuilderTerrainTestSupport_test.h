@@ -76,8 +76,6 @@ struct LevelWalls {
     LevelWalls()
     {
         savedWalls_ = gBuilderWalls;
-        savedServices_ = gBuilderWallServices;
-        gBuilderWallServices = BuilderWallServices{};
         gBuilderWalls = BuilderWallSet{};
         for (int32_t w = 0; w < 3; ++w) {
             gBuilderWalls.walls[w] = &walls[w];
@@ -88,7 +86,6 @@ struct LevelWalls {
     ~LevelWalls()
     {
         gBuilderWalls = savedWalls_;
-        gBuilderWallServices = savedServices_;
     }
     LevelWalls(const LevelWalls&) = delete;
     LevelWalls& operator=(const LevelWalls&) = delete;
@@ -98,7 +95,6 @@ struct LevelWalls {
 
 private:
     BuilderWallSet savedWalls_;
-    BuilderWallServices savedServices_;
 };
 
 // Binds the generators' batch to a buffer of the mesh vertex format.
