@@ -456,7 +456,7 @@ const HookTable kHookTables[] = {
     // openLevelChoice, areaEntryMenu optional: the area records keep no reachability or exit-closing byte, and no
     // door-marker particle, destination choice, last-door record, transition word or door-use flags are kept; exits
     // consider the current area only and a network door without a chosen entry stays.
-    RY_HOOKS(gGizmoDoor, drawMarker, drawLineLoop),
+    RY_HOOKS(gGizmoDoor),
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gGizmoLocomote, rumble),
     // needsPushAnim, markPushHint, findPushedObstacle, obstacleNeedsHelper, pushPermission, obstacleLocked,

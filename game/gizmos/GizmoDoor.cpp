@@ -3,6 +3,7 @@
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoDoorGame.h"
 #include "game/gizmos/GizmoAIGraph.h"
+#include "game/app/GameDrawing.h"
 #include "game/app/PlayModes.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderRunEnd.h"
@@ -18,6 +19,7 @@
 #include "game/levels/GuideManager.h"
 #include "game/hud/WorldText.h"
 #include "gameapi/framework/GameFramework.h"
+#include "ry2api/ry3d/ryprim_gen.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
@@ -638,16 +640,14 @@ void GizmoDoorManager::Draw(WorldInfo*, float)
             m[13] = d->markerPosition[1];
             m[14] = d->markerPosition[2];
             std::memcpy(d->markerMatrix, m, sizeof m);
-            if (gGizmoDoor.drawMarker)
-                gGizmoDoor.drawMarker(world, m);
+            Game_DrawThing(world, kDoorMarkerThing, m);
             if (d->markerEmitter == -1 && gGizmoDoor.startMarkerEmitter)
                 d->markerEmitter = gGizmoDoor.startMarkerEmitter(d->markerPosition);
         }
         float point[3], corners[4][3];
         if (!GizmoDoor_GetApproach(point, d, corners, nullptr, nullptr))
             return;
-        if (gGizmoDoor.drawLineLoop)
-            gGizmoDoor.drawLineLoop(corners, 4, 0x80006000u); // (0, 0.75, 0, 1) x 128 as ARGB
+        RyPrimDrawLineLoop(&corners[0][0], 4, 0x80006000u, 1); // (0, 0.75, 0, 1) x 128 as ARGB
         // The door's name, grey, marked while it is touched.
         char text[40];
         std::snprintf(text, sizeof text, (d->networkTouchBits & 1) ? "-%s-" : "%s", d->name);

@@ -179,9 +179,7 @@ struct GizmoDoorHooks {
     // The character test's "Doomed" and "Teleport" action ids.
     int32_t doomedAction = -1; // -1 until the action table is installed
     int32_t teleportAction = -1;
-    void (*drawMarker)(WorldInfo* world, const float* matrix);
     int32_t (*startMarkerEmitter)(const float* position);
-    void (*drawLineLoop)(const float (*corners)[3], int32_t count, uint32_t rgba);
     // Travel: the network's chosen entry (false: none chosen) and the game's transition flag.
     bool (*chosenEntry)(GizmoDoor* door, int32_t* level, char* doorName);
     void (*setTransitionFlag)(uint32_t bit);
