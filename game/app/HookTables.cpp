@@ -451,7 +451,7 @@ const HookTable kHookTables[] = {
     // holdingSocket optional: the level builder keeps no counter pair, camera setting, play query or stage, and no
     // socket holds an obstacle.
     // rumbleAndJolt stays: the pad rumble is a device.
-    RY_HOOKS(gGizmoObstacle, characters, bodyId, rumbleAndJolt),
+    RY_HOOKS(gGizmoObstacle, characters, rumbleAndJolt),
     // enter, areaReachable, areaClosed, startMarkerEmitter, chosenEntry, setTransitionFlag, stopsAfterTravellers,
     // openLevelChoice, areaEntryMenu optional: the area records keep no reachability or exit-closing byte, and no
     // door-marker particle, destination choice, last-door record, transition word or door-use flags are kept; exits

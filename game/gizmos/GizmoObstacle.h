@@ -297,8 +297,6 @@ struct GizmoObstacleHooks {
 
     // Weight mode: the record flags of the object with that engine id (-1 when none).
     int32_t (*objectFlags)(GizmoObstacle* obstacle, int32_t objectId); // optional: none reads the records
-    // The engine object id of object i's body (-1 none); null while the level has no physics scene.
-    int32_t (*bodyId)(WorldInfo* level, GizmoObstacle* obstacle, int32_t object);
     // The builder-camera rule: the game's builder-camera setting and the level record's flag.
     bool (*builderCamera)(WorldInfo* level);
     // Swept bolts: the character's rumble and jolt and the game's bolt-hit callback.
@@ -441,6 +439,8 @@ GizmoObstacle* GizmoObstacle_FindNearest(WorldInfo* level, const float* point, b
 GizmoObstacle* GizmoObstacle_FindWhipTarget(WorldInfo* level, const ObstacleCharacter* character, bool activeOnly);
 // The object carrying the engine id, when the obstacle's objects have ids; null otherwise.
 ObstacleObjectRef* GizmoObstacle_FindObject(GizmoObstacle* obstacle, int32_t engineId);
+// The engine object id of object i's body: -1 without one, and while the level has no physics scene.
+int32_t GizmoObstacle_BodyId(WorldInfo* level, GizmoObstacle* obstacle, int32_t object);
 // Whether a sight ray that hit something hit this obstacle (its body, or its sphere for hit-triggered
 // obstacles without body ids).
 int32_t GizmoObstacle_IsPointInside(GizmoObstacle* obstacle, const float* origin, const float* aimOffset,

@@ -469,8 +469,8 @@ void GizmoObstacle::Reset(WorldInfo* level)
         for (size_t i = 0; i < objects.size(); ++i) {
             ObstacleObjectRef& ref = objects[i];
             ref.engineId = -1;
-            if (gGizmoObstacle.bodyId && !(ref.recordFlags & 0x1)) {
-                ref.engineId = gGizmoObstacle.bodyId(level, this, static_cast<int32_t>(i));
+            if (!(ref.recordFlags & 0x1)) {
+                ref.engineId = GizmoObstacle_BodyId(level, this, static_cast<int32_t>(i));
                 if (ref.engineId != -1)
                     runtimeFlags |= (ref.recordFlags & 0x4) ? 0x200u | 0x2000u : 0x200u;
             }

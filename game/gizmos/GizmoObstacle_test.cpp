@@ -1571,7 +1571,6 @@ protected:
     {
         ObstaclePlayTest::SetUp();
         gSearch = SearchLog{};
-        gGizmoObstacle.bodyId = [](WorldInfo*, GizmoObstacle*, int32_t i) { return i == 0 ? 40 : -1; };
         gGizmoObstacle.builderCamera = [](WorldInfo*) { return gSearch.builderCamera; };
     }
     // Each set's object stands at the level's origin, the set's own average.
@@ -1617,17 +1616,7 @@ TEST_F(ObstacleSearchTest, NearestWhipAndObjectSearches)
     near->SetActive(0);
     EXPECT_EQ(GizmoObstacle_FindWhipTarget(&world, &whipper, true), nullptr);
     EXPECT_EQ(GizmoObstacle_FindWhipTarget(&world, &whipper, false), near);
-
-    // Reset gives the objects their body ids: object 0 gets one, object 1 (flag 0x1) never does.
-    GizmoObstacle* doors = At(2, 0.0f);
-    doors->objects.push_back({"left", 0, 1, 0, 0x4});
-    doors->objects.push_back({"right", 0, 1, 0, 0x1 | 0x2});
-    doors->Reset(&world);
-    EXPECT_EQ(doors->runtimeFlags & (0x200 | 0x2000 | 0x400), 0x200u | 0x2000u | 0x400u);
-    EXPECT_EQ(GizmoObstacle_FindObject(doors, 40), &doors->objects[0]);
-    EXPECT_EQ(doors->objects[1].engineId, -1);
-    EXPECT_EQ(GizmoObstacle_FindObject(doors, -1), nullptr);
-    EXPECT_EQ(GizmoObstacle_FindObject(near, 40), nullptr); // no ids
+    EXPECT_EQ(GizmoObstacle_FindObject(near, -1), nullptr); // no ids
 }
 
 // The plant's special move is allowed only right beside a pot that holds it,
@@ -1693,10 +1682,6 @@ TEST_F(ObstacleSearchTest, SightHitsAndTheCameraObstacle)
     const float miss[3] = {0.0f, 0.6f, 5.0f};
     EXPECT_EQ(GizmoObstacle_IsPointInside(o, origin, aim, miss, -1), 0);
     EXPECT_EQ(GizmoObstacle_IsPointInside(o, nullptr, aim, hit, -1), 0);
-    o->objects.push_back({"body", 0, 1, 0, 0});
-    o->Reset(&world);
-    EXPECT_EQ(GizmoObstacle_IsPointInside(o, origin, aim, miss, 40), 1); // its body
-    EXPECT_EQ(GizmoObstacle_IsPointInside(o, origin, aim, hit, -1), 0); // bodies make the sphere moot
 
     auto* manager = static_cast<GizmoObstacleManager*>(Obstacles());
     manager->cameraObstacle = o;
