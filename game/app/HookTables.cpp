@@ -320,8 +320,6 @@ const HookTable kHookTables[] = {
     // frameworkHasGLContext, playLogoMovie stay: they need the window's OpenGL context, which no unit test has.
     RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, playMovie,
              frameworkHasGLContext, playLogoMovie, drawSpecial),
-    // Kept: the refresh is the callback the start-up hands to the collection's set-up.
-    RY_HOOKS(gCollection, refresh),
     // keyPressed, keyboardPort kept: they read the keyboard device, which no unit test has.
     RY_HOOKS(gPadPlayerServices, keyPressed, keyboardPort),
     // Kept: the rule slots are the hooks this game installs into the shared game modules.
