@@ -77,7 +77,6 @@ struct SuperCarryFixture : ::testing::Test {
     static inline std::vector<void*> items;
     static inline std::vector<std::string> log;
     static inline int32_t plugged = 0;
-    static inline std::vector<float> drawnY;
 
     SuperCarryServices savedServices = gSuperCarryServices;
     partest::PartPoolScope pool;
@@ -119,7 +118,6 @@ struct SuperCarryFixture : ::testing::Test {
         log.clear();
         plugged = 0;
         link = UseLinkRecord{};
-        drawnY.clear();
         for (int i = 0; i < kMaxPlayers; ++i) {
             savedSlots[i] = PlayerSlots[i];
             PlayerSlots[i] = nullptr;
@@ -138,10 +136,6 @@ struct SuperCarryFixture : ::testing::Test {
         s.levitateCarry = [](const CharacterInstance*) { return levitate; };
         s.itemCount = [](void*) { return static_cast<int32_t>(items.size()); };
         s.itemAt = [](void*, int32_t i) { return items[static_cast<size_t>(i)]; };
-        s.drawScene = [](void*, const float m[16]) {
-            drawnY.push_back(m[13]);
-            return true;
-        };
 
         CharacterInstance& c = *carrier;
         typeAnims.Give(&c);

@@ -62,7 +62,6 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/levels/EffectSlots.h"
 #include "gameapi/scene/SceneObject.h"
-#include "ry2api/ry3d/ryscenelitdraw.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "game/characters/AreaPush.h"
 #include "game/characters/CharacterHits.h"
@@ -354,14 +353,6 @@ void SuperCarryServices_Install()
             for (int32_t i = 0; g && i < index; ++i)
                 g = CSListHeader<GizmoBase>::Next(g);
             return dynamic_cast<GizItem*>(g);
-        };
-    if (!s.drawScene)
-        s.drawScene = [](void* item, const float m[16]) {
-            const KuboSpecial* special = static_cast<GizItem*>(item)->special;
-            if (!special || !special->object)
-                return false;
-            SceneInstance_DrawLit(&special->object->drawn, m, 0, nullptr, nullptr);
-            return true;
         };
 }
 
