@@ -74,13 +74,9 @@ extern SuperCarrySettings gSuperCarry;
 struct SuperCarryServices {
     // Whether the carrier levitates what it carries.
     bool (*levitateCarry)(const CharacterInstance* c) = nullptr;
-    int32_t (*itemCount)(void* world) = nullptr;
-    void* (*itemAt)(void* world, int32_t index) = nullptr;
     void (*drawGlow)(const float at[3], float radius, int32_t id, float alpha, CharacterInstance* viewer) = nullptr;
 };
 extern SuperCarryServices gSuperCarryServices;
-// Puts the game's routines into the entries still empty (start-up).
-void SuperCarryServices_Install();
 // Its former entries, called directly.
 float SuperCarry_TurnRate(const CharacterInstance* c);
 void SuperCarry_ResetAnim(CharacterInstance* c);

@@ -82,7 +82,7 @@ TEST_F(SuperCarryTest, CarriedOfTypeIsNullWithoutAnObjectAndWhileThrowingOrPutti
 TEST_F(SuperCarryTest, PickupPromptLastsOneFrameAndPlugPromptWatchesPlayers)
 {
     // Standing at an object it cannot take up yet (special button not held).
-    items.push_back(&item);
+    level.Add(&item);
     // In no action the game's action table lets the carrier use things.
     Action().id = -1;
     link.currentObject = &item;
@@ -182,20 +182,20 @@ TEST_F(SuperCarryTest, AnchorIsTheHandsMidpointOrTheCentre)
 
 TEST_F(SuperCarryTest, ObjectsInReachAreFoundAndNotBeyond)
 {
-    items.push_back(&item);
+    level.Add(&item);
     item.centreHeight = 0.0f;
     item.current[1] = 1.0f;
     item.current[2] = 2.2f;
-    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), &item);
+    EXPECT_EQ(SuperCarry_FindObject(&level.world, carrier.get(), nullptr), &item);
     item.current[2] = 2.3f;
-    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
+    EXPECT_EQ(SuperCarry_FindObject(&level.world, carrier.get(), nullptr), nullptr);
     item.current[2] = -1.5f; // behind: 2 x 2.25 < 5
-    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), &item);
+    EXPECT_EQ(SuperCarry_FindObject(&level.world, carrier.get(), nullptr), &item);
     item.current[2] = -1.6f; // 2 x 2.56 > 5
-    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
+    EXPECT_EQ(SuperCarry_FindObject(&level.world, carrier.get(), nullptr), nullptr);
     item.current[2] = 2.0f;
     SetItemState(ItemState() | kCarryItemCarried);
-    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
+    EXPECT_EQ(SuperCarry_FindObject(&level.world, carrier.get(), nullptr), nullptr);
 }
 
 TEST_F(SuperCarryTest, ASecondPlayerTakesTheFirstPlayersObjectOnlyWhenShared)
@@ -581,13 +581,13 @@ TEST_F(SuperCarryTest, TheCarryReadsTheCarriersTypeRecord)
     SetItemState(kCarryItemFree | kCarryItemAtRest);
     type.abilities = kCarryTypeFlag;
     item.owner = nullptr;
-    items = {&item};
-    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), &item);
+    level.Add(&item);
+    EXPECT_EQ(SuperCarry_FindObject(&level.world, carrier.get(), nullptr), &item);
     params.flagWords[kFlagWordC] |= 1u << 31;
-    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
+    EXPECT_EQ(SuperCarry_FindObject(&level.world, carrier.get(), nullptr), nullptr);
     params.flagWords[kFlagWordC] = 0;
     entry.kindFlags = 0x2000;
-    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
+    EXPECT_EQ(SuperCarry_FindObject(&level.world, carrier.get(), nullptr), nullptr);
     carrier->entry = nullptr;
 
 }

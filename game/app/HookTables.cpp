@@ -620,7 +620,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gRideSeatServices),
     // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
     // drawGlow optional: no carried-object glow is set; the object is drawn without one.
-    RY_HOOKS(gSuperCarryServices, itemCount, itemAt),
+    RY_HOOKS(gSuperCarryServices),
     // vehicleCombat optional: the characters' vehicle-combat flag is not given; without it vehicles deal no ramming
     // damage to each other.
     // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.

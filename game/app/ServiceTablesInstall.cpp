@@ -333,32 +333,8 @@ void SuperCarry_MarkUsed(void* item)
     g->SetActive(0);
 }
 
-void SuperCarryServices_Install()
-{
-    SuperCarryServices& s = gSuperCarryServices;
-    // Combat, sounds and the camera.
-    // The level's items.
-    if (!s.itemCount)
-        s.itemCount = [](void* world) {
-            int32_t n = 0;
-            if (GizItemManager* m = GizItemManager_Get(static_cast<WorldInfo*>(world)))
-                for (GizmoBase* g = m->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-                    ++n;
-            return n;
-        };
-    if (!s.itemAt)
-        s.itemAt = [](void* world, int32_t index) -> void* {
-            GizItemManager* m = GizItemManager_Get(static_cast<WorldInfo*>(world));
-            GizmoBase* g = m ? m->gizmos.First() : nullptr;
-            for (int32_t i = 0; g && i < index; ++i)
-                g = CSListHeader<GizmoBase>::Next(g);
-            return dynamic_cast<GizItem*>(g);
-        };
-}
-
 void ServiceTables_Install()
 {
     MinecartServices_Install();
     SparkServices_Install();
-    SuperCarryServices_Install();
 }
