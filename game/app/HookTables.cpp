@@ -356,6 +356,8 @@ const HookTable kHookTables[] = {
              hideMainWindow, padActive, padPresent, padStopRumble,
              drawScreenGrab, sleep, engineSeconds, saveCoreExternalUtility, playerSignedIn,
              saveCoreDeviceReady, saveCoreCreateAllowed, saveCoreDeviceChoiceFailed, requestQuit),
+    // Kept: the framework's game thing calls the game's update, render and event handler, which the game's
+    // framework start-up installs; the framework never links the game.
     RY_HOOKS(gKuboGameThingHooks, update, render, handleEvent),
     // initHardware stays (it opens the main window and the devices), and startUpHook (the game's own
     // start-up step, which a game switches on and supplies). gameGUIStartUp, charSysGlobals,
@@ -448,7 +450,9 @@ const HookTable kHookTables[] = {
     // builderPair, builderCamera, builderSelected, builderPlayQuery, builderStage, playerFillAbility,
     // holdingSocket optional: the level builder keeps no counter pair, camera setting, play query or stage, and no
     // socket holds an obstacle.
-    // rumbleAndJolt stays: the pad rumble is a device.
+    // rumbleAndJolt stays: the pad rumble is a device. characters, the game's character list, is still
+    // called through the table: the presence tests feed it a crowd whose exclusions, groups and touch flags
+    // the list does not fill yet.
     RY_HOOKS(gGizmoObstacle, characters, rumbleAndJolt),
     // enter, areaReachable, areaClosed, startMarkerEmitter, chosenEntry, setTransitionFlag, stopsAfterTravellers,
     // openLevelChoice, areaEntryMenu optional: the area records keep no reachability or exit-closing byte, and no
@@ -487,7 +491,7 @@ const HookTable kHookTables[] = {
     // keeps the lights in force and draws no glow.
     RY_HOOKS(gItemDrawHooks),
     // rumbleFor stays: the pad rumble is a device.
-    RY_HOOKS(gItemUseServices, castRay, createFlight, rumbleFor, project),
+    RY_HOOKS(gItemUseServices, castRay, createFlight, rumbleFor),
     // game/hud bolt charges, game/spells, game/combat, the bolt, spell and target tables of game/actions
     // candidates, boltType, boltInFlight, launch, pathBlocked, casterOf, burst, trail, deflectBurst, rumble,
     // refillExtraOn, players, addMarker, spawnPickup, drawCharge, hitTarget, objectValid, drawObject optional: no
