@@ -454,10 +454,9 @@ const HookTable kHookTables[] = {
     // called through the table: the presence tests feed it a crowd whose exclusions, groups and touch flags
     // the list does not fill yet.
     RY_HOOKS(gGizmoObstacle, characters, rumbleAndJolt),
-    // enter, areaReachable, areaClosed, startMarkerEmitter, chosenEntry, setTransitionFlag, stopsAfterTravellers,
-    // openLevelChoice, areaEntryMenu optional: the area records keep no reachability or exit-closing byte, and no
-    // door-marker particle, destination choice, last-door record, transition word or door-use flags are kept; exits
-    // consider the current area only and a network door without a chosen entry stays.
+    // enter, areaReachable, startMarkerEmitter, stopsAfterTravellers, openLevelChoice, areaEntryMenu optional: the
+    // area records keep no reachability byte, and no door-marker particle, last-door record or door-use flags are
+    // kept; exits consider the current area only.
     RY_HOOKS(gGizmoDoor),
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gGizmoLocomote, rumble),

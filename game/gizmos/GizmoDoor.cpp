@@ -49,7 +49,7 @@ void Copy32(char* destination, const char* source)
 }
 
 // A level name as read: not found reads level 0; the empty name stands for "none".
-int16_t ReadLevel(WorldInfo* world)
+int16_t ReadLevel()
 {
     char name[33] = {};
     GizmoFile_ReadBytes(name, 32);
@@ -59,9 +59,7 @@ int16_t ReadLevel(WorldInfo* world)
     int32_t index = GizmoDoor_FindLevel(name);
     if (index < 0)
         index = 0;
-    if (gGizmoDoor.levelIndexOnLoad)
-        index = gGizmoDoor.levelIndexOnLoad(world, index);
-    return static_cast<int16_t>(index);
+    return static_cast<int16_t>(index); // the game remaps no level index as it reads
 }
 
 void WriteName32(const char* text)
@@ -74,9 +72,7 @@ void WriteName32(const char* text)
 
 void WriteLevel(int32_t index)
 {
-    if (index >= 0 && gGizmoDoor.levelIndexOnSave)
-        index = gGizmoDoor.levelIndexOnSave(index);
-    // "None" is written as the empty name, so that it reads back as none.
+    // The game remaps no level index as it saves. "None" is written as the empty name, so that it reads back as none.
     const char* name = GizmoDoor_LevelName(index);
     WriteName32(name);
 }
@@ -198,8 +194,7 @@ int32_t GizmoDoor_CheckCrossing(GizmoDoor* door, DoorCrosser* crosser, int32_t a
     WorldInfo* world = door->manager ? static_cast<GizmoDoorManager*>(door->manager)->world : nullptr;
     if ((door->doorFlags & kDoorDisabled) || !(door->flags & kGizmoActive))
         return 0;
-    if (gGizmoDoor.veto && gGizmoDoor.veto(door, world, crosser->character))
-        return 0;
+    // The game vetoes no door.
 
     float rel1[3];
     float rel2[3];
@@ -314,9 +309,9 @@ bool GizmoDoor::LoadData(WorldInfo* world, int32_t version)
         alternativeLevel = -1;
         otherLevel = -1;
     } else {
-        level = ReadLevel(world);
-        alternativeLevel = ReadLevel(world);
-        otherLevel = ReadLevel(world);
+        level = ReadLevel();
+        alternativeLevel = ReadLevel();
+        otherLevel = ReadLevel();
         if (otherLevel == 0)
             otherLevel = level;
     }
@@ -792,18 +787,10 @@ void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t
         int32_t dest = GizmoDoor_GetDestLevel(door);
         Characters_PrepareForDoorTravel(world, static_cast<CharacterInstance*>(character), dest);
         GizmoDoor* arrival = door;
-        if (door->network) {
-            int32_t level = -1;
-            char name[32] = {};
-            if (!gGizmoDoor.chosenEntry || !gGizmoDoor.chosenEntry(door, &level, name))
-                return; // no destination chosen
-            door->level = static_cast<int16_t>(level);
-            RyStrNCpy(theDoorSystem.arrivalDoorName, name, sizeof theDoorSystem.arrivalDoorName);
-            arrival = level == here ? GizmoDoorManager_FindByName(static_cast<GizmoDoorManager*>(door->manager), name)
-                                    : nullptr;
-        } else {
-            RyStrNCpy(theDoorSystem.arrivalDoorName, door->name, sizeof theDoorSystem.arrivalDoorName);
-        }
+        // The game keeps no destination choice for a network: a network door without one stays.
+        if (door->network)
+            return;
+        RyStrNCpy(theDoorSystem.arrivalDoorName, door->name, sizeof theDoorSystem.arrivalDoorName);
         TellGuide(door, character);
         DoorTravel_GatherTravellers();
         if (character && gGizmoDoor.stopsAfterTravellers && gGizmoDoor.stopsAfterTravellers(character))
@@ -842,8 +829,7 @@ void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t
             SetTravelRecord(door, here);
         }
     }
-    if (gGizmoDoor.setTransitionFlag)
-        gGizmoDoor.setTransitionFlag(0x8);
+    // The game keeps no transition word for the door's bit 0x8.
     theDoorSystem.usedDoor = door;
 }
 
