@@ -283,7 +283,6 @@ struct ObstacleSweepBolt {
 // install them. A missing hook answers as an absent neighbour. The animation
 // sets are the level's own and are called directly.
 struct GizmoObstacleHooks {
-    void (*legacyLoad)(WorldInfo* level, GizmoObstacle* obstacle); // optional: the game installs none
     // The game's obstacle hooks, called when gameFlags is non-zero.
     void (*startStop)(GizmoObstacle* obstacle, int32_t starting); // optional: the game installs none
     // The level builder's counter pair 0 or 1 (current, target); false when there is none.
