@@ -298,8 +298,7 @@ struct GizmoObstacleHooks {
     int32_t (*objectFlags)(GizmoObstacle* obstacle, int32_t objectId); // optional: none reads the records
     // The builder-camera rule: the game's builder-camera setting and the level record's flag.
     bool (*builderCamera)(WorldInfo* level);
-    // Swept bolts: the character's rumble and jolt and the game's bolt-hit callback.
-    void (*rumbleAndJolt)(void* character);
+    // Swept bolts: the game's bolt-hit callback.
     void (*boltHitCallback)(void* character, const float* points, int32_t count); // optional: the game installs none
     // Whether the obstacle is one of the builder's two selected gizmos, and its kind-9 height value.
     bool (*builderSelected)(GizmoObstacle* obstacle, float* height);

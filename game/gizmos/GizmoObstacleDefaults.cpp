@@ -4,9 +4,7 @@
 
 #include "game/actions/Bolts.h"
 #include "game/camera/CameraUtilities.h"
-#include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
-#include "game/controls/GamePads.h"
 #include "gameapi/framework/GameFramework.h"
 #include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AIGameHooks.h"
@@ -217,11 +215,6 @@ void GizmoObstacle_InstallGameHooks()
 {
     GizmoObstacleHooks& h = gGizmoObstacle;
     h.characters = Characters;
-    h.rumbleAndJolt = [](void* character) {
-        auto* c = static_cast<CharacterInstance*>(character);
-        Character_RumblePattern(c, 1.0f, 0);
-        GameCam_JoltSmall(GameCam_ForCharacter(c));
-    };
 }
 
 // A fixed body is none, as a ray's hit never names one.

@@ -5,6 +5,7 @@
 #include "game/actions/BoltTypes.h"
 #include "game/combat/Blasts.h"
 #include "game/camera/GameCamera.h"
+#include "game/controls/GamePads.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -17,6 +18,7 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include "ry2api/rycore/RyCameraTestSupport_test.h"
+#include "ry2api/rycore/rypad.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/GizmoSoundTestSupport_test.h"
@@ -1801,8 +1803,8 @@ TEST_F(ObstacleSearchTest, AimingPicksTheNearestInsideTheBoltTypesConeWithTheKep
 
 namespace {
 struct SweepLog {
-    int32_t jolts = 0;
     int32_t callbacks = 0;
+    std::vector<float> rumbles; // the strengths the pads were asked for
 };
 SweepLog gSweep;
 
@@ -1824,7 +1826,6 @@ protected:
         gBoltTypeTable = &table_;
         bolt.type = &type_;
         bolt.direction[2] = 1.0f; // flying along +z into the obstacle
-        gGizmoObstacle.rumbleAndJolt = [](void*) { gSweep.jolts++; };
         gGizmoObstacle.boltHitCallback = [](void*, const float*, int32_t) { gSweep.callbacks++; };
     }
     uint32_t Sweep(void* character = nullptr)
@@ -1874,10 +1875,25 @@ protected:
 TEST_F(ObstacleSweepTest, ASweptBoltTriggersDeflectsOrPassesThrough)
 {
     GizmoObstacle* o = Target(0x800);
+    // The shooter: a player with a pad, seen through the default camera.
     CharacterInstance character;
+    GamePadState pad;
+    RyPadRecord record{};
+    pad.engineRecord = &record;
+    character.typeBlock.control = &pad;
+    character.stateFlags = kCharPlayerControlled;
+    GameCamera camera{};
+    GameCamera* const keptCamera = gGameCamDefault;
+    gGameCamDefault = &camera;
+    const PadRumbleEntry keptRumble = gPadRumble;
+    gPadRumble = [](RyPadRecord*, float, int32_t, int32_t, float strength) { gSweep.rumbles.push_back(strength); };
     EXPECT_EQ(Sweep(&character), 1u);
+    gPadRumble = keptRumble;
+    gGameCamDefault = keptCamera;
+    character.stateFlags = 0;
     EXPECT_TRUE(o->stateFlags & 0x10);
-    EXPECT_EQ(gSweep.jolts, 1);
+    EXPECT_EQ(gSweep.rumbles, std::vector<float>{1.0f}) << "the shooter's pad rumbles";
+    EXPECT_FLOAT_EQ(camera.joltAmplitude, 0.2f) << "and its camera jolts a little";
     EXPECT_EQ(gSweep.callbacks, 1);
 
     // Refused: deflected toward the centre, unless the bolt passes through.
