@@ -74,15 +74,9 @@ extern SuperCarrySettings gSuperCarry;
 struct SuperCarryServices {
     // Whether the carrier levitates what it carries.
     bool (*levitateCarry)(const CharacterInstance* c) = nullptr;
-    int32_t (*itemCount)(void* world) = nullptr;
-    void* (*itemAt)(void* world, int32_t index) = nullptr;
-    // The item and its special.
-    bool (*drawScene)(void* item, const float m[16]) = nullptr;
     void (*drawGlow)(const float at[3], float radius, int32_t id, float alpha, CharacterInstance* viewer) = nullptr;
 };
 extern SuperCarryServices gSuperCarryServices;
-// Puts the game's routines into the entries still empty (start-up).
-void SuperCarryServices_Install();
 // Its former entries, called directly.
 float SuperCarry_TurnRate(const CharacterInstance* c);
 void SuperCarry_ResetAnim(CharacterInstance* c);
@@ -90,6 +84,8 @@ uint32_t SuperCarry_TypeFlags(const CharacterInstance* c);
 void SuperCarry_SelectBestItem(CharacterInstance* c, uint32_t ability);
 bool SuperCarry_FreeHands(CharacterInstance* c, void* item);
 void SuperCarry_SetSpecialMatrix(void* item, const float m[16]);
+// The item's scene object, lit, at the matrix; nothing without one.
+void SuperCarry_DrawItem(void* item, const float m[16]);
 void SuperCarry_PlayTypeEffects(void* item, const float at[3]);
 void SuperCarry_SetActive(void* item, int32_t on);
 float SuperCarry_Clock();

@@ -2,9 +2,20 @@
 
 #include "game/actions/SuperCarryInternal.h"
 #include "game/characters/CharacterBody.h"
+#include "game/items/GizItem.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
 #include "ry2api/rycore/ryquat.h"
 
 using namespace supercarry;
+
+void SuperCarry_DrawItem(void* item, const float m[16])
+{
+    const KuboSpecial* special = item ? static_cast<GizItem*>(item)->special : nullptr;
+    if (special && special->object)
+        SceneInstance_DrawLit(&special->object->drawn, m, 0, nullptr, nullptr);
+}
 
 namespace {
 
@@ -143,8 +154,7 @@ void SuperCarry_DrawCarried(CharacterInstance* character)
             for (int k = 0; k < 3; ++k)
                 blended[12 + k] = start[k] + (target[12 + k] - start[k]) * t;
         }
-        if (S().drawScene)
-            S().drawScene(item, blended);
+        SuperCarry_DrawItem(item, blended);
         if (levitates) {
             const float at[3] = {blended[12] + glowOffset[0], blended[13] + glowOffset[1], blended[14] + glowOffset[2]};
             Glow(c, v, at);
@@ -159,8 +169,7 @@ void SuperCarry_DrawCarried(CharacterInstance* character)
         G[1] += 0.1f;
         SpinY(M, SpinAngle());
         M[12] = F[0], M[13] = F[1], M[14] = F[2];
-        if (S().drawScene)
-            S().drawScene(item, M);
+        SuperCarry_DrawItem(item, M);
         Glow(c, v, G);
         return;
     }

@@ -46,6 +46,7 @@ using chartest::CharacterLevelTest;
 
 uint32_t& gFrame = gKuboGameFramework.frame.frameCount;
 std::unique_ptr<CarryCrate> gCrate;
+std::unique_ptr<LevelItems> gLevelItems; // the crate's level, the current world
 GizItem& Crate() { return gCrate->item; }
 bool gRested = false;
 
@@ -124,16 +125,18 @@ protected:
             gCrate->boxMin[k] = -0.3f, gCrate->boxMax[k] = 0.3f;
         gRested = false;
 
-        SuperCarryServices& s = gSuperCarryServices;
-        s = SuperCarryServices{};
-        s.itemCount = [](void*) { return 1; };
-        s.itemAt = [](void*, int32_t) { return static_cast<void*>(&Crate()); };
+        gSuperCarryServices = SuperCarryServices{};
+        Keep(gCurrentWorld);
+        gLevelItems = std::make_unique<LevelItems>();
+        gLevelItems->Add(&Crate());
+        gCurrentWorld = &gLevelItems->world;
     }
 
     void TearDown() override
     {
         if (EffectPart* p = FlyingPart())
             Part_Kill(p, PART_KILL_SILENT);
+        gLevelItems.reset();
         gCrate.reset();
         CharacterLevelTest::TearDown();
     }

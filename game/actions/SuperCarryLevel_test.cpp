@@ -58,7 +58,6 @@ protected:
         gFixedActions.superCarry = 84;
         world.gizmoSys = sys;
         Items_InstallServices();
-        SuperCarryServices_Install();
 
         // The crate: a super-carry item whose special is a scene object 1.2 wide.
         sceneSpecial.instance = -1;

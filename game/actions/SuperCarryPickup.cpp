@@ -6,6 +6,7 @@
 #include "game/actions/Barrel.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/items/GizItem.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 using namespace supercarry;
@@ -59,32 +60,37 @@ void* SuperCarry_FindObject(void* world, const CharacterInstance* character, voi
     if (!c || NoItemSystem(c))
         return nullptr;
     const float fwd[2] = {Angle_Sin16(c->facingYaw), Angle_Cos16(c->facingYaw)};
-    const int32_t count = candidate ? 1 : (S().itemCount ? S().itemCount(world) : 0);
     float best = 5.0f;
     void* found = nullptr;
-    for (int32_t i = 0; i < count; ++i) {
-        void* item = candidate ? candidate : (S().itemAt ? S().itemAt(world, i) : nullptr);
-        const GizItem* g = Item(item);
+    const auto consider = [&](GizItem* g) {
         if (!g || !Qualifies(c, g))
-            continue;
+            return;
         const float point[3] = {g->current[0], g->current[1] + HoldHeight(g), g->current[2]};
         const float diff[3] = {point[0] - c->centre[0], point[1] - c->centre[1], point[2] - c->centre[2]};
         const float d2 = diff[0] * diff[0] + diff[1] * diff[1] + diff[2] * diff[2];
         const float reach = c->scaledRadius + g->radius + 0.5f;
         if (d2 >= best || d2 >= reach * reach)
-            continue;
+            return;
         float score;
         if (diff[0] * fwd[0] + diff[2] * fwd[1] > 0.0f)
             score = d2;
         else if (2.0f * d2 < best)
             score = 2.0f * d2;
         else
-            continue;
+            return;
         if (!InSight(c, g, point))
-            continue;
+            return;
         best = score;
-        found = item;
+        found = g;
+    };
+    if (candidate) {
+        consider(Item(candidate));
+        return found;
     }
+    // Every item gizmo of the level's item manager, in list order.
+    if (GizItemManager* m = GizItemManager_Get(static_cast<WorldInfo*>(world)))
+        for (GizmoBase* g = m->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+            consider(dynamic_cast<GizItem*>(g));
     return found;
 }
 

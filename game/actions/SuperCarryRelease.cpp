@@ -368,7 +368,6 @@ int32_t SuperCarry_FlightDraw(EffectPart* p)
         f->drawFloor = kNone;
     }
     m[13] -= LiftHeight(v);
-    if (S().drawScene)
-        S().drawScene(f->item, m);
+    SuperCarry_DrawItem(f->item, m);
     return 0;
 }

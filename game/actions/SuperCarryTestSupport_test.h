@@ -7,7 +7,11 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/items/GizItem.h"
+#include "game/levels/GameWorld.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/basics/GameMaths.h"
@@ -70,14 +74,55 @@ struct CarryCrate {
     void SetState(uint32_t state) { supercarry::ChangeState(&item, state, ~0u); }
 };
 
+// A level whose gizmo system holds the game's item manager, the one the carry searches; Add files a
+// test's own item in the manager's list, and the items leave it before the system goes.
+class LevelItems {
+public:
+    LevelItems()
+    {
+        arena_.assign(1 << 18, 0);
+        const uintptr_t at = reinterpret_cast<uintptr_t>(arena_.data());
+        uint8_t* cursor = arena_.data() + ((16 - (at & 15)) & 15);
+        uint8_t* end = arena_.data() + arena_.size();
+        gGizmoTypes = nullptr;
+        static constexpr GizmoTypeTableRow kTypes[] = {{GizItem_Register, "GizItems"}, {nullptr, nullptr}};
+        RegisterGizmoTypes(&cursor, &end, kTypes, 512);
+        world.level = &record_;
+        world.gizmoSys = CreateGizmoSys(&world, &cursor, &end);
+    }
+    ~LevelItems()
+    {
+        if (GizItemManager* m = GizItemManager_Get(&world))
+            for (GizItem* item : added_)
+                m->gizmos.Unlink(item);
+        GizmoSys_Destroy(world.gizmoSys);
+        gGizmoTypes = keptTypes_;
+        gGizItemType = keptItemType_;
+    }
+    LevelItems(const LevelItems&) = delete;
+    LevelItems& operator=(const LevelItems&) = delete;
+    void Add(GizItem* item)
+    {
+        GizItemManager_Get(&world)->gizmos.Append(item);
+        added_.push_back(item);
+    }
+
+    WorldInfo world;
+
+private:
+    GizmoTypeRegistry* keptTypes_ = gGizmoTypes;
+    int32_t keptItemType_ = gGizItemType;
+    LevelRecord record_;
+    std::vector<uint8_t> arena_;
+    std::vector<GizItem*> added_;
+};
+
 struct SuperCarryFixture : ::testing::Test {
     // The frame the action's animation plays at in an update, < 0 none playing.
     static inline float frame = -1.0f;
     static inline bool levitate = false;
-    static inline std::vector<void*> items;
     static inline std::vector<std::string> log;
     static inline int32_t plugged = 0;
-    static inline std::vector<float> drawnY;
 
     SuperCarryServices savedServices = gSuperCarryServices;
     partest::PartPoolScope pool;
@@ -95,6 +140,7 @@ struct SuperCarryFixture : ::testing::Test {
     UseLinkRecord& link = carrier->typeBlock.useLink;
     std::unique_ptr<GamePadState> pad = std::make_unique<GamePadState>();
     CarryCrate crate;
+    LevelItems level; // the level's items: the crate once a test files it
     GizItem& item = crate.item;
     ItemType& type = crate.type;
     SceneObject* object = crate.object.get();
@@ -115,11 +161,9 @@ struct SuperCarryFixture : ::testing::Test {
     {
         frame = -1.0f;
         levitate = false;
-        items.clear();
         log.clear();
         plugged = 0;
         link = UseLinkRecord{};
-        drawnY.clear();
         for (int i = 0; i < kMaxPlayers; ++i) {
             savedSlots[i] = PlayerSlots[i];
             PlayerSlots[i] = nullptr;
@@ -136,12 +180,6 @@ struct SuperCarryFixture : ::testing::Test {
         SuperCarryServices& s = gSuperCarryServices;
         s = SuperCarryServices{};
         s.levitateCarry = [](const CharacterInstance*) { return levitate; };
-        s.itemCount = [](void*) { return static_cast<int32_t>(items.size()); };
-        s.itemAt = [](void*, int32_t i) { return items[static_cast<size_t>(i)]; };
-        s.drawScene = [](void*, const float m[16]) {
-            drawnY.push_back(m[13]);
-            return true;
-        };
 
         CharacterInstance& c = *carrier;
         typeAnims.Give(&c);
@@ -202,7 +240,7 @@ struct SuperCarryFixture : ::testing::Test {
     void Update()
     {
         PlayAnim();
-        SuperCarry_Update(nullptr, carrier.get());
+        SuperCarry_Update(&level.world, carrier.get());
     }
     // The carrier in SuperCarry holding the object (phase 2, in the hands).
     void Holding()

@@ -11,6 +11,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/LocatorModelTestSupport_test.h"
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -81,7 +82,7 @@ TEST_F(SuperCarryTest, CarriedOfTypeIsNullWithoutAnObjectAndWhileThrowingOrPutti
 TEST_F(SuperCarryTest, PickupPromptLastsOneFrameAndPlugPromptWatchesPlayers)
 {
     // Standing at an object it cannot take up yet (special button not held).
-    items.push_back(&item);
+    level.Add(&item);
     // In no action the game's action table lets the carrier use things.
     Action().id = -1;
     link.currentObject = &item;
@@ -181,20 +182,20 @@ TEST_F(SuperCarryTest, AnchorIsTheHandsMidpointOrTheCentre)
 
 TEST_F(SuperCarryTest, ObjectsInReachAreFoundAndNotBeyond)
 {
-    items.push_back(&item);
+    level.Add(&item);
     item.centreHeight = 0.0f;
     item.current[1] = 1.0f;
     item.current[2] = 2.2f;
-    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), &item);
+    EXPECT_EQ(SuperCarry_FindObject(&level.world, carrier.get(), nullptr), &item);
     item.current[2] = 2.3f;
-    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
+    EXPECT_EQ(SuperCarry_FindObject(&level.world, carrier.get(), nullptr), nullptr);
     item.current[2] = -1.5f; // behind: 2 x 2.25 < 5
-    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), &item);
+    EXPECT_EQ(SuperCarry_FindObject(&level.world, carrier.get(), nullptr), &item);
     item.current[2] = -1.6f; // 2 x 2.56 > 5
-    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
+    EXPECT_EQ(SuperCarry_FindObject(&level.world, carrier.get(), nullptr), nullptr);
     item.current[2] = 2.0f;
     SetItemState(ItemState() | kCarryItemCarried);
-    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
+    EXPECT_EQ(SuperCarry_FindObject(&level.world, carrier.get(), nullptr), nullptr);
 }
 
 TEST_F(SuperCarryTest, ASecondPlayerTakesTheFirstPlayersObjectOnlyWhenShared)
@@ -480,12 +481,40 @@ TEST_F(SuperCarryTest, AJumpWithoutItsAnimationLastsTheFallTimeAndLandsWalking)
 
 // ---- drawing ----
 
-TEST_F(SuperCarryTest, DrawingFollowsThePhaseAndTheInHandsBit)
+// The carried object's draws read back from a drawn scene: the item's special becomes a piece of it
+// for the test, the heights the draws were made at.
+class DrawnCarryTest : public SuperCarryTest {
+protected:
+    void SetUp() override
+    {
+        SuperCarryTest::SetUp();
+        kept_ = item.special;
+        item.special = drawn_.Piece();
+    }
+    void TearDown() override
+    {
+        item.special = kept_;
+        SuperCarryTest::TearDown();
+    }
+    std::vector<float> DrawnY() const
+    {
+        std::vector<float> y;
+        for (const gizmo_test::LitDraw& d : drawn_.Draws())
+            y.push_back(d.at[1]);
+        return y;
+    }
+
+private:
+    gizmo_test::LitDrawScene drawn_;
+    KuboSpecial* kept_ = nullptr;
+};
+
+TEST_F(DrawnCarryTest, DrawingFollowsThePhaseAndTheInHandsBit)
 {
     HaveAnim(1);
     Character_BeginSuperCarry(carrier.get(), &item, nullptr, 0);
     SuperCarry_DrawCarried(carrier.get());
-    EXPECT_TRUE(drawnY.empty()); // phase 0 before the in-hands bit
+    EXPECT_TRUE(DrawnY().empty()); // phase 0 before the in-hands bit
     // A pick-up length of 0 draws the object at its target with no arc.
     Action().flags |= kCarryInHands;
     std::memcpy(&Action().words[5], "\0\0\0\0", 4);
@@ -493,22 +522,21 @@ TEST_F(SuperCarryTest, DrawingFollowsThePhaseAndTheInHandsBit)
     float anchor[3], m[16], o[3];
     SuperCarry_GetAnchor(carrier.get(), anchor, 0.0f);
     SuperCarry_GetHoldTilt(carrier.get(), m, o);
-    ASSERT_EQ(drawnY.size(), 1u);
-    EXPECT_NEAR(drawnY[0], anchor[1] + o[1], 1e-5f);
+    ASSERT_EQ(DrawnY().size(), 1u);
+    EXPECT_NEAR(DrawnY()[0], anchor[1] + o[1], 1e-5f);
 
     // After the bash moment the object is no longer drawn in the hands.
-    drawnY.clear();
     levitate = true;
     Action().subState = kCarryBash;
     Action().flags &= ~kCarryInHands;
     SuperCarry_DrawCarried(carrier.get());
-    EXPECT_EQ(drawnY.size(), 1u);
+    EXPECT_EQ(DrawnY().size(), 2u);
     Action().flags |= kCarryInHands;
     SuperCarry_DrawCarried(carrier.get());
-    EXPECT_EQ(drawnY.size(), 1u);
+    EXPECT_EQ(DrawnY().size(), 2u);
 }
 
-TEST_F(SuperCarryTest, GlowIdMinusOneDrawsNoGlow)
+TEST_F(DrawnCarryTest, GlowIdMinusOneDrawsNoGlow)
 {
     static int glows = 0;
     glows = 0;
@@ -524,7 +552,7 @@ TEST_F(SuperCarryTest, GlowIdMinusOneDrawsNoGlow)
     gSuperCarry.carriedGlowId = -1;
     SuperCarry_DrawCarried(carrier.get());
     EXPECT_EQ(glows, 1);
-    EXPECT_EQ(drawnY.size(), 2u);
+    EXPECT_EQ(DrawnY().size(), 2u);
 }
 
 // The carry reads the carrier's type record: its air gravity sets the jump's
@@ -553,13 +581,13 @@ TEST_F(SuperCarryTest, TheCarryReadsTheCarriersTypeRecord)
     SetItemState(kCarryItemFree | kCarryItemAtRest);
     type.abilities = kCarryTypeFlag;
     item.owner = nullptr;
-    items = {&item};
-    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), &item);
+    level.Add(&item);
+    EXPECT_EQ(SuperCarry_FindObject(&level.world, carrier.get(), nullptr), &item);
     params.flagWords[kFlagWordC] |= 1u << 31;
-    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
+    EXPECT_EQ(SuperCarry_FindObject(&level.world, carrier.get(), nullptr), nullptr);
     params.flagWords[kFlagWordC] = 0;
     entry.kindFlags = 0x2000;
-    EXPECT_EQ(SuperCarry_FindObject(nullptr, carrier.get(), nullptr), nullptr);
+    EXPECT_EQ(SuperCarry_FindObject(&level.world, carrier.get(), nullptr), nullptr);
     carrier->entry = nullptr;
 
 }

@@ -231,7 +231,7 @@ void Game_InstallHooks()
     TechnoGizmo_InitTables();
     gMixerLevelObjectKind = 4; // the cauldrons' level-object kind
 
-    Collection_Setup(12, cursor, end, GameHook_Nothing);
+    Collection_Setup(12, cursor, end);
     GameInstall_Detonators(cursor, PermBuffer_End());
 
     Game_RegisterSpecialThings();

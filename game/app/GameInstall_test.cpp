@@ -207,7 +207,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_NE(gSparkServices.rumble, nullptr);
     EXPECT_NE(gSpecialMoveServices.animFrame, nullptr);
     EXPECT_NE(gMinecartServices.rumble, nullptr);
-    EXPECT_NE(gSuperCarryServices.itemCount, nullptr);
 }
 
 // After the installation a cut-scene's actor names are found in the character list.

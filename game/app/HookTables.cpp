@@ -319,8 +319,6 @@ const HookTable kHookTables[] = {
     // frameworkHasGLContext, playLogoMovie stay: they need the window's OpenGL context, which no unit test has.
     RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, frameworkHasGLContext, playLogoMovie,
              drawSpecial),
-    // Kept: the refresh is the callback the start-up hands to the collection's set-up.
-    RY_HOOKS(gCollection, refresh),
     // keyPressed, keyboardPort kept: they read the keyboard device, which no unit test has.
     RY_HOOKS(gPadPlayerServices, keyPressed, keyboardPort),
     // Kept: the rule slots are the hooks this game installs into the shared game modules.
@@ -356,6 +354,8 @@ const HookTable kHookTables[] = {
              hideMainWindow, padActive, padPresent, padStopRumble,
              drawScreenGrab, sleep, engineSeconds, saveCoreExternalUtility, playerSignedIn,
              saveCoreDeviceReady, saveCoreCreateAllowed, saveCoreDeviceChoiceFailed, requestQuit),
+    // Kept: the framework's game thing calls the game's update, render and event handler, which the game's
+    // framework start-up installs; the framework never links the game.
     RY_HOOKS(gKuboGameThingHooks, update, render, handleEvent),
     // initHardware stays (it opens the main window and the devices), and startUpHook (the game's own
     // start-up step, which a game switches on and supplies). gameGUIStartUp, charSysGlobals,
@@ -445,13 +445,13 @@ const HookTable kHookTables[] = {
     // builderPair, builderCamera, builderSelected, builderPlayQuery, builderStage, playerFillAbility,
     // holdingSocket optional: the level builder keeps no counter pair, camera setting, play query or stage, and no
     // socket holds an obstacle.
-    // rumbleAndJolt stays: the pad rumble is a device.
-    RY_HOOKS(gGizmoObstacle, characters, bodyId, rumbleAndJolt),
-    // enter, areaReachable, areaClosed, startMarkerEmitter, chosenEntry, setTransitionFlag, stopsAfterTravellers,
-    // openLevelChoice, areaEntryMenu optional: the area records keep no reachability or exit-closing byte, and no
-    // door-marker particle, destination choice, last-door record, transition word or door-use flags are kept; exits
-    // consider the current area only and a network door without a chosen entry stays.
-    RY_HOOKS(gGizmoDoor, drawMarker, drawLineLoop),
+    // characters, the game's character list, is still called through the table: the presence tests feed it a
+    // crowd whose exclusions, groups and touch flags the list does not fill yet.
+    RY_HOOKS(gGizmoObstacle, characters),
+    // enter, areaReachable, startMarkerEmitter, stopsAfterTravellers, openLevelChoice, areaEntryMenu optional: the
+    // area records keep no reachability byte, and no door-marker particle, last-door record or door-use flags are
+    // kept; exits consider the current area only.
+    RY_HOOKS(gGizmoDoor),
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gGizmoLocomote, rumble),
     // needsPushAnim, markPushHint, findPushedObstacle, obstacleNeedsHelper, pushPermission, obstacleLocked,
@@ -481,7 +481,7 @@ const HookTable kHookTables[] = {
     // keeps the lights in force and draws no glow.
     RY_HOOKS(gItemDrawHooks),
     // rumbleFor stays: the pad rumble is a device.
-    RY_HOOKS(gItemUseServices, castRay, createFlight, rumbleFor, project),
+    RY_HOOKS(gItemUseServices, castRay, createFlight, rumbleFor),
     // game/hud bolt charges, game/spells, game/combat, the bolt, spell and target tables of game/actions
     // candidates, boltType, boltInFlight, launch, pathBlocked, casterOf, burst, trail, deflectBurst, rumble,
     // refillExtraOn, players, addMarker, spawnPickup, drawCharge, hitTarget, objectValid, drawObject optional: no
@@ -613,7 +613,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gRideSeatServices),
     // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
     // drawGlow optional: no carried-object glow is set; the object is drawn without one.
-    RY_HOOKS(gSuperCarryServices, itemCount, itemAt, drawScene),
+    RY_HOOKS(gSuperCarryServices),
     // vehicleCombat optional: the characters' vehicle-combat flag is not given; without it vehicles deal no ramming
     // damage to each other.
     // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.

@@ -62,7 +62,6 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/levels/EffectSlots.h"
 #include "gameapi/scene/SceneObject.h"
-#include "ry2api/ry3d/ryscenelitdraw.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "game/characters/AreaPush.h"
 #include "game/characters/CharacterHits.h"
@@ -334,40 +333,8 @@ void SuperCarry_MarkUsed(void* item)
     g->SetActive(0);
 }
 
-void SuperCarryServices_Install()
-{
-    SuperCarryServices& s = gSuperCarryServices;
-    // Combat, sounds and the camera.
-    // The level's items.
-    if (!s.itemCount)
-        s.itemCount = [](void* world) {
-            int32_t n = 0;
-            if (GizItemManager* m = GizItemManager_Get(static_cast<WorldInfo*>(world)))
-                for (GizmoBase* g = m->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-                    ++n;
-            return n;
-        };
-    if (!s.itemAt)
-        s.itemAt = [](void* world, int32_t index) -> void* {
-            GizItemManager* m = GizItemManager_Get(static_cast<WorldInfo*>(world));
-            GizmoBase* g = m ? m->gizmos.First() : nullptr;
-            for (int32_t i = 0; g && i < index; ++i)
-                g = CSListHeader<GizmoBase>::Next(g);
-            return dynamic_cast<GizItem*>(g);
-        };
-    if (!s.drawScene)
-        s.drawScene = [](void* item, const float m[16]) {
-            const KuboSpecial* special = static_cast<GizItem*>(item)->special;
-            if (!special || !special->object)
-                return false;
-            SceneInstance_DrawLit(&special->object->drawn, m, 0, nullptr, nullptr);
-            return true;
-        };
-}
-
 void ServiceTables_Install()
 {
     MinecartServices_Install();
     SparkServices_Install();
-    SuperCarryServices_Install();
 }

@@ -725,7 +725,6 @@ TEST_F(CharacterDoorDefaultsTest, TheCrossingRunsFromWhereTheLastDoorTestLeftThe
 TEST_F(CharacterDoorDefaultsTest, ASameLevelDoorMovesThePlayerToItsEntryOnce)
 {
     const GizmoDoorHooks kept = gGizmoDoor;
-    Doors_InstallGameHooks();
     door->doorFlags |= kDoorNonPlayers;
     const int32_t keptLevel = world.levelIndex;
     world.levelIndex = 2;

@@ -127,10 +127,8 @@ void Collection_Read(RyParser* p, uint8_t** cursor, uint8_t* end)
 {
     CollectionState& c = gCollection;
     const int32_t keptSetup = c.setupValue;
-    void (*keptRefresh)() = c.refresh;
     c = CollectionState{};
     c.setupValue = keptSetup;
-    c.refresh = keptRefresh;
     if (!cursor || !*cursor || !end)
         return;
     uintptr_t at = (reinterpret_cast<uintptr_t>(*cursor) + 3) & ~uintptr_t(3);
@@ -195,10 +193,9 @@ void Collection_Load(const char* path, uint8_t** cursor, uint8_t* end)
         RyParCloseFile(p);
 }
 
-void Collection_Setup(int32_t value, uint8_t**, uint8_t*, void (*refresh)())
+void Collection_Setup(int32_t value, uint8_t**, uint8_t*)
 {
     gCollection.setupValue = value;
-    gCollection.refresh = refresh;
 }
 
 int32_t Collection_IsLoaded() { return gCollection.records ? 1 : 0; }

@@ -60,9 +60,8 @@ struct CollectionState {
     float cycleTimer[kCollectionCategories] = {};
     // Each type's collection index (kNotCollected: none).
     uint16_t typeIndex[kCollectionMaxTypes];
-    // What the start-up's collection set-up gives: its count and refresh callback.
+    // What the start-up's collection set-up gives: its count.
     int32_t setupValue = 0;
-    void (*refresh)() = nullptr;
     CollectionState();
 };
 extern CollectionState gCollection;
@@ -72,7 +71,7 @@ extern CollectionState gCollection;
 // no collection.
 void Collection_Load(const char* path, uint8_t** cursor, uint8_t* end);
 void Collection_Read(RyParser* parser, uint8_t** cursor, uint8_t* end);
-void Collection_Setup(int32_t value, uint8_t** cursor, uint8_t* end, void (*refresh)());
+void Collection_Setup(int32_t value, uint8_t** cursor, uint8_t* end);
 // Back to no collection (tests, a new load).
 void Collection_Clear();
 

@@ -3,6 +3,7 @@
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoDoorGame.h"
 #include "game/gizmos/GizmoAIGraph.h"
+#include "game/app/GameDrawing.h"
 #include "game/app/PlayModes.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderRunEnd.h"
@@ -18,6 +19,7 @@
 #include "game/levels/GuideManager.h"
 #include "game/hud/WorldText.h"
 #include "gameapi/framework/GameFramework.h"
+#include "ry2api/ry3d/ryprim_gen.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
@@ -47,7 +49,7 @@ void Copy32(char* destination, const char* source)
 }
 
 // A level name as read: not found reads level 0; the empty name stands for "none".
-int16_t ReadLevel(WorldInfo* world)
+int16_t ReadLevel()
 {
     char name[33] = {};
     GizmoFile_ReadBytes(name, 32);
@@ -57,9 +59,7 @@ int16_t ReadLevel(WorldInfo* world)
     int32_t index = GizmoDoor_FindLevel(name);
     if (index < 0)
         index = 0;
-    if (gGizmoDoor.levelIndexOnLoad)
-        index = gGizmoDoor.levelIndexOnLoad(world, index);
-    return static_cast<int16_t>(index);
+    return static_cast<int16_t>(index); // the game remaps no level index as it reads
 }
 
 void WriteName32(const char* text)
@@ -72,9 +72,7 @@ void WriteName32(const char* text)
 
 void WriteLevel(int32_t index)
 {
-    if (index >= 0 && gGizmoDoor.levelIndexOnSave)
-        index = gGizmoDoor.levelIndexOnSave(index);
-    // "None" is written as the empty name, so that it reads back as none.
+    // The game remaps no level index as it saves. "None" is written as the empty name, so that it reads back as none.
     const char* name = GizmoDoor_LevelName(index);
     WriteName32(name);
 }
@@ -196,8 +194,7 @@ int32_t GizmoDoor_CheckCrossing(GizmoDoor* door, DoorCrosser* crosser, int32_t a
     WorldInfo* world = door->manager ? static_cast<GizmoDoorManager*>(door->manager)->world : nullptr;
     if ((door->doorFlags & kDoorDisabled) || !(door->flags & kGizmoActive))
         return 0;
-    if (gGizmoDoor.veto && gGizmoDoor.veto(door, world, crosser->character))
-        return 0;
+    // The game vetoes no door.
 
     float rel1[3];
     float rel2[3];
@@ -312,9 +309,9 @@ bool GizmoDoor::LoadData(WorldInfo* world, int32_t version)
         alternativeLevel = -1;
         otherLevel = -1;
     } else {
-        level = ReadLevel(world);
-        alternativeLevel = ReadLevel(world);
-        otherLevel = ReadLevel(world);
+        level = ReadLevel();
+        alternativeLevel = ReadLevel();
+        otherLevel = ReadLevel();
         if (otherLevel == 0)
             otherLevel = level;
     }
@@ -638,16 +635,14 @@ void GizmoDoorManager::Draw(WorldInfo*, float)
             m[13] = d->markerPosition[1];
             m[14] = d->markerPosition[2];
             std::memcpy(d->markerMatrix, m, sizeof m);
-            if (gGizmoDoor.drawMarker)
-                gGizmoDoor.drawMarker(world, m);
+            Game_DrawThing(world, kDoorMarkerThing, m);
             if (d->markerEmitter == -1 && gGizmoDoor.startMarkerEmitter)
                 d->markerEmitter = gGizmoDoor.startMarkerEmitter(d->markerPosition);
         }
         float point[3], corners[4][3];
         if (!GizmoDoor_GetApproach(point, d, corners, nullptr, nullptr))
             return;
-        if (gGizmoDoor.drawLineLoop)
-            gGizmoDoor.drawLineLoop(corners, 4, 0x80006000u); // (0, 0.75, 0, 1) x 128 as ARGB
+        RyPrimDrawLineLoop(&corners[0][0], 4, 0x80006000u, 1); // (0, 0.75, 0, 1) x 128 as ARGB
         // The door's name, grey, marked while it is touched.
         char text[40];
         std::snprintf(text, sizeof text, (d->networkTouchBits & 1) ? "-%s-" : "%s", d->name);
@@ -792,18 +787,10 @@ void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t
         int32_t dest = GizmoDoor_GetDestLevel(door);
         Characters_PrepareForDoorTravel(world, static_cast<CharacterInstance*>(character), dest);
         GizmoDoor* arrival = door;
-        if (door->network) {
-            int32_t level = -1;
-            char name[32] = {};
-            if (!gGizmoDoor.chosenEntry || !gGizmoDoor.chosenEntry(door, &level, name))
-                return; // no destination chosen
-            door->level = static_cast<int16_t>(level);
-            RyStrNCpy(theDoorSystem.arrivalDoorName, name, sizeof theDoorSystem.arrivalDoorName);
-            arrival = level == here ? GizmoDoorManager_FindByName(static_cast<GizmoDoorManager*>(door->manager), name)
-                                    : nullptr;
-        } else {
-            RyStrNCpy(theDoorSystem.arrivalDoorName, door->name, sizeof theDoorSystem.arrivalDoorName);
-        }
+        // The game keeps no destination choice for a network: a network door without one stays.
+        if (door->network)
+            return;
+        RyStrNCpy(theDoorSystem.arrivalDoorName, door->name, sizeof theDoorSystem.arrivalDoorName);
         TellGuide(door, character);
         DoorTravel_GatherTravellers();
         if (character && gGizmoDoor.stopsAfterTravellers && gGizmoDoor.stopsAfterTravellers(character))
@@ -842,8 +829,7 @@ void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t
             SetTravelRecord(door, here);
         }
     }
-    if (gGizmoDoor.setTransitionFlag)
-        gGizmoDoor.setTransitionFlag(0x8);
+    // The game keeps no transition word for the door's bit 0x8.
     theDoorSystem.usedDoor = door;
 }
 

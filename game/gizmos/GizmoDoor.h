@@ -160,31 +160,19 @@ struct DoorCrosser {
 // What doors need of the levels, the characters and the game; their owners
 // install them. A missing hook answers as an absent neighbour.
 struct GizmoDoorHooks {
-    // The game's level-index hooks for reading and for saving.
-    int32_t (*levelIndexOnLoad)(WorldInfo* world, int32_t index); // optional: the game installs none
-    int32_t (*levelIndexOnSave)(int32_t index);                    // optional: the game installs none
-    // The game's door veto (non-zero refuses).
-    int32_t (*veto)(GizmoDoor* door, WorldInfo* world, void* character); // optional: the game installs none
     // The door was used (travel and arrival).
     void (*enter)(GizmoDoor* door, WorldInfo* world, void* character);
     uint32_t defaultMask[2];
     bool maskSwitchOff;
-    // The exit choice: whether an area is reachable from the current one, whether an area's record
-    // closes it to exits (bit 0x20 of its byte 147), the game's exit-weight factor (null: none), the level
-    // a destination's linked cutscene gives (-1 when its record has none of the bits 0xE0), and whether a
-    // level's record has a priority flag (0x8000000 or 0x200 of its word 84).
+    // The exit choice: whether an area is reachable from the current one, the game's exit-weight factor
+    // (null: none), the level a destination's linked cutscene gives (-1 when its record has none of the
+    // bits 0xE0), and whether a level's record has a priority flag (0x8000000 or 0x200 of its word 84).
     bool (*areaReachable)(int32_t fromArea, int32_t toArea);
-    bool (*areaClosed)(int32_t area);
     float (*exitWeight)(WorldInfo* world, GizmoDoor* door); // optional: the game installs none
     // The character test's "Doomed" and "Teleport" action ids.
     int32_t doomedAction = -1; // -1 until the action table is installed
     int32_t teleportAction = -1;
-    void (*drawMarker)(WorldInfo* world, const float* matrix);
     int32_t (*startMarkerEmitter)(const float* position);
-    void (*drawLineLoop)(const float (*corners)[3], int32_t count, uint32_t rgba);
-    // Travel: the network's chosen entry (false: none chosen) and the game's transition flag.
-    bool (*chosenEntry)(GizmoDoor* door, int32_t* level, char* doorName);
-    void (*setTransitionFlag)(uint32_t bit);
     // Bit 17 of the character's door-use flags: its use stops after the traveller scan.
     bool (*stopsAfterTravellers)(void* character);
     // The area's level choice between the main and the other level; the door's name becomes the pending area door.

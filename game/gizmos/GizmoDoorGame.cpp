@@ -20,13 +20,11 @@
 #include "game/hud/WorldText.h"
 #include "game/levels/GuideManager.h"
 #include "game/levels/LevelSelection.h"
-#include "game/app/GameDrawing.h"
 #include "game/basics/GameRandom.h"
 #include "game/levels/GroundProbe.h"
 #include "game/app/PlayModes.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/GameFramework.h"
-#include "ry2api/ry3d/ryprim_gen.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryscenequery.h"
 #include "ry2api/rycore/rystring.h"
@@ -38,8 +36,6 @@ namespace {
 constexpr uint32_t kLevel2KeepsCutscenes = 0x40;
 constexpr uint32_t kLevel2PriorityExit = 0x8000000 | 0x200;
 constexpr int32_t kDoorFadeType = 6;
-// The door marker: a row of the world's things.
-constexpr int32_t kDoorMarkerThing = 496;
 
 const LevelRecord* LevelAt(int32_t index) { return gLevels && index >= 0 && index < gLevelCount ? &gLevels[index] : nullptr; }
 
@@ -196,17 +192,6 @@ void Doors_PlaceArrivals()
                 gPlayerStartPoints[i].yaw = gDoorPlacements[i].angle;
             }
     DoorDest_ResolveSpline(&theDoorSystem, world);
-}
-
-void Doors_InstallGameHooks()
-{
-    GizmoDoorHooks& d = gGizmoDoor;
-    if (!d.drawMarker)
-        d.drawMarker = [](WorldInfo* world, const float* matrix) { Game_DrawThing(world, kDoorMarkerThing, matrix); };
-    if (!d.drawLineLoop)
-        d.drawLineLoop = [](const float (*corners)[3], int32_t count, uint32_t rgba) {
-            RyPrimDrawLineLoop(&corners[0][0], count, rgba, 1);
-        };
 }
 
 // Players 1 and 2 changing form by potion may not leave through doors.

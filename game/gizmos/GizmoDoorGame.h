@@ -29,7 +29,8 @@ bool GizmoDoor_SplinePoints(void* spline, float* first, float* second);
 // A player slot's character as the traveller scan reads it; false for an empty slot.
 bool GizmoDoor_SlotCharacter(int32_t slot, DoorTraveller* out);
 
-void Doors_InstallGameHooks();
+// The door marker: a row of the world's things.
+constexpr int32_t kDoorMarkerThing = 496;
 // Moves the character to the point as a same-level door does: velocity x
 // and z cleared, the centre recomputed, then the entry's angle as its yaw
 // and facing (released from gizmos, its action state reset), or a random yaw

@@ -124,7 +124,8 @@ GizmoDoor* GizmoDoor_ChooseExit(GizmoDoorManager* manager, const float* point, c
             return false;
         const int32_t area = AreaOf(dest);
         const bool reachable = area == hereArea || (gGizmoDoor.areaReachable && gGizmoDoor.areaReachable(hereArea, area));
-        if (!reachable || (area != 255 && gGizmoDoor.areaClosed && gGizmoDoor.areaClosed(area)))
+        // The area records keep no exit-closing byte: a reachable area is open.
+        if (!reachable)
             return false;
         const float v[3] = {d->position[0] - point[0], d->position[1] - point[1], d->position[2] - point[2]};
         float dist2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];

@@ -28,12 +28,17 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/app/GameServices.h"
+#include "game/levels/DrawnLinesTestSupport_test.h"
+#include "game/levels/SpecialNames.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/BufferedDataFile.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <array>
 
 #include <cmath>
 #include <cstring>
@@ -686,12 +691,29 @@ TEST_F(DoorLevelTest, CharactersCrossDoorsOrTouchNetworkDoors)
 namespace {
 std::vector<std::string> gDoorCalls;
 
+// The marker is the world's thing 496, drawn where the door keeps it; the approach is a closed loop of
+// its four corners in the debug lines.
 TEST_F(DoorLevelTest, MarkersAndTheNetworkOverlay)
 {
     gDoorCalls.clear();
-    gGizmoDoor.drawMarker = [](WorldInfo*, const float* m) { gDoorCalls.push_back("marker " + std::to_string(m[13])); };
     gGizmoDoor.startMarkerEmitter = [](const float*) { return 7; };
-    gGizmoDoor.drawLineLoop = [](const float (*)[3], int32_t count, uint32_t) { gDoorCalls.push_back("loop " + std::to_string(count)); };
+    const GameServices keptGame = gGameServices;
+    static RySpecial marker{};
+    gGameServices.drawSpecial = [](const RyHSpecial* h, const float* m, float, int32_t) {
+        if (h->special == &marker)
+            gDoorCalls.push_back("marker " + std::to_string(m[13]));
+    };
+    std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
+    uint8_t* nameCursor = names.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &nameCursor, names.data() + names.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    ASSERT_GT(SpecialNames_Count(), kDoorMarkerThing);
+    std::vector<SpecialHandle> things(static_cast<size_t>(SpecialNames_Count()));
+    things[kDoorMarkerThing].resolved = 1;
+    things[kDoorMarkerThing].special.special = &marker;
+    SpecialHandle* const keptThings = world.specialHandles;
+    world.specialHandles = things.data();
+    level_test::DrawnLines lines;
     std::vector<uint8_t> textPool(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
     uint8_t* cursor = textPool.data();
     uint8_t* const poolEnd = textPool.data() + textPool.size();
@@ -714,7 +736,14 @@ TEST_F(DoorLevelTest, MarkersAndTheNetworkOverlay)
     d->network = &net;
     d->networkTouchBits = 1;
     Doors()->Draw(&world, 0.0f);
-    EXPECT_EQ(gDoorCalls, (std::vector<std::string>{"marker 2.000000", "loop 4"}));
+    EXPECT_EQ(gDoorCalls, (std::vector<std::string>{"marker 2.000000"}));
+    const std::vector<std::array<float, 3>> loop = lines.Points();
+    ASSERT_EQ(loop.size(), 5u) << "four corners, closed";
+    EXPECT_EQ(loop.front(), loop.back());
+    float corners[4][3], approach[3];
+    ASSERT_TRUE(GizmoDoor_GetApproach(approach, d, corners, nullptr, nullptr));
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(loop[i], (std::array<float, 3>{corners[i][0], corners[i][1], corners[i][2]})) << i;
     EXPECT_EQ(labels(), (std::vector<std::string>{"-gate-"})) << "the touched door's name, marked";
     EXPECT_EQ(d->markerEmitter, 7);
     EXPECT_NEAR(d->markerMatrix[5], 1.0f, 1e-6f) << "paused, the marker stands still";
@@ -728,9 +757,20 @@ TEST_F(DoorLevelTest, MarkersAndTheNetworkOverlay)
     d->network = nullptr;
     gDoorCalls.clear();
     const size_t shown = labels().size();
+    const size_t drawnPoints = lines.Points().size();
     Doors()->Draw(&world, 0.0f);
     EXPECT_TRUE(gDoorCalls.empty());
+    EXPECT_EQ(lines.Points().size(), drawnPoints);
     EXPECT_EQ(labels().size(), shown) << "a door without a network has no label";
+    things[kDoorMarkerThing].resolved = 0;
+    d->SetActive(1);
+    gDoorCalls.clear();
+    Doors()->Draw(&world, 0.0f);
+    EXPECT_TRUE(gDoorCalls.empty()) << "no marker while the world has not loaded its thing";
+    d->SetActive(0);
+    world.specialHandles = keptThings;
+    SpecialNames_Reset();
+    gGameServices = keptGame;
     gWorldTextPool = keptPool;
     gWorldTextCursor = 0;
 }
@@ -1046,7 +1086,6 @@ protected:
         world.level = &levels_[0];
         world.levelIndex = 0;
         gGizmoDoor = GizmoDoorHooks{};
-        Doors_InstallGameHooks();
     }
     void TearDown() override
     {

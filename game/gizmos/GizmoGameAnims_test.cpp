@@ -413,6 +413,50 @@ TEST_F(GizmoGameAnimsTest, ABoltThatHitAnObstaclesBodyHitsTheObstacle)
     gSpecialRigidClass = savedRigid;
 }
 
+// Reset gives each object that is a moving body of the level its body's id; an object flagged 0x1 never
+// gets one, and without a physics scene none has one.
+TEST_F(GizmoGameAnimsTest, ResetGivesTheObstaclesObjectsTheIdsOfTheirBodies)
+{
+    const int32_t savedRigid = gSpecialRigidClass;
+    gSpecialRigidClass = 1;
+    RigidObject* left = Rigid("left");
+    SpecialSystem_CreateSpecial(&specials, left, 1);
+    RigidObject* right = Rigid("right");
+    SpecialSystem_CreateSpecial(&specials, right, 1);
+    ASSERT_TRUE(LoadGizBytes(ObstacleFile("doors", {"left", "right"})));
+    auto* o = static_cast<GizmoObstacle*>(Obstacles()->gizmos.First());
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(o->objects.size(), 2u);
+    o->objects[0].recordFlags = 0x4;
+    o->objects[1].recordFlags = 0x1 | 0x2;
+    const int32_t leftId = Gizmo_BodyWord(left->body), rightId = Gizmo_BodyWord(right->body);
+    o->Reset(&world);
+    EXPECT_EQ(o->runtimeFlags & (0x200 | 0x2000 | 0x400), 0x400u);
+    EXPECT_EQ(GizmoObstacle_FindObject(o, leftId), nullptr) << "no ids without a physics scene";
+
+    alignas(8) static uint8_t scene[16];
+    world.physicsScene = reinterpret_cast<KineScene*>(scene);
+    o->Reset(&world);
+    world.physicsScene = nullptr;
+    EXPECT_EQ(o->runtimeFlags & (0x200 | 0x2000 | 0x400), 0x200u | 0x2000u | 0x400u);
+    EXPECT_EQ(o->objects[0].engineId, leftId);
+    EXPECT_EQ(GizmoObstacle_FindObject(o, leftId), &o->objects[0]);
+    EXPECT_EQ(o->objects[1].engineId, -1);
+    EXPECT_EQ(GizmoObstacle_FindObject(o, rightId), nullptr);
+    EXPECT_EQ(GizmoObstacle_FindObject(o, -1), nullptr);
+
+    // A hit-triggered obstacle with bodies is hit through them only: its sphere is moot.
+    o->obstacleFlags |= 0x800;
+    o->centre[0] = o->centre[1] = o->centre[2] = 0.0f;
+    o->radius = 0.5f;
+    const float origin[3] = {0.0f, 0.0f, -5.0f}, aim[3] = {0.0f, 0.0f, 1.0f};
+    const float hit[3] = {0.0f, 0.0f, 5.0f}, miss[3] = {0.0f, 0.6f, 5.0f};
+    EXPECT_EQ(GizmoObstacle_IsPointInside(o, origin, aim, miss, leftId), 1);
+    EXPECT_EQ(GizmoObstacle_IsPointInside(o, origin, aim, miss, rightId), 0);
+    EXPECT_EQ(GizmoObstacle_IsPointInside(o, origin, aim, hit, -1), 0);
+    gSpecialRigidClass = savedRigid;
+}
+
 // Moved to a point, an obstacle's objects keep their spread and their own
 // turns: their average goes to the point.
 TEST_F(GizmoGameAnimsTest, AnObstaclesObjectsAreMovedTogetherToAPoint)

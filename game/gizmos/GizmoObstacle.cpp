@@ -322,8 +322,7 @@ bool GizmoObstacle::LoadData(WorldInfo* level, int32_t v)
         GizmoFile_ReadString(endSoundName);
         endSound = FindSample(endSoundName);
     }
-    if (v <= 12 && gGizmoObstacle.legacyLoad)
-        gGizmoObstacle.legacyLoad(level, this);
+    // Sections up to version 12 need nothing more: the game converts no older records.
     if (v >= 16) {
         ReadCut(triggerCharacterName, sizeof triggerCharacterName);
         if (triggerCharacterName[0])

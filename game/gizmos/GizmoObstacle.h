@@ -283,7 +283,6 @@ struct ObstacleSweepBolt {
 // install them. A missing hook answers as an absent neighbour. The animation
 // sets are the level's own and are called directly.
 struct GizmoObstacleHooks {
-    void (*legacyLoad)(WorldInfo* level, GizmoObstacle* obstacle); // optional: the game installs none
     // The game's obstacle hooks, called when gameFlags is non-zero.
     void (*startStop)(GizmoObstacle* obstacle, int32_t starting); // optional: the game installs none
     // The level builder's counter pair 0 or 1 (current, target); false when there is none.
@@ -297,12 +296,9 @@ struct GizmoObstacleHooks {
 
     // Weight mode: the record flags of the object with that engine id (-1 when none).
     int32_t (*objectFlags)(GizmoObstacle* obstacle, int32_t objectId); // optional: none reads the records
-    // The engine object id of object i's body (-1 none); null while the level has no physics scene.
-    int32_t (*bodyId)(WorldInfo* level, GizmoObstacle* obstacle, int32_t object);
     // The builder-camera rule: the game's builder-camera setting and the level record's flag.
     bool (*builderCamera)(WorldInfo* level);
-    // Swept bolts: the character's rumble and jolt and the game's bolt-hit callback.
-    void (*rumbleAndJolt)(void* character);
+    // Swept bolts: the game's bolt-hit callback.
     void (*boltHitCallback)(void* character, const float* points, int32_t count); // optional: the game installs none
     // Whether the obstacle is one of the builder's two selected gizmos, and its kind-9 height value.
     bool (*builderSelected)(GizmoObstacle* obstacle, float* height);
@@ -441,6 +437,8 @@ GizmoObstacle* GizmoObstacle_FindNearest(WorldInfo* level, const float* point, b
 GizmoObstacle* GizmoObstacle_FindWhipTarget(WorldInfo* level, const ObstacleCharacter* character, bool activeOnly);
 // The object carrying the engine id, when the obstacle's objects have ids; null otherwise.
 ObstacleObjectRef* GizmoObstacle_FindObject(GizmoObstacle* obstacle, int32_t engineId);
+// The engine object id of object i's body: -1 without one, and while the level has no physics scene.
+int32_t GizmoObstacle_BodyId(WorldInfo* level, GizmoObstacle* obstacle, int32_t object);
 // Whether a sight ray that hit something hit this obstacle (its body, or its sphere for hit-triggered
 // obstacles without body ids).
 int32_t GizmoObstacle_IsPointInside(GizmoObstacle* obstacle, const float* origin, const float* aimOffset,

@@ -4,9 +4,7 @@
 
 #include "game/actions/Bolts.h"
 #include "game/camera/CameraUtilities.h"
-#include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
-#include "game/controls/GamePads.h"
 #include "gameapi/framework/GameFramework.h"
 #include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AIGameHooks.h"
@@ -217,20 +215,16 @@ void GizmoObstacle_InstallGameHooks()
 {
     GizmoObstacleHooks& h = gGizmoObstacle;
     h.characters = Characters;
-    h.rumbleAndJolt = [](void* character) {
-        auto* c = static_cast<CharacterInstance*>(character);
-        Character_RumblePattern(c, 1.0f, 0);
-        GameCam_JoltSmall(GameCam_ForCharacter(c));
-    };
-    // The body of the level object the file's object i names, when the level has a physics scene;
-    // a fixed body is none, as a ray's hit never names one.
-    h.bodyId = [](WorldInfo* level, GizmoObstacle* o, int32_t i) -> int32_t {
-        if (!level || !level->physicsScene || i < 0 || size_t(i) >= o->objects.size())
-            return -1;
-        KuboSpecial* s = GameAnimSet_FindObjectByName(o->animSetPtr, o->objects[size_t(i)].name);
-        RigidBody* body = s ? s->Body() : nullptr;
-        return body && !body->IsFixed() ? Gizmo_BodyWord(body) : -1;
-    };
+}
+
+// A fixed body is none, as a ray's hit never names one.
+int32_t GizmoObstacle_BodyId(WorldInfo* level, GizmoObstacle* o, int32_t i)
+{
+    if (!level || !level->physicsScene || !o || i < 0 || size_t(i) >= o->objects.size())
+        return -1;
+    KuboSpecial* s = GameAnimSet_FindObjectByName(o->animSetPtr, o->objects[size_t(i)].name);
+    RigidBody* body = s ? s->Body() : nullptr;
+    return body && !body->IsFixed() ? Gizmo_BodyWord(body) : -1;
 }
 
 uint32_t GizmoObstacle_SetState(GameAnimSet* set)

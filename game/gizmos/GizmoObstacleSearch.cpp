@@ -1,6 +1,10 @@
 #include "game/gizmos/GizmoObstacle.h"
 
 #include "game/builder/BuilderRunEnd.h"
+#include "game/camera/CharacterCamera.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/controls/GamePads.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterTechno.h"
 #include "game/gizmos/GameAnimSet.h"
@@ -469,8 +473,8 @@ void GizmoObstacle::Reset(WorldInfo* level)
         for (size_t i = 0; i < objects.size(); ++i) {
             ObstacleObjectRef& ref = objects[i];
             ref.engineId = -1;
-            if (gGizmoObstacle.bodyId && !(ref.recordFlags & 0x1)) {
-                ref.engineId = gGizmoObstacle.bodyId(level, this, static_cast<int32_t>(i));
+            if (!(ref.recordFlags & 0x1)) {
+                ref.engineId = GizmoObstacle_BodyId(level, this, static_cast<int32_t>(i));
                 if (ref.engineId != -1)
                     runtimeFlags |= (ref.recordFlags & 0x4) ? 0x200u | 0x2000u : 0x200u;
             }
@@ -867,8 +871,11 @@ uint32_t GizmoObstacleManager::TestBoltOverlap(WorldInfo* level, void* character
                     v /= length;
             GizmoObstacle_DeflectBolt(bolt, dir);
         }
-    } else if (character && gGizmoObstacle.rumbleAndJolt) {
-        gGizmoObstacle.rumbleAndJolt(character);
+    } else if (character) {
+        // The shooter feels the hit: its pad rumbles and its camera jolts.
+        auto* c = static_cast<CharacterInstance*>(character);
+        Character_RumblePattern(c, 1.0f, 0);
+        GameCam_JoltSmall(GameCam_ForCharacter(c));
     }
     if (gGizmoObstacle.boltHitCallback)
         gGizmoObstacle.boltHitCallback(character, points, 1);

@@ -5,6 +5,7 @@
 #include "game/actions/BoltTypes.h"
 #include "game/combat/Blasts.h"
 #include "game/camera/GameCamera.h"
+#include "game/controls/GamePads.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -17,6 +18,7 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include "ry2api/rycore/RyCameraTestSupport_test.h"
+#include "ry2api/rycore/rypad.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/GizmoSoundTestSupport_test.h"
@@ -1571,7 +1573,6 @@ protected:
     {
         ObstaclePlayTest::SetUp();
         gSearch = SearchLog{};
-        gGizmoObstacle.bodyId = [](WorldInfo*, GizmoObstacle*, int32_t i) { return i == 0 ? 40 : -1; };
         gGizmoObstacle.builderCamera = [](WorldInfo*) { return gSearch.builderCamera; };
     }
     // Each set's object stands at the level's origin, the set's own average.
@@ -1617,17 +1618,7 @@ TEST_F(ObstacleSearchTest, NearestWhipAndObjectSearches)
     near->SetActive(0);
     EXPECT_EQ(GizmoObstacle_FindWhipTarget(&world, &whipper, true), nullptr);
     EXPECT_EQ(GizmoObstacle_FindWhipTarget(&world, &whipper, false), near);
-
-    // Reset gives the objects their body ids: object 0 gets one, object 1 (flag 0x1) never does.
-    GizmoObstacle* doors = At(2, 0.0f);
-    doors->objects.push_back({"left", 0, 1, 0, 0x4});
-    doors->objects.push_back({"right", 0, 1, 0, 0x1 | 0x2});
-    doors->Reset(&world);
-    EXPECT_EQ(doors->runtimeFlags & (0x200 | 0x2000 | 0x400), 0x200u | 0x2000u | 0x400u);
-    EXPECT_EQ(GizmoObstacle_FindObject(doors, 40), &doors->objects[0]);
-    EXPECT_EQ(doors->objects[1].engineId, -1);
-    EXPECT_EQ(GizmoObstacle_FindObject(doors, -1), nullptr);
-    EXPECT_EQ(GizmoObstacle_FindObject(near, 40), nullptr); // no ids
+    EXPECT_EQ(GizmoObstacle_FindObject(near, -1), nullptr); // no ids
 }
 
 // The plant's special move is allowed only right beside a pot that holds it,
@@ -1693,10 +1684,6 @@ TEST_F(ObstacleSearchTest, SightHitsAndTheCameraObstacle)
     const float miss[3] = {0.0f, 0.6f, 5.0f};
     EXPECT_EQ(GizmoObstacle_IsPointInside(o, origin, aim, miss, -1), 0);
     EXPECT_EQ(GizmoObstacle_IsPointInside(o, nullptr, aim, hit, -1), 0);
-    o->objects.push_back({"body", 0, 1, 0, 0});
-    o->Reset(&world);
-    EXPECT_EQ(GizmoObstacle_IsPointInside(o, origin, aim, miss, 40), 1); // its body
-    EXPECT_EQ(GizmoObstacle_IsPointInside(o, origin, aim, hit, -1), 0); // bodies make the sphere moot
 
     auto* manager = static_cast<GizmoObstacleManager*>(Obstacles());
     manager->cameraObstacle = o;
@@ -1816,8 +1803,8 @@ TEST_F(ObstacleSearchTest, AimingPicksTheNearestInsideTheBoltTypesConeWithTheKep
 
 namespace {
 struct SweepLog {
-    int32_t jolts = 0;
     int32_t callbacks = 0;
+    std::vector<float> rumbles; // the strengths the pads were asked for
 };
 SweepLog gSweep;
 
@@ -1839,7 +1826,6 @@ protected:
         gBoltTypeTable = &table_;
         bolt.type = &type_;
         bolt.direction[2] = 1.0f; // flying along +z into the obstacle
-        gGizmoObstacle.rumbleAndJolt = [](void*) { gSweep.jolts++; };
         gGizmoObstacle.boltHitCallback = [](void*, const float*, int32_t) { gSweep.callbacks++; };
     }
     uint32_t Sweep(void* character = nullptr)
@@ -1889,10 +1875,25 @@ protected:
 TEST_F(ObstacleSweepTest, ASweptBoltTriggersDeflectsOrPassesThrough)
 {
     GizmoObstacle* o = Target(0x800);
+    // The shooter: a player with a pad, seen through the default camera.
     CharacterInstance character;
+    GamePadState pad;
+    RyPadRecord record{};
+    pad.engineRecord = &record;
+    character.typeBlock.control = &pad;
+    character.stateFlags = kCharPlayerControlled;
+    GameCamera camera{};
+    GameCamera* const keptCamera = gGameCamDefault;
+    gGameCamDefault = &camera;
+    const PadRumbleEntry keptRumble = gPadRumble;
+    gPadRumble = [](RyPadRecord*, float, int32_t, int32_t, float strength) { gSweep.rumbles.push_back(strength); };
     EXPECT_EQ(Sweep(&character), 1u);
+    gPadRumble = keptRumble;
+    gGameCamDefault = keptCamera;
+    character.stateFlags = 0;
     EXPECT_TRUE(o->stateFlags & 0x10);
-    EXPECT_EQ(gSweep.jolts, 1);
+    EXPECT_EQ(gSweep.rumbles, std::vector<float>{1.0f}) << "the shooter's pad rumbles";
+    EXPECT_FLOAT_EQ(camera.joltAmplitude, 0.2f) << "and its camera jolts a little";
     EXPECT_EQ(gSweep.callbacks, 1);
 
     // Refused: deflected toward the centre, unless the bolt passes through.

@@ -20,6 +20,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemWorld.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/GroundProbe.h"
 #include "game/actions/Barrel.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/actions/ActionBlock.h"
@@ -968,8 +969,8 @@ int32_t Character_FindThrowTarget(WorldInfo*, CharacterInstance* c, uint32_t nee
     if (plugBits && screen && Plugs())
         GizmoManager_ForEachOf<GizmoPlug>(Plugs(), [&](GizmoPlug* p) {
             float q[2];
-            if (!p->IsOn() || p->pluggedBits || !(p->acceptMask & plugBits) || !S().project ||
-                !S().project(c, p->position, q))
+            if (!p->IsOn() || p->pluggedBits || !(p->acceptMask & plugBits) ||
+                !Player_ProjectToScreenXY(c, p->position, q))
                 return;
             const float sx = q[0] - B(c).velocityX, sy = q[1] - B(c).targetY;
             const float sd = sx * sx + sy * sy;
@@ -995,7 +996,7 @@ int32_t Character_FindThrowTarget(WorldInfo*, CharacterInstance* c, uint32_t nee
         if (screen) {
             // Nearest to the aim point on the screen, within 0.1 across and 0.2 up.
             float p[2];
-            if (!S().project || !S().project(c, o->centre, p))
+            if (!Player_ProjectToScreenXY(c, o->centre, p))
                 continue;
             const float sx = p[0] - B(c).velocityX, sy = p[1] - B(c).targetY;
             const float sd = sx * sx + sy * sy;
@@ -1031,7 +1032,7 @@ int32_t Character_FindThrowTarget(WorldInfo*, CharacterInstance* c, uint32_t nee
         const float dx = b->centre[0] - c->centre[0], dy = b->centre[1] - c->centre[1], dz = b->centre[2] - c->centre[2];
         if (screen) {
             float p[2];
-            if (!S().project || !S().project(c, b->centre, p))
+            if (!Player_ProjectToScreenXY(c, b->centre, p))
                 return;
             const float sx = p[0] - B(c).velocityX, sy = p[1] - B(c).targetY;
             const float sd = sx * sx + sy * sy;

@@ -16,6 +16,8 @@
 #include "game/items/ItemWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/app/GameRules.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
+#include "ry2api/rycore/RyCameraTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -203,11 +205,11 @@ TEST_F(ItemThrowAtBlowUpTest, AimingOnTheScreenFindsAPlugTakingTheThrowablesBits
 {
     Carry(0); // the bottle, plug bit 2
     gItemUseServices.usingTargeting = 1;
-    gItemUseServices.project = [](CharacterInstance*, const float* p, float out[2]) {
-        out[0] = p[0] * 0.01f; // on the screen as far across as it is along x
-        out[1] = 0.0f;
-        return 1;
-    };
+    // The view looks along +z from the origin: a plug 8 ahead on its axis is at the aim point, one 20
+    // across is far off it.
+    RYCAMERA* const keptView = GameFramework_GetViewCamera(nullptr, 0);
+    RYCAMERA view = ry::test::CameraAt(0.0f, 0.0f, 0.0f, 1.0f, 0.5f);
+    GameFramework_SetViewCamera(nullptr, &view, 0, 0);
     thrower_->typeBlock.action.id = static_cast<int16_t>(ActionType_FindByName("Throw_Targeting"));
     auto* plug = static_cast<GizmoPlug*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, gGizmoPlugType), &world,
                                                                     nullptr, 0, 0));
@@ -230,5 +232,6 @@ TEST_F(ItemThrowAtBlowUpTest, AimingOnTheScreenFindsAPlugTakingTheThrowablesBits
         }
     }
     plug->pluggedBits = 0;
+    GameFramework_SetViewCamera(nullptr, keptView, 0, 0);
 }
 } // namespace

@@ -50,8 +50,6 @@ struct ItemUseServices {
                           const ItemFlightTarget* target, float time) = nullptr;
     // The character's pad rumbles at the strength for the time.
     void (*rumbleFor)(CharacterInstance*, float strength, float seconds) = nullptr;
-    // A point in the character's player view: 1 when it lies in front of the camera.
-    int32_t (*project)(CharacterInstance*, const float* point, float out[2]) = nullptr;
     // Game configuration of the "items" block.
     uint8_t usingTargeting = 0, quickTargeting = 0, pickUpGetOut = 0;
     // The game's wand-combo switch: a held "wand" item lets combos start.

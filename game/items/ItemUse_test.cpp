@@ -7,6 +7,8 @@
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "game/pickups/StudValues.h"
 #include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
+#include "ry2api/rycore/RyCameraTestSupport_test.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/characters/AnimationNames.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -428,18 +430,21 @@ TEST_F(ItemUseFixture, ThrowTargetSearchSkipsNearAndSideTargetsAndMarksFarOnes)
         EXPECT_EQ(Character_ItemArea(c_)->throwWord, k.word);
         EXPECT_EQ(gRayCalls, k.rays);
     }
-    // Screen mode reaches beyond 4 units: 6.0 away is far and gets no sight test.
+    // Screen mode reaches beyond 4 units: 6.0 away on the view's axis is far and gets no sight test.
     gItemUseServices.usingTargeting = 1;
-    gItemUseServices.project = [](CharacterInstance*, const float*, float out[2]) {
-        out[0] = out[1] = 0.0f;
-        return 1;
-    };
+    RYCAMERA* const keptView = GameFramework_GetViewCamera(nullptr, 0);
+    RYCAMERA view = ry::test::CameraAt(0.0f, 0.0f, 0.0f, 1.0f, 0.5f); // looking along +z
+    GameFramework_SetViewCamera(nullptr, &view, 0, 0);
     c_->typeBlock.action.id = static_cast<int16_t>(ActionType_FindByName("Throw_Targeting"));
+    o->centre[0] = o->centre[1] = 0.0f;
     o->centre[2] = 6.0f;
     gRayCalls = 0;
     EXPECT_EQ(Character_FindThrowTarget(nullptr, c_, static_cast<uint32_t>(kItemAbilityThrow), 0), 1);
     EXPECT_EQ(Character_ItemArea(c_)->throwWord, kThrowTargetCharacter | kThrowTargetFar);
     EXPECT_EQ(gRayCalls, 0);
+    o->centre[2] = -6.0f; // behind the view: not on the screen
+    EXPECT_EQ(Character_FindThrowTarget(nullptr, c_, static_cast<uint32_t>(kItemAbilityThrow), 0), 0);
+    GameFramework_SetViewCamera(nullptr, keptView, 0, 0);
     gCharacterInstances = keptPool;
     gCharacterCount = keptCount;
 }

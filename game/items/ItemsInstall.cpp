@@ -44,7 +44,6 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/sound/GameSfx.h"
-#include "game/levels/GroundProbe.h"
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/framework/FrameworkGlobals.h"
@@ -166,15 +165,6 @@ void Items_InstallServices()
             return;
         GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
         GamePad_RumbleSeconds(c->typeBlock.control->engineRecord, seconds);
-    };
-    // The throw target search sees through the thrower's player view.
-    u.project = [](CharacterInstance* c, const float* point, float out[2]) -> int32_t {
-        float screen[3];
-        if (!Player_ProjectToScreen(c, point, screen, nullptr))
-            return 0;
-        out[0] = screen[0];
-        out[1] = screen[1];
-        return 1;
     };
     // Items stand for scene objects of the level's special system.
     GizItemHooks& gi = gGizItemHooks;

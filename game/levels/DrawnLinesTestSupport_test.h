@@ -88,6 +88,19 @@ public:
         return out;
     }
 
+    // Every vertex of the debug-line format in order, for strips and loops.
+    std::vector<std::array<float, 3>> Points() const
+    {
+        const PrimVertexFormat& f = g_PrimVertexFormats[5];
+        std::vector<std::array<float, 3>> out;
+        for (uint32_t at = 0; f.stride && at + f.stride <= ryDynamicVertexBuffer.used; at += f.stride) {
+            std::array<float, 3> p{};
+            std::memcpy(p.data(), ryDynamicVertexBuffer.base + at + f.position, sizeof p);
+            out.push_back(p);
+        }
+        return out;
+    }
+
 private:
     static constexpr uint32_t kBufferBytes = 1u << 16;
     std::vector<uint8_t> arenaBytes_ = std::vector<uint8_t>(1 << 18);

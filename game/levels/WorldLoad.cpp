@@ -571,7 +571,6 @@ void WorldInfo_InstallHooks()
 {
     Specials_BindClasses();
     Specials_InstallHooks();
-    Doors_InstallGameHooks();
 }
 
 void WorldInfo_InitOnceIn(uint8_t** cursor, uint8_t* end)
