@@ -84,7 +84,6 @@ protected:
     {
         GameCoreTest::SetUp();
         savedBumpBlend_ = gCharacterBumpBlend;
-        savedThrown_ = gThrownItemServices;
         savedItemUse_ = gItemUseServices;
         // The installation fills these; later tests find them as they were.
         servicesKept_(gAreaCharacterServices);
@@ -119,7 +118,6 @@ protected:
         gSignalSettings = GizmoSignalSettings{};
         gSpellItOptions = SpellItOptions{};
         gCharacterBumpBlend = savedBumpBlend_;
-        gThrownItemServices = savedThrown_;
         gItemUseServices = savedItemUse_;
         servicesKept_.Restore();
         GameCoreTest::TearDown();
@@ -134,7 +132,6 @@ protected:
     std::vector<LevelRecord> levels_;
     std::vector<AreaRecord> areas_;
     CharacterBumpBlendFn savedBumpBlend_ = nullptr;
-    ThrownItemServices savedThrown_;
     ItemUseServices savedItemUse_;
     ry::test::KeptGlobals servicesKept_;
 };

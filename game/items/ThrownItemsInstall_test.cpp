@@ -32,7 +32,6 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gThrownItemServices);
         Keep(gItemUseServices);
         Keep(gCharacterHitServices);
         Keep(gHitSettings);
@@ -48,7 +47,6 @@ protected:
         s.inGameList = [](const CharacterInstance*, int32_t kind) { return kind == 2 ? 1 : 0; };
         gCharacterHitServices = s;
         gItemUseServices = ItemUseServices{};
-        gThrownItemServices = ThrownItemServices{};
         ThrownItems_InstallServices();
         ended.clear();
 

@@ -32,7 +32,6 @@ protected:
         Keep(gCharacterHitServices);
         Keep(gHitSettings);
         Keep(gHitSideChannel);
-        Keep(gThrownItemServices);
         Keep(gPieceServices);
         gHitSettings = HitSettings{};
         gHitSideChannel = HitSideChannel{};
