@@ -157,15 +157,10 @@ struct OwnerOut {
 
 bool SkipList[kBoltSlots];
 
-int32_t TargetPoint(const BoltTarget* t, float* out)
-{
-    if (gBoltWorldServices.targetPoint)
-        return gBoltWorldServices.targetPoint(t, out);
-    if ((t->kind & 0xF) != kBoltTargetIsCharacter || !t->object)
-        return 0;
-    std::memcpy(out, static_cast<const CharacterInstance*>(t->object)->centre, sizeof(float) * 3);
-    return 1;
-}
+int32_t TargetAimPoint(const BoltTarget* t, float* out);
+int32_t SceneTargetPosition(const BoltTarget* t, float* out);
+
+int32_t TargetPoint(const BoltTarget* t, float* out) { return TargetAimPoint(t, out); }
 
 static_assert(kBoltNoHeight == kNoGroundHeight, "the bolts read the game's no-ground height as their own");
 // A placed effect of the level's effect set at a point, unturned.
@@ -361,7 +356,7 @@ void EmitMovingDebris(Bolt* b, float dt, const WorldInfo* level, const float* em
 void LandOnTarget(Bolt* b)
 {
     float at[3];
-    if (!gBoltWorldServices.sceneTargetPosition || !gBoltWorldServices.sceneTargetPosition(&b->target, at))
+    if (!SceneTargetPosition(&b->target, at))
         return;
     std::memcpy(b->position, at, sizeof at);
     for (int k = 0; k < 3; ++k)
@@ -406,7 +401,6 @@ uint32_t Bolt_PlaySample(int32_t sample, const float* at)
 
 BoltWorldServices gBoltWorldServices = [] {
     BoltWorldServices s;
-    s.startDebris = StartDebris;
     s.emitDebris = EmitDebris;
     s.testParts = [](Bolt* b, BoltPoints* points, int32_t hitterKind) -> void* {
         return Bolt_TestParts(b, points, b->halfLength, hitterKind);
@@ -415,8 +409,6 @@ BoltWorldServices gBoltWorldServices = [] {
     s.moveTrace = MoveLevelTrace;
     s.gizmoBoltHit = LevelGizmosHit;
     s.findPlacedEffect = EffectScript_Find;
-    s.targetPoint = TargetAimPoint;
-    s.sceneTargetPosition = SceneTargetPosition;
     return s;
 }();
 
@@ -552,8 +544,8 @@ void Bolt_Launch(Bolt* b, CharacterInstance* owner, const float* start, const fl
 
     b->halfLength = ((type->flags & kBoltSingle) ? type->radius : type->radius / 3.0f) * type->scale;
     b->radius = type->radius * type->scale;
-    if (type->shootDebris >= 0 && gBoltWorldServices.startDebris)
-        gBoltWorldServices.startDebris(type->shootDebris, start, owner ? owner->velocity : nullptr);
+    if (type->shootDebris >= 0)
+        StartDebris(type->shootDebris, start, owner ? owner->velocity : nullptr);
 
     if (!b->target.object)
         b->flags2 &= ~(kBolt2Homing | kBolt2IgnoreOthers);
@@ -604,8 +596,8 @@ void Bolt_Launch(Bolt* b, CharacterInstance* owner, const float* start, const fl
             b->endTime = t;
             if (t <= 0.0f) {
                 for (int16_t debris : type->hitDebris)
-                    if (debris >= 0 && gBoltWorldServices.startDebris)
-                        gBoltWorldServices.startDebris(debris, b->lookAheadEnd, nullptr);
+                    if (debris >= 0)
+                        StartDebris(debris, b->lookAheadEnd, nullptr);
                 Bolt_End(b, 1);
                 bool taken = !(b->flags & kBoltNoCollide) && Bolt_TestCharacters(b, &b->points, b->halfLength);
                 if (!taken && b->hitObject != -1)
@@ -1169,8 +1161,8 @@ void Bolt_ImpactEffects(Bolt* b, BoltPoints* points, int32_t point, const float*
     }
     const float* at = points->p[point >= 0 && point < 3 ? point : 1];
     for (int16_t debris : type->hitDebris)
-        if (debris >= 0 && gBoltWorldServices.startDebris)
-            gBoltWorldServices.startDebris(debris, at, nullptr);
+        if (debris >= 0)
+            StartDebris(debris, at, nullptr);
     if (type->partHitEffect >= 0)
         StartTimedEffect(type->partHitEffect, mid);
     std::memcpy(mid, saved, sizeof saved);

@@ -118,11 +118,8 @@ extern Bolt* gLastCharacterBolt;
 // What the bolt code asks of characters, the world and the effects. Empty
 // entries answer "no" (0, null, -1) and do nothing.
 struct BoltWorldServices {
-    // Where a target is aimed at; 0 when it has no point (homing waits).
-    int32_t (*targetPoint)(const BoltTarget* target, float* out) = nullptr;
     int32_t (*friendlyFireOff)() = nullptr; // co-operative and not versus
     // The world and the effects.
-    void (*startDebris)(int32_t effect, const float* at, const float* velocity) = nullptr;
     // Emits count particles of a moving debris effect along the flight, turned by yaw
     // (after the quarter turn about X; -1 without an owner).
     void (*emitDebris)(int32_t effect, int32_t count, const float* at, const float* velocity, float frameTime,
@@ -138,8 +135,6 @@ struct BoltWorldServices {
     int32_t (*placedEffectsLoaded)(const WorldInfo* level) = nullptr;
     int32_t (*findPlacedEffect)(const char* name) = nullptr;
     int32_t (*moveTrace)(int32_t effect, int32_t handle, const float* from, const float* to) = nullptr;
-    // A scene-object target's position; 0 when it has its own engine object.
-    int32_t (*sceneTargetPosition)(const BoltTarget* target, float* out) = nullptr;
 };
 extern BoltWorldServices gBoltWorldServices;
 // Plays the sample (none below 0) at the point for every player; its voice, 0 none.

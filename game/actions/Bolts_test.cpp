@@ -10,9 +10,11 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/levels/EffectSlotScope_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
 #include "game/combat/Blasts.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/app/DovanConfig.h"
 #include "game/extras/Extras.h"
 #include "game/actions/FixedActionIds.h"
@@ -66,7 +68,6 @@ RySpecial* const kModel = reinterpret_cast<RySpecial*>(uintptr_t(0x40));
 
 struct Recorded {
     std::vector<int32_t> sounds;
-    std::vector<int32_t> debris;
     int32_t ends = 0; // the types' end callbacks
     int32_t lookAheadHits = 0;
 };
@@ -90,6 +91,10 @@ protected:
         Keep(gCurrentWorld);
         Keep(gGameSfx);
         Keep(gCharacterSight); // a player's shots note attack events naming this test's characters
+        // The types' hit debris is a real particle type: its emitters show the impacts.
+        debris_.emplace(kDebrisSlot);
+        ASSERT_TRUE(debris_->ok());
+        debrisType_ = gEffectSlots[kDebrisSlot].index;
         gCurrentWorld = nullptr;
         // The game's own bolt sounds and two more, each a resident sample of its own.
         sounds_.emplace(std::initializer_list<int32_t>{kSampleBoltHit, kSampleBoltRicochet, kSampleBoltDeflect, 44, 77});
@@ -99,14 +104,13 @@ protected:
         gBolts = pool_.data();
         gBoltCursor = 0;
         gBoltHooks = BoltHooks{};
-        gBoltWorldServices.startDebris = [](int32_t effect, const float*, const float*) { gRec->debris.push_back(effect); };
         types_.assign(4, BoltType{});
         for (int32_t i = 0; i < 4; ++i) {
             snprintf(types_[i].name, sizeof types_[i].name, "t%d", i);
             types_[i].model.special = kModel;
             types_[i].speed = 10.0f;
             types_[i].duration = 1.0f;
-            types_[i].hitDebris[0] = 7;
+            types_[i].hitDebris[0] = int16_t(debrisType_);
         }
         table_ = BoltTypeTable{types_.data(), nullptr, 4};
         gBoltTypeTable = &table_;
@@ -120,6 +124,7 @@ protected:
         Collision_SetWorld(previousWorld_);
         gRec = nullptr;
         sounds_.reset();
+        debris_.reset();
         CharacterLevelTest::TearDown();
     }
 
@@ -210,11 +215,14 @@ protected:
         return Part_Create(&d, 0);
     }
 
-    // The impacts shown so far: each type's hit debris (effect 7) starts at every impact.
-    int32_t Impacts() const { return int32_t(std::count(rec.debris.begin(), rec.debris.end(), 7)); }
+    // The impacts shown so far: each type's hit debris starts an emitter at every impact.
+    int32_t Impacts() const { return int32_t(debris_->Started().size()); }
 
+    static constexpr int32_t kDebrisSlot = 1;
     Recorded rec;
     std::optional<game::test::GameSounds> sounds_;
+    std::optional<game::test::EffectSlotScope> debris_;
+    int32_t debrisType_ = -1;
     std::vector<uint8_t> partMemory_;
     static inline std::vector<int32_t> killedParts_;
     std::vector<Bolt> pool_;
@@ -275,7 +283,7 @@ TEST_F(BoltsTest, AMuzzleInsideAWallEndsTheBoltAtOnce)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->state & kBoltLive, 0u);
     EXPECT_LE(b->endTime, 0.0f);
-    EXPECT_EQ(rec.debris, std::vector<int32_t>{7});
+    EXPECT_EQ(Impacts(), 1);
     EXPECT_EQ(Heard(), std::vector<int32_t>{kSampleBoltHit});
 
     // A type of speed 0 ("speed 0" in the file) gets a finite impact time.
@@ -339,21 +347,16 @@ TEST_F(BoltsTest, AHomingBoltWaitsForItsDelayAndFliesOnPastItsDuration)
     gBoltHooks.homingTurnRate = 0.25f;
     types_[0].flags2 |= kBolt2Homing;
     types_[0].speed = 4.0f;
-    static BoltTarget target;
-    static float point[3] = {3.0f, 1.0f, 60.0f};
-    target = BoltTarget{point, kBoltTargetIsObject};
-    gBoltWorldServices.targetPoint = [](const BoltTarget*, float* out) {
-        std::memcpy(out, point, sizeof point);
-        return int32_t(1);
-    };
-    // The point stands for an object of its own: the bolt does not land on it.
-    gBoltWorldServices.sceneTargetPosition = [](const BoltTarget*, float*) { return int32_t(0); };
+    // The target is a character far ahead and aside, aimed at its centre; it has
+    // a body of its own, so the bolt does not land on it.
+    CharacterInstance* mark = Character(3.0f, 1.0f, 60.0f);
+    mark->physicsObjectId = 1;
     CharacterInstance* owner = Character(0, 1, -3);
-    owner->targetRecord.object = target.object;
-    owner->targetRecord.word = target.kind;
+    owner->targetRecord.object = mark;
+    owner->targetRecord.word = kBoltTargetIsCharacter;
     Bolt* b = Fire(0, 0, 1, 0, owner);
     ASSERT_TRUE(b->flags2 & kBolt2Homing);
-    ASSERT_EQ(b->target.object, point);
+    ASSERT_EQ(b->target.object, mark);
     Frames(8); // 0.133 s
     EXPECT_EQ(b->direction[0], 0.0f);
     Frames(3);
@@ -769,11 +772,10 @@ TEST_F(BoltsTest, StreakBoltsDragTheirTraceAndEmitFromIt)
 
 TEST_F(BoltsTest, ABoltSteeredAtASceneObjectEndsOnIt)
 {
-    static const float kAt[3] = {3.0f, 2.0f, 1.0f};
-    gBoltWorldServices.sceneTargetPosition = [](const BoltTarget*, float* out) {
-        std::memcpy(out, kAt, sizeof kAt);
-        return int32_t(1);
-    };
+    // A breakable of the level with no body of its own: the look-ahead cannot meet it, so the bolt ends at its
+    // centre.
+    BlowUp breakable;
+    breakable.centre[0] = 3.0f, breakable.centre[1] = 2.0f, breakable.centre[2] = 1.0f;
     static float endedAt[3];
     gBoltWorldServices.testParts = [](Bolt* b, BoltPoints* points, int32_t) -> void* {
         if (b->state & kBoltLive)
@@ -783,8 +785,7 @@ TEST_F(BoltsTest, ABoltSteeredAtASceneObjectEndsOnIt)
     };
     types_[0].duration = 0.05f;
     types_[0].flags2 |= kBolt2IgnoreOthers;
-    int dummy = 0;
-    const BoltTarget target{&dummy, kBoltTargetIsObject};
+    const BoltTarget target{&breakable, kBoltTargetIsObject};
     float m[16];
     Bolt_PitchYawMatrix(m, 0, 0);
     const float start[3] = {0, 1, 0};
@@ -798,7 +799,8 @@ TEST_F(BoltsTest, ABoltSteeredAtASceneObjectEndsOnIt)
 
 TEST_F(BoltsTest, AnObjectHitGoesToTheGizmosFirstThenRicochetsOffADeflectingSurface)
 {
-    static int32_t gizmoAnswer = 1;
+    static int32_t gizmoAnswer;
+    gizmoAnswer = 1;
     gBoltWorldServices.gizmoBoltHit = [](Bolt*, WorldInfo*) { return gizmoAnswer; };
     const int32_t deflecting = TerrainIndex("deflecto");
     Bolt* b = Fire(0);
