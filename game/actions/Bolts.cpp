@@ -407,7 +407,6 @@ BoltWorldServices gBoltWorldServices = [] {
     };
     s.placedEffectsLoaded = PlacedEffectsLoaded;
     s.moveTrace = MoveLevelTrace;
-    s.gizmoBoltHit = LevelGizmosHit;
     s.findPlacedEffect = EffectScript_Find;
     return s;
 }();
@@ -1102,7 +1101,7 @@ void HitLocomotePiece(const Bolt* b, WorldInfo* level)
 int32_t Bolt_HitObject(Bolt* b, WorldInfo* level)
 {
     Bolt_PlayHitSound(b);
-    if ((b->collisionMask & 0x800) && gBoltWorldServices.gizmoBoltHit && gBoltWorldServices.gizmoBoltHit(b, level))
+    if ((b->collisionMask & 0x800) && LevelGizmosHit(b, level))
         return 1;
     HitLocomotePiece(b, level);
     // Which other owners push the object and its hit notice are not given: a bolt on one only ends.

@@ -125,7 +125,6 @@ struct BoltWorldServices {
     void (*emitDebris)(int32_t effect, int32_t count, const float* at, const float* velocity, float frameTime,
                        int32_t yaw) = nullptr;
     void* (*testParts)(Bolt* bolt, BoltPoints* points, int32_t hitterKind) = nullptr;
-    int32_t (*gizmoBoltHit)(Bolt* bolt, WorldInfo* level) = nullptr;
     // Torpedoes keep to the water: 1 with the surface height when the level
     // has water and the owner is not below it.
     int32_t (*torpedoWaterHeight)(const WorldInfo* level, const CharacterInstance* owner, float* height) = nullptr;

@@ -797,19 +797,15 @@ TEST_F(BoltsTest, ABoltSteeredAtASceneObjectEndsOnIt)
     EXPECT_FLOAT_EQ(gBolts[0].box[4], 2.0f);
 }
 
-TEST_F(BoltsTest, AnObjectHitGoesToTheGizmosFirstThenRicochetsOffADeflectingSurface)
+// A level breakable taking the hit is checked on a real level (BlowUpLevel);
+// here no gizmo takes it, so a deflecting surface sends a copy back.
+TEST_F(BoltsTest, AnObjectHitNoGizmoTakesRicochetsOffADeflectingSurface)
 {
-    static int32_t gizmoAnswer;
-    gizmoAnswer = 1;
-    gBoltWorldServices.gizmoBoltHit = [](Bolt*, WorldInfo*) { return gizmoAnswer; };
     const int32_t deflecting = TerrainIndex("deflecto");
     Bolt* b = Fire(0);
     b->collisionMask |= 0x800;
     b->hitSurface = uint8_t(deflecting);
     b->hitNormal[2] = -1.0f;
-    EXPECT_EQ(Bolt_HitObject(b, nullptr), 1);
-    EXPECT_FALSE(gBolts[1].state & kBoltLive) << "a gizmo took it: no ricochet";
-    gizmoAnswer = 0;
     Heard().clear();
     EXPECT_EQ(Bolt_HitObject(b, nullptr), 0);
     EXPECT_TRUE(gBolts[1].state & kBoltLive);
