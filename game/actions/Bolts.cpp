@@ -322,7 +322,7 @@ int32_t TestGizmosAndParts(Bolt* b, WorldInfo* level)
         Bolt_PlayHitSound(b);
         return 1;
     }
-    return gBoltWorldServices.testParts && gBoltWorldServices.testParts(b, &b->points, HitterKind(b)) ? 1 : 0;
+    return Bolt_TestParts(b, &b->points, b->halfLength, HitterKind(b)) ? 1 : 0;
 }
 
 // Moving debris; ramped bolts start at 0.1 s and reach the full rate at 0.3 s.
@@ -402,9 +402,6 @@ uint32_t Bolt_PlaySample(int32_t sample, const float* at)
 BoltWorldServices gBoltWorldServices = [] {
     BoltWorldServices s;
     s.emitDebris = EmitDebris;
-    s.testParts = [](Bolt* b, BoltPoints* points, int32_t hitterKind) -> void* {
-        return Bolt_TestParts(b, points, b->halfLength, hitterKind);
-    };
     s.placedEffectsLoaded = PlacedEffectsLoaded;
     s.moveTrace = MoveLevelTrace;
     s.findPlacedEffect = EffectScript_Find;

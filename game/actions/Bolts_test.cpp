@@ -776,13 +776,6 @@ TEST_F(BoltsTest, ABoltSteeredAtASceneObjectEndsOnIt)
     // centre.
     BlowUp breakable;
     breakable.centre[0] = 3.0f, breakable.centre[1] = 2.0f, breakable.centre[2] = 1.0f;
-    static float endedAt[3];
-    gBoltWorldServices.testParts = [](Bolt* b, BoltPoints* points, int32_t) -> void* {
-        if (b->state & kBoltLive)
-            return nullptr; // only the test at its end takes it
-        std::memcpy(endedAt, points->p[1], sizeof endedAt);
-        return b;
-    };
     types_[0].duration = 0.05f;
     types_[0].flags2 |= kBolt2IgnoreOthers;
     const BoltTarget target{&breakable, kBoltTargetIsObject};
@@ -792,7 +785,8 @@ TEST_F(BoltsTest, ABoltSteeredAtASceneObjectEndsOnIt)
     Bolt_Launch(&gBolts[0], nullptr, start, m, 0, 0, &target);
     Frames(5);
     EXPECT_FALSE(gBolts[0].state & kBoltLive);
-    EXPECT_FLOAT_EQ(endedAt[0], 3.0f);
+    EXPECT_FLOAT_EQ(gBolts[0].position[0], 3.0f);
+    EXPECT_FLOAT_EQ(gBolts[0].points.p[1][0], 3.0f);
     EXPECT_FLOAT_EQ(gBolts[0].points.p[2][2], 1.0f);
     EXPECT_FLOAT_EQ(gBolts[0].box[4], 2.0f);
 }
