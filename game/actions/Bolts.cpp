@@ -58,7 +58,6 @@ constexpr float kTorpedoLifetime = 10.0f;
 constexpr float kPi = 3.14159265358979f;
 constexpr float kAngleToRadians = kPi / 32768.0f;
 
-using bolt::Ask;
 using bolt::PlayerControlled;
 using bolt::PlayerIndex;
 using bolt::Present;
@@ -370,15 +369,14 @@ void LandOnTarget(Bolt* b)
 // flight; the trace's position is where their moving debris comes from.
 bool MoveTrace(Bolt* b, const WorldInfo* level, const float* from, float* emitter)
 {
-    const BoltWorldServices& s = gBoltWorldServices;
-    if (!(b->flags2 & kBolt2Streaks) || !s.moveTrace || !Ask(s.placedEffectsLoaded, level))
+    if (!(b->flags2 & kBolt2Streaks) || !PlacedEffectsLoaded(level))
         return false;
     static int32_t effect = -2; // looked up once for the program
-    if (effect == -2 && s.findPlacedEffect)
-        effect = s.findPlacedEffect("ZapTrace");
+    if (effect == -2)
+        effect = EffectScript_Find("ZapTrace");
     if (effect < 0)
         return false;
-    b->traceHandle = s.moveTrace(effect, b->traceHandle, from, b->position);
+    b->traceHandle = MoveLevelTrace(effect, b->traceHandle, from, b->position);
     return b->traceHandle != -1 && Bolt_TracePosition(b->traceHandle, emitter);
 }
 
@@ -402,9 +400,6 @@ uint32_t Bolt_PlaySample(int32_t sample, const float* at)
 BoltWorldServices gBoltWorldServices = [] {
     BoltWorldServices s;
     s.emitDebris = EmitDebris;
-    s.placedEffectsLoaded = PlacedEffectsLoaded;
-    s.moveTrace = MoveLevelTrace;
-    s.findPlacedEffect = EffectScript_Find;
     return s;
 }();
 

@@ -127,12 +127,6 @@ struct BoltWorldServices {
     // Torpedoes keep to the water: 1 with the surface height when the level
     // has water and the owner is not below it.
     int32_t (*torpedoWaterHeight)(const WorldInfo* level, const CharacterInstance* owner, float* height) = nullptr;
-    // Streak trails: whether the level's placed-effect set exists, the placed
-    // effect's index by name, and moving a trace instance (started when the
-    // handle is -1) from one point to another; returns the handle.
-    int32_t (*placedEffectsLoaded)(const WorldInfo* level) = nullptr;
-    int32_t (*findPlacedEffect)(const char* name) = nullptr;
-    int32_t (*moveTrace)(int32_t effect, int32_t handle, const float* from, const float* to) = nullptr;
 };
 extern BoltWorldServices gBoltWorldServices;
 // Plays the sample (none below 0) at the point for every player; its voice, 0 none.

@@ -722,51 +722,46 @@ struct EffectLevel {
 
 TEST_F(BoltsTest, StreakBoltsDragTheirTraceAndEmitFromIt)
 {
-    struct Trace {
-        int32_t effect, handle;
-        float from, to;
-    };
-    static std::vector<Trace> moves;
     static std::vector<float> emittedAt;
-    static int32_t lookups = 0;
-    static int32_t trace = -1;
-    moves.clear();
     emittedAt.clear();
-    gBoltWorldServices.placedEffectsLoaded = [](const WorldInfo*) { return int32_t(1); };
-    gBoltWorldServices.findPlacedEffect = [](const char* name) {
-        ++lookups;
-        return std::strcmp(name, "ZapTrace") == 0 ? int32_t(9) : int32_t(-1);
-    };
-    gBoltWorldServices.moveTrace = [](int32_t effect, int32_t handle, const float* from, const float* to) {
-        moves.push_back({effect, handle, from[2], to[2]});
-        return trace;
-    };
     gBoltWorldServices.emitDebris = [](int32_t, int32_t, const float* at, const float*, float, int32_t) {
-        emittedAt.push_back(at[0]);
+        emittedAt.push_back(at[2]);
     };
-    // The trace is a real instance of the level's effects, standing at x = 400.
-    EffectScriptTest_LoadWithMark("Begin ZapTrace\nCallback Mark 0\nWaitUntil 100\nEnd\n", [](void*, float) {});
-    EffectLevel level;
-    trace = -1;
-    const float at400[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 400, 0, 0, 1};
-    Vfx_StartOrMove(level.thing, &trace, 0, at400);
-    ASSERT_GE(trace, 0);
     types_[0].flags2 |= kBolt2Streaks;
     types_[0].movingDebris[0] = 3;
     types_[0].movingDebrisRate[0] = 1;
     types_[1].movingDebris[0] = 3;
     types_[1].movingDebrisRate[0] = 1;
-    Fire(0);
-    Fire(1, 7.0f);
-    Frames(2);
-    ASSERT_EQ(moves.size(), 2u) << "only the streak bolt has a trace";
-    EXPECT_EQ(moves[0].effect, 9);
-    EXPECT_EQ(moves[0].handle, -1) << "started on the first frame";
-    EXPECT_EQ(moves[1].handle, trace) << "then moved";
-    EXPECT_FLOAT_EQ(moves[1].from, moves[0].to);
-    EXPECT_GT(moves[1].to, moves[1].from);
-    EXPECT_LE(lookups, 1) << "the effect is looked up once for the program";
-    EXPECT_EQ(emittedAt, (std::vector<float>{400.0f, 7.0f, 400.0f, 7.0f}));
+    // Without the level's placed effects a streak bolt drags no trace.
+    Bolt* early = Fire(0);
+    Bolts_Update(nullptr);
+    EXPECT_EQ(early->traceHandle, -1);
+    Bolts_Reset();
+    // The level's placed effects hold "ZapTrace".
+    EffectScriptTest_LoadWithMark("Begin ZapTrace\nCallback Mark 0\nWaitUntil 100\nEnd\n", [](void*, float) {});
+    EffectLevel level;
+    Bolt* streak = Fire(0);
+    Bolt* plain = Fire(1, 0.0f, 1.0f, 5.0f);
+    emittedAt.clear();
+    Bolts_Update(&level.world);
+    ASSERT_GE(streak->traceHandle, 0) << "started on the first frame";
+    EXPECT_EQ(plain->traceHandle, -1) << "only the streak bolt has a trace";
+    const int32_t handle = streak->traceHandle;
+    const VfxInstance* trace = VfxInstance_Find(level.thing->set, handle);
+    ASSERT_NE(trace, nullptr);
+    EXPECT_EQ(trace->definition, EffectScript_Find("ZapTrace"));
+    const float firstZ = trace->matrix[14];
+    EXPECT_FLOAT_EQ(firstZ, streak->position[2]);
+    Bolts_Update(&level.world);
+    EXPECT_EQ(streak->traceHandle, handle) << "then moved";
+    EXPECT_GT(trace->matrix[14], firstZ);
+    EXPECT_FLOAT_EQ(trace->matrix[14], streak->position[2]);
+    // The streak bolt's debris comes from its trace, the other's from itself.
+    ASSERT_EQ(emittedAt.size(), 4u);
+    EXPECT_FLOAT_EQ(emittedAt[0], firstZ);
+    EXPECT_GT(emittedAt[1], 5.0f);
+    EXPECT_FLOAT_EQ(emittedAt[2], trace->matrix[14]);
+    EXPECT_FLOAT_EQ(emittedAt[3], plain->position[2]);
     EffectScript_Release();
 }
 

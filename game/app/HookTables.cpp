@@ -512,7 +512,7 @@ const HookTable kHookTables[] = {
     // other.
     // torpedoWaterHeight optional: the owner's water mode is not given; without it torpedoes fly on the bolt rules
     // alone.
-    RY_HOOKS(gBoltWorldServices, emitDebris, placedEffectsLoaded, findPlacedEffect, moveTrace),
+    RY_HOOKS(gBoltWorldServices, emitDebris),
     // boltProof, jinxFlags, hitCounts, alwaysHit, heldByPlant, rememberSource, knock optional: read only by the
     // spell-bolt record's affect and hit tests (gBoltInterface), which no bolt runs in play.
     RY_HOOKS(gBoltReactions),
