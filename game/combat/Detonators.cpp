@@ -141,7 +141,9 @@ void RecordMatrix(const PlacedDetonator& r, float m[16])
 // A character's own body is kept out of its probe.
 float Ground(const float at[3], CharacterInstance* character = nullptr)
 {
-    return S().groundHeight ? S().groundHeight(at, character) : kNoGround;
+    if (character)
+        return Character_ProbeGroundClear(character, at, kGroundReach, nullptr);
+    return Collision_FindGround(at, 0, kGroundReach, kGroundReach, 0);
 }
 
 // The nearest walking-bomb path of the level to a point, with its squared
@@ -255,11 +257,6 @@ DetonatorServices DetonatorServices_Defaults()
             Character_Killed(c, 3, nullptr, 0, 1, 0.0f, 0);
         else
             Character_Killed(c, 1, nullptr, 1, 1, 0.0f, 0);
-    };
-    s.groundHeight = [](const float at[3], CharacterInstance* character) {
-        if (character)
-            return Character_ProbeGroundClear(character, at, kGroundReach, nullptr);
-        return Collision_FindGround(at, 0, kGroundReach, kGroundReach, 0);
     };
     s.typeLoaded = [](int32_t type) { return Character_LoadedRecord(type) != nullptr; };
     s.createCharacter = [](int32_t type, const float at[3], uint16_t yaw, const char* name) {

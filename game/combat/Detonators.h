@@ -100,8 +100,6 @@ struct DetonatorTable {
 
 // What the table reaches; an empty entry answers as the neighbour being absent.
 struct DetonatorServices {
-    // The ground below a point (2000000.0 none), the character's own body kept out of the probe.
-    float (*groundHeight)(const float at[3], CharacterInstance* character) = nullptr;
     // The carried character: whether its type is loaded, its creation and its death.
     bool (*typeLoaded)(int32_t type) = nullptr;
     CharacterInstance* (*createCharacter)(int32_t type, const float at[3], uint16_t yaw, const char* name) = nullptr;
