@@ -531,7 +531,7 @@ const HookTable kHookTables[] = {
     // throwAbility optional: the definitions' throw ability is not given; without it no target is thrown.
     // rumble, rumbleAll stay: the pad rumble is a device.
     RY_HOOKS(gMagicCast, rumble, launch, rumbleAll),
-    RY_HOOKS(gDetonatorServices, typeLoaded, createCharacter, killCharacter),
+    RY_HOOKS(gDetonatorServices, typeLoaded, createCharacter),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
     // pick takes characters only.
     // aimHeight, flatAim, takeOverShoots optional: the aim height, flat-aim bit and take-over shooting bits are not

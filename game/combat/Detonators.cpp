@@ -252,12 +252,6 @@ void WalkPath(PlacedDetonator& r, CharacterInstance* c)
 DetonatorServices DetonatorServices_Defaults()
 {
     DetonatorServices s;
-    s.killCharacter = [](CharacterInstance* c, int32_t how) {
-        if (how == 3)
-            Character_Killed(c, 3, nullptr, 0, 1, 0.0f, 0);
-        else
-            Character_Killed(c, 1, nullptr, 1, 1, 0.0f, 0);
-    };
     s.typeLoaded = [](int32_t type) { return Character_LoadedRecord(type) != nullptr; };
     s.createCharacter = [](int32_t type, const float at[3], uint16_t yaw, const char* name) {
         return Character_Create(static_cast<uint32_t>(type), at, yaw, name);
@@ -603,10 +597,9 @@ void Detonators_Explode(void*, PlacedDetonator* r, int32_t keepCarried)
                 b->playerIndex = r->playerIndex;
             }
             Sound(51, carried->centre);
-            if (S().killCharacter)
-                S().killCharacter(carried, 3);
-        } else if (S().killCharacter) {
-            S().killCharacter(carried, 1);
+            Character_Killed(carried, 3, nullptr, 0, 1, 0.0f, 0);
+        } else {
+            Character_Killed(carried, 1, nullptr, 1, 1, 0.0f, 0);
         }
     }
 }

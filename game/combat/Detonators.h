@@ -100,10 +100,9 @@ struct DetonatorTable {
 
 // What the table reaches; an empty entry answers as the neighbour being absent.
 struct DetonatorServices {
-    // The carried character: whether its type is loaded, its creation and its death.
+    // The carried character: whether its type is loaded and its creation.
     bool (*typeLoaded)(int32_t type) = nullptr;
     CharacterInstance* (*createCharacter)(int32_t type, const float at[3], uint16_t yaw, const char* name) = nullptr;
-    void (*killCharacter)(CharacterInstance* c, int32_t how) = nullptr;
     // The pad's detonator button (the character's pad record, words 1 and 2, against this mask).
     uint32_t button = 0x20; // the special button of the default layout
     int32_t putdownAnim = 146, pickupAnim = 107;

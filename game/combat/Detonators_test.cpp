@@ -50,7 +50,6 @@ struct DetonatorsTest : ::testing::Test {
     static inline CharListEntry entry;
     static inline CharacterInstance carriedPool[4];
     static inline int32_t carriedUsed = 0;
-    static inline int32_t kills = 0;
     ExtrasState keptExtras;
     WorldInfo world;
     WorldInfo* keptWorld = nullptr;
@@ -80,7 +79,7 @@ struct DetonatorsTest : ::testing::Test {
         gExtras = ExtrasState{};
         gExtras.list = &moreDetonators;
         gExtras.count = 1;
-        carriedUsed = kills = 0;
+        carriedUsed = 0;
         KineAgentTable_Fill();
         KineSolver::Create();
         level = std::make_unique<KineScene>(64);
@@ -101,7 +100,6 @@ struct DetonatorsTest : ::testing::Test {
             c.stateFlags = 0x3u;
             return &c;
         };
-        s.killCharacter = [](CharacterInstance*, int32_t) { ++kills; };
         uint8_t* cursor = region;
         Detonators_Init(12, 1, 2, 3, 0, &cursor, 0, nullptr);
         Detonators_RegisterGameTypes("WalkingBomb");
@@ -394,8 +392,12 @@ TEST_F(DetonatorsTest, OnlyOneDecoyAndItsCarriedCharacterDiesInTheBlast)
     EXPECT_EQ(Detonators_Table()->types[2].characterType, 12);
     EXPECT_EQ(Detonators_OwnerHasType(&c, 2), 1);
     EXPECT_EQ(PlaceAt(c, 2.0f), nullptr); // one at a time
+    CharacterInstance* carried = decoy->carried;
+    carried->hitPoints = 4;
     Detonators_Explode(nullptr, decoy, 0);
-    EXPECT_EQ(kills, 1);
+    // The game's death: dying, with every point gone.
+    EXPECT_EQ(carried->stateFlags >> 24, 3u);
+    EXPECT_EQ(carried->hitPoints, 0);
     EXPECT_EQ(Blasts_Get(0)->options, 0x20067u);
     EXPECT_EQ(Blasts_Get(1)->options, 0x4061u);
     EXPECT_EQ(Detonators_OwnerHasType(&c, 2), 0);
