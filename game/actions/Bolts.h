@@ -145,10 +145,8 @@ constexpr uint32_t kSurfaceReflective = 0x4;
 // The position of a running instance of the level's placed effects; 0 when none runs.
 int32_t Bolt_TracePosition(int32_t handle, float* out);
 
-// What drawing asks of the renderer.
+// The draw passes: the main view's, and a split screen's second view's.
 struct BoltDrawServices {
-    // The engine device's draw of the bolt's model; tests give their own view test.
-    int (*draw)(const RyHSpecial* handle, const float* matrix) = nullptr; // 1 when it drew
     int32_t firstPass = 0;
     int32_t secondPass = 1;
 };

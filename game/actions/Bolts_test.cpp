@@ -35,6 +35,9 @@
 #include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "ry2api/ry3d/DrawnSceneTestSupport_test.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/RyCameraTestSupport_test.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "ry2api/rycore/ryrandom.h"
 
@@ -973,18 +976,33 @@ TEST_F(BoltsTest, FindLiveAndThreats)
 
 namespace {
 
+// The types' model is a small special of a drawn scene, culled by the engine's
+// own view test: the camera stands at z = 5 looking back along -z, so a bolt
+// flying along +z is seen until it passes z = 5.
 class BoltDrawTest : public BoltsTest {
 protected:
     void SetUp() override
     {
         BoltsTest::SetUp();
         Keep(gBoltDrawServices);
+        Keep(ryFrameState.currentCamera);
         gBoltDrawServices = BoltDrawServices{};
-        gBoltDrawServices.draw = [](const RyHSpecial*, const float* m) {
-            // "Seen" while in front of the camera at z < 5.
-            return int(m[14] < 5.0f);
-        };
+        drawn_.emplace();
+        RySpecial& model = drawn_->Add();
+        model.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+        for (int j = 0; j < 3; ++j)
+            model.extentA[j] = -0.01f, model.extentB[j] = 0.01f;
+        for (BoltType& t : types_)
+            t.model = drawn_->Handle(0);
+        ryRndrSubmit.clipOverride = -1; // the view test itself, not a forced answer
+        ryFrameState.currentCamera = ry::test::CameraAt(0.0f, 1.0f, 5.0f, 1.0f, 0.01f, true);
     }
+    void TearDown() override
+    {
+        drawn_.reset();
+        BoltsTest::TearDown();
+    }
+    std::optional<ry::test::DrawnScene<1>> drawn_;
 };
 
 TEST_F(BoltDrawTest, ASeenBoltLeavingTheViewEndsOneSecondLaterWithoutItsEndCallback)
@@ -1007,9 +1025,11 @@ TEST_F(BoltDrawTest, ASeenBoltLeavingTheViewEndsOneSecondLaterWithoutItsEndCallb
     EXPECT_NEAR(b->age, 5.0f / 30.0f + 1.0f, 3.0f / 60.0f);
     EXPECT_EQ(endCallbacks, 0);
     EXPECT_EQ(Impacts(), 0);
+    EXPECT_FALSE(drawn_->Draws().empty()) << "its model went to the renderer while in view";
 
-    // One never seen lives its normal life.
-    gBoltDrawServices.draw = [](const RyHSpecial*, const float*) { return 0; };
+    // One never seen lives its normal life: the camera looks elsewhere.
+    ryFrameState.currentCamera = ry::test::CameraAt(1000.0f, 1000.0f, 1000.0f, 1.0f, 0.01f);
+    drawn_->Clear();
     types_[0].duration = 2.0f;
     b = Fire(0);
     for (frames = 0; (b->state & kBoltLive) && frames < 600; ++frames) {
@@ -1018,6 +1038,7 @@ TEST_F(BoltDrawTest, ASeenBoltLeavingTheViewEndsOneSecondLaterWithoutItsEndCallb
     }
     EXPECT_NEAR(b->age, 2.0f, 1.5f / 60.0f);
     EXPECT_EQ(endCallbacks, 1);
+    EXPECT_TRUE(drawn_->Draws().empty());
 }
 
 // In split screen a bolt out of both views counts its time off screen once a
