@@ -40,9 +40,7 @@ int32_t Bolt_TracePosition(int32_t handle, float* out)
 
 BoltDrawServices BoltDrawServices_Defaults()
 {
-    BoltDrawServices s;
-    s.draw = DrawSpecial;
-    return s;
+    return BoltDrawServices{};
 }
 BoltDrawServices gBoltDrawServices = BoltDrawServices_Defaults();
 
@@ -93,36 +91,34 @@ void Bolts_Draw()
             if (VfxThing* effects = LevelEffects())
                 Vfx_StartOrMove(effects, &b->trailHandle, type->trailEffect, m);
         int drew = 0;
-        if (s.draw) {
-            if (type->model.special)
-                drew |= s.draw(&type->model, m);
-            if (type->glowModel.special)
-                drew |= s.draw(&type->glowModel, m);
-            if (b->reflectionHeight != kBoltNoHeight) {
-                float r[16];
-                std::memcpy(r, m, sizeof r);
-                for (int row = 0; row < 3; ++row)
-                    r[row * 4 + 1] = -r[row * 4 + 1];
-                r[13] = 2.0f * b->reflectionHeight - r[13];
-                if (type->reflectionModel.special)
-                    s.draw(&type->reflectionModel, r);
-                if (type->reflectionGlowModel.special)
-                    s.draw(&type->reflectionGlowModel, r);
-            }
-            if (b->shadowHeight != kBoltNoHeight && type->shadowModel.special) {
-                float shadow[16], z[16];
-                // About Z by the second ground angle, then about X by the first.
-                const float a = b->shadowAngles[1] * (3.14159265f / 32768.0f);
-                std::memset(z, 0, sizeof z);
-                z[0] = std::cos(a), z[1] = std::sin(a), z[4] = -std::sin(a), z[5] = std::cos(a), z[10] = z[15] = 1;
-                Bolt_PitchYawMatrix(shadow, b->shadowAngles[0], 0);
-                float out[16] = {};
-                for (int i = 0; i < 3; ++i)
-                    for (int j = 0; j < 3; ++j)
-                        out[i * 4 + j] = sy * (z[i * 4] * shadow[j] + z[i * 4 + 1] * shadow[4 + j] + z[i * 4 + 2] * shadow[8 + j]);
-                out[12] = b->position[0], out[13] = b->shadowHeight + 0.005f, out[14] = b->position[2], out[15] = 1;
-                s.draw(&type->shadowModel, out);
-            }
+        if (type->model.special)
+            drew |= DrawSpecial(&type->model, m);
+        if (type->glowModel.special)
+            drew |= DrawSpecial(&type->glowModel, m);
+        if (b->reflectionHeight != kBoltNoHeight) {
+            float r[16];
+            std::memcpy(r, m, sizeof r);
+            for (int row = 0; row < 3; ++row)
+                r[row * 4 + 1] = -r[row * 4 + 1];
+            r[13] = 2.0f * b->reflectionHeight - r[13];
+            if (type->reflectionModel.special)
+                DrawSpecial(&type->reflectionModel, r);
+            if (type->reflectionGlowModel.special)
+                DrawSpecial(&type->reflectionGlowModel, r);
+        }
+        if (b->shadowHeight != kBoltNoHeight && type->shadowModel.special) {
+            float shadow[16], z[16];
+            // About Z by the second ground angle, then about X by the first.
+            const float a = b->shadowAngles[1] * (3.14159265f / 32768.0f);
+            std::memset(z, 0, sizeof z);
+            z[0] = std::cos(a), z[1] = std::sin(a), z[4] = -std::sin(a), z[5] = std::cos(a), z[10] = z[15] = 1;
+            Bolt_PitchYawMatrix(shadow, b->shadowAngles[0], 0);
+            float out[16] = {};
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    out[i * 4 + j] = sy * (z[i * 4] * shadow[j] + z[i * 4 + 1] * shadow[4 + j] + z[i * 4 + 2] * shadow[8 + j]);
+            out[12] = b->position[0], out[13] = b->shadowHeight + 0.005f, out[14] = b->position[2], out[15] = 1;
+            DrawSpecial(&type->shadowModel, out);
         }
         if (drew) {
             b->state |= kBoltDrawn | kBoltSeen;

@@ -58,7 +58,6 @@ constexpr float kTorpedoLifetime = 10.0f;
 constexpr float kPi = 3.14159265358979f;
 constexpr float kAngleToRadians = kPi / 32768.0f;
 
-using bolt::Ask;
 using bolt::PlayerControlled;
 using bolt::PlayerIndex;
 using bolt::Present;
@@ -157,15 +156,10 @@ struct OwnerOut {
 
 bool SkipList[kBoltSlots];
 
-int32_t TargetPoint(const BoltTarget* t, float* out)
-{
-    if (gBoltWorldServices.targetPoint)
-        return gBoltWorldServices.targetPoint(t, out);
-    if ((t->kind & 0xF) != kBoltTargetIsCharacter || !t->object)
-        return 0;
-    std::memcpy(out, static_cast<const CharacterInstance*>(t->object)->centre, sizeof(float) * 3);
-    return 1;
-}
+int32_t TargetAimPoint(const BoltTarget* t, float* out);
+int32_t SceneTargetPosition(const BoltTarget* t, float* out);
+
+int32_t TargetPoint(const BoltTarget* t, float* out) { return TargetAimPoint(t, out); }
 
 static_assert(kBoltNoHeight == kNoGroundHeight, "the bolts read the game's no-ground height as their own");
 // A placed effect of the level's effect set at a point, unturned.
@@ -327,7 +321,7 @@ int32_t TestGizmosAndParts(Bolt* b, WorldInfo* level)
         Bolt_PlayHitSound(b);
         return 1;
     }
-    return gBoltWorldServices.testParts && gBoltWorldServices.testParts(b, &b->points, HitterKind(b)) ? 1 : 0;
+    return Bolt_TestParts(b, &b->points, b->halfLength, HitterKind(b)) ? 1 : 0;
 }
 
 // Moving debris; ramped bolts start at 0.1 s and reach the full rate at 0.3 s.
@@ -361,7 +355,7 @@ void EmitMovingDebris(Bolt* b, float dt, const WorldInfo* level, const float* em
 void LandOnTarget(Bolt* b)
 {
     float at[3];
-    if (!gBoltWorldServices.sceneTargetPosition || !gBoltWorldServices.sceneTargetPosition(&b->target, at))
+    if (!SceneTargetPosition(&b->target, at))
         return;
     std::memcpy(b->position, at, sizeof at);
     for (int k = 0; k < 3; ++k)
@@ -375,15 +369,14 @@ void LandOnTarget(Bolt* b)
 // flight; the trace's position is where their moving debris comes from.
 bool MoveTrace(Bolt* b, const WorldInfo* level, const float* from, float* emitter)
 {
-    const BoltWorldServices& s = gBoltWorldServices;
-    if (!(b->flags2 & kBolt2Streaks) || !s.moveTrace || !Ask(s.placedEffectsLoaded, level))
+    if (!(b->flags2 & kBolt2Streaks) || !PlacedEffectsLoaded(level))
         return false;
     static int32_t effect = -2; // looked up once for the program
-    if (effect == -2 && s.findPlacedEffect)
-        effect = s.findPlacedEffect("ZapTrace");
+    if (effect == -2)
+        effect = EffectScript_Find("ZapTrace");
     if (effect < 0)
         return false;
-    b->traceHandle = s.moveTrace(effect, b->traceHandle, from, b->position);
+    b->traceHandle = MoveLevelTrace(effect, b->traceHandle, from, b->position);
     return b->traceHandle != -1 && Bolt_TracePosition(b->traceHandle, emitter);
 }
 
@@ -406,17 +399,7 @@ uint32_t Bolt_PlaySample(int32_t sample, const float* at)
 
 BoltWorldServices gBoltWorldServices = [] {
     BoltWorldServices s;
-    s.startDebris = StartDebris;
     s.emitDebris = EmitDebris;
-    s.testParts = [](Bolt* b, BoltPoints* points, int32_t hitterKind) -> void* {
-        return Bolt_TestParts(b, points, b->halfLength, hitterKind);
-    };
-    s.placedEffectsLoaded = PlacedEffectsLoaded;
-    s.moveTrace = MoveLevelTrace;
-    s.gizmoBoltHit = LevelGizmosHit;
-    s.findPlacedEffect = EffectScript_Find;
-    s.targetPoint = TargetAimPoint;
-    s.sceneTargetPosition = SceneTargetPosition;
     return s;
 }();
 
@@ -552,8 +535,8 @@ void Bolt_Launch(Bolt* b, CharacterInstance* owner, const float* start, const fl
 
     b->halfLength = ((type->flags & kBoltSingle) ? type->radius : type->radius / 3.0f) * type->scale;
     b->radius = type->radius * type->scale;
-    if (type->shootDebris >= 0 && gBoltWorldServices.startDebris)
-        gBoltWorldServices.startDebris(type->shootDebris, start, owner ? owner->velocity : nullptr);
+    if (type->shootDebris >= 0)
+        StartDebris(type->shootDebris, start, owner ? owner->velocity : nullptr);
 
     if (!b->target.object)
         b->flags2 &= ~(kBolt2Homing | kBolt2IgnoreOthers);
@@ -604,8 +587,8 @@ void Bolt_Launch(Bolt* b, CharacterInstance* owner, const float* start, const fl
             b->endTime = t;
             if (t <= 0.0f) {
                 for (int16_t debris : type->hitDebris)
-                    if (debris >= 0 && gBoltWorldServices.startDebris)
-                        gBoltWorldServices.startDebris(debris, b->lookAheadEnd, nullptr);
+                    if (debris >= 0)
+                        StartDebris(debris, b->lookAheadEnd, nullptr);
                 Bolt_End(b, 1);
                 bool taken = !(b->flags & kBoltNoCollide) && Bolt_TestCharacters(b, &b->points, b->halfLength);
                 if (!taken && b->hitObject != -1)
@@ -1110,7 +1093,7 @@ void HitLocomotePiece(const Bolt* b, WorldInfo* level)
 int32_t Bolt_HitObject(Bolt* b, WorldInfo* level)
 {
     Bolt_PlayHitSound(b);
-    if ((b->collisionMask & 0x800) && gBoltWorldServices.gizmoBoltHit && gBoltWorldServices.gizmoBoltHit(b, level))
+    if ((b->collisionMask & 0x800) && LevelGizmosHit(b, level))
         return 1;
     HitLocomotePiece(b, level);
     // Which other owners push the object and its hit notice are not given: a bolt on one only ends.
@@ -1169,8 +1152,8 @@ void Bolt_ImpactEffects(Bolt* b, BoltPoints* points, int32_t point, const float*
     }
     const float* at = points->p[point >= 0 && point < 3 ? point : 1];
     for (int16_t debris : type->hitDebris)
-        if (debris >= 0 && gBoltWorldServices.startDebris)
-            gBoltWorldServices.startDebris(debris, at, nullptr);
+        if (debris >= 0)
+            StartDebris(debris, at, nullptr);
     if (type->partHitEffect >= 0)
         StartTimedEffect(type->partHitEffect, mid);
     std::memcpy(mid, saved, sizeof saved);

@@ -118,28 +118,15 @@ extern Bolt* gLastCharacterBolt;
 // What the bolt code asks of characters, the world and the effects. Empty
 // entries answer "no" (0, null, -1) and do nothing.
 struct BoltWorldServices {
-    // Where a target is aimed at; 0 when it has no point (homing waits).
-    int32_t (*targetPoint)(const BoltTarget* target, float* out) = nullptr;
     int32_t (*friendlyFireOff)() = nullptr; // co-operative and not versus
     // The world and the effects.
-    void (*startDebris)(int32_t effect, const float* at, const float* velocity) = nullptr;
     // Emits count particles of a moving debris effect along the flight, turned by yaw
     // (after the quarter turn about X; -1 without an owner).
     void (*emitDebris)(int32_t effect, int32_t count, const float* at, const float* velocity, float frameTime,
                        int32_t yaw) = nullptr;
-    void* (*testParts)(Bolt* bolt, BoltPoints* points, int32_t hitterKind) = nullptr;
-    int32_t (*gizmoBoltHit)(Bolt* bolt, WorldInfo* level) = nullptr;
     // Torpedoes keep to the water: 1 with the surface height when the level
     // has water and the owner is not below it.
     int32_t (*torpedoWaterHeight)(const WorldInfo* level, const CharacterInstance* owner, float* height) = nullptr;
-    // Streak trails: whether the level's placed-effect set exists, the placed
-    // effect's index by name, and moving a trace instance (started when the
-    // handle is -1) from one point to another; returns the handle.
-    int32_t (*placedEffectsLoaded)(const WorldInfo* level) = nullptr;
-    int32_t (*findPlacedEffect)(const char* name) = nullptr;
-    int32_t (*moveTrace)(int32_t effect, int32_t handle, const float* from, const float* to) = nullptr;
-    // A scene-object target's position; 0 when it has its own engine object.
-    int32_t (*sceneTargetPosition)(const BoltTarget* target, float* out) = nullptr;
 };
 extern BoltWorldServices gBoltWorldServices;
 // Plays the sample (none below 0) at the point for every player; its voice, 0 none.
@@ -158,10 +145,8 @@ constexpr uint32_t kSurfaceReflective = 0x4;
 // The position of a running instance of the level's placed effects; 0 when none runs.
 int32_t Bolt_TracePosition(int32_t handle, float* out);
 
-// What drawing asks of the renderer.
+// The draw passes: the main view's, and a split screen's second view's.
 struct BoltDrawServices {
-    // The engine device's draw of the bolt's model; tests give their own view test.
-    int (*draw)(const RyHSpecial* handle, const float* matrix) = nullptr; // 1 when it drew
     int32_t firstPass = 0;
     int32_t secondPass = 1;
 };

@@ -10,9 +10,11 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/levels/EffectSlotScope_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
 #include "game/combat/Blasts.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/app/DovanConfig.h"
 #include "game/extras/Extras.h"
 #include "game/actions/FixedActionIds.h"
@@ -33,6 +35,9 @@
 #include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "ry2api/ry3d/DrawnSceneTestSupport_test.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/RyCameraTestSupport_test.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "ry2api/rycore/ryrandom.h"
 
@@ -66,7 +71,6 @@ RySpecial* const kModel = reinterpret_cast<RySpecial*>(uintptr_t(0x40));
 
 struct Recorded {
     std::vector<int32_t> sounds;
-    std::vector<int32_t> debris;
     int32_t ends = 0; // the types' end callbacks
     int32_t lookAheadHits = 0;
 };
@@ -90,6 +94,10 @@ protected:
         Keep(gCurrentWorld);
         Keep(gGameSfx);
         Keep(gCharacterSight); // a player's shots note attack events naming this test's characters
+        // The types' hit debris is a real particle type: its emitters show the impacts.
+        debris_.emplace(kDebrisSlot);
+        ASSERT_TRUE(debris_->ok());
+        debrisType_ = gEffectSlots[kDebrisSlot].index;
         gCurrentWorld = nullptr;
         // The game's own bolt sounds and two more, each a resident sample of its own.
         sounds_.emplace(std::initializer_list<int32_t>{kSampleBoltHit, kSampleBoltRicochet, kSampleBoltDeflect, 44, 77});
@@ -99,14 +107,13 @@ protected:
         gBolts = pool_.data();
         gBoltCursor = 0;
         gBoltHooks = BoltHooks{};
-        gBoltWorldServices.startDebris = [](int32_t effect, const float*, const float*) { gRec->debris.push_back(effect); };
         types_.assign(4, BoltType{});
         for (int32_t i = 0; i < 4; ++i) {
             snprintf(types_[i].name, sizeof types_[i].name, "t%d", i);
             types_[i].model.special = kModel;
             types_[i].speed = 10.0f;
             types_[i].duration = 1.0f;
-            types_[i].hitDebris[0] = 7;
+            types_[i].hitDebris[0] = int16_t(debrisType_);
         }
         table_ = BoltTypeTable{types_.data(), nullptr, 4};
         gBoltTypeTable = &table_;
@@ -120,6 +127,7 @@ protected:
         Collision_SetWorld(previousWorld_);
         gRec = nullptr;
         sounds_.reset();
+        debris_.reset();
         CharacterLevelTest::TearDown();
     }
 
@@ -210,11 +218,14 @@ protected:
         return Part_Create(&d, 0);
     }
 
-    // The impacts shown so far: each type's hit debris (effect 7) starts at every impact.
-    int32_t Impacts() const { return int32_t(std::count(rec.debris.begin(), rec.debris.end(), 7)); }
+    // The impacts shown so far: each type's hit debris starts an emitter at every impact.
+    int32_t Impacts() const { return int32_t(debris_->Started().size()); }
 
+    static constexpr int32_t kDebrisSlot = 1;
     Recorded rec;
     std::optional<game::test::GameSounds> sounds_;
+    std::optional<game::test::EffectSlotScope> debris_;
+    int32_t debrisType_ = -1;
     std::vector<uint8_t> partMemory_;
     static inline std::vector<int32_t> killedParts_;
     std::vector<Bolt> pool_;
@@ -275,7 +286,7 @@ TEST_F(BoltsTest, AMuzzleInsideAWallEndsTheBoltAtOnce)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->state & kBoltLive, 0u);
     EXPECT_LE(b->endTime, 0.0f);
-    EXPECT_EQ(rec.debris, std::vector<int32_t>{7});
+    EXPECT_EQ(Impacts(), 1);
     EXPECT_EQ(Heard(), std::vector<int32_t>{kSampleBoltHit});
 
     // A type of speed 0 ("speed 0" in the file) gets a finite impact time.
@@ -339,21 +350,16 @@ TEST_F(BoltsTest, AHomingBoltWaitsForItsDelayAndFliesOnPastItsDuration)
     gBoltHooks.homingTurnRate = 0.25f;
     types_[0].flags2 |= kBolt2Homing;
     types_[0].speed = 4.0f;
-    static BoltTarget target;
-    static float point[3] = {3.0f, 1.0f, 60.0f};
-    target = BoltTarget{point, kBoltTargetIsObject};
-    gBoltWorldServices.targetPoint = [](const BoltTarget*, float* out) {
-        std::memcpy(out, point, sizeof point);
-        return int32_t(1);
-    };
-    // The point stands for an object of its own: the bolt does not land on it.
-    gBoltWorldServices.sceneTargetPosition = [](const BoltTarget*, float*) { return int32_t(0); };
+    // The target is a character far ahead and aside, aimed at its centre; it has
+    // a body of its own, so the bolt does not land on it.
+    CharacterInstance* mark = Character(3.0f, 1.0f, 60.0f);
+    mark->physicsObjectId = 1;
     CharacterInstance* owner = Character(0, 1, -3);
-    owner->targetRecord.object = target.object;
-    owner->targetRecord.word = target.kind;
+    owner->targetRecord.object = mark;
+    owner->targetRecord.word = kBoltTargetIsCharacter;
     Bolt* b = Fire(0, 0, 1, 0, owner);
     ASSERT_TRUE(b->flags2 & kBolt2Homing);
-    ASSERT_EQ(b->target.object, point);
+    ASSERT_EQ(b->target.object, mark);
     Frames(8); // 0.133 s
     EXPECT_EQ(b->direction[0], 0.0f);
     Frames(3);
@@ -719,95 +725,79 @@ struct EffectLevel {
 
 TEST_F(BoltsTest, StreakBoltsDragTheirTraceAndEmitFromIt)
 {
-    struct Trace {
-        int32_t effect, handle;
-        float from, to;
-    };
-    static std::vector<Trace> moves;
     static std::vector<float> emittedAt;
-    static int32_t lookups = 0;
-    static int32_t trace = -1;
-    moves.clear();
     emittedAt.clear();
-    gBoltWorldServices.placedEffectsLoaded = [](const WorldInfo*) { return int32_t(1); };
-    gBoltWorldServices.findPlacedEffect = [](const char* name) {
-        ++lookups;
-        return std::strcmp(name, "ZapTrace") == 0 ? int32_t(9) : int32_t(-1);
-    };
-    gBoltWorldServices.moveTrace = [](int32_t effect, int32_t handle, const float* from, const float* to) {
-        moves.push_back({effect, handle, from[2], to[2]});
-        return trace;
-    };
     gBoltWorldServices.emitDebris = [](int32_t, int32_t, const float* at, const float*, float, int32_t) {
-        emittedAt.push_back(at[0]);
+        emittedAt.push_back(at[2]);
     };
-    // The trace is a real instance of the level's effects, standing at x = 400.
-    EffectScriptTest_LoadWithMark("Begin ZapTrace\nCallback Mark 0\nWaitUntil 100\nEnd\n", [](void*, float) {});
-    EffectLevel level;
-    trace = -1;
-    const float at400[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 400, 0, 0, 1};
-    Vfx_StartOrMove(level.thing, &trace, 0, at400);
-    ASSERT_GE(trace, 0);
     types_[0].flags2 |= kBolt2Streaks;
     types_[0].movingDebris[0] = 3;
     types_[0].movingDebrisRate[0] = 1;
     types_[1].movingDebris[0] = 3;
     types_[1].movingDebrisRate[0] = 1;
-    Fire(0);
-    Fire(1, 7.0f);
-    Frames(2);
-    ASSERT_EQ(moves.size(), 2u) << "only the streak bolt has a trace";
-    EXPECT_EQ(moves[0].effect, 9);
-    EXPECT_EQ(moves[0].handle, -1) << "started on the first frame";
-    EXPECT_EQ(moves[1].handle, trace) << "then moved";
-    EXPECT_FLOAT_EQ(moves[1].from, moves[0].to);
-    EXPECT_GT(moves[1].to, moves[1].from);
-    EXPECT_LE(lookups, 1) << "the effect is looked up once for the program";
-    EXPECT_EQ(emittedAt, (std::vector<float>{400.0f, 7.0f, 400.0f, 7.0f}));
+    // Without the level's placed effects a streak bolt drags no trace.
+    Bolt* early = Fire(0);
+    Bolts_Update(nullptr);
+    EXPECT_EQ(early->traceHandle, -1);
+    Bolts_Reset();
+    // The level's placed effects hold "ZapTrace".
+    EffectScriptTest_LoadWithMark("Begin ZapTrace\nCallback Mark 0\nWaitUntil 100\nEnd\n", [](void*, float) {});
+    EffectLevel level;
+    Bolt* streak = Fire(0);
+    Bolt* plain = Fire(1, 0.0f, 1.0f, 5.0f);
+    emittedAt.clear();
+    Bolts_Update(&level.world);
+    ASSERT_GE(streak->traceHandle, 0) << "started on the first frame";
+    EXPECT_EQ(plain->traceHandle, -1) << "only the streak bolt has a trace";
+    const int32_t handle = streak->traceHandle;
+    const VfxInstance* trace = VfxInstance_Find(level.thing->set, handle);
+    ASSERT_NE(trace, nullptr);
+    EXPECT_EQ(trace->definition, EffectScript_Find("ZapTrace"));
+    const float firstZ = trace->matrix[14];
+    EXPECT_FLOAT_EQ(firstZ, streak->position[2]);
+    Bolts_Update(&level.world);
+    EXPECT_EQ(streak->traceHandle, handle) << "then moved";
+    EXPECT_GT(trace->matrix[14], firstZ);
+    EXPECT_FLOAT_EQ(trace->matrix[14], streak->position[2]);
+    // The streak bolt's debris comes from its trace, the other's from itself.
+    ASSERT_EQ(emittedAt.size(), 4u);
+    EXPECT_FLOAT_EQ(emittedAt[0], firstZ);
+    EXPECT_GT(emittedAt[1], 5.0f);
+    EXPECT_FLOAT_EQ(emittedAt[2], trace->matrix[14]);
+    EXPECT_FLOAT_EQ(emittedAt[3], plain->position[2]);
     EffectScript_Release();
 }
 
 TEST_F(BoltsTest, ABoltSteeredAtASceneObjectEndsOnIt)
 {
-    static const float kAt[3] = {3.0f, 2.0f, 1.0f};
-    gBoltWorldServices.sceneTargetPosition = [](const BoltTarget*, float* out) {
-        std::memcpy(out, kAt, sizeof kAt);
-        return int32_t(1);
-    };
-    static float endedAt[3];
-    gBoltWorldServices.testParts = [](Bolt* b, BoltPoints* points, int32_t) -> void* {
-        if (b->state & kBoltLive)
-            return nullptr; // only the test at its end takes it
-        std::memcpy(endedAt, points->p[1], sizeof endedAt);
-        return b;
-    };
+    // A breakable of the level with no body of its own: the look-ahead cannot meet it, so the bolt ends at its
+    // centre.
+    BlowUp breakable;
+    breakable.centre[0] = 3.0f, breakable.centre[1] = 2.0f, breakable.centre[2] = 1.0f;
     types_[0].duration = 0.05f;
     types_[0].flags2 |= kBolt2IgnoreOthers;
-    int dummy = 0;
-    const BoltTarget target{&dummy, kBoltTargetIsObject};
+    const BoltTarget target{&breakable, kBoltTargetIsObject};
     float m[16];
     Bolt_PitchYawMatrix(m, 0, 0);
     const float start[3] = {0, 1, 0};
     Bolt_Launch(&gBolts[0], nullptr, start, m, 0, 0, &target);
     Frames(5);
     EXPECT_FALSE(gBolts[0].state & kBoltLive);
-    EXPECT_FLOAT_EQ(endedAt[0], 3.0f);
+    EXPECT_FLOAT_EQ(gBolts[0].position[0], 3.0f);
+    EXPECT_FLOAT_EQ(gBolts[0].points.p[1][0], 3.0f);
     EXPECT_FLOAT_EQ(gBolts[0].points.p[2][2], 1.0f);
     EXPECT_FLOAT_EQ(gBolts[0].box[4], 2.0f);
 }
 
-TEST_F(BoltsTest, AnObjectHitGoesToTheGizmosFirstThenRicochetsOffADeflectingSurface)
+// A level breakable taking the hit is checked on a real level (BlowUpLevel);
+// here no gizmo takes it, so a deflecting surface sends a copy back.
+TEST_F(BoltsTest, AnObjectHitNoGizmoTakesRicochetsOffADeflectingSurface)
 {
-    static int32_t gizmoAnswer = 1;
-    gBoltWorldServices.gizmoBoltHit = [](Bolt*, WorldInfo*) { return gizmoAnswer; };
     const int32_t deflecting = TerrainIndex("deflecto");
     Bolt* b = Fire(0);
     b->collisionMask |= 0x800;
     b->hitSurface = uint8_t(deflecting);
     b->hitNormal[2] = -1.0f;
-    EXPECT_EQ(Bolt_HitObject(b, nullptr), 1);
-    EXPECT_FALSE(gBolts[1].state & kBoltLive) << "a gizmo took it: no ricochet";
-    gizmoAnswer = 0;
     Heard().clear();
     EXPECT_EQ(Bolt_HitObject(b, nullptr), 0);
     EXPECT_TRUE(gBolts[1].state & kBoltLive);
@@ -986,18 +976,33 @@ TEST_F(BoltsTest, FindLiveAndThreats)
 
 namespace {
 
+// The types' model is a small special of a drawn scene, culled by the engine's
+// own view test: the camera stands at z = 5 looking back along -z, so a bolt
+// flying along +z is seen until it passes z = 5.
 class BoltDrawTest : public BoltsTest {
 protected:
     void SetUp() override
     {
         BoltsTest::SetUp();
         Keep(gBoltDrawServices);
+        Keep(ryFrameState.currentCamera);
         gBoltDrawServices = BoltDrawServices{};
-        gBoltDrawServices.draw = [](const RyHSpecial*, const float* m) {
-            // "Seen" while in front of the camera at z < 5.
-            return int(m[14] < 5.0f);
-        };
+        drawn_.emplace();
+        RySpecial& model = drawn_->Add();
+        model.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+        for (int j = 0; j < 3; ++j)
+            model.extentA[j] = -0.01f, model.extentB[j] = 0.01f;
+        for (BoltType& t : types_)
+            t.model = drawn_->Handle(0);
+        ryRndrSubmit.clipOverride = -1; // the view test itself, not a forced answer
+        ryFrameState.currentCamera = ry::test::CameraAt(0.0f, 1.0f, 5.0f, 1.0f, 0.01f, true);
     }
+    void TearDown() override
+    {
+        drawn_.reset();
+        BoltsTest::TearDown();
+    }
+    std::optional<ry::test::DrawnScene<1>> drawn_;
 };
 
 TEST_F(BoltDrawTest, ASeenBoltLeavingTheViewEndsOneSecondLaterWithoutItsEndCallback)
@@ -1020,9 +1025,11 @@ TEST_F(BoltDrawTest, ASeenBoltLeavingTheViewEndsOneSecondLaterWithoutItsEndCallb
     EXPECT_NEAR(b->age, 5.0f / 30.0f + 1.0f, 3.0f / 60.0f);
     EXPECT_EQ(endCallbacks, 0);
     EXPECT_EQ(Impacts(), 0);
+    EXPECT_FALSE(drawn_->Draws().empty()) << "its model went to the renderer while in view";
 
-    // One never seen lives its normal life.
-    gBoltDrawServices.draw = [](const RyHSpecial*, const float*) { return 0; };
+    // One never seen lives its normal life: the camera looks elsewhere.
+    ryFrameState.currentCamera = ry::test::CameraAt(1000.0f, 1000.0f, 1000.0f, 1.0f, 0.01f);
+    drawn_->Clear();
     types_[0].duration = 2.0f;
     b = Fire(0);
     for (frames = 0; (b->state & kBoltLive) && frames < 600; ++frames) {
@@ -1031,6 +1038,7 @@ TEST_F(BoltDrawTest, ASeenBoltLeavingTheViewEndsOneSecondLaterWithoutItsEndCallb
     }
     EXPECT_NEAR(b->age, 2.0f, 1.5f / 60.0f);
     EXPECT_EQ(endCallbacks, 1);
+    EXPECT_TRUE(drawn_->Draws().empty());
 }
 
 // In split screen a bolt out of both views counts its time off screen once a

@@ -83,7 +83,6 @@ protected:
     {
         GameCoreTest::SetUp();
         savedBumpBlend_ = gCharacterBumpBlend;
-        savedThrown_ = gThrownItemServices;
         savedItemUse_ = gItemUseServices;
         // The installation fills these; later tests find them as they were.
         servicesKept_(gAreaCharacterServices);
@@ -117,7 +116,6 @@ protected:
         gSignalSettings = GizmoSignalSettings{};
         gSpellItOptions = SpellItOptions{};
         gCharacterBumpBlend = savedBumpBlend_;
-        gThrownItemServices = savedThrown_;
         gItemUseServices = savedItemUse_;
         servicesKept_.Restore();
         GameCoreTest::TearDown();
@@ -132,7 +130,6 @@ protected:
     std::vector<LevelRecord> levels_;
     std::vector<AreaRecord> areas_;
     CharacterBumpBlendFn savedBumpBlend_ = nullptr;
-    ThrownItemServices savedThrown_;
     ItemUseServices savedItemUse_;
     ry::test::KeptGlobals servicesKept_;
 };

@@ -401,7 +401,6 @@ const HookTable kHookTables[] = {
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gGuideServices, createGuide, removeCharacter, findDoor, linkGizmo),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
-    RY_HOOKS(gThrownItemServices, breakableOfObject, drawItem),
     // game/spells: spells and casting
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
     // rumble stays: the pad rumble is a device.
@@ -505,9 +504,7 @@ const HookTable kHookTables[] = {
     // other.
     // torpedoWaterHeight optional: the owner's water mode is not given; without it torpedoes fly on the bolt rules
     // alone.
-    RY_HOOKS(gBoltWorldServices, targetPoint,
-             startDebris, emitDebris, testParts, gizmoBoltHit, placedEffectsLoaded,
-             findPlacedEffect, moveTrace, sceneTargetPosition),
+    RY_HOOKS(gBoltWorldServices, emitDebris),
     // boltProof, jinxFlags, hitCounts, alwaysHit, heldByPlant, rememberSource, knock optional: read only by the
     // spell-bolt record's affect and hit tests (gBoltInterface), which no bolt runs in play.
     RY_HOOKS(gBoltReactions),
@@ -526,7 +523,7 @@ const HookTable kHookTables[] = {
     // throwAbility optional: the definitions' throw ability is not given; without it no target is thrown.
     // rumble, rumbleAll stay: the pad rumble is a device.
     RY_HOOKS(gMagicCast, rumble, launch, rumbleAll),
-    RY_HOOKS(gDetonatorServices, groundHeight, typeLoaded, createCharacter, killCharacter),
+    RY_HOOKS(gDetonatorServices, typeLoaded, createCharacter),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
     // pick takes characters only.
     // aimHeight, flatAim, takeOverShoots optional: the aim height, flat-aim bit and take-over shooting bits are not
@@ -539,7 +536,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gWandLight, rumbleFrames),
     // rumbleAll stays: the pad rumble is a device.
     RY_HOOKS(gBlastServices, rumbleAll),
-    RY_HOOKS(gBoltDrawServices, draw),
     // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.
     RY_HOOKS(gMiniCutCaptions),
     // levels, camera, specials, cutscenes, builder, pickups, transitions, app and the framework side

@@ -46,9 +46,7 @@ protected:
         Blasts_Clear();
 
 
-        // No ground double: the detonator's probes go through the collision world.
         gDetonatorServices = DetonatorServices{};
-        gDetonatorServices.groundHeight = DetonatorServices_Defaults().groundHeight;
         // The blast reaches the pool's characters and hits through the game's hit code.
         gBlastServices = BlastServices{};
         // The model has one piece, above the character's feet; the part is the pool's own.

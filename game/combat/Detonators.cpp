@@ -141,7 +141,9 @@ void RecordMatrix(const PlacedDetonator& r, float m[16])
 // A character's own body is kept out of its probe.
 float Ground(const float at[3], CharacterInstance* character = nullptr)
 {
-    return S().groundHeight ? S().groundHeight(at, character) : kNoGround;
+    if (character)
+        return Character_ProbeGroundClear(character, at, kGroundReach, nullptr);
+    return Collision_FindGround(at, 0, kGroundReach, kGroundReach, 0);
 }
 
 // The nearest walking-bomb path of the level to a point, with its squared
@@ -250,17 +252,6 @@ void WalkPath(PlacedDetonator& r, CharacterInstance* c)
 DetonatorServices DetonatorServices_Defaults()
 {
     DetonatorServices s;
-    s.killCharacter = [](CharacterInstance* c, int32_t how) {
-        if (how == 3)
-            Character_Killed(c, 3, nullptr, 0, 1, 0.0f, 0);
-        else
-            Character_Killed(c, 1, nullptr, 1, 1, 0.0f, 0);
-    };
-    s.groundHeight = [](const float at[3], CharacterInstance* character) {
-        if (character)
-            return Character_ProbeGroundClear(character, at, kGroundReach, nullptr);
-        return Collision_FindGround(at, 0, kGroundReach, kGroundReach, 0);
-    };
     s.typeLoaded = [](int32_t type) { return Character_LoadedRecord(type) != nullptr; };
     s.createCharacter = [](int32_t type, const float at[3], uint16_t yaw, const char* name) {
         return Character_Create(static_cast<uint32_t>(type), at, yaw, name);
@@ -606,10 +597,9 @@ void Detonators_Explode(void*, PlacedDetonator* r, int32_t keepCarried)
                 b->playerIndex = r->playerIndex;
             }
             Sound(51, carried->centre);
-            if (S().killCharacter)
-                S().killCharacter(carried, 3);
-        } else if (S().killCharacter) {
-            S().killCharacter(carried, 1);
+            Character_Killed(carried, 3, nullptr, 0, 1, 0.0f, 0);
+        } else {
+            Character_Killed(carried, 1, nullptr, 1, 1, 0.0f, 0);
         }
     }
 }

@@ -100,12 +100,9 @@ struct DetonatorTable {
 
 // What the table reaches; an empty entry answers as the neighbour being absent.
 struct DetonatorServices {
-    // The ground below a point (2000000.0 none), the character's own body kept out of the probe.
-    float (*groundHeight)(const float at[3], CharacterInstance* character) = nullptr;
-    // The carried character: whether its type is loaded, its creation and its death.
+    // The carried character: whether its type is loaded and its creation.
     bool (*typeLoaded)(int32_t type) = nullptr;
     CharacterInstance* (*createCharacter)(int32_t type, const float at[3], uint16_t yaw, const char* name) = nullptr;
-    void (*killCharacter)(CharacterInstance* c, int32_t how) = nullptr;
     // The pad's detonator button (the character's pad record, words 1 and 2, against this mask).
     uint32_t button = 0x20; // the special button of the default layout
     int32_t putdownAnim = 146, pickupAnim = 107;

@@ -50,10 +50,13 @@ struct DetonatorsTest : ::testing::Test {
     static inline CharListEntry entry;
     static inline CharacterInstance carriedPool[4];
     static inline int32_t carriedUsed = 0;
-    static inline int32_t kills = 0;
     ExtrasState keptExtras;
     WorldInfo world;
     WorldInfo* keptWorld = nullptr;
+    // The level's collision: a floor whose top is at height 0, around the origin.
+    std::unique_ptr<KineScene> level;
+    std::unique_ptr<RigidBody> floor;
+    KineScene* keptCollision = nullptr;
     ExtraDefinition moreDetonatorsExtra{"CHEAT_MOREDETONATORS", nullptr, 0};
     ExtraRecord moreDetonators;
 
@@ -76,12 +79,20 @@ struct DetonatorsTest : ::testing::Test {
         gExtras = ExtrasState{};
         gExtras.list = &moreDetonators;
         gExtras.count = 1;
-        carriedUsed = kills = 0;
+        carriedUsed = 0;
+        KineAgentTable_Fill();
+        KineSolver::Create();
+        level = std::make_unique<KineScene>(64);
+        KineMatrix below = KineIdentity();
+        below.row[3] = KineVec(0.0f, -0.5f, 0.0f);
+        floor.reset(kinetest::MakeBoxBody(KineVec(50.0f, 0.5f, 50.0f, 0), below, 0.0f));
+        level->AddEntity(floor.get());
+        keptCollision = Collision_GetWorld();
+        Collision_SetWorld(level.get());
         Blasts_Clear();
         gBlastServices = BlastServices{};
         gDetonatorServices = DetonatorServices{};
         DetonatorServices& s = gDetonatorServices;
-        s.groundHeight = [](const float*, CharacterInstance*) { return 0.0f; };
         s.typeLoaded = [](int32_t) { return true; };
         s.createCharacter = [](int32_t, const float*, uint16_t, const char*) -> CharacterInstance* {
             CharacterInstance& c = carriedPool[carriedUsed++ % 4];
@@ -89,7 +100,6 @@ struct DetonatorsTest : ::testing::Test {
             c.stateFlags = 0x3u;
             return &c;
         };
-        s.killCharacter = [](CharacterInstance*, int32_t) { ++kills; };
         uint8_t* cursor = region;
         Detonators_Init(12, 1, 2, 3, 0, &cursor, 0, nullptr);
         Detonators_RegisterGameTypes("WalkingBomb");
@@ -99,6 +109,10 @@ struct DetonatorsTest : ::testing::Test {
     }
     void TearDown() override
     {
+        Collision_SetWorld(keptCollision);
+        level->RemoveEntity(floor.get());
+        floor.reset();
+        level.reset();
         gExtras = keptExtras;
         gCurrentWorld = keptWorld;
         Detonators_Release();
@@ -320,10 +334,18 @@ TEST_F(DetonatorsTest, PlacingNeedsSpaceAndAFreeAllowance)
     ClearSounds();
     TapAt(other, 0.1f);
     EXPECT_EQ(Sounds(), std::vector<int32_t>{kSoundDetonatorRefused});
-    other.bottomPoint[1] = 0.155f;
+    // The floor's top is the ground the probe finds (to the cast's precision): a
+    // little less than the spacing above it still places, a little more is refused.
+    other.bottomPoint[1] = 0.145f;
     ClearSounds();
     TapAt(other, 9.0f);
+    EXPECT_TRUE(Sounds().empty() || Sounds().back() != kSoundDetonatorRefused);
+    EXPECT_EQ(InUse(), 7);
+    other.bottomPoint[1] = 0.165f;
+    ClearSounds();
+    TapAt(other, 12.0f);
     EXPECT_EQ(Sounds(), std::vector<int32_t>{kSoundDetonatorRefused});
+    EXPECT_EQ(InUse(), 7);
 }
 
 // Standing is the on-ground byte, a running ground contact timer or ground
@@ -370,8 +392,12 @@ TEST_F(DetonatorsTest, OnlyOneDecoyAndItsCarriedCharacterDiesInTheBlast)
     EXPECT_EQ(Detonators_Table()->types[2].characterType, 12);
     EXPECT_EQ(Detonators_OwnerHasType(&c, 2), 1);
     EXPECT_EQ(PlaceAt(c, 2.0f), nullptr); // one at a time
+    CharacterInstance* carried = decoy->carried;
+    carried->hitPoints = 4;
     Detonators_Explode(nullptr, decoy, 0);
-    EXPECT_EQ(kills, 1);
+    // The game's death: dying, with every point gone.
+    EXPECT_EQ(carried->stateFlags >> 24, 3u);
+    EXPECT_EQ(carried->hitPoints, 0);
     EXPECT_EQ(Blasts_Get(0)->options, 0x20067u);
     EXPECT_EQ(Blasts_Get(1)->options, 0x4061u);
     EXPECT_EQ(Detonators_OwnerHasType(&c, 2), 0);
@@ -523,11 +549,7 @@ TEST_F(DetonatorsTest, OwnerLookupsPreferTheOldestAndTheDrawnOrNear)
 // off a plain wall and sets it off against one of the explosive surface kind.
 TEST_F(DetonatorsTest, AWalkingBombBouncesOffAWallAndExplodesAgainstAnExplosiveOne)
 {
-    KineAgentTable_Fill();
-    KineSolver::Create();
-    KineScene scene(64);
-    KineScene* previous = Collision_GetWorld();
-    Collision_SetWorld(&scene);
+    KineScene& scene = *level;
     struct Case {
         const char* what;
         int8_t surface;
@@ -560,7 +582,6 @@ TEST_F(DetonatorsTest, AWalkingBombBouncesOffAWallAndExplodesAgainstAnExplosiveO
         scene.RemoveEntity(wall);
         delete wall;
     }
-    Collision_SetWorld(previous);
 }
 
 } // namespace

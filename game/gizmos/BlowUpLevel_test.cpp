@@ -286,7 +286,11 @@ TEST_F(BlowUpLevel, TheGamesHooksCastRaysFindTheGroundAndTakeRealBoltsByTheirBod
     bolt.target = BoltTarget{&other, kBoltTargetSet | kBoltTargetIsCharacter};
     EXPECT_EQ(manager->BoltHit(&world, &bolt, 0), 0u);
     bolt.target = BoltTarget{};
-    EXPECT_EQ(GizmoSys_BoltHit(sys, &world, &bolt, 0), true);
+    // The bolt's own object hit hands it to the level's gizmos first; the crate takes it.
+    type.hitSound = -2; // the bolt's own hit sound aside
+    bolt.collisionMask |= 0x800;
+    bolt.hitSurface = 255;
+    EXPECT_EQ(Bolt_HitObject(&bolt, &world), 1);
     EXPECT_TRUE(b->state & kBlowUpBroken);
     EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{137}) << "the break sound of a plain object";
     EXPECT_EQ(manager->BoltHit(&world, &bolt, 0), 0u) << "broken already";

@@ -14,6 +14,11 @@
 #include "game/items/ItemNamesTestSupport_test.h"
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemWorld.h"
+#include "game/items/ThrownItems.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
+#include "gameapi/effects/objects/part/PartPoolScope_test.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "physics/testing/BoxBody.h"
 #include "game/levels/GameWorld.h"
 #include "game/app/GameRules.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
@@ -234,4 +239,59 @@ TEST_F(ItemThrowAtBlowUpTest, AimingOnTheScreenFindsAPlugTakingTheThrowablesBits
     plug->pluggedBits = 0;
     GameFramework_SetViewCamera(nullptr, keptView, 0, 0);
 }
+// A bounce off a body hits the level's breakable whose special owns that body;
+// a bounce off anything else hits the breakable the item was sent to only when
+// the item lies within 0.4 + its radius of it.
+TEST_F(ItemThrowAtBlowUpTest, ABounceHitsTheTouchedBreakableElseTheTargetWhenNear)
+{
+    partest::PartPoolScope pool;
+    // Two breakables a thrown item can break, each with hits to spare: a hit takes one.
+    BlowUp* touched = Breakable(0.0f, 0.0f, 0.0f, kBreakableShot);
+    BlowUp* target = Breakable(0.0f, 0.0f, 2.0f, kBreakableShot);
+    target->position[2] = 2.0f;
+    // The touched one's special is a scene object whose body the bounce meets;
+    // the other body belongs to no special.
+    NamedSpecial special;
+    touched->special = &special;
+    const KineMatrix pose = KineIdentity();
+    std::unique_ptr<RigidBody> owned(kinetest::MakeBoxBody(KineVec(0.5f, 0.5f, 0.5f, 0), pose, 0.0f));
+    std::unique_ptr<RigidBody> stray(kinetest::MakeBoxBody(KineVec(0.5f, 0.5f, 0.5f, 0), pose, 0.0f));
+    owned->user = static_cast<Placeable*>(special.object);
+    ItemType plain;
+    GizItem item;
+    item.type = &plain;
+    item.itemFlags = kGizItemThrown;
+    item.radius = 0.1f;
+    TargetRecord r;
+    r.object = target;
+    r.word = kTargetDestroyable;
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float v[3] = {0, 0, 1};
+    EffectPart* p = ThrownItem_Launch(nullptr, m, v, &item, 0, &r, 0.0f);
+    ASSERT_NE(p, nullptr);
+    struct Case {
+        const char* what;
+        bool contact;
+        intptr_t object;
+        float z;
+        BlowUp* hit;
+    } cases[] = {{"its body", true, reinterpret_cast<intptr_t>(owned.get()), 0.0f, touched},
+                 {"an unknown body, the target near", true, reinterpret_cast<intptr_t>(stray.get()), 1.55f, target},
+                 {"no body, the target near", true, -1, 1.55f, target},
+                 {"no body, the target far", true, -1, 1.45f, nullptr},
+                 {"no contact", false, -1, 2.0f, nullptr}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        touched->hitsLeft = target->hitsLeft = 3;
+        p->flags = k.contact ? (PART_FLAG_ACTIVE | 0x4u) : PART_FLAG_ACTIVE;
+        p->hitObject = k.object;
+        p->position[2] = k.z;
+        ThrownItem_OnBounce(p);
+        EXPECT_EQ(touched->hitsLeft, k.hit == touched ? 2 : 3);
+        EXPECT_EQ(target->hitsLeft, k.hit == target ? 2 : 3);
+    }
+    ThrownItem_KillPart(p);
+    touched->special = nullptr;
+}
+
 } // namespace

@@ -16,6 +16,9 @@
 #include "game/items/ItemWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/FloatingBricks.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
 #include "game/actions/ActionBlock.h"
 #include "game/characters/BreakUpPieces.h"
 #include "game/characters/CharacterPredicates.h"
@@ -38,8 +41,6 @@ constexpr float kTwoPi = 6.2831853f;
 
 ItemFlight gFlights[kFlights];
 float gHomingSpeed = kDefaultHomingSpeed;
-
-const ThrownItemServices& S() { return gThrownItemServices; }
 
 bool Info(const ItemFlight* f, ThrownItemInfo* out)
 {
@@ -124,9 +125,16 @@ void* LevelBreakableOfObject(intptr_t hitObject)
     return nullptr;
 }
 
-void* BreakableOfObject(intptr_t hitObject)
+void* BreakableOfObject(intptr_t hitObject) { return LevelBreakableOfObject(hitObject); }
+
+// The item's special drawn lit at the matrix; false for an item with no model to draw.
+bool DrawItem(void* item, const float matrix[16])
 {
-    return (S().breakableOfObject ? S().breakableOfObject : LevelBreakableOfObject)(hitObject);
+    const KuboSpecial* special = static_cast<GizItem*>(item)->special;
+    if (!special || !special->object)
+        return false;
+    SceneInstance_DrawLit(&special->object->drawn, matrix, 0, nullptr, nullptr);
+    return true;
 }
 
 EffectPart* CreatePart(const PartDesc* desc) { return Part_Create(desc, -1); }
@@ -161,13 +169,6 @@ void GoHome(ItemFlight* f)
 }
 
 } // namespace
-
-// The breakables' search is the game's own; tests put their own in.
-ThrownItemServices gThrownItemServices = [] {
-    ThrownItemServices s;
-    s.breakableOfObject = LevelBreakableOfObject;
-    return s;
-}();
 
 // The flight's view of the item: the type's three flag words (its ability
 // words, then its behaviour word), strength, guard kinds, the put-down sound
@@ -547,7 +548,7 @@ int32_t ThrownItem_Draw(EffectPart* p)
     std::memcpy(m, p->matrix, sizeof m);
     for (int k = 0; k < 3; ++k)
         m[12 + k] -= info.holdHeight * m[4 + k];
-    if (!(S().drawItem && S().drawItem(f->item, m)))
+    if (!DrawItem(f->item, m))
         return 0;
     if (auto notice = reinterpret_cast<ItemHookDrawNoticeFn>(gItemHookSlots[kItemHookDrawNotice]))
         notice(nullptr, nullptr, Item(f), nullptr, m, f->catchTime, Item(f)->index);

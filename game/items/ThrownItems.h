@@ -51,21 +51,12 @@ struct ItemFlight {
 // The flight's view of an item (false, and an empty view, for an item without a type).
 bool ThrownItems_ReadItem(const void* item, ThrownItemInfo* out);
 
-struct ThrownItemServices {
-    // The level's breakable whose body a bounce touched (null: none; an empty entry: the search of
-    // the level's breakable manager by the body's scene object).
-    void* (*breakableOfObject)(intptr_t hitObject) = nullptr;
-    // The draw: the item's special drawn at a matrix (false without one); the draw notice (hook 4)
-    // follows when the item hooks have one.
-    bool (*drawItem)(void* item, const float matrix[16]) = nullptr;
-};
-extern ThrownItemServices gThrownItemServices;
 // Target points: a character's centre and top height, a breakable's hit point, a socket's plug point.
 float ThrownItems_TopHeight(const CharacterInstance* c);
 bool ThrownItems_ProtectedFrom(const CharacterInstance* c, uint32_t mask);
 void ThrownItems_DropItems(CharacterInstance* c);
 void ThrownItems_PlaySound(int32_t sound, const float at[3]);
-// The game's draw of the item's special, and the item code's launch of a flight.
+// The item code's launch of a flight.
 void ThrownItems_InstallServices();
 
 constexpr float kDefaultHomingSpeed = 2.8f;

@@ -9,15 +9,10 @@
 #include "game/items/ItemUse.h"
 #include "game/items/ItemWorld.h"
 #include "game/levels/GameWorld.h"
-#include "game/specials/KuboSpecial.h"
 #include "game/sound/GameSfx.h"
 #include "gameapi/effects/objects/part/Parts.h"
-#include "gameapi/scene/SceneObject.h"
-#include "ry2api/ry3d/ryscenelitdraw.h"
 
 namespace {
-
-GizItem* AsItem(void* item) { return static_cast<GizItem*>(item); }
 
 constexpr uint32_t kInvulnerable = 1u << 30; // behaviour word 2
 
@@ -47,16 +42,6 @@ void* CreateFlight(CharacterInstance* thrower, const float* matrix, const float*
 
 void ThrownItems_InstallServices()
 {
-    ThrownItemServices& s = gThrownItemServices;
-    if (!s.drawItem)
-        s.drawItem = [](void* item, const float matrix[16]) {
-            const KuboSpecial* special = AsItem(item)->special;
-            if (!special || !special->object)
-                return false;
-            SceneInstance_DrawLit(&special->object->drawn, matrix, 0, nullptr, nullptr);
-            return true;
-        };
-
     ItemUseServices& u = gItemUseServices;
     if (!u.createFlight)
         u.createFlight = CreateFlight;

@@ -32,7 +32,6 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gThrownItemServices);
         Keep(gItemUseServices);
         Keep(gHitSettings);
         Keep(gHitSideChannel);
@@ -43,7 +42,6 @@ protected:
         gHitSettings = HitSettings{};
         gHitSideChannel = HitSideChannel{};
         gItemUseServices = ItemUseServices{};
-        gThrownItemServices = ThrownItemServices{};
         ThrownItems_InstallServices();
         ended.clear();
 

@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
 #include "game/items/GizItem.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
@@ -25,7 +26,6 @@
 namespace {
 
 struct ThrownItemsTest : ::testing::Test {
-    ThrownItemServices saved = gThrownItemServices;
     float savedFrame = Game_FrameTime;
     CharacterLevel savedLevel = gCharacterLevel;
     void* savedSlots[kItemHookSlots];
@@ -48,7 +48,6 @@ struct ThrownItemsTest : ::testing::Test {
         item.type = &type;
         Plain();
         homes = 0;
-        gThrownItemServices = ThrownItemServices{};
         // The flight end hook keeps the item: each going home is counted there.
         std::memcpy(savedSlots, gItemHookSlots, sizeof savedSlots);
         std::memset(gItemHookSlots, 0, sizeof gItemHookSlots);
@@ -64,7 +63,6 @@ struct ThrownItemsTest : ::testing::Test {
         for (const EffectPart* made : pool.Made())
             if (auto* p = const_cast<EffectPart*>(made); ThrownItem_Flight(p))
                 ThrownItem_KillPart(p);
-        gThrownItemServices = saved;
         item.type = nullptr;
         std::memcpy(gItemHookSlots, savedSlots, sizeof savedSlots);
         gCharacterLevel = savedLevel;
@@ -280,13 +278,10 @@ TEST_F(ThrownItemsTest, BelowTheFloorItGoesHomeAndItDrawsAtItsHoldHeight)
     EXPECT_EQ(homes, 1);
     p->position[1] = 0.0f;
 
-    static float drawnAt[3];
+    // The item's model is a piece of a drawn scene: its draws are read back from the scene.
+    gizmo_test::LitDrawScene scene;
     static int notices = 0;
     notices = 0;
-    gThrownItemServices.drawItem = [](void*, const float m[16]) {
-        drawnAt[0] = m[12], drawnAt[1] = m[13], drawnAt[2] = m[14];
-        return true;
-    };
     static GizItem* noticed = nullptr;
     item.index = 9;
     gItemHookSlots[kItemHookDrawNotice] = reinterpret_cast<void*>(
@@ -299,16 +294,26 @@ TEST_F(ThrownItemsTest, BelowTheFloorItGoesHomeAndItDrawsAtItsHoldHeight)
     item.centreHeight = 0.25f;
     p->lifeLeft = 0.0f; // shown whatever the frame
     p->matrix[13] = 1.0f;
+    // Without a model nothing is drawn, and nobody is told of a draw.
+    item.special = nullptr;
+    EXPECT_EQ(ThrownItem_Draw(p), 0);
+    EXPECT_EQ(notices, 0);
+    item.special = scene.Piece();
     EXPECT_EQ(ThrownItem_Draw(p), 0);
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(noticed, &item);
-    EXPECT_FLOAT_EQ(drawnAt[1], 0.75f); // moved down its own up axis by the hold height
+    std::vector<gizmo_test::LitDraw> draws = scene.Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_FLOAT_EQ(draws[0].at[1], 0.75f); // moved down its own up axis by the hold height
     // Nobody listening for the draw: the item is drawn all the same.
     gItemHookSlots[kItemHookDrawNotice] = nullptr;
-    drawnAt[1] = 0.0f;
+    scene.Clear();
     EXPECT_EQ(ThrownItem_Draw(p), 0);
-    EXPECT_FLOAT_EQ(drawnAt[1], 0.75f);
+    draws = scene.Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_FLOAT_EQ(draws[0].at[1], 0.75f);
     EXPECT_EQ(notices, 1);
+    item.special = nullptr; // the scene's piece goes with the scene
 }
 
 // Sent to a breakable or a socket, an item holds off pick-up; the timer (the
@@ -408,56 +413,6 @@ TEST_F(ThrownItemsTest, AFlyingCopyOfADefaultItemMarksItsTypeOnTheThrower)
         EXPECT_FLOAT_EQ(item.current[0], 1.5f); // the item follows its part
         ThrownItem_KillPart(p);
     }
-}
-
-// A bounce off a body hits the breakable that body belongs to; a bounce off
-// anything else hits the breakable the item was sent to only when the item
-// lies within 0.4 + its radius of it.
-TEST_F(ThrownItemsTest, ABounceHitsTheTouchedBreakableElseTheTargetWhenNear)
-{
-    // Two breakables a thrown item can break, each with hits to spare: a hit takes one.
-    static BlowUp touched;
-    gThrownItemServices.breakableOfObject = [](intptr_t object) -> void* { return object == 42 ? &touched : nullptr; };
-    WorldInfo world;
-    WorldInfo* const savedWorld = gCurrentWorld;
-    gCurrentWorld = &world;
-    BlowUpData kind;
-    kind.typeFlags = kBreakableShot;
-    BlowUp target;
-    target.position[2] = 2.0f;
-    target.centre[2] = 2.0f;
-    for (BlowUp* b : {&touched, &target}) {
-        b->data = &kind;
-        b->flags |= kGizmoActive | kGizmoVisible;
-    }
-    TargetRecord r;
-    r.object = &target;
-    r.word = kTargetDestroyable;
-    EffectPart* p = Launch(&r);
-    ASSERT_NE(p, nullptr);
-    struct Case {
-        const char* what;
-        bool contact;
-        intptr_t object;
-        float z;
-        void* hit;
-    } cases[] = {{"its body", true, 42, 0.0f, &touched},
-                 {"an unknown body, the target near", true, 7, 1.55f, &target},
-                 {"no body, the target near", true, -1, 1.55f, &target},
-                 {"no body, the target far", true, -1, 1.45f, nullptr},
-                 {"no contact", false, -1, 2.0f, nullptr}};
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        touched.hitsLeft = target.hitsLeft = 3;
-        p->flags = k.contact ? (PART_FLAG_ACTIVE | 0x4u) : PART_FLAG_ACTIVE;
-        p->hitObject = k.object;
-        p->position[2] = k.z;
-        ThrownItem_OnBounce(p);
-        EXPECT_EQ(touched.hitsLeft, k.hit == &touched ? 2 : 3);
-        EXPECT_EQ(target.hitsLeft, k.hit == &target ? 2 : 3);
-    }
-    touched.data = nullptr;
-    gCurrentWorld = savedWorld;
 }
 
 } // namespace

@@ -33,7 +33,6 @@ protected:
         CharacterLevelTest::SetUp();
         Keep(gHitSettings);
         Keep(gHitSideChannel);
-        Keep(gThrownItemServices);
         Keep(gPieceServices);
         gHitSettings = HitSettings{};
         gHitSideChannel = HitSideChannel{};
