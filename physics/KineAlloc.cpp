@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace {
 
@@ -36,14 +36,6 @@ struct Pool {
 
 Pool g_pool;
 
-// Blocks handed out by the fallback allocator when the callback failed; they
-// go back to the C library, never to the release callback.
-std::unordered_set<void*>& FallbackBlocks()
-{
-    static std::unordered_set<void*> blocks;
-    return blocks;
-}
-
 void* SystemAllocate(int32_t bytes)
 {
     size_t size = ((size_t)(bytes > 0 ? bytes : 16) + 15) & ~(size_t)15;
@@ -55,16 +47,32 @@ void* SystemAllocate(int32_t bytes)
 
 void SystemRelease(void* block) { std::free(block); }
 
+// Each page and large block goes back to the release routine of the allocator
+// that made it: the callbacks may change while blocks are live (the framework
+// installs its heap after the library has run on the C library), and a block
+// given to the wrong heap corrupts it. Keys are stored inverted so the table
+// does not keep a leaked block reachable.
+std::unordered_map<uintptr_t, KineFreeCallback>& BlockOwners()
+{
+    // Never destroyed: pages may be released by other objects' destructors at exit.
+    static auto* owners = new std::unordered_map<uintptr_t, KineFreeCallback>;
+    return *owners;
+}
+
+inline uintptr_t OwnerKey(const void* block) { return ~reinterpret_cast<uintptr_t>(block); }
+
 void* CallbackAllocate(int32_t bytes)
 {
+    KineFreeCallback release = g_pool.allocate ? g_pool.release : SystemRelease;
     void* p = g_pool.allocate ? g_pool.allocate(bytes) : SystemAllocate(bytes);
     if (!p) {
         // Every caller constructs in place and cannot take null.
         KineGetStats().poolCallbackFailures++;
         p = SystemAllocate(bytes);
-        if (p)
-            FallbackBlocks().insert(p);
+        release = SystemRelease;
     }
+    if (p)
+        BlockOwners()[OwnerKey(p)] = release;
     return p;
 }
 
@@ -72,17 +80,13 @@ void CallbackRelease(void* block)
 {
     if (!block)
         return;
-    auto& fallback = FallbackBlocks();
-    auto it = fallback.find(block);
-    if (it != fallback.end()) {
-        fallback.erase(it);
-        SystemRelease(block);
-        return;
-    }
-    if (g_pool.allocate)
-        g_pool.release(block);
-    else
-        SystemRelease(block);
+    auto& owners = BlockOwners();
+    auto it = owners.find(OwnerKey(block));
+    if (it == owners.end())
+        return;  // not a block of the pool's allocators: never hand it to a heap
+    KineFreeCallback release = it->second;
+    owners.erase(it);
+    release(block);
 }
 
 void TablePush(PageTable& t, void* page)

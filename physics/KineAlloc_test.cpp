@@ -169,6 +169,36 @@ TEST_F(KineAllocTest, PageTableGrowsPastFiveHundredTwelvePages)
     });
 }
 
+int g_otherFreeCalls = 0;
+void* OtherAlloc(int32_t bytes) { return CountingAlloc(bytes); }
+void OtherFree(void* p)
+{
+    ++g_otherFreeCalls;
+    std::free(p);
+}
+
+// The callbacks change while blocks are live (the framework installs its heap
+// after the library has run on the C library): each block goes back to the
+// release routine of the allocator that made it, never to the current one.
+TEST_F(KineAllocTest, BlocksGoBackToTheAllocatorThatMadeThem)
+{
+    g_otherFreeCalls = 0;
+    void* early = KineAlloc(5000);
+    KineAllocInit(nullptr, nullptr);
+    void* fromLibrary = KineAlloc(6000);
+    KineAllocInit(OtherAlloc, OtherFree);
+    void* late = KineAlloc(5000);
+
+    KineFree(early, 5000);
+    EXPECT_EQ(g_freeCalls, 1);
+    EXPECT_EQ(g_otherFreeCalls, 0);
+    KineFree(fromLibrary, 6000);  // back to the C library
+    EXPECT_EQ(g_freeCalls, 1);
+    EXPECT_EQ(g_otherFreeCalls, 0);
+    KineFree(late, 5000);
+    EXPECT_EQ(g_otherFreeCalls, 1);
+}
+
 TEST_F(KineAllocTest, FailingCallbackFallsBackAndIsCounted)
 {
     g_failNext = true;

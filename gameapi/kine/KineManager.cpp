@@ -5,6 +5,7 @@
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/framework/FrameworkUtilities.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -782,28 +783,14 @@ void Controller_DefineClass(EdClassRegistry* registry)
 
 // ---- start-up
 
-namespace {
-
-void* KineHookAllocate(int32_t bytes)
-{
-    const size_t size = (size_t(bytes > 0 ? bytes : 16) + 15) & ~size_t(15);
-    void* block = std::aligned_alloc(16, size);
-    if (block)
-        std::memset(block, 0, size);
-    return block;
-}
-
-void KineHookFree(void* block) { std::free(block); }
-
-} // namespace
-
 void Kine_StartUp()
 {
     static bool started = false;
     if (started)
         return;
     started = true;
-    KineAllocInit(KineHookAllocate, KineHookFree);
+    // The physics pool takes its pages and large blocks from the engine's global heap.
+    KineAllocInit([](int32_t bytes) { return MemCb_Alloc(size_t(bytes > 0 ? bytes : 16)); }, MemCb_Free);
     KineAgentTable_Fill();
     KineMaterials_Init();
     KineSolver::Create();

@@ -16,6 +16,7 @@
 #include "physics/ComplexGeom.h"
 #include "physics/Entity.h"
 #include "physics/EntityPair.h"
+#include "physics/KineAlloc.h"
 #include "physics/KineBodyState.h"
 #include "physics/KineScene.h"
 #include "physics/KineSceneBuild.h"
@@ -25,6 +26,7 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rymemorymanager.h"
 #include "sample/writers/KineFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -294,6 +296,31 @@ protected:
     std::unique_ptr<KineManager> manager;
     Notices notices;
 };
+
+bool InGlobalHeap(const void* block)
+{
+    const RyMemHeap* heap = RyMemGlobalHeap();
+    for (const RyMemRegion& region : heap->regions)
+        if (region.start && block >= region.start && block < region.end)
+            return true;
+    return false;
+}
+
+// The physics start-up hands the engine's global heap to the physics pool: a
+// block too large for the pool's classes comes from it, cleared, and goes back
+// to it.
+TEST_F(KineObjects, ThePhysicsPoolTakesItsLargeBlocksFromTheEngineGlobalHeap)
+{
+    auto* big = static_cast<uint8_t*>(KineAlloc(8192));
+    ASSERT_NE(big, nullptr);
+    EXPECT_TRUE(InGlobalHeap(big));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(big) % 16, 0u);
+    EXPECT_TRUE(std::all_of(big, big + 8192, [](uint8_t b) { return b == 0; }));
+    std::memset(big, 0xab, 8192);
+    KineFree(big, 8192);
+    RyMemHeapCheck check = {};
+    EXPECT_TRUE(RyMemHeapValidate(RyMemGlobalHeap(), &check)) << (check.failure ? check.failure : "");
+}
 
 TEST_F(KineObjects, ASlotsBodiesBecomeBoundLevelObjectsAndTheFirstNavMeshIsKeptOut)
 {
