@@ -9,7 +9,6 @@
 #include "game/characters/CharEffects.h"
 #include "game/characters/CharLights.h"
 #include "game/actions/Combo.h"
-#include "game/actions/ControlSwap.h"
 #include "game/actions/Defence.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HitSteps.h"
@@ -431,8 +430,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharIconServices, loadScene, releaseScene, drawObject),
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
     // game/actions: control swap, take-overs, special moves, hover and horns
-    // playerChange optional: the game's player-change hook, asked only while the game enables it; none is given.
-    RY_HOOKS(gControlSwapServices),
     // game/hub, game/levels, game/shop, game/displays, game/pickups
     // game/characters, game/chartypes, gameapi/ai: characters and AI
     // Kept: the join request reads the pad devices.
