@@ -213,7 +213,6 @@
 #include "game/levels/Lightning.h"
 #include "game/characters/LinkTraversal.h"
 #include "game/front-end/LoadingCauldron.h"
-#include "game/combat/MeleeContact.h"
 #include "game/actions/Minecarts.h"
 #include "game/combat/PartBolts.h"
 #include "game/app/Pause.h"
@@ -422,9 +421,7 @@ const HookTable kHookTables[] = {
     // game/gizmos, game/locomote: gizmo navigation, locomotion and light
     RY_HOOKS(gGizmoSpellIt, createSet, destroySet, objectCount, object, resetObjects, setVisible, finishSet, addObject,
              copyObjects, placeSet, transformObjects, hasAnimation, matrixAtTime, partSphere, gameTime),
-    // game/combat: combat settings; game/pickups: character icons
-    // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
-    RY_HOOKS(gCombatSettings),
+    // game/pickups: character icons
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
     // game/chartypes: character icons
     RY_HOOKS(gCharIconServices, loadScene, releaseScene, drawObject),
