@@ -1,7 +1,6 @@
 #include "game/app/HookTables.h"
 
 #include "game/actions/ActionHandlers.h"
-#include "game/actions/BladeSweep.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/actions/CharAction.h"
@@ -620,8 +619,6 @@ const HookTable kHookTables[] = {
     // damage to each other.
     // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.
     RY_HOOKS(gVehicleServices, startEmitterScaled, burstParticles, throwItem, randomFloat),
-    // typeLocators optional: the types' own blade locators are not given; the blade runs from locator slot 0 to 1.
-    RY_HOOKS(gBladeServices),
     RY_HOOKS(gMagicEffectServices, inFlaggedZone, random),
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
