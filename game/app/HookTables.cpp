@@ -47,7 +47,6 @@
 #include "game/aiscript/AIPathSources.h"
 #include "game/aiscript/AISpawners.h"
 #include "game/characters/AimTarget.h"
-#include "game/characters/CharPlatforms.h"
 #include "game/characters/CharSlotTable.h"
 #include "game/characters/CharTypeStreaming.h"
 #include "game/characters/CharacterContacts.h"
@@ -716,9 +715,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAIGamePlacement, assignPlayerScript),
     RY_HOOKS(gCharacterDrawServices, testVisible, modelInstance, drawInstance, hasLocator,
              drawGrappleLine, drawObjectAtLocator, drawThing, thingLoaded, drawSpecial, grappleHasRope, drawRing),
-    // bodyOfInstance optional: no map from a scene instance to its physics body is given; platforms show and follow
-    // their carriers but give no blocker body.
-    RY_HOOKS(gCharPlatformServices),
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, dependents, loadIcons),
     // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
     // bindings.
