@@ -528,9 +528,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gDetonatorServices, groundHeight, typeLoaded, createCharacter, killCharacter),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
     // pick takes characters only.
-    // aimHeight, flatAim, takeOverShoots optional: the aim height, flat-aim bit and take-over shooting bits are not
-    // character fields here; without them shots aim at the centre.
-    // levelObjectTarget optional: the level-object cone search is not built; without it the gizmo targets answer.
     RY_HOOKS(gRangedServices),
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
     RY_HOOKS(gSparkServices, rumble, random),
