@@ -450,10 +450,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoDoor, drawMarker, drawLineLoop),
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gGizmoLocomote, rumble),
-    // needsPushAnim, markPushHint, findPushedObstacle, obstacleNeedsHelper, pushPermission, obstacleLocked,
-    // obstacleTrack, obstaclePush, obstacleMoving, nearestObstacle optional: no spinner obstacle with a push track is
-    // built and the game data has no push-animation bits; PushObstacle never starts.
-    RY_HOOKS(gWallServices),
     // takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no character fills its
     // builder slots; they never run.
     RY_HOOKS(gGizmoBuildIt),
