@@ -199,7 +199,6 @@
 #include "game/app/GameRuleHooks.h"
 #include "game/app/GameServices.h"
 #include "game/sound/GameSfx.h"
-#include "game/actions/Hanging.h"
 #include "game/hud/Hints.h"
 #include "game/spells/Hover.h"
 #include "game/actions/Jumping.h"
@@ -717,11 +716,6 @@ const HookTable kHookTables[] = {
     // attachedPasses optional: the attached object's own test is not named; a path edge that asks for it stays
     // closed.
     RY_HOOKS(gAIPathSourceReaders),
-    // moverVelocity, overheadSurface, rideNearestMover, useRecordFlags optional: the use record keeps no flag byte,
-    // the character record no overhead surface type, and the nearest moving-object query and its velocity are not
-    // given; a hang then holds while its contacts last, magnet hangs play the plain hang, and a hanging character
-    // rides no mover.
-    RY_HOOKS(gHangServices),
     // createFormation optional: the formation group's respawn flag is not given and the dead-character update holds a
     // group's members until it is set; without a group a spawner's creatures stand in their columns and respawn one
     // by one.
