@@ -181,7 +181,6 @@
 #include "game/chartypes/CharCollection.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/characters/CharacterPredicates.h"
-#include "game/characters/CharacterRuleHooks.h"
 #include "game/actions/Climbing.h"
 #include "game/actions/Cloak.h"
 #include "game/front-end/CodeEntry.h"
@@ -677,19 +676,6 @@ const HookTable kHookTables[] = {
     // casts aim by the sight cone.
     RY_HOOKS(gPickServices),
     // game/characters, game/chartypes, game/aiscript, gameapi/ai: characters and AI
-    // takeCarriedObject, startSinkStep, stopItemUse optional: the carried-object bit, the sink step and the item-use
-    // stop are not given; a sinking character then drops what it uses and a take-off keeps its item.
-    // hasSecondLayer, setSecondLayer optional: the game data's second animation layer is not given; a take-off
-    // animates the first layer only.
-    // pendingForm, mayLeaveForm, leaveForm, inCameraZone, cameraFollow optional: a potion form's pending swap is not
-    // given; a transformed character takes off in the hover animation.
-    // findInteractionSlot, startInteraction, refreshSpellWheel optional: the interaction slots and the spell-wheel
-    // refresh are not given; the enchanted book shows its prompt and nothing starts.
-    // busy, mayPickUpPlant, hasRide, rideControllerKind optional: the plant's pickup bit, the pad lock and the ride
-    // record's controller kind are not given; no player gets the plant prompt and only ghosts may pull chains.
-    // releaseSecondaryState, emitGlow optional: which secondary state is released and which effect-table entry glows
-    // are not given; the release timer ends the recovery, the glow only keeps time.
-    RY_HOOKS(gCharacterRules),
     // padLimitMode optional: the cameras' pad-limit mode is not given; pads stay unmasked.
     RY_HOOKS(gAIPassServices),
     // The framework's brains ask the game of its characters through these; the game's AI and link-traversal start-up
