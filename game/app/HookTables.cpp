@@ -215,7 +215,6 @@
 #include "game/actions/Phobias.h"
 #include "game/gizmos/PlantPots.h"
 #include "game/hud/Portraits.h"
-#include "game/characters/PushSpheres.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/actions/RideSeats.h"
 #include "game/progress/SaveData.h"
@@ -459,9 +458,6 @@ const HookTable kHookTables[] = {
     // groundProbe: the start-up's probe of the level's collision world; the block tests still stand on a room of
     // their own.
     RY_HOOKS(gGizmoPushblock, groundProbe),
-    // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
-    // push-out can be measured; no sphere is registered.
-    RY_HOOKS(gPushSphereServices),
     // objectTransform, scale optional: nothing builds a cutscene object's transform, so a painting linked to a clip
     // gizmo keeps its own view.
     RY_HOOKS(gGizmoCutscene),
