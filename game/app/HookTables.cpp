@@ -160,7 +160,6 @@
 #include "game/levels/YearThreeScripts.h"
 #include "game/levels/YearTwoScripts.h"
 #include "game/locomote/GizmoLocomote.h"
-#include "game/locomote/LocomoteCharacter.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/shop/Shop.h"
 #include "game/shop/ShopCodes.h"
@@ -450,7 +449,6 @@ const HookTable kHookTables[] = {
     // takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no character fills its
     // builder slots; they never run.
     RY_HOOKS(gGizmoBuildIt),
-    RY_HOOKS(gLocomoteCaster),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
     // rumbleAndJolt stays: the pad rumble is a device.
