@@ -593,8 +593,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSpecialControlServices, rumble),
     // pathDirection optional: the level's paths are not given; without it a vehicle never runs along a path.
     RY_HOOKS(gVehicleLocomoteServices),
-    // targetListHolds, targetListEmpty, setPaused, restart, arm, inArea, shake, prompt optional: no level object
-    // registers a seat, so in play no seat is offered, taken or worked.
+    // targetListHolds, targetListEmpty, inArea, shake, prompt optional: no level object registers a seat, so in play
+    // no seat is offered, taken or worked.
     RY_HOOKS(gRideSeatServices),
     // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
     // drawGlow optional: no carried-object glow is set; the object is drawn without one.
