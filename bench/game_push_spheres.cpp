@@ -3,6 +3,12 @@
 // the same near-test and box-against-cube test over the same pairs.
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/PushSpheres.h"
+#include "game/locomote/GizmoLocomote.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/kine/KineObjects.h"
+#include "physics/ConvexGeom.h"
+#include "physics/Entity.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,39 +22,45 @@ namespace {
 constexpr int kCharacters = 64;
 constexpr int kRegistrations = 32;
 
-const float kCube[] = {-1, -1, -1, 1, -1, -1, 1, 1, -1, -1, 1, -1, -1, -1, 1, 1, -1, 1, 1, 1, 1, -1, 1, 1};
-const uint16_t kFaces[] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
-                           3, 2, 6, 3, 6, 7, 0, 3, 7, 0, 7, 4, 1, 5, 6, 1, 6, 2};
-
+// A moving level object as the gizmo managers register it: a rigid scene object with a body, its scene
+// special a cube of half size 1 (sphere radius 1.5), placed by its matrix.
 struct Object {
-    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    int32_t id = -1;
+    Object()
+    {
+        for (int k = 0; k < 3; ++k) {
+            record.extentA[k] = -1.0f;
+            record.extentB[k] = 1.0f;
+        }
+        record.sphereRadius = 1.5f;
+        object.drawn.special = RyHSpecial{&scene, &record};
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        std::memcpy(object.matrix, m, sizeof m);
+        object.body = new RigidBody(MOTION_FIXED);
+        object.body->SetGeom(new BoxGeom(KineVec(1.0f, 1.0f, 1.0f)));
+    }
+    ~Object()
+    {
+        special.object = nullptr;
+        object.special = nullptr;
+        object.drawn.special = RyHSpecial{};
+    }
+    EdCreationContext context{1, 0, 0};
+    RyGScene scene{};
+    RySpecial record{};
+    RigidObject object{&context, RyHSpecial{}, 0};
+    KuboSpecial special{&object};
 };
 
 struct PushScene {
-    std::vector<Object> objects = std::vector<Object>(kRegistrations);
+    std::vector<std::unique_ptr<Object>> objects;
     std::vector<std::unique_ptr<CharacterInstance>> characters;
     PushScene()
     {
-        PushSphereServices& s = gPushSphereServices;
-        s.sphere = [](KuboSpecial*, float c[3], float* r) {
-            c[0] = c[1] = c[2] = 0.0f;
-            *r = 1.5f;
-            return true;
-        };
-        s.matrix = [](KuboSpecial* k, float out[16]) {
-            std::memcpy(out, reinterpret_cast<Object*>(k)->matrix, 16 * sizeof(float));
-            return true;
-        };
-        s.engineObject = [](KuboSpecial* k) { return reinterpret_cast<Object*>(k)->id; };
-        s.geometry = [](KuboSpecial*, CollisionGeometry* g) {
-            *g = CollisionGeometry{kCube, 8, kFaces, 12};
-            return true;
-        };
         for (int i = 0; i < kRegistrations; ++i) {
-            objects[i].matrix[12] = static_cast<float>(i % 8) * 3.0f;
-            objects[i].matrix[14] = static_cast<float>(i / 8) * 3.0f;
-            objects[i].id = i;
+            auto o = std::make_unique<Object>();
+            o->object.matrix[12] = static_cast<float>(i % 8) * 3.0f;
+            o->object.matrix[14] = static_cast<float>(i / 8) * 3.0f;
+            objects.push_back(std::move(o));
         }
         for (int i = 0; i < kCharacters; ++i) {
             auto c = std::make_unique<CharacterInstance>();
@@ -66,8 +78,8 @@ struct PushScene {
     void Register()
     {
         PushSpheres_Clear();
-        for (Object& o : objects)
-            PushSpheres_AddSpecial(reinterpret_cast<KuboSpecial*>(&o));
+        for (auto& o : objects)
+            PushSpheres_AddSpecial(&o->special);
     }
 };
 
@@ -96,12 +108,12 @@ void BM_PlainSphereLoop(benchmark::State& state)
                 const float margin = e.radius + 0.4f;
                 if (std::fabs(c->centre[0] - e.centre[0]) >= margin || std::fabs(c->centre[2] - e.centre[2]) >= margin)
                     continue;
-                float hit[3];
-                const Object* o = reinterpret_cast<const Object*>(e.special);
-                const CollisionGeometry g{kCube, 8, kFaces, 12};
-                if (!Collision_TestBoxAgainstGeometry(c->boxMin, c->boxMax, &g, o->matrix, 0.4f, hit))
+                float hit[3], corners[24], m[16];
+                CollisionGeometry g;
+                if (!PushSpheres_SpecialGeometry(e.special, corners, &g) || !LocomoteSpecial_Matrix(e.special, m) ||
+                    !Collision_TestBoxAgainstGeometry(c->boxMin, c->boxMax, &g, m, 0.4f, hit))
                     continue;
-                const float dx = hit[0] + o->matrix[12] - e.centre[0], dz = hit[2] + o->matrix[14] - e.centre[2];
+                const float dx = hit[0] + m[12] - e.centre[0], dz = hit[2] + m[14] - e.centre[2];
                 const float depth = e.radius + 0.1f - std::sqrt(dx * dx + dz * dz);
                 if (depth > best)
                     best = depth;

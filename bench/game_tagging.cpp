@@ -26,7 +26,6 @@ struct Level {
     CharacterInstance* savedInstances = gCharacterInstances;
     int32_t savedCount = gCharacterCount;
     TagServices savedTag = gTagServices;
-    ControlSwapServices savedSwap = gControlSwapServices;
     TagSettings savedSettings = gTagSettings;
     Level()
     {
@@ -51,7 +50,6 @@ struct Level {
         gCharacterInstances = pool.data();
         gCharacterCount = int32_t(pool.size());
         gTagServices = TagServices{};
-        gControlSwapServices = ControlSwapServices{};
         Tag_Configure(3, 1.75f, 0x10);
         Game_FrameTime = 1.0f / 60.0f;
     }
@@ -62,7 +60,6 @@ struct Level {
         gCharacterInstances = savedInstances;
         gCharacterCount = savedCount;
         gTagServices = savedTag;
-        gControlSwapServices = savedSwap;
         gTagSettings = savedSettings;
     }
 };

@@ -43,8 +43,6 @@ GizmoManager* Breakables() { return BlowUp_ManagerOf(gCurrentWorld); }
 
 } // namespace
 
-BladeServices gBladeServices;
-
 namespace {
 
 int16_t SwipeAction()
@@ -153,7 +151,6 @@ const BladeSegment& Blade_LastSegment() { return gSegment; }
 
 void Character_BladeUpdate(CharacterInstance* c, int32_t blade, int32_t effect)
 {
-    const BladeServices& s = gBladeServices;
     if (!c || c->bladeIntensity < 1.0f)
         return;
     blade = blade ? 1 : 0;
@@ -163,12 +160,9 @@ void Character_BladeUpdate(CharacterInstance* c, int32_t blade, int32_t effect)
         return;
 
     BladeSegment& seg = gSegment;
-    const float* base = nullptr;
-    const float* tip = nullptr;
-    if (!(s.typeLocators && s.typeLocators(c, blade, &base, &tip) && base && tip)) {
-        base = c->typeBlock.locators[0];
-        tip = c->typeBlock.locators[1];
-    }
+    // No type data names blade locators of its own: the blade runs from locator slot 0 to 1.
+    const float* base = c->typeBlock.locators[0];
+    const float* tip = c->typeBlock.locators[1];
     for (int i = 0; i < 3; ++i) {
         seg.a[i] = base[12 + i];
         seg.b[i] = tip[12 + i];

@@ -31,15 +31,6 @@ struct BladeSegment {
     float boundsMin[3], boundsMax[3];
 };
 
-// The types' own blade locators are not given: while none is installed the
-// blade runs from locator slot 0 to 1 and a deflect shows no sparks.
-struct BladeServices {
-    // The type's base and tip locator matrices for this blade, when the type uses
-    // its own and the model has both.
-    int32_t (*typeLocators)(const CharacterInstance* c, int32_t blade, const float** base, const float** tip) = nullptr;
-};
-extern BladeServices gBladeServices;
-
 // The blade power-up is running (this game has no super-blade extra).
 int32_t Character_HasSuperBlade(const CharacterInstance* character);
 // One pass for blade 0 or 1; effect is the spark effect of the character's colour row.

@@ -167,8 +167,7 @@ void Character_UpdateClimb(CharacterInstance* c)
         a.animation = a.byte1486 == kMagnetSurface ? MagnetAnim(c) : gClimbAnims.idle;
         HoldWall(c);
         c->velocity[0] = c->velocity[2] = 0.0f;
-        if (gHangServices.rideNearestMover)
-            gHangServices.rideNearestMover(c, 0.2f);
+        // No nearest-moving-object query is built: a climbing character rides nothing.
         return;
     }
     const bool player = (c->stateFlags & kCharPlayerControlled) != 0;
@@ -275,13 +274,5 @@ uint32_t Climb_Move(CharacterInstance* c, uint16_t stickYaw, GamePadState*, floa
     return 7;
 }
 
-void Character_ClimbTwist(CharacterInstance* c)
-{
-    if (!c || !In(c, gFixedActions.climb) || c->typeBlock.action.byte1486 != 5 || !gHangServices.useRecordFlags ||
-        !(gHangServices.useRecordFlags(c) & 0x40))
-        return;
-    c->bodyTwist[0] = static_cast<uint16_t>(
-        Angle_LerpFrameScaled(c->bodyTwist[0], static_cast<uint16_t>(49152 - c->typeBlock.action.angles[0]), 6.0f));
-    c->bodyTwist[1] = static_cast<uint16_t>(Angle_LerpFrameScaled(c->bodyTwist[1], 0, 10.0f));
-    c->twistMode = 0;
-}
+// The body turns only on a magnet of a used object, and no use record carries that flag here: nothing turns.
+void Character_ClimbTwist(CharacterInstance*) {}

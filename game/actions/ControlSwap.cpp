@@ -115,8 +115,6 @@ void TakeOutItemOnTag(CharacterInstance* a)
 
 } // namespace
 
-ControlSwapServices gControlSwapServices;
-
 void ControlSwap_BlendCamera(CharacterInstance* c, float seconds)
 {
     GameCam_StartBlend(GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0), seconds, 0.0f, 1);
@@ -166,7 +164,6 @@ int32_t Character_SwapControl(CharacterInstance* a, CharacterInstance* b, int32_
         return 0;
     if (!takeOver && !force && gControlSwap.swappingDisabled)
         return 0;
-    const ControlSwapServices& s = gControlSwapServices;
     Character_ClearAttachedState(a);
     if (!takeOver && !TakeOver_Partner(a))
         BreakOffSpecialMove(a);
@@ -267,15 +264,7 @@ int32_t Character_SwapControl(CharacterInstance* a, CharacterInstance* b, int32_
             a->typeBlock.action.animation = int16_t(CharAnim_FindActionByName("ride"));
     }
     AIGame_CharacterMessage(b, "BeenTagged");
-    if (gControlSwap.playerChangeHookOn && s.playerChange) {
-        // A vehicle that uses its rider's items reports the rider.
-        CharacterInstance* reported = b;
-        const CharacterParams* pb = b->entry ? b->entry->params : nullptr;
-        if (takeOver && TakeOver_Partner(b) && pb && (pb->riderFlags & kRiderUseRidersItems))
-            reported = a;
-        if (reported->playerIndex == 0 || reported->playerIndex == 1)
-            s.playerChange(reported);
-    }
+    // This game gives no player-change hook: a swap tells nobody, even with playerChangeHookOn.
     if (!takeOver && gControlSwap.takeOutItemOnTag)
         TakeOutItemOnTag(a);
     return 1;

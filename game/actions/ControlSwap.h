@@ -41,13 +41,6 @@ struct ControlSwapState {
 };
 extern ControlSwapState gControlSwap;
 
-// The game's player-change hook: the game enables it at run time (playerChangeHookOn)
-// and installs what it calls; nothing is installed by default.
-struct ControlSwapServices {
-    void (*playerChange)(CharacterInstance* c) = nullptr; // optional: asked only while playerChangeHookOn
-};
-extern ControlSwapServices gControlSwapServices;
-
 // The camera of the character's player slot blends over to it for the given seconds.
 void ControlSwap_BlendCamera(CharacterInstance* c, float seconds);
 // The camera of the character's player slot starts again at the character.

@@ -23,11 +23,9 @@ protected:
     {
         ItemTypesFixture::SetUp();
         savedSwap_ = gControlSwap;
-        savedServices_ = gControlSwapServices;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             savedSlots_[i] = PlayerSlots[i];
         gControlSwap = ControlSwapState{};
-        gControlSwapServices = ControlSwapServices{};
         types_ = Load("item_type Sword\n obj sword\n sword\n rating 5\n hold_locator\n  locator right_hand\n }\n"
                       " putaway_locator\n  locator back\n }\n}\n");
         ASSERT_NE(types_, nullptr);
@@ -43,7 +41,6 @@ protected:
     void TearDown() override
     {
         gControlSwap = savedSwap_;
-        gControlSwapServices = savedServices_;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             PlayerSlots[i] = savedSlots_[i];
         ItemTypesFixture::TearDown();
@@ -53,7 +50,6 @@ protected:
     GizItem sword_;
     ItemTypeTable* types_ = nullptr;
     ControlSwapState savedSwap_;
-    ControlSwapServices savedServices_;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
 };
 

@@ -137,7 +137,6 @@ protected:
     {
         chartest::CharacterLevelTest::SetUp();
         Keep(gControlSwap);
-        Keep(gControlSwapServices);
         Keep(gTagSettings);
         Keep(gTagServices);
         Keep(gTakeOver);
@@ -154,7 +153,6 @@ protected:
         gHeard = &heard_;
         gControlSwap = ControlSwapState{};
         gControlSwap.swapCooldown = 0.25f;
-        gControlSwapServices = ControlSwapServices{};
         gTagServices = TagServices{};
         gCollection.records = nullptr;
         gCollection.count = 0;
@@ -1292,12 +1290,10 @@ TEST_F(ControlSwapTest, AReleaseToAPointMovesTheRiderThereAndAPlainOneHops)
 
 // ---- the swap's side steps ------------------------------------------------------
 
-TEST_F(ControlSwapTest, TheSwapResetsTheGiversScriptAndReportsTheRightCharacter)
+TEST_F(ControlSwapTest, TheSwapResetsTheGiversScript)
 {
-    static std::vector<CharacterInstance*> reported;
-    reported.clear();
+    // Even with the player-change switch on, the swap only resets the script: nobody else is told.
     gControlSwap.playerChangeHookOn = 1;
-    gControlSwapServices.playerChange = [](CharacterInstance* c) { reported.push_back(c); };
     CharacterInstance* a = Make(0, true);
     CharacterInstance* b = Make(2, false);
     AIScriptInstance script{};
@@ -1305,24 +1301,7 @@ TEST_F(ControlSwapTest, TheSwapResetsTheGiversScriptAndReportsTheRightCharacter)
     a->ai.creature.scriptInstance = &script;
     ASSERT_EQ(Character_SwapControl(a, b, 0, 0, 0), 1);
     EXPECT_EQ(script.stateWord, 0);
-    ASSERT_EQ(reported.size(), 1u);
-    EXPECT_EQ(reported[0], b);
-
-    // A vehicle that uses its rider's items reports the rider, which holds no slot: nobody.
-    params[1].riderFlags |= kRiderUseRidersItems;
-    CharacterInstance* r = Make(1, true, 5.0f, 0.0f);
-    CharacterInstance* v = Make(-1, false, 5.0f, 1.0f, 1);
-    reported.clear();
-    TakeOver_Link(r, v, 0);
-    EXPECT_TRUE(reported.empty());
-    // A plain mount is reported itself.
-    params[1].riderFlags = 0;
-    r->takeOverDelay = 0.0f;
-    TakeOver_Release(r, nullptr);
-    reported.clear();
-    TakeOver_Link(r, v, 0);
-    ASSERT_EQ(reported.size(), 1u);
-    EXPECT_EQ(reported[0], v);
+    EXPECT_EQ(PlayerSlots[0], b);
 }
 
 

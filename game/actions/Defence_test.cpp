@@ -241,10 +241,8 @@ TEST_F(DefenceTest, BlockMoveStepsAlongTheStickOnlyAgainstABolt)
     EXPECT_EQ(ActionType_Get(kActionHold)->handler, &CharAction_BlockMove);
 }
 
-TEST_F(DefenceTest, TheBlockBecomesReadyThenHoldsWhileAttackIsHeldAgainstABolt)
+TEST_F(DefenceTest, TheBlockBecomesReadyThenLastsWhileAttackIsHeldAgainstABolt)
 {
-    // The guard is taken when the hold rule lets it.
-    gCombatSettings.holdStart = [](CharacterInstance*) { return int32_t(1); };
     c->typeBlock.action.id = kActionBlock;
     c->typeBlock.action.remaining = 0.04f;
     c->defenceAbilities = 0; // no watching: only the Block step runs
@@ -257,10 +255,11 @@ TEST_F(DefenceTest, TheBlockBecomesReadyThenHoldsWhileAttackIsHeldAgainstABolt)
         CharAction_DefenceUpdate(c, 0, 1, 0, 0);
     EXPECT_FLOAT_EQ(c->typeBlock.action.remaining, 0.2f) << "renewed while the bolt is there";
     c->threatBolt = nullptr;
-    for (int i = 0; i < 13 && Blocking(); ++i)
+    for (int i = 0; i < 30; ++i)
         CharAction_DefenceUpdate(c, 0, 1, 0, 0);
-    EXPECT_TRUE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.hold)) << "held: the guard";
-    EXPECT_EQ(c->typeBlock.action.animation, kGuardAnim);
+    // The game has no hold rule: no guard takes over, the block lasts while attack is held.
+    EXPECT_TRUE(Blocking()) << "held: still blocking";
+    EXPECT_FALSE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.hold));
     // Let go as the block runs out, it ends.
     c->typeBlock.action.id = kActionBlock;
     c->typeBlock.action.remaining = 0.01f;

@@ -95,9 +95,8 @@ void Hang_GripPoint(const CharacterInstance* c, float* out)
 
 int32_t Surface_SpecialGrabDefault(const CharacterInstance* c)
 {
-    if (Abilities(c) & 0x20)
-        return 1;
-    return S().useRecordFlags && (S().useRecordFlags(c) & 0x40) ? 1 : 0;
+    // The use record keeps no flag byte: only the ability lets a character grab the magnet surface.
+    return (Abilities(c) & 0x20) ? 1 : 0;
 }
 
 int32_t Character_CanHangOnSurface(const CharacterInstance* c, int32_t surface)
@@ -130,8 +129,7 @@ void Character_UpdateHang(CharacterInstance* c)
             SetAnim(c, gHangAnims.hangIdle);
             a.byte1486 = static_cast<uint8_t>(surface);
             Copy3(Target(a), ContactNormal(c));
-            if (S().rideNearestMover)
-                S().rideNearestMover(c, 0.2f);
+            // No nearest-moving-object query is built: a hanging character rides nothing.
         }
         return;
     }
@@ -144,23 +142,9 @@ void Character_UpdateHang(CharacterInstance* c)
         Character_SetAction(&a, -1);
         return;
     }
-    const int32_t overhead = S().overheadSurface ? S().overheadSurface(c) : a.byte1486;
-    if (overhead != a.byte1486) {
-        Character_SetAction(&a, -1);
-        c->velocity[1] = 0.0f;
-        return;
-    }
+    // The record keeps no overhead surface apart from the one hung on, and no use record carries the magnet flag:
+    // the hang holds while its contacts last and a magnet plays the plain hang.
     const bool moving = PadSpeed(c) > 0.0f;
-    if (a.byte1486 == 5 && S().useRecordFlags && (S().useRecordFlags(c) & 0x40)) {
-        a.angles[0] = 0;
-        if (moving)
-            SetAnim(c, HasAnim(c, gHangAnims.magnetWalk) ? gHangAnims.magnetWalk : gHangAnims.walk);
-        else
-            SetAnim(c, HasAnim(c, gHangAnims.magnetIdle) ? gHangAnims.magnetIdle : 1);
-        for (int i = 0; i < 3; ++i)
-            a.victimOffset[i] = a.point[i] + c->position[i];
-        return;
-    }
     SetAnim(c, moving && HasAnim(c, gHangAnims.hangMove) ? gHangAnims.hangMove : gHangAnims.hangIdle);
     if (Contact(c) && ContactSurface(c) == a.byte1486) {
         a.remaining = 0.25f;
@@ -188,12 +172,7 @@ uint32_t Hang_Move(CharacterInstance* c, uint16_t stickYaw, GamePadState*, float
             speed = std::max(CharDef_GetAnimZSpeed(c->record, a.animation), 0.25f);
         const float x = Angle_Sin16(stickYaw) * speed, z = Angle_Cos16(stickYaw) * speed;
         c->desiredVelocity[0] = x;
-        c->desiredVelocity[2] = z;
-        float ride[3];
-        if (S().moverVelocity && S().moverVelocity(c, ride)) {
-            c->desiredVelocity[0] += ride[0] + x;
-            c->desiredVelocity[2] += ride[2] + z;
-        }
+        c->desiredVelocity[2] = z; // a hanging character rides no mover: no velocity of its own is added
     }
     c->desiredVelocity[1] = 0.5f; // pressing into the ceiling
     return 3;
@@ -337,13 +316,5 @@ uint32_t LedgeTerrain_Move(CharacterInstance* c, uint16_t, GamePadState*, float,
     return 3;
 }
 
-void Character_HangTwist(CharacterInstance* c)
-{
-    if (!c || !In(c, gFixedActions.hang) || c->typeBlock.action.byte1486 != 5 || !S().useRecordFlags ||
-        !(S().useRecordFlags(c) & 0x40))
-        return;
-    c->bodyTwist[0] = static_cast<uint16_t>(
-        Angle_LerpFrameScaled(c->bodyTwist[0], static_cast<uint16_t>(32768 - c->typeBlock.action.angles[0]), 6.0f));
-    c->bodyTwist[1] = static_cast<uint16_t>(Angle_LerpFrameScaled(c->bodyTwist[1], 0, 10.0f));
-    c->twistMode = 0;
-}
+// The body turns only on a magnet of a used object, and no use record carries that flag here: nothing turns.
+void Character_HangTwist(CharacterInstance*) {}

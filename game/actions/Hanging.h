@@ -44,13 +44,8 @@ struct HangAnimIds {
 };
 extern HangAnimIds gHangAnims;
 
-// What hanging asks of neighbours the record does not hold; empty entries
-// give the neutral answer.
+// Hanging's game-wide settings.
 struct HangServices {
-    uint8_t (*useRecordFlags)(const CharacterInstance*) = nullptr;
-    int32_t (*overheadSurface)(const CharacterInstance*) = nullptr; // -1 none
-    void (*rideNearestMover)(CharacterInstance*, float radius) = nullptr;
-    bool (*moverVelocity)(const CharacterInstance*, float* out) = nullptr; // the ridden object's, at the character
     bool ledgeSwitch = false; // the game layer turns LedgeTerrain on
     uint32_t jumpButton = 0x40;
 };

@@ -109,7 +109,7 @@ TEST_F(HangTest, AShortLossOfContactKeepsTheHang)
     EXPECT_FALSE(Hanging());
 }
 
-TEST_F(HangTest, JumpGroundOrAnotherSurfaceEndsTheHang)
+TEST_F(HangTest, JumpOrGroundEndsTheHang)
 {
     Character_UpdateHang(c.get());
     pad.requested = 0x40;
@@ -121,7 +121,7 @@ TEST_F(HangTest, JumpGroundOrAnotherSurfaceEndsTheHang)
     pad.requested = 0;
     Character_UpdateHang(c.get());
     ASSERT_TRUE(Hanging());
-    gHangServices.overheadSurface = [](const CharacterInstance*) { return 8; };
+    c->onGround = 1;
     Character_UpdateHang(c.get());
     EXPECT_FALSE(Hanging());
 }
@@ -136,13 +136,10 @@ TEST_F(HangTest, SurfacesThatMayBeHungFrom)
     EXPECT_EQ(Character_CanHangOnSurface(c.get(), 3), 1);
     ClimbFlags(0x1);
     EXPECT_EQ(Character_CanHangOnSurface(c.get(), 3), 0) << "the type's other flags do not count";
-    // The magnet surface: the ability or the use record's flag.
+    // The magnet surface: only the ability (no use record carries the magnet flag).
     AllHangable();
     ClimbFlags(0);
     EXPECT_EQ(Character_CanHangOnSurface(c.get(), 5), 0);
-    gHangServices.useRecordFlags = [](const CharacterInstance*) -> uint8_t { return 0x40; };
-    EXPECT_EQ(Character_CanHangOnSurface(c.get(), 5), 1);
-    gHangServices.useRecordFlags = nullptr;
     ClimbFlags(0x20); // "can_always_magnet_climb"
     EXPECT_EQ(Character_CanHangOnSurface(c.get(), 5), 1);
 }
@@ -158,39 +155,25 @@ TEST_F(HangTest, HangMovePressesIntoTheCeiling)
     EXPECT_NEAR(c->desiredVelocity[2], 0.3f, 1e-5f);
 }
 
-TEST_F(HangTest, OnAMagnetTheBodyTwistsTowardsTheActionAngle)
+// No use record carries the magnet flag: a character that may grab the magnet surface hangs from it like
+// from any ceiling, and its body never twists.
+TEST_F(HangTest, OnAMagnetTheHangIsThePlainHangAndTheBodyNeverTwists)
 {
     AllHangable();
-    gHangServices.useRecordFlags = [](const CharacterInstance*) -> uint8_t { return 0x40; };
+    ClimbFlags(0x20); // "can_always_magnet_climb"
     c->storedContact.surface = 5;
     Character_UpdateHang(c.get());
     ASSERT_TRUE(Hanging());
+    EXPECT_EQ(c->typeBlock.action.byte1486, 5);
+    Character_UpdateHang(c.get());
+    EXPECT_EQ(c->typeBlock.action.animation, 50) << "hang_idle, not magnet_idle";
     c->typeBlock.action.angles[0] = 0;
-    c->bodyTwist[1] = 1000;
-    for (int i = 0; i < 120; ++i)
-        Character_HangTwist(c.get());
-    EXPECT_NEAR(c->bodyTwist[0], 32768, 16); // the integer lerp stops a few units short
-    EXPECT_NEAR(c->bodyTwist[1], 0, 16);
-    // Not on a magnet: nothing turns.
     c->bodyTwist[0] = 0;
-    c->typeBlock.action.byte1486 = 7;
+    c->bodyTwist[1] = 1000;
     Character_HangTwist(c.get());
-    EXPECT_EQ(c->bodyTwist[0], 0);
-}
-
-// The per-character action update turns the body of a character hanging
-// from a magnet of a used object.
-TEST_F(HangTest, TheActionUpdateTwistsTheBodyOnAMagnet)
-{
-    AllHangable();
-    gHangServices.useRecordFlags = [](const CharacterInstance*) -> uint8_t { return 0x40; };
-    c->storedContact.surface = 5;
-    Character_UpdateHang(c.get());
-    ASSERT_TRUE(Hanging());
-    c->typeBlock.action.angles[0] = 0;
-    const uint16_t before = c->bodyTwist[0];
     CharAction_Update(c.get());
-    EXPECT_NE(c->bodyTwist[0], before);
+    EXPECT_EQ(c->bodyTwist[0], 0);
+    EXPECT_EQ(c->bodyTwist[1], 1000);
 }
 
 // ---- ledges -------------------------------------------------------------

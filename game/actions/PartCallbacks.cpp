@@ -20,8 +20,6 @@ namespace {
 uint8_t RandomAxis() { return uint8_t(1 + (RyRandState(&gPartCallbackRandom) % 65535u) / 21845u); }
 int32_t RandomRate() { return int32_t((2.0f * RyRandFloatState(&gPartCallbackFloatRandom) - 1.0f) * 65536.0f); }
 
-void Spawn(int32_t effect, const float* at) { Effect_Spawn(effect, at, 1); }
-
 } // namespace
 
 void PartCB_ProjectileStart(EffectPart* part)
@@ -53,25 +51,8 @@ void PartCB_DroppingLanded(EffectPart* part)
     Sfx_PlayNamed("kubo_PLOP", part->position);
 }
 
-void Character_BladeDeflectSparks(CharacterInstance* c)
-{
-    if (!c || c->bladeColour[0] == kBladeNoColour || c->bladeColour[0] >= 5)
-        return;
-    const int16_t effect = gBladeColours[c->bladeColour[0]].effects[0];
-    if (effect == -1 || !(c->actionMarks2 & kMarksDeflectSparks))
-        return;
-    // The type's own blade locators, both on the model.
-    const float* base = nullptr;
-    const float* tip = nullptr;
-    if (!gBladeServices.typeLocators || !gBladeServices.typeLocators(c, 0, &base, &tip) || !base || !tip)
-        return;
-    const float* a = base + 12;
-    const float* b = tip + 12;
-    const float mid[3] = {(a[0] + b[0]) * 0.5f, (a[1] + b[1]) * 0.5f, (a[2] + b[2]) * 0.5f};
-    Spawn(effect, a);
-    Spawn(effect, mid);
-    Spawn(effect, b);
-}
+// The sparks run along the type's own blade locators; no type data names them, so a deflect shows none.
+void Character_BladeDeflectSparks(CharacterInstance*) {}
 
 void Part_Deflect(EffectPart* part, CharacterInstance* c, int32_t effect)
 {

@@ -20,28 +20,14 @@
 
 namespace {
 
-struct PunchRig {
-    int32_t strikes = 0; // contact tests the strikes made
-    int32_t holds = 0; // the hold rule asked
-};
-PunchRig* gPunchRig = nullptr;
-
 class PunchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         savedWorld_ = gBoltWorldServices;
         savedFrame_ = Game_FrameTime;
-        gPunchRig = &rig;
         gBoltWorldServices = BoltWorldServices{};
         Game_FrameTime = 0.1f;
-        savedSettings_ = gCombatSettings;
-        gCombatSettings.holdStart = [](CharacterInstance*) {
-            ++gPunchRig->holds;
-            return int32_t(1);
-        };
-        // Each strike's contact test reports its result.
-        gCombatSettings.contactResult = [](CharacterInstance*, const float*) { ++gPunchRig->strikes; };
         c = std::make_unique<CharacterInstance>();
         c->stateFlags |= kCharPlayerControlled;
         c->onGround = 1;
@@ -56,8 +42,6 @@ protected:
     {
         gBoltWorldServices = savedWorld_;
         Game_FrameTime = savedFrame_;
-        gPunchRig = nullptr;
-        gCombatSettings = savedSettings_;
         gGameCamDefault = keptCamera_;
     }
     void Update(int32_t pressed) { CharAction_PunchUpdate(c.get(), pressed, 0, 0, 0, 0, 0.0f); }
@@ -77,7 +61,6 @@ protected:
     // The type's punches, each 0.35 s long.
     void Anims(std::initializer_list<int32_t> ids) { model.Have(ids, 0.35f); }
 
-    PunchRig rig;
     actiontest::TypeAnims model;
     std::unique_ptr<CharacterInstance> c;
     GameCamera camera{};
@@ -86,14 +69,18 @@ private:
     BoltWorldServices savedWorld_;
     float savedFrame_ = 0.0f;
     GameCamera* keptCamera_ = nullptr;
-    CombatSettings savedSettings_;
 };
 
 TEST_F(PunchTest, WithoutTheSecondPunchTheChainStopsAfterOne)
 {
     Anims({kAnimPunch1_1});
+    // A strike's contact test leaves its answer in the pad's last-contact bit: set, it shows the test ran.
+    GamePadState pad;
+    pad.requested = kPadLastContactLanded;
+    c->typeBlock.control = &pad;
     EXPECT_EQ(PunchTwice(), -1);
-    EXPECT_EQ(rig.strikes, 1) << "the first punch still lands";
+    EXPECT_FALSE(pad.requested & kPadLastContactLanded) << "the first punch still strikes, at nothing";
+    c->typeBlock.control = nullptr;
     EXPECT_NE(c->typeBlock.action.id, kActionPunch);
 
     Anims({kAnimPunch1_1, kAnimPunch1_2});
@@ -108,11 +95,9 @@ TEST_F(PunchTest, AttackStylesSevenAndSix)
     c->attackOverride = 7;
     Update(1);
     EXPECT_EQ(c->typeBlock.action.id, -1) << "style 7 never punches";
-    EXPECT_EQ(rig.holds, 0);
     c->attackOverride = 6;
     Update(1);
-    EXPECT_EQ(c->typeBlock.action.id, -1) << "style 6 only holds";
-    EXPECT_EQ(rig.holds, 1);
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "style 6 only holds, and the game has no hold rule";
     c->attackOverride = 0;
     Update(0);
     EXPECT_EQ(c->typeBlock.action.id, -1) << "no press, no punch";

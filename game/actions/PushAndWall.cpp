@@ -34,7 +34,6 @@ uint32_t Flags(int32_t surface)
 bool PushFamily(int16_t id) { return (ActionType_Get(id)->flags & kActionEndsWithPush) != 0; }
 float PadSpeed(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f; }
 uint32_t Pressed(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->requested : 0; }
-uint32_t Held(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->words[1] : 0; }
 void Blend(float seconds)
 {
     Jump_CameraBlend(seconds);
@@ -67,28 +66,8 @@ struct Contact {
     uint32_t groundFlags = 0;
 };
 
-void StartObstacle(CharacterInstance* c, const Contact& k)
-{
-    if (gFixedActions.pushObstacle == -1)
-        return;
-    void* obstacle = S().findPushedObstacle ? S().findPushedObstacle(c) : nullptr;
-    if (!obstacle)
-        return;
-    if (S().obstacleNeedsHelper && S().obstacleNeedsHelper(obstacle) && Player(c) && !In(c, gFixedActions.pushObstHelp))
-        return;
-    CharActionBlock& a = Act(c);
-    Character_SetAction(&a, gFixedActions.pushObstacle);
-    if (S().markPushHint)
-        S().markPushHint();
-    a.object = obstacle;
-    a.byte1486 = static_cast<uint8_t>(k.surface);
-    a.floats[0] = 0.75f; // the idle time
-    a.timer = 0.0f;
-    if (k.pushing)
-        a.angles[1] = k.wallYaw;
-    Blend(0.5f);
-    Wall_TeamSide(c);
-}
+// No obstacle search is built: no spinner is found to push, so PushObstacle never starts here.
+void StartObstacle(CharacterInstance*, const Contact&) {}
 
 // Not yet in a push-family action: a push starts when the wall and the pad allow it.
 bool TryStartPush(CharacterInstance* c, Contact& k, bool needsAnim, float tolerance)
@@ -216,8 +195,9 @@ void Shake()
     Wall_CameraShake(0.75f, 1.0f, 1.0f);
 }
 
-// The spinning obstacle's frame.
-bool ObstacleStep(CharacterInstance* c, const Contact& k)
+// The spinning obstacle's frame. The game gives no push permission, so every push fails: the fail animation
+// plays out and the action ends.
+bool ObstacleStep(CharacterInstance* c, const Contact&)
 {
     CharActionBlock& a = Act(c);
     const float dt = Game_FrameTime;
@@ -228,94 +208,20 @@ bool ObstacleStep(CharacterInstance* c, const Contact& k)
         Blend(0.5f);
         return false;
     }
-    void* obstacle = a.object;
-    const int32_t perm = S().pushPermission ? S().pushPermission(c, obstacle) : 0;
-    const bool fail = !S().pushPermission || perm == 0 || (S().obstacleLocked && S().obstacleLocked(obstacle));
-    if (fail) {
-        a.animation = kAnimSuperPushFail;
-        a.floats[0] -= dt;
-        const float hit = Wall_AnimKeyFrame(c, kAnimSuperPushFail, 0);
-        if (before < hit && hit < a.timer) {
-            Shake();
-            Jump_Rumble(c, static_cast<float>(Game_Random() & 0xFFFF) / 65535.0f * 0.3f);
-            RumbleFrames(c, 1);
-        }
-        const float length = Wall_AnimTime(c, kAnimSuperPushFail, 1);
-        if (a.timer > length) {
-            if (S().markPushHint)
-                S().markPushHint();
-            Blend(0.5f);
-            EndAction(c);
-            return false;
-        }
-        return true;
+    a.animation = kAnimSuperPushFail;
+    a.floats[0] -= dt;
+    const float hit = Wall_AnimKeyFrame(c, kAnimSuperPushFail, 0);
+    if (before < hit && hit < a.timer) {
+        Shake();
+        Jump_Rumble(c, static_cast<float>(Game_Random() & 0xFFFF) / 65535.0f * 0.3f);
+        RumbleFrames(c, 1);
     }
-    Wall_FindPushGuidePath(c);
-    a.animation = kAnimSuperPushIdle;
-    bool push = false, pull = false, blocked = false;
-    int32_t dir = 0;
-    const bool anyFace = false; // no record word holds the stance bits: no stance lets any face be pushed
-    const bool face = k.surface == kSurfaceSpinForwards || k.surface == kSurfaceSpinBackwards;
-    if (!(PadSpeed(c) > 0.0f) || (!face && !anyFace)) {
-        if ((Held(c) & gJumpTuning.specialButton) && (perm & 1)) {
-            a.animation = kAnimSuperPushPull;
-            dir = 1;
-        } else {
-            blocked = a.timer < 1.0f;
-        }
-    } else {
-        const uint16_t stick = S().controlYaw ? S().controlYaw(c) : c->controlYaw;
-        const int32_t d = std::abs(Angle_Diff16(stick, a.angles[1]));
-        if (d < 12743) {
-            if (perm & 1) {
-                a.animation = (perm & 2) && HasAnim(c, kAnimSuperPushPush) ? kAnimSuperPushPush : kAnimPush;
-                push = true;
-            } else {
-                blocked = a.timer < 1.0f;
-            }
-        } else if (d > 20024 && (perm & 2)) {
-            a.animation = kAnimSuperPushPull;
-            pull = true;
-        }
-    }
-    const bool needsHelper = S().obstacleNeedsHelper && S().obstacleNeedsHelper(obstacle);
-    if ((!needsHelper || gFixedActions.pushObstHelp == -1) && a.animation == kAnimSuperPushIdle &&
-        (!HasAnim(c, kAnimSuperPushIdle) || a.floats[0] - dt <= 0.0f)) {
+    const float length = Wall_AnimTime(c, kAnimSuperPushFail, 1);
+    if (a.timer > length) {
+        // No push-obstacle hint is named: none is marked seen.
         Blend(0.5f);
         EndAction(c);
         return false;
-    }
-    if (a.animation == kAnimSuperPushIdle)
-        a.floats[0] -= dt;
-    if (push || pull || dir == 1) {
-        a.floats[0] = 0.75f;
-        const int32_t storedFace = a.byte1486;
-        int32_t turn = ((storedFace == kSurfaceSpinForwards && push) || (storedFace == kSurfaceSpinBackwards && pull)) ? 1 : -1;
-        if (dir == 1)
-            turn = 1;
-        const int32_t track = S().obstacleTrack ? S().obstacleTrack(obstacle) : 1;
-        if ((turn == 1 && track == 2) || (turn == -1 && track == 0)) {
-            void* other = S().nearestObstacle ? S().nearestObstacle(c, obstacle, 2.5f) : nullptr;
-            if (other) {
-                a.object = other;
-                Blend(0.5f);
-                Wall_TeamSide(c);
-            } else if (Rand_RateCount(3.0f, dt) > 0) {
-                RumbleFrames(c, 1);
-            }
-        } else {
-            if (S().obstaclePush)
-                S().obstaclePush(obstacle, turn);
-            if (S().obstacleMoving && S().obstacleMoving(obstacle)) {
-                Shake();
-                if (Rand_RateCount(5.0f, dt) > 0)
-                    RumbleFrames(c, 2);
-            }
-        }
-    } else if (blocked) {
-        Shake();
-        if (Rand_RateCount(5.0f, dt) > 0)
-            RumbleFrames(c, 2);
     }
     return true;
 }
@@ -367,7 +273,8 @@ void Character_UpdatePushAndWall(CharacterInstance* c, int32_t needsPushAnim)
 {
     if (!c || (Wall_WorldFrozen()) || c->playerIndex < 0)
         return;
-    const bool needsAnim = needsPushAnim != 0 || (S().needsPushAnim && S().needsPushAnim(c));
+    // The game data's push-animation bits have no keyword to fill them: only the caller asks for the animation.
+    const bool needsAnim = needsPushAnim != 0;
     Contact k;
     k.groundFlags = c->surface < 32 ? Flags(c->surface) : 0;
     const int16_t entry = Act(c).id;

@@ -166,9 +166,6 @@ int32_t GizmoKind(int32_t type)
 bool GizmoTarget(CharacterInstance* shooter, const float origin[3], const float dir[3], float range,
                  TargetRecord* out)
 {
-    const RangedServices& s = gRangedServices;
-    if (s.gizmoTarget)
-        return s.gizmoTarget(shooter, origin, dir, range, out);
     const int32_t bolt = Character_GetBoltType(shooter);
     return Gizmos_FindAimTarget(GizmoWorld_GizmoSys(GizmoWorld_CurrentLevel()), shooter, origin, dir, range, bolt,
                                 out);
@@ -178,21 +175,13 @@ bool GizmoTarget(CharacterInstance* shooter, const float origin[3], const float 
 // point its type found, kept with its offset from the gizmo.
 bool ObjectTarget(CharacterInstance* c, const float origin[3], const float dir[3], float range)
 {
-    const RangedServices& s = gRangedServices;
+    // No cone search over the level's own objects is built: the gizmo targets answer.
     TargetRecord r;
-    bool gizmo = false;
-    if (!(s.levelObjectTarget && s.levelObjectTarget(c, origin, dir, range, &r))) {
-        r = TargetRecord{};
-        if (!GizmoTarget(c, origin, dir, range, &r))
-            return false;
-        gizmo = true;
-    }
+    if (!GizmoTarget(c, origin, dir, range, &r))
+        return false;
     c->targetRecord.object = r.object;
     c->targetRecord.word = r.word;
-    if (gizmo)
-        std::memcpy(c->aimPoint, r.position, sizeof r.position);
-    else
-        Target_ComputeAimPoint(c->aimPoint, 0, &r);
+    std::memcpy(c->aimPoint, r.position, sizeof r.position);
     std::memcpy(c->aimVelocity, r.second, sizeof r.second);
     c->rangedStatus |= kHasTarget;
     return true;
@@ -250,9 +239,7 @@ void Targeting_SetSkipCharacters(uint8_t value) { gSkipCharacters = value; }
 
 CharacterInstance* Character_GetShooter(CharacterInstance* character)
 {
-    if (character && character->controlling && gRangedServices.takeOverShoots &&
-        gRangedServices.takeOverShoots(character))
-        return character->controlling;
+    // The take-over shooting bits have no keyword to fill them: a character always shoots for itself.
     return character;
 }
 
@@ -266,10 +253,8 @@ int32_t Character_SetTargetCharacter(CharacterInstance* shooter, CharacterInstan
     if (!shooter || !target)
         return 1;
     const RangedServices& s = gRangedServices;
+    // No type record carries a flat-aim bit or an aim height: the shot aims at the target's centre.
     std::memcpy(shooter->aimPoint, target->centre, sizeof shooter->aimPoint);
-    const bool flat = s.flatAim && s.flatAim(shooter);
-    if (!flat && (shooter->sideFlags & 0x1u) && s.aimHeight)
-        shooter->aimPoint[1] += s.aimHeight(target);
     if (Character_TestStateBit20(target))
         std::memcpy(shooter->aimPoint, target->position, sizeof shooter->aimPoint);
     shooter->aimVelocity[0] = shooter->aimVelocity[1] = shooter->aimVelocity[2] = 0.0f;

@@ -37,22 +37,10 @@ struct ScreenCandidate {
 struct RangedServices {
     // The active, shootable obstacles then the destroyables the shooter may hit, in that order.
     int32_t (*objectCandidates)(const CharacterInstance* shooter, ScreenCandidate* out, int32_t max) = nullptr;
-    // The target's aim height over its centre, the shooter's flat-aim type bit.
-    float (*aimHeight)(const CharacterInstance* target) = nullptr;
-    bool (*flatAim)(const CharacterInstance* shooter) = nullptr;
     uint8_t worldFrozen = 0;
-    // The take-over shooting bits of the character's game data.
-    bool (*takeOverShoots)(const CharacterInstance* character) = nullptr;
     int32_t defaultBoltType = 0; // the bolt type acquired as when a bolt has no record
     // The bolt type record of an id (null: the bolt module's table).
     const struct BoltType* (*boltRecord)(int32_t id) = nullptr; // optional
-    // Level objects, then gizmo targets, in a cone: the object, its aim point and offset.
-    bool (*levelObjectTarget)(CharacterInstance* shooter, const float origin[3], const float direction[3],
-                              float range, TargetRecord* out) = nullptr;
-    // An empty gizmo entry asks the current level's gizmo types (Gizmos_FindAimTarget); a gizmo
-    // target's record holds the aim point as its position and the offset from the gizmo as its second point.
-    bool (*gizmoTarget)(CharacterInstance* shooter, const float origin[3], const float direction[3], float range,
-                        TargetRecord* out) = nullptr; // optional
     int32_t combatRollFire = -1; // the "combatroll_fire" animation
 };
 extern RangedServices gRangedServices;

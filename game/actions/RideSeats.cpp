@@ -146,11 +146,9 @@ void Seated(CharacterInstance* c, RideSeat& s)
         MakeCurrent(c, s.ridingAnim);
         if (!Player(c))
             break;
-        if (s.linked && RideSeat_AnimState(s.linked) != 2) {
-            if (S().setPaused)
-                S().setPaused(s.linked, 1);
+        // The obstacles have no pause of their own: a linked one still running only holds the seat back.
+        if (s.linked && RideSeat_AnimState(s.linked) != 2)
             break;
-        }
         if (Pedalling(c, s)) {
             if (slot >= 0 && gRideDrive[slot] < 0.0f)
                 gRideDrive[slot] = 0.0f;
@@ -182,19 +180,10 @@ void Seated(CharacterInstance* c, RideSeat& s)
             break;
         Character_SetAction(&a, -1);
         s.occupant = nullptr;
-        if (Player(c)) {
-            if (!finished && s.linked) {
-                if (S().setPaused)
-                    S().setPaused(s.linked, 0);
-                if (S().restart)
-                    S().restart(s.linked);
-                if (S().arm)
-                    S().arm(s.linked, 1);
-            } else if (finished) {
-                // A finished machine is not worked again.
-                s.enabled = 0;
-            }
-        }
+        // The obstacles have no pause, restart or arming of their own: an unfinished machine's linked one is
+        // left as it is.
+        if (Player(c) && finished)
+            s.enabled = 0; // a finished machine is not worked again
         Character_SetPosition(c, point);
         break;
     }

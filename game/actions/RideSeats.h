@@ -40,9 +40,6 @@ struct RideSeatServices {
     // The machine's allowed-character list: whether it holds the character, and whether it is empty.
     bool (*targetListHolds)(GizmoObstacle* object, const CharacterInstance* c) = nullptr;
     bool (*targetListEmpty)(GizmoObstacle* object) = nullptr;
-    void (*setPaused)(GizmoObstacle* object, int32_t on) = nullptr;
-    void (*restart)(GizmoObstacle* object) = nullptr;
-    void (*arm)(GizmoObstacle* object, int32_t on) = nullptr;
     // Whether the character stands in the machine's AI area.
     bool (*inArea)(GizmoObstacle* object, const CharacterInstance* c) = nullptr;
     uint32_t seatButton = 0; // pad mask

@@ -5,6 +5,7 @@
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/actions/ActionBlock.h"
 #include "game/basics/GameMaths.h"
@@ -18,13 +19,12 @@
 
 namespace {
 
-// The machine is a real obstacle; what its seat asks of the level's lists,
-// prompts and restarts is recorded here.
+// The machine is a real obstacle; what its seat asks of the level's lists and
+// prompts is recorded here.
 struct Machine {
     bool admitsAll = true;
     std::vector<float> drives; // the obstacle's drive, each frame the seat drove it
     int32_t prompts = 0;
-    int32_t restarts = 0;
 };
 Machine* gMachine = nullptr;
 
@@ -48,7 +48,6 @@ protected:
         s = RideSeatServices{};
         s.targetListHolds = [](GizmoObstacle*, const CharacterInstance*) { return gMachine->admitsAll; };
         s.targetListEmpty = [](GizmoObstacle*) { return false; };
-        s.restart = [](GizmoObstacle*) { ++gMachine->restarts; };
         s.prompt = [](CharacterInstance*, float, float) { ++gMachine->prompts; };
         s.seatButton = 0x10;
         s.jumpButton = 0x20;
@@ -170,7 +169,6 @@ TEST_F(RideSeats, APlayerMountsPedalsAndLeavesAFinishedMachineDisabled)
     EXPECT_EQ(player.typeBlock.action.id, -1);
     EXPECT_EQ(gRideSeats[1].occupant, nullptr);
     EXPECT_EQ(gRideSeats[1].enabled, 0);
-    EXPECT_EQ(machine.restarts, 0);
     Frame(0x10);
     EXPECT_EQ(player.typeBlock.action.id, -1) << "a disabled seat is not taken again";
 }
@@ -210,6 +208,32 @@ TEST_F(RideSeats, PedallingDrivesTheObstacleTowardItsEndAndLeftAloneItRunsDown)
     Frame();
     EXPECT_TRUE(obstacle.runtimeFlags & kObstacleDriven);
     EXPECT_LT(obstacle.direction, 0.1f) << "left alone it runs down";
+    Seats_Clear();
+}
+
+// A seat linked to a second machine waits for that machine to stop before it drives: the linked one is
+// neither paused nor restarted (the obstacles have no such switch), it only holds the seat back.
+TEST_F(RideSeats, ALinkedMachineStillRunningHoldsTheSeatBack)
+{
+    GizmoObstacle linked;
+    GameAnimSet running{};
+    running.state = 1;
+    linked.animSetPtr = &running;
+    gRideSeats[1].linked = &linked;
+    Frame(0x10);
+    for (int32_t i = 0; i < 6 && player.typeBlock.action.subState < 2; ++i)
+        Frame();
+    ASSERT_EQ(player.typeBlock.action.subState, 2);
+    Frame(0, 0x20);
+    Frame(0, 0x20);
+    EXPECT_TRUE(machine.drives.empty()) << "held back while the linked machine runs";
+    EXPECT_EQ(running.state, 1);
+    running.state = 2; // stopped
+    Frame(0, 0x20);
+    ASSERT_EQ(machine.drives.size(), 1u);
+    EXPECT_GT(machine.drives.back(), 0.0f);
+    linked.animSetPtr = nullptr;
+    gRideSeats[1].linked = nullptr;
     Seats_Clear();
 }
 

@@ -58,7 +58,6 @@ protected:
         CharacterLevelTest::SetUp();
         Keep(gCharButtons);
         Keep(gControlSwap);
-        Keep(gControlSwapServices);
         Keep(gTagSettings);
         Keep(gTagServices);
         Keep(gTakeOver);
@@ -116,7 +115,6 @@ protected:
         CharControl_InstallRoutines();
         gControlSwap = ControlSwapState{};
         gControlSwap.swapCooldown = 0.25f;
-        gControlSwapServices = ControlSwapServices{};
         gTagServices = TagServices{};
         gTakeOver = TakeOverState{};
         Tag_Configure(2, 7.5f, 0x0E & ~kTagFlagTrail);

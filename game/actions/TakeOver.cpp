@@ -717,10 +717,8 @@ void TakeOver_Update(CharacterInstance* r, int32_t pressed)
             if (CharacterInstance* controller = TakeOver_Partner(m->attachment.partner))
                 controller->stateFlags |= kStateFlying;
     }
-    const int8_t slot = r->playerIndex;
+    // No player-change hook in this game: the release tells nobody.
     TakeOver_Release(r, nullptr);
-    if (gControlSwap.playerChangeHookOn && gControlSwapServices.playerChange && (slot == 0 || slot == 1))
-        gControlSwapServices.playerChange(r);
 }
 
 // The play frame's take-over step: where the kept mounts are this frame.

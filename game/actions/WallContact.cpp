@@ -87,7 +87,7 @@ int32_t Character_TestWallContact(CharacterInstance* c, uint16_t* wallYaw, int32
     else if (wallAction)
         reference = c->facingYaw;
     else
-        reference = S().controlYaw ? S().controlYaw(c) : c->controlYaw;
+        reference = c->controlYaw; // the stick's yaw the control step stored this frame
     const uint16_t yaw = Action_YawTowards(n[0], n[2]);
     const int32_t d = Angle_Diff16(reference, yaw);
     if (difference)

@@ -61,29 +61,11 @@ constexpr uint32_t kSpinnerSide = 0x1;
 constexpr uint32_t kSpinnerAngled = 0x40;
 constexpr uint32_t kSpinnerReleaseBlend = 0x80;
 
-// What the wall routines ask of neighbours the record does not hold; an empty
-// entry gives the neutral answer.
 // 1 when a pushblock of the current level took the push over.
 bool Wall_PushblockTryStart(CharacterInstance*);
 
+// The wall routines' game-wide settings.
 struct WallServices {
-    // The stick yaw relative to the camera; optional: null reads the character's control yaw.
-    uint16_t (*controlYaw)(const CharacterInstance*) = nullptr;
-    // The per-character push step's neighbours.
-    bool (*needsPushAnim)(const CharacterInstance*) = nullptr; // the game data's push-animation bits
-    void (*markPushHint)() = nullptr;
-    // Spinning obstacles: the one the character pushes, whether it needs a
-    // second character, the push-permission hook (bit 0 push, bit 1 pull; null
-    // refuses both), whether it is locked, its track state (0, 1, 2), a turn,
-    // whether it is moving, and the nearest other one within a radius.
-    void* (*findPushedObstacle)(CharacterInstance*) = nullptr;
-    bool (*obstacleNeedsHelper)(void* obstacle) = nullptr;
-    int32_t (*pushPermission)(CharacterInstance*, void* obstacle) = nullptr;
-    bool (*obstacleLocked)(void* obstacle) = nullptr;
-    int32_t (*obstacleTrack)(void* obstacle) = nullptr;
-    void (*obstaclePush)(void* obstacle, int32_t direction) = nullptr;
-    bool (*obstacleMoving)(void* obstacle) = nullptr;
-    void* (*nearestObstacle)(CharacterInstance*, void* except, float radius) = nullptr;
     float slideSpeed = 0.0f; // "slidespeed"
     int32_t checkSurfaceType = 1; // "checksurfacetype"
     // The per-player help points (weight, x, y, z); nothing sets them in this game.

@@ -1,7 +1,6 @@
 #include "game/app/HookTables.h"
 
 #include "game/actions/ActionHandlers.h"
-#include "game/actions/BladeSweep.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/actions/CharAction.h"
@@ -9,7 +8,6 @@
 #include "game/characters/CharEffects.h"
 #include "game/characters/CharLights.h"
 #include "game/actions/Combo.h"
-#include "game/actions/ControlSwap.h"
 #include "game/actions/Defence.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HitSteps.h"
@@ -49,7 +47,6 @@
 #include "game/aiscript/AIPathSources.h"
 #include "game/aiscript/AISpawners.h"
 #include "game/characters/AimTarget.h"
-#include "game/characters/CharPlatforms.h"
 #include "game/characters/CharSlotTable.h"
 #include "game/characters/CharTypeStreaming.h"
 #include "game/characters/CharacterContacts.h"
@@ -163,7 +160,6 @@
 #include "game/levels/YearThreeScripts.h"
 #include "game/levels/YearTwoScripts.h"
 #include "game/locomote/GizmoLocomote.h"
-#include "game/locomote/LocomoteCharacter.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/shop/Shop.h"
 #include "game/shop/ShopCodes.h"
@@ -184,7 +180,6 @@
 #include "game/chartypes/CharCollection.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/characters/CharacterPredicates.h"
-#include "game/characters/CharacterRuleHooks.h"
 #include "game/actions/Climbing.h"
 #include "game/actions/Cloak.h"
 #include "game/front-end/CodeEntry.h"
@@ -202,7 +197,6 @@
 #include "game/app/GameRuleHooks.h"
 #include "game/app/GameServices.h"
 #include "game/sound/GameSfx.h"
-#include "game/actions/Hanging.h"
 #include "game/hud/Hints.h"
 #include "game/spells/Hover.h"
 #include "game/actions/Jumping.h"
@@ -214,14 +208,12 @@
 #include "game/levels/Lightning.h"
 #include "game/characters/LinkTraversal.h"
 #include "game/front-end/LoadingCauldron.h"
-#include "game/combat/MeleeContact.h"
 #include "game/actions/Minecarts.h"
 #include "game/combat/PartBolts.h"
 #include "game/app/Pause.h"
 #include "game/actions/Phobias.h"
 #include "game/gizmos/PlantPots.h"
 #include "game/hud/Portraits.h"
-#include "game/characters/PushSpheres.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/actions/RideSeats.h"
 #include "game/progress/SaveData.h"
@@ -418,16 +410,12 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAIGameTakeOvers, begin, release, tagTo),
     // game/actions: character effects, punches, disabled states, transformations; game/characters hits; rule hooks
     // game/gizmos, game/locomote: gizmo navigation, locomotion and light
-    // game/combat: combat settings; game/pickups: character icons
-    // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
-    RY_HOOKS(gCombatSettings),
+    // game/pickups: character icons
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
     // game/chartypes: character icons
     RY_HOOKS(gCharIconServices, loadScene, releaseScene, drawObject),
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
     // game/actions: control swap, take-overs, special moves, hover and horns
-    // playerChange optional: the game's player-change hook, asked only while the game enables it; none is given.
-    RY_HOOKS(gControlSwapServices),
     // game/hub, game/levels, game/shop, game/displays, game/pickups
     // game/characters, game/chartypes, gameapi/ai: characters and AI
     // Kept: the join request reads the pad devices.
@@ -453,14 +441,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoDoor),
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gGizmoLocomote, rumble),
-    // needsPushAnim, markPushHint, findPushedObstacle, obstacleNeedsHelper, pushPermission, obstacleLocked,
-    // obstacleTrack, obstaclePush, obstacleMoving, nearestObstacle optional: no spinner obstacle with a push track is
-    // built and the game data has no push-animation bits; PushObstacle never starts.
-    RY_HOOKS(gWallServices),
     // takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no character fills its
     // builder slots; they never run.
     RY_HOOKS(gGizmoBuildIt),
-    RY_HOOKS(gLocomoteCaster),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
     // rumbleAndJolt stays: the pad rumble is a device.
@@ -468,9 +451,6 @@ const HookTable kHookTables[] = {
     // groundProbe: the start-up's probe of the level's collision world; the block tests still stand on a room of
     // their own.
     RY_HOOKS(gGizmoPushblock, groundProbe),
-    // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
-    // push-out can be measured; no sphere is registered.
-    RY_HOOKS(gPushSphereServices),
     // objectTransform, scale optional: nothing builds a cutscene object's transform, so a painting linked to a clip
     // gizmo keeps its own view.
     RY_HOOKS(gGizmoCutscene),
@@ -526,9 +506,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gDetonatorServices, typeLoaded, createCharacter),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
     // pick takes characters only.
-    // aimHeight, flatAim, takeOverShoots optional: the aim height, flat-aim bit and take-over shooting bits are not
-    // character fields here; without them shots aim at the centre.
-    // levelObjectTarget optional: the level-object cone search is not built; without it the gizmo targets answer.
     RY_HOOKS(gRangedServices),
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
     RY_HOOKS(gSparkServices, rumble, random),
@@ -604,8 +581,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSpecialControlServices, rumble),
     // pathDirection optional: the level's paths are not given; without it a vehicle never runs along a path.
     RY_HOOKS(gVehicleLocomoteServices),
-    // targetListHolds, targetListEmpty, setPaused, restart, arm, inArea, shake, prompt optional: no level object
-    // registers a seat, so in play no seat is offered, taken or worked.
+    // targetListHolds, targetListEmpty, inArea, shake, prompt optional: no level object registers a seat, so in play
+    // no seat is offered, taken or worked.
     RY_HOOKS(gRideSeatServices),
     // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
     // drawGlow optional: no carried-object glow is set; the object is drawn without one.
@@ -614,8 +591,6 @@ const HookTable kHookTables[] = {
     // damage to each other.
     // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.
     RY_HOOKS(gVehicleServices, startEmitterScaled, burstParticles, throwItem, randomFloat),
-    // typeLocators optional: the types' own blade locators are not given; the blade runs from locator slot 0 to 1.
-    RY_HOOKS(gBladeServices),
     RY_HOOKS(gMagicEffectServices, inFlaggedZone),
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
@@ -683,19 +658,6 @@ const HookTable kHookTables[] = {
     // casts aim by the sight cone.
     RY_HOOKS(gPickServices),
     // game/characters, game/chartypes, game/aiscript, gameapi/ai: characters and AI
-    // takeCarriedObject, startSinkStep, stopItemUse optional: the carried-object bit, the sink step and the item-use
-    // stop are not given; a sinking character then drops what it uses and a take-off keeps its item.
-    // hasSecondLayer, setSecondLayer optional: the game data's second animation layer is not given; a take-off
-    // animates the first layer only.
-    // pendingForm, mayLeaveForm, leaveForm, inCameraZone, cameraFollow optional: a potion form's pending swap is not
-    // given; a transformed character takes off in the hover animation.
-    // findInteractionSlot, startInteraction, refreshSpellWheel optional: the interaction slots and the spell-wheel
-    // refresh are not given; the enchanted book shows its prompt and nothing starts.
-    // busy, mayPickUpPlant, hasRide, rideControllerKind optional: the plant's pickup bit, the pad lock and the ride
-    // record's controller kind are not given; no player gets the plant prompt and only ghosts may pull chains.
-    // releaseSecondaryState, emitGlow optional: which secondary state is released and which effect-table entry glows
-    // are not given; the release timer ends the recovery, the glow only keeps time.
-    RY_HOOKS(gCharacterRules),
     // padLimitMode optional: the cameras' pad-limit mode is not given; pads stay unmasked.
     RY_HOOKS(gAIPassServices),
     // The framework's brains ask the game of its characters through these; the game's AI and link-traversal start-up
@@ -713,9 +675,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAIGamePlacement, assignPlayerScript),
     RY_HOOKS(gCharacterDrawServices, testVisible, modelInstance, drawInstance, hasLocator,
              drawGrappleLine, drawObjectAtLocator, drawThing, thingLoaded, drawSpecial, grappleHasRope, drawRing),
-    // bodyOfInstance optional: no map from a scene instance to its physics body is given; platforms show and follow
-    // their carriers but give no blocker body.
-    RY_HOOKS(gCharPlatformServices),
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, dependents, loadIcons),
     // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
     // bindings.
@@ -725,11 +684,6 @@ const HookTable kHookTables[] = {
     // attachedPasses optional: the attached object's own test is not named; a path edge that asks for it stays
     // closed.
     RY_HOOKS(gAIPathSourceReaders),
-    // moverVelocity, overheadSurface, rideNearestMover, useRecordFlags optional: the use record keeps no flag byte,
-    // the character record no overhead surface type, and the nearest moving-object query and its velocity are not
-    // given; a hang then holds while its contacts last, magnet hangs play the plain hang, and a hanging character
-    // rides no mover.
-    RY_HOOKS(gHangServices),
     // createFormation optional: the formation group's respawn flag is not given and the dead-character update holds a
     // group's members until it is set; without a group a spawner's creatures stand in their columns and respawn one
     // by one.

@@ -74,22 +74,9 @@ constexpr int32_t kSaveOperationSave = 3;
 // The particle frame runs once a frame, whoever asks first.
 void Effects_Step() { Particles_UpdateOncePerFrame(0, RyFrameCounter.load()); }
 
-// The moving specials of the world put up their push spheres afresh each
-// frame, before the characters move against them.
-void Characters_InteractionStep()
-{
-    PushSpheres_Clear();
-    WorldInfo* world = World();
-    SpecialSystem* specials = world ? world->specialSystem : nullptr;
-    if (!specials || !gPushSphereServices.sphere)
-        return;
-    for (KuboSpecial* s = specials->specials.First(); s; s = CSListHeader<KuboSpecial>::Next(s)) {
-        float centre[3];
-        float radius = 0.0f;
-        if (gPushSphereServices.sphere(s, centre, &radius) && radius > 0.0f)
-            PushSpheres_AddSpecial(s);
-    }
-}
+// The push spheres start afresh each frame, before the characters move against them: the gizmo managers
+// register the objects that move (a level's still specials push nobody).
+void Characters_InteractionStep() { PushSpheres_Clear(); }
 
 // The world's specials whose layers the game flags follow them.
 void Specials_Step()

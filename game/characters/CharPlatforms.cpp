@@ -15,8 +15,6 @@
 #include <cstring>
 #include <new>
 
-CharPlatformServices gCharPlatformServices;
-
 namespace {
 
 constexpr size_t kMaxText = 65535;
@@ -88,23 +86,13 @@ void CharPlatforms_Bind(CharPlatformTable* table)
             gCharacterInstances[i].blockerBody = -1;
     if (!table)
         return;
-    CharPlatformServices& s = gCharPlatformServices;
+    // No scene instance maps to a physics body here, so no platform has a body to give a carrier: each stays
+    // hidden and unbound.
     for (int32_t i = 0; i < table->count; ++i) {
         CharPlatform& e = table->entries[i];
         Show(e, 0);
-        e.body = s.bodyOfInstance ? s.bodyOfInstance(RySpecialGetInstance(&e.special)) : -1;
+        e.body = -1;
         e.character = nullptr;
-        if (e.body == -1)
-            continue;
-        // The first of the type not carrying a platform yet.
-        for (int32_t k = 0; gCharacterInstances && k < gCharacterCount; ++k) {
-            CharacterInstance& c = gCharacterInstances[k];
-            if ((c.stateFlags & kCharInUse) && c.typeId == static_cast<int16_t>(e.type) && c.blockerBody == -1) {
-                c.blockerBody = e.body;
-                e.character = &c;
-                break;
-            }
-        }
     }
 }
 

@@ -23,14 +23,6 @@ struct CharPlatformTable {
     CharPlatform* entries = nullptr;
 };
 
-// The physics body of a special's instance (-1: none). Optional: no map from a
-// scene instance to its physics body is given, so platforms show and follow
-// their carriers but give no blocker body.
-struct CharPlatformServices {
-    int32_t (*bodyOfInstance)(int32_t) = nullptr;
-};
-extern CharPlatformServices gCharPlatformServices;
-
 // Reads "char_platform <character> <special>" lines of the level text (at
 // most 65535 of its length bytes) into the arena from *cursor to end; an
 // entry that would pass the end is dropped and the reading ends there.

@@ -38,10 +38,8 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharPlatformServices);
         Keep(gGameTimers.play.time);
         gGameTimers.play.time = 5.0f;
-        gCharPlatformServices.bodyOfInstance = [](int32_t instance) -> int32_t { return instance < 12 ? instance + 100 : -1; };
     }
 
     CharPlatformTable* Load(const std::string& text)
@@ -121,20 +119,57 @@ TEST_F(CharPlatformsTest, WithoutPlatformLinesThereIsNoTableAndBindStillClearsBl
     EXPECT_EQ(CharPlatforms_FindByBody(nullptr, 100), nullptr);
 }
 
-TEST_F(CharPlatformsTest, EntriesOfOneTypeBindToDifferentCharacters)
+TEST_F(CharPlatformsTest, BindHidesEveryPlatformAndGivesNoCarrierABody)
+{
+    CharacterInstance* c = Of(1, 3.0f);
+    CharPlatformTable* t = Load("char_platform type1 raft\nchar_platform type2 ghost\n");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->count, 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        Special(Index(t->entries[i].special)).flags |= RY_SPECIAL_VISIBLE;
+        t->entries[i].body = 50 + i; // stale from an earlier binding
+    }
+    CharPlatforms_Bind(t);
+    EXPECT_EQ(c->blockerBody, -1) << "no special's instance has a physics body";
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(t->entries[i].body, -1);
+        EXPECT_EQ(t->entries[i].character, nullptr);
+        EXPECT_FALSE(Visible(Index(t->entries[i].special))) << i;
+    }
+    CharPlatforms_Update(t);
+    EXPECT_FALSE(Visible(0)) << "a platform without a body is never taken up by a free character";
+    EXPECT_EQ(CharPlatforms_FindByBody(t, -1), nullptr);
+}
+
+// A bound table, as a level with bodies for its specials holds it: the carrier is found by its blocker body.
+struct BoundPlatforms {
+    CharPlatformTable* table;
+    void Bind(int32_t entry, CharacterInstance* carrier, int32_t body)
+    {
+        table->entries[entry].body = body;
+        table->entries[entry].character = carrier;
+        if (carrier)
+            carrier->blockerBody = body;
+    }
+};
+
+TEST_F(CharPlatformsTest, BoundPlatformsFollowTheirCarriersAndHideWithoutOne)
 {
     CharacterInstance* first = Of(1, 3.0f);
+    CharacterInstance* second = Of(1, 8.0f);
     CharPlatformTable* t = Load("char_platform type1 raft\nchar_platform type1 cart\nchar_platform type2 ghost\n");
     ASSERT_NE(t, nullptr);
-    CharPlatforms_Bind(t);
-    EXPECT_EQ(first->blockerBody, 110);
+    BoundPlatforms bound{t};
+    bound.Bind(0, first, 110);
+    bound.Bind(1, nullptr, 111); // its carrier has gone to another platform
+    second->blockerBody = -1;
     EXPECT_EQ(CharPlatforms_FindByBody(t, 110), first);
-    EXPECT_EQ(CharPlatforms_FindByBody(t, 111), nullptr); // only one character of the type
+    EXPECT_EQ(CharPlatforms_FindByBody(t, 111), nullptr);
     for (int32_t i = 0; i < 3; ++i)
         Special(i).flags |= RY_SPECIAL_VISIBLE; // shown by the scene: the table hides what it does not carry
     CharPlatforms_Update(t);
     EXPECT_TRUE(Visible(0));
-    EXPECT_FALSE(Visible(1)); // unbound: hidden
+    EXPECT_FALSE(Visible(1)); // no carrier with its body: hidden
     EXPECT_FALSE(Visible(2)); // no body: hidden, never on a free character
     EXPECT_EQ(At(0, 0), 3.0f); // the carrier's model, no locator
     EXPECT_EQ(At(0, 1), 2.0f);
@@ -142,12 +177,11 @@ TEST_F(CharPlatformsTest, EntriesOfOneTypeBindToDifferentCharacters)
     EXPECT_FLOAT_EQ(scene.bounds[10].centre[0], 3.0f) << "the raft's bound moved with it";
     EXPECT_FALSE(Moved(1));
 
-    CharacterInstance* second = Of(1, 8.0f);
-    CharPlatforms_Bind(t);
-    EXPECT_EQ(first->blockerBody, 110);
-    EXPECT_EQ(second->blockerBody, 111);
-    EXPECT_EQ(CharPlatforms_FindByBody(t, 111), second);
-
+    // The second carrier takes the cart up by its blocker body alone.
+    second->blockerBody = 111;
+    CharPlatforms_Update(t);
+    EXPECT_TRUE(Visible(1));
+    EXPECT_EQ(At(1, 0), 8.0f);
     // A carrier no longer active hides its platform.
     second->stateFlags &= ~kCharActive;
     CharPlatforms_Update(t);
@@ -163,7 +197,8 @@ TEST_F(CharPlatformsTest, APlatformRisesOntoItsCarriersLocatorInTheFirstHalfSeco
     c->typeBlock.locators[5][12] = 4.0f;
     c->typeBlock.locators[5][13] = 3.0f;
     CharPlatformTable* t = Load("char_platform type1 raft\n");
-    CharPlatforms_Bind(t);
+    ASSERT_NE(t, nullptr);
+    BoundPlatforms{t}.Bind(0, c, 100);
     struct Case {
         float clock, y;
     } cases[] = {{0.0f, 2.0f}, {0.25f, 2.5f}, {0.5f, 3.0f}, {2.0f, 3.0f}};

@@ -420,27 +420,8 @@ void Character_UpdateEat(CharacterInstance* c)
     a.flags |= kActionStateHitDone;
 }
 
-void Character_StartHold(CharacterInstance* c)
-{
-    if (!c || !gCombatSettings.holdStart)
-        return;
-    CharActionBlock& a = c->typeBlock.action;
-    if (gCombatSettings.holdStart(c) == 2) {
-        c->tapTimers[0] = 0.0f;
-        Character_SetAction(&a, -1);
-        return;
-    }
-    const int32_t anim = gFixedActions.hold != -1 ? Character_PickHitAnim(c) : -1;
-    if (anim == -1) {
-        Character_SetAction(&a, -1);
-        return;
-    }
-    // The guard takes over the block in place: the block is not cleared.
-    a.id = gFixedActions.hold;
-    a.animation = static_cast<int16_t>(anim);
-    a.timer = kHoldTime;
-    Combat_CharacterSound(c, 0);
-}
+// This game gives no hold rule, so a held attack never turns into the guard: the action carries on.
+void Character_StartHold(CharacterInstance*) {}
 
 int32_t Character_StartBlock(CharacterInstance* c)
 {

@@ -46,7 +46,7 @@ const float* Character_GetLocatorSlotPoint(const CharacterInstance* character);
 // The victim of a floor zap is drawn to the zapper's zap point and faces it; 1.
 uint32_t ZappedByFloor_Move(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad, float stickAmount,
                             float blendRates[3]);
-// The guard: only with the Hold-start hook installed (the game installs none).
+// The guard after a held attack: this game has no hold rule, so nothing starts.
 void Character_StartHold(CharacterInstance* character);
 // The parry of the first threat: the incoming bolt, the incoming part, the
 // attacking characters, then the last blocked attacker. 1 when a block is set
@@ -55,7 +55,6 @@ void Character_StartHold(CharacterInstance* character);
 int32_t Character_StartBlock(CharacterInstance* character);
 constexpr float kBlockRefusedCooldown = 0.5f;
 constexpr float kBlockAttackerTime = 0.1f;
-constexpr float kHoldTime = 0.3f;
 constexpr uint32_t kMoveBlockingAttack = 0x80000000u;
 
 // What an attack-target search found: the character, the breakable object.

@@ -465,34 +465,17 @@ struct BlockTest : CombatTest {
 
 } // namespace
 
-TEST_F(BlockTest, TheGuardStartsOnlyThroughItsHook)
+TEST_F(BlockTest, AHeldAttackNeverTurnsTheBlockIntoTheGuard)
 {
     CharacterInstance& c = *victim;
     c.typeBlock.action.id = gFixedActions.block;
     c.typeBlock.action.remaining = 0.4f;
-    Character_StartHold(&c);
-    EXPECT_EQ(c.typeBlock.action.id, gFixedActions.block) << "no hook: nothing";
-
-    static int32_t answer;
-    gCombatSettings.holdStart = [](CharacterInstance*) { return answer; };
-    answer = 1;
-    Character_StartHold(&c);
-    EXPECT_EQ(c.typeBlock.action.id, gFixedActions.hold);
-    EXPECT_EQ(c.typeBlock.action.animation, 103);
-    EXPECT_FLOAT_EQ(c.typeBlock.action.timer, kHoldTime);
-    EXPECT_FLOAT_EQ(c.typeBlock.action.remaining, 0.4f) << "the block is not cleared";
-
-    answer = 2;
     c.tapTimers[0] = 1.5f;
+    ASSERT_NE(gFixedActions.hold, -1);
     Character_StartHold(&c);
-    EXPECT_EQ(c.typeBlock.action.id, -1);
-    EXPECT_EQ(c.tapTimers[0], 0.0f);
-
-    answer = 1;
-    victimAnims.Remove(103);
-    c.typeBlock.action.id = gFixedActions.block;
-    Character_StartHold(&c);
-    EXPECT_EQ(c.typeBlock.action.id, -1) << "no animation to guard with";
+    EXPECT_EQ(c.typeBlock.action.id, gFixedActions.block) << "the game has no hold rule";
+    EXPECT_FLOAT_EQ(c.typeBlock.action.remaining, 0.4f);
+    EXPECT_EQ(c.tapTimers[0], 1.5f);
 }
 
 TEST_F(BlockTest, TheBlockAnswersTheFirstThreatInOrder)

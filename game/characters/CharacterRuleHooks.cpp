@@ -25,8 +25,6 @@ namespace {
 
 const CharacterRuleServices& S() { return gCharacterRules; }
 
-bool Ask(int32_t (*test)(const CharacterInstance*), const CharacterInstance* c) { return test && test(c) != 0; }
-
 CharActionBlock& Action(CharacterInstance* c) { return c->typeBlock.action; }
 bool Idle(const CharacterInstance* c) { return c->typeBlock.action.id < 0; }
 bool HasPlayerSlot(const CharacterInstance* c) { return c->playerIndex >= 0; }
@@ -51,18 +49,13 @@ bool ActionPressed(const CharacterInstance* c)
     const GamePadState* pad = c ? c->typeBlock.control : nullptr;
     return pad && (pad->requested & gPadMasks[3]);
 }
-// The player's sector of the game's spell wheel.
-void SelectSpell(CharacterInstance* c, int32_t entry)
-{
-    if (gSpellSelect && c->playerIndex >= 0 && c->playerIndex < 2)
-        SpellSelect_Set(gSpellSelect, c->playerIndex, entry);
-}
-
 void StartAction(CharacterInstance* c, int16_t action)
 {
     Character_SetAction(&Action(c), action);
 }
 
+// No item-use stop, second animation layer or pending potion form is given: the take-off detaches the
+// character and plays the hover animation.
 void TakeOff(CharacterInstance* c)
 {
     const CharacterRuleServices& s = S();
@@ -73,28 +66,14 @@ void TakeOff(CharacterInstance* c)
     for (int k = 0; k < 3; ++k)
         c->hoverTarget[k] = c->hoverOrigin[k];
     Detach(c);
-    if (s.stopItemUse)
-        s.stopItemUse(c);
     StartAction(c, s.hoverAction);
+    SetAnimation(c, s.hoverAnimation);
     if (!Transformed16(c)) {
-        SetAnimation(c, s.hoverAnimation);
-        if (Ask(s.hasSecondLayer, c) && s.setSecondLayer)
-            s.setSecondLayer(c, s.hoverAnimation);
         for (int k = 0; k < 3; ++k)
             Action(c).point[k] = c->position[k];
         c->hoverMode = 1;
     } else {
         c->hoverMode = 4;
-        if (!Ask(s.pendingForm, c)) {
-            SetAnimation(c, s.hoverAnimation);
-        } else if (Ask(s.mayLeaveForm, c)) {
-            if (s.leaveForm)
-                s.leaveForm(c);
-            if (s.cameraFollow) {
-                const bool zone = Ask(s.inCameraZone, c);
-                s.cameraFollow(c, zone ? 0 : 1, zone ? 0.75f : 0.0f);
-            }
-        }
     }
     c->actionTimeLimit = AnimLength(c, CurrentAnimation(c));
     Action(c).timer = 0.0f;
@@ -139,12 +118,10 @@ void Surface_OnEnterSpecial(CharacterInstance* c, int32_t surface)
         return;
     const CharacterRuleServices& s = S();
     if (surface == kSurfaceSinkFlagged || surface == kSurfaceSink) {
-        if (!(s.takeCarriedObject && s.takeCarriedObject(c)))
-            Detach(c);
+        // The record keeps no carried-object bit and no sink step is given: the character drops what it uses.
+        Detach(c);
         StartAction(c, s.sinkAction);
         c->specialSurfaceId = static_cast<int16_t>(surface);
-        if (s.startSinkStep)
-            s.startSinkStep(c);
         if (surface == kSurfaceSinkFlagged)
             c->specialSurface = 1;
         return;
@@ -202,13 +179,8 @@ int32_t PullChain_CharacterAllowed(void*, CharacterInstance* c)
 {
     if (!c)
         return 0;
-    const CharacterRuleServices& s = S();
-    if (AttributeP(c) & 0x80)
-        return 1;
-    if (!Ask(s.hasRide, c))
-        return 0;
-    const int32_t kind = s.rideControllerKind ? s.rideControllerKind(c) : -1;
-    return kind < 0 || kind == 37 ? 1 : 0;
+    // No ride record is kept for a character here: only a ghost may pull.
+    return (AttributeP(c) & 0x80) ? 1 : 0;
 }
 
 int32_t Character_CountsAsPlayer(CharacterInstance* first, CharacterInstance* second)
@@ -224,7 +196,6 @@ int32_t Character_CountsAsPlayer(CharacterInstance* first, CharacterInstance* se
 
 void Character_CloakProximityPrompt(CharacterInstance* c)
 {
-    const CharacterRuleServices& s = S();
     if (!c)
         return;
     CharacterInstance* player = nullptr;
@@ -241,16 +212,8 @@ void Character_CloakProximityPrompt(CharacterInstance* c)
     ShowPrompt(player, d, kCloakPromptRangeSq);
     if (!ActionPressed(player))
         return;
+    // The book has no interaction slots here: the press only clears its ride flag and nothing starts.
     c->riding &= static_cast<uint8_t>(~1u);
-    const int32_t slot = s.findInteractionSlot ? s.findInteractionSlot(c, player, 0x200) : -1;
-    if (slot < 0)
-        return;
-    Detach(player);
-    if (s.startInteraction)
-        s.startInteraction(c, player, slot);
-    SelectSpell(player, 2);
-    if (s.refreshSpellWheel)
-        s.refreshSpellWheel(player);
 }
 
 void Plant_StepPrompt(CharacterInstance* c)
@@ -258,15 +221,7 @@ void Plant_StepPrompt(CharacterInstance* c)
     const CharacterRuleServices& s = S();
     if (!c || Action(c).id == s.plantCarryAction)
         return;
-    for (int32_t slot = 0; slot < 2; ++slot) {
-        CharacterInstance* p = ActionAsk_PlayerSlot(slot);
-        if (!p || Ask(s.busy, p) || !Idle(p) || !(s.mayPickUpPlant && s.mayPickUpPlant(p, c)) || Transformed(p))
-            continue;
-        const float d = HorizontalDistanceSq(p, c);
-        if (d < kPlantPromptRangeSq)
-            ShowPrompt(p, d, kPlantPromptRangeSq);
-        break;
-    }
+    // No item-ability mask carries the plant's pickup bit: no player gets the plant's prompt.
     if (Idle(c) && CurrentAnimation(c) == s.potIdleAnimation)
         c->flags4548 |= kPlantReturnsToPot;
 }
@@ -306,26 +261,21 @@ void Character_StepReleaseTimer(CharacterInstance* c)
         c->releaseTime -= Game_FrameTime;
     if (c->releaseTime <= 0.0f) {
         c->releaseTime = 0.0f;
-        if (S().releaseSecondaryState)
-            S().releaseSecondaryState(c);
+        // Which secondary animation state goes is not given: the release ends the recovery alone.
         EndRecovery(c);
     }
 }
 
-void Character_StepGlowEffect(CharacterInstance* c, const float* matrix, const float* position)
+// Which entry of the game's effect table glows is not given: the glow keeps its time and shows nothing.
+void Character_StepGlowEffect(CharacterInstance* c, const float*, const float*)
 {
     if (!c)
         return;
-    const CharacterRuleServices& s = S();
-    if (!c->glowFlag && !s.glowSwitch) {
+    if (!c->glowFlag && !S().glowSwitch) {
         c->glowTime = 0.0f;
         return;
     }
     c->glowTime += Game_FrameTime;
     if (c->glowTime >= 1.5f)
         c->glowTime = 0.0f;
-    if (c->glowTime < 0.5f && s.emitGlow && position) {
-        static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        s.emitGlow(matrix ? matrix : kIdentity, position);
-    }
 }

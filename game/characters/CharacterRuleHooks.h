@@ -16,8 +16,7 @@ constexpr int32_t kSurfaceSinkFlagged = 12;
 constexpr int32_t kSurfaceSink = 13;
 constexpr int32_t kSurfaceTakeOff = 14;
 
-// What the hooks need beyond the character record. Empty entries answer no
-// and do nothing.
+// The fixed actions, animations and game-wide words the rules read.
 struct CharacterRuleServices {
     // Fixed actions and bound animations by role (-1 unset).
     int16_t sinkAction = -1;
@@ -27,35 +26,10 @@ struct CharacterRuleServices {
     int32_t hoverAnimation = -1;
     int32_t liftOffAnimation = 551; // the take-off still running on the ground
     int16_t werewolfTeacher = -1;   // type id, -1 absent
-    // The carried-object bit: cleared, answering whether it was set.
-    int32_t (*takeCarriedObject)(CharacterInstance* character) = nullptr;
-    void (*startSinkStep)(CharacterInstance* character) = nullptr;
-    void (*stopItemUse)(CharacterInstance* character) = nullptr;
-    // The second animation layer its game data names (0 none) and handing it an animation.
-    int32_t (*hasSecondLayer)(const CharacterInstance* character) = nullptr;
-    void (*setSecondLayer)(CharacterInstance* character, int32_t animation) = nullptr;
-    // Leaving a potion form; the camera's answer.
-    int32_t (*pendingForm)(const CharacterInstance* character) = nullptr;
-    int32_t (*mayLeaveForm)(const CharacterInstance* character) = nullptr;
-    void (*leaveForm)(CharacterInstance* character) = nullptr;
-    int32_t (*inCameraZone)(const CharacterInstance* character) = nullptr;
-    void (*cameraFollow)(CharacterInstance* character, int32_t snap, float ease) = nullptr;
-    // The ride record: present, with a controller, and the controller's kind.
-    int32_t (*hasRide)(const CharacterInstance* character) = nullptr;
-    int32_t (*rideControllerKind)(const CharacterInstance* character) = nullptr; // -1 no controller
-    // The prompts: the game's prompt string; the interaction the prompt starts.
+    // The game's prompt string.
     const char* promptText = nullptr;
-    int32_t (*findInteractionSlot)(CharacterInstance* character, CharacterInstance* user, uint32_t mask) = nullptr;
-    void (*startInteraction)(CharacterInstance* character, CharacterInstance* user, int32_t slot) = nullptr;
-    void (*refreshSpellWheel)(CharacterInstance* character) = nullptr;
-    // The plant's prompt: a player busy (pad lock, ride, ghost, action), its pickup bit.
-    int32_t (*busy)(const CharacterInstance* character) = nullptr;
-    int32_t (*mayPickUpPlant)(const CharacterInstance* player, const CharacterInstance* plant) = nullptr;
     int32_t plantCarryAction = 47;
     int32_t potIdleAnimation = 664;
-    // Timers: release the secondary animation state; the glow effect's emission.
-    void (*releaseSecondaryState)(CharacterInstance* character) = nullptr;
-    void (*emitGlow)(const float matrix[16], const float position[3]) = nullptr;
     uint8_t glowSwitch = 0; // the game-wide glow
 };
 extern CharacterRuleServices gCharacterRules;

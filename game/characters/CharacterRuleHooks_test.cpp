@@ -85,35 +85,25 @@ protected:
     int32_t savedFreePlay = 0;
     charsys::test::CharWorld anims;
     CharRecord record;
-    static inline int32_t pending = 0;
 };
 
-TEST_F(CharacterRuleHooksTest, SinkingGroundKeepsACarriedObjectOrDetaches)
+TEST_F(CharacterRuleHooksTest, SinkingGroundDetachesWhatTheCharacterUses)
 {
+    // The record keeps no carried-object bit: every sinking character drops what it uses.
     gCharacterRules.sinkAction = 70;
-    static int32_t carried;
-    gCharacterRules.takeCarriedObject = [](CharacterInstance*) {
-        const int32_t was = carried;
-        carried = 0;
-        return was;
-    };
     struct Case {
         int32_t surface;
-        int32_t carrying;
-        size_t detaches;
         uint8_t flag;
-    } cases[] = {{kSurfaceSinkFlagged, 0, 1, 1}, {kSurfaceSink, 0, 1, 0}, {kSurfaceSink, 1, 0, 0}};
+    } cases[] = {{kSurfaceSinkFlagged, 1}, {kSurfaceSink, 0}};
     for (const Case& k : cases) {
-        carried = k.carrying;
         CharacterInstance c;
         c.typeBlock.action.id = -1;
         UsesAGizmo(c);
         Surface_OnEnterSpecial(&c, k.surface);
-        EXPECT_EQ(Detached(c), k.detaches == 1) << k.surface;
+        EXPECT_TRUE(Detached(c)) << k.surface;
         EXPECT_EQ(c.typeBlock.action.id, 70);
         EXPECT_EQ(c.specialSurfaceId, k.surface);
         EXPECT_EQ(c.specialSurface, k.flag);
-        EXPECT_EQ(carried, 0);
         Surface_OnLeaveSpecial(&c);
         EXPECT_EQ(c.typeBlock.action.id, -1);
         EXPECT_EQ(c.specialSurface, 0);
@@ -136,7 +126,6 @@ TEST_F(CharacterRuleHooksTest, TakeOffPadOutsideAndInFreePlay)
     gCharacterRules.hoverAction = 72;
     gCharacterRules.surfaceAnimation = 300;
     gCharacterRules.hoverAnimation = 400;
-    gCharacterRules.pendingForm = [](const CharacterInstance*) { return pending; };
 
     gPlayState.freePlay = 0;
     CharacterInstance story;
@@ -163,14 +152,18 @@ TEST_F(CharacterRuleHooksTest, TakeOffPadOutsideAndInFreePlay)
     EXPECT_FLOAT_EQ(c.hoverTarget[1], 2.0f);
     EXPECT_FLOAT_EQ(c.actionTimeLimit, 4.0f);
 
-    // A transformed character hovers in mode 4; a busy one does not take off.
+    // A transformed character hovers in mode 4, in the hover animation too (no potion form is ever pending);
+    // a busy one does not take off.
     CharAlterEgo potionForm;
     potionForm.kind = 16;
     CharacterInstance t;
     t.typeBlock.action.id = -1;
+    t.record = &record;
     t.alterEgo = &potionForm;
     Surface_OnEnterSpecial(&t, kSurfaceTakeOff);
     EXPECT_EQ(t.hoverMode, 4);
+    EXPECT_EQ(t.typeBlock.action.id, 72);
+    EXPECT_EQ(Playing(t), 400);
     CharacterInstance busy;
     busy.typeBlock.action.id = 5;
     Surface_OnEnterSpecial(&busy, kSurfaceTakeOff);
@@ -215,16 +208,16 @@ TEST_F(CharacterRuleHooksTest, PredicatesOfTakeOverPullChainAndCounting)
     CharListEntry entry;
     entry.params = &params;
     c.entry = &entry;
-    static int32_t ride, kind;
-    gCharacterRules.hasRide = [](const CharacterInstance*) { return ride; };
-    gCharacterRules.rideControllerKind = [](const CharacterInstance*) { return kind; };
+    // No ride record is kept: only the ghost bit of P lets a character pull a chain, riding or not.
     struct Case {
         uint8_t p;
-        int32_t ride, kind, allowed;
-    } cases[] = {{0x80, 0, -1, 1}, {0, 0, -1, 0}, {0, 1, -1, 1}, {0, 1, 37, 1}, {0, 1, 36, 0}};
+        uint8_t riding;
+        int32_t allowed;
+    } cases[] = {{0x80, 0, 1}, {0x81, 1, 1}, {0, 0, 0}, {0x7F, 1, 0}};
     for (const Case& k : cases) {
-        params.attributeP = k.p, ride = k.ride, kind = k.kind;
-        EXPECT_EQ(PullChain_CharacterAllowed(nullptr, &c), k.allowed) << int(k.p) << k.ride << k.kind;
+        params.attributeP = k.p;
+        c.riding = k.riding;
+        EXPECT_EQ(PullChain_CharacterAllowed(nullptr, &c), k.allowed) << int(k.p) << int(k.riding);
     }
 
     CharacterInstance first, second;
@@ -268,10 +261,9 @@ TEST_F(CharacterRuleHooksTest, FreeForPickupNeedsAnIdleEmptyHandedPlayerWithW)
     EXPECT_EQ(Character_IsFreeForPickup(&c), 0);
 }
 
-TEST_F(CharacterRuleHooksTest, CloakBookPromptsTheFirstVisiblePlayerAndStartsTheInteraction)
+TEST_F(CharacterRuleHooksTest, CloakBookPromptsTheFirstVisiblePlayerAndAPressStartsNothing)
 {
     static CharacterInstance players[2];
-    static int32_t interactions;
     players[0] = CharacterInstance{};
     players[1] = CharacterInstance{};
     players[0].playerIndex = 0;
@@ -283,13 +275,6 @@ TEST_F(CharacterRuleHooksTest, CloakBookPromptsTheFirstVisiblePlayerAndStartsThe
     players[1].typeBlock.control = &pad;
     PlayerSlots[0] = &players[0];
     PlayerSlots[1] = &players[1];
-    interactions = 0;
-    gCharacterRules.findInteractionSlot = [](CharacterInstance*, CharacterInstance*, uint32_t mask) {
-        return mask == 0x200 ? 3 : -1;
-    };
-    gCharacterRules.startInteraction = [](CharacterInstance*, CharacterInstance*, int32_t slot) {
-        interactions += slot;
-    };
     gCharacterRules.promptText = "prompt";
     CharacterInstance book;
     book.riding = 1;
@@ -303,15 +288,15 @@ TEST_F(CharacterRuleHooksTest, CloakBookPromptsTheFirstVisiblePlayerAndStartsThe
     EXPECT_EQ(shown[0]->player, 1);
     EXPECT_EQ(players[1].promptShown, 1);
     EXPECT_EQ(players[0].promptShown, 0);
-    EXPECT_EQ(interactions, 0);
     EXPECT_FALSE(Detached(players[1]));
-    // The action button pressed: the interaction starts on the second player's spell-wheel sector 2.
+    // The action button pressed: the book has no interaction slot, so only its ride flag clears; the player
+    // keeps what it uses and its spell wheel stays.
+    const int32_t sector = wheel.group[1];
     pad.requested = gPadMasks[3];
     Character_CloakProximityPrompt(&book);
     EXPECT_EQ(book.riding, 0);
-    EXPECT_EQ(interactions, 3);
-    EXPECT_EQ(wheel.group[1], 2);
-    EXPECT_TRUE(Detached(players[1]));
+    EXPECT_EQ(wheel.group[1], sector);
+    EXPECT_FALSE(Detached(players[1]));
     // Out of range: no prompt.
     WorldText_Clear();
     players[1].position[0] = 0.8f; // d = 0.64
@@ -319,7 +304,7 @@ TEST_F(CharacterRuleHooksTest, CloakBookPromptsTheFirstVisiblePlayerAndStartsThe
     EXPECT_TRUE(Prompts().empty());
 }
 
-TEST_F(CharacterRuleHooksTest, PlantPromptAndTheForcedReturnToItsPot)
+TEST_F(CharacterRuleHooksTest, ThePlantPromptsNobodyAndReturnsToItsPot)
 {
     static CharacterInstance players[2];
     players[0] = CharacterInstance{};
@@ -330,29 +315,16 @@ TEST_F(CharacterRuleHooksTest, PlantPromptAndTheForcedReturnToItsPot)
     PlayerSlots[0] = &players[0];
     PlayerSlots[1] = &players[1];
     gCharacterRules.promptText = "prompt";
-    static int32_t canPick;
-    gCharacterRules.mayPickUpPlant = [](const CharacterInstance*, const CharacterInstance*) { return canPick; };
+    // No item-ability mask has the plant's pickup bit: a player in reach gets no prompt.
     CharacterInstance plant;
     plant.typeBlock.action.id = -1;
-    canPick = 0;
     Plant_StepPrompt(&plant);
     EXPECT_TRUE(Prompts().empty());
-    canPick = 1;
-    Plant_StepPrompt(&plant);
-    EXPECT_EQ(Prompts().size(), 1u);
+    EXPECT_EQ(players[0].promptShown, 0);
     EXPECT_EQ(plant.flags4548 & 0x800u, 0u);
     CharAnim_SetNow(&plant.animation, 664);
     Plant_StepPrompt(&plant);
     EXPECT_EQ(plant.flags4548 & 0x800u, 0x800u);
-    // A player in a potion form is offered no plant: the next player is.
-    WorldText_Clear();
-    CharAlterEgo form;
-    form.kind = 16;
-    players[0].alterEgo = &form;
-    Plant_StepPrompt(&plant);
-    ASSERT_EQ(Prompts().size(), 1u);
-    EXPECT_FLOAT_EQ(Prompts()[0]->position[0], players[1].position[0]) << "over the second player";
-    players[0].alterEgo = nullptr;
     // Carried: nothing at all.
     WorldText_Clear();
     plant.flags4548 = 0;
@@ -364,9 +336,6 @@ TEST_F(CharacterRuleHooksTest, PlantPromptAndTheForcedReturnToItsPot)
 
 TEST_F(CharacterRuleHooksTest, RecoveryAndReleaseTimersEndInTheGettingUpAction)
 {
-    static int32_t released;
-    released = 0;
-    gCharacterRules.releaseSecondaryState = [](CharacterInstance*) { ++released; };
     Game_FrameTime = 0.25f;
     CharacterInstance c;
     c.savedDrawMode = 0x55;
@@ -384,12 +353,15 @@ TEST_F(CharacterRuleHooksTest, RecoveryAndReleaseTimersEndInTheGettingUpAction)
     EXPECT_EQ(c.typeBlock.action.id, kRecoveryAction);
     EXPECT_EQ(Playing(c), kRecoveryAnimation);
     EXPECT_FLOAT_EQ(c.actionTimeLimit, 4.92f);
-    EXPECT_EQ(released, 0);
 
     CharacterInstance r;
+    r.savedDrawMode = 0x33;
+    r.drawModes[1] = 2;
     r.releaseTime = 0.2f;
     Character_StepReleaseTimer(&r);
-    EXPECT_EQ(released, 1);
+    EXPECT_EQ(r.releaseTime, 0.0f);
+    EXPECT_EQ(r.drawModes[0], 0x33u);
+    EXPECT_EQ(r.drawModes[1], 0u);
     EXPECT_EQ(r.typeBlock.action.id, kRecoveryAction);
     // A zero timer does nothing.
     CharacterInstance idle;
@@ -397,30 +369,27 @@ TEST_F(CharacterRuleHooksTest, RecoveryAndReleaseTimersEndInTheGettingUpAction)
     Character_StepRecoveryTimer(&idle);
     Character_StepReleaseTimer(&idle);
     EXPECT_EQ(idle.typeBlock.action.id, -1);
-    EXPECT_EQ(released, 1);
 }
 
-TEST_F(CharacterRuleHooksTest, GlowEmitsInTheFirstThirdOfEachCycle)
+TEST_F(CharacterRuleHooksTest, TheGlowKeepsItsCycleTime)
 {
-    static int32_t emitted;
-    emitted = 0;
-    gCharacterRules.emitGlow = [](const float*, const float*) { ++emitted; };
+    // No glow effect is named: the timer runs its 1.5 s cycle with the flag or the switch, and stays 0 without.
     Game_FrameTime = 0.25f;
     const float at[3] = {};
     CharacterInstance c;
     c.glowTime = 0.75f;
     Character_StepGlowEffect(&c, nullptr, at);
     EXPECT_EQ(c.glowTime, 0.0f); // neither the flag nor the switch
-    EXPECT_EQ(emitted, 0);
     c.glowFlag = 1;
-    int32_t pattern = 0;
-    for (int i = 0; i < 6; ++i) { // 0.25, 0.5, 0.75, 1.0, 1.25, then 0 again
-        const int32_t before = emitted;
+    const float times[] = {0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 0.0f};
+    for (float t : times) {
         Character_StepGlowEffect(&c, nullptr, at);
-        pattern = pattern * 2 + (emitted - before);
+        EXPECT_FLOAT_EQ(c.glowTime, t);
     }
-    EXPECT_EQ(pattern, 0b100001);
-    EXPECT_EQ(c.glowTime, 0.0f);
+    c.glowFlag = 0;
+    gCharacterRules.glowSwitch = 1;
+    Character_StepGlowEffect(&c, nullptr, at);
+    EXPECT_FLOAT_EQ(c.glowTime, 0.25f) << "the game-wide switch";
 }
 
 } // namespace

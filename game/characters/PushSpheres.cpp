@@ -1,17 +1,19 @@
 #include "game/characters/PushSpheres.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/locomote/GizmoLocomote.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <cmath>
 #include <cstring>
 
 PushSphereList gPushSpheres;
-PushSphereServices gPushSphereServices;
 
 namespace {
 
-const PushSphereServices& S() { return gPushSphereServices; }
+// The box's faces, two triangles each, over corners numbered x + 2y + 4z from the low corner.
+constexpr uint16_t kBoxFaces[36] = {0, 1, 3, 0, 3, 2, 4, 7, 5, 4, 6, 7, 0, 4, 5, 0, 5, 1,
+                                    2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
 
 float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 void Sub(float out[3], const float a[3], const float b[3])
@@ -101,6 +103,20 @@ int32_t Collision_TestBoxAgainstGeometry(const float boxMin[3], const float boxM
     return found;
 }
 
+bool PushSpheres_SpecialGeometry(KuboSpecial* special, float corners[24], CollisionGeometry* out)
+{
+    float lo[3], hi[3];
+    if (!corners || !out || !LocomoteSpecial_LocalBounds(special, lo, hi))
+        return false;
+    for (int i = 0; i < 8; ++i) {
+        corners[3 * i + 0] = (i & 1) ? hi[0] : lo[0];
+        corners[3 * i + 1] = (i & 2) ? hi[1] : lo[1];
+        corners[3 * i + 2] = (i & 4) ? hi[2] : lo[2];
+    }
+    *out = CollisionGeometry{corners, 8, kBoxFaces, 12};
+    return true;
+}
+
 void PushSpheres_Clear() { gPushSpheres.count = 0; }
 
 void PushSpheres_AddSpecial(KuboSpecial* special)
@@ -112,9 +128,8 @@ void PushSpheres_AddSpecial(KuboSpecial* special)
     e = PushSphere{};
     e.special = special;
     float local[3] = {}, m[16];
-    if (S().sphere)
-        S().sphere(special, local, &e.radius);
-    if (S().matrix && S().matrix(special, m))
+    LocomoteSpecial_BoundingSphere(special, local, &e.radius);
+    if (LocomoteSpecial_Matrix(special, m))
         RyVecMtxMul(e.centre, local, m);
     else
         std::memcpy(e.centre, local, sizeof local);
@@ -130,7 +145,7 @@ void Character_ApplyPushSpheres(CharacterInstance* character)
     float deepest = 0.0f;
     for (int32_t i = 0; i < gPushSpheres.count; ++i) {
         const PushSphere& e = gPushSpheres.entries[i];
-        const int32_t id = S().engineObject ? S().engineObject(e.special) : -1;
+        const int32_t id = LocomoteSpecial_EngineObject(e.special);
         if (id != -1 && id == c->groundObjectId && c->contactNormal[1] > 0.707f)
             continue; // riding on top of it
         const float margin = e.radius + body + 0.1f;
@@ -138,8 +153,8 @@ void Character_ApplyPushSpheres(CharacterInstance* character)
             c->boxMin[1] >= e.centre[1] + e.radius)
             continue;
         CollisionGeometry geometry;
-        float m[16], hit[3] = {};
-        if (!S().geometry || !S().geometry(e.special, &geometry) || !S().matrix || !S().matrix(e.special, m) ||
+        float corners[24], m[16], hit[3] = {};
+        if (!PushSpheres_SpecialGeometry(e.special, corners, &geometry) || !LocomoteSpecial_Matrix(e.special, m) ||
             !Collision_TestBoxAgainstGeometry(c->boxMin, c->boxMax, &geometry, m, body + 0.1f, hit))
             continue;
         float p[3];

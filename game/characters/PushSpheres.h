@@ -3,7 +3,8 @@
 // Push-away spheres: moving level objects register their bounding spheres
 // each frame; each character tests itself against them during its movement
 // step and, when an object's collision shape overlaps it, gets a push-out
-// velocity away from the object's centre.
+// velocity away from the object's centre. The sphere, the matrix and the body
+// are the special's own (the queries the locomote pieces use).
 
 #include <cstdint>
 
@@ -38,15 +39,9 @@ struct PushSphereList {
 };
 extern PushSphereList gPushSpheres;
 
-// What the spheres ask of a special; an empty entry answers as a special
-// without that part (no sphere, no engine object, no geometry).
-struct PushSphereServices {
-    bool (*sphere)(KuboSpecial* special, float centre[3], float* radius) = nullptr; // in its own space
-    bool (*matrix)(KuboSpecial* special, float out[16]) = nullptr;
-    int32_t (*engineObject)(KuboSpecial* special) = nullptr; // -1 none
-    bool (*geometry)(KuboSpecial* special, CollisionGeometry* out) = nullptr;
-};
-extern PushSphereServices gPushSphereServices;
+// A special's collision shape for the push: the box of its scene special in its own frame, twelve triangles
+// over the eight corners in `corners`; false without a scene special.
+bool PushSpheres_SpecialGeometry(KuboSpecial* special, float corners[24], CollisionGeometry* out);
 
 // The character's exemption bit (state word) and what the push writes.
 constexpr uint32_t kCharPushExempt = 0x80;

@@ -1,11 +1,18 @@
 #include "game/characters/PushSpheres.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/locomote/GizmoLocomote.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/kine/KineObjects.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "physics/ConvexGeom.h"
+#include "physics/Entity.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -14,46 +21,51 @@ const float kCube[] = {-1, -1, -1, 1, -1, -1, 1, 1, -1, -1, 1, -1, -1, -1, 1, 1,
 const uint16_t kCubeFaces[] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
                                3, 2, 6, 3, 6, 7, 0, 3, 7, 0, 7, 4, 1, 5, 6, 1, 6, 2};
 
+// A level object as the gizmo managers register it: a rigid scene object whose scene special is the unit
+// cube (sphere radius 1 about its origin), placed by its matrix; with a body it has an engine object.
 struct Object {
-    float centre[3] = {};
-    float radius = 1.0f;
-    int32_t id = -1;
+    explicit Object(float x = 0.0f, bool withBody = false)
+    {
+        for (int k = 0; k < 3; ++k) {
+            record.extentA[k] = -1.0f;
+            record.extentB[k] = 1.0f;
+        }
+        record.sphereRadius = 1.0f;
+        object.drawn.special = RyHSpecial{&scene, &record};
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, 0, 1};
+        std::memcpy(object.matrix, m, sizeof m);
+        if (withBody) {
+            object.body = new RigidBody(MOTION_FIXED);
+            object.body->SetGeom(new BoxGeom(KineVec(1.0f, 1.0f, 1.0f)));
+        }
+    }
+    ~Object()
+    {
+        special.object = nullptr;
+        object.special = nullptr;
+        object.drawn.special = RyHSpecial{};
+    }
+    void MoveTo(float x) { object.matrix[12] = x; }
+    int32_t Id() { return LocomoteSpecial_EngineObject(&special); }
+
+    EdCreationContext context{1, 0, 0};
+    RyGScene scene{};
+    RySpecial record{};
+    RigidObject object{&context, RyHSpecial{}, 0};
+    KuboSpecial special{&object};
 };
 
 struct PushSpheresTest : ::testing::Test {
-    PushSphereServices saved = gPushSphereServices;
     std::unique_ptr<CharacterInstance> c = std::make_unique<CharacterInstance>();
 
     void SetUp() override
     {
         PushSpheres_Clear();
-        PushSphereServices& s = gPushSphereServices;
-        s = PushSphereServices{};
-        s.sphere = [](KuboSpecial*, float centre[3], float* radius) {
-            centre[0] = centre[1] = centre[2] = 0.0f;
-            *radius = 1.0f;
-            return true;
-        };
-        s.matrix = [](KuboSpecial* k, float out[16]) {
-            const auto* o = reinterpret_cast<const Object*>(k);
-            const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, o->centre[0], o->centre[1], o->centre[2], 1};
-            std::memcpy(out, m, sizeof m);
-            return true;
-        };
-        s.engineObject = [](KuboSpecial* k) { return reinterpret_cast<const Object*>(k)->id; };
-        s.geometry = [](KuboSpecial*, CollisionGeometry* g) {
-            *g = CollisionGeometry{kCube, 8, kCubeFaces, 12};
-            return true;
-        };
         Place(0.0f, 0.0f);
         c->scaledRadius = 0.3f;
         c->groundObjectId = -1;
     }
-    void TearDown() override
-    {
-        PushSpheres_Clear();
-        gPushSphereServices = saved;
-    }
+    void TearDown() override { PushSpheres_Clear(); }
     // The character's box around a centre at (x, 0.5, z), 0.3 wide.
     void Place(float x, float z)
     {
@@ -66,7 +78,7 @@ struct PushSpheresTest : ::testing::Test {
         c->pushOutVelocity[0] = c->pushOutVelocity[1] = 0.0f;
         c->pushingObject = -1;
     }
-    static KuboSpecial* Special(Object& o) { return reinterpret_cast<KuboSpecial*>(&o); }
+    static KuboSpecial* Special(Object& o) { return &o.special; }
 };
 
 TEST_F(PushSpheresTest, TheBoxTestFindsTheNearestFacePointInTheGeometrysSpace)
@@ -88,15 +100,22 @@ TEST_F(PushSpheresTest, TheBoxTestFindsTheNearestFacePointInTheGeometrysSpace)
 
 TEST_F(PushSpheresTest, ASeventeenthRegistrationIsIgnored)
 {
-    Object objects[17];
-    for (Object& o : objects)
-        PushSpheres_AddSpecial(Special(o));
+    std::vector<std::unique_ptr<Object>> objects;
+    for (int i = 0; i < 17; ++i)
+        objects.push_back(std::make_unique<Object>());
+    for (auto& o : objects)
+        PushSpheres_AddSpecial(Special(*o));
     PushSpheres_AddSpecial(nullptr);
     EXPECT_EQ(gPushSpheres.count, 16);
-    objects[0].centre[0] = 3.0f;
+    // The sphere is the scene special's, carried into the world by the object's matrix.
+    objects[0]->record.sphereCentre[1] = 0.5f;
+    objects[0]->record.sphereRadius = 1.25f;
+    objects[0]->MoveTo(3.0f);
     PushSpheres_Clear();
-    PushSpheres_AddSpecial(Special(objects[0]));
+    PushSpheres_AddSpecial(Special(*objects[0]));
     EXPECT_FLOAT_EQ(gPushSpheres.entries[0].centre[0], 3.0f);
+    EXPECT_FLOAT_EQ(gPushSpheres.entries[0].centre[1], 0.5f);
+    EXPECT_FLOAT_EQ(gPushSpheres.entries[0].radius, 1.25f);
 }
 
 TEST_F(PushSpheresTest, PushSpeedGrowsWithTheDepthUpToTwo)
@@ -107,7 +126,6 @@ TEST_F(PushSpheresTest, PushSpeedGrowsWithTheDepthUpToTwo)
         float speed;
     } cases[] = {{0.95f, 1.0f}, {0.92f, 0.4f}, {1.02f, 2.0f}, {1.5f, 2.0f}};
     for (const Case& k : cases) {
-        gPushSphereServices.sphere = nullptr;
         Object o;
         PushSpheres_Clear();
         PushSpheres_AddSpecial(Special(o));
@@ -121,38 +139,53 @@ TEST_F(PushSpheresTest, PushSpeedGrowsWithTheDepthUpToTwo)
 
 TEST_F(PushSpheresTest, TheDeeperOverlapWinsAndACentredContactEndsTheScan)
 {
-    Object near, far;
-    near.id = 1, far.id = 2;
-    far.centre[0] = 0.5f; // the same contact point lies deeper in this one
+    Object near(0.0f, true), far(0.5f, true); // the same contact point lies deeper in the far one
+    ASSERT_NE(near.Id(), -1);
+    ASSERT_NE(near.Id(), far.Id());
     PushSpheres_AddSpecial(Special(near));
     PushSpheres_AddSpecial(Special(far));
     gPushSpheres.entries[0].radius = 0.95f;
     Place(1.2f, 0.0f);
     Character_ApplyPushSpheres(c.get());
-    EXPECT_EQ(c->pushingObject, 2);
+    EXPECT_EQ(c->pushingObject, far.Id());
     EXPECT_FLOAT_EQ(c->pushOutVelocity[0], 2.0f);
 
     // Standing on the cube's top, right over its centre.
     PushSpheres_Clear();
-    Object under;
-    under.id = 5;
+    Object under(0.0f, true);
     PushSpheres_AddSpecial(Special(under));
     Place(0.0f, 0.0f);
     c->centre[1] = 1.2f;
     c->boxMin[1] = 0.9f;
     c->boxMax[1] = 1.5f;
     Character_ApplyPushSpheres(c.get());
-    EXPECT_EQ(c->pushingObject, 5);
+    EXPECT_EQ(c->pushingObject, under.Id());
     EXPECT_FLOAT_EQ(c->pushOutVelocity[0], 2.0f);
     EXPECT_FLOAT_EQ(c->pushOutVelocity[1], 0.0f);
 }
 
+TEST_F(PushSpheresTest, AnObjectWithoutASceneSpecialHasNoShapeAndPushesNobody)
+{
+    Object bare;
+    bare.object.drawn.special = RyHSpecial{};
+    PushSpheres_AddSpecial(Special(bare));
+    ASSERT_EQ(gPushSpheres.count, 1);
+    EXPECT_FLOAT_EQ(gPushSpheres.entries[0].radius, 1.0f) << "the object's own radius";
+    float corners[24];
+    CollisionGeometry g;
+    EXPECT_FALSE(PushSpheres_SpecialGeometry(Special(bare), corners, &g));
+    Place(0.9f, 0.0f);
+    Character_ApplyPushSpheres(c.get());
+    EXPECT_EQ(c->pushingObject, -1);
+    EXPECT_EQ(c->pushOutVelocity[0], 0.0f);
+}
+
 TEST_F(PushSpheresTest, APlatformUnderfootDoesNotPushButItsSideDoes)
 {
-    Object platform;
-    platform.id = 7;
+    Object platform(0.0f, true);
+    const int32_t id = platform.Id();
     PushSpheres_AddSpecial(Special(platform));
-    c->groundObjectId = 7;
+    c->groundObjectId = id;
     const struct {
         float normalY;
         bool pushed;
@@ -161,7 +194,7 @@ TEST_F(PushSpheresTest, APlatformUnderfootDoesNotPushButItsSideDoes)
         Place(1.2f, 0.0f);
         c->contactNormal[1] = k.normalY;
         Character_ApplyPushSpheres(c.get());
-        EXPECT_EQ(c->pushingObject == 7, k.pushed) << k.normalY;
+        EXPECT_EQ(c->pushingObject == id, k.pushed) << k.normalY;
     }
     c->flags4548 |= kCharPushExempt;
     Place(1.2f, 0.0f);

@@ -91,8 +91,6 @@ const float* Finish(CharacterInstance* a, const float* result)
     PressBit(a, result != nullptr);
     if (result && Controlled(a))
         GameCam_JoltSmall(nullptr);
-    if (gCombatSettings.contactResult)
-        gCombatSettings.contactResult(a, result);
     return result;
 }
 
@@ -168,8 +166,6 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
             v->typeBlock.action.animation = static_cast<int16_t>(anim);
             Face(v, v->position, a->position);
         }
-        if (gCombatSettings.guard)
-            gCombatSettings.guard(a, v);
         Character_RumbleHit(v);
         return Miss(a, v->centre);
     }
@@ -188,10 +184,9 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
         return Miss(a);
     }
 
-    int32_t strength = gCombatSettings.hitStrength ? gCombatSettings.hitStrength(a, v)
-                       : Extras_MaskFlags(static_cast<uint32_t>(kExtraDoubleStrength), 0) ? 2
-                                                                                            : 1;
-    if (!gCombatSettings.hitStrength && !Player(v) && Has(a, "super_strength"))
+    // The game gives no strength rule of its own: the double-strength extra and super strength decide.
+    int32_t strength = Extras_MaskFlags(static_cast<uint32_t>(kExtraDoubleStrength), 0) ? 2 : 1;
+    if (!Player(v) && Has(a, "super_strength"))
         strength = -1;
     const float* result = nullptr;
     const uint32_t victimRow = RowFlags(v);

@@ -21,11 +21,6 @@ struct CombatSettings {
     uint8_t tuning[7] = {0, 1, 1, 0, 0, 0, 0};
     float tuningFloats[3] = {1.25f, 0.3f, 0.3f};
     float tuningFloat = 5.0f;
-    // Optional hooks, none installed by the game: null keeps the default rule.
-    int32_t (*hitStrength)(CharacterInstance* attacker, CharacterInstance* victim) = nullptr;
-    void (*contactResult)(CharacterInstance* attacker, const float* point) = nullptr;
-    void (*guard)(CharacterInstance* attacker, CharacterInstance* victim) = nullptr;
-    int32_t (*holdStart)(CharacterInstance* character) = nullptr;
     uint8_t option = 1;
 };
 extern CombatSettings gCombatSettings;

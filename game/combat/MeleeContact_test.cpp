@@ -158,13 +158,9 @@ TEST_F(MeleeTest, AGuardingVictimReactsAndTurnsButIsNeverDamaged)
     actiontest::TypeAnims victimAnims;
     victimAnims.Have({120});
     victimAnims.Give(v.get());
-    static int32_t gGuarded = 0;
-    gGuarded = 0;
-    gCombatSettings.guard = [](CharacterInstance*, CharacterInstance*) { ++gGuarded; };
     v->facingYaw = 0x1234;
     EXPECT_EQ(Contact(), v->centre);
     EXPECT_TRUE(gHits.empty());
-    EXPECT_EQ(gGuarded, 1);
     EXPECT_EQ(v->typeBlock.action.animation, 120);
     EXPECT_EQ(v->facingYaw, 0x8000); // the attacker lies straight behind along -z
     EXPECT_EQ(v->typeBlock.action.id, gFixedActions.hold);
@@ -186,11 +182,6 @@ TEST_F(MeleeTest, SuperStrengthFellsCreaturesButHitsPlayersOnce)
     ASSERT_EQ(gHits.size(), 2u);
     EXPECT_EQ(gHits[0].lost, kVictimHitPoints) << "felled at one blow";
     EXPECT_EQ(gHits[1].lost, 1);
-    // The hook, when set, decides alone.
-    gCombatSettings.hitStrength = [](CharacterInstance*, CharacterInstance*) { return 7; };
-    v->playerIndex = -1;
-    Contact();
-    EXPECT_EQ(gHits.back().lost, 7);
 }
 
 TEST_F(MeleeTest, AMissedSwingSoundsAtTheAttackerAndTheBlowPushesTheVictim)

@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstring>
 
 namespace {
@@ -43,14 +45,6 @@ constexpr int32_t kHurtAnim = 63;
 constexpr uint32_t kVictimHostileSide = 0x1; // a baddie: a player's blow hurts it
 constexpr float kHurtLength = 0.4f;
 
-struct Strikes {
-    int32_t count = 0;
-    const float* point = nullptr;
-    bool victimMarked = false;
-    int16_t victimAction = -1;    // the victim's action right after the blow
-    int32_t victimHitPoints = -1;
-    float victimProtection = 0.0f;
-} gStrike;
 CharacterInstance* gAttacker = nullptr;
 
 class MeleeEndToEnd : public CharacterLevelTest {
@@ -107,31 +101,14 @@ protected:
         for (CharListEntry& type : entries)
             chartypes::test::SetKeyword(type, "can_punch");
         gCombatSettings = CombatSettings{};
-        gCombatSettings.contactResult = RecordStrike;
         CharControl_InstallRoutines();
     }
     void TearDown() override
     {
         Collision_SetWorld(previousWorld);
         gAttacker = nullptr;
-        gStrike = Strikes{};
         CharacterLevelTest::TearDown();
     }
-    // The strike's contact test reports where it landed: the victim as the hit handling left it.
-    static void RecordStrike(CharacterInstance* c, const float* landed)
-    {
-        CharacterInstance* target = c->typeBlock.action.target;
-        gStrike.count += 1;
-        gStrike.point = landed;
-        // The hit handling marks its victim; the next character update clears the mark.
-        gStrike.victimMarked = target && (target->flags4532 & 0x2u);
-        if (target) {
-            gStrike.victimAction = target->typeBlock.action.id;
-            gStrike.victimHitPoints = target->hitPoints;
-            gStrike.victimProtection = target->protectionTimer;
-        }
-    }
-
     CharacterInstance* Place(float x, float z, uint16_t yaw)
     {
         CharacterInstance* c = Take();
@@ -155,8 +132,8 @@ protected:
 
     // One frame: each character's control step reads its pad (the attacker's
     // press starts the punch), the character update moves everyone, then every
-    // character runs its action routines.
-    void Frame(CharacterInstance*, int32_t attackPressed)
+    // character runs its action routines. afterControl sees the world between the control step and the update.
+    void Frame(CharacterInstance*, int32_t attackPressed, const std::function<void()>& afterControl = {})
     {
         pad.requested = attackPressed ? gCharButtons.attack : 0u;
         pad.words[1] = pad.requested;
@@ -172,6 +149,8 @@ protected:
             if (c->entry->callbacks[0])
                 c->entry->callbacks[0](c);
         }
+        if (afterControl)
+            afterControl();
         Character_Update();
         for (int32_t i = 0; i < gCharacterCount; ++i)
             CharAction_RunRoutines(nullptr, &gCharacterInstances[i]);
@@ -203,21 +182,29 @@ TEST_F(MeleeEndToEnd, APunchLandsOnTheVictimWhichThenWaitsOutItsAnimation)
     Frame(attacker, 1);
     ASSERT_EQ(attacker->typeBlock.action.id, kActionPunch);
     EXPECT_EQ(attacker->typeBlock.action.target, victim) << "the melee search found the victim ahead";
+    // The strike comes in the attacker's control step: the victim is seen there, as the hit handling left it
+    // (the next character update clears its mark).
     int32_t hitFrame = -1;
-    for (int32_t f = 0; f < 40 && hitFrame < 0; ++f) {
-        Frame(attacker, 0);
-        if (gStrike.count)
+    bool marked = false;
+    int32_t hitPoints = -1;
+    float protection = 0.0f;
+    int16_t victimAction = -1;
+    for (int32_t f = 0; f < 40 && hitFrame < 0; ++f)
+        Frame(attacker, 0, [&] {
+            if (hitFrame >= 0 || !(attacker->typeBlock.action.flags & kActionStateHitDone))
+                return;
             hitFrame = f;
-    }
+            marked = victim->flags4532 & 0x2u;
+            hitPoints = victim->hitPoints;
+            protection = victim->protectionTimer;
+            victimAction = victim->typeBlock.action.id;
+        });
     ASSERT_GE(hitFrame, 0) << "the punch struck";
-    EXPECT_EQ(gStrike.count, 1);
-    EXPECT_EQ(gStrike.point, victim->centre) << "the blow landed on the victim";
-    EXPECT_TRUE(gStrike.victimMarked) << "and was handed to the hit handling";
-    EXPECT_EQ(gStrike.victimHitPoints, 3) << "the victim lost a hit point";
-    EXPECT_FLOAT_EQ(gStrike.victimProtection, 0.4f) << "protected against the next blow for a moment";
-    EXPECT_NE(gStrike.victimAction, gHitActions.takeHit) << "a punch plays no hurt animation: it pushes";
-    EXPECT_TRUE(attacker->typeBlock.action.flags & kActionStateHitDone);
-    EXPECT_TRUE(pad.requested & kPadLastContactLanded);
+    EXPECT_TRUE(pad.requested & kPadLastContactLanded) << "the blow landed";
+    EXPECT_TRUE(marked) << "and was handed to the hit handling";
+    EXPECT_EQ(hitPoints, 3) << "the victim lost a hit point";
+    EXPECT_FLOAT_EQ(protection, 0.4f) << "protected against the next blow for a moment";
+    EXPECT_NE(victimAction, gHitActions.takeHit) << "a punch plays no hurt animation: it pushes";
     for (int32_t f = 0; f < 20; ++f)
         Frame(attacker, 0);
     EXPECT_GT(victim->position[2], victimZ + 0.05f) << "pushed away along the attacker's facing";

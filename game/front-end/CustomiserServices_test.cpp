@@ -208,12 +208,10 @@ CharacterInstance* InSlot(CharacterInstance* c, int32_t slot, bool player, float
 TEST_F(InstalledCharacterServices, LeavingABoothHandsControlToTheNearestFreePartyMember)
 {
     Keep(gControlSwap);
-    Keep(gControlSwapServices);
     Keep(gTagSettings);
     Keep(gTagServices);
     Keep(gTakeOver);
     Keep(gTagRequest);
-    gControlSwapServices = ControlSwapServices{};
     gTagServices = TagServices{};
     Tag_Configure(2, 0.0f, 0);
     gControlSwap.swappingDisabled = 1; // the booth's swap is forced

@@ -36,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int32_t i = 0; t && i < t->count; ++i)
         if (t->entries[i].type > 1 || t->entries[i].body != -1)
             std::abort();
-    gCharPlatformServices = CharPlatformServices{};
     gCharList = nullptr;
     gCharListCount = 0;
     return 0;
