@@ -508,16 +508,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBoltWorldServices, targetPoint,
              startDebris, emitDebris, testParts, gizmoBoltHit, placedEffectsLoaded,
              findPlacedEffect, moveTrace, sceneTargetPosition),
-    // boltProof, jinxFlags, hitCounts, alwaysHit, heldByPlant, rememberSource, knock optional: read only by the
-    // spell-bolt record's affect and hit tests (gBoltInterface), which no bolt runs in play.
-    RY_HOOKS(gBoltReactions),
-    // entryBolt optional: the shop table's entry bolts are not given; without it no bolt counts as a player spell.
-    // forcedBolt optional: characters keep no forced bolt; without it they cast their chosen spell.
-    // freezeAt optional: the world has no water system; without it a freeze bolt freezes no water.
-    // creatureForm, targetRole, magicVulnerable, protectedServant optional: the creature forms, target roles,
-    // magic-vulnerable attribute and servant state are not given as character fields; without them every target is a
-    // plain one.
-    RY_HOOKS(gSpellServices),
     // chooseHeld, holdTimer, clearShortPress optional: the pad keeps no choose-button hold timer nor short-press bit;
     // without them the wheel opens only from the action.
     // findObject, drawObject, drawText optional: the game sets no selection state and the wheel's scene objects and
