@@ -643,7 +643,6 @@ const HookTable kHookTables[] = {
     // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.
     // post, busy stay: the background-process thread's jobs and state.
     RY_HOOKS(gAreaLoadServices, post, busy),
-    // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
     // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.
     RY_HOOKS(gPlayerHudServices),
     // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.
