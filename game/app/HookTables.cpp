@@ -488,15 +488,6 @@ const HookTable kHookTables[] = {
     // character carries bolt charges (the per-character update that would hold a charge record is not built), so
     // casterOf has no carrier to answer and charge bolts fly straight.
     RY_HOOKS(gBoltServices),
-    // pendingForm, formTimer, swapButtons, swapForm, swapBack, endFormAtOnce, returnToStored, tellCamera,
-    // releaseInteractions, setAborted, restoreRide optional: no character takes a potion form (nothing gives one its
-    // form record) and the form swap is not given; without them no form swaps or returns.
-    // refreshWheel optional: the spell wheel's rebuild is not given and no wheel state is created; without it nothing
-    // refreshes.
-    // mayCastLift, findLiftable, lift optional: no lift controller is given (finding and lifting a liftable object);
-    // without them spell mode 2 lifts nothing.
-    // endEffect, startEffect optional: the spell modes' effects are not given; without them a tap restarts no effect.
-    RY_HOOKS(gSpellModes),
     // ghosted, team, flies, boltImmune, blocks, specialHit, push, created optional: the part-bolt hit and deflect
     // routines have no caller in play (the spell-bolt code that runs them is not built).
     // rumble stays a table entry: it ends at the pad's motor.
