@@ -1,8 +1,8 @@
 #pragma once
 
-// The per-frame spell-mode step of a player (the potion form's swap, the cloak,
-// lifting with the levitation spell, restarting the spell effect), leaving a
-// potion transformation, and the cloak's secondary animation layer.
+// The per-frame spell-mode step of a player (the potion form's light, the cloak,
+// ending the spell effect on a tap), leaving a potion transformation, and the
+// cloak's secondary animation layer.
 
 #include <cstdint>
 
