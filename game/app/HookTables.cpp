@@ -467,15 +467,6 @@ const HookTable kHookTables[] = {
     // character carries bolt charges (the per-character update that would hold a charge record is not built), so
     // casterOf has no carrier to answer and charge bolts fly straight.
     RY_HOOKS(gBoltServices),
-    // pendingForm, formTimer, swapButtons, swapForm, swapBack, endFormAtOnce, returnToStored, tellCamera,
-    // releaseInteractions, setAborted, restoreRide optional: no character takes a potion form (nothing gives one its
-    // form record) and the form swap is not given; without them no form swaps or returns.
-    // refreshWheel optional: the spell wheel's rebuild is not given and no wheel state is created; without it nothing
-    // refreshes.
-    // mayCastLift, findLiftable, lift optional: no lift controller is given (finding and lifting a liftable object);
-    // without them spell mode 2 lifts nothing.
-    // endEffect, startEffect optional: the spell modes' effects are not given; without them a tap restarts no effect.
-    RY_HOOKS(gSpellModes),
     // ghosted, team, flies, boltImmune, blocks, specialHit, push, created optional: the part-bolt hit and deflect
     // routines have no caller in play (the spell-bolt code that runs them is not built).
     // rumble stays a table entry: it ends at the pad's motor.
@@ -485,16 +476,6 @@ const HookTable kHookTables[] = {
     // torpedoWaterHeight optional: the owner's water mode is not given; without it torpedoes fly on the bolt rules
     // alone.
     RY_HOOKS(gBoltWorldServices, emitDebris),
-    // boltProof, jinxFlags, hitCounts, alwaysHit, heldByPlant, rememberSource, knock optional: read only by the
-    // spell-bolt record's affect and hit tests (gBoltInterface), which no bolt runs in play.
-    RY_HOOKS(gBoltReactions),
-    // entryBolt optional: the shop table's entry bolts are not given; without it no bolt counts as a player spell.
-    // forcedBolt optional: characters keep no forced bolt; without it they cast their chosen spell.
-    // freezeAt optional: the world has no water system; without it a freeze bolt freezes no water.
-    // creatureForm, targetRole, magicVulnerable, protectedServant optional: the creature forms, target roles,
-    // magic-vulnerable attribute and servant state are not given as character fields; without them every target is a
-    // plain one.
-    RY_HOOKS(gSpellServices),
     // chooseHeld, holdTimer, clearShortPress optional: the pad keeps no choose-button hold timer nor short-press bit;
     // without them the wheel opens only from the action.
     // findObject, drawObject, drawText optional: the game sets no selection state and the wheel's scene objects and
@@ -624,7 +605,6 @@ const HookTable kHookTables[] = {
     // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.
     // post, busy stay: the background-process thread's jobs and state.
     RY_HOOKS(gAreaLoadServices, post, busy),
-    // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
     // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.
     RY_HOOKS(gPlayerHudServices),
     // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.

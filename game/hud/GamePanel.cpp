@@ -447,7 +447,8 @@ void GamePanel::DrawPlayers()
     if (ScreenFade_GetLevel(&gScreenFadeTable) != 0.0f)
         return;
     const float y0 = GamePanel_Height();
-    PlayerHud_UpdateIconPoints(&gPlayerHudPoints);
+    // The game keeps no state number for the HUD: the icon points stay at their rests.
+    PlayerHud_UpdateIconPoints(&gPlayerHudPoints, 0);
     const PlayerHudServices& hud = gPlayerHudServices;
     const float pulse = PlayerHud_Pulse(gGameTimers.free.time);
     const uint64_t multiplier = PlayerHud_StudMultiplier();

@@ -26,8 +26,6 @@ constexpr float kIconRest[2][2] = {{-0.5f, 0.5f}, {0.5f, 0.5f}};
 constexpr float kCorner[2][2] = {{-0.775f, 0.745f}, {0.775f, 0.745f}};
 constexpr float kFlashPeriod = 0.4f, kFlashOn = 0.2f, kFlashSeconds = 2.0f;
 
-int32_t Ask(int32_t (*q)()) { return q ? q() : 0; }
-
 // Into the player's split view, or through the engine view when the framework has no split screen.
 void Project(int32_t player, const float* world, float* screen)
 {
@@ -77,9 +75,9 @@ void PlayerHud_IconTarget(int32_t player, float* out)
     out[1] = std::clamp(screen[1], -0.45f, 0.45f);
 }
 
-void PlayerHud_UpdateIconPoints(PlayerHudPoints* points)
+void PlayerHud_UpdateIconPoints(PlayerHudPoints* points, int32_t gameState)
 {
-    if (Ask(gPlayerHudServices.gameState) != 2) {
+    if (gameState != 2) {
         *points = PlayerHudPoints{};
         return;
     }

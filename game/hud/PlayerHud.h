@@ -12,7 +12,6 @@ struct CharacterInstance;
 // What the per-player HUD asks of the game that nothing builds yet; a null
 // entry answers 0.
 struct PlayerHudServices {
-    int32_t (*gameState)() = nullptr; // the game state number
     // One wheel slot's glyph in its colour, alpha 0..128.
     void (*drawSlot)(int32_t slot, float x, float y, float scale, const uint8_t* rgb, float alpha) = nullptr;
 };
@@ -37,7 +36,7 @@ extern PlayerHudPoints gPlayerHudPoints;
 void PlayerHud_IconTarget(int32_t player, float* out);
 // In game state 2 the points follow their targets at rate 6; in any other
 // state they go back to their rests.
-void PlayerHud_UpdateIconPoints(PlayerHudPoints* points);
+void PlayerHud_UpdateIconPoints(PlayerHudPoints* points, int32_t gameState);
 
 // The corner icon's flash flag and whether the name shows, by the
 // character's hit-flash timer (seconds).

@@ -84,7 +84,6 @@ protected:
         savedOptions_ = gSaveData.options;
         gSaveData.options = options_;
         gPlayerHudServices = PlayerHudServices{};
-        gPlayerHudServices.gameState = [] { return gState; };
         // No split screen: the engine view, which shows world x and y as screen x and y a tenth as large.
         savedSplit_ = Framework_GetSplitScreen();
         Framework_SetSplitScreen(nullptr);
@@ -230,17 +229,17 @@ TEST_F(PlayerHudTest, IconPointsMoveTowardsTheirTargetsOnlyInState2)
 {
     characters_[0]->position[0] = 4.0f; // target x 0.4
     const float before = gPlayerHudPoints.point[0][0];
-    PlayerHud_UpdateIconPoints(&gPlayerHudPoints);
+    PlayerHud_UpdateIconPoints(&gPlayerHudPoints, gState);
     const float after = gPlayerHudPoints.point[0][0];
     EXPECT_GT(after, before);
     EXPECT_LT(after, 0.4f) << "eased at rate 6, not jumped";
     EXPECT_NEAR(after, Math_LerpFrameScaled(before, 0.4f, 6.0f), 1e-6f);
     for (int32_t i = 0; i < 600; ++i)
-        PlayerHud_UpdateIconPoints(&gPlayerHudPoints);
+        PlayerHud_UpdateIconPoints(&gPlayerHudPoints, gState);
     EXPECT_NEAR(gPlayerHudPoints.point[0][0], 0.4f, 1e-3f);
 
     gState = 7;
-    PlayerHud_UpdateIconPoints(&gPlayerHudPoints);
+    PlayerHud_UpdateIconPoints(&gPlayerHudPoints, gState);
     EXPECT_FLOAT_EQ(gPlayerHudPoints.point[0][0], -0.5f);
     EXPECT_FLOAT_EQ(gPlayerHudPoints.point[1][1], 0.5f);
 }
@@ -319,8 +318,8 @@ TEST_F(PlayerHudTest, TheDrawShowsTheMultiplierTheFlashingNameAndAnOpeningWheel)
     Icons().clear();
     characters_[0]->flashTime = 0.1f;
     select_.openAmount[0] = 0.5f;
-    gState = 7; // the points rest at (-0.5, 0.5)
-    panel.DrawPlayers();
+    panel.DrawPlayers(); // the draw keeps the icon points at their rests, (-0.5, 0.5) for the first
+
     const float y0 = Icons()[1].y;
     EXPECT_FLOAT_EQ(Icons()[0].x, -0.775f + (-0.5f + 0.775f) * 0.5f);
     EXPECT_FLOAT_EQ(Icons()[0].y, y0 + (0.5f - y0) * 0.5f);

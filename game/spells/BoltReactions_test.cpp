@@ -9,15 +9,13 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/app/GameHookRecords.h"
 #include "game/actions/Freezing.h"
+#include "game/front-end/SpellTable.h"
 #include "game/shop/ShopRules.h"
 
 #include "game/spells/SpellAnimsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <map>
-#include <set>
 #include <vector>
 
 namespace {
@@ -29,10 +27,12 @@ enum : int32_t {
     kPlain, kBoltCount
 };
 
-int32_t gRole[4] = {};
-std::set<const CharacterInstance*> gVulnerable, gProof, gHitCounts, gAlwaysHit;
-std::vector<std::pair<CharacterInstance*, int32_t>> gKnocks;
-std::map<const CharacterInstance*, int16_t> gForms;
+// The special forms' types, bound as the game binds them by name.
+constexpr int16_t kSnareType = 41, kPixieType = 42, kWraithType = 43;
+int16_t TypeOfRole(int32_t role)
+{
+    return role == kRoleSnarePlant ? kSnareType : role == kRolePixie ? kPixieType : role == kRoleWraith ? kWraithType : 0;
+}
 
 class BoltReactions : public ::testing::Test {
 protected:
@@ -85,31 +85,18 @@ protected:
         gReactionBolts.web = kWeb;
 
         gSpellServices = SpellServices{};
-        gSpellServices.targetRole = [](const CharacterInstance* t) { return gRole[t->typeId & 3]; };
-        gSpellServices.magicVulnerable = [](const CharacterInstance* t) { return gVulnerable.count(t) ? 1 : 0; };
-        gSpellServices.creatureForm = [](const CharacterInstance* t) { auto it = gForms.find(t);
-            return it == gForms.end() ? int16_t{-1} : it->second;
-        };
-        gSpellServices.entryBolt = [](int32_t entry) { return entry == 3 ? int32_t{kPlain} : -1; };
+        gSpellServices.snarePlantTypes[1] = kSnareType;
+        gSpellServices.pixieType = kPixieType;
+        gSpellServices.wraithTypes[0] = kWraithType;
         gSpellServices.defaultForm = 9;
+        // The spell table: entry 3's record casts the plain bolt.
+        savedEntryData_ = gSpells[3].data;
+        gSpells[3].data = &entryBolt_;
 
-        // The game's own reads of the character record stay; the rest answer from the sets.
-        gBoltReactions = savedRules_;
-        gBoltReactions.boltProof = [](const CharacterInstance* c) { return gProof.count(c) ? 1 : 0; };
-        gBoltReactions.hitCounts = [](const CharacterInstance* c) { return gHitCounts.count(c) ? 1 : 0; };
-        gBoltReactions.alwaysHit = [](const CharacterInstance* c) { return gAlwaysHit.count(c) ? 1 : 0; };
-        gBoltReactions.knock = [](CharacterInstance* c, int32_t s) { gKnocks.push_back({c, s}); };
+        gBoltReactions = BoltReactionServices{};
         gFixedActions.frozen = 40;
 
-        for (int32_t& r : gRole)
-            r = kRolePlain;
         anims_.Attach(c_);
-        gVulnerable.clear();
-        gProof.clear();
-        gHitCounts.clear();
-        gAlwaysHit.clear();
-        gKnocks.clear();
-        gForms.clear();
         c_.typeId = 0;
         c_.playerIndex = -1;
         c_.typeBlock.action.id = -1;
@@ -120,6 +107,7 @@ protected:
         gSpellServices = savedServices_;
         gReactionBolts = savedReaction_;
         gBoltReactions = savedRules_;
+        gSpells[3].data = savedEntryData_;
         gShopRules = savedShop_;
         gBoltTypeTable = savedTable_;
         gFixedActions.frozen = savedFrozen_;
@@ -129,6 +117,8 @@ protected:
     SpellServices savedServices_;
     SpellReactionBolts savedReaction_;
     BoltReactionServices savedRules_;
+    void* savedEntryData_ = nullptr;
+    int32_t entryBolt_ = kPlain;
     ShopRules savedShop_;
     BoltTypeTable* savedTable_ = nullptr;
     int16_t savedFrozen_ = -1;
@@ -142,8 +132,8 @@ protected:
 
 TEST_F(BoltReactions, SpecialBoltsReachTheirFormsFirst)
 {
-    // The proof and hover rules come after the special forms and the two always-reaching bolts.
-    gProof.insert(&c_);
+    // The hover rule comes after the special forms and the two always-reaching bolts.
+    c_.hoverTime = 0.1f;
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kInvisibility, nullptr), 1);
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kDisguise, nullptr), 1);
     struct Case {
@@ -152,45 +142,29 @@ TEST_F(BoltReactions, SpecialBoltsReachTheirFormsFirst)
     };
     const Case cases[] = {{kRoleSnarePlant, kSnare}, {kRolePixie, kPixie}, {kRoleWraith, kWraith}};
     for (const Case& k : cases) {
-        gRole[0] = k.role;
+        c_.typeId = TypeOfRole(k.role);
         EXPECT_EQ(Bolt_AffectsCharacter(&c_, k.bolt, nullptr), 1) << k.bolt;
-        gRole[0] = kRolePlain; // on anyone else the proof rule answers
+        c_.typeId = 0; // on anyone else the hover rule answers
         EXPECT_EQ(Bolt_AffectsCharacter(&c_, k.bolt, nullptr), 0) << k.bolt;
     }
-    // The wardrobe bolt needs the source's form, or the default form from a source without one.
-    gRole[0] = kRoleWardrobeCreature;
+    // The record keeps no wardrobe-creature mark: the wardrobe bolt meets the hover rule too.
     CharacterInstance source;
     SpellBoltRecord bolt;
     bolt.type = kWardrobe;
     bolt.source = &source;
-    gForms[&c_] = 4;
-    gForms[&source] = 4;
-    EXPECT_EQ(Bolt_AffectsCharacter(&c_, -1, &bolt), 1);
-    gForms[&source] = 5;
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, -1, &bolt), 0);
-    gForms.erase(&source);
-    EXPECT_EQ(Bolt_AffectsCharacter(&c_, -1, &bolt), 0);
-    gForms[&c_] = 9;
-    EXPECT_EQ(Bolt_AffectsCharacter(&c_, -1, &bolt), 1);
-    // The record's hit lock stops everything, and the record's type wins over the given id.
+    // The record's type wins over the given id, and its hit lock stops everything.
+    bolt.type = kInvisibility;
+    EXPECT_EQ(Bolt_AffectsCharacter(&c_, kWardrobe, &bolt), 1);
     bolt.hitFlags = kBoltHitLock;
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kInvisibility, &bolt), 0);
 }
 
-TEST_F(BoltReactions, GuardsHoverAndMagicVulnerable)
+TEST_F(BoltReactions, HoverKeepsBoltsOff)
 {
-    gProof.insert(&c_);
-    EXPECT_EQ(Bolt_AffectsCharacter(&c_, kKilling, nullptr), 0);
-    gProof.clear();
+    EXPECT_EQ(Bolt_AffectsCharacter(&c_, kKilling, nullptr), 1);
     c_.hoverTime = 0.1f;
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kKilling, nullptr), 0);
-    c_.hoverTime = 0.0f;
-    gVulnerable.insert(&c_);
-    for (int32_t bolt = 1; bolt < kBoltCount; ++bolt) {
-        const bool reaches = bolt == kGeneric || bolt == kBlasting || bolt == kKilling || bolt == kCrossbow ||
-                             bolt == kInvisibility || bolt == kDisguise;
-        EXPECT_EQ(Bolt_AffectsCharacter(&c_, bolt, nullptr), reaches ? 1 : 0) << bolt;
-    }
 }
 
 TEST_F(BoltReactions, EachBoltsOwnRule)
@@ -239,23 +213,15 @@ TEST_F(BoltReactions, EachBoltsOwnRule)
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kStunning, nullptr), 1);
 }
 
-TEST_F(BoltReactions, JinxBoltsByFlagsAndProofTypes)
+TEST_F(BoltReactions, JinxBoltsByTypeAndProofTypes)
 {
-    static const int32_t kBits[] = {3, -1};
-    uint32_t flags = 0;
-    static uint32_t* sFlags;
-    sFlags = &flags;
-    gBoltReactions.jinxFlags = [](const CharacterInstance*) { return *sFlags; };
-    gBoltReactions.jinxBits = kBits;
-    gBoltReactions.jinxProofTypes[1] = 2;
+    // Without jinx flags on the record the bolt type's animation decides.
+    types_[kColour].animation = 702;
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kColour, nullptr), 0);
-    flags = 0x80;
-    EXPECT_EQ(Bolt_AffectsCharacter(&c_, kColour, nullptr), 1);
-    flags = 0x8;
-    EXPECT_EQ(Bolt_AffectsCharacter(&c_, kHair, nullptr), 1);
-    flags = 0x10; // a bit outside the list: the type rule
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kHair, nullptr), 0);
-    flags = 0x80;
+    anims_.Add(702);
+    EXPECT_EQ(Bolt_AffectsCharacter(&c_, kColour, nullptr), 1);
+    gBoltReactions.jinxProofTypes[1] = 2;
     c_.typeId = 2; // a proof type never
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kColour, nullptr), 0);
 }
@@ -263,47 +229,22 @@ TEST_F(BoltReactions, JinxBoltsByFlagsAndProofTypes)
 TEST_F(BoltReactions, PlayerFormsNeedTheirSpellBought)
 {
     c_.playerIndex = 0;
-    gRole[0] = kRolePixie;
+    c_.typeId = kPixieType;
     SpellBoltRecord bolt;
     bolt.type = kGeneric;
-    bolt.hitFlags = kBoltPower;
-    gAlwaysHit.insert(&c_);
+    bolt.hitFlags = kBoltPower | kBoltHitLock; // a locked bolt always counts on a player
     EXPECT_EQ(Bolt_HitCharacter(&c_, &bolt, kGeneric), 1);
     EXPECT_EQ(gSpellMissing, 1);
     EXPECT_EQ(bolt.hitFlags & kBoltPower, 0u); // cleared, and not set again while missing
     gSpellMissing = 0;
     BoughtSpells_Set(uint64_t{1} << gShopRules.entries[28].bit); // the pixie's entry
-    bolt.hitFlags = 0;
+    bolt.hitFlags = kBoltHitLock;
     EXPECT_EQ(Bolt_HitCharacter(&c_, &bolt, kGeneric), 1);
     EXPECT_EQ(gSpellMissing, 0);
     EXPECT_EQ(bolt.hitFlags & kBoltPower, kBoltPower); // the generic spell gains its power
 }
 
-// The end of a live bolt is a spell impact: a freeze bolt that ends freezes
-// the water where it ended; other bolts leave it.
-TEST_F(BoltReactions, AnEndingFreezeBoltFreezesTheWaterWhereItEnded)
-{
-    static int water = 0;
-    static std::vector<std::array<float, 4>> frozen;
-    frozen.clear();
-    gSpellServices.water = &water;
-    gSpellServices.freezeAt = [](void*, const float p[3], float radius) {
-        frozen.push_back({p[0], p[1], p[2], radius});
-    };
-    Bolt bolt{};
-    bolt.typeId = kFreeze;
-    bolt.state = kBoltLive;
-    bolt.position[0] = 2.0f, bolt.position[1] = 0.5f, bolt.position[2] = -3.0f;
-    Bolt_End(&bolt, 0);
-    ASSERT_EQ(frozen.size(), 1u);
-    EXPECT_EQ(frozen[0], (std::array<float, 4>{2.0f, 0.5f, -3.0f, 1.0f}));
-    bolt.typeId = kGeneric;
-    bolt.state = kBoltLive;
-    Bolt_End(&bolt, 0);
-    EXPECT_EQ(frozen.size(), 1u) << "only the freeze bolt";
-}
-
-TEST_F(BoltReactions, HitTakenKnockedOrPassed)
+TEST_F(BoltReactions, HitTakenOrPassed)
 {
     CharacterInstance source;
     source.playerIndex = 0;
@@ -315,36 +256,38 @@ TEST_F(BoltReactions, HitTakenKnockedOrPassed)
     // A non-counting character the bolt affects lets it pass without a hit.
     anims_.Add(700);
     EXPECT_EQ(Bolt_HitCharacter(&c_, &bolt, kAnimated), 0);
-    EXPECT_TRUE(gKnocks.empty());
     EXPECT_EQ(c_.spellHitFlags, 0u);
-    // Counting characters are hit: the reaction bits, the type remembered, the knock at 63.
-    gHitCounts.insert(&c_);
+    // The plant creature counts every hit: the reaction bits, the type remembered.
+    gBoltReactions.plantType = 7;
+    c_.typeId = 7;
     EXPECT_EQ(Bolt_HitCharacter(&c_, &bolt, kAnimated), 1);
     EXPECT_EQ(c_.spellHitFlags & 0x0Au, 0x0Au);
     EXPECT_EQ(c_.lastSpellType, kAnimated);
-    ASSERT_EQ(gKnocks.size(), 1u);
-    EXPECT_EQ(gKnocks[0].second, 63);
-    // A shield keeps the hit and the knock away, the result stays 1.
-    gKnocks.clear();
+    // A shield keeps the hit away, the result stays 1.
     c_.spellHitFlags = 0;
     c_.typeBlock.shield = 1.0f;
     EXPECT_EQ(Bolt_HitCharacter(&c_, &bolt, kAnimated), 1);
     EXPECT_EQ(c_.spellHitFlags, 0u);
-    EXPECT_TRUE(gKnocks.empty());
     c_.typeBlock.shield = 0.0f;
-    // In its protected state it takes no hit and keeps no reaction, but is knocked.
+    // In its protected state it takes no hit and keeps no reaction.
     c_.magicBits |= 0x1;
     const int8_t points = c_.hitPoints;
     EXPECT_EQ(Bolt_HitCharacter(&c_, &bolt, kAnimated), 1);
     EXPECT_EQ(c_.spellHitFlags, 0u);
     EXPECT_EQ(c_.hitPoints, points);
-    EXPECT_EQ(gKnocks.size(), 1u);
     c_.magicBits &= ~0x1;
-    gKnocks.clear();
-    // In action 105 there is no knock.
-    c_.typeBlock.action.id = 105;
+    // The dark follower counts every bolt but the generic spell; a list-flagged character all.
+    gBoltReactions.plantType = -1;
+    gBoltReactions.darkFollowerType = 7;
     EXPECT_EQ(Bolt_HitCharacter(&c_, &bolt, kAnimated), 1);
-    EXPECT_TRUE(gKnocks.empty());
+    source.playerIndex = -1; // a non-player's generic spell meets the reaction test
+    bolt.type = kGeneric;
+    EXPECT_EQ(Bolt_HitCharacter(&c_, &bolt, kGeneric), 0);
+    CharListEntry flagged;
+    flagged.listFlags = kListNoAbilityRules;
+    c_.entry = &flagged;
+    EXPECT_EQ(Bolt_HitCharacter(&c_, &bolt, kGeneric), 1);
+    c_.entry = nullptr;
 }
 
 TEST_F(BoltReactions, PlayerSpellsOnNonPlayersSkipTheReactionTest)
@@ -365,7 +308,7 @@ TEST_F(BoltReactions, PlayerSpellsOnNonPlayersSkipTheReactionTest)
     bolt.type = kAnimated;
     EXPECT_EQ(Bolt_HitCharacter(&c_, &bolt, kAnimated), 0);
     // The excluded bolts are never player spells, even when a shop entry names one.
-    gSpellServices.entryBolt = [](int32_t entry) { return entry == 3 ? int32_t{kFire} : -1; };
+    entryBolt_ = kFire;
     types_[kFire].animation = 700;
     EXPECT_EQ(Bolt_HitCharacter(&c_, &bolt, kFire), 0);
     EXPECT_EQ(Bolt_HitCharacter(nullptr, &bolt, kFire), 0);

@@ -30,6 +30,31 @@ int32_t Spell_EntryWheelSlot(int32_t entry)
     return entry >= 0 && entry < kSpellCount ? int8_t(gSpells[entry].wheelSlot) : -1;
 }
 
+int32_t Spell_EntryBolt(int32_t entry)
+{
+    // The spell code's data word of a record is the bolt id it casts; most lessons have none.
+    if (entry < 0 || entry >= kSpellCount || !gSpells[entry].data)
+        return -1;
+    return *static_cast<const int32_t*>(gSpells[entry].data);
+}
+
+int32_t Spell_TargetRole(const CharacterInstance* t)
+{
+    if (!t)
+        return kRolePlain;
+    const SpellServices& s = gSpellServices;
+    const auto isType = [t](int16_t type) { return type >= 0 && t->typeId == type; };
+    for (int16_t type : s.wraithTypes)
+        if (isType(type))
+            return kRoleWraith;
+    for (int16_t type : s.snarePlantTypes)
+        if (isType(type))
+            return kRoleSnarePlant;
+    if (isType(s.pixieType))
+        return kRolePixie;
+    return kRolePlain;
+}
+
 int32_t Spell_EntryForBoughtBit(int32_t bit)
 {
     for (int32_t entry = 0; entry < kShopEntryCount; ++entry)
@@ -90,17 +115,14 @@ bool Has(uint64_t mask, int32_t bit) { return bit >= 0 && bit < 64 && (mask >> b
 // The entry's bolt when its slot is the character's spell mode, else -1.
 int32_t EntryBoltForMode(int32_t entry, const CharacterInstance* c)
 {
-    const SpellServices& s = gSpellServices;
-    if (entry < 0 || !s.entryBolt || Spell_EntryWheelSlot(entry) != c->spellMode)
+    if (entry < 0 || Spell_EntryWheelSlot(entry) != c->spellMode)
         return -1;
-    return s.entryBolt(entry);
+    return Spell_EntryBolt(entry);
 }
 
 int32_t BoltOfBit(int32_t bit)
 {
-    const SpellServices& s = gSpellServices;
-    const int32_t entry = Spell_EntryForBoughtBit(bit);
-    return entry >= 0 && s.entryBolt ? s.entryBolt(entry) : -1;
+    return Spell_EntryBolt(Spell_EntryForBoughtBit(bit));
 }
 
 bool HasAnim(const CharacterInstance* c, int32_t animation)
@@ -116,11 +138,7 @@ CharacterInstance* Controller(CharacterInstance* c) { return Character_GetSpellC
 bool SourceBolt(CharacterInstance* c, CharacterInstance* caster, int32_t* out)
 {
     const SpellServices& s = gSpellServices;
-    const int32_t forced = s.forcedBolt ? s.forcedBolt(caster) : -1;
-    if (forced >= 0) {
-        *out = forced;
-        return true;
-    }
+    // Characters keep no forced bolt: the choice starts with the broom.
     const CharacterParams* p = c->entry ? c->entry->params : nullptr;
     if ((s.broomType >= 0 && c->typeId == s.broomType) || (c->entry && (c->entry->listFlags & kListNoAbilityRules))) {
         *out = gSpellBolts.generic;
@@ -181,9 +199,7 @@ int32_t Spell_ChooseForTarget(CharacterInstance* c, const SpellTarget* target)
         }
     } else if (kind == 2) {
         const CharacterInstance* t = static_cast<const CharacterInstance*>(target->object);
-        const int32_t role = t && s.targetRole ? s.targetRole(t) : kRolePlain;
-        const int16_t casterForm = s.creatureForm ? s.creatureForm(caster) : int16_t{-1};
-        const int16_t targetForm = t && s.creatureForm ? s.creatureForm(t) : int16_t{-1};
+        const int32_t role = Spell_TargetRole(t);
         const bool hero = s.heroType >= 0 && caster->typeId == s.heroType;
         if (role == kRoleWraith)
             index = 30;
@@ -191,15 +207,10 @@ int32_t Spell_ChooseForTarget(CharacterInstance* c, const SpellTarget* target)
             index = 27;
         else if (role == kRolePixie)
             index = 28;
-        else if (role == kRoleWardrobeCreature && !hero &&
-                 (targetForm == casterForm || (casterForm < 0 && targetForm == s.defaultForm)))
+        // The game data keep no creature-form id, so caster and creature share the none form.
+        else if (role == kRoleWardrobeCreature && !hero)
             index = 29;
-        else if (t && s.magicVulnerable && s.magicVulnerable(t)) {
-            if (spellable)
-                index = 0;
-            else if (c->spellMode == 7 && Has(mask, 31))
-                index = 31;
-        }
+        // No type data carry the magic-vulnerable attribute: no target takes its generic or blasting choice.
     }
     if (index < 0 && s.shopSetUp && EntryQualifies(gShopRules.lesson, c, &bolt)) {
         c->hudSpell = static_cast<uint8_t>(gShopRules.lesson);
@@ -350,9 +361,7 @@ int32_t Bolt_OnImpact(SpellBoltRecord* bolt)
 {
     if (!bolt)
         return 0;
-    const SpellServices& s = gSpellServices;
-    if (bolt->type >= 0 && bolt->type == gSpellBolts.freeze && s.water && s.freezeAt)
-        s.freezeAt(s.water, bolt->impact, 1.0f);
+    // The world has no water system: a landing freeze bolt has no water to freeze.
     return 1;
 }
 
@@ -380,14 +389,16 @@ int32_t Bolt_AppliesEffect(CharacterInstance* c, const SpellBoltRecord* bolt, co
     const int32_t affects = type && type->affectsCharacters ? 1 : 0;
     if (!FromPlayer(bolt))
         return affects;
-    if (s.protectedServant && s.protectedServant(c))
+    // The elf servant in its protected state.
+    if (s.servantType >= 0 && c->typeId == s.servantType && (c->magicBits & 0x1u))
         return 0;
-    const int32_t role = s.targetRole ? s.targetRole(c) : kRolePlain;
+    const int32_t role = Spell_TargetRole(c);
     const int32_t id = bolt->type;
     if ((role == kRoleSnarePlant && Is(id, gSpellBolts.snareBurning)) || (role == kRolePixie && Is(id, gSpellBolts.pixie)) ||
         (role == kRoleWardrobeCreature && Is(id, gSpellBolts.wardrobe)) || (role == kRoleWraith && Is(id, gSpellBolts.wraith)))
         return 1;
-    if (!Is(id, gSpellBolts.killing) && !(s.magicVulnerable && s.magicVulnerable(c)))
+    // No type data carry the magic-vulnerable attribute: only the killing bolt goes on.
+    if (!Is(id, gSpellBolts.killing))
         return 0;
     return affects;
 }
@@ -429,22 +440,12 @@ bool InProtectedState(const CharacterInstance* c) { return (c->magicBits & 0x1u)
 // The disarming spell reaches a character with an item in its hand.
 bool HoldsDisarmable(const CharacterInstance* c) { return Character_IsHoldingItem(const_cast<CharacterInstance*>(c)); }
 
-bool Test(int32_t (*test)(const CharacterInstance*), const CharacterInstance* c) { return test && test(c); }
+int32_t RoleOf(const CharacterInstance* c) { return Spell_TargetRole(c); }
 
-int32_t RoleOf(const CharacterInstance* c)
-{
-    return gSpellServices.targetRole ? gSpellServices.targetRole(c) : kRolePlain;
-}
-
-// The wardrobe bolt reaches a wardrobe creature of the source's form (the default form when the
-// source has none).
-bool WardrobeMatches(const CharacterInstance* c, const CharacterInstance* source)
-{
-    const SpellServices& s = gSpellServices;
-    const int16_t sourceForm = source && s.creatureForm ? s.creatureForm(source) : int16_t{-1};
-    const int16_t form = s.creatureForm ? s.creatureForm(c) : int16_t{-1};
-    return sourceForm >= 0 ? form == sourceForm : form == s.defaultForm;
-}
+// The wardrobe bolt reaches a wardrobe creature of the source's form, the default form when the
+// source has none. The game data keep no creature-form id, so the creature has the none form
+// and matches only while no default form is bound.
+bool WardrobeMatches() { return gSpellServices.defaultForm < 0; }
 
 // A type with a bound animation affects exactly the characters that have it.
 int32_t TypeRule(const CharacterInstance* c, int32_t id)
@@ -469,12 +470,7 @@ int32_t JinxRule(const CharacterInstance* c, int32_t id)
     for (int16_t type : r.jinxProofTypes)
         if (type >= 0 && c->typeId == type)
             return 0;
-    const uint32_t flags = r.jinxFlags ? r.jinxFlags(c) : 0;
-    if (flags & 0x80)
-        return 1;
-    for (const int32_t* bit = r.jinxBits; bit && *bit >= 0; ++bit)
-        if (*bit < 32 && (flags >> *bit & 1))
-            return 1;
+    // The character record keeps no jinx flags, so none opens the jinx: the type rule answers.
     return TypeRule(c, id);
 }
 
@@ -491,10 +487,8 @@ bool IsPlayerSpell(int32_t id)
     if (Is(id, gSpellBolts.killing) || Is(id, b.disguise) || Is(id, b.invisibility) || Is(id, b.fire) ||
         Is(id, gSpellBolts.crossbow) || Is(id, b.web))
         return false;
-    if (!gSpellServices.entryBolt)
-        return false;
     for (int32_t entry = 0; entry < kShopEntryCount; ++entry)
-        if (gSpellServices.entryBolt(entry) == id)
+        if (Spell_EntryBolt(entry) == id)
             return true;
     return false;
 }
@@ -511,21 +505,17 @@ int32_t Bolt_AffectsCharacter(CharacterInstance* c, int32_t id, const SpellBoltR
         id = record->type;
     }
     const SpellReactionBolts& b = gReactionBolts;
-    const BoltReactionServices& r = gBoltReactions;
     if (Is(id, b.invisibility) || Is(id, b.disguise))
         return 1;
     const int32_t role = RoleOf(c);
     if ((Is(id, gSpellBolts.snareBurning) && role == kRoleSnarePlant) || (Is(id, gSpellBolts.pixie) && role == kRolePixie) ||
         (Is(id, gSpellBolts.wraith) && role == kRoleWraith) ||
-        (Is(id, gSpellBolts.wardrobe) && role == kRoleWardrobeCreature && WardrobeMatches(c, record ? record->source : nullptr)))
+        (Is(id, gSpellBolts.wardrobe) && role == kRoleWardrobeCreature && WardrobeMatches()))
         return 1;
-    if (Test(r.boltProof, c) || c->hoverTime > 0.0f)
+    // No immunity, ghost or fixed-pose mark is kept for bolts: only the hover keeps them off.
+    if (c->hoverTime > 0.0f)
         return 0;
-    if (gSpellServices.magicVulnerable && gSpellServices.magicVulnerable(c))
-        return Is(id, gSpellBolts.generic) || Is(id, gSpellBolts.blasting) || Is(id, gSpellBolts.killing) ||
-                       Is(id, gSpellBolts.crossbow)
-                   ? 1
-                   : 0;
+    // No type data carry the magic-vulnerable attribute, which would narrow the bolts to four.
     if (Is(id, gSpellBolts.killing))
         return 1;
     if (Is(id, gSpellBolts.blasting))
@@ -571,29 +561,27 @@ int32_t Bolt_HitCharacter(CharacterInstance* c, SpellBoltRecord* bolt, int32_t i
             bolt->hitFlags &= ~kBoltPower;
         }
     }
-    const bool hitCounts = Test(r.hitCounts, c);
+    // The character record keeps no hit-counts, always-hit or plant-hold flag: the types and the
+    // list flag decide.
     const bool listFlagged = c->entry && (c->entry->listFlags & kListNoAbilityRules);
-    const bool counts = ((bolt->hitFlags & kBoltHitLock) && (player || hitCounts)) || hitCounts || listFlagged ||
+    const bool counts = ((bolt->hitFlags & kBoltHitLock) && player) || listFlagged ||
                         (r.darkFollowerType >= 0 && c->typeId == r.darkFollowerType && !player &&
                          !Is(id, gSpellBolts.generic)) ||
-                        Test(r.heldByPlant, c) || (r.plantType >= 0 && c->typeId == r.plantType);
-    const bool skipsReaction =
-        Test(r.alwaysHit, c) || (!player && IsPlayerSpell(id) && Bolt_FromPlayer(bolt));
+                        (r.plantType >= 0 && c->typeId == r.plantType);
+    const bool skipsReaction = !player && IsPlayerSpell(id) && Bolt_FromPlayer(bolt);
     if (!skipsReaction && !counts && Bolt_AffectsCharacter(c, id, nullptr))
         return 0;
     if (c->typeBlock.shield <= 0.0f) {
         if (!InProtectedState(c)) {
             c->spellHitFlags |= 0x0Au;
+            // The character record keeps the type only; the source is not remembered.
             c->lastSpellType = static_cast<int16_t>(id);
-            if (r.rememberSource)
-                r.rememberSource(c, bolt->source);
             const BoltType* type = id >= 0 ? BoltType_Get(id) : nullptr;
             Character_TakeHit(bolt->source, c, type ? type->damage : 1, kHitBolt, 0);
         }
         if (gSpellServices.broomType >= 0 && c->typeId == gSpellServices.broomType && ActionOf(c) == 20)
             Character_SetAction(&c->typeBlock.action, -1);
-        else if (ActionOf(c) != 105 && r.knock)
-            r.knock(c, 63);
+        // No knock routine is built: a character out of action 105 is not knocked.
     }
     if (!gSpellMissing && Is(id, gSpellBolts.generic))
         bolt->hitFlags |= kBoltPower;

@@ -25,31 +25,25 @@ struct SpellBoltIds {
 };
 extern SpellBoltIds gSpellBolts;
 
-// What the spell rules need of the shop and of the character records; the characters' animations are
-// their own (ActionAsk_HasAnim, ActionAsk_AnimLength).
+// What the spell rules read of the shop and the character types bound by name at load time (-1: the
+// type is absent); the characters' animations are their own (ActionAsk_HasAnim, ActionAsk_AnimLength).
 struct SpellServices {
     uint8_t shopSetUp = 0;
-    int32_t (*entryBolt)(int32_t entry) = nullptr;  // the entry's bolt, -1 none
-    // The character's forced bolt (-1 none) and the broom type (-1 absent).
-    int32_t (*forcedBolt)(const CharacterInstance* character) = nullptr;
     int16_t broomType = -1;
-    // The world's water system (null: none) and its freeze at a point.
-    void* water = nullptr;
-    void (*freezeAt)(void* water, const float point[3], float radius) = nullptr;
-    // The hero's type (-1 absent) and a character's creature-form id (-1 none).
     int16_t heroType = -1;
+    // The wardrobe creatures' default form, and the special forms the bolts name by role.
     int16_t defaultForm = -1;
-    int16_t (*creatureForm)(const CharacterInstance* character) = nullptr;
-    // A target character's role for the special bolts and its magic-vulnerable attribute.
-    int32_t (*targetRole)(const CharacterInstance* target) = nullptr; // a SpellTargetRole
-    int32_t (*magicVulnerable)(const CharacterInstance* target) = nullptr;
-    // The elf servant in its protected state.
-    int32_t (*protectedServant)(const CharacterInstance* character) = nullptr;
+    int16_t wraithTypes[3] = {-1, -1, -1};
+    int16_t snarePlantTypes[2] = {-1, -1};
+    int16_t pixieType = -1;
+    int16_t servantType = -1; // the elf servant
 };
 extern SpellServices gSpellServices;
-// A shop entry's spell-wheel slot (-1 none), the entry bound to a bought-spell bit (-1 none)
-// and the alternate (item) ability bits of what the character holds.
+// A shop entry's spell-wheel slot (-1 none), its bolt (the spell record's data word, -1 none), the
+// entry bound to a bought-spell bit (-1 none) and the alternate (item) ability bits of what the
+// character holds.
 int32_t Spell_EntryWheelSlot(int32_t entry);
+int32_t Spell_EntryBolt(int32_t entry);
 int32_t Spell_EntryForBoughtBit(int32_t bit);
 uint32_t Spell_ItemAbilities(const CharacterInstance* character);
 
@@ -60,6 +54,9 @@ enum SpellTargetRole : int32_t {
     kRolePixie,
     kRoleWardrobeCreature,
 };
+// A target character's role for the special bolts: its type among the special forms, else plain
+// (the character record keeps no wardrobe-creature mark, so that role is never answered).
+int32_t Spell_TargetRole(const CharacterInstance* target);
 
 // A target record of the targeting lists.
 struct SpellTarget {
@@ -127,25 +124,12 @@ struct SpellReactionBolts {
 };
 extern SpellReactionBolts gReactionBolts;
 
-// What the bolt reactions ask of characters beyond their record. A null test answers no.
+// The character types the bolt reactions name, bound by name at load time (-1: absent).
 struct BoltReactionServices {
-    // Immune, in the ghost state without a pad lock, or in a fixed pose.
-    int32_t (*boltProof)(const CharacterInstance* character) = nullptr;
     // The types the jinx bolts never reach (the shark and werewolf forms, the groundskeeper).
     int16_t jinxProofTypes[3] = {-1, -1, -1};
-    uint32_t (*jinxFlags)(const CharacterInstance* character) = nullptr;
-    const int32_t* jinxBits = nullptr; // ended by -1
-    // The hit's counting and reaction tests: the hit-counts flag, the always-hit rule flags,
-    // the plant creature's hold.
-    int32_t (*hitCounts)(const CharacterInstance* character) = nullptr;
-    int32_t (*alwaysHit)(const CharacterInstance* character) = nullptr;
-    int32_t (*heldByPlant)(const CharacterInstance* character) = nullptr;
-    // Where the character keeps the source of the last spell that hit it.
-    void (*rememberSource)(CharacterInstance* character, CharacterInstance* source) = nullptr;
     int16_t plantType = -1;
     int16_t darkFollowerType = -1;
-    // The knock after a hit (null: none), with the strength for that call.
-    void (*knock)(CharacterInstance* character, int32_t strength) = nullptr;
 };
 extern BoltReactionServices gBoltReactions;
 

@@ -12,6 +12,7 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/basics/GameRandom.h"
 #include "game/shop/ShopRules.h"
+#include "game/front-end/SpellTable.h"
 #include "game/controls/GamePads.h"
 #include "game/spells/TargetHolds.h"
 
@@ -53,7 +54,12 @@ protected:
         gSpellBolts.blasting = 8;
         gSpellBolts.freeze = 9;
         gSpellServices = SpellServices{};
-        gSpellServices.entryBolt = [](int32_t entry) { return 100 + entry; };
+        // Each spell record's data word is the bolt of its entry: 100 + the entry.
+        for (int32_t entry = 0; entry < kSpellCount; ++entry) {
+            savedData_[entry] = gSpells[entry].data;
+            entryBolts_[entry] = 100 + entry;
+            gSpells[entry].data = &entryBolts_[entry];
+        }
         gTestParams = CharacterParams{};
         gTestEntry = CharListEntry{};
         gTestEntry.params = &gTestParams;
@@ -65,11 +71,15 @@ protected:
         gSpellServices = savedServices_;
         gShopRules = savedShop_;
         Game_SetRandomSeed(savedSeed_);
+        for (int32_t entry = 0; entry < kSpellCount; ++entry)
+            gSpells[entry].data = savedData_[entry];
     }
     SpellBoltIds savedBolts_;
     SpellServices savedServices_;
     ShopRules savedShop_;
     uint32_t savedSeed_ = 0;
+    void* savedData_[kSpellCount] = {};
+    int32_t entryBolts_[kSpellCount] = {};
     CharacterInstance c_;
 };
 
@@ -202,8 +212,6 @@ TEST_F(SpellChoice, NonPlayerBolts)
     EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), -1);
     items = 1u | 1u << 20;
     EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 1);
-    gSpellServices.forcedBolt = [](const CharacterInstance*) { return 66; };
-    EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 66);
     c_.entry = nullptr;
 }
 
@@ -220,31 +228,16 @@ TEST_F(SpellChoice, ATakenOverCharacterCastsWithItsControllersSpellMode)
     EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 5);
     player.typeBlock.action.id = kActionBeenTakenOver; // the rider's side of a take-over
     EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 8); // the controller's mode 7: the blasting bolt
-    // The controller's forced bolt wins.
-    gSpellServices.forcedBolt = [](const CharacterInstance* c) { return c->playerIndex == 0 ? 77 : -1; };
-    EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 77);
     c_.typeBlock.controller = nullptr;
 }
 
-TEST_F(SpellChoice, FreezeBoltNeedsWater)
+TEST_F(SpellChoice, EveryLandingBoltIsTaken)
 {
-    static int frozen = 0;
-    frozen = 0;
-    gSpellServices.freezeAt = [](void*, const float*, float radius) {
-        EXPECT_FLOAT_EQ(radius, 1.0f);
-        ++frozen;
-    };
     SpellBoltRecord bolt;
     bolt.type = gSpellBolts.freeze;
     EXPECT_EQ(Bolt_OnImpact(&bolt), 1);
-    EXPECT_EQ(frozen, 0);
-    int water = 0;
-    gSpellServices.water = &water;
-    EXPECT_EQ(Bolt_OnImpact(&bolt), 1);
-    EXPECT_EQ(frozen, 1);
     bolt.type = gSpellBolts.generic;
     EXPECT_EQ(Bolt_OnImpact(&bolt), 1);
-    EXPECT_EQ(frozen, 1);
     EXPECT_EQ(Bolt_OnImpact(nullptr), 0);
 }
 
@@ -267,9 +260,9 @@ TEST_F(SpellChoice, AtATargetByItsKindAndRole)
     EXPECT_EQ(caster.hudSpell, 255);
     EXPECT_EQ(Spell_ChooseForTarget(nullptr, &object), -1);
 
-    static int32_t role = kRoleWraith;
-    gSpellServices.targetRole = [](const CharacterInstance*) { return role; };
-    gSpellServices.creatureForm = [](const CharacterInstance* c) { return static_cast<int16_t>(c->number); };
+    // The target's type is one of the wraith forms bound by name.
+    gSpellServices.wraithTypes[2] = 21;
+    target.typeId = 21;
     SpellTarget character;
     character.kind = 2;
     character.object = &target;
@@ -285,21 +278,18 @@ TEST_F(SpellChoice, AtATargetByItsKindAndRole)
     caster.spellMode = 6;
     EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 7);
 
-    // A wardrobe creature of the caster's form takes the wardrobe bolt, except from the hero.
-    role = kRoleWardrobeCreature;
+    // The pixie and the snare plant forms take their own bolts.
     character.flags = kTargetSpellable;
-    SetMask(uint64_t{1} << 29);
-    caster.number = 4;
-    target.number = 4;
-    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 6);
-    target.number = 3;
-    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 7); // another form: the weighted pick, mode 6 with bit 29
-    caster.spellMode = 0;
-    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 1); // no pick row: F, the generic spell
-    target.number = 4;
-    gSpellServices.heroType = 11;
-    caster.typeId = 11;
-    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 1);
+    gSpellServices.pixieType = 22;
+    target.typeId = 22;
+    SetMask(uint64_t{1} << 28);
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 5);
+    EXPECT_EQ(caster.hudSpell, 28);
+    gSpellServices.pixieType = -1;
+    gSpellServices.snarePlantTypes[1] = 22;
+    SetMask(uint64_t{1} << 27);
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 4);
+    EXPECT_EQ(caster.hudSpell, 27);
 }
 
 TEST_F(SpellChoice, ACastPressAtNothingSpellableIsTheGenericSpell)
@@ -317,8 +307,6 @@ TEST_F(SpellChoice, ACastPressAtNothingSpellableIsTheGenericSpell)
     pad.words[1] = 0;
     caster.actionMarks = kCastHeld;
     EXPECT_EQ(Spell_ChooseForTarget(&caster, nullptr), 8); // the weighted pick: mode 7 with bit 31
-    gSpellServices.forcedBolt = [](const CharacterInstance*) { return 42; };
-    EXPECT_EQ(Spell_ChooseForTarget(&caster, nullptr), 42);
 }
 
 // The defaults reach the real records: the character's game data gives the ability mask, the
@@ -326,7 +314,6 @@ TEST_F(SpellChoice, ACastPressAtNothingSpellableIsTheGenericSpell)
 TEST_F(SpellChoice, TheDefaultsReadTheGameDataTheSpellTableAndTheShop)
 {
     gShopRules = ShopRules{}; // no bits bound: the entry is found by its bit below
-    gSpellServices.entryBolt = [](int32_t entry) { return 100 + entry; };
     CharacterParams params;
     CharListEntry entry;
     entry.params = &params;
@@ -389,29 +376,29 @@ TEST_F(BoltRules, WhoseEffectsApply)
     affecting.affectsCharacters = 1;
     SpellBoltRecord bolt;
     bolt.type = 1;
-    static int32_t role = kRolePlain;
-    static int32_t vulnerable = 0;
-    gSpellServices.targetRole = [](const CharacterInstance*) { return role; };
-    gSpellServices.magicVulnerable = [](const CharacterInstance*) { return vulnerable; };
     EXPECT_EQ(Bolt_AppliesEffect(&target, &bolt, &affecting), 0); // a player's plain bolt on a plain character
     EXPECT_EQ(Bolt_AppliesEffect(&target, nullptr, &affecting), 0);
     bolt.type = 2; // the killing bolt
     EXPECT_EQ(Bolt_AppliesEffect(&target, &bolt, &affecting), 1);
     EXPECT_EQ(Bolt_AppliesEffect(&target, &bolt, nullptr), 0);
-    bolt.type = 1;
-    vulnerable = 1;
-    EXPECT_EQ(Bolt_AppliesEffect(&target, &bolt, &affecting), 1);
-    vulnerable = 0;
-    role = kRoleWardrobeCreature;
-    bolt.type = 6;
-    EXPECT_EQ(Bolt_AppliesEffect(&target, &bolt, nullptr), 1); // always, whatever the type says
+    // The wraith bolt on a wraith form: always, whatever the type says.
+    gSpellBolts.wraith = 7;
+    gSpellServices.wraithTypes[0] = 31;
+    target.typeId = 31;
+    bolt.type = 7;
+    EXPECT_EQ(Bolt_AppliesEffect(&target, &bolt, nullptr), 1);
+    EXPECT_EQ(Bolt_AppliesEffect(&npc, &bolt, &affecting), 0) << "on a plain character it does not";
     // A non-player's bolt follows the type's byte alone.
     bolt.source = &npc;
     EXPECT_EQ(Bolt_AppliesEffect(&target, &bolt, nullptr), 0);
     EXPECT_EQ(Bolt_AppliesEffect(&target, &bolt, &affecting), 1);
-    gSpellServices.protectedServant = [](const CharacterInstance*) { return 1; };
+    // The elf servant in its protected state, never; out of it the wraith rule answers again.
+    gSpellServices.servantType = 31;
+    target.magicBits |= 0x1;
     bolt.source = nullptr;
     EXPECT_EQ(Bolt_AppliesEffect(&target, &bolt, &affecting), 0);
+    target.magicBits = 0;
+    EXPECT_EQ(Bolt_AppliesEffect(&target, &bolt, nullptr), 1);
 }
 
 TEST_F(BoltRules, WhichBoltsBreakADestroyable)

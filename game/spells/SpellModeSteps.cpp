@@ -11,7 +11,6 @@
 #include "game/spells/TargetHolds.h"
 #include "gameapi/charsys/CharAnimStates.h"
 
-#include <cmath>
 
 SpellModeServices gSpellModes;
 
@@ -24,19 +23,12 @@ namespace {
 
 const SpellModeServices& S() { return gSpellModes; }
 
-bool Ask(int32_t (*test)(const CharacterInstance*), const CharacterInstance* c) { return test && test(c) != 0; }
-void Do(void (*step)(CharacterInstance*), CharacterInstance* c)
-{
-    if (step)
-        step(c);
-}
 void SetLight(CharacterInstance* c, bool on) { c->spellLight = on ? 1 : 0; }
 bool Idle(const CharacterInstance* c) { return c->typeBlock.action.id < 0; }
 bool Active(const CharacterInstance* c) { return (c->stateFlags & kCharActive) != 0; }
 bool InFlaggedZone(const CharacterInstance* c) { return Character_InFlaggedZone(c); }
 bool Cloaked(const CharacterInstance* c) { return (c->spellState & kCloakWorn) != 0; }
 bool WheelExists() { return gLevelRules.spellWheel != nullptr; }
-void SelectBestItem(CharacterInstance* c) { Character_SelectBestItem(c, kSpellBestItemAbility, 0, 0, 0, 0, 1); }
 // The groundskeeper's carried item with item-ability bit 19.
 bool CarriesBit19Item(CharacterInstance* c) { return (Character_GetAbilityMask(c) >> 19) & 1; }
 uint32_t CastBits(const CharacterInstance* c) { return Character_GetCastBits(c); }
@@ -60,48 +52,21 @@ bool ActionAllows(const CharacterInstance* c)
 
 void RestartEffect(CharacterInstance* c)
 {
-    Do(S().endEffect, c);
-    if (S().startEffect)
-        S().startEffect(c, Mode(c));
+    SpellMode_End(c);
+    // No spell mode's own effect is built: nothing starts in its place.
 }
 
+// No character keeps a pending form nor the pad its swap buttons: a held cast swaps to nothing,
+// and the spell wheel takes mode 0.
 void StepForm(CharacterInstance* c)
 {
-    const SpellModeServices& s = S();
     const bool pressed = (CastBits(c) & kSpellCastHeld) != 0;
-    const int32_t swap = s.swapButtons ? s.swapButtons(c) : 0;
-    if (!Ask(s.pendingForm, c)) {
-        SetLight(c, true);
-        if (Idle(c) && (pressed || swap)) {
-            Do(s.swapForm, c);
-            if (WheelExists()) {
-                c->spellMode = static_cast<uint8_t>(swap == 2 ? 2 : 0);
-                if (gSpellSelect)
-                    SpellSelect_Set(gSpellSelect, c->playerIndex, c->spellMode);
-            }
-        }
-        return;
+    SetLight(c, true);
+    if (Idle(c) && pressed && WheelExists()) {
+        c->spellMode = 0;
+        if (gSpellSelect)
+            SpellSelect_Set(gSpellSelect, c->playerIndex, c->spellMode);
     }
-    const bool timedOut = s.formTimer && s.formTimer(c) > s.formLimit;
-    if ((pressed || timedOut) && (Idle(c) || c->typeBlock.action.id == kSpellFormIdleAction))
-        Do(s.swapBack, c);
-}
-
-void StepLift(CharacterInstance* c)
-{
-    const SpellModeServices& s = S();
-    if (!HasBit(c, 24) || !(Active(c) || InFlaggedZone(c)))
-        return;
-    const uint32_t flags = ActionType_Get(c->typeBlock.action.id)->flags;
-    if (!(Idle(c) || (flags & 4)) || !Ask(s.mayCastLift, c) || !s.findLiftable)
-        return;
-    float height = 0.0f;
-    int32_t inReach = 0;
-    void* object = s.findLiftable(c, kLiftRange, &height, &inReach);
-    if (!object || !inReach || std::fabs(height - c->position[1]) > 1.0f)
-        return;
-    if (HoldTime(c) >= kSpellShortTap && s.lift)
-        s.lift(c, object);
 }
 
 } // namespace
@@ -120,9 +85,8 @@ void Spell_StepSpellMode(CharacterInstance* c, int32_t, int32_t, int32_t, int32_
             SetLight(c, false);
             Character_EndCloak(c, false);
         }
-    } else if (Mode(c) == 2) {
-        StepLift(c);
     }
+    // No lift controller is built (finding and lifting a liftable object): spell mode 2 lifts nothing.
 
     const bool shortTap = (CastBits(c) & kSpellCastHeld) && HoldTime(c) < kSpellShortTap;
     if (s.caretaker >= 0 && c->typeId == s.caretaker) {
@@ -143,7 +107,7 @@ void Spell_StepSpellMode(CharacterInstance* c, int32_t, int32_t, int32_t, int32_
         c->spellState &= ~kSpellWandLightState;
     if (c->spellLight) {
         if (c->typeBlock.action.id == kSpellHoldAction && mode == 3 && HoldTime(c) >= kSpellShortTap)
-            Do(s.endEffect, c);
+            SpellMode_End(c);
         return;
     }
     const int16_t id = c->typeBlock.action.id;
@@ -154,29 +118,20 @@ void Spell_StepSpellMode(CharacterInstance* c, int32_t, int32_t, int32_t, int32_
         RestartEffect(c);
 }
 
-void Character_LeaveTransformation(CharacterInstance* c, int32_t mode)
+void Character_LeaveTransformation(CharacterInstance*, int32_t)
 {
-    const SpellModeServices& s = S();
-    if (!c || Character_GetTransformKind(c) != kSpellFormKind || !Ask(s.pendingForm, c))
+    // No character keeps a pending form (nothing gives one its form record), so a kind-16
+    // transformation has nothing to restore.
+}
+
+void SpellMode_End(CharacterInstance* c)
+{
+    if (!c)
         return;
-    if (mode == 1) {
-        Do(s.endFormAtOnce, c);
-        SelectBestItem(c);
-    } else {
-        if (s.returnToStored)
-            s.returnToStored(c, mode == 2 ? 0 : 1);
-        Do(s.tellCamera, c);
-        Do(s.releaseInteractions, c);
-        if (mode == 2)
-            Do(s.setAborted, c);
-    }
-    SelectBestItem(c);
-    if (s.restoreRide)
-        s.restoreRide(c, 1.0f);
-    c->spellMode = 1;
     SetLight(c, false);
-    if (WheelExists())
-        Do(s.refreshWheel, c);
+    c->spellState &= ~kSpellWandLightState;
+    // The hover and the action are the mode effects' own; none is built, so none is ended here.
+    Character_EndCloak(c, false);
 }
 
 CloakLayerServices gCloakLayer;

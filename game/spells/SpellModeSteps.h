@@ -1,46 +1,17 @@
 #pragma once
 
-// The per-frame spell-mode step of a player (the potion form's swap, the cloak,
-// lifting with the levitation spell, restarting the spell effect), leaving a
-// potion transformation, and the cloak's secondary animation layer.
+// The per-frame spell-mode step of a player (the potion form's light, the cloak,
+// ending the spell effect on a tap), leaving a potion transformation, and the
+// cloak's secondary animation layer.
 
 #include <cstdint>
 
 struct CharacterInstance;
 
-// What the steps need of the characters, the shop and the spell wheel beyond the character's
-// record, its transformation, action, items, cloak and the spell-wheel state. Empty entries
-// answer no and do nothing.
+// The roles the steps name: the caretaker and the groundskeeper (type ids, -1 absent).
 struct SpellModeServices {
-    // Potion transformations: a pending form waiting to be swapped back, the form timer and the
-    // game's limit, the swap buttons held.
-    int32_t (*pendingForm)(const CharacterInstance* character) = nullptr;
-    float (*formTimer)(const CharacterInstance* character) = nullptr;
-    float formLimit = 0.0f;
-    int32_t (*swapButtons)(const CharacterInstance* character) = nullptr; // 0 none, 1 first, 2 second
-    void (*swapForm)(CharacterInstance* character) = nullptr;
-    void (*swapBack)(CharacterInstance* character) = nullptr;
-    // The spell wheel's refresh.
-    void (*refreshWheel)(CharacterInstance* character) = nullptr;
-    // Lifting: whether the character may cast action 47, the liftable found within 50.0 and
-    // lifting it.
-    int32_t (*mayCastLift)(const CharacterInstance* character) = nullptr;
-    void* (*findLiftable)(CharacterInstance* character, float range, float* height, int32_t* inReach) = nullptr;
-    void (*lift)(CharacterInstance* character, void* object) = nullptr;
-    // The spell effects of the shop.
-    void (*endEffect)(CharacterInstance* character) = nullptr;
-    void (*startEffect)(CharacterInstance* character, int32_t mode) = nullptr;
-    // Roles: the caretaker and the groundskeeper (type ids, -1 absent).
     int16_t caretaker = -1;
     int16_t groundskeeper = -1;
-    // Leaving a transformation: the return to the stored position and yaw (with or without the
-    // change effect's teleport), the camera, the interactions, the stored ride.
-    void (*endFormAtOnce)(CharacterInstance* character) = nullptr;
-    void (*returnToStored)(CharacterInstance* character, int32_t teleport) = nullptr;
-    void (*tellCamera)(CharacterInstance* character) = nullptr;
-    void (*releaseInteractions)(CharacterInstance* character) = nullptr;
-    void (*setAborted)(CharacterInstance* character) = nullptr;
-    void (*restoreRide)(CharacterInstance* character, float fade) = nullptr;
 };
 extern SpellModeServices gSpellModes;
 
@@ -65,6 +36,9 @@ void Spell_StepSpellMode(CharacterInstance* character, int32_t pressed, int32_t 
 // Ends a kind-16 transformation: mode 1 at once, other modes back to the stored place (mode 2
 // also marks it aborted).
 void Character_LeaveTransformation(CharacterInstance* character, int32_t mode);
+// Ends the character's current spell effect: the light flag and the wand light's state go out and
+// the cloak comes off.
+void SpellMode_End(CharacterInstance* character);
 
 // The cloak's secondary animation layer: the animation states a character gets when it is
 // created or changes type, and their per-frame blend over the character. The ability bits, the

@@ -12,13 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
 
 namespace {
 
-// The spell-mode step over recording services: what it did, in order. The character's
-// transformation, cloak, wand light, action and the spell-wheel state are its own.
+// The spell-mode step on a character of its own: its transformation, cloak, wand light, action
+// and the spell-wheel state. A spell effect's end shows as the cloak coming off: a cloak that is
+// seen but not worn is dropped at once.
 class SpellModeStepsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -31,30 +30,10 @@ protected:
         SpellSelect_Reset(&select);
         gSpellSelect = &select;
         ActionTypes_Install();
-        log.clear();
-        pending = 0, swap = 0;
-        formTimer = 0.0f, liftHeight = 0.0f, reach = 1;
         // The spell abilities are the character record's own mask.
         c.entry = &entry;
         entry.params = &params;
         SetAbilities(0);
-        SpellModeServices& s = gSpellModes;
-        s.pendingForm = [](const CharacterInstance*) { return pending; };
-        s.formTimer = [](const CharacterInstance*) { return formTimer; };
-        s.formLimit = 10.0f;
-        s.swapButtons = [](const CharacterInstance*) { return swap; };
-        s.swapForm = [](CharacterInstance*) { log.push_back("swap"); };
-        s.swapBack = [](CharacterInstance*) { log.push_back("back"); };
-        s.refreshWheel = [](CharacterInstance*) { log.push_back("refresh"); };
-        s.mayCastLift = [](const CharacterInstance*) { return 1; };
-        s.findLiftable = [](CharacterInstance*, float range, float* height, int32_t* inReach) -> void* {
-            *height = liftHeight;
-            *inReach = reach;
-            return range == kLiftRange ? &reach : nullptr;
-        };
-        s.lift = [](CharacterInstance*, void*) { log.push_back("lift"); };
-        s.endEffect = [](CharacterInstance*) { log.push_back("end"); };
-        s.startEffect = [](CharacterInstance*, int32_t m) { log.push_back("start" + std::to_string(m)); };
         c.playerIndex = 0;
         c.stateFlags = kCharActive;
         c.typeBlock.action.id = -1;
@@ -66,6 +45,9 @@ protected:
         gLevelRules.spellWheel = savedWheel;
         gSpellSelect = savedSelect;
     }
+    // Puts a seen cloak on the character; true once the spell effect ended it.
+    void Arm() { c.spellState |= kCloakVisible; }
+    bool Ended() const { return (c.spellState & kCloakBits) == 0; }
     SpellModeServices saved;
     void* savedWheel = nullptr;
     SpellSelectState* savedSelect = nullptr;
@@ -73,9 +55,6 @@ protected:
     SpellSelectState select;
     CharAlterEgo form{0, -1};
     CharacterInstance c;
-    static inline std::vector<std::string> log;
-    static inline float formTimer = 0.0f, liftHeight = 0.0f;
-    static inline int32_t pending = 0, swap = 0, reach = 1;
     CharacterParams params;
     CharListEntry entry;
     void SetAbilities(uint64_t mask)
@@ -85,9 +64,7 @@ protected:
     }
 };
 
-using Log = std::vector<std::string>;
-
-TEST_F(SpellModeStepsTest, AShortTapRestartsTheSpellEffectUnlessTheLightIsOn)
+TEST_F(SpellModeStepsTest, AShortTapEndsTheSpellEffectUnlessTheLightIsOn)
 {
     c.spellMode = 4;
     c.actionMarks = kSpellCastHeld;
@@ -96,10 +73,10 @@ TEST_F(SpellModeStepsTest, AShortTapRestartsTheSpellEffectUnlessTheLightIsOn)
         bool restarts;
     } taps[] = {{0.1f, true}, {0.25f, false}};
     for (const auto& t : taps) {
-        log.clear();
+        Arm();
         c.tapTimers[0] = t.hold;
         Spell_StepSpellMode(&c, 0, 0, 0, 0);
-        EXPECT_EQ(log, t.restarts ? (Log{"end", "start4"}) : Log{}) << t.hold;
+        EXPECT_EQ(Ended(), t.restarts) << t.hold;
     }
     // An action whose type has flag 4 (and not flag 0x80000 of its second word) lets it restart;
     // action 84, one without the flag, and actions 123 and 10 do not. Non-players never.
@@ -114,17 +91,17 @@ TEST_F(SpellModeStepsTest, AShortTapRestartsTheSpellEffectUnlessTheLightIsOn)
         ActionType& type = gActionTypes[a.action];
         const ActionType kept = type;
         type.flags = a.flags, type.flags2 = a.flags2;
-        log.clear();
+        Arm();
         c.typeBlock.action.id = a.action;
         Spell_StepSpellMode(&c, 0, 0, 0, 0);
         type = kept;
-        EXPECT_EQ(log, a.restarts ? (Log{"end", "start4"}) : Log{}) << a.action;
+        EXPECT_EQ(Ended(), a.restarts) << a.action;
     }
     c.typeBlock.action.id = -1;
     c.playerIndex = -1;
-    log.clear();
+    Arm();
     Spell_StepSpellMode(&c, 0, 0, 0, 0);
-    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(Ended());
     // In spell mode 3 the light follows the wand light's state; lit, a tap restarts nothing.
     c.playerIndex = 0;
     c.spellMode = 3;
@@ -132,13 +109,16 @@ TEST_F(SpellModeStepsTest, AShortTapRestartsTheSpellEffectUnlessTheLightIsOn)
     Spell_StepSpellMode(&c, 0, 0, 0, 0);
     EXPECT_EQ(c.spellLight, 1);
     EXPECT_TRUE(c.spellState & kSpellWandLightState);
-    EXPECT_TRUE(log.empty());
-    // Held in action 153 for a quarter second the lit effect ends.
+    EXPECT_FALSE(Ended());
+    // Held in action 153 for a quarter second the lit effect ends: light, wand light and cloak.
     c.typeBlock.action.id = kSpellHoldAction;
     c.tapTimers[0] = 0.25f;
     Spell_StepSpellMode(&c, 0, 0, 0, 0);
-    EXPECT_EQ(log, (Log{"end"}));
+    EXPECT_TRUE(Ended());
+    EXPECT_EQ(c.spellLight, 0);
+    EXPECT_FALSE(c.spellState & kSpellWandLightState);
     // In any other mode the wand light's state is cleared.
+    c.spellState |= kSpellWandLightState;
     c.spellMode = 4;
     Spell_StepSpellMode(&c, 0, 0, 0, 0);
     EXPECT_FALSE(c.spellState & kSpellWandLightState);
@@ -151,9 +131,10 @@ TEST_F(SpellModeStepsTest, TheCaretakerTapsIntoTheCloakMode)
     c.spellMode = 0;
     c.actionMarks = kSpellCastHeld;
     c.tapTimers[0] = 0.1f;
+    Arm();
     Spell_StepSpellMode(&c, 0, 0, 0, 0);
     EXPECT_EQ(c.spellMode, 1);
-    EXPECT_EQ(log, (Log{"end", "start1"}));
+    EXPECT_TRUE(Ended());
 }
 
 TEST_F(SpellModeStepsTest, CloakModeKeepsTheLightUntilATakeOver)
@@ -163,98 +144,42 @@ TEST_F(SpellModeStepsTest, CloakModeKeepsTheLightUntilATakeOver)
     SetAbilities(uint64_t{1} << 21);
     Spell_StepSpellMode(&c, 0, 0, 0, 0);
     EXPECT_EQ(c.spellLight, 1);
-    EXPECT_TRUE(log.empty()); // lit: no restart
-    EXPECT_EQ(c.spellState & kCloakBits, kCloakVisible | kCloakWorn);
+    EXPECT_EQ(c.spellState & kCloakBits, kCloakVisible | kCloakWorn) << "lit: no restart";
     // Taken over, the cloak comes off and with it the light.
     Spell_StepSpellMode(&c, 0, 0, 0, 1);
     EXPECT_EQ(c.spellState & kCloakBits, 0u);
     EXPECT_EQ(c.spellLight, 0);
 }
 
-TEST_F(SpellModeStepsTest, LevitationLiftsALevelObjectAfterAQuarterSecond)
-{
-    c.spellMode = 2;
-    SetAbilities(uint64_t{1} << 24);
-    c.position[1] = 1.0f;
-    const struct {
-        float height, hold;
-        int32_t reach;
-        bool lifts;
-    } cases[] = {{1.5f, 0.25f, 1, true}, {2.0f, 0.25f, 1, true}, {2.01f, 0.25f, 1, false},
-                 {1.0f, 0.2f, 1, false}, {1.0f, 1.0f, 0, false}};
-    for (const auto& k : cases) {
-        log.clear();
-        liftHeight = k.height, c.tapTimers[0] = k.hold, reach = k.reach;
-        Spell_StepSpellMode(&c, 0, 0, 0, 0);
-        EXPECT_EQ(!log.empty() && log[0] == "lift", k.lifts) << k.height << " " << k.hold;
-    }
-    SetAbilities(0);
-    log.clear();
-    liftHeight = 1.0f, c.tapTimers[0] = 1.0f, reach = 1;
-    Spell_StepSpellMode(&c, 0, 0, 0, 0);
-    EXPECT_TRUE(log.empty());
-}
-
-TEST_F(SpellModeStepsTest, PotionFormSwapsAndSwapsBack)
+TEST_F(SpellModeStepsTest, APotionFormLightsAndAnIdleCastSetsTheWheelToModeZero)
 {
     form.kind = 16;
+    c.spellMode = 2;
+    select.group[0] = 2;
     c.actionMarks = kSpellCastHeld;
     c.tapTimers[0] = 1.0f;
-    swap = 2;
+    // Busy in an action: the light comes on, the mode stays.
+    c.typeBlock.action.id = 3;
     Spell_StepSpellMode(&c, 0, 0, 0, 0);
     EXPECT_EQ(c.spellLight, 1);
     EXPECT_EQ(c.spellMode, 2);
-    EXPECT_EQ(log, (Log{"swap"}));
-    EXPECT_EQ(select.group[0], 2) << "the spell wheel follows";
-    // With a form pending: back when pressed or when the form timer runs past its limit.
-    pending = 1;
-    c.actionMarks = 0;
-    log.clear();
-    formTimer = 10.0f;
+    // Idle with the cast held: mode 0, and the spell wheel follows.
+    c.typeBlock.action.id = -1;
     Spell_StepSpellMode(&c, 0, 0, 0, 0);
-    EXPECT_TRUE(log.empty() || log[0] != "back");
-    formTimer = 10.5f;
-    log.clear();
-    Spell_StepSpellMode(&c, 0, 0, 0, 0);
-    EXPECT_EQ(log.front(), "back");
-    // Busy in another action: it waits.
-    log.clear();
-    c.typeBlock.action.id = 3;
-    Spell_StepSpellMode(&c, 0, 0, 0, 0);
-    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(c.spellMode, 0);
+    EXPECT_EQ(select.group[0], 0) << "the spell wheel follows";
 }
 
-TEST_F(SpellModeStepsTest, LeavingATransformation)
+TEST_F(SpellModeStepsTest, LeavingATransformationWithoutAPendingFormRestoresNothing)
 {
-    static std::vector<int32_t> teleports;
-    teleports.clear();
-    SpellModeServices& s = gSpellModes;
-    s.returnToStored = [](CharacterInstance*, int32_t teleport) { teleports.push_back(teleport); };
-    s.endFormAtOnce = [](CharacterInstance*) { log.push_back("atonce"); };
-    s.setAborted = [](CharacterInstance*) { log.push_back("aborted"); };
-    s.restoreRide = [](CharacterInstance*, float fade) { log.push_back(fade == 1.0f ? "ride" : "ride?"); };
-    // Not a kind-16 form, or no pending form: nothing to restore.
-    form.kind = 3, pending = 1;
-    Character_LeaveTransformation(&c, 0);
-    form.kind = 16, pending = 0;
-    Character_LeaveTransformation(&c, 0);
-    EXPECT_TRUE(log.empty());
-
-    pending = 1;
+    form.kind = 16;
     c.spellLight = 1;
     c.spellMode = 4;
-    Character_LeaveTransformation(&c, 1);
-    EXPECT_EQ(log, (Log{"atonce", "ride", "refresh"}));
-    EXPECT_TRUE(teleports.empty());
-    EXPECT_EQ(c.spellMode, 1);
-    EXPECT_EQ(c.spellLight, 0);
-
-    log.clear();
-    gLevelRules.spellWheel = nullptr; // no spell-wheel state: no refresh
-    Character_LeaveTransformation(&c, 2);
-    EXPECT_EQ(log, (Log{"aborted", "ride"}));
-    Character_LeaveTransformation(&c, 0);
-    EXPECT_EQ(teleports, (std::vector<int32_t>{0, 1})); // mode 2 without the teleport
+    for (int32_t mode = 0; mode < 3; ++mode)
+        Character_LeaveTransformation(&c, mode);
+    Character_LeaveTransformation(nullptr, 1);
+    EXPECT_EQ(c.spellMode, 4);
+    EXPECT_EQ(c.spellLight, 1);
 }
 
 } // namespace

@@ -326,7 +326,13 @@ TEST_F(TargetHolds, IconsByBoltByte)
 
 TEST_F(TargetHolds, AutomaticIconLeavesTheHudIndex)
 {
-    gSpellServices.entryBolt = [](int32_t) { return 50; };
+    // Shop entry 3's spell record casts bolt 50.
+    static int32_t bolt = 50;
+    struct EntryData {
+        void* kept = gSpells[3].data;
+        EntryData() { gSpells[3].data = &bolt; }
+        ~EntryData() { gSpells[3].data = kept; }
+    } entryData;
     gSpellServices.shopSetUp = 1;
     TargetListEntry entries[1];
     TargetList list;

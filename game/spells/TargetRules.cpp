@@ -82,9 +82,7 @@ int32_t AllTeams(const CharacterInstance* candidate)
 // The special forms answer only the spell mode whose bolt is theirs.
 int32_t NeededSpellMode(const CharacterInstance* caster, const CharacterInstance* candidate)
 {
-    if (!gSpellServices.targetRole)
-        return -1;
-    switch (gSpellServices.targetRole(candidate)) {
+    switch (Spell_TargetRole(candidate)) {
     case kRoleSnarePlant:
         return 3;
     case kRolePixie:
@@ -235,7 +233,7 @@ int32_t PickQualifies(const CharacterInstance* caster, const CharacterInstance* 
     const bool sideless = t->playerIndex < 0 && !(t->sideFlags & kSideBits);
     if (!sideless && (t->sideFlags & kTeamBit) != (caster->sideFlags & kTeamBit))
         return 0;
-    if (gSpellServices.targetRole && gSpellServices.targetRole(t) == kRoleSnarePlant && !Character_InFlaggedZone(t))
+    if (Spell_TargetRole(t) == kRoleSnarePlant && !Character_InFlaggedZone(t))
         return 0;
     return 1;
 }

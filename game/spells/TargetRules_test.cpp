@@ -329,7 +329,8 @@ TEST_F(ConeSearch, NearestOfTheCastersSideAndNeverAnotherPlayer)
     b_.visible = 0;
     EXPECT_EQ(Find(), &a_);
     // A wraith answers spell mode 6 only.
-    gSpellServices.targetRole = [](const CharacterInstance*) { return int32_t(kRoleWraith); };
+    gSpellServices.wraithTypes[1] = 51;
+    a_.typeId = b_.typeId = 51;
     EXPECT_EQ(Find(), nullptr);
     caster_.spellMode = 6;
     EXPECT_EQ(Find(), &a_);
