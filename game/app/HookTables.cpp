@@ -436,8 +436,7 @@ const HookTable kHookTables[] = {
     // game/gizmos: cauldrons, magic targets, platforms and dig spots
     // game/gizmos, game/locomote, game/items and the walls, push spheres and glow of game/actions,
     // game/characters, game/builder and game/items
-    // creatureForm, attributeR optional: the game data keep no creature-form id or attribute byte R; the
-    // wardrobe spawns its default form and the attribute kinds ignore every character.
+    // Only the roles bound by name at start-up; kept here so a test's changes are undone.
     RY_HOOKS(gPotRules),
     // boltHitCallback, drawStudIcon, keptAimTarget, builderCharacters, createAnimState, drawAnimState, firstLocator,
     // tableAngle optional: the game installs no bolt-hit callback or stud icon, has no keep-target aiming option and no
@@ -472,13 +471,9 @@ const HookTable kHookTables[] = {
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),
-    // objectTransform, scale optional: nothing builds a cutscene object's transform, so a painting linked to a clip
-    // gizmo keeps its own view.
-    RY_HOOKS(gGizmoCutscene),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
     RY_HOOKS(gPieceServices, pieces),
-    // defaultLighting, drawGlow optional: no default-lighting routine or default glow objects are built; the cauldron
-    // keeps the lights in force and draws no glow.
+    // Only the markers' bracket settings; kept here so a test's changes are undone.
     RY_HOOKS(gItemDrawHooks),
     // rumbleFor stays: the pad rumble is a device.
     RY_HOOKS(gItemUseServices, castRay, createFlight, rumbleFor),
@@ -561,9 +556,8 @@ const HookTable kHookTables[] = {
     // marker's light shows the guide.
     // pad stays: the debug page reads the first player's pad, which no test can drive.
     RY_HOOKS(gGuideMarkerServices, print, pad),
-    // activeDisplay optional: no status display is given for the fade to follow; the area fade rule still applies.
-    // areaHistoryCurrent optional: the game keeps no level and area history; the current id is none.
-    // worldMapBaseShown optional: the game loads no WorldMapBase scene; the world map picks its scene by area.
+    // Only game-wide words: nothing sets the status display, the area history or the WorldMapBase word, so
+    // the fade follows the area rule, the current id is none and the world map picks its scene by area.
     RY_HOOKS(gGameHookState),
     // sceneRate, animation, runEventTrack optional: the scene update steps the specials' animations; SpecialAnim_Update
     // has no caller in play.
@@ -670,15 +664,11 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelMapServices),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, drawModel, placeTexture, drawMask),
-    // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
-    RY_HOOKS(gHubLabelSources),
     // padConnected stays: it asks the pad slots, a device.
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected),
     // playModeFlags optional: no game-wide play-mode flags are set. rumbleAll stays: it shakes the pads, devices no
     // test can drive.
     RY_HOOKS(gShopServices, rumbleAll, createCategory),
-    // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
-    RY_HOOKS(gCharSelectServices),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),
