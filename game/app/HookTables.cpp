@@ -620,16 +620,6 @@ const HookTable kHookTables[] = {
     // without reaching its members.
     RY_HOOKS(gVadadazServices, findAnimation, cellPlane, drawMember, randomInt, randomFloat),
     // game/front-end, game/hud, game/hub, game/shop, game/displays: front end, HUD, hub and shop
-    // pairing is optional.
-    // doorTravel optional: the door network's travel after a completion is not built; only the completion is kept.
-    // refreshLevelEntry optional: the game progress keeps no per-level entry; selecting only attaches the record.
-    // releaseHeld optional: the item manager's held release is not built; kept as is.
-    // areaProgressByte optional: the game progress keeps no area progress byte; the paired words start at 0.
-    // releaseActiveCharacters optional: the area change's character releases are not built.
-    // resetPhysicsQueries optional: the query reset is not built.
-    // holdFlag optional: no Part sets the game-wide hold flag; the area's memory context is always popped.
-    // firstLevelName, setAreaFirstLevelName optional: no first-level name is kept; nothing calls the step.
-    RY_HOOKS(gLevelEndServices),
     // rescuesPerMode, bonusAreasCount, episodeChallengesCount optional: the game sets none of these settings; off.
     // tokenCount optional: the progress keeps no token counts; no token character is offered.
     // looseAreasText optional: the game keeps no loose-areas text; the summary line is left out.
@@ -652,9 +642,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPlayerHudServices),
     // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.
     RY_HOOKS(gStatusPieceServices),
-    // rebuildWheels, selectFirstFriendSlot optional: no Part gives these routines; the wheels stay as they are.
-    // showHubMessage optional: no hub message page is built; the lesson's message is not shown.
-    RY_HOOKS(gLessonServices),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
     // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
     // musicStep stays: the titles' start installs its music step into the titles module's hook slot.
