@@ -629,7 +629,6 @@ const HookTable kHookTables[] = {
     // collectionCharacter, satisfiesBit optional: no collection bits are kept; no character is added by a bit.
     // recordByte, hasModelWords optional: character records carry no record byte or model words; all count.
     RY_HOOKS(gAreaCharacterServices),
-    // challengeMode optional: the game sets no challenge mode; the challenge option is not offered.
     // firstTutorialStepSet, tutorialOffered, firstClearTutorialStep optional: no builder tutorial series is built.
     // setBuilderPlayMode, leaveBuilderDoor optional: the builder door's actions are not built; nothing runs.
     RY_HOOKS(gHubMenuServices),
