@@ -34,7 +34,6 @@ protected:
     void SetUp() override
     {
         keptType_ = gGizmoCutsceneType;
-        keptHooks_ = gGizmoCutscene;
         keptServices_ = gCutsceneServices;
         keptState_ = gCutscenes;
         keptWorld_ = gCurrentWorld;
@@ -60,7 +59,6 @@ protected:
         gCurrentWorld = keptWorld_;
         gCutscenes = keptState_;
         gCutsceneServices = keptServices_;
-        gGizmoCutscene = keptHooks_;
         gGizmoCutsceneType = keptType_;
     }
     bool Playing(int i) const { return anims_[i].state & kSceneAnimAnimating; }
@@ -72,7 +70,6 @@ protected:
     LevelCutscene* objects_[3] = {};
     LevelCutsceneSet set_;
     int32_t keptType_ = -1;
-    GizmoCutsceneHooks keptHooks_{};
     CutsceneServices keptServices_{};
     CutsceneState keptState_{};
     WorldInfo* keptWorld_ = nullptr;

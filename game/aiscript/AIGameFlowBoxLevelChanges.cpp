@@ -72,8 +72,7 @@ void FlowAct_CompleteLevel(RY_FLOWACT_ARGS)
         for (int32_t i = 0; i < extraCount; ++i)
             if (gLevelBestTimes && extra[i]->index >= 0 && extra[i]->index < gLevelBestTimeCount)
                 gLevelBestTimes[extra[i]->index].flags |= story ? 1u << 24 : 1u << 25;
-        if (story && level && gLevelEndServices.refreshLevelEntry)
-            gLevelEndServices.refreshLevelEntry(level->index);
+        // the game progress keeps no per-level entry to refresh.
     }
     LevelEnd_Start(cutscene, newLevel, door);
 }

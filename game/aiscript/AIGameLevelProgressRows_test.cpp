@@ -415,9 +415,7 @@ protected:
         LevelProgressRows::SetUp();
         std::memcpy(static_cast<void*>(keptSpells_), static_cast<const void*>(gSpells), sizeof keptSpells_);
         keptPending_ = gPendingLessonSpell;
-        keptLessons_ = gLessonServices;
         keptSelect_ = gSpellSelect;
-        gLessonServices = LessonServices{};
         std::strcpy(gSpells[5].name, "TestLessonA");
         gSpells[5].alwaysKnown = 0;
         gSpells[5].wheelSlot = 3;
@@ -429,7 +427,6 @@ protected:
     void TearDown() override
     {
         gSpellSelect = keptSelect_;
-        gLessonServices = keptLessons_;
         gPendingLessonSpell = keptPending_;
         std::memcpy(static_cast<void*>(gSpells), static_cast<const void*>(keptSpells_), sizeof keptSpells_);
         LevelProgressRows::TearDown();
@@ -439,7 +436,6 @@ protected:
 private:
     SpellRecord keptSpells_[kSpellCount + 1];
     int32_t keptPending_ = -1;
-    LessonServices keptLessons_;
     SpellSelectState* keptSelect_ = nullptr;
 };
 

@@ -127,7 +127,7 @@ const LevelRecord* GameHook_LevelRecordOf(const int32_t* handle)
 // The cutscene the player slots fall back to.
 const char* GameHook_ClipName() { return "intro"; }
 
-int32_t Area_GetCurrentId() { return gGameHookState.areaHistoryCurrent ? gGameHookState.areaHistoryCurrent() : -1; }
+int32_t Area_GetCurrentId() { return gGameHookState.areaHistoryId; }
 
 void GameHook_FadeFactor(float* factor)
 {
@@ -145,7 +145,7 @@ void GameHook_FadeFactor(float* factor)
         return;
     }
     float v = 0.0f;
-    const FadeDisplay* display = level && (level->flags & kLevelStatus) && s.activeDisplay ? s.activeDisplay() : nullptr;
+    const FadeDisplay* display = level && (level->flags & kLevelStatus) ? s.activeDisplay : nullptr;
     if (display && display->kind == 12 && !display->hidden)
         v = display->value;
     else if (Area_GetCurrentId() == 21 && s.fadeAreaState == 4)
@@ -250,7 +250,7 @@ const char* GameHook_WorldMapScene()
     const LevelRecord* selected = LevelTable_GetRecord(gGameHookState.selectedLevelHandle);
     if ((current && (current->flags & kLevelNoWorldMap)) || (selected && (selected->flags & kLevelNoWorldMap)))
         return "FrontEndBoxes";
-    if (gGameHookState.worldMapBaseShown && gGameHookState.worldMapBaseShown() == 0)
+    if (gGameHookState.worldMapBaseShown == 0)
         return nullptr;
     int32_t area = current ? current->areaIndex : 255;
     if (area >= kWorldMapOwnAreas)

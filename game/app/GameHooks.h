@@ -41,20 +41,20 @@ struct GameHookState {
     float fadeFactorA = 1.0f;
     float fadeFactorB = 1.0f;
     // The status display the fade follows in levels with the status flag (null: none).
-    const struct FadeDisplay* (*activeDisplay)() = nullptr;
+    const struct FadeDisplay* activeDisplay = nullptr;
     // The area of the third fading rule: its state word (4 fades) and fade value.
     int32_t fadeAreaState = 0;
     float fadeAreaValue = 0.0f;
-    // The level and area history's current entry (null: none, -1).
-    int32_t (*areaHistoryCurrent)() = nullptr;
+    // The level and area history's current entry (-1 none).
+    int32_t areaHistoryId = -1;
     // The build-it pile the bonus build of an area with flag bit 6 is about, and the save data's
     // two bytes it reads: the count of pieces gathered (at least twice the pile's) and the signed
     // byte that stays negative until the bonus may be given.
     const GizmoBase* selectedBuildIt = nullptr;
     const uint8_t* buildItGathered = nullptr;
     const int8_t* buildItBonusByte = nullptr;
-    // Whether the "WorldMapBase" scene shows: -1 when no such scene is loaded (null: none is).
-    int32_t (*worldMapBaseShown)() = nullptr;
+    // Whether the "WorldMapBase" scene shows: -1 when no such scene is loaded.
+    int32_t worldMapBaseShown = -1;
 };
 
 // The part of a status display record the fade factor reads.

@@ -72,10 +72,8 @@ TEST_F(GameHookWorld, LevelRecordOfShowsAHandlesLevelOnlyWhileItIsCurrent)
 // display of kind 12, or area 21 in state 4, fades to 1 - 2v until v reaches a half.
 TEST_F(GameHookWorld, FadeFactorFollowsTheLevelsAndTheAreasRule)
 {
-    static FadeDisplay display;
-    static int32_t areaId;
-    gGameHookState.activeDisplay = [] { return static_cast<const FadeDisplay*>(&display); };
-    gGameHookState.areaHistoryCurrent = [] { return areaId; };
+    FadeDisplay display;
+    gGameHookState.activeDisplay = &display;
     gGameHookState.specialLevelA = &levels_[0];
     gGameHookState.specialLevelB = &levels_[1];
     gGameHookState.fadeFactorA = 0.5f;
@@ -106,7 +104,7 @@ TEST_F(GameHookWorld, FadeFactorFollowsTheLevelsAndTheAreasRule)
         world_.level = &levels_[size_t(c.level)];
         gGameHookState.specialLevelBMode = c.mode;
         display = {c.kind, c.hidden, c.value};
-        areaId = c.area;
+        gGameHookState.areaHistoryId = c.area;
         gGameHookState.fadeAreaState = c.areaState;
         float f = 0.8f;
         GameHook_FadeFactor(&f);
@@ -123,12 +121,9 @@ TEST_F(GameHookWorld, SmallWordHooks)
 {
     EXPECT_EQ(Area_GetCurrentId(), -1);
     EXPECT_EQ(GameHook_PollArea(), 0);
-    static int32_t polled;
-    polled = 0;
-    gGameHookState.areaHistoryCurrent = [] { return ++polled, 25; };
+    gGameHookState.areaHistoryId = 25;
     EXPECT_EQ(Area_GetCurrentId(), 25);
     EXPECT_EQ(GameHook_PollArea(), 0);
-    EXPECT_EQ(polled, 2);
     GameHook_StoreActionValue(2.5f);
     EXPECT_EQ(gGameHookState.actionValue, 2.5f);
     ASSERT_NE(GameHook_ClipName(), nullptr);
@@ -301,7 +296,7 @@ TEST_F(GameHookWorld, PlayerAnimFollowsTheExtraTheStateAndTheDefault)
 // selected level's).
 TEST_F(GameHookWorld, WorldMapSceneByLevelFlagBaseSceneAndArea)
 {
-    static int32_t baseShown;
+
     struct Case {
         uint8_t currentArea, selectedArea;
         bool currentBoxes, selectedBoxes;
@@ -328,15 +323,14 @@ TEST_F(GameHookWorld, WorldMapSceneByLevelFlagBaseSceneAndArea)
         levels_[1].areaIndex = c.selectedArea;
         levels_[1].flags = c.selectedBoxes ? kLevelNoWorldMap : 0;
         gGameHookState.selectedLevelHandle = c.selected;
-        baseShown = c.base;
-        gGameHookState.worldMapBaseShown = [] { return baseShown; };
+        gGameHookState.worldMapBaseShown = c.base;
         const char* scene = GameHook_WorldMapScene();
         if (c.expected)
             EXPECT_STREQ(scene, c.expected) << int(c.currentArea) << " " << int(c.selectedArea);
         else
             EXPECT_EQ(scene, nullptr) << int(c.currentArea);
     }
-    gGameHookState.worldMapBaseShown = nullptr;
+    gGameHookState.worldMapBaseShown = -1;
     gCurrentLevelIndex = -1;
     EXPECT_STREQ(GameHook_WorldMapScene(), kWorldMapSceneNames[3]); // no level at all
 }

@@ -423,8 +423,7 @@ const HookTable kHookTables[] = {
     // game/gizmos: cauldrons, magic targets, platforms and dig spots
     // game/gizmos, game/locomote, game/items and the walls, push spheres and glow of game/actions,
     // game/characters, game/builder and game/items
-    // creatureForm, attributeR optional: the game data keep no creature-form id or attribute byte R; the
-    // wardrobe spawns its default form and the attribute kinds ignore every character.
+    // Only the roles bound by name at start-up; kept here so a test's changes are undone.
     RY_HOOKS(gPotRules),
     // boltHitCallback, drawStudIcon, keptAimTarget, builderCharacters, createAnimState, drawAnimState, firstLocator,
     // tableAngle optional: the game installs no bolt-hit callback or stud icon, has no keep-target aiming option and no
@@ -451,13 +450,9 @@ const HookTable kHookTables[] = {
     // groundProbe: the start-up's probe of the level's collision world; the block tests still stand on a room of
     // their own.
     RY_HOOKS(gGizmoPushblock, groundProbe),
-    // objectTransform, scale optional: nothing builds a cutscene object's transform, so a painting linked to a clip
-    // gizmo keeps its own view.
-    RY_HOOKS(gGizmoCutscene),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
     RY_HOOKS(gPieceServices, pieces),
-    // defaultLighting, drawGlow optional: no default-lighting routine or default glow objects are built; the cauldron
-    // keeps the lights in force and draws no glow.
+    // Only the markers' bracket settings; kept here so a test's changes are undone.
     RY_HOOKS(gItemDrawHooks),
     // rumbleFor stays: the pad rumble is a device.
     RY_HOOKS(gItemUseServices, castRay, createFlight, rumbleFor),
@@ -515,9 +510,8 @@ const HookTable kHookTables[] = {
     // marker's light shows the guide.
     // pad stays: the debug page reads the first player's pad, which no test can drive.
     RY_HOOKS(gGuideMarkerServices, print, pad),
-    // activeDisplay optional: no status display is given for the fade to follow; the area fade rule still applies.
-    // areaHistoryCurrent optional: the game keeps no level and area history; the current id is none.
-    // worldMapBaseShown optional: the game loads no WorldMapBase scene; the world map picks its scene by area.
+    // Only game-wide words: nothing sets the status display, the area history or the WorldMapBase word, so
+    // the fade follows the area rule, the current id is none and the world map picks its scene by area.
     RY_HOOKS(gGameHookState),
     // sceneRate, animation, runEventTrack optional: the scene update steps the specials' animations; SpecialAnim_Update
     // has no caller in play.
@@ -578,16 +572,6 @@ const HookTable kHookTables[] = {
     // without reaching its members.
     RY_HOOKS(gVadadazServices, findAnimation, cellPlane, drawMember, randomInt, randomFloat),
     // game/front-end, game/hud, game/hub, game/shop, game/displays: front end, HUD, hub and shop
-    // pairing is optional.
-    // doorTravel optional: the door network's travel after a completion is not built; only the completion is kept.
-    // refreshLevelEntry optional: the game progress keeps no per-level entry; selecting only attaches the record.
-    // releaseHeld optional: the item manager's held release is not built; kept as is.
-    // areaProgressByte optional: the game progress keeps no area progress byte; the paired words start at 0.
-    // releaseActiveCharacters optional: the area change's character releases are not built.
-    // resetPhysicsQueries optional: the query reset is not built.
-    // holdFlag optional: no Part sets the game-wide hold flag; the area's memory context is always popped.
-    // firstLevelName, setAreaFirstLevelName optional: no first-level name is kept; nothing calls the step.
-    RY_HOOKS(gLevelEndServices),
     // rescuesPerMode, bonusAreasCount, episodeChallengesCount optional: the game sets none of these settings; off.
     // tokenCount optional: the progress keeps no token counts; no token character is offered.
     // looseAreasText optional: the game keeps no loose-areas text; the summary line is left out.
@@ -597,7 +581,6 @@ const HookTable kHookTables[] = {
     // collectionCharacter, satisfiesBit optional: no collection bits are kept; no character is added by a bit.
     // recordByte, hasModelWords optional: character records carry no record byte or model words; all count.
     RY_HOOKS(gAreaCharacterServices),
-    // challengeMode optional: the game sets no challenge mode; the challenge option is not offered.
     // firstTutorialStepSet, tutorialOffered, firstClearTutorialStep optional: no builder tutorial series is built.
     // setBuilderPlayMode, leaveBuilderDoor optional: the builder door's actions are not built; nothing runs.
     RY_HOOKS(gHubMenuServices),
@@ -609,9 +592,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPlayerHudServices),
     // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.
     RY_HOOKS(gStatusPieceServices),
-    // rebuildWheels, selectFirstFriendSlot optional: no Part gives these routines; the wheels stay as they are.
-    // showHubMessage optional: no hub message page is built; the lesson's message is not shown.
-    RY_HOOKS(gLessonServices),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
     // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
     // musicStep stays: the titles' start installs its music step into the titles module's hook slot.
@@ -621,15 +601,11 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelMapServices),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, drawModel, placeTexture, drawMask),
-    // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
-    RY_HOOKS(gHubLabelSources),
     // padConnected stays: it asks the pad slots, a device.
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected),
     // playModeFlags optional: no game-wide play-mode flags are set. rumbleAll stays: it shakes the pads, devices no
     // test can drive.
     RY_HOOKS(gShopServices, rumbleAll, createCategory),
-    // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
-    RY_HOOKS(gCharSelectServices),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),

@@ -155,6 +155,10 @@ struct CharacterParams {
     uint32_t defaultItems[3] = {0xFFFF, 0xFFFF, 0xFFFF};
     uint8_t attributeP = 0;
     uint8_t attributeQ = 0;
+    // Attribute byte R (the obstacles' touch tests) and the creature-form id (-1 none): no type
+    // file key sets them, so loaded types keep 0 and -1.
+    uint8_t attributeR = 0;
+    int16_t creatureForm = -1;
     int16_t linkedCharacter = -1;
     uint8_t role = 0;
     int32_t fixedBolt = -1; // the bolt a character without spells casts

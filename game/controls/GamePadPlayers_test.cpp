@@ -50,7 +50,7 @@ public:
         savedCount_ = gPlayerCount;
         savedTable_ = gPlayerTable;
         savedArea_ = gCurrentAreaIndex;
-        savedHistory_ = gGameHookState.areaHistoryCurrent;
+        savedHistory_ = gGameHookState.areaHistoryId;
         savedClock_ = gPlayFrame.runClock;
         savedFrame_ = Game_FrameTime;
         savedServices_ = gPadPlayerServices;
@@ -85,7 +85,7 @@ public:
         gCurrentWorld = &world_;
         // A level in play has its area index; the area history has no entry.
         gCurrentAreaIndex = 0;
-        gGameHookState.areaHistoryCurrent = nullptr;
+        gGameHookState.areaHistoryId = -1;
         gPlayerCount = 2;
         gPlayerTable.count = 2;
         gPlayerTable.records = info_;
@@ -106,7 +106,7 @@ public:
         gPlayerCount = savedCount_;
         gPlayerTable = savedTable_;
         gCurrentAreaIndex = savedArea_;
-        gGameHookState.areaHistoryCurrent = savedHistory_;
+        gGameHookState.areaHistoryId = savedHistory_;
         gPlayFrame.runClock = savedClock_;
         Game_FrameTime = savedFrame_;
         gPadPlayerServices = savedServices_;
@@ -168,7 +168,7 @@ public:
     int32_t savedCount_ = 0;
     PlayerTable savedTable_;
     int32_t savedArea_ = -1;
-    int32_t (*savedHistory_)() = nullptr;
+    int32_t savedHistory_ = -1;
     float savedClock_ = 0.0f, savedFrame_ = 0.0f;
     PadPlayerServices savedServices_;
     PadPlayerState savedState_;
@@ -211,7 +211,7 @@ TEST_F(PadPlayers, NoPauseWhereTheRulesHoldItBack)
         {"play state set", [](PadPlayers*) { gPlayState.playStateWord = 1; }},
         {"input lock", [](PadPlayers*) { gPadPlayers.inputLock = 1; }},
         {"no game clock", [](PadPlayers*) { gPlayFrame.runClock = 0.0f; }},
-        {"in an area", [](PadPlayers*) { gGameHookState.areaHistoryCurrent = [] { return int32_t{3}; }; }},
+        {"in an area", [](PadPlayers*) { gGameHookState.areaHistoryId = 3; }},
         {"the excluded action", [](PadPlayers* t) { gPadPlayers.excludedAction = t->players_[0].typeBlock.action.id; }},
         {"computer driven", [](PadPlayers* t) { t->players_[0].stateFlags = 0; }},
         {"blocked by path control",
@@ -273,7 +273,7 @@ TEST_F(PadPlayers, APlayerWhosePadWentAwayIsDropped)
 
     // Inside an area that is no hub nobody is dropped.
     calls_.clear();
-    gGameHookState.areaHistoryCurrent = [] { return int32_t{2}; };
+    gGameHookState.areaHistoryId = 2;
     Update();
     EXPECT_TRUE(calls_.empty());
 }

@@ -728,7 +728,6 @@ TEST_F(AreaLoadingTest, TheAreasMemoryContextIsPoppedByTheAreasReleaseOnly)
     const uint32_t depth = heap->m_currentContext;
     keep_(gAreaLoad.contextsPushed, 0);
     keep_(gDoorDestination, -1);
-    keep_(gLevelEndServices, LevelEndServices{});
     gPermBackgroundLoad = 0;
     gCurrentAreaIndex = 1;
     StartLoad();
@@ -761,7 +760,6 @@ TEST_F(AreaLoadingTest, TheAreasMemoryContextIsPoppedByTheAreasReleaseOnly)
 TEST_F(AreaLoadingTest, LeavingTheAreaGivesUpItsScenesAndItsTableEntry)
 {
     keep_(gAreaLoad.contextsPushed, 0);
-    keep_(gLevelEndServices, LevelEndServices{});
     gCurrentAreaIndex = 1;
     StartLoad();
     ASSERT_EQ(AreaSlot(), "Area Scene levels\\forest\\forest.gsc");

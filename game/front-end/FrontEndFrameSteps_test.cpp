@@ -12,7 +12,6 @@
 
 namespace {
 
-int gReleases = 0;
 int gResets = 0;
 int32_t gResetArea = -2;
 
@@ -21,15 +20,13 @@ class FrontEndFrameStepsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedEnd_ = gLevelEndServices;
         savedLoad_ = gAreaLoadServices;
-        gLevelEndServices = LevelEndServices{};
-        gLevelEndServices.releaseActiveCharacters = [] { ++gReleases; };
         gAreaLoadServices.resetPlayState = [](int32_t area) {
             ++gResets;
             gResetArea = area;
         };
-        gReleases = gResets = 0;
+        gResets = 0;
+        savedSceneSlot_ = gAreaLoadedData.areaSceneSlot;
         gResetArea = -2;
         saved_ = {gLevels, gLevelCount, gCurrentWorld, gPendingLevel, gDoorDestination, gNextArea, gLastArea,
                   gCurrentAreaIndex, gCurrentLevelIndex, gLevelFlow.demoFlag, gProgressStore};
@@ -50,7 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        gLevelEndServices = savedEnd_;
+        gAreaLoadedData.areaSceneSlot = savedSceneSlot_;
         gAreaLoadServices = savedLoad_;
         gLevels = saved_.levels;
         gLevelCount = saved_.levelCount;
@@ -78,7 +75,7 @@ protected:
         uint8_t demo;
         ProgressStore* store;
     } saved_{};
-    LevelEndServices savedEnd_{};
+    int32_t savedSceneSlot_ = -1;
     AreaLoadServices savedLoad_{};
     LevelRecord levels_[3];
     WorldInfo world_{};
@@ -101,12 +98,13 @@ TEST_F(FrontEndFrameStepsTest, TheLevelChangeReleasesTheAreaOnlyWhenLeavingItOrF
         {"the demo", -1, -1, 1, 1},
     };
     for (const Case& c : cases) {
-        gReleases = 0;
+        // The area's scene table entry stands for the area's scenes: the release gives it up.
+        gAreaLoadedData.areaSceneSlot = 7;
         gDoorDestination = c.door;
         gPendingLevel = c.pending >= 0 ? &levels_[c.pending] : nullptr;
         gLevelFlow.demoFlag = c.demo;
         FrontEnd_SetUpNextArea();
-        EXPECT_EQ(gReleases, c.releases) << c.what;
+        EXPECT_EQ(gAreaLoadedData.areaSceneSlot == -1 ? 1 : 0, c.releases) << c.what;
     }
 }
 

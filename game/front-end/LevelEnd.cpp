@@ -33,7 +33,6 @@ bool StartCutscene(const CutsceneDef* def)
 }
 } // namespace
 
-LevelEndServices gLevelEndServices;
 const LevelNamePair* gSpecialRunPairs = nullptr;
 int32_t gSpecialRunPairCount = 0;
 const char* const kDefaultFirstLevelName = "titles";
@@ -44,8 +43,6 @@ constexpr uint32_t kPlainFinished = 1u << 24;
 constexpr uint32_t kOtherFinished = 1u << 25;
 constexpr uint32_t kSpecialFinished = 1u << 27;
 constexpr uint32_t kReturnHubBit = 1u << 6; // second flag word
-
-LevelEndServices& S() { return gLevelEndServices; }
 
 LevelBestTime* EntryOf(int32_t index)
 {
@@ -112,7 +109,8 @@ void Level_Exit(const char* cutscene, LevelRecord* target, int32_t completed)
         LevelBestTime* entry = level ? EntryOf(level->index) : nullptr;
         if (entry) {
             LevelRecord* current = LevelTable_GetRecord(gCurrentLevelIndex);
-            LevelRecord* partner = current && S().pairing && S().pairing(current, level) ? current : nullptr;
+            // the level table has no pairing rule: a level has no partner.
+            LevelRecord* partner = nullptr;
             firstTime = !(entry->flags & kPlainFinished);
             entry->flags |= kPlainFinished;
             if (!gSpecialRun.active) {
@@ -129,8 +127,7 @@ void Level_Exit(const char* cutscene, LevelRecord* target, int32_t completed)
             Level_RecordBestTime(level, current);
         }
     }
-    if (S().doorTravel)
-        S().doorTravel(completed, gCurrentWorld, 0, 1, 0, 0, 0);
+    // the door network's travel after a completion is not built: only the completion is kept.
     if (firstTime)
         gLevelEnd.exitFlag = 0;
 }
@@ -180,17 +177,13 @@ void LevelProgress_Select(WorldInfo* world, int32_t index)
         if (index == 0)
             record->flags |= 1u;
     }
-    if (S().refreshLevelEntry)
-        S().refreshLevelEntry(index);
+    // the game progress keeps no per-level entry to refresh.
 }
 
 void LevelProgress_ReleaseHeld(LevelProgressRecord* record)
 {
-    if (!record || !S().releaseHeld)
-        return;
-    for (uint8_t* item : record->held)
-        if (item && item[0])
-            S().releaseHeld(item);
+    // the item manager's release of a held item is not built: the references stay as they are.
+    (void)record;
 }
 
 void Scoring_ResetForLevel()
@@ -201,8 +194,8 @@ void Scoring_ResetForLevel()
     c.flags &= ~0x1Fu;
     for (uint16_t& id : c.ids)
         id = 0xFFFF;
-    const int32_t progress = gCurrentAreaIndex >= 0 && S().areaProgressByte ? S().areaProgressByte() : 0;
-    c.paired[0] = c.paired[1] = progress;
+    // the game progress keeps no area progress byte: the paired words start at 0.
+    c.paired[0] = c.paired[1] = 0;
     DoorDest_Set(&theDoorSystem, nullptr);
     memset(c.gameWords, 0, sizeof c.gameWords);
 }
@@ -235,18 +228,16 @@ void Level_FindReturnHub()
 
 void Area_ReleaseBeforeChange()
 {
-    if (S().releaseActiveCharacters)
-        S().releaseActiveCharacters();
+    // the characters' own releases before an area change are not built.
     const int32_t next = FrontEnd_NextArea();
     const bool sameArea = !gSpecialRun.active && next >= 0 && next == gCurrentAreaIndex;
     // Of the area-bound systems only the area's scenes hold anything here; the load of the next area resets the
     // take-overs, the door web and the area's brick sets itself.
     if (!sameArea)
         Area_ReleaseScenes();
-    if (S().resetPhysicsQueries)
-        S().resetPhysicsQueries();
-    // The framework keeps no per-area resource list to release.
-    if ((S().holdFlag && S().holdFlag()) || sameArea)
+    // No physics query state is kept, and the framework keeps no per-area resource list to release. Nothing
+    // sets the game-wide hold flag: only a same-area re-entry keeps the context.
+    if (sameArea)
         return;
     // Only the context the area's load pushed is popped: without one (the
     // background setting on) a pop would take the level's or the game's.
@@ -268,7 +259,5 @@ uint32_t Game_GetFirstMemorySize()
 
 void Areas_SetFirstLevelName()
 {
-    const char* name = S().firstLevelName ? S().firstLevelName() : nullptr;
-    if (S().setAreaFirstLevelName)
-        S().setAreaFirstLevelName(name ? name : kDefaultFirstLevelName);
+    // the game object names no first level and the area loader keeps no first-level name: nothing to hand over.
 }

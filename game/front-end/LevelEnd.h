@@ -70,28 +70,6 @@ struct LevelNamePair {
 extern const LevelNamePair* gSpecialRunPairs;
 extern int32_t gSpecialRunPairCount;
 
-// The neighbours these services reach (null: not called, neutral answer).
-struct LevelEndServices {
-    // Door network: travel on after a completion.
-    void (*doorTravel)(int32_t completed, WorldInfo* world, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
-    // Whether the level table pairs the current level record with this level.
-    int32_t (*pairing)(const LevelRecord* current, const LevelRecord* level);
-    // Game progress: the level's entry refresh.
-    void (*refreshLevelEntry)(int32_t levelIndex);
-    // Items: releases a held item.
-    void (*releaseHeld)(uint8_t* item);
-    // The current area's progress byte (0: none).
-    int32_t (*areaProgressByte)();
-    // The area change's releases, in order (see Area_ReleaseBeforeChange).
-    void (*releaseActiveCharacters)();
-    void (*resetPhysicsQueries)();
-    bool (*holdFlag)();
-    // The game object's first-level name (null: none) and the area loader's setter.
-    const char* (*firstLevelName)();
-    void (*setAreaFirstLevelName)(const char* name);
-};
-extern LevelEndServices gLevelEndServices;
-
 extern const char* const kDefaultFirstLevelName;
 
 // Ends the level: plays a cutscene, moves to a level or records the

@@ -137,12 +137,6 @@ protected:
         gCurrentWorld = &world_;
         calls_.clear();
         gCalls = &calls_;
-        gLevelEndServices = LevelEndServices{};
-        gLevelEndServices.doorTravel = [](int32_t completed, WorldInfo*, int32_t a, int32_t b, int32_t c, int32_t d,
-                                          int32_t e) {
-            gCalls->push_back("travel " + std::to_string(completed) + std::to_string(a) + std::to_string(b) +
-                              std::to_string(c) + std::to_string(d) + std::to_string(e));
-        };
     }
     void TearDown() override
     {
@@ -156,7 +150,6 @@ protected:
         gLevelEnd = LevelEndState{};
         gSpecialRun = SpecialRunState{};
         gLevelCounters = LevelCounters{};
-        gLevelEndServices = LevelEndServices{};
         gSpecialRunPairs = nullptr;
         gSpecialRunPairCount = 0;
         gAreaLoadedData.areaSceneSlot = -1;
@@ -203,7 +196,6 @@ TEST_F(LevelEndTest, OnlyTheFirstCompletionClearsTheExitFlag)
     EXPECT_TRUE(times_[1].flags & (1u << 24));
     Level_Exit(nullptr, nullptr, 1);
     EXPECT_EQ(gLevelEnd.exitFlag, 1);
-    EXPECT_EQ(calls_, (std::vector<std::string>{"travel 101000", "travel 101000"}));
 
     // In free play the completion is marked with bit 25 and never counts as a first one.
     gPlayState.freePlay = 1;
@@ -244,14 +236,11 @@ TEST_F(LevelEndTest, CompletionStoresThePlayersAndTheSpecialRunBits)
     players[1].typeId = 11;
     PlayerSlots[0] = &players[0];
     PlayerSlots[1] = &players[1];
-    gLevelEndServices.pairing = [](const LevelRecord* current, const LevelRecord*) {
-        return current->index == 3 ? 1 : 0;
-    };
     gCurrentLevelIndex = 3;
     Level_Exit(nullptr, nullptr, 1);
     EXPECT_EQ(times_[1].freePlayChars[0], 10);
     EXPECT_EQ(times_[1].freePlayChars[1], 11);
-    EXPECT_EQ(times_[3].freePlayChars[0], 10); // the partner too
+    EXPECT_EQ(times_[3].freePlayChars[0], -1) << "the level table pairs no level: no partner";
 
     static const LevelNamePair pairs[] = {{"L1", "L4"}, {"L0", "L5"}};
     gSpecialRunPairs = pairs;
@@ -311,7 +300,6 @@ TEST_F(LevelEndTest, ProgressSelectCarriesHeldItemsAndSwitches)
     EXPECT_EQ(LevelProgress_Record(5), &records[5]);
     EXPECT_EQ(LevelProgress_Record(6), nullptr); // past the level table
     EXPECT_EQ(LevelProgress_Record(-1), nullptr);
-    gLevelEndServices.refreshLevelEntry = [](int32_t i) { gCalls->push_back("refresh " + std::to_string(i)); };
     uint8_t item[4] = {1};
     records[1].held[3] = item;
     records[1].switches[2] = 0x10;
@@ -329,18 +317,15 @@ TEST_F(LevelEndTest, ProgressSelectCarriesHeldItemsAndSwitches)
     EXPECT_EQ(gLevelEnd.tableProgress, nullptr);
     for (int i = 0; i < 6; ++i)
         records[i] = LevelProgressRecord{};
-    EXPECT_EQ(calls_, (std::vector<std::string>{"refresh 1", "refresh 0", "refresh 9"}));
 
-    gLevelEndServices.releaseHeld = [](uint8_t* i) { gCalls->push_back("release " + std::to_string(i[1])); };
-    uint8_t a[2] = {1, 1}, b[2] = {0, 2}, c[2] = {1, 12};
+    // Nothing releases a held item: the references and their bytes stay.
+    uint8_t a[2] = {1, 1};
     LevelProgressRecord held;
     held.held[0] = a;
-    held.held[5] = b;
-    held.held[11] = c;
-    calls_.clear();
     LevelProgress_ReleaseHeld(&held);
     LevelProgress_ReleaseHeld(nullptr);
-    EXPECT_EQ(calls_, (std::vector<std::string>{"release 1", "release 12"}));
+    EXPECT_EQ(held.held[0], a);
+    EXPECT_EQ(a[0], 1);
 }
 
 TEST_F(LevelEndTest, ResetsAndTheReturnHub)
@@ -348,17 +333,18 @@ TEST_F(LevelEndTest, ResetsAndTheReturnHub)
     gLevelCounters.counts[1] = 5;
     gLevelCounters.flags = 0xFF;
     gCurrentAreaIndex = 0;
-    gLevelEndServices.areaProgressByte = [] { return 7; };
+    gLevelCounters.paired[0] = gLevelCounters.paired[1] = 7;
     Scoring_ResetForLevel();
     EXPECT_EQ(gLevelCounters.counts[1], 0);
     EXPECT_EQ(gLevelCounters.flags, 0xE0u);
     EXPECT_EQ(gLevelCounters.ids[2], 0xFFFF);
-    EXPECT_EQ(gLevelCounters.paired[0], 7);
+    EXPECT_EQ(gLevelCounters.paired[0], 0) << "no area progress byte is kept";
+    gLevelCounters.paired[1] = 7;
     Items_ResetForArea(-1, 1);
     EXPECT_EQ(gLevelCounters.paired[1], 7);
     Items_ResetForArea(0, 1);
     EXPECT_EQ(gLevelCounters.paired[1], 0);
-    EXPECT_EQ(gLevelCounters.paired[0], 7);
+    EXPECT_EQ(gLevelCounters.paired[0], 0);
 
     LevelRecord titles;
     gTitlesLevel = &titles;
@@ -384,7 +370,6 @@ TEST_F(LevelEndTest, AreaReleaseKeepsASameAreaReentryAndPopsOnlyTheContextTheLoa
         if (gAreaLoadedData.areaSceneSlot == -1)
             calls_.insert(calls_.begin() + static_cast<std::ptrdiff_t>(before), "area");
     };
-    gLevelEndServices.resetPhysicsQueries = [] { gCalls->push_back("physics"); };
     RyMemInit(); // the global heap, whose contexts the game pushes and pops
     RyMemHeap* heap = RyMemGlobalHeap();
     ASSERT_NE(heap, nullptr);
@@ -399,8 +384,7 @@ TEST_F(LevelEndTest, AreaReleaseKeepsASameAreaReentryAndPopsOnlyTheContextTheLoa
     gCurrentAreaIndex = 0;
     gPendingLevel = &levels_[2];
     release();
-    EXPECT_EQ(calls_, (std::vector<std::string>{"physics"}));
-    calls_.clear();
+    EXPECT_TRUE(calls_.empty());
 
     // Another area with no context pushed for this one (the background
     // setting on): the game's own contexts stay.
@@ -408,7 +392,7 @@ TEST_F(LevelEndTest, AreaReleaseKeepsASameAreaReentryAndPopsOnlyTheContextTheLoa
     gPendingLevel = &levels_[4];
     RyMemPushContext("Game");
     release();
-    EXPECT_EQ(calls_, (std::vector<std::string>{"area", "physics"}));
+    EXPECT_EQ(calls_, (std::vector<std::string>{"area"}));
     EXPECT_EQ(heap->m_currentContext, depth + 1);
     calls_.clear();
 
@@ -426,19 +410,10 @@ TEST_F(LevelEndTest, AreaReleaseKeepsASameAreaReentryAndPopsOnlyTheContextTheLoa
     gSpecialRun.active = 1;
     gPendingLevel = &levels_[2];
     release();
-    EXPECT_EQ(calls_, (std::vector<std::string>{"area", "physics"}));
+    EXPECT_EQ(calls_, (std::vector<std::string>{"area"}));
     calls_.clear();
     gSpecialRun.active = 0;
 
-    // The hold flag keeps the context.
-    gPendingLevel = &levels_[4];
-    RyMemPushContext("forest");
-    gAreaLoad.contextsPushed = 1;
-    gLevelEndServices.holdFlag = [] { return true; };
-    release();
-    EXPECT_EQ(calls_, (std::vector<std::string>{"area", "physics"}));
-    EXPECT_EQ(heap->m_currentContext, depth + 2);
-    RyMemPopContext();
     RyMemPopContext();
     EXPECT_EQ(heap->m_currentContext, depth);
     gAreaLoad.contextsPushed = keptPushed;
@@ -461,13 +436,6 @@ TEST_F(LevelEndTest, AreaReleaseKeepsASameAreaReentryAndPopsOnlyTheContextTheLoa
     }
     gKuboGame = keptGame;
     gGameConfigObject = keptConfig;
-    static std::string name;
-    gLevelEndServices.setAreaFirstLevelName = [](const char* n) { name = n; };
-    Areas_SetFirstLevelName();
-    EXPECT_EQ(name, kDefaultFirstLevelName);
-    gLevelEndServices.firstLevelName = [] { return "hub"; };
-    Areas_SetFirstLevelName();
-    EXPECT_EQ(name, "hub");
 }
 
 } // namespace
@@ -476,7 +444,6 @@ TEST_F(LevelEndTest, AreaReleaseKeepsASameAreaReentryAndPopsOnlyTheContextTheLoa
 // cutscene of that name joins the play queue and no level is chosen.
 TEST_F(LevelEndTest, LeavingWithALevelCutsceneQueuesItInTheWorldsSet)
 {
-    gLevelEndServices = LevelEndServices{};
     char name[] = "outro";
     CutsceneDef def;
     def.name = name;

@@ -21,10 +21,7 @@ const char* const kSpellDefaultLessonText = "Default Lesson Text";
 namespace {
 
 constexpr uint32_t kLevelEverySpell = 1u << 1;
-constexpr int32_t kFirstFriendSpell = 23;
 constexpr int32_t kLessonPromptLearnt = 2;
-constexpr int32_t kMessageLearntSet = 36;
-constexpr int32_t kMessageLearntClear = 35;
 
 bool Sold(int32_t id) { return (id >= 1 && id <= 13) || id == 15 || id == 16 || id == 17 || id == 19 || id == 24; }
 bool Lesson(int32_t id)
@@ -72,7 +69,6 @@ struct SpellTableInit {
 SpellRecord gSpells[kSpellCount + 1];
 int16_t gSpellOrder[kSpellCount];
 int32_t gPendingLessonSpell = -1;
-LessonServices gLessonServices;
 
 const char* const kSpellCodeTexts[kSpellCodeCount] = {
     "QX7RMB", "LW2TZD", "HN4PVK", "GB9SYC", "TR3MXA", "ZP8KDL", "VF5JWN", "CK1QHE", "MJ6BRT",
@@ -230,22 +226,14 @@ void Lesson_Complete(WorldInfo* world, int32_t spellId, int32_t force)
     const int32_t known = Spell_IsKnown(spellId, 1);
     gPendingLessonSpell = spellId;
     gShopRules.lesson = -1;
-    const LessonServices& s = gLessonServices;
-    if (gSpellSelect) {
-        if (s.rebuildWheels)
-            s.rebuildWheels();
-        if (spellId == kFirstFriendSpell && s.selectFirstFriendSlot)
-            s.selectFirstFriendSlot();
-    }
+    // No wheel rebuild or wheel turn is built: the selector's wheels stay as they are.
     Lesson_MarkLevelDone(world);
     if (gCurrentAreaIndex != -1 || spellId < 0 || spellId >= 64)
         return;
     if (known && !force)
         return;
     gLessonPromptPending = kLessonPromptLearnt;
-    const bool set = spellId < kSpellCount && gSpells[spellId].learntMessage;
-    if (s.showHubMessage)
-        s.showHubMessage(set ? kMessageLearntSet : kMessageLearntClear);
+    // no hub message page is built: the learnt message is not shown.
 }
 
 // The game has no lesson walk-through to run: the caller has already marked

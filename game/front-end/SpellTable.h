@@ -69,18 +69,9 @@ extern const char* const kSpellCodeTexts[kSpellCodeCount];
 // (-1 none); the lesson in progress is the rules' own word.
 extern int32_t gPendingLessonSpell;
 
-// What a finished lesson reaches beyond the table (null hooks are skipped).
-// The selector, the finished level's lesson-done mark and the prompt word
-// are reached directly.
-struct LessonServices {
-    void (*rebuildWheels)() = nullptr;               // both players' wheels
-    void (*selectFirstFriendSlot)() = nullptr;       // both players to slot 2, quarter-turned
-    void (*showHubMessage)(int32_t message) = nullptr; // sets the message and pushes its menu
-};
 // Marks the world's level done in the save data's level progress (bit 24 of
 // its entry); nothing without a level or save data.
 void Lesson_MarkLevelDone(WorldInfo* world);
-extern LessonServices gLessonServices;
 
 void Spells_BuildOrderIndex();
 // Reads "Stuff\<name>": the first word of each line is a sold spell's name

@@ -25,13 +25,11 @@ protected:
         savedRules_ = gShopRules;
         for (int i = 0; i < kSpellCodeCount; ++i)
             savedCodes_[i] = gEnteredCodes.spellCodes[i];
-        savedServices_ = gLessonServices;
         savedWorld_ = gCurrentWorld;
         savedArea_ = gCurrentAreaIndex;
         gShopRules.boughtSpells = mask_;
         gShopRules.lesson = -1;
         gShopRules.allSpells = 0;
-        gLessonServices = LessonServices{};
         gCurrentWorld = nullptr;
         Spells_ResetTable();
         SpellShop_BuildLessonIndex();
@@ -43,7 +41,6 @@ protected:
         gShopRules = savedRules_;
         for (int i = 0; i < kSpellCodeCount; ++i)
             gEnteredCodes.spellCodes[i] = savedCodes_[i];
-        gLessonServices = savedServices_;
         gCurrentWorld = savedWorld_;
         gCurrentAreaIndex = savedArea_;
     }
@@ -60,7 +57,6 @@ protected:
 private:
     ShopRules savedRules_;
     SpellCode savedCodes_[kSpellCodeCount];
-    LessonServices savedServices_;
     WorldInfo* savedWorld_ = nullptr;
     int32_t savedArea_ = -1;
 };
@@ -186,18 +182,9 @@ TEST_F(SpellTableTest, KnownSpellsFollowLessonAlwaysKnownSwitchMaskAndLevel)
     gCurrentWorld = nullptr;
 }
 
-struct LessonLog {
-    int rebuilds = 0, firstFriend = 0, message = -1;
-};
-LessonLog gLessonLog;
-
 // The save data's level progress, the spell selector and the prompt word are the game's own.
-TEST_F(SpellTableTest, ACompletedLessonPendsItsSpellAndShowsTheHubMessageOnlyWhenNew)
+TEST_F(SpellTableTest, ACompletedLessonPendsItsSpellAndSetsThePromptOnlyWhenNew)
 {
-    gLessonLog = LessonLog{};
-    gLessonServices.rebuildWheels = [] { ++gLessonLog.rebuilds; };
-    gLessonServices.selectFirstFriendSlot = [] { ++gLessonLog.firstFriend; };
-    gLessonServices.showHubMessage = [](int32_t m) { gLessonLog.message = m; };
     SpellSelectState* const keptSelect = gSpellSelect;
     uint8_t* const keptLevels = gSaveData.levels;
     const int32_t keptPrompt = gLessonPromptPending;
@@ -209,43 +196,38 @@ TEST_F(SpellTableTest, ACompletedLessonPendsItsSpellAndShowsTheHubMessageOnlyWhe
     world.level = &level;
     const uint8_t& done = levels[5 * SaveLayout::kLevelEntryBytes + 3];
 
-    gSpellSelect = nullptr; // no selector: no wheels to rebuild
+    gSpellSelect = nullptr;
     gLessonPromptPending = 0;
     gCurrentAreaIndex = -1;
     gShopRules.lesson = 23;
     Lesson_Complete(&world, 23, 0);
     EXPECT_EQ(gPendingLessonSpell, 23);
     EXPECT_EQ(gShopRules.lesson, -1);
-    EXPECT_EQ(gLessonLog.rebuilds, 0);
     EXPECT_EQ(done & kLevelProgressCompleted, kLevelProgressCompleted);
     EXPECT_EQ(gLessonPromptPending, 2);
-    EXPECT_EQ(gLessonLog.message, 35);
 
+    // With the selector the same: its wheels are left as they are.
     SpellSelectState select;
     gSpellSelect = &select;
-    gLessonLog = LessonLog{};
-    Lesson_Complete(&world, 23, 1);
-    EXPECT_EQ(gLessonLog.rebuilds, 1);
-    EXPECT_EQ(gLessonLog.firstFriend, 1);
-
-    gLessonLog = LessonLog{};
     gLessonPromptPending = 0;
-    mask_[3] |= 1 << (26 - 24); // already known: no message unless forced
+    Lesson_Complete(&world, 23, 1);
+    EXPECT_EQ(gLessonPromptPending, 2);
+    EXPECT_EQ(select.current[0], -1);
+
+    gLessonPromptPending = 0;
+    mask_[3] |= 1 << (26 - 24); // already known: no prompt unless forced
     Lesson_Complete(&world, 26, 0);
-    EXPECT_EQ(gLessonLog.message, -1);
     EXPECT_EQ(gLessonPromptPending, 0);
     Lesson_Complete(&world, 26, 1);
-    EXPECT_EQ(gLessonLog.message, 36);
+    EXPECT_EQ(gLessonPromptPending, 2) << "forced";
+    gLessonPromptPending = 0;
 
-    gLessonLog = LessonLog{};
     levels.assign(levels.size(), 0);
     gLessonPromptPending = 0;
-    gCurrentAreaIndex = 4; // inside an area: the mark, no message
+    gCurrentAreaIndex = 4; // inside an area: the mark, no prompt
     Lesson_Complete(&world, 25, 1);
     EXPECT_EQ(done & kLevelProgressCompleted, kLevelProgressCompleted);
-    EXPECT_EQ(gLessonLog.message, -1);
     EXPECT_EQ(gLessonPromptPending, 0);
-    EXPECT_EQ(gLessonLog.firstFriend, 0);
     Lesson_Complete(nullptr, 25, 1); // no world: nothing to mark
 
     gSpellSelect = keptSelect;

@@ -20,7 +20,6 @@
 #include <cstring>
 #include <new>
 
-GizmoCutsceneHooks gGizmoCutscene{};
 int32_t gGizmoCutsceneType = -1;
 
 namespace {
@@ -386,16 +385,15 @@ void GizmoCutscene_ShowScenes(GizmoCutscene* g, int32_t on)
 
 int32_t GizmoCutscene_GetClipTransform(GizmoCutscene* g, float* matrix, float* value, float* scale)
 {
-    if (!g || !g->playing || !gGizmoCutscene.objectTransform)
-        return 0;
-    float m[16], v = 0.0f;
-    if (!gGizmoCutscene.objectTransform(g->playing, m, &v))
+    // The clip's object is its scene's camera: its lens matrix, focal length and the cutscene's near clip.
+    SceneAnimInstance* i = g ? Instance(g->playing) : nullptr;
+    if (!i || i->sceneSlot < 0)
         return 0;
     if (matrix)
-        std::memcpy(matrix, m, sizeof m);
+        std::memcpy(matrix, i->cameraLens.matrix, sizeof i->cameraLens.matrix);
     if (value)
-        *value = v;
-    const float s = gGizmoCutscene.scale ? gGizmoCutscene.scale(g->playing) : 0.0f;
+        *value = i->cameraLens.focalLength;
+    const float s = Scene(g->playing)->nearClip;
     if (scale && s > 0.0f)
         *scale = s;
     return 1;

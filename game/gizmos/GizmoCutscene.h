@@ -60,14 +60,6 @@ public:
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
 };
 
-// The playing clip's object transform; nothing builds these, so a clip gives no transform without them.
-struct GizmoCutsceneHooks {
-    // The cutscene object's world matrix (4 x 4) and its second value; false
-    // while the object is not set up (no animation, or a negative scene index).
-    bool (*objectTransform)(void* cutscene, float* matrix, float* value);
-    float (*scale)(void* cutscene);
-};
-extern GizmoCutsceneHooks gGizmoCutscene;
 extern int32_t gGizmoCutsceneType;
 
 void GizCutscene_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);

@@ -230,30 +230,29 @@ TEST_F(CutsceneClipTest, OwnershipScenesAndTheClipTransform)
 
     float matrix[16] = {}, value = -1.0f, scale = 7.0f;
     EXPECT_EQ(GizmoCutscene_GetClipTransform(g, matrix, &value, &scale), 0); // nothing plays
-    static bool setUp;
-    static float sceneScale;
-    setUp = false;
-    sceneScale = 0.0f;
-    gGizmoCutscene.objectTransform = [](void*, float* m, float* v) {
-        if (!setUp)
-            return false;
-        for (int i = 0; i < 16; ++i)
-            m[i] = static_cast<float>(i);
-        *v = 2.5f;
-        return true;
-    };
-    gGizmoCutscene.scale = [](void*) { return sceneScale; };
     g->SetActive(0);
     g->SetActive(1);
     GizmoCutscene_Update(g, &world);
     ASSERT_NE(g->playing, nullptr);
-    EXPECT_EQ(GizmoCutscene_GetClipTransform(g, matrix, &value, &scale), 0);
-    setUp = true;
+    // The playing cutscene's camera: its lens matrix and focal length, and the cutscene's near clip.
+    auto* playing = static_cast<LevelCutscene*>(g->playing);
+    SceneAnimInstance* instance = playing->instance;
+    for (int i = 0; i < 16; ++i)
+        instance->cameraLens.matrix[i] = static_cast<float>(i);
+    instance->cameraLens.focalLength = 2.5f;
+    playing->nearClip = 0.0f;
+    const int32_t slot = instance->sceneSlot;
+    instance->sceneSlot = -1;
+    EXPECT_EQ(GizmoCutscene_GetClipTransform(g, matrix, &value, &scale), 0) << "a negative scene index";
+    instance->sceneSlot = slot;
+    playing->instance = nullptr;
+    EXPECT_EQ(GizmoCutscene_GetClipTransform(g, matrix, &value, &scale), 0) << "no animation";
+    playing->instance = instance;
     EXPECT_EQ(GizmoCutscene_GetClipTransform(g, matrix, &value, &scale), 1);
     EXPECT_FLOAT_EQ(matrix[13], 13.0f);
     EXPECT_FLOAT_EQ(value, 2.5f);
     EXPECT_FLOAT_EQ(scale, 7.0f); // a scale of 0 is not written
-    sceneScale = 1.5f;
+    playing->nearClip = 1.5f;
     EXPECT_EQ(GizmoCutscene_GetClipTransform(g, matrix, &value, &scale), 1);
     EXPECT_FLOAT_EQ(scale, 1.5f);
 }

@@ -284,17 +284,12 @@ TEST_F(PaintingTest, ThePictureReachesTheLevelsDrawDistance)
 // keeps its own. Preparing the gizmo hides its clips' scenes.
 TEST_F(PaintingTest, ALinkedCutsceneGivesThePictureItsCamera)
 {
-    const GizmoCutsceneHooks savedCutscene = gGizmoCutscene;
-    static float nearZ = 0.0f;
     ClipScenes scenes(&world, {"cut_picture"});
     scenes.SlotFlags(0) = 1u | 8u | 2u;
-    gGizmoCutscene.objectTransform = [](void*, float* m, float* v) {
-        const float k[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
-        std::memcpy(m, k, sizeof k);
-        *v = 25.4f;
-        return true;
-    };
-    gGizmoCutscene.scale = [] (void*) { return nearZ; };
+    // The clip's camera as its scene's camera track leaves it.
+    const float k[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+    std::memcpy(scenes.Scene(0)->instance->cameraLens.matrix, k, sizeof k);
+    scenes.Scene(0)->instance->cameraLens.focalLength = 25.4f;
 
     auto* cutscene = static_cast<GizmoCutscene*>(
         GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypeClips), &world, nullptr, 0, 0));
@@ -315,7 +310,7 @@ TEST_F(PaintingTest, ALinkedCutsceneGivesThePictureItsCamera)
     EXPECT_EQ(std::vector<float>(p->camera.view + 12, p->camera.view + 15), (std::vector<float>{1, 2, 3}));
     EXPECT_FLOAT_EQ(p->camera.fov, 2.0f * std::atan(0.5f));
     EXPECT_EQ(p->camera.nearZ, 0.5f) << "a near distance of 0 is not taken";
-    nearZ = 0.25f;
+    scenes.Scene(0)->nearClip = 0.25f;
     GizmoPainting_Render(p);
     EXPECT_EQ(p->camera.nearZ, 0.25f);
     p->fixedView = 1;
@@ -325,7 +320,6 @@ TEST_F(PaintingTest, ALinkedCutsceneGivesThePictureItsCamera)
     p->cutscene = nullptr;
     cutscene->playing = nullptr; // never started
     p->Shutdown();
-    gGizmoCutscene = savedCutscene;
 }
 
 TEST_F(PaintingTest, TheNearbyListIsKeptWhileTheCameraStaysWithin005)

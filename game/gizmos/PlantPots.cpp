@@ -50,7 +50,8 @@ bool AnimEnded(const CharacterInstance* c) { return (c->animation.events & 0x1) 
 
 bool IsPlant(const CharacterInstance* c) { return c && S().plantCreature >= 0 && c->typeId == S().plantCreature; }
 
-int16_t FormOf(const CharacterInstance* c) { return c && S().creatureForm ? S().creatureForm(c) : int16_t{-1}; }
+const CharacterParams* ParamsOf(const CharacterInstance* c) { return c && c->entry ? c->entry->params : nullptr; }
+int16_t FormOf(const CharacterInstance* c) { return ParamsOf(c) ? ParamsOf(c)->creatureForm : int16_t{-1}; }
 
 bool IsWraith(int16_t form) { return form >= 0 && (form == S().wraithForms[0] || form == S().wraithForms[1]); }
 
@@ -91,7 +92,7 @@ bool PlayerColour(int32_t slot, uint8_t rgb[3])
 // Transformed by a potion, or marked by bit 7 of the game data's attribute byte P.
 bool Untouchable(const CharacterInstance* c)
 {
-    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    const CharacterParams* p = ParamsOf(c);
     return c->transformRecord >= 0 || (p && (p->attributeP & 0x80));
 }
 
@@ -180,7 +181,7 @@ int32_t Obstacle_IgnoresCharacter(GizmoObstacle* o, CharacterInstance* c, int32_
     static const uint8_t kAttributeBit[4] = {0, 2, 1, 3};
     for (int i = 0; i < 4; ++i)
         if (k & (1u << (3 + i))) {
-            const uint8_t r = S().attributeR ? S().attributeR(c) : 0;
+            const uint8_t r = ParamsOf(c) ? ParamsOf(c)->attributeR : 0;
             return (r >> kAttributeBit[i] & 1) ? 0 : 1;
         }
     if (k & kSpecialWardrobe) {

@@ -32,8 +32,7 @@ constexpr uint32_t kWardrobeDone = 1u << 31;
 
 constexpr uint32_t kCreatureHitLock = 0x800000;
 
-// The roles bound by name at start-up (-1 absent) and the two character
-// fields the game data do not keep.
+// The roles bound by name at start-up (-1 absent).
 struct PotRuleServices {
     int16_t plantCreature = -1;
     int16_t goblin = -1;
@@ -48,11 +47,6 @@ struct PotRuleServices {
     int32_t lessonLevel = -1;   // the year-3 spell lesson level (level-table slot)
     int32_t currentLevel = -1;
     uint8_t storyPlay = 0;
-
-    // The creature-form id of a character's game data (-1 none) and its attribute byte R: the game
-    // data keep neither, so these stay empty in play; a null entry answers -1 and 0.
-    int16_t (*creatureForm)(const CharacterInstance* character) = nullptr;
-    uint8_t (*attributeR)(const CharacterInstance* character) = nullptr;
 };
 extern PotRuleServices gPotRules;
 

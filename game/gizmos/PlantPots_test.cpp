@@ -154,15 +154,17 @@ TEST_F(PlantPots, WhoTheSpecialKindsIgnore)
         EXPECT_EQ(Obstacle_IgnoresCharacter(&o, &goblin, 0), c.goblin) << c.kind;
         EXPECT_EQ(Obstacle_IgnoresCharacter(&o, &lit, 0), c.lit) << c.kind;
     }
-    o.gameFlags = 0x20; // bit 5 tests bit 1 of the attribute byte
-    gPotRules.attributeR = [](const CharacterInstance* c) { return static_cast<uint8_t>(c->number); };
-    lit.number = 0x2;
-    EXPECT_EQ(Obstacle_IgnoresCharacter(&o, &lit, 0), 0);
-    lit.number = 0x1;
-    EXPECT_EQ(Obstacle_IgnoresCharacter(&o, &lit, 0), 1);
-    o.gameFlags = kSpecialWardrobe;
-    CharListEntry entry; // bit 13 of the list entry's flags
+    o.gameFlags = 0x20; // bit 5 tests bit 1 of the game data's attribute byte R
+    EXPECT_EQ(Obstacle_IgnoresCharacter(&o, &lit, 0), 1); // no game data: byte R is 0
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
     lit.entry = &entry;
+    params.attributeR = 0x2;
+    EXPECT_EQ(Obstacle_IgnoresCharacter(&o, &lit, 0), 0);
+    params.attributeR = 0x1;
+    EXPECT_EQ(Obstacle_IgnoresCharacter(&o, &lit, 0), 1);
+    o.gameFlags = kSpecialWardrobe; // bit 13 of the list entry's flags
     entry.entryFlags = 0x2000;
     EXPECT_EQ(Obstacle_IgnoresCharacter(&o, &lit, 0), 1);
     entry.entryFlags = 0x4000;
@@ -183,8 +185,9 @@ protected:
         MakeTypes(8);
         saved_ = gPotRules;
         BindRoles();
-        // A character's creature form is its type here.
-        gPotRules.creatureForm = [](const CharacterInstance* c) { return c->typeId; };
+        // Each type's game data names itself as its creature form.
+        for (size_t i = 0; i < world.params.size(); ++i)
+            world.params[i].creatureForm = static_cast<int16_t>(i);
         set_.state = kGameAnimAtEnd;
         wardrobe_.gameFlags = kSpecialWardrobe;
         wardrobe_.angleY = 0x1000;

@@ -63,7 +63,6 @@ void CharSelect_SwitchSlots()
     }
 }
 
-CharSelectServices gCharSelectServices{};
 
 int16_t CharSelect_SlotCharacter(int32_t player) { return SlotCharacter(player); }
 bool CharSelect_Available(int16_t id) { return CharType_IsAvailable(id, -1, 1) != 0; }
@@ -84,9 +83,7 @@ namespace {
 
 constexpr int32_t kShuffleSwaps = 64;
 
-CharSelectServices& S() { return gCharSelectServices; }
 void Sound(int32_t id) { GameSfx_Play(id, nullptr, 0); }
-bool Ask(bool (*q)()) { return q && q(); }
 void Enter(int32_t state, float delay)
 {
     gCharSelect.state = state;
@@ -227,8 +224,8 @@ void CharSelect_Step(float dt)
             if (LevelRecord* level = Hub_SelectedLevel())
                 Level_RequestChange(level, -1, -1);
             s.state = kSelectClosing;
-            if (!Ask(S().areaStartFlag))
-                HubMenus_StartFreePlay();
+            // areas carry no start flag: a started level always starts free play.
+            HubMenus_StartFreePlay();
         }
         break;
     default:

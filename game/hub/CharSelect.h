@@ -37,13 +37,6 @@ struct CharSelectState {
 };
 extern CharSelectState gCharSelect;
 
-// What the selection reaches (null: skipped or the neutral answer).
-// The current area's start flag: areas carry none yet, so it answers no
-// (a started level starts free play) unless set.
-struct CharSelectServices {
-    bool (*areaStartFlag)();
-};
-extern CharSelectServices gCharSelectServices;
 // The character in the player's slot, or the player record's default id (-1 none);
 // whether the player is present; whether the character may be chosen.
 int16_t CharSelect_SlotCharacter(int32_t player);

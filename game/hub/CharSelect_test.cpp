@@ -43,7 +43,6 @@ protected:
         keep_(PlayerSlots);
         for (CharacterInstance*& slot : PlayerSlots)
             slot = nullptr;
-        keep_(gCharSelectServices, CharSelectServices{});
         keep_(gGameCamDefault, &camera_);
         keep_(gAreas, &area_);
         keep_(gAreaCount, 1);
@@ -122,8 +121,6 @@ TEST_F(CharSelectTest, OnePresentPlayersReadinessCompletesTheSelection)
 
 TEST_F(CharSelectTest, APartyAreasLineUpStartsTheLevelWhileAnOrdinaryAreaClosesAtOnce)
 {
-    static bool startFlag = false;
-    gCharSelectServices.areaStartFlag = [] { return startFlag; };
     // What the selection did, as it shows: the selected level asked for, free
     // play started, the menus reset.
     std::vector<std::string> calls;
@@ -155,17 +152,15 @@ TEST_F(CharSelectTest, APartyAreasLineUpStartsTheLevelWhileAnOrdinaryAreaClosesA
         CharSelect_Step(0.0f);
     };
     struct Case {
-        bool ordinary, startFlag;
+        bool ordinary;
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {false, false, {"start", "free play", "reset"}},
-        {false, true, {"start", "reset"}},
-        {true, false, {"reset"}},
+        {false, {"start", "free play", "reset"}},
+        {true, {"reset"}},
     };
     for (const Case& c : cases) {
         area_.flags = c.ordinary ? 0u : 0x40u;
-        startFlag = c.startFlag;
         calls.clear();
         ready();
         ASSERT_EQ(gCharSelect.state, kSelectLineUp);
@@ -175,13 +170,12 @@ TEST_F(CharSelectTest, APartyAreasLineUpStartsTheLevelWhileAnOrdinaryAreaClosesA
             CharSelect_Step(1.0f / 60.0f);
             observe();
         }
-        EXPECT_EQ(calls, c.calls) << c.ordinary << c.startFlag;
+        EXPECT_EQ(calls, c.calls) << c.ordinary;
         EXPECT_EQ(gCharSelect.state, kSelectClosing);
     }
     // The party's line-up is 1.0 s and its start 1.5 s; the close that follows
     // has already waited its time.
     area_.flags = 0x40;
-    startFlag = false;
     calls.clear();
     ready();
     CharSelect_Step(0.99f);

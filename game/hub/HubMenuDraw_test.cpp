@@ -15,6 +15,7 @@
 #include "gameapi/framework/MenuInput.h"
 #include "ry2api/rycore/rypad.h"
 #include "game/hub/HubMenus.h"
+#include "game/app/PlayModes.h"
 #include "game/hub/HubPanels.h"
 #include "game/hub/HubState.h"
 #include "game/hud/Panel.h"
@@ -296,7 +297,8 @@ TEST_F(HubMenuDrawTest, TheLevelOptionsListIsCentredWithTheOptionHighlightedAndF
     // A finished story replays; in challenge mode a challenge area adds a third line.
     gPrinted.clear();
     InTheFirstArea(kAreaChallenge, true);
-    gHubMenuServices.challengeMode = [] { return true; };
+    const PlayState keptPlay = gPlayState;
+    gPlayState.challengeMode = 1;
     gMenuText.blend = 0.25f;
     LevelOptions_Draw(false);
     ASSERT_NE(Find("Replay Story"), nullptr);
@@ -306,6 +308,7 @@ TEST_F(HubMenuDrawTest, TheLevelOptionsListIsCentredWithTheOptionHighlightedAndF
     EXPECT_EQ(Find("Free Play")->alpha, 128);
     const uint8_t blended[3] = {uint8_t(127 * 0.75f), uint8_t(255 * 0.25f), 255};
     EXPECT_TRUE(Colour(Find("Free Play"), blended)) << "the two highlight colours blended";
+    gPlayState = keptPlay;
 }
 
 TEST_F(HubMenuDrawTest, ClosingMenusFadeOutAndDrawNothingHiddenCoveredOrLate)

@@ -67,6 +67,7 @@ constexpr int32_t kAlphaOn = 0x80;
 constexpr int32_t kAlphaDim = 0x20;
 
 HubMenuServices& S() { return gHubMenuServices; }
+bool ChallengeModeOn() { return gPlayState.challengeMode != 0; }
 bool Ask(bool (*query)()) { return query && query(); }
 void Sound(int32_t id) { GameSfx_Play(id, nullptr, 0); }
 // The selected level's area flags.
@@ -199,7 +200,7 @@ void LevelOptions_Update(const HubMenuPad pads[2], float dt, bool door)
         return;
     }
     const uint32_t flags = AreaFlags();
-    const int32_t last = (flags & kAreaStoryOnly) ? 0 : (Ask(S().challengeMode) && (flags & kAreaChallenge)) ? 2 : 1;
+    const int32_t last = (flags & kAreaStoryOnly) ? 0 : (ChallengeModeOn() && (flags & kAreaChallenge)) ? 2 : 1;
     if (HubMenus_Accept(pads)) {
         Sound(kSoundAccept);
         if (m.option == 0) {
@@ -315,7 +316,7 @@ int32_t LevelOptions_Lines(const char* out[3], int32_t alpha[3], bool twoOptionM
     if (!(flags & kAreaStoryOnly) && n < 3) {
         out[n] = "FREEPLAY";
         alpha[n++] = done ? kAlphaOn : kAlphaDim;
-        if (Ask(S().challengeMode) && (flags & kAreaChallenge) && n < 3) {
+        if (ChallengeModeOn() && (flags & kAreaChallenge) && n < 3) {
             out[n] = "CHALLENGE";
             alpha[n++] = done ? kAlphaOn : kAlphaDim;
         }

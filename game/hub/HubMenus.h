@@ -41,10 +41,9 @@ int32_t HubMenus_Direction(const HubMenuPad pads[2]);
 bool HubMenus_Accept(const HubMenuPad pads[2]);
 bool HubMenus_Back(const HubMenuPad pads[2]);
 
-// The builder door's tutorial series and the challenge mode: nothing builds
-// them yet, so these entries answer neutrally (off, none) unless set.
+// The builder door's tutorial series: nothing builds it yet, so these
+// entries answer neutrally (off, none) unless set.
 struct HubMenuServices {
-    bool (*challengeMode)();
     // Builder door: the first builder tutorial step set, the series offered (unlocked, not finished),
     // the first clear tutorial step (1..4; 0 none).
     bool (*firstTutorialStepSet)();

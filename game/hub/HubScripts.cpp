@@ -43,7 +43,7 @@ const char* const kHubGhostName = "hub_ghost";
 const char* const kHubGhostLocators[2] = {"ghost_locator_1", "ghost_locator_2"};
 
 HubScriptState gHubScripts;
-HubLabelSources gHubLabelSources;
+uint32_t gSuperKitsAnnounced = 0;
 
 namespace {
 
@@ -163,7 +163,7 @@ int32_t LockLabel_Need(int32_t hubLevel, int32_t lock)
     case kHubStreet:
         return 5;
     case kHubAlley:
-        return gHubLabelSources.requirement ? gHubLabelSources.requirement() : 0;
+        return 0; // the game keeps no requirement counter: the alley's locks show no label.
     default:
         return 0;
     }
@@ -179,13 +179,7 @@ bool LockLabel_Text(int32_t have, int32_t need, char* out, int32_t size)
 
 namespace {
 
-// The saved word of super kits already announced (bit per kit).
-uint32_t& AnnouncedBits()
-{
-    static uint32_t session = 0;
-    uint32_t* saved = gHubLabelSources.announcedBits ? gHubLabelSources.announcedBits() : nullptr;
-    return saved ? *saved : session;
-}
+uint32_t& AnnouncedBits() { return gSuperKitsAnnounced; }
 
 // A completed kit is announced once, the next time its hub level runs the
 // labels, wherever the players stand.

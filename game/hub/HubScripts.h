@@ -32,14 +32,9 @@ struct HubScriptState {
 };
 extern HubScriptState gHubScripts;
 
-// What the labels read of the game: the dark alley's current requirement (null: 0).
-struct HubLabelSources {
-    int32_t (*requirement)() = nullptr;
-    // The saved word of super kits already announced (null: a word kept for
-    // the session).
-    uint32_t* (*announcedBits)() = nullptr;
-};
-extern HubLabelSources gHubLabelSources;
+// The super kits already announced, a bit per kit. The saved progress has no
+// place for it, so it lasts the session.
+extern uint32_t gSuperKitsAnnounced;
 
 // The year hubs' Start and BeginPlay.
 void HubYear_Start(WorldInfo* world);

@@ -102,7 +102,6 @@ std::vector<std::string>* gPrinted = nullptr;
 TEST(HubLabels, TheDrawnLabelIsTheCountOfItsLock)
 {
     const HubPanelDraw savedDraw = gHubPanelDraw;
-    const HubLabelSources savedSources = gHubLabelSources;
     std::vector<std::string> printed;
     gPrinted = &printed;
     gHubPanelDraw.print = [](const char* t, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float) {
@@ -112,7 +111,6 @@ TEST(HubLabels, TheDrawnLabelIsTheCountOfItsLock)
     // The locks count the gold bricks held.
     const uint8_t savedBricks = gGameRewards.goldBricks;
     gGameRewards.goldBricks = 3;
-    gHubLabelSources.requirement = [] { return 7; };
     WorldTextEntry entry{};
     entry.alpha = 128;
     entry.user1 = 1;
@@ -120,7 +118,7 @@ TEST(HubLabels, TheDrawnLabelIsTheCountOfItsLock)
     // Outside a hub level no lock has a need.
     LockLabel_Draw(nullptr, &entry, at, 1.0f);
     EXPECT_TRUE(printed.empty());
-    // In the bank the second lock needs 10; in the dark alley the game's requirement.
+    // In the bank the second lock needs 10; the dark alley keeps no requirement, so no label.
     LevelRecord bank, alley;
     WorldInfo world;
     LevelRecord* const savedHubs[2] = {gHubLevels[2], gHubLevels[3]};
@@ -132,12 +130,11 @@ TEST(HubLabels, TheDrawnLabelIsTheCountOfItsLock)
     LockLabel_Draw(nullptr, &entry, at, 1.0f);
     world.level = &alley;
     LockLabel_Draw(nullptr, &entry, at, 1.0f);
-    EXPECT_EQ(printed, (std::vector<std::string>{"3/10", "3/7"}));
+    EXPECT_EQ(printed, (std::vector<std::string>{"3/10"}));
     gHubLevels[2] = savedHubs[0];
     gHubLevels[3] = savedHubs[1];
     gCurrentWorld = savedWorld;
     gHubPanelDraw = savedDraw;
-    gHubLabelSources = savedSources;
     gGameRewards.goldBricks = savedBricks;
     gPrinted = nullptr;
 }

@@ -49,7 +49,7 @@ protected:
     {
         savedType_ = gGizmoSpellItType;
         savedDraw_ = gHubPanelDraw;
-        savedSources_ = gHubLabelSources;
+        savedAnnounced_ = gSuperKitsAnnounced;
         savedPool_ = gWorldTextPool;
         for (int32_t i = 0; i < 2; ++i)
             savedSlots_[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
@@ -64,8 +64,7 @@ protected:
         savedFramework_ = gGameFramework;
         savedTotalTime_ = gKuboGameFramework.frame.totalTime;
         gGameFramework = &gKuboGameFramework;
-        gHubLabelSources.announcedBits = [] { return &gLog_bits; };
-        gLog_bits = 0;
+        gSuperKitsAnnounced = 0;
         uint8_t* c = pool_.data();
         uint8_t* e = pool_.data() + pool_.size();
         ASSERT_EQ(WorldText_AllocPool(&c, &e), 1);
@@ -79,7 +78,7 @@ protected:
         gHubPanelDraw = savedDraw_;
         gGameFramework = savedFramework_;
         gKuboGameFramework.frame.totalTime = savedTotalTime_;
-        gHubLabelSources = savedSources_;
+        gSuperKitsAnnounced = savedAnnounced_;
         gWorldTextPool = savedPool_;
         gWorldTextCursor = 0;
         for (int32_t i = 0; i < 2; ++i)
@@ -108,7 +107,6 @@ protected:
         }
         return alpha;
     }
-    static uint32_t gLog_bits;
     Log log;
     game::test::PageStack pages_{31}; // the game's menu stack, the notice menu among its pages
     CharacterInstance players_[2] = {};
@@ -119,11 +117,10 @@ private:
     HubPanelDraw savedDraw_;
     GameFramework* savedFramework_ = nullptr;
     float savedTotalTime_ = 0.0f;
-    HubLabelSources savedSources_;
+    uint32_t savedAnnounced_ = 0;
     WorldTextEntry* savedPool_ = nullptr;
     CharacterInstance* savedSlots_[2] = {};
 };
-uint32_t SuperKitLabels::gLog_bits = 0;
 
 TEST_F(SuperKitLabels, ACompletedKitIsAnnouncedOnceWhereverThePlayersStand)
 {
@@ -143,7 +140,7 @@ TEST_F(SuperKitLabels, ACompletedKitIsAnnouncedOnceWhereverThePlayersStand)
     third->state = kSpellItFinished;
     HubLabels_UpdateSuperKits();
     EXPECT_EQ(HubLabels_AnnouncedSuperKits(), 1u << 2);
-    EXPECT_EQ(gLog_bits, 1u << 2) << "kept in the saved word";
+    EXPECT_EQ(gSuperKitsAnnounced, 1u << 2) << "kept in the session word";
     EXPECT_TRUE(pages_.Pages().empty()) << "no notice menu page is built: the announcement opens nothing";
     HubLabels_UpdateSuperKits();
     EXPECT_EQ(HubLabels_AnnouncedSuperKits(), 1u << 2) << "announced once";
@@ -197,7 +194,7 @@ TEST_F(SuperKitLabels, AnAnnouncedKitShowsItsNameAndAnyOtherItsYearsProgress)
     const float at[3] = {0.2f, 0.4f, 1.0f};
 
     // Kit 1 announced: its name in the entry's colour, pulsing.
-    gLog_bits = 1u << 0;
+    gSuperKitsAnnounced = 1u << 0;
     gKuboGameFramework.frame.totalTime = 3.75f; // the pulse at its mean
     entry.user1 = 0;
     SuperKitLabel_Draw(nullptr, &entry, at, 2.0f);
@@ -208,7 +205,7 @@ TEST_F(SuperKitLabels, AnAnnouncedKitShowsItsNameAndAnyOtherItsYearsProgress)
     EXPECT_EQ(log.iconScales, (std::vector<float>{1.2f}));
 
     // An announced kit whose text is missing shows its key.
-    gLog_bits |= 1u << 3;
+    gSuperKitsAnnounced |= 1u << 3;
     entry.user1 = 3;
     log.printed.clear();
     SuperKitLabel_Draw(nullptr, &entry, at, 1.0f);

@@ -324,8 +324,8 @@ TEST_F(HintTest, NothingIsChosenWhileTheGameHoldsHintsBack)
         {"camera blend", [] { GameCam_TransitionState = kCamTransitionHolding; }, [] { GameCam_TransitionState = 0; }},
         {"hold word", [] { gHintHoldWords[1] = 1; }, [] { gHintHoldWords[1] = 0; }},
         {"builder", [] { gBuilderMode = 1; }, [] { gBuilderMode = 0; }},
-        {"menu", [] { gGameHookState.areaHistoryCurrent = [] { return int32_t{3}; }; },
-         [] { gGameHookState.areaHistoryCurrent = nullptr; }},
+        {"menu", [] { gGameHookState.areaHistoryId = 3; },
+         [] { gGameHookState.areaHistoryId = -1; }},
         {"transition", [] { fade.level = 0.25f; gScreenFadeCurrent = &fade; }, [] { gScreenFadeCurrent = nullptr; }},
         {"challenge", [] { gPlayState.challengeMode = 1; }, [] { gPlayState.challengeMode = 0; }},
     };
@@ -333,7 +333,7 @@ TEST_F(HintTest, NothingIsChosenWhileTheGameHoldsHintsBack)
     const auto savedFade = gScreenFadeCurrent;
     const auto savedPlay = gPlayState;
     const int32_t savedBuilder = gBuilderMode, savedBlend = GameCam_TransitionState;
-    gGameHookState.areaHistoryCurrent = nullptr;
+    gGameHookState.areaHistoryId = -1;
     gScreenFadeCurrent = nullptr;
     for (const Case& c : cases) {
         c.arm();

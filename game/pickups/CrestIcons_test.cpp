@@ -21,7 +21,6 @@
 
 namespace {
 
-int32_t gAreaHistory = -1;
 
 // The crest rules over the game's own pickup table (crests A-D are the icons
 // of kinds 12-15) and save block parts.
@@ -36,12 +35,11 @@ protected:
         savedSave_ = gSaveData.areas;
         savedUnlocks_ = gSaveData.characterUnlocks;
         savedKinds_ = gPickupKinds;
-        savedHistory_ = gGameHookState.areaHistoryCurrent;
+        savedHistory_ = gGameHookState.areaHistoryId;
         gCrests = CrestServices{};
         gLevelStatus = LevelStatus{};
         Pickups_InstallKinds(1);
-        gAreaHistory = -1;
-        gGameHookState.areaHistoryCurrent = [] { return gAreaHistory; };
+        gGameHookState.areaHistoryId = -1;
         gSaveData.areas = saveAreas_;
         gSaveData.characterUnlocks = unlocked_;
         gAreas = areas_;
@@ -56,7 +54,7 @@ protected:
         gSaveData.areas = savedSave_;
         gSaveData.characterUnlocks = savedUnlocks_;
         gPickupKinds = savedKinds_;
-        gGameHookState.areaHistoryCurrent = savedHistory_;
+        gGameHookState.areaHistoryId = savedHistory_;
     }
     uint8_t& Crests(int area) { return saveAreas_[area * SaveLayout::kAreaEntryBytes + 10]; }
     // The counter's icons for one area or the overview, fully slid in.
@@ -83,7 +81,7 @@ protected:
     uint8_t* savedSave_ = nullptr;
     uint8_t* savedUnlocks_ = nullptr;
     PickupKind* savedKinds_ = nullptr;
-    int32_t (*savedHistory_)() = nullptr;
+    int32_t savedHistory_ = -1;
     uint8_t saveAreas_[SaveLayout::kAreaEntryBytes * 4] = {};
     uint8_t unlocked_[SaveLayout::kCharacterBytes - SaveLayout::kCharacterUnlocks] = {};
     AreaRecord areas_[3];
@@ -171,7 +169,7 @@ TEST_F(CrestIcons, TokensInTrueHeroAreasWaitInTheLevel)
 TEST_F(CrestIcons, KindsSeventeenAndEighteenWaitForNoAreaHistory)
 {
     EXPECT_EQ(Pickup_KindAllowed(nullptr, 17), 1);
-    gAreaHistory = 3;
+    gGameHookState.areaHistoryId = 3;
     EXPECT_EQ(Pickup_KindAllowed(nullptr, 17), 0);
     EXPECT_EQ(Pickup_KindAllowed(nullptr, 18), 0);
     EXPECT_EQ(Pickup_KindAllowed(nullptr, 12), 1);
@@ -282,7 +280,7 @@ TEST_F(FlyingIcons, CrestsFlyToTheirSlotsAndMarkTheLevelOnArrival)
     EXPECT_FLOAT_EQ(gCrests.panelHold, 2.5f);
 
     // Collected while an area history entry is current: kinds 17 and 18 fly nowhere.
-    gAreaHistory = 2;
+    gGameHookState.areaHistoryId = 2;
     WorldText_Clear();
     CrestPickup_OnCollect(nullptr, &pickup, 17, 0, 0);
     EXPECT_EQ(gCrests.lastCrestKind, 14);

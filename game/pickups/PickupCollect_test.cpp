@@ -299,7 +299,7 @@ TEST_F(PickupCollectTest, ReachAnywhereMagnetAndTheCollectFilter)
     // Inside an area of the level a gold brick is refused.
     GizmoPickup* token = Place('G', 100.0f, 0.5f, 100.0f, "gb");
     const GameHookState keptHooks = gGameHookState;
-    gGameHookState.areaHistoryCurrent = [] { return 3; };
+    gGameHookState.areaHistoryId = 3;
     Frame();
     gGameHookState = keptHooks;
     EXPECT_FALSE(token->Has(kPickupCollected));
