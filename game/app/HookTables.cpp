@@ -706,8 +706,6 @@ const HookTable kHookTables[] = {
     // releaseSecondaryState, emitGlow optional: which secondary state is released and which effect-table entry glows
     // are not given; the release timer ends the recovery, the glow only keeps time.
     RY_HOOKS(gCharacterRules),
-    // padLimitMode optional: the cameras' pad-limit mode is not given; pads stay unmasked.
-    RY_HOOKS(gAIPassServices),
     // The framework's brains ask the game of its characters through these; the game's AI and link-traversal start-up
     // install them.
     // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a
@@ -732,9 +730,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelScriptServices),
     // kindOf optional: nothing in play asks CharacterKind_GetSetting; its settings keep their defaults.
     RY_HOOKS(characterKindSettings),
-    // attachedPasses optional: the attached object's own test is not named; a path edge that asks for it stays
-    // closed.
-    RY_HOOKS(gAIPathSourceReaders),
     // moverVelocity, overheadSurface, rideNearestMover, useRecordFlags optional: the use record keeps no flag byte,
     // the character record no overhead surface type, and the nearest moving-object query and its velocity are not
     // given; a hang then holds while its contacts last, magnet hangs play the plain hang, and a hanging character
