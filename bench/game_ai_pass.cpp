@@ -50,7 +50,6 @@ struct AILevel {
         gCharacterInstances = pool->instances;
         gBenchEntry.params = &gBenchParams;
         Game_FrameTime = 1.0f / 60.0f;
-        gAIPassServices = AIPassServices{};
         gLevelAISystem = &gBenchSystem;
         gCharacterSight = CharacterSightState{};
         gCharacterSight.truce = 0;

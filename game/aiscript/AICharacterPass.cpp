@@ -26,7 +26,6 @@
 #include <cstring>
 
 AIPassState gAIPass;
-AIPassServices gAIPassServices;
 
 namespace {
 
@@ -71,7 +70,6 @@ float FollowDistance()
 
 void Timers()
 {
-    const bool padLimit = gAIPassServices.padLimitMode && gAIPassServices.padLimitMode();
     for (int32_t i = 0; i < gCharacterCount; ++i) {
         CharacterInstance& c = gCharacterInstances[i];
         if (!ActiveAlive(c))
@@ -90,11 +88,7 @@ void Timers()
             }
         }
         c.extraReach = (c.ai.aiFlags & kAIFlagSomeoneHostile) ? gAIPass.extraReach : 0.0f;
-        if (padLimit && (c.stateFlags & kCharPadLimited))
-            if (GamePadState* pad = c.typeBlock.control) {
-                pad->requested &= kPadLimitInput;
-                pad->words[1] &= kPadLimitInput;
-            }
+        // The game cameras keep no pad-limit mode: a pad-limited character's requests stay whole.
         if (c.alertedBy) {
             c.alertTime -= Game_FrameTime;
             if (c.alertTime <= 0.0f)

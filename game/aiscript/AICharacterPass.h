@@ -37,11 +37,6 @@ extern AIPassState gAIPass;
 // character steers to the move point they leave.
 void AIGame_UpdateCharacter(AISystem* system, CharacterInstance* c, int32_t canNavigate, float updateTime);
 
-struct AIPassServices {
-    // Whether the game cameras' pad-limit mode is on (null: off).
-    int32_t (*padLimitMode)() = nullptr;
-};
-extern AIPassServices gAIPassServices;
 // The AI system's two players: the camera targets (null: absent), seen by the
 // AI scripts through views that the next call refreshes.
 // A removed character's brain leaves the level's AI manager (nothing without one).
@@ -69,8 +64,7 @@ constexpr uint32_t kNavJump = 0x1;         // the "Jump" navigation ability
 constexpr uint32_t kAIFlagStuck = 1u << 18;
 constexpr uint32_t kAIFlagInAvoidList = 1u << 11;
 constexpr uint32_t kRequestJump = 64;
-// While the pad-limit mode is on, characters with state bit 10 keep only this input.
+// State bit 10: the character is limited to one input while the cameras limit pads (they never do here).
 constexpr uint32_t kCharPadLimited = 1u << 10;
-constexpr uint32_t kPadLimitInput = 0x800;
 
 void AIGame_CharacterPass(WorldInfo* world);

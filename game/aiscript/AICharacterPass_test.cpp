@@ -26,7 +26,6 @@ protected:
     {
         CharacterLevelTest::SetUp();
         Keep(gAIPass);
-        Keep(gAIPassServices);
         Keep(gLevelAISystem);
         Keep(gCharacterSight);
         Keep(gAttackOrder);
@@ -35,7 +34,6 @@ protected:
         Keep(gCurrentWorld);
         gAIPass = AIPassState{};
         gCharacterSight = CharacterSightState{};
-        gAIPassServices = AIPassServices{};
         gLevelAISystem = &gSystem;
         // The level's path control system holds the party's follow state.
         world.pathControl = AIPathControlSys_Create();
@@ -260,11 +258,8 @@ TEST_F(AICharacterPassTest, HoverWingsFlapAndPlayersAreHeardMoving)
     EXPECT_NE(b->hostilityMask & Character_Bit(runner->index), 0u);
 }
 
-TEST_F(AICharacterPassTest, ThePadLimitModeKeepsOnlyItsInput)
+TEST_F(AICharacterPassTest, PadLimitedCharactersKeepTheirRequests)
 {
-    static int32_t padLimit = 0;
-    padLimit = 0;
-    gAIPassServices.padLimitMode = [] { return padLimit; };
     static int engine = 0;
     GamePadState pads[2];
     CharacterInstance* limited = Live();
@@ -274,19 +269,12 @@ TEST_F(AICharacterPassTest, ThePadLimitModeKeepsOnlyItsInput)
     for (int32_t i = 0; i < 2; ++i) {
         pads[i].engineRecord = reinterpret_cast<RyPadRecord*>(&engine); // a pad: its requests are kept
         cs[i]->typeBlock.control = &pads[i];
+        pads[i].requested = pads[i].words[1] = 0x8FF;
     }
-    struct Case {
-        int32_t mode;
-        uint32_t limitedKeeps;
-    } cases[] = {{0, 0x8FF}, {1, 0x800}};
-    for (const Case& k : cases) {
-        padLimit = k.mode;
-        for (GamePadState& pad : pads)
-            pad.requested = pad.words[1] = 0x8FF;
-        AIGame_CharacterPass(nullptr);
-        EXPECT_EQ(pads[0].requested, k.limitedKeeps) << k.mode;
-        EXPECT_EQ(pads[0].words[1], k.limitedKeeps) << k.mode;
-        EXPECT_EQ(pads[1].requested, 0x8FFu) << "without state bit 10";
+    AIGame_CharacterPass(nullptr);
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(pads[i].requested, 0x8FFu) << i;
+        EXPECT_EQ(pads[i].words[1], 0x8FFu) << i;
     }
 }
 

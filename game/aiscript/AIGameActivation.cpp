@@ -231,14 +231,11 @@ int32_t AIAct_LastPartyActivate(RY_AIACT_ARGS)
                 break;
             }
     }
+    // The game keeps no party list, so it is always empty: the slot is the type's place among the DebugChar names.
     int32_t slot = -1;
-    if (!gAIGamePlacement.partyCount || gAIGamePlacement.partyCount() == 0) {
-        for (int32_t k = 0; k < typeCount && slot < 0; ++k)
-            if (types[k] == c->typeId)
-                slot = k;
-    } else if (gAIGamePlacement.partySlot) {
-        slot = gAIGamePlacement.partySlot(c->typeId);
-    }
+    for (int32_t k = 0; k < typeCount && slot < 0; ++k)
+        if (types[k] == c->typeId)
+            slot = k;
     if (slot < 0)
         return 1;
     c->typeBlock.action.flags &= ~0x200u; // no longer untaggable
@@ -256,14 +253,8 @@ int32_t AIAct_LastPartyActivate(RY_AIACT_ARGS)
 
 int32_t AIAct_ReEvaluateKrawlyGrid(RY_AIACT_ARGS)
 {
-    (void)system, (void)instance, (void)creature;
-    if (!first || !gAIGamePlacement.rebuildSwarmGrid)
-        return 1;
-    const char* area = AIGame_FindKeyValue(words, count, "PlayArea=");
-    bool dynamic = false;
-    for (int32_t i = 0; words && i < count; ++i)
-        dynamic |= Whole(words[i], "dynamic");
-    gAIGamePlacement.rebuildSwarmGrid(area, dynamic ? 1 : 0);
+    // No play-area rebuild of the creature-swarm grid is built: the row is done at once.
+    (void)system, (void)instance, (void)creature, (void)first, (void)words, (void)count;
     return 1;
 }
 

@@ -43,7 +43,6 @@ protected:
         Keep(gAIGameItemNameHook);
         Keep(gAIGameItemIndexHook);
         Keep(AIHook_FindCharacter);
-        Keep(gAIPassServices);
         Keep(gAISpawnerServices);
         Keep(gAIGameMotion);
         Keep(gAIGamePlacement);

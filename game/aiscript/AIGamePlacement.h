@@ -15,11 +15,6 @@ class AIConvexLocator;
 struct AIGamePlacementServices {
     // The activation hook: gives a player character the script of the game mode.
     void (*assignPlayerScript)(CharacterInstance* character, int32_t on) = nullptr;
-    // The swarm grid of a play area rebuilt; the split-screen co-op state.
-    void (*rebuildSwarmGrid)(const char* area, int32_t dynamic) = nullptr;
-    // The party list: its count, and the party slot of a character type (-1 none).
-    int32_t (*partyCount)() = nullptr;
-    int32_t (*partySlot)(int32_t type) = nullptr;
     // The front-end switch (hub, level select and front-end screens set it) and the notice switch.
     int32_t* frontEndSwitch = nullptr;
     int32_t* noticeSwitch = nullptr;

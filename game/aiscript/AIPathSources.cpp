@@ -79,8 +79,6 @@ uint32_t State(int32_t kind, void* source) { return source ? SourceState(kind, s
 
 } // namespace
 
-AIPathSourceReaders gAIPathSourceReaders;
-
 void* AIGame_PathSourceFind(int32_t kind, const char* name)
 {
     return name ? FindSource(kind, name) : nullptr;
@@ -92,7 +90,8 @@ int32_t AIGame_PathSourceTest(int32_t kind, void* source, int16_t index, uint8_t
     case kSpecial:
         if (!source || !(options & 1))
             return 1;
-        return gAIPathSourceReaders.attachedPasses && gAIPathSourceReaders.attachedPasses(source) ? 1 : 0;
+        // Our specials carry no attached object with a test of its own: an edge that asks for one stays closed.
+        return 0;
     case kGizmo:
         if (!source || index < 0)
             return 1;

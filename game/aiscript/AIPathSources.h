@@ -14,12 +14,6 @@ struct AIPathTimer {
 };
 extern AIPathTimer gAIPathTimer;
 
-// What the rules ask beyond the level's own objects (null: no).
-struct AIPathSourceReaders {
-    int32_t (*attachedPasses)(void* special) = nullptr; // a special's attached object's own test
-};
-extern AIPathSourceReaders gAIPathSourceReaders;
-
 // The source of a kind by name, or null.
 void* AIGame_PathSourceFind(int32_t kind, const char* name);
 // The kind's rule on its source (for the animated kinds the part before the frame test).

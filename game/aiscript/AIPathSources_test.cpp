@@ -20,16 +20,12 @@ class AIPathSourcesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedReaders = gAIPathSourceReaders;
         savedTimer = gAIPathTimer;
-        gAIPathSourceReaders = AIPathSourceReaders{};
     }
     void TearDown() override
     {
-        gAIPathSourceReaders = savedReaders;
         gAIPathTimer = savedTimer;
     }
-    AIPathSourceReaders savedReaders;
     AIPathTimer savedTimer;
 };
 
@@ -62,8 +58,6 @@ TEST_F(AIPathSourcesTest, SpecialsAndGizmos)
     int special = 0;
     EXPECT_EQ(AIGame_PathSourceTest(0, &special, -1, 0), 1);
     EXPECT_EQ(AIGame_PathSourceTest(0, &special, -1, 1), 0) << "option bit 0 needs the attached test";
-    gAIPathSourceReaders.attachedPasses = [](void*) { return 1; };
-    EXPECT_EQ(AIGame_PathSourceTest(0, &special, -1, 1), 1);
     EXPECT_FLOAT_EQ(AIGame_PathSourceFrameCount(0, nullptr), 1.0f);
 
     OutputGizmo gizmo;

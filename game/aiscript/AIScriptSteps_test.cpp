@@ -61,7 +61,6 @@ TEST(AIScriptSteps, TheFrameStepReDecidesTheLevelsControllersOnTheGameTimer)
 TEST(AIScriptSteps, PausingIsBlockedWhileThePartyFollowsItsLeader)
 {
     WorldInfo* keptWorld = gCurrentWorld;
-    const AIPassServices keptPass = gAIPassServices;
     const AISpawnerServices keptSpawners = gAISpawnerServices;
     const AIGamePlacementServices keptPlacement = gAIGamePlacement;
     const AIGameMotionServices keptMotion = gAIGameMotion;
@@ -85,7 +84,6 @@ TEST(AIScriptSteps, PausingIsBlockedWhileThePartyFollowsItsLeader)
     }
     gCurrentWorld = nullptr;
     AIPathControlSys_Delete(world.pathControl);
-    gAIPassServices = keptPass;
     gAISpawnerServices = keptSpawners;
     gAIGamePlacement = keptPlacement;
     gAIGameMotion = keptMotion;

@@ -97,12 +97,9 @@ bool DontFixToFloor(const CharacterInstance* c)
     return p && (p->riderFlags & kRiderDontFixToFloor);
 }
 
+// The type's default item of that item-table index, made from the level's item of its type, taken out and held.
 void GiveItem(CharacterInstance* c, uint32_t index)
 {
-    if (gAISpawnerServices.giveItem) {
-        gAISpawnerServices.giveItem(c, index);
-        return;
-    }
     WorldInfo* level = gCurrentWorld;
     ItemType* t = ItemType_GetByIndex(level, int32_t(index));
     GizItem* item = t ? GizItem_CreateFromType(level, t, 0, 0, nullptr) : nullptr;

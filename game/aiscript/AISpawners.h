@@ -44,9 +44,6 @@ struct AISpawnerPlacement {
 // The AI system's side (each null entry finds nothing or does nothing).
 struct AISpawnerServices {
     CharacterFormation* (*createFormation)(const AISpawnerRecord* spawner, float runSpeed) = nullptr;
-    // Gives the character its type's default item of that item-table index, taken out and held
-    // (null: the level's item types make it).
-    void (*giveItem)(CharacterInstance* c, uint32_t itemIndex) = nullptr;
 };
 extern AISpawnerServices gAISpawnerServices;
 // Set while no spawner makes characters.

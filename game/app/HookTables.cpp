@@ -614,8 +614,6 @@ const HookTable kHookTables[] = {
     // casts aim by the sight cone.
     RY_HOOKS(gPickServices),
     // game/characters, game/chartypes, game/aiscript, gameapi/ai: characters and AI
-    // padLimitMode optional: the cameras' pad-limit mode is not given; pads stay unmasked.
-    RY_HOOKS(gAIPassServices),
     // The framework's brains ask the game of its characters through these; the game's AI and link-traversal start-up
     // install them.
     // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a
@@ -626,8 +624,6 @@ const HookTable kHookTables[] = {
     // not given, and no spawner has a trigger area; a creature is then never shut in a crate, a flooded player stays
     // put, and trigger-area spawners run as always-on.
     RY_HOOKS(gCharacterDeadServices),
-    // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
-    // rebuild is not given; LastPartyActivate uses its DebugChar names, ReEvaluateKrawlyGrid does nothing.
     RY_HOOKS(gAIGamePlacement, assignPlayerScript),
     RY_HOOKS(gCharacterDrawServices, testVisible, modelInstance, drawInstance, hasLocator,
              drawGrappleLine, drawObjectAtLocator, drawThing, thingLoaded, drawSpecial, grappleHasRope, drawRing),
@@ -637,9 +633,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelScriptServices),
     // kindOf optional: nothing in play asks CharacterKind_GetSetting; its settings keep their defaults.
     RY_HOOKS(characterKindSettings),
-    // attachedPasses optional: the attached object's own test is not named; a path edge that asks for it stays
-    // closed.
-    RY_HOOKS(gAIPathSourceReaders),
     // createFormation optional: the formation group's respawn flag is not given and the dead-character update holds a
     // group's members until it is set; without a group a spawner's creatures stand in their columns and respawn one
     // by one.

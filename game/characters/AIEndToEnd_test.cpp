@@ -55,7 +55,6 @@ protected:
         Keep(gAIConditionTables);
         Keep(AIHook_FindCharacter);
         Keep(gAIPass);
-        Keep(gAIPassServices);
         Keep(gLevelAISystem);
         Keep(gLevelScriptServices);
         Keep(gAISpawnerServices);

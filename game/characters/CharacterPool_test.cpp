@@ -238,7 +238,6 @@ TEST_F(CharacterPoolTest, AnOrderGivenThroughARecordsScriptInstanceBecomesItsCre
 TEST_F(CharacterPoolTest, EveryRecordHasABrainThatTheLevelsAIManagerDrives)
 {
     Keep(gAICharacterHooks);
-    Keep(gAIPassServices);
     Keep(gAISpawnerServices);
     Keep(gAIGamePlacement);
     Keep(gAIGameMotion);
@@ -310,7 +309,6 @@ TEST_F(CharacterPoolTest, EveryRecordHasABrainThatTheLevelsAIManagerDrives)
 TEST_F(CharacterPoolTest, AComputerDrivenCharacterStepsTowardsItsGoalAndFightsItsTarget)
 {
     Keep(gAICharacterHooks);
-    Keep(gAIPassServices);
     Keep(gAISpawnerServices);
     Keep(gAIGamePlacement);
     Keep(gAIGameMotion);

@@ -8,8 +8,16 @@
 #include "game/characters/PlayersLevel.h"
 #include "game/chartypes/CharList.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
+#include "game/items/ItemUse.h"
+#include "game/items/ItemsInstall.h"
 #include "game/levels/GameWorld.h"
 #include "game/progress/LevelProgress.h"
 #include "gameapi/ai/AIData.h"
@@ -21,6 +29,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -410,15 +419,10 @@ TEST_F(LevelScriptsTest, DeactivationAndTheInactiveRecord)
 }
 
 // Each spawned character's side comes from its class bits (swapped in areas
-// that swap the sides), with the marks of +4760 and the spawner's item slot.
-TEST_F(LevelScriptsTest, SpawnedCharactersTakeTheirSideMarksAndItem)
+// that swap the sides), with the marks of +4760.
+TEST_F(LevelScriptsTest, SpawnedCharactersTakeTheirSideMarks)
 {
-    static std::vector<uint32_t> given;
-    given.clear();
     Keep(gCharacterLevel.swappedSides);
-    gAISpawnerServices.giveItem = [](CharacterInstance*, uint32_t index) { given.push_back(index); };
-    world.params[1].defaultItems[0] = 5;
-    world.params[1].defaultItems[1] = 6;
     struct Case {
         uint32_t kind;
         uint8_t area;
@@ -439,9 +443,7 @@ TEST_F(LevelScriptsTest, SpawnedCharactersTakeTheirSideMarksAndItem)
         AIConvexCreature& s = AddSpawner();
         s.characterId = 1;
         s.creatureCount = 1;
-        s.itemType = 1;
         *AISpawners_FlagWord(&system) = 0;
-        given.clear();
         AISpawners_CreateCharacters(&system);
         CharacterInstance* c = nullptr;
         for (int32_t i = 0; i < gCharacterCount; ++i)
@@ -450,20 +452,7 @@ TEST_F(LevelScriptsTest, SpawnedCharactersTakeTheirSideMarksAndItem)
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->sideFlags & (kCharSideBaddie | kCharSideNeutral), k.side) << k.kind << " " << int(k.area);
         EXPECT_EQ(c->flags4760 & 0x3, k.marks) << k.kind;
-        EXPECT_EQ(given, std::vector<uint32_t>{6}) << "the item of slot 1";
         Character_Remove(nullptr, c);
-    }
-    // Slots outside 0-2, and an empty slot, give nothing.
-    for (uint16_t slot : {uint16_t(3), uint16_t(2)}) {
-        Record(0).itemSlot = slot;
-        given.clear();
-        CharacterInstance* c = Take();
-        c->stateFlags |= kCharStateMask;
-        c->typeId = 1;
-        c->entry = &world.entries[1];
-        c->ai.spawnerSlot = 0;
-        Character_ReactivateAtSpawner(c, &system);
-        EXPECT_TRUE(given.empty()) << slot;
     }
 }
 
@@ -576,6 +565,95 @@ TEST_F(LevelScriptsTest, DeactivationSwitchesLightsOffAndMarksTheSpawner)
     EXPECT_EQ(head.light.enabled, 0);
     lights->head = nullptr;
     AIGame_SetCharacterLookup(nullptr);
+}
+
+constexpr GizmoTypeTableRow kSpawnerItemTypes[] = {{GizItem_Register, "GizItems"}, {nullptr, nullptr}};
+
+// The spawners over a level with its real item gizmos: a placed key and gem for
+// a spawned character's item to be made from.
+class LevelScriptsItemsTest : public gizmo_test::GizmoFixtureOn<LevelScriptsTest> {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kSpawnerItemTypes; }
+    void SetUp() override
+    {
+        keptItemType_ = gGizItemType;
+        GizmoFixtureOn::SetUp();
+        Keep(gGizItemHooks);
+        Keep(gItemUseServices);
+        Items_InstallServices();
+        world.levelProgress[0] = &progress;
+        specials_.emplace(world);
+        specials_->Add("key_obj");
+        specials_->Add("gem_obj");
+        ItemTypes_RemoveAll();
+        static const char kText[] = "item_type Key\n obj key_obj\n}\nitem_type Gem\n obj gem_obj\n}\n";
+        uint8_t* at = region_;
+        uint8_t* end = region_ + sizeof region_;
+        types_ = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kText), sizeof kText - 1, &at, &end);
+        ASSERT_NE(types_, nullptr);
+        ItemTypes_AddContainer(nullptr, types_);
+        ItemTypes_ResolveAll(nullptr, 0);
+        for (int32_t i = 0; i < 2; ++i) {
+            auto* placed = static_cast<GizItem*>(GizmoManager::CreateGizmo(Items(), &world, nullptr, 0, 0));
+            std::strcpy(placed->name, i ? "gem" : "key");
+            placed->type = &types_->records[i];
+        }
+    }
+    void TearDown() override
+    {
+        GizmoFixtureOn::TearDown();
+        specials_.reset(); // after the items that show them
+        ItemTypes_RemoveAll();
+        world.levelProgress[0] = nullptr;
+        gGizItemType = keptItemType_;
+    }
+    GizmoManager* Items() { return GizmoSys_GetManager(sys, gGizItemType); }
+    int32_t CountOf(const ItemType* type)
+    {
+        int32_t n = 0;
+        for (GizmoBase* g = Items()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+            n += static_cast<GizItem*>(g)->type == type;
+        return n;
+    }
+    CharacterParams& Params(int32_t type) { return CharacterMakeTest::world.params[size_t(type)]; }
+
+    alignas(16) uint8_t region_[1 << 14] = {};
+    ItemTypeTable* types_ = nullptr;
+    int32_t keptItemType_ = -1;
+    std::optional<gizmo_test::LevelSpecials> specials_;
+};
+
+// A spawned character is handed its type's default item of the spawner's slot,
+// made from the level's item of that type; a slot outside 0-2, or an
+// empty one, gives nothing.
+TEST_F(LevelScriptsItemsTest, ASpawnedCharacterCarriesTheItemOfItsSpawnersSlot)
+{
+    const ItemType* gem = &types_->records[1];
+    Params(1).defaultItems[0] = 0;
+    Params(1).defaultItems[1] = 1;
+    AIConvexCreature& s = AddSpawner();
+    s.characterId = 1;
+    s.creatureCount = 1;
+    s.itemType = 1;
+    AISpawners_CreateCharacters(&system);
+    CharacterInstance* c = nullptr;
+    for (int32_t i = 0; i < gCharacterCount; ++i)
+        if (gCharacterInstances[i].stateFlags & kCharInUse)
+            c = &gCharacterInstances[i];
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(CountOf(gem), 2) << "a gem made beside the placed one";
+    const ItemSlot* first = Character_ItemArea(c)->itemList.first;
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->item, nullptr);
+    EXPECT_EQ(first->item->type, gem) << "the item of slot 1";
+    EXPECT_EQ(first->item->owner, c);
+    EXPECT_EQ(first->next, nullptr) << "one item";
+    for (uint16_t slot : {uint16_t(3), uint16_t(2)}) {
+        Record(0).itemSlot = slot;
+        Character_ReactivateAtSpawner(c, &system);
+        EXPECT_EQ(Character_ItemArea(c)->itemList.first, nullptr) << slot;
+    }
+    Character_Remove(nullptr, c);
 }
 
 } // namespace
