@@ -577,14 +577,10 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSpecialHooks, destroyObject, frameTime, partController, partCount, partObject, createController,
              destroyController),
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
-    // captureFrame stays: the copy of the frame is the render device's.
-    RY_HOOKS(gFrameFxServices, captureFrame),
     // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes
     // carry no setup records; names bind through the framework's tables.
     // findCharacter stays: the framework's binding cannot link the game's character list; the game installs it.
     RY_HOOKS(gCutsceneBindServices, findCharacter),
-    // evaluate optional: the step itself samples the actors' joint output and show tracks and evaluates the nodes.
-    RY_HOOKS(gSceneAnimHooks),
     // tell optional: nothing in the game listens to the clock's tick count.
     RY_HOOKS(clockSettings),
     // game/actions, game/vehicles: actions and vehicles
