@@ -541,8 +541,6 @@ const HookTable kHookTables[] = {
     // rumbleAll stays: the pad rumble is a device.
     RY_HOOKS(gBlastServices, rumbleAll),
     RY_HOOKS(gBoltDrawServices, draw),
-    // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.
-    RY_HOOKS(gMiniCutCaptions),
     // levels, camera, specials, cutscenes, builder, pickups, transitions, app and the framework side
     // maxJoltDistance optional: no level keyword sets a maximum jolt distance; without it a jolt from a source position
     // only turns the axis.
