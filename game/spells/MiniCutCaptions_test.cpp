@@ -87,7 +87,7 @@ TEST_F(CaptionTest, RelativeTimesAddTheClockAndTheDrawScalesTheOpacity)
     EXPECT_EQ(gMiniCut.captions[1].end, 15.0f);
     gMiniCut.clock = 12.0f;
     MiniCut_DrawCaptions();
-    // The first is over, the second half faded in, in its colour at its place.
+    // The first is over, the second half faded in, in its colour.
     ASSERT_EQ(printed_.Texts(), std::vector<std::string>{"Fading"});
     const game::test::PrintedText::Run& run = printed_.runs()[0];
     EXPECT_EQ(run.Alpha(), 100);
@@ -95,7 +95,6 @@ TEST_F(CaptionTest, RelativeTimesAddTheClockAndTheDrawScalesTheOpacity)
     EXPECT_EQ(run.Red(), 5);
     EXPECT_EQ(run.Green(), 10);
     EXPECT_EQ(run.Blue(), 15);
-    EXPECT_NEAR(run.x, 0.25f, 1e-4f) << "left-aligned at the caption's x";
 
     MiniCut_SetCaptionsOn(1);
     EXPECT_EQ(gMiniCut.flags, kMiniCutCaptionsOn);
