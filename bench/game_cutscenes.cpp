@@ -131,8 +131,7 @@ void BM_CutsceneTextsLineCountFloor(benchmark::State& state)
 }
 BENCHMARK(BM_CutsceneTextsLineCountFloor);
 
-// 60 looping instances stepped once a frame; the node evaluation counts
-// the nodes of each (64) so the per-node cost of the step shows.
+// 60 looping instances stepped once a frame.
 void BM_SceneAnimUpdateAll(benchmark::State& state)
 {
     SceneAnim_ClearAll();
@@ -145,15 +144,9 @@ void BM_SceneAnimUpdateAll(benchmark::State& state)
         p->state |= kSceneAnimRepeat;
         SceneAnim_Start(p.get(), 1.0f);
     }
-    static float sink;
-    gSceneAnimHooks.evaluate = [](SceneAnimInstance*, int32_t, float t) {
-        for (int n = 0; n < 64; ++n)
-            sink += t * static_cast<float>(n);
-    };
     for (auto _ : state)
         SceneAnim_UpdateAll(0, 0, 1.0f);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 60 * 64));
-    gSceneAnimHooks = {};
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 60));
     SceneAnim_ClearAll();
 }
 BENCHMARK(BM_SceneAnimUpdateAll);

@@ -132,7 +132,6 @@ protected:
         savedSaveData_ = gSaveData;
         // The permanent load makes its camera and font mode current, and
         // sets up the still screen and the frame's freeze queries.
-        savedFx_ = gFrameFxServices;
         savedStill_ = gStillScreen;
         savedMaterials_ = FrameFx_Materials();
         savedCamera_ = ryFrameState.currentCamera;
@@ -156,7 +155,6 @@ protected:
         RyQFntSetMode(savedFontMode_);
         gMenuSystem = savedMenus_;
         gSaveData = savedSaveData_;
-        gFrameFxServices = savedFx_;
         gStillScreen = savedStill_;
         FrameFx_Materials() = savedMaterials_;
         gRecorder = nullptr;
@@ -264,7 +262,6 @@ protected:
     int32_t savedFontMode_ = 0;
     MenuSystem savedMenus_{};
     SaveData savedSaveData_{};
-    FrameFxServices savedFx_{};
     StillScreenState savedStill_{};
     FrameFxMaterials savedMaterials_{};
     bool builtThing_ = false;

@@ -489,8 +489,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gWandLight, rumbleFrames),
     // rumbleAll stays: the pad rumble is a device.
     RY_HOOKS(gBlastServices, rumbleAll),
-    // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.
-    RY_HOOKS(gMiniCutCaptions),
     // levels, camera, specials, cutscenes, builder, pickups, transitions, app and the framework side
     // maxJoltDistance optional: no level keyword sets a maximum jolt distance; without it a jolt from a source position
     // only turns the axis.
@@ -523,14 +521,10 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSpecialHooks, destroyObject, frameTime, partController, partCount, partObject, createController,
              destroyController),
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
-    // captureFrame stays: the copy of the frame is the render device's.
-    RY_HOOKS(gFrameFxServices, captureFrame),
     // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes
     // carry no setup records; names bind through the framework's tables.
     // findCharacter stays: the framework's binding cannot link the game's character list; the game installs it.
     RY_HOOKS(gCutsceneBindServices, findCharacter),
-    // evaluate optional: the step itself samples the actors' joint output and show tracks and evaluates the nodes.
-    RY_HOOKS(gSceneAnimHooks),
     // tell optional: nothing in the game listens to the clock's tick count.
     RY_HOOKS(clockSettings),
     // game/actions, game/vehicles: actions and vehicles

@@ -434,7 +434,6 @@ TEST(GamePanelFreezeFade, TheUpdateMovesTheFreezeFadeUnlessAStillIsBeingTaken)
     const float savedTime = Game_FrameTime;
     const float savedFade = gFreezeFade;
     const StillScreenState savedStill = gStillScreen;
-    const FrameFxServices savedFx = gFrameFxServices;
     VirtualSplitScreen* const savedSplit = Framework_GetSplitScreen();
     Framework_SetSplitScreen(nullptr); // one view
     Game_FrameTime = 0.1f;
@@ -455,7 +454,6 @@ TEST(GamePanelFreezeFade, TheUpdateMovesTheFreezeFadeUnlessAStillIsBeingTaken)
         panel.Update(nullptr, nullptr, 0);
         EXPECT_NEAR(gFreezeFade, 0.7f, 1e-5f) << "the hold has counted down";
     }
-    gFrameFxServices = savedFx;
     Framework_SetSplitScreen(savedSplit);
     gStillScreen = savedStill;
     gFreezeFade = savedFade;

@@ -7,7 +7,6 @@
 #include "game/hud/WorldText.h"
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
-#include "game/transitions/StillScreenCapture.h"
 #include "game/app/GameModes.h"
 #include "game/basics/PermBuffer.h"
 #include "game/app/NeighbourSteps.h"
@@ -31,13 +30,6 @@
 #include <new>
 
 int32_t gHudPending = 0;
-
-void ScreenOverlay_InstallFreezeQueries()
-{
-    // The still is the render core's copy of the drawn view.
-    if (!gFrameFxServices.captureFrame)
-        gFrameFxServices.captureFrame = StillScreen_CaptureFrame;
-}
 
 void ScreenOverlay_Step() { FrameFx_UpdateFreeze(); }
 void GamePanels_Reset()
@@ -105,7 +97,6 @@ void ScreenDraw_InitPerm()
 {
     StillScreen_Create();
     FrameFx_CreateOverlayMaterials();
-    ScreenOverlay_InstallFreezeQueries();
 }
 void ButtonName_MapAlias(const char* action, char* out)
 {

@@ -7,8 +7,6 @@
 
 // The freeze decision of the frame (the still behind menus and fades).
 void ScreenOverlay_Step();
-// The game's answers to the freeze decision's questions.
-void ScreenOverlay_InstallFreezeQueries();
 // Resets the two game panels when present.
 void GamePanels_Reset();
 // The game's HUD panel thing, made once at start-up in the global container,

@@ -17,7 +17,6 @@
 #include "game/app/GameModes.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/transitions/FrameFx.h"
-#include "game/transitions/StillScreenCapture.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "tools/testmain/TestSupport.h"
@@ -35,7 +34,6 @@ protected:
     void SetUp() override
     {
         Keep(gStillScreen);
-        Keep(gFrameFxServices);
         Keep(gGameFramework);
         Keep(gCurrentWorld);
         Keep(gTitlesLevel);
@@ -56,7 +54,6 @@ protected:
         Keep(gLanguageChangeHook);
         Keep(Game_FrameTime);
         gStillScreen = StillScreenState{};
-        gFrameFxServices = FrameFxServices{};
         FrameFx_Materials() = FrameFxMaterials{};
         Game_FrameTime = 0.1f;
     }
@@ -115,7 +112,6 @@ TEST_F(HudStepsTest, ThePermanentSetUpMakesTheStillAndOverlayMaterialsOnce)
 
 TEST_F(HudStepsTest, TheTitlesLevelAndTheAreaFlagsFeedTheFreeze)
 {
-    ScreenOverlay_InstallFreezeQueries();
     LevelRecord titles, other;
     AreaRecord area;
     WorldInfo world;
@@ -154,7 +150,6 @@ TEST_F(HudStepsTest, TheTitlesLevelAndTheAreaFlagsFeedTheFreeze)
     Framework_SetSplitScreen(nullptr);
     EXPECT_EQ(FrameFx_OneView(), 1);
     EXPECT_EQ(FrameFx_SplitScreenShown(), 0);
-    EXPECT_EQ(gFrameFxServices.captureFrame, &StillScreen_CaptureFrame);
     Framework_SetSplitScreen(split);
 }
 
@@ -162,7 +157,6 @@ TEST_F(HudStepsTest, TheTitlesLevelAndTheAreaFlagsFeedTheFreeze)
 // status and credits levels and full-screen text levels.
 TEST_F(HudStepsTest, TheOverlayStepsOnlyTheLevelsWithoutAHud)
 {
-    ScreenOverlay_InstallFreezeQueries();
     LevelRecord level, titles, status;
     AreaRecord area;
     WorldInfo world;
@@ -338,7 +332,6 @@ TEST(ButtonNameAliasTest, ActionWordsBecomeGlyphNamesInAnyCase)
 // in the first frames of play by the play timer's frame count.
 TEST_F(HudStepsTest, TheBlackCrossFadeWaitsOnTheGameThingsModeAndThePlayTimer)
 {
-    ScreenOverlay_InstallFreezeQueries();
     const bool built = KuboGameThing_Instance() == nullptr;
     if (built)
         GameThingGlobals_Initialise(1, 0xFFFF);

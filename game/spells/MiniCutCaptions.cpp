@@ -6,13 +6,13 @@
 #include "game/hud/Hints.h"
 #include "game/app/PermData.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 
 #include <algorithm>
 #include <cstring>
 
 MiniCutRecord gMiniCut;
-MiniCutCaptionHooks gMiniCutCaptions;
 
 void MiniCut_Clear() { gMiniCut = MiniCutRecord{}; }
 
@@ -51,9 +51,10 @@ void MiniCut_DrawCaptions()
         if (gMiniCut.clock < c.start || gMiniCut.clock > c.end)
             continue;
         const float f = MiniCut_CaptionFactor(c, gMiniCut.clock);
-        if (gMiniCutCaptions.printBox)
-            gMiniCutCaptions.printBox(c.text, c.style, static_cast<uint8_t>(static_cast<float>(c.style[0]) * f),
-                                      c.box);
+        // Style: opacity, red, green, blue, alignment; a box of the fit width with no line limit.
+        GUIText_PrintBox(c.text, c.layout[0], c.layout[1], 1.0f, c.layout[2], c.layout[3], 1.0f, c.style[4], c.style[1],
+                         c.style[2], c.style[3], c.layout[4], 0, nullptr, false,
+                         static_cast<uint8_t>(static_cast<float>(c.style[0]) * f), false);
     }
 }
 

@@ -16,7 +16,7 @@ constexpr int32_t kCaptionLayoutValues = 5;
 
 struct MiniCutCaption {
     const char* text = nullptr;
-    uint8_t style[5] = {}; // the first is the opacity, 0 to 255
+    uint8_t style[5] = {}; // opacity (0 to 255), red, green, blue, alignment (GUITextAlign)
     float start = 0.0f;
     float end = 0.0f;
     float fade = 0.0f;
@@ -44,12 +44,6 @@ struct MiniCutRecord {
     float clock = 0.0f;
 };
 extern MiniCutRecord gMiniCut;
-
-// The box print with an opacity; its owner installs it.
-struct MiniCutCaptionHooks {
-    void (*printBox)(const char* text, const uint8_t* style, uint8_t opacity, const int32_t* box) = nullptr;
-};
-extern MiniCutCaptionHooks gMiniCutCaptions;
 
 void MiniCut_Clear();
 void MiniCut_AddCaption(const MiniCutCaptionDef* definition);

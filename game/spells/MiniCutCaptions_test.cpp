@@ -11,6 +11,8 @@
 #include "game/characters/CharacterInstance.h"
 
 #include "game/hud/KuboapiText.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
+#include "gameapi/gui/GUITextPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -21,27 +23,11 @@
 
 namespace {
 
-std::vector<int32_t>* gPrinted = nullptr;
-
 class CaptionTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_ = gMiniCutCaptions;
-        MiniCut_Clear();
-        gPrinted = &printed;
-        gMiniCutCaptions.printBox = [](const char*, const uint8_t*, uint8_t opacity, const int32_t*) {
-            gPrinted->push_back(opacity);
-        };
-    }
-    void TearDown() override
-    {
-        MiniCut_Clear();
-        gMiniCutCaptions = saved_;
-        gPrinted = nullptr;
-    }
-    std::vector<int32_t> printed;
-    MiniCutCaptionHooks saved_;
+    void SetUp() override { MiniCut_Clear(); }
+    void TearDown() override { MiniCut_Clear(); }
+    game::test::PrintedText printed_; // the real text printer, read back
 };
 
 TEST_F(CaptionTest, AtMostEightAndNoneWithoutText)
@@ -78,13 +64,22 @@ TEST_F(CaptionTest, RelativeTimesAddTheClockAndTheDrawScalesTheOpacity)
 {
     gMiniCut.clock = 10.0f;
     MiniCutCaptionDef d;
-    d.textId = 1;
+    d.text = "Over";
     d.style[0] = 200;
     d.start = 1.0f;
     d.end = 5.0f;
     d.fade = 2.0f;
     d.flags = kCaptionStartRelative;
     MiniCut_AddCaption(&d);
+    d.text = "Fading";
+    d.style[1] = 10; // red, green, blue
+    d.style[2] = 20;
+    d.style[3] = 30;
+    d.style[4] = GUITextAlign::kLeft;
+    d.layout[0] = 0.25f; // x, y, x scale, y scale, fit width
+    d.layout[1] = 0.5f;
+    d.layout[2] = d.layout[3] = 1.0f;
+    d.layout[4] = 10.0f;
     d.flags = kCaptionStartRelative | kCaptionEndRelative;
     MiniCut_AddCaption(&d);
     EXPECT_EQ(gMiniCut.captions[0].start, 11.0f);
@@ -92,7 +87,14 @@ TEST_F(CaptionTest, RelativeTimesAddTheClockAndTheDrawScalesTheOpacity)
     EXPECT_EQ(gMiniCut.captions[1].end, 15.0f);
     gMiniCut.clock = 12.0f;
     MiniCut_DrawCaptions();
-    EXPECT_EQ(printed, std::vector<int32_t>{100}); // the first is over, the second half faded in
+    // The first is over, the second half faded in, in its colour.
+    ASSERT_EQ(printed_.Texts(), std::vector<std::string>{"Fading"});
+    const game::test::PrintedText::Run& run = printed_.runs()[0];
+    EXPECT_EQ(run.Alpha(), 100);
+    // The printer's colours run at half intensity (128 is full).
+    EXPECT_EQ(run.Red(), 5);
+    EXPECT_EQ(run.Green(), 10);
+    EXPECT_EQ(run.Blue(), 15);
 
     MiniCut_SetCaptionsOn(1);
     EXPECT_EQ(gMiniCut.flags, kMiniCutCaptionsOn);

@@ -4,6 +4,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/transitions/ScreenFade.h"
+#include "game/transitions/StillScreenCapture.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
@@ -25,7 +26,6 @@
 #include <iterator>
 
 StillScreenState gStillScreen;
-FrameFxServices gFrameFxServices;
 float gFreezeFade = 0.0f;
 float gLetterboxAmount = 0.0f;
 FogColours gFogColours;
@@ -35,8 +35,6 @@ float WorldFadeLevelTarget = 1.0f;
 
 namespace {
 FrameFxMaterials gMaterials;
-
-int32_t Ask(int32_t (*q)()) { return q ? q() : 0; }
 } // namespace
 
 FrameFxMaterials& FrameFx_Materials() { return gMaterials; }
@@ -189,9 +187,9 @@ void StillScreen_Capture()
     if (!FrameFx_OneView() || !gStillScreen.requested)
         return;
     gStillScreen.requested = 0;
-    // Without a copy of the frame nothing is ready, and the still kinds draw
-    // none of it.
-    if (!Ask(gFrameFxServices.captureFrame))
+    // Without a copy of the frame (no render device) nothing is ready, and
+    // the still kinds draw none of it.
+    if (!StillScreen_CaptureFrame())
         return;
     gStillScreen.ready = 1;
     gFreezeFade = 0.0f;

@@ -29,14 +29,6 @@ struct FrameFxMaterials {
 };
 FrameFxMaterials& FrameFx_Materials();
 
-// What the frame effects ask of the framework and the render core (a null
-// entry answers 0 or does nothing).
-// This stays an entry: the copy is the render device's, of its back buffer.
-struct FrameFxServices {
-    // Copies the rendered frame into the still texture; 1 when it did.
-    int32_t (*captureFrame)() = nullptr;
-};
-extern FrameFxServices gFrameFxServices;
 // The framework's split screen shows two views; otherwise the frame has one.
 int32_t FrameFx_SplitScreenShown();
 int32_t FrameFx_OneView();

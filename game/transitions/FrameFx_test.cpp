@@ -28,7 +28,6 @@ namespace {
 
 class FrameFxTest : public ::testing::Test {
 protected:
-    FrameFxServices savedFx_ = gFrameFxServices;
     StillScreenState savedStill_ = gStillScreen;
     float savedFrameTime_ = Game_FrameTime;
     float savedFreeze_ = gFreezeFade;
@@ -61,7 +60,6 @@ protected:
 
     void SetUp() override
     {
-        gFrameFxServices = FrameFxServices{};
         Split(false);
         gStillScreen = StillScreenState{};
         for (MenuRepeatState& m : gMenuRepeat)
@@ -71,7 +69,6 @@ protected:
     void TearDown() override
     {
         Framework_SetSplitScreen(savedSplit_);
-        gFrameFxServices = savedFx_;
         gStillScreen = savedStill_;
         Game_FrameTime = savedFrameTime_;
         gFreezeFade = savedFreeze_;
@@ -87,29 +84,29 @@ protected:
 
 TEST_F(FrameFxTest, StillRequestsAndCaptures)
 {
-    static int32_t captured;
-    captured = 1;
-    gFrameFxServices.captureFrame = [] { return captured; };
-
+    // Here no render device runs: the frame cannot be copied, so a capture
+    // takes the request and leaves nothing ready (the device's copy is
+    // StillScreenOnTheDevice's).
     StillScreen_Request(1);
     EXPECT_EQ(StillScreen_IsRequested(), 1);
     gFreezeFade = 0.7f;
     StillScreen_Capture();
     EXPECT_EQ(StillScreen_IsRequested(), 0);
-    EXPECT_EQ(gStillScreen.ready, 1);
-    EXPECT_EQ(gFreezeFade, 0.0f);
-    EXPECT_EQ(StillScreen_IsShowing(), 0) << "ready but not shown";
+    EXPECT_EQ(gStillScreen.ready, 0);
+    EXPECT_EQ(gStillScreen.texture, 0) << "no still texture without a device";
+    EXPECT_EQ(gFreezeFade, 0.7f) << "the fade restarts only over a captured still";
     gStillScreen.show = 1;
-    EXPECT_EQ(StillScreen_IsShowing(), 1);
+    EXPECT_EQ(StillScreen_IsShowing(), 0) << "shown but nothing ready";
 
-    // Split screen keeps the ready still.
+    // A still captured earlier: split screen keeps it.
+    gStillScreen.ready = 1;
     Split(true);
     StillScreen_Request(1);
     EXPECT_EQ(gStillScreen.ready, 1);
     EXPECT_EQ(StillScreen_IsRequested(), 0);
-    // Outside split screen a request drops it; a failed copy leaves none ready.
+    EXPECT_EQ(StillScreen_IsShowing(), 1);
+    // Outside split screen a request drops it; the failed copy leaves none ready.
     Split(false);
-    captured = 0;
     StillScreen_Request(1);
     EXPECT_EQ(gStillScreen.ready, 0);
     StillScreen_Capture();

@@ -27,7 +27,6 @@ namespace {
 class ScreenFadeTest : public ::testing::Test {
 protected:
     game::test::ScreenDraws screen_; // the 2-D drawing, read back from the engine
-    FrameFxServices savedFx_ = gFrameFxServices;
     StillScreenState savedStill_ = gStillScreen;
     FrameFxMaterials savedMaterials_ = FrameFx_Materials();
     float savedFrameTime_ = Game_FrameTime;
@@ -41,7 +40,6 @@ protected:
 
     void SetUp() override
     {
-        gFrameFxServices = FrameFxServices{};
         gStillScreen = StillScreenState{};
         FrameFx_Materials().fade = screen_.Material();
         ScreenFade_RegisterKinds(&gScreenFadeTable);
@@ -60,7 +58,6 @@ protected:
                 ResetOf(k);
         gScreenFadeCurrent = nullptr;
         gScreenFadeDelay = 0;
-        gFrameFxServices = savedFx_;
         gStillScreen = savedStill_;
         FrameFx_Materials() = savedMaterials_;
         Game_FrameTime = savedFrameTime_;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The still's texture and the copy of a frame into it, through the render
-// core: the default capture service of the frame effects.
+// core: the frame effects take their still with it.
 
 #include <cstdint>
 

@@ -30,9 +30,9 @@ protected:
     {
         ScreenFade_ClearCurrent();
         gScreenFadeTable = ScreenFadeTable{};
-        gFrameFxServices = savedFx_;
         StillScreen_ReleaseTexture();
         gStillScreen = savedStill_;
+        gFreezeFade = savedFreeze_;
         FrameFx_Materials() = savedMaterials_;
         ryCurrentView = savedView_;
         rig_.Stop();
@@ -69,8 +69,8 @@ protected:
     }
 
     DeviceFrame rig_;
-    FrameFxServices savedFx_ = gFrameFxServices;
     StillScreenState savedStill_ = gStillScreen;
+    float savedFreeze_ = gFreezeFade;
     FrameFxMaterials savedMaterials_ = FrameFx_Materials();
     int32_t savedView_ = ryCurrentView;
 };
@@ -79,8 +79,6 @@ TEST_F(StillScreenOnTheDevice, ACapturedFrameShowsUnderAndAfterACoveringFade)
 {
     ASSERT_TRUE(Create());
     ASSERT_TRUE(rig_.Start(kRed));
-    gFrameFxServices = FrameFxServices{};
-    gFrameFxServices.captureFrame = StillScreen_CaptureFrame;
     gStillScreen = StillScreenState{};
     StillScreen_Create();
     FrameFx_Materials() = FrameFxMaterials{};
@@ -88,11 +86,16 @@ TEST_F(StillScreenOnTheDevice, ACapturedFrameShowsUnderAndAfterACoveringFade)
     ScreenFade_RegisterKinds(&gScreenFadeTable);
     ryCurrentView = 0;
 
-    // The red frame is copied into the still, which both materials show.
+    // The red frame is copied into the still, which both materials show;
+    // the freeze fade starts again over it.
     StillScreen_Request(1);
+    gFreezeFade = 0.7f;
     const Colour red = Frame(false);
     EXPECT_EQ(red.r, 255u);
     ASSERT_EQ(gStillScreen.ready, 1);
+    EXPECT_EQ(StillScreen_IsRequested(), 0);
+    EXPECT_EQ(gFreezeFade, 0.0f);
+    EXPECT_EQ(StillScreen_IsShowing(), 0) << "ready but not shown";
     ASSERT_GT(gStillScreen.texture, 0);
     EXPECT_EQ(gStillScreen.materialA->textureId, gStillScreen.texture);
     EXPECT_EQ(gStillScreen.materialB->textureId, gStillScreen.texture);

@@ -31,7 +31,6 @@ protected:
     void SetUp() override
     {
         drawn.clear();
-        SceneAnimHooks_Reset();
         cutSceneHooks.draw = [](int32_t i, CutScenePlayer*, float t, int32_t) {
             drawn.push_back("actor " + std::to_string(i) + " " + std::to_string(static_cast<int>(t)) + " lights " +
                             std::to_string(GUILightStack_Depth()));
@@ -125,7 +124,6 @@ protected:
     void SetUp() override
     {
         drawn.clear();
-        SceneAnimHooks_Reset();
         cutSceneHooks.draw = [](int32_t i, CutScenePlayer*, float t, int32_t) {
             drawn.push_back("actor " + std::to_string(i) + " " + std::to_string(static_cast<int>(t)));
         };

@@ -24,12 +24,8 @@ void ReleaseSceneSlot(int32_t slot)
     SceneTable_RemoveScene(&gLevelEditor, slot, nullptr);
 }
 
-constexpr SceneAnimHooks kDefaultHooks{nullptr};
-
 } // namespace
 
-SceneAnimHooks gSceneAnimHooks = kDefaultHooks;
-void SceneAnimHooks_Reset() { gSceneAnimHooks = kDefaultHooks; }
 SceneAnimOutputs gSceneAnimOutputs{};
 uint32_t gSceneAnimFrameStamp = 1;
 uint8_t gCutsceneJointOutputActive = 0;
@@ -94,8 +90,6 @@ void Evaluate(SceneAnimInstance* p, int32_t frozen)
     p->evaluatedTime = p->time;
     EvaluateActors(p, EvalTime(p));
     SceneAnim_EvalNodes(p, frozen, 0, EvalTime(p));
-    if (gSceneAnimHooks.evaluate)
-        gSceneAnimHooks.evaluate(p, frozen, EvalTime(p));
     // Animated textures run with the clock, backwards under reverse evaluation.
     if (p->texAnims) {
         float advance = p->time - p->previousTime;
@@ -147,8 +141,6 @@ void Finalise(SceneAnimInstance* p, float time, bool animating, bool ended)
     p->mode &= ~(kSceneAnimHoldAtEnd | kSceneAnimEndAtMarker);
     EvaluateActors(p, EvalTime(p));
     SceneAnim_EvalNodes(p, 0, 1, EvalTime(p));
-    if (gSceneAnimHooks.evaluate)
-        gSceneAnimHooks.evaluate(p, 0, EvalTime(p));
     SceneAnim_ApplyNodeVisibility(p);
     // Live characters that play actors stay where the animation leaves them.
     const CutSceneData* d = p->base;

@@ -36,14 +36,6 @@ constexpr uint32_t kSceneAnimHoldAtEnd = 1u << 6;
 constexpr uint32_t kSceneAnimStepMark = 1u << 12;
 constexpr uint32_t kSceneAnimEndAtMarker = 1u << 15;
 
-// What the step hands on: evaluation at a time beside the nodes'. A null
-// entry does nothing.
-struct SceneAnimHooks {
-    void (*evaluate)(SceneAnimInstance* instance, int32_t frozen, float t);
-};
-extern SceneAnimHooks gSceneAnimHooks;
-void SceneAnimHooks_Reset();
-
 // Whether the instance is in view this step: beyond its cull distance from
 // the current camera (flag bit 9) or with its box, placed when the placement
 // is in use, outside the view (flag bit 8), it is not. Sets or clears the

@@ -2,6 +2,8 @@
 // the once-a-frame step of all instances and the blend pool's compaction.
 #include "gameapi/cutscene/SceneAnimInstance.h"
 
+#include "gameapi/cutscene/CutSceneImage_test.h"
+
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -18,13 +20,52 @@
 
 namespace {
 
+// A scene whose actors tell, after a step, whether it was evaluated and at
+// which frame: the witness is shown throughout, the marker only from frames
+// 2 and 17 up to the next whole frame.
+class MarkedScene {
+public:
+    MarkedScene()
+    {
+        using Key = cu2test::Cu2::ActorKey;
+        auto shown = [](float frame, uint8_t show) { return Key{frame, 0, 0, 0, 0, show, 0, 1, 0, 1, 1, 0}; };
+        cu2test::Cu2 image(12);
+        image.Actors({{"witness", CU2_ACTOR_INITIAL}, {"marker", CU2_ACTOR_INITIAL}});
+        image.ActorTracks(0, {shown(1.0f, 1)});
+        image.ActorTracks(1, {shown(1.0f, 0), shown(2.0f, 1), shown(3.0f, 0), shown(17.0f, 1), shown(18.0f, 0)});
+        bytes_ = image.bytes;
+        data_ = CutScene_FromImage(bytes_.data(), uint32_t(bytes_.size()), nullptr, nullptr, 1);
+    }
+    ~MarkedScene() { CutScene_ReleaseData(data_); }
+    MarkedScene(const MarkedScene&) = delete;
+    MarkedScene& operator=(const MarkedScene&) = delete;
+    void PlayOn(SceneAnimInstance* p)
+    {
+        p->base = data_;
+        p->actors = actors_;
+    }
+    // Whether the last step evaluated the scene; clears the witness for the next.
+    bool Evaluated()
+    {
+        const bool was = actors_[0].flag & 1u;
+        actors_[0].flag = 0;
+        return was;
+    }
+    bool AtMarkedFrame() const { return actors_[1].flag & 1u; }
+    CutSceneData* data() const { return data_; }
+
+private:
+    std::vector<uint8_t> bytes_;
+    CutSceneData* data_ = nullptr;
+    CutSceneActorInstance actors_[2] = {};
+};
+
 class SceneAnimTest : public ::testing::Test {
 protected:
     void SetUp() override { SceneAnim_ClearAll(); }
     void TearDown() override
     {
         SceneAnim_ClearAll();
-        SceneAnimHooks_Reset();
         CutScene_ResetBlendPool();
     }
     SceneAnimInstance* Make(float frames, float speed)
@@ -108,19 +149,31 @@ TEST_F(SceneAnimTest, HoldingRepeatingAndChainingAtTheEnd)
 
 TEST_F(SceneAnimTest, PausedAndFrozenStepsKeepTimeButEvaluate)
 {
+    MarkedScene scene;
+    ASSERT_NE(scene.data(), nullptr);
     SceneAnimInstance* p = Make(20.0f, 1.0f);
-    static std::vector<float> at;
-    at.clear();
-    gSceneAnimHooks.evaluate = [](SceneAnimInstance*, int32_t, float t) { at.push_back(t); };
-    SceneAnim_Update(p, 0, 0, 1.0f);
-    SceneAnim_Update(p, 0, 0, 1.0f);
-    p->state |= kSceneAnimPaused;
-    SceneAnim_Update(p, 0, 0, 1.0f);
-    p->state &= ~kSceneAnimPaused;
-    SceneAnim_Update(p, 1, 0, 1.0f);
-    p->state |= kSceneAnimReverseEval;
-    SceneAnim_Update(p, 0, 0, 1.0f);
-    EXPECT_EQ(at, (std::vector<float>{1.0f, 2.0f, 2.0f, 2.0f, 17.0f}));
+    scene.PlayOn(p);
+    struct Step {
+        const char* what;
+        uint32_t set, clear;
+        int32_t frozen;
+        float time;
+        bool marked; // evaluated at frame 2 or 17
+    } steps[] = {
+        {"the first step keeps frame 1", 0, 0, 0, 1.0f, false},
+        {"a plain step", 0, 0, 0, 2.0f, true},
+        {"paused", kSceneAnimPaused, 0, 0, 2.0f, true},
+        {"frozen", 0, kSceneAnimPaused, 1, 2.0f, true},
+        {"reverse evaluation reads frame 20 - 3", kSceneAnimReverseEval, 0, 0, 3.0f, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        p->state = (p->state | s.set) & ~s.clear;
+        SceneAnim_Update(p, s.frozen, 0, 1.0f);
+        EXPECT_FLOAT_EQ(p->time, s.time);
+        EXPECT_TRUE(scene.Evaluated());
+        EXPECT_EQ(scene.AtMarkedFrame(), s.marked);
+    }
 }
 
 TEST_F(SceneAnimTest, AllInstancesStepOnceAFrameAndTheStampSkipsZero)
@@ -190,9 +243,8 @@ TEST_F(SceneAnimTest, AnInstanceOutOfViewOrBeyondItsCullDistanceNeitherAdvancesN
     const RYCAMERA saved = ryFrameState.currentCamera;
     RYCAMERA& cam = ryFrameState.currentCamera;
     ry::test::LookAlongZ(cam);
-    static int evaluations = 0;
-    evaluations = 0;
-    gSceneAnimHooks.evaluate = [](SceneAnimInstance*, int32_t, float) { ++evaluations; };
+    MarkedScene scene;
+    ASSERT_NE(scene.data(), nullptr);
 
     struct Case {
         const char* what;
@@ -223,9 +275,13 @@ TEST_F(SceneAnimTest, AnInstanceOutOfViewOrBeyondItsCullDistanceNeitherAdvancesN
             p->origin[14] = -50.0f;
             p->state |= kSceneAnimPlaced;
         }
-        evaluations = 0;
+        scene.PlayOn(p);
+        scene.Evaluated();
+        int evaluations = 0;
         SceneAnim_Update(p, 0, 0, 1.0f); // the first step keeps frame 1
+        evaluations += scene.Evaluated();
         SceneAnim_Update(p, 0, 0, 1.0f);
+        evaluations += scene.Evaluated();
         EXPECT_EQ((p->state & kSceneAnimInView) != 0, c.inView);
         EXPECT_FLOAT_EQ(p->time, c.inView ? 2.0f : 1.0f);
         EXPECT_EQ(evaluations, c.inView ? 2 : 0);
