@@ -367,15 +367,10 @@ const HookTable kHookTables[] = {
     // The music streams play on the sound device: their busy state follows its playback.
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
     RY_HOOKS(gBuilderLevelServices, requestSaveLoad),
-    // stopRumble stays: it stops the pads' rumble, a device.
-    RY_HOOKS(gBuilderScreenServices, stopRumble),
     // waitStep stays: the load's wait is on the wall clock. slotInUse is still called through the table: the core
     // marks the builder file it wrote at index 0 while the start-up asks for the slot's own index.
     RY_HOOKS(gBuilderStartServices, slotInUse, waitStep),
-    // isGamepad stays: the players' pad slots come from the pad layer, which no test can drive.
-    RY_HOOKS(gBuilderHudServices, print, printBox, isGamepad),
-    // The test play's rumbles stay: they shake the pads, devices no test can drive.
-    RY_HOOKS(gBuilderTestPlayServices, rumbleAll, rumbleStrength),
+    RY_HOOKS(gBuilderHudServices, print, printBox),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
     // reflectionsOn optional: the game keeps no reflection switch; without it nothing is mirrored.
     RY_HOOKS(gCutsceneReflectionServices),
@@ -550,8 +545,7 @@ const HookTable kHookTables[] = {
     // counterIcon optional: the status display keeps no stud icon map; the stud counter draws without player icons.
     RY_HOOKS(gPickupHooks, modelHandle, drawModel),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
-    // rumble stays: it shakes the character's pad, a device.
-    RY_HOOKS(gBuilderPlayerServices, rumble, animId),
+    RY_HOOKS(gBuilderPlayerServices, animId),
     RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.
