@@ -376,7 +376,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneReflectionServices),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGizmoPainting, drawCharacters),
-    RY_HOOKS(gGizmoTurret, pad, rumbleSeconds, rumbleStrength, rumbleAll),
     // The framework's AI reads and moves the game's characters through these; the game's AI start-up installs them.
     RY_HOOKS(gAICharacterAccess, hasCharacter, yaw, areaMask, aiControlled, setPosition, areaIndex, radius, speed,
              index, playerIndex, personalName, onGround, perception),
@@ -398,8 +397,7 @@ const HookTable kHookTables[] = {
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
     // game/spells: spells and casting
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
-    // rumble stays: the pad rumble is a device.
-    RY_HOOKS(gShootingServices, rumble),
+    RY_HOOKS(gShootingServices),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
     // game/characters, game/actions, game/chartypes
     // Game levels
