@@ -444,8 +444,6 @@ const HookTable kHookTables[] = {
     // area records keep no reachability byte, and no door-marker particle, last-door record or door-use flags are
     // kept; exits consider the current area only.
     RY_HOOKS(gGizmoDoor),
-    // rumble stays: the pad rumble is a device.
-    RY_HOOKS(gGizmoLocomote, rumble),
     // needsPushAnim, markPushHint, findPushedObstacle, obstacleNeedsHelper, pushPermission, obstacleLocked,
     // obstacleTrack, obstaclePush, obstacleMoving, nearestObstacle optional: no spinner obstacle with a push track is
     // built and the game data has no push-animation bits; PushObstacle never starts.

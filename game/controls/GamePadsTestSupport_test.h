@@ -14,6 +14,7 @@ inline void GamePadsTest_PresentPad(RyPadRecord& record)
 }
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/controls/GamePads.h"
 
 #include <vector>
@@ -87,4 +88,24 @@ struct PlayerPadFor {
         c->typeBlock.control = &slot;
         c->stateFlags |= kCharPlayerControlled;
     }
+};
+
+// A player-controlled character with a pad in a player slot, the slot put back afterwards.
+class PadPlayerInSlot {
+public:
+    explicit PadPlayerInSlot(int32_t slot = 0) : slot_(slot), kept_(PlayerSlots[slot])
+    {
+        pad.Give(&character);
+        PlayerSlots[slot] = &character;
+    }
+    ~PadPlayerInSlot() { PlayerSlots[slot_] = kept_; }
+    PadPlayerInSlot(const PadPlayerInSlot&) = delete;
+    PadPlayerInSlot& operator=(const PadPlayerInSlot&) = delete;
+
+    CharacterInstance character{};
+    PlayerPadFor pad;
+
+private:
+    const int32_t slot_;
+    CharacterInstance* const kept_;
 };
