@@ -454,8 +454,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLocomoteCaster),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
-    // rumbleAndJolt stays: the pad rumble is a device.
-    RY_HOOKS(gBlowUpHooks, rumbleAndJolt, drawSpecialFaded),
+    RY_HOOKS(gBlowUpHooks, drawSpecialFaded),
     // groundProbe: the start-up's probe of the level's collision world; the block tests still stand on a room of
     // their own.
     RY_HOOKS(gGizmoPushblock, groundProbe),
@@ -525,8 +524,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSparkServices, rumble, random),
     // rumbleFrames stays: the pad rumble is a device.
     RY_HOOKS(gWandLight, rumbleFrames),
-    // rumbleAll stays: the pad rumble is a device.
-    RY_HOOKS(gBlastServices, rumbleAll),
     // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.
     RY_HOOKS(gMiniCutCaptions),
     // levels, camera, specials, cutscenes, builder, pickups, transitions, app and the framework side

@@ -1237,8 +1237,6 @@ protected:
             hookSlots_[i] = gItemHookSlots[i];
             gItemHookSlots[i] = nullptr;
         }
-        blasts_ = gBlastServices;
-        gBlastServices = BlastServices{};
         sight_ = gCharacterSight;
         world_ = gCurrentWorld;
         builderMode_ = gBuilderMode;
@@ -1256,7 +1254,6 @@ protected:
         Blasts_Clear();
         for (int i = 0; i < kItemHookSlots; ++i)
             gItemHookSlots[i] = hookSlots_[i];
-        gBlastServices = blasts_;
         gCharacterSight = sight_;
         gCurrentWorld = world_;
         gBuilderMode = builderMode_;
@@ -1284,7 +1281,6 @@ protected:
     ItemTypeTable* bombs_ = nullptr;
     LevelRecord record_;
     void* hookSlots_[kItemHookSlots] = {};
-    BlastServices blasts_;
     CharacterSightState sight_;
     WorldInfo* world_ = nullptr;
     int32_t builderMode_ = 0;
