@@ -469,8 +469,7 @@ const HookTable kHookTables[] = {
     // defaultLighting, drawGlow optional: no default-lighting routine or default glow objects are built; the cauldron
     // keeps the lights in force and draws no glow.
     RY_HOOKS(gItemDrawHooks),
-    // rumbleFor stays: the pad rumble is a device.
-    RY_HOOKS(gItemUseServices, castRay, createFlight, rumbleFor),
+    RY_HOOKS(gItemUseServices, castRay, createFlight),
     // game/hud bolt charges, game/spells, game/combat, the bolt, spell and target tables of game/actions
     // candidates, boltType, boltInFlight, launch, pathBlocked, casterOf, burst, trail, deflectBurst, rumble,
     // refillExtraOn, players, addMarker, spawnPickup, drawCharge, hitTarget, objectValid, drawObject optional: no
@@ -488,8 +487,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSpellModes),
     // ghosted, team, flies, boltImmune, blocks, specialHit, push, created optional: the part-bolt hit and deflect
     // routines have no caller in play (the spell-bolt code that runs them is not built).
-    // rumble stays a table entry: it ends at the pad's motor.
-    RY_HOOKS(gPartBoltServices, takeHit, rumble),
+    RY_HOOKS(gPartBoltServices, takeHit),
     // friendlyFireOff optional: the game gives no co-operative/versus flags; without it players' bolts hit each
     // other.
     // torpedoWaterHeight optional: the owner's water mode is not given; without it torpedoes fly on the bolt rules
@@ -521,7 +519,7 @@ const HookTable kHookTables[] = {
     // levelObjectTarget optional: the level-object cone search is not built; without it the gizmo targets answer.
     RY_HOOKS(gRangedServices),
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
-    RY_HOOKS(gSparkServices, rumble, random),
+    RY_HOOKS(gSparkServices, random),
     // rumbleFrames stays: the pad rumble is a device.
     RY_HOOKS(gWandLight, rumbleFrames),
     // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.

@@ -49,7 +49,6 @@ struct SparkServices {
     bool (*mover)(WorldInfo* world, int32_t index, SparkMover* out) = nullptr;
     // The point at a distance along the mover's path; false past its end.
     bool (*pathPoint)(WorldInfo* world, int32_t index, float distance, float out[3]) = nullptr;
-    void (*rumble)(CharacterInstance* c, float strength) = nullptr;
     float (*random)() = nullptr; // 0..1
 };
 extern SparkServices gSparkServices;
