@@ -509,8 +509,7 @@ const HookTable kHookTables[] = {
     // drawer are not given; without them the wheel draws nothing.
     RY_HOOKS(gChooseServices),
     // throwAbility optional: the definitions' throw ability is not given; without it no target is thrown.
-    // rumble, rumbleAll stay: the pad rumble is a device.
-    RY_HOOKS(gMagicCast, rumble, launch, rumbleAll),
+    RY_HOOKS(gMagicCast, launch),
     RY_HOOKS(gDetonatorServices, typeLoaded, createCharacter),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
     // pick takes characters only.
@@ -520,8 +519,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gRangedServices),
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
     RY_HOOKS(gSparkServices, random),
-    // rumbleFrames stays: the pad rumble is a device.
-    RY_HOOKS(gWandLight, rumbleFrames),
+    RY_HOOKS(gWandLight),
     // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.
     RY_HOOKS(gMiniCutCaptions),
     // levels, camera, specials, cutscenes, builder, pickups, transitions, app and the framework side
@@ -585,8 +583,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSpecialMoveServices, animFrame, takeHit, stunHit, voice, doomedVoice),
     // fireStep, hasAlternateFire optional: no fire routine nor alternate-fire bit is given; without them special kinds
     // do not fire.
-    // rumble stays: the pad rumble is a device.
-    RY_HOOKS(gSpecialControlServices, rumble),
+    RY_HOOKS(gSpecialControlServices),
     // pathDirection optional: the level's paths are not given; without it a vehicle never runs along a path.
     RY_HOOKS(gVehicleLocomoteServices),
     // targetListHolds, targetListEmpty, setPaused, restart, arm, inArea, shake, prompt optional: no level object
