@@ -652,9 +652,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubLabelSources),
     // padConnected stays: it asks the pad slots, a device.
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected),
-    // playModeFlags optional: no game-wide play-mode flags are set. rumbleAll stays: it shakes the pads, devices no
-    // test can drive.
-    RY_HOOKS(gShopServices, rumbleAll, createCategory),
+    // playModeFlags optional: no game-wide play-mode flags are set.
+    RY_HOOKS(gShopServices, createCategory),
     // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
     RY_HOOKS(gCharSelectServices),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
