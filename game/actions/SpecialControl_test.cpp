@@ -526,7 +526,7 @@ TEST_F(SpecialControlTest, ASimpleCharacterRunsOnlyTheInputFreeJumpAndStopsEarly
     EXPECT_LT(c->velocity[1], 0.0f) << "not following: it falls";
 }
 
-// The installed defaults on the character.
+// The default steps on the character.
 struct SpecialDefaultsTest : SpecialControlTest {
     int32_t savedAreaFlag = gVehicleAreaFlag;
     uint8_t savedNoLimit = gTempChangeNoTimeLimit;

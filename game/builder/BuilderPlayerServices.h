@@ -1,8 +1,8 @@
 #pragma once
 
-// What the builder's player routines reach outside the builder: pad
-// rumble, the animation of a builder role and the definition's ground-focus
-// flag. An empty entry gives the neutral answer.
+// What the builder's player routines reach outside the builder: the
+// animation of a builder role and the definition's ground-focus flag. An
+// empty entry gives the neutral answer.
 
 #include <cstdint>
 

@@ -54,7 +54,6 @@ constexpr int32_t kSoundExplosion = 140;
 // is no player's, and killing blasts only damage it.
 constexpr uint32_t kCharSpecialStatus = 0x2000u;
 
-
 // Immunity on (bit 0x40000000 of the movement flags) without 0x200 in the hits
 // that still hurt: no blast damages the character.
 bool Blast_Protected(const CharacterInstance* character);

@@ -39,8 +39,8 @@ struct SparkMover {
     float pathLength = 0.0f;
 };
 
-// The neighbours: the level's moving objects and their paths, the collision
-// cast, the particle emitter, the players; empty entries answer as absent.
+// The neighbours: the level's moving objects and their paths and the random
+// draw; empty entries answer as absent.
 struct SparkServices {
     int32_t sparkKind = -1;
     int16_t climbAction = -1;
