@@ -9,6 +9,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSecurity.h"
+#include "game/controls/GamePads.h"
+#include "game/controls/GamePadsTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/hud/WorldText.h"
 #include "game/sound/GameSounds.h"
@@ -94,6 +96,12 @@ struct AimingFixture : ::testing::Test {
     VirtualSplitScreen split{};
     VirtualSplitScreen* keptSplit = nullptr;
     static inline std::vector<std::pair<int32_t, int32_t>> requests; // (bolt, shots)
+    // Each player slot's pad, and the character made player of it: a fire request rumbles the pad.
+    static constexpr int32_t kPads = 4;
+    static inline GamePadState playerPads[kPads];
+    static inline RyPadRecord playerPadRecords[kPads];
+    static inline CharacterInstance* padOwners[kPads] = {};
+    PadRumbleEntry keptRumble = gPadRumble;
     // The aiming and refusal sounds on the real sound system.
     game::test::GameSounds gameSounds{kSoundAiming, kSoundRefused};
     // The players' type: the game's default data, which aims (one shoot target).
@@ -107,6 +115,13 @@ struct AimingFixture : ::testing::Test {
         gCharacterInstances = pool.data();
         gCharacterCount = kPoolSize;
         requests.clear();
+        for (int32_t i = 0; i < kPads; ++i) {
+            playerPads[i] = GamePadState{};
+            playerPadRecords[i] = RyPadRecord{};
+            GamePadsTest_PresentPad(playerPadRecords[i]);
+            playerPads[i].engineRecord = &playerPadRecords[i];
+            padOwners[i] = nullptr;
+        }
         playerParams = gCharacterParamsTemplate;
         playerType = CharListEntry{};
         playerType.params = &playerParams;
@@ -162,6 +177,7 @@ struct AimingFixture : ::testing::Test {
         gRangedServices = savedRanged;
         gRangedTargeting = savedSettings;
         gShootingServices = savedShooting;
+        gPadRumble = keptRumble;
         gAimCursorServices = savedCursor;
         GameFramework_SetViewCamera(nullptr, keptView, 0, 0);
         gWorldTextPool = keptPool;
@@ -190,6 +206,10 @@ struct AimingFixture : ::testing::Test {
         c.playerIndex = slot;
         c.onGround = 1;
         c.typeBlock.action.id = -1;
+        if (slot >= 0 && slot < kPads) {
+            c.typeBlock.control = &playerPads[slot];
+            padOwners[slot] = &c;
+        }
     }
     // Of the pool's characters only these are in use.
     void Listed(std::initializer_list<CharacterInstance*> listed)
@@ -214,10 +234,16 @@ struct AimingFixture : ::testing::Test {
         c.centre[2] = z;
         c.scaledRadius = 0.5f;
     }
+    // Each fire request as its rumble reaches the shooter's pad (two frames; a target's lock taps it for
+    // one): the bolt and shots asked.
     static void RecordShots()
     {
-        gShootingServices.rumble = [](CharacterInstance* c, int32_t) {
-            requests.emplace_back(c->fireBoltType, c->fireShots);
+        gPadRumble = [](RyPadRecord* pad, float seconds, int32_t, int32_t, float) {
+            if (seconds != 2.0f / Game_FrameRate)
+                return;
+            for (int32_t i = 0; i < kPads; ++i)
+                if (pad == &playerPadRecords[i] && padOwners[i])
+                    requests.emplace_back(padOwners[i]->fireBoltType, padOwners[i]->fireShots);
         };
     }
 };

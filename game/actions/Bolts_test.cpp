@@ -22,6 +22,7 @@
 #include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/actions/Freezing.h"
 #include "game/controls/GamePads.h"
+#include "game/controls/GamePadsTestSupport_test.h"
 #include "game/sound/GameSfx.h"
 #include "game/spells/SpellChoice.h"
 #include "game/actions/TargetRecord.h"
@@ -843,7 +844,6 @@ TEST_F(BoltsTest, APlayersBoltKillsTheLivePartItMeetsAndEndsThere)
 TEST_F(BoltsTest, ABlastKillsTheHittablePartInsideItsBox)
 {
     StartPartPool();
-    Keep(gBlastServices);
     std::vector<int32_t>& killed = killedParts_;
     auto make = [this](float x, uint32_t flags) { return MakePart(x, 0.0f, flags); };
     EffectPart* inside = make(1.0f, 0x2u | 0x8u);
@@ -852,10 +852,8 @@ TEST_F(BoltsTest, ABlastKillsTheHittablePartInsideItsBox)
     ASSERT_NE(inside, nullptr);
     ASSERT_NE(unflagged, nullptr);
     ASSERT_NE(outside, nullptr);
-    gBlastServices = BlastServices{};
-    static int rumbles = 0;
-    rumbles = 0;
-    gBlastServices.rumbleAll = [](float, float, int32_t) { ++rumbles; };
+    PadPlayerInSlot player;
+    PadRumbleRecorder rumble;
     Blasts_Clear();
     const float at[3] = {0.0f, 1.0f, 0.0f};
     Blast_Add(at, 2.0f, 0.5f, nullptr, -1, kBlastParts | kBlastRumble, 255);
@@ -865,7 +863,10 @@ TEST_F(BoltsTest, ABlastKillsTheHittablePartInsideItsBox)
     EXPECT_FALSE(inside->flags & PART_STATE_LIVE);
     EXPECT_TRUE(unflagged->flags & PART_STATE_LIVE);
     EXPECT_TRUE(outside->flags & PART_STATE_LIVE);
-    EXPECT_EQ(rumbles, 1) << "a hit rumbles the pads";
+    ASSERT_EQ(rumble.calls.size(), 1u) << "a hit rumbles the pads";
+    EXPECT_EQ(rumble.calls[0].pad, &player.pad.record);
+    EXPECT_EQ(rumble.calls[0].level, 127);
+    EXPECT_FLOAT_EQ(rumble.calls[0].seconds, 0.1f);
     EXPECT_EQ(Impacts(), 1) << "the stand-in bolt's impact effects play at the part";
     Blasts_Clear();
     Parts_Reset();

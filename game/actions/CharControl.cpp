@@ -592,7 +592,6 @@ void CharActions_InstallHooks()
 {
     CharActionRoutines_InstallIds();
     CharControl_InstallGizmoUseHooks();
-    SpecialControl_InstallHooks();
     MagicEffects_InstallHooks();
 }
 

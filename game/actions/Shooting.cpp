@@ -98,12 +98,7 @@ int32_t Shooting_PressedAgain(CharacterInstance* c)
 
 ShootingServices ShootingServices_Defaults()
 {
-    ShootingServices s;
-    s.rumble = [](CharacterInstance* c, int32_t frames) {
-        if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)
-            GamePad_RumbleFrames(pad, frames);
-    };
-    return s;
+    return ShootingServices{};
 }
 
 ShootingServices gShootingServices = ShootingServices_Defaults();
@@ -265,8 +260,9 @@ void Character_RequestShot(CharacterInstance* character, int32_t boltType, int32
     character->rangedStatus |= kFireRequested;
     if (character->playerIndex >= 0 && FacingLocked(character))
         return;
-    if (S().rumble)
-        S().rumble(character, 2); // no character type has the light-rumble bit
+    // no character type has the light-rumble bit
+    if (RyPadRecord* pad = character->typeBlock.control ? character->typeBlock.control->engineRecord : nullptr)
+        GamePad_RumbleFrames(pad, 2);
 }
 
 int32_t Character_AimingAllowed(CharacterInstance* character)

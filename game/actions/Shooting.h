@@ -23,8 +23,6 @@ struct ShootingServices {
     void (*playUpperBody)(CharacterInstance* character, int32_t animation) = nullptr;
     // The character is idle.
     bool (*idle)(const CharacterInstance* character) = nullptr; // optional: null is "in no action"
-    // The pad rumble.
-    void (*rumble)(CharacterInstance* character, int32_t frames) = nullptr;
     uint8_t blocked = 0;        // the game-wide block
     uint8_t keepAimStartOpen = 0; // the game option that lets a longer hold still start aiming
 };

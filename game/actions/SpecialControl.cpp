@@ -76,18 +76,12 @@ bool Has(const CharacterInstance* c, const char* keyword) { return c->entry && C
 bool On(const char* extra) { return Extras_IsOn(extra) != 0; }
 float Random01() { return float(Game_Random() & 0xFFFFu) / 65536.0f; }
 
-void Rumble(CharacterInstance* c, float level, float time)
-{
-    if (S().rumble)
-        S().rumble(c, level, time);
-}
-
 void GameSound(int32_t id, const float* position, uint32_t mask) { GameSfx_Play(id, position, mask); }
 void PlayNamed(const char* name, const float* position) { Sfx_PlayNamed(name, position); }
 void PlayNamedVolume(const char* name, const float* position, float volume) { Sfx_PlayNamedVolume(name, position, volume); }
 
 // A pad's rumble at a level for a time (0: the level alone); null: every player's pad.
-void PadRumble(CharacterInstance* c, float level, float time)
+void Rumble(CharacterInstance* c, float level, float time)
 {
     if (!c) {
         GamePad_RumbleAllPlayers(level, time, 0);
@@ -552,13 +546,6 @@ void SpecialControl_CameraJolt(CharacterInstance* c, float jolt)
 void SpecialControl_CameraShake(CharacterInstance* c, float strength, float time, float speed)
 {
     GameCam_SetShake(GameCam_ForCharacter(c), strength, time, speed, 1);
-}
-
-void SpecialControl_InstallHooks()
-{
-    SpecialControlServices& s = gSpecialControlServices;
-    if (!s.rumble)
-        s.rumble = PadRumble;
 }
 
 CharControlRoutine CharControl_RoutineForType(int32_t typeIndex)

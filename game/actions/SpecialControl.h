@@ -28,9 +28,6 @@ struct SpecialControlServices {
     void (*fireStep)(CharacterInstance* c, int32_t pressed, int32_t held, float t1, float t2) = nullptr;
     // The data's alternate-fire bit.
     int32_t (*hasAlternateFire)(const CharacterInstance* c) = nullptr;
-    // Rumbles a character's pad (null: every player's) at a level for a time (0: the level's own). Stays a
-    // hook: its one routine drives the pads' motors, which no unit test has.
-    void (*rumble)(CharacterInstance* c, float level, float time) = nullptr;
 };
 extern SpecialControlServices gSpecialControlServices;
 // Its former entries, called directly.
@@ -66,8 +63,4 @@ CharControlRoutine CharControl_RoutineForType(int32_t typeIndex);
 // attacker steps with no buttons, the SideViewTurn timer, the grapple
 // step, the vehicle lights and the physics pose sync.
 void SpecialControl_DefaultStep(CharacterInstance* character, SpecialStep step);
-// Fills the empty entries of gSpecialControlServices that have a default; and
-// the control routines' techno operator pad (the pad of the player working a
-// techno gizmo whose target is the character).
-void SpecialControl_InstallHooks();
 

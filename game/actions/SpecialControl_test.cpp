@@ -1,4 +1,5 @@
 #include "game/actions/SpecialControl.h"
+#include "game/controls/GamePadsTestSupport_test.h"
 
 #include "game/actions/ActionHandlers.h"
 #include "game/actions/ActionIds.h"
@@ -48,10 +49,6 @@
 
 namespace {
 
-struct Recorded {
-    std::vector<float> rumbles;
-};
-Recorded* gRec = nullptr;
 
 
 struct SpecialControlTest : ::testing::Test {
@@ -72,7 +69,8 @@ struct SpecialControlTest : ::testing::Test {
     ExtraDefinition definitions[5] = {{"CHEAT_POO", nullptr, 0}, {"CHEAT_POOMONEY", nullptr, 0},
         {"CHEAT_VEHICLESMARTBOMB", nullptr, 0}, {"CHEAT_BEEPBEEP", nullptr, 0}, {"CHEAT_TRACTORBEAM", nullptr, 0}};
     ExtraRecord extras[5];
-    Recorded rec;
+    PadRumbleRecorder rumble; // what the driver's pad is asked
+    RyPadRecord padRecord{};
     int16_t savedSample137 = gGameSfx.samples[137];
     std::unique_ptr<ry::test::SoundScope> sound_;
     CharacterParams params;
@@ -82,7 +80,8 @@ struct SpecialControlTest : ::testing::Test {
 
     SpecialControlTest()
     {
-        gRec = &rec;
+        GamePadsTest_PresentPad(padRecord);
+        pad.engineRecord = &padRecord;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             savedSlots[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
         for (int32_t i = 0; i < 5; ++i)
@@ -96,8 +95,6 @@ struct SpecialControlTest : ::testing::Test {
         gCollection.count = 1;
         Blasts_Clear();
         gSpecialControlServices = SpecialControlServices{};
-        SpecialControlServices& s = gSpecialControlServices;
-        s.rumble = [](CharacterInstance*, float level, float) { gRec->rumbles.push_back(level); };
         params.runSpeed = 4.0f;
         params.airGravity = -5.0f;
         entry.params = &params;
@@ -127,7 +124,6 @@ struct SpecialControlTest : ::testing::Test {
         gMinecartRiderType = savedRider;
         gCharacterInstances = savedInstances;
         gCharacterCount = savedInstanceCount;
-        gRec = nullptr;
     }
 
     // The character alone in the level, riding the second of the current
@@ -311,9 +307,14 @@ TEST_F(SpecialControlTest, TheSmartBombChargeSoundsLouderAndRumblesAtEachFifthOf
     ASSERT_GE(volumes.size(), 2u);
     for (size_t i = 0; i < volumes.size(); ++i)
         EXPECT_NEAR(volumes[i], 0.075f * float(i + 1), 1e-5f) << i;
-    EXPECT_EQ(rec.rumbles.size(), 2u) << "0.2 and 0.4 crossed by 0.5 s";
-    for (float r : rec.rumbles)
-        EXPECT_EQ(r, 2.0f);
+    // The charge shakes the driver's pad at the strength alone, the level held at full.
+    ASSERT_EQ(rumble.calls.size(), 2u) << "0.2 and 0.4 crossed by 0.5 s";
+    for (const PadRumbleCall& r : rumble.calls) {
+        EXPECT_EQ(r.pad, &padRecord);
+        EXPECT_EQ(r.strength, 2.0f);
+        EXPECT_EQ(r.level, 255);
+        EXPECT_EQ(r.seconds, 0.0f);
+    }
 }
 
 TEST_F(SpecialControlTest, ADerailedRiderDiesTwoSecondsLaterUnlessTheRailIsResetFirst)
@@ -525,16 +526,14 @@ TEST_F(SpecialControlTest, ASimpleCharacterRunsOnlyTheInputFreeJumpAndStopsEarly
     EXPECT_LT(c->velocity[1], 0.0f) << "not following: it falls";
 }
 
-// The installed defaults on the character.
+// The default steps on the character.
 struct SpecialDefaultsTest : SpecialControlTest {
     int32_t savedAreaFlag = gVehicleAreaFlag;
     uint8_t savedNoLimit = gTempChangeNoTimeLimit;
     SpecialDefaultsTest()
     {
-        gSpecialControlServices.rumble = nullptr;
         gVehicleAreaFlag = 0;
         gTempChangeNoTimeLimit = 0;
-        SpecialControl_InstallHooks();
     }
     ~SpecialDefaultsTest() override
     {
@@ -542,15 +541,6 @@ struct SpecialDefaultsTest : SpecialControlTest {
         gTempChangeNoTimeLimit = savedNoLimit;
     }
 };
-
-TEST_F(SpecialDefaultsTest, EmptyEntriesGetTheirDefaultsAndSetOnesAreKept)
-{
-    EXPECT_NE(gSpecialControlServices.rumble, nullptr);
-    const auto mine = [](CharacterInstance*, float, float) {};
-    gSpecialControlServices.rumble = mine;
-    SpecialControl_InstallHooks();
-    EXPECT_EQ(gSpecialControlServices.rumble, +mine);
-}
 
 TEST_F(SpecialDefaultsTest, TheActionTimersOfTheStepsRunInTheirOwnActionsOnly)
 {

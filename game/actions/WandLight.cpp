@@ -97,12 +97,7 @@ bool CameraView(CharacterInstance* c, float eye[3], float view[3])
 
 WandLightServices WandLightServices_Defaults()
 {
-    WandLightServices s;
-    s.rumbleFrames = [](CharacterInstance* c, int32_t frames) {
-        if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)
-            GamePad_RumbleFrames(pad, frames);
-    };
-    return s;
+    return WandLightServices{};
 }
 WandLightServices gWandLight = WandLightServices_Defaults();
 
@@ -415,8 +410,8 @@ void LightUp_Update(WorldInfo* world, CharacterInstance* c)
                     const float t = AnimTime(c, anim, 1);
                     a.timer = t > 0.0f ? t : 0.5f;
                     c->velocity[0] = c->velocity[2] = 0.0f;
-                    if (sv.rumbleFrames)
-                        sv.rumbleFrames(c, anim == sv.fallLand ? 2 : 1);
+                    if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)
+                        GamePad_RumbleFrames(pad, anim == sv.fallLand ? 2 : 1);
                     Character_PlayFootstepSfx(c);
                     break;
                 }

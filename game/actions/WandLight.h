@@ -79,8 +79,6 @@ struct WandLightServices {
     // optional: the game's light-permission hook (the busy actions are checked here, not by it);
     // without it nobody lights up by the button.
     bool (*mayLight)(CharacterInstance* c) = nullptr;
-    // The pad rumble; stays a hook: the pads' motors run in no unit test.
-    void (*rumbleFrames)(CharacterInstance* c, int32_t frames) = nullptr;
     int32_t muzzleEffect = -1;
     // The type's tiptoe, walk, run and jump speeds and its gravity term.
     float tiptoeSpeed = 0.5f, walkSpeed = 1.5f, runSpeed = 4.0f, jumpSpeed = 5.0f, gravityTerm = -20.0f;

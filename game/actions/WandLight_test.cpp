@@ -2,6 +2,7 @@
 // the hold after release, the fade and destruction, the cast's sound, the
 // jump, the light's colour and blink, and clearing the attached state.
 #include "game/actions/WandLight.h"
+#include "game/controls/GamePadsTestSupport_test.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharActionRoutines.h"
@@ -212,10 +213,19 @@ TEST_F(WandLightTest, TheCastPlaysFirstAndJumpsAreTakenOnlyOnTheGround)
     for (int i = 0; i < 6; ++i)
         Frame();
     EXPECT_TRUE(a.flags & kLightFallen);
+    // The landing taps the holder's pad for a frame.
+    RyPadRecord record{};
+    GamePadsTest_PresentPad(record);
+    pad.engineRecord = &record;
+    PadRumbleRecorder rumble;
     c.onGround = 1;
     Frame();
     EXPECT_EQ(a.subState, kLightLanding);
     EXPECT_EQ(a.animation, kLand);
+    ASSERT_EQ(rumble.calls.size(), 1u);
+    EXPECT_EQ(rumble.calls[0].pad, &record);
+    EXPECT_FLOAT_EQ(rumble.calls[0].seconds, 1.0f / Game_FrameRate);
+    pad.engineRecord = nullptr;
 }
 
 TEST_F(WandLightTest, HoldAnimationsFollowTheRequestedSpeedAndMovement)

@@ -37,13 +37,11 @@ protected:
         keptTurretType_ = gGizTurretType;
         keptTechnoType_ = gGizmoTechnoType;
         keptWorld_ = gCurrentWorld;
-        keptTurret_ = gGizmoTurret;
         keptUser_ = gTechnoUser;
         keptTypes_ = GizmoTechno_TypeTable();
         GizmoTechno_SetTypeTable(nullptr); // technos of no type: anyone may work them
         GizmoFixture::SetUp();
         gCurrentWorld = &world;
-        gGizmoTurret = GizmoTurretHooks{};
         gOrders.Clear();
         characters_.emplace(true);
         ASSERT_NE(characters_->pool, nullptr);
@@ -59,7 +57,6 @@ protected:
         gGizTurretType = keptTurretType_;
         gGizmoTechnoType = keptTechnoType_;
         gCurrentWorld = keptWorld_;
-        gGizmoTurret = keptTurret_;
         gTechnoUser = keptUser_;
         GizmoTechno_SetTypeTable(keptTypes_);
     }
@@ -97,7 +94,6 @@ private:
     int32_t keptTurretType_ = -1, keptTechnoType_ = -1;
     const TechnoType* keptTypes_ = nullptr;
     WorldInfo* keptWorld_ = nullptr;
-    GizmoTurretHooks keptTurret_{};
     TechnoUserHooks keptUser_{};
 };
 

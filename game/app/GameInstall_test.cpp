@@ -201,7 +201,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
 
     gSparkServices.random();
     EXPECT_EQ(ownRandoms, 1) << "a set entry stays";
-    EXPECT_NE(gSparkServices.rumble, nullptr);
     EXPECT_NE(gSpecialMoveServices.animFrame, nullptr);
     EXPECT_NE(gMinecartServices.rumble, nullptr);
 }

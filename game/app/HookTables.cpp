@@ -359,21 +359,15 @@ const HookTable kHookTables[] = {
     // The music streams play on the sound device: their busy state follows its playback.
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
     RY_HOOKS(gBuilderLevelServices, requestSaveLoad),
-    // stopRumble stays: it stops the pads' rumble, a device.
-    RY_HOOKS(gBuilderScreenServices, stopRumble),
     // waitStep stays: the load's wait is on the wall clock. slotInUse is still called through the table: the core
     // marks the builder file it wrote at index 0 while the start-up asks for the slot's own index.
     RY_HOOKS(gBuilderStartServices, slotInUse, waitStep),
-    // isGamepad stays: the players' pad slots come from the pad layer, which no test can drive.
-    RY_HOOKS(gBuilderHudServices, print, printBox, isGamepad),
-    // The test play's rumbles stay: they shake the pads, devices no test can drive.
-    RY_HOOKS(gBuilderTestPlayServices, rumbleAll, rumbleStrength),
+    RY_HOOKS(gBuilderHudServices, print, printBox),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
     // reflectionsOn optional: the game keeps no reflection switch; without it nothing is mirrored.
     RY_HOOKS(gCutsceneReflectionServices),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGizmoPainting, drawCharacters),
-    RY_HOOKS(gGizmoTurret, pad, rumbleSeconds, rumbleStrength, rumbleAll),
     // The framework's AI reads and moves the game's characters through these; the game's AI start-up installs them.
     RY_HOOKS(gAICharacterAccess, hasCharacter, yaw, areaMask, aiControlled, setPosition, areaIndex, radius, speed,
              index, playerIndex, personalName, onGround, perception),
@@ -395,8 +389,7 @@ const HookTable kHookTables[] = {
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
     // game/spells: spells and casting
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
-    // rumble stays: the pad rumble is a device.
-    RY_HOOKS(gShootingServices, rumble),
+    RY_HOOKS(gShootingServices),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
     // game/characters, game/actions, game/chartypes
     // Game levels
@@ -438,15 +431,12 @@ const HookTable kHookTables[] = {
     // area records keep no reachability byte, and no door-marker particle, last-door record or door-use flags are
     // kept; exits consider the current area only.
     RY_HOOKS(gGizmoDoor),
-    // rumble stays: the pad rumble is a device.
-    RY_HOOKS(gGizmoLocomote, rumble),
     // takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no character fills its
     // builder slots; they never run.
     RY_HOOKS(gGizmoBuildIt),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
-    // rumbleAndJolt stays: the pad rumble is a device.
-    RY_HOOKS(gBlowUpHooks, rumbleAndJolt, drawSpecialFaded),
+    RY_HOOKS(gBlowUpHooks, drawSpecialFaded),
     // groundProbe: the start-up's probe of the level's collision world; the block tests still stand on a room of
     // their own.
     RY_HOOKS(gGizmoPushblock, groundProbe),
@@ -454,8 +444,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPieceServices, pieces),
     // Only the markers' bracket settings; kept here so a test's changes are undone.
     RY_HOOKS(gItemDrawHooks),
-    // rumbleFor stays: the pad rumble is a device.
-    RY_HOOKS(gItemUseServices, castRay, createFlight, rumbleFor),
+    RY_HOOKS(gItemUseServices, castRay, createFlight),
     // game/hud bolt charges, game/spells, game/combat, the bolt, spell and target tables of game/actions
     // candidates, boltType, boltInFlight, launch, pathBlocked, casterOf, burst, trail, deflectBurst, rumble,
     // refillExtraOn, players, addMarker, spawnPickup, drawCharge, hitTarget, objectValid, drawObject optional: no
@@ -464,8 +453,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBoltServices),
     // ghosted, team, flies, boltImmune, blocks, specialHit, push, created optional: the part-bolt hit and deflect
     // routines have no caller in play (the spell-bolt code that runs them is not built).
-    // rumble stays a table entry: it ends at the pad's motor.
-    RY_HOOKS(gPartBoltServices, takeHit, rumble),
+    RY_HOOKS(gPartBoltServices, takeHit),
     // friendlyFireOff optional: the game gives no co-operative/versus flags; without it players' bolts hit each
     // other.
     // torpedoWaterHeight optional: the owner's water mode is not given; without it torpedoes fly on the bolt rules
@@ -477,18 +465,14 @@ const HookTable kHookTables[] = {
     // drawer are not given; without them the wheel draws nothing.
     RY_HOOKS(gChooseServices),
     // throwAbility optional: the definitions' throw ability is not given; without it no target is thrown.
-    // rumble, rumbleAll stay: the pad rumble is a device.
-    RY_HOOKS(gMagicCast, rumble, launch, rumbleAll),
+    RY_HOOKS(gMagicCast, launch),
     RY_HOOKS(gDetonatorServices, typeLoaded, createCharacter),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
     // pick takes characters only.
     RY_HOOKS(gRangedServices),
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
-    RY_HOOKS(gSparkServices, rumble, random),
-    // rumbleFrames stays: the pad rumble is a device.
-    RY_HOOKS(gWandLight, rumbleFrames),
-    // rumbleAll stays: the pad rumble is a device.
-    RY_HOOKS(gBlastServices, rumbleAll),
+    RY_HOOKS(gSparkServices, random),
+    RY_HOOKS(gWandLight),
     // levels, camera, specials, cutscenes, builder, pickups, transitions, app and the framework side
     // maxJoltDistance optional: no level keyword sets a maximum jolt distance; without it a jolt from a source position
     // only turns the axis.
@@ -501,8 +485,7 @@ const HookTable kHookTables[] = {
     // counterIcon optional: the status display keeps no stud icon map; the stud counter draws without player icons.
     RY_HOOKS(gPickupHooks, modelHandle, drawModel),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
-    // rumble stays: it shakes the character's pad, a device.
-    RY_HOOKS(gBuilderPlayerServices, rumble, animId),
+    RY_HOOKS(gBuilderPlayerServices, animId),
     RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.
@@ -546,8 +529,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSpecialMoveServices, animFrame, takeHit, stunHit, voice, doomedVoice),
     // fireStep, hasAlternateFire optional: no fire routine nor alternate-fire bit is given; without them special kinds
     // do not fire.
-    // rumble stays: the pad rumble is a device.
-    RY_HOOKS(gSpecialControlServices, rumble),
+    RY_HOOKS(gSpecialControlServices),
     // pathDirection optional: the level's paths are not given; without it a vehicle never runs along a path.
     RY_HOOKS(gVehicleLocomoteServices),
     // targetListHolds, targetListEmpty, inArea, shake, prompt optional: no level object registers a seat, so in play
@@ -597,9 +579,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPortraitServices, drawModel, placeTexture, drawMask),
     // padConnected stays: it asks the pad slots, a device.
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected),
-    // playModeFlags optional: no game-wide play-mode flags are set. rumbleAll stays: it shakes the pads, devices no
-    // test can drive.
-    RY_HOOKS(gShopServices, rumbleAll, createCategory),
+    // playModeFlags optional: no game-wide play-mode flags are set.
+    RY_HOOKS(gShopServices, createCategory),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),

@@ -135,8 +135,6 @@ void SparkServices_Install()
     SparkServices& s = gSparkServices;
     if (!s.random)
         s.random = RyRandFloat;
-    if (!s.rumble)
-        s.rumble = ActionAsk_Rumble;
 }
 
 float SuperCarry_TurnRate(const CharacterInstance* c)

@@ -64,8 +64,6 @@ TEST(ServiceTablesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     EXPECT_EQ(ActionAsk_HasAnim(&pool[0], 4), 0);
     EXPECT_EQ(ActionAsk_AnimZSpeed(&pool[0], 4), 0.0f);
     EXPECT_EQ(ActionAsk_AnimTime(&pool[0], 4, 0.0f, -1.0f, 0), 0.0f);
-    // A character without a pad is not rumbled; the install's rumble leaves it alone.
-    gSparkServices.rumble(&pool[0], 0.5f);
     pool[1].typeBlock.control = nullptr;
 
 }

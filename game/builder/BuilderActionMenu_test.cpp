@@ -357,7 +357,7 @@ TEST_F(ItemPageFixture, WithoutATargetThePageCloses)
 {
     EXPECT_EQ(Choose(nullptr, 1, 0), 0);
     EXPECT_EQ(builder->playerState[0], kBuilderStateRoaming);
-    EXPECT_EQ(rumbles, std::vector<int32_t>{2});
+    EXPECT_EQ(Rumbles(), std::vector<int32_t>{2});
 }
 
 } // namespace

@@ -34,15 +34,21 @@ struct EditingFixture : BuilderLevelFixture {
     GamePadState pads[2];
     uint32_t& pressed = pads[0].requested;
     HeldOnPad held{&pads[0]};
-    static inline int32_t holdPrompts = 0;
     // The level's restart request, the area whose tester plays the test, the world text pool.
     buildertest::LevelRestart restart;
     buildertest::AreaTester area;
     buildertest::PostedTexts posted;
-    BuilderTestPlayServices keptTestPlay{};
     int32_t keptPending = gBuilderPendingMode;
     BuilderStartPoints keptStarts = gBuilderStartPoints;
     int16_t keptTestCharacters[2] = {gBuilderTestCharacters[0], gBuilderTestCharacters[1]};
+    // The hold prompt rumbles the player's pad at a strength (the test's start rumbles every pad for frames).
+    int32_t HoldPrompts() const
+    {
+        int32_t n = 0;
+        for (const PadRumbleCall& c : rumble.calls)
+            n += c.pad == &padRecords[0] && c.seconds == 0.0f;
+        return n;
+    }
 
     void SetUp() override
     {
@@ -54,18 +60,16 @@ struct EditingFixture : BuilderLevelFixture {
         gBuilderCycleMasks[0] = 0x100;
         gBuilderCycleMasks[1] = 0x200;
         ListTemplates();
-        for (int32_t i = 0; i < 2; ++i)
+        for (int32_t i = 0; i < 2; ++i) {
+            GamePadsTest_PresentPad(padRecords[i]);
+            pads[i].engineRecord = &padRecords[i];
             players[i]->typeBlock.control = &pads[i];
-        holdPrompts = 0;
+        }
         area.Set(1);
         GiveBuilderClass(0x1200);
         // One template entry on offer: the last piece's, in the templates' menu.
         templates[kPieces - 1]->builderPiece = &pieces[kPieces - 1];
         pieces[kPieces - 1].menu = 20;
-        // The hold prompt rumbles the pad (a device): counted.
-        keptTestPlay = gBuilderTestPlayServices;
-        gBuilderTestPlayServices.rumbleStrength = [](CharacterInstance*, float) { ++holdPrompts; };
-        gBuilderTestPlayServices.rumbleAll = nullptr;
         for (auto& p : players)
             p->stateFlags = 0x202;
     }
@@ -73,7 +77,6 @@ struct EditingFixture : BuilderLevelFixture {
     {
         std::memcpy(gBuilderCycleMasks, keptCycleMasks, sizeof keptCycleMasks);
         std::memcpy(gBuilderButtonMasks, keptMasks, sizeof keptMasks);
-        gBuilderTestPlayServices = keptTestPlay;
         gBuilderPendingMode = keptPending;
         gBuilderStartPoints = keptStarts;
         std::copy(keptTestCharacters, keptTestCharacters + 2, gBuilderTestCharacters);
@@ -130,10 +133,10 @@ TEST_F(EditingFixture, TestSwitchHoldPromptsThenStarts)
         int32_t prompts, plays;
     } cases[] = {{0.35f, 0, 0}, {0.36f, 1, 0}, {1.34f, 1, 0}, {1.35f, 0, 1}};
     for (const Case& k : cases) {
-        holdPrompts = 0;
+        rumble.calls.clear();
         c->builderHold[kBuilderHoldSwitch] = k.hold;
         Builder_UpdatePlayer(builder.get(), c, 0.01f);
-        EXPECT_EQ(holdPrompts, k.prompts) << k.hold;
+        EXPECT_EQ(HoldPrompts(), k.prompts) << k.hold;
         EXPECT_EQ(restart.Take(), k.plays == 1) << k.hold;
     }
     // The early steps of the basic tutorial hold the switch back.
@@ -423,7 +426,7 @@ TEST_F(EditingFixture, CyclingWithOneUnlockedVariantIsRefused)
     pressed = 0x10;
     Builder_CarryPage(builder.get(), &world, c);
     EXPECT_EQ(sounds, (std::vector<int32_t>{71}));
-    EXPECT_EQ(rumbles, (std::vector<int32_t>{2}));
+    EXPECT_EQ(Rumbles(), (std::vector<int32_t>{2}));
     EXPECT_EQ(builder->menuEntry[0], nodes[0]);
     pieces[1].unlock = 0;
     Builder_CarryPage(builder.get(), &world, c);

@@ -104,7 +104,7 @@ constexpr uint8_t kHintColours[5][3] = {{255, 31, 63}, {63, 255, 0}, {63, 127, 2
 
 } // namespace
 
-BuilderHudServices gBuilderHudServices = {Print, PrintBox, IsGamepad};
+BuilderHudServices gBuilderHudServices = {Print, PrintBox};
 
 float Builder_HudTimer(int32_t which) { return which == 1 ? gGameTimers.play.time : gGameTimers.unpaused[0].time; }
 
@@ -157,7 +157,7 @@ void Builder_DrawPromptRow(BuilderEditor* b, int32_t p, float y, float x1, float
         return;
     const float k = 0.5f + 0.05f * Pulse(1, 0.5f);
     float row = n == 1 ? y : y + 0.045f;
-    const bool gamepad = S().isGamepad && S().isGamepad(p);
+    const bool gamepad = IsGamepad(p);
     for (int32_t i = 0; i < 4; ++i) {
         const char* text = b->promptText[p][i];
         if (!text)

@@ -22,7 +22,6 @@ struct BuilderHudServices {
     void (*print)(const char* text, float x, float y, float scale, uint8_t r, uint8_t g, uint8_t b, uint8_t alpha);
     float (*printBox)(const char* text, float x, float y, const float scale[3], uint32_t justify, uint8_t r, uint8_t g,
                       uint8_t b, float width, int32_t lines, uint8_t alpha);
-    int32_t (*isGamepad)(int32_t player); // stays: it asks the pad layer, which no test can drive
 };
 extern BuilderHudServices gBuilderHudServices;
 // Timer 1 (the play timer) or timer 2 (the first unpaused one) of the game, in seconds.

@@ -8,7 +8,10 @@
 #include "game/hud/WorldText.h"
 #include "game/app/GameServices.h"
 #include "gameapi/framework/MenuStack.h"
+#include "ry2api/rycore/rypad.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -23,7 +26,17 @@ struct HudFixture : BuilderLevelFixture {
     BuilderHudServices kept = gBuilderHudServices;
     GameTimerSet keptTimers = gGameTimers;
     static inline std::vector<Printed> printed;
-    static inline int32_t gamepad = 1;
+    // The engine's ports as the players' pads left them: each player's port on a pad, or on the keyboard.
+    RyPadPort keptPorts[RY_PAD_PORT_COUNT] = {};
+    RyPadRecord keptRecords[RY_PAD_RECORDS] = {};
+    void UsePads(bool gamepad)
+    {
+        for (int32_t p = 0; p < 2; ++p) {
+            const int32_t slot = gamepad ? p : 11 + 2 * p;
+            RyPadPorts[p] = RyPadPort{slot, 1, 1};
+            RyPadRecords[slot].connected = 1;
+        }
+    }
     // The markers are posted into the game's world text.
     std::vector<uint8_t> textPool = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
     WorldTextEntry* keptTextPool = gWorldTextPool;
@@ -32,7 +45,9 @@ struct HudFixture : BuilderLevelFixture {
     {
         BuilderLevelFixture::SetUp();
         printed.clear();
-        gamepad = 1;
+        std::copy(std::begin(RyPadPorts), std::end(RyPadPorts), keptPorts);
+        std::copy(std::begin(RyPadRecords), std::end(RyPadRecords), keptRecords);
+        UsePads(true);
         uint8_t* cursor = textPool.data();
         uint8_t* const poolEnd = textPool.data() + textPool.size();
         ASSERT_NE(WorldText_AllocPool(&cursor, &poolEnd), 0);
@@ -45,13 +60,14 @@ struct HudFixture : BuilderLevelFixture {
             printed.push_back({t, x, y, a});
             return 0.2f;
         };
-        s.isGamepad = [](int32_t) { return gamepad; };
         // The game's timers at 0: every pulse at its middle.
         gGameTimers.play.time = gGameTimers.unpaused[0].time = 0.0f;
     }
     void TearDown() override
     {
         gBuilderHudServices = kept;
+        std::copy(std::begin(keptPorts), std::end(keptPorts), RyPadPorts);
+        std::copy(std::begin(keptRecords), std::end(keptRecords), RyPadRecords);
         gGameTimers = keptTimers;
         gWorldTextPool = keptTextPool;
         gBuilderPieceMarkers[0] = gBuilderPieceMarkers[1] = BuilderPieceMarker{};
@@ -76,7 +92,7 @@ TEST_F(HudFixture, PromptRowsStackFromTheirAnchor)
     EXPECT_EQ(printed[0].alpha, 64) << "a flagged prompt at half alpha";
     EXPECT_EQ(printed[2].alpha, 128);
     // Without a gamepad one line per prompt: glyph first for player 1, last for player 2.
-    gamepad = 0;
+    UsePads(false);
     printed.clear();
     builder->promptText[1][3] = "Level";
     Builder_DrawPromptRow(builder.get(), 1, 0.2f, 0.5f, 0.4f, 0, 8, 1.0f);

@@ -3,7 +3,7 @@
 // A builder level for the tests: two gizmo types with managers, pieces with
 // their template gizmos, placed instances, two player characters seen through
 // top-down views of the framework's split screen, a small action table with
-// the builder's rows and a recording pad rumble.
+// the builder's rows and a recorder in the pads' rumble.
 
 #include "game/actions/ActionTypes.h"
 #include "game/builder/BuilderEditor.h"
@@ -14,6 +14,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderSoundsTestSupport_test.h"
+#include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/builder/BuilderPlayerUpdate.h"
 #include "game/builder/terrain/BuilderTerrain.h"
@@ -23,6 +24,7 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/controls/GamePads.h"
+#include "game/controls/GamePadsTestSupport_test.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
@@ -33,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -166,7 +169,16 @@ struct BuilderLevelFixture : ::testing::Test {
 
     // The sounds heard, on the game's sound system, and the rumbles the pads were asked for.
     buildertest::BuilderSounds sounds;
-    static inline std::vector<int32_t> rumbles;
+    PadRumbleRecorder rumble;
+    RyPadRecord padRecords[2] = {};
+    // The frames of each rumble the pads were asked for.
+    std::vector<int32_t> Rumbles() const
+    {
+        std::vector<int32_t> frames;
+        for (const PadRumbleCall& c : rumble.calls)
+            frames.push_back(static_cast<int32_t>(std::lround(c.seconds * Game_FrameRate)));
+        return frames;
+    }
     // The players' game camera (the default one: no main cameras), following its player.
     GameCamera camera{};
     GameCamera* keptMainCameras = gGameCamMain;
@@ -228,7 +240,7 @@ struct BuilderLevelFixture : ::testing::Test {
         gActionTypes = actions;
         gActionTypeCount = 5;
         ASSERT_TRUE(sounds.ok());
-        rumbles.clear();
+        rumble.calls.clear();
         camera.mode = kCamModePlain;
         gGameCamMain = nullptr;
         gGameCamDefault = &camera;
@@ -236,7 +248,6 @@ struct BuilderLevelFixture : ::testing::Test {
         std::copy(PlayerSlots, PlayerSlots + kMaxPlayers, keptSlots);
         std::fill(PlayerSlots, PlayerSlots + kMaxPlayers, nullptr);
         gBuilderPlayerServices = BuilderPlayerServices{};
-        gBuilderPlayerServices.rumble = [](CharacterInstance*, int32_t f) { rumbles.push_back(f); };
         VirtualSplitScreen_Init(&split);
         split.mode = 0;
         ASSERT_EQ(VirtualSplitScreen_AddPlayer(&split, 0, 0, 0), 1);
@@ -349,8 +360,11 @@ struct BuilderPageFixture : BuilderLevelFixture {
         std::memcpy(gBuilderButtonMasks, masks, sizeof masks);
         gBuilderCycleMasks[0] = 0x100;
         gBuilderCycleMasks[1] = 0x200;
-        for (int32_t i = 0; i < 2; ++i)
+        for (int32_t i = 0; i < 2; ++i) {
+            GamePadsTest_PresentPad(padRecords[i]);
+            pads[i].engineRecord = &padRecords[i];
             players[i]->typeBlock.control = &pads[i];
+        }
     }
     void TearDown() override
     {

@@ -54,11 +54,6 @@ RyPadRecord* EnginePad(CharacterInstance* c)
 {
     return c && c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr;
 }
-void Rumble(CharacterInstance* c, int32_t frames)
-{
-    if (RyPadRecord* pad = EnginePad(c))
-        GamePad_RumbleFrames(pad, frames);
-}
 GameCamera* PlayerCamera(const CharacterInstance* c) { return GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0); }
 // The character definitions carry no builder animation roles: every role
 // answers no animation, and the builder keeps the character's own.
@@ -306,7 +301,6 @@ void Builder_CountSpecials(WorldInfo* w, int32_t out[4])
 int32_t Builder_Loading() { return gGameLoading; }
 
 BuilderPlayerServices gBuilderPlayerServices = {
-    .rumble = Rumble,
     .animId = NoBuilderAnim,
 };
 
@@ -319,8 +313,8 @@ void Builder_Sound(int32_t sound)
 
 void Builder_Rumble(CharacterInstance* character, int32_t frames)
 {
-    if (gBuilderPlayerServices.rumble)
-        gBuilderPlayerServices.rumble(character, frames);
+    if (RyPadRecord* pad = EnginePad(character))
+        GamePad_RumbleFrames(pad, frames);
 }
 
 void Builder_Refuse(CharacterInstance* character, bool sound)

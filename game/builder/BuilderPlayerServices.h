@@ -1,8 +1,8 @@
 #pragma once
 
-// What the builder's player routines reach outside the builder: pad
-// rumble, the animation of a builder role and the definition's ground-focus
-// flag. An empty entry gives the neutral answer.
+// What the builder's player routines reach outside the builder: the
+// animation of a builder role and the definition's ground-focus flag. An
+// empty entry gives the neutral answer.
 
 #include <cstdint>
 
@@ -29,7 +29,6 @@ enum BuilderAnim : int32_t {
 };
 
 struct BuilderPlayerServices {
-    void (*rumble)(CharacterInstance* character, int32_t frames) = nullptr;
     // The animation id of a builder role (-1 none).
     int32_t (*animId)(int32_t role) = nullptr;
     // The character definition's ground-focus flag (no definition keyword sets it: empty).
@@ -122,7 +121,7 @@ void Builder_CountSpecials(WorldInfo* world, int32_t out[4]);
 // The game's loading flag.
 int32_t Builder_Loading();
 
-// A sound every player hears (-1: none); the pad rumble through the table.
+// A sound every player hears (-1: none); the character's pad rumbled for some frames.
 void Builder_Sound(int32_t sound);
 void Builder_Rumble(CharacterInstance* character, int32_t frames);
 // Jolts the camera of the character's player (the first player's without one).

@@ -86,13 +86,15 @@ TEST_F(StatesFixture, OptionsWheelLeavesOutSaveWhenSavingIsNotPossible)
     FrameworkSave saveSystem;
     gFrameworkSave = &saveSystem;
     CharacterInstance* c = Player(0);
+    PlayerPadFor pad;
+    pad.Give(c);
     Builder_OpenOptionsMenu(builder.get(), c, 0, 69);
     EXPECT_EQ(builder->playerState[0], 7);
     EXPECT_EQ(builder->menuCount[0], 9);
     EXPECT_EQ(builder->layoutDirty, 1) << "opening the options owes an undo snapshot";
     EXPECT_EQ(builder->menuOpenBits, 0x1);
     EXPECT_EQ(sounds, (std::vector<int32_t>{69}));
-    EXPECT_EQ(rumbles, (std::vector<int32_t>{2}));
+    EXPECT_EQ(Rumbles(), (std::vector<int32_t>{2}));
     builder->tutorialActive = 1; // an unfinished tutorial cannot be saved
     Builder_OpenOptionsMenu(builder.get(), c, 0, -1);
     EXPECT_EQ(builder->menuCount[0], 8);
@@ -101,7 +103,7 @@ TEST_F(StatesFixture, OptionsWheelLeavesOutSaveWhenSavingIsNotPossible)
         save |= builder->menuLayout[0][3 * i] == 19;
     EXPECT_FALSE(save);
     EXPECT_EQ(sounds.size(), 1u) << "no sound and no rumble for sound -1";
-    EXPECT_EQ(rumbles.size(), 1u);
+    EXPECT_EQ(Rumbles().size(), 1u);
     gFrameworkSave = keptSave;
 }
 

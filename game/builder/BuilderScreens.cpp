@@ -43,7 +43,6 @@ void SetRespawn(const float* a, const float* b, const uint16_t* yawA, const uint
 {
     Players_SetStartPoints(gCurrentWorld, a, b, yawA, yawB, 0);
 }
-void StopRumble() { GamePad_RumbleAllPlayers(0.0f, 0.0f, 2); }
 // The save system is free, not blocked, and has a storage device to save to.
 int32_t CanSave()
 {
@@ -52,8 +51,6 @@ int32_t CanSave()
 }
 void RequestSave() { FrameworkSave_RequestKind3(); }
 void Counter(const char* text) { gBuilderHudServices.print(text, 0.0f, 0.0f, 1.0f, 255, 255, 255, 128); }
-
-const BuilderScreenServices& S() { return gBuilderScreenServices; }
 
 const char* Text(const char* key) { return Builder_Text(key, key); }
 
@@ -199,8 +196,6 @@ const char* BuilderCharacterName(const BuilderEditor* b)
 
 } // namespace
 
-BuilderScreenServices gBuilderScreenServices = {StopRumble};
-
 void BuilderScreens_RequestRestart()
 {
     Game_SetPendingFlags(3);
@@ -247,8 +242,7 @@ void Builder_Enter(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t
         }
         Builder_Sound(69);
     }
-    if (S().stopRumble)
-        S().stopRumble();
+    GamePad_RumbleAllPlayers(0.0f, 0.0f, 2);
     for (CharacterInstance* player : PlayerSlots)
         if (player && (player->takeOverByte & 0xC0))
             TakeOver_RestoreCharacter(player);

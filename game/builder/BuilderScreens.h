@@ -27,12 +27,6 @@ extern int16_t gBuilderCharacters[2];
 extern int32_t gBuilderSaveRequested;
 extern int32_t gBuilderLeaving;
 
-// The pads' rumble stops when the builder is entered: a device.
-struct BuilderScreenServices {
-    void (*stopRumble)();
-};
-extern BuilderScreenServices gBuilderScreenServices;
-
 // The game's restart of the level: its pending exit words and the level's restart.
 void BuilderScreens_RequestRestart();
 // Whether the game's system menu or a blocking system page is up.

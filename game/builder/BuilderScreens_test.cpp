@@ -1,8 +1,10 @@
 #include "game/builder/BuilderScreens.h"
 #include "game/builder/BuilderSoundsTestSupport_test.h"
 #include "game/builder/BuilderTestPlayTestSupport_test.h"
+#include "game/controls/GamePadsTestSupport_test.h"
 #include "game/front-end/FrontEndSteps.h"
 
+#include "game/basics/GameMaths.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderHud.h"
 #include "game/builder/BuilderModes.h"
@@ -35,7 +37,6 @@ namespace {
 // save system and leaving word; the level's roster gives character 2. The banners'
 // title lines are read from the HUD's print.
 struct ScreensFixture : ::testing::Test {
-    BuilderScreenServices keptScreens = gBuilderScreenServices;
     BuilderHudServices keptHud = gBuilderHudServices;
     FrameworkSave* keptSave = gFrameworkSave;
     int32_t keptLeaving = gBuilderLeaving;
@@ -65,7 +66,6 @@ struct ScreensFixture : ::testing::Test {
         theBuilderEditor = builder.get();
         gCurrentWorld = &world;
         banners.clear();
-        gBuilderScreenServices.stopRumble = nullptr; // the pads are devices
         // The banner's title line stands above the screen's centre.
         gBuilderHudServices.print = [](const char*, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t) {};
         gBuilderHudServices.printBox = [](const char* text, float, float y, const float*, uint32_t, uint8_t, uint8_t,
@@ -91,7 +91,6 @@ struct ScreensFixture : ::testing::Test {
     void TearDown() override
     {
         std::copy(std::begin(keptSlots), std::end(keptSlots), PlayerSlots);
-        gBuilderScreenServices = keptScreens;
         gBuilderHudServices = keptHud;
         gFrameworkSave = keptSave;
         gBuilderLeaving = keptLeaving;
@@ -187,6 +186,19 @@ TEST_F(ScreensFixture, EnterMovesTheBasicTutorialOnFromStepThree)
     Builder_Enter(builder.get(), &world, &players[0], 1);
     EXPECT_EQ(builder->tutorialStep, 4);
     EXPECT_EQ(builder->tutorialStepTime, 0.0f);
+}
+
+TEST_F(ScreensFixture, EnterStopsThePlayersRumble)
+{
+    PlayerPadFor pad;
+    pad.Give(&players[0]);
+    PadRumbleRecorder rumble;
+    Builder_Enter(builder.get(), &world, &players[0], 1);
+    ASSERT_EQ(rumble.calls.size(), 1u) << "only the player with a pad";
+    EXPECT_EQ(rumble.calls[0].pad, &pad.record);
+    EXPECT_EQ(rumble.calls[0].level, 0);
+    EXPECT_EQ(rumble.calls[0].strength, 0.0f);
+    EXPECT_FLOAT_EQ(rumble.calls[0].seconds, 2.0f / Game_FrameRate) << "two frames at nothing";
 }
 
 TEST_F(ScreensFixture, LevelCompleteInTheBuilderReturnsEveryFrameWithoutSaving)

@@ -25,8 +25,6 @@ struct SessionFixture : BuilderPageFixture {
     uint8_t unlockSet[64] = {};
     int32_t keptPending = gBuilderPendingMode;
     std::unique_ptr<MenuSystem> keptMenus = std::make_unique<MenuSystem>(gMenuSystem);
-    BuilderScreenServices keptScreens = gBuilderScreenServices;
-    BuilderTestPlayServices keptTestPlay = gBuilderTestPlayServices;
     CharacterInstance* keptSlots[kMaxPlayers] = {};
     BuilderLevelRecord record;
     // The level's restart request (no area tester: the record's characters play), the level's
@@ -54,9 +52,6 @@ struct SessionFixture : BuilderPageFixture {
         world.builderRecord = &record;
         goal = nullptr;
         GiveBuilderClass(0x1200);
-        gBuilderTestPlayServices.rumbleAll = nullptr;
-        gBuilderTestPlayServices.rumbleStrength = nullptr;
-        gBuilderScreenServices.stopRumble = nullptr; // the pads are devices
         gMenuSystem = MenuSystem{};
         int32_t count = 0;
         const MenuRegistration* rows = BuilderScreens_Rows(&count);
@@ -73,8 +68,6 @@ struct SessionFixture : BuilderPageFixture {
         gBuilderPendingMode = keptPending;
         gMenuSystem = *keptMenus;
         gMenuInput = MenuInputState{};
-        gBuilderScreenServices = keptScreens;
-        gBuilderTestPlayServices = keptTestPlay;
         gBuilderFinishingCharacter = nullptr;
         BuilderPageFixture::TearDown();
     }

@@ -62,7 +62,6 @@ int32_t AreaTestCharacter()
     }
     return -1;
 }
-void RumbleAll() { GamePad_RumbleAllPlayers(0.0f, 0.0f, 2); }
 void RumbleStrength(CharacterInstance* c, float strength)
 {
     if (c && c->typeBlock.control && c->typeBlock.control->engineRecord)
@@ -143,15 +142,12 @@ void EndPlayerEdit(BuilderEditor* b, WorldInfo* w, int32_t p)
 
 } // namespace
 
-BuilderTestPlayServices gBuilderTestPlayServices = {RumbleAll, RumbleStrength};
-
 void Builder_StartTestPlay(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t useChosen)
 {
     if (!b)
         return;
     if (!w)
         w = gCurrentWorld;
-    const BuilderTestPlayServices& s = gBuilderTestPlayServices;
     ChooseTestCharacters(w, useChosen);
     if (gBuilderTestCharacters[0] == -1) {
         Builder_Sound(71);
@@ -174,8 +170,7 @@ void Builder_StartTestPlay(BuilderEditor* b, WorldInfo* w, CharacterInstance* c,
         }
         Builder_Sound(69);
     }
-    if (s.rumbleAll)
-        s.rumbleAll();
+    GamePad_RumbleAllPlayers(0.0f, 0.0f, 2);
     for (CharacterInstance* player : PlayerSlots)
         if (player)
             player->hitPoints = static_cast<int8_t>(player->maxHitPoints);
@@ -247,17 +242,14 @@ void Builder_ShowHoldPrompt(CharacterInstance* c, int32_t buildMode)
 {
     if (!c)
         return;
-    const BuilderTestPlayServices& s = gBuilderTestPlayServices;
     const float t = c->builderHold[kBuilderHoldSwitch];
     if (buildMode && t < 0.35f) {
-        if (s.rumbleStrength)
-            s.rumbleStrength(c, 0.25f * t);
+        RumbleStrength(c, 0.25f * t);
         return;
     }
     if (std::fmod(t, 0.2f) < 0.1f) {
         const char* key = gBuilderMode == 1 ? "BUILDER_TEST" : "BUILDER_BUILD";
         PostText(Builder_Text(key, key), c->textPoint, 3.0f);
     }
-    if (s.rumbleStrength)
-        s.rumbleStrength(c, 0.25f * t);
+    RumbleStrength(c, 0.25f * t);
 }

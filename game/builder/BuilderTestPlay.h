@@ -13,13 +13,6 @@ class BuilderEditor;
 // The characters the players become in test play (-1 none).
 extern int16_t gBuilderTestCharacters[2];
 
-// The pads the test play shakes (devices): every player's, and one character's at a strength.
-struct BuilderTestPlayServices {
-    void (*rumbleAll)();
-    void (*rumbleStrength)(CharacterInstance* character, float strength);
-};
-extern BuilderTestPlayServices gBuilderTestPlayServices;
-
 // The piece the player carried when the test began: put back, or lost when it never stood in the level.
 // (Declared with the pages: Builder_CancelHeldPiece, Builder_StartTestPlay, Builder_ShowHoldPrompt.)
 

@@ -18,32 +18,29 @@
 namespace {
 
 // The test switch on the fixture level: the level's real restart request, the
-// current area and the world text pool; the pad rumbles (a device) recorded.
+// current area and the world text pool; both players hold pads, their rumbles recorded.
 struct TestPlayFixture : BuilderLevelFixture {
-    BuilderTestPlayServices keptTestPlay = gBuilderTestPlayServices;
     int32_t keptPending = gBuilderPendingMode;
     int16_t keptCharacters[2] = {gBuilderTestCharacters[0], gBuilderTestCharacters[1]};
     BuilderLevelRecord record;
     buildertest::LevelRestart restart;
     buildertest::AreaTester area;
     buildertest::PostedTexts posted;
-    static inline std::vector<float> strengths;
+    PlayerPadFor playerPads[2];
 
     void SetUp() override
     {
         BuilderLevelFixture::SetUp();
-        strengths.clear();
         world.builderRecord = &record;
         record.player1Character = 3;
         record.player2Character = 4;
-        gBuilderTestPlayServices = BuilderTestPlayServices{};
-        gBuilderTestPlayServices.rumbleStrength = [](CharacterInstance*, float s) { strengths.push_back(s); };
         PlayerSlots[0] = Player(0);
         PlayerSlots[1] = Player(1);
+        playerPads[0].Give(Player(0));
+        playerPads[1].Give(Player(1));
     }
     void TearDown() override
     {
-        gBuilderTestPlayServices = keptTestPlay;
         gBuilderPendingMode = keptPending;
         gBuilderTestCharacters[0] = keptCharacters[0];
         gBuilderTestCharacters[1] = keptCharacters[1];
@@ -78,12 +75,15 @@ TEST_F(TestPlayFixture, HoldPromptFlashesAndTheRumbleGrows)
     } cases[] = {{0.2f, 1, false}, {0.4f, 1, true}, {0.55f, 1, false}, {0.65f, 1, true}, {0.2f, 0, true},
                  {1.15f, 1, false}};
     for (const Case& k : cases) {
-        strengths.clear();
+        rumble.calls.clear();
         c->builderHold[kBuilderHoldSwitch] = k.hold;
         Builder_ShowHoldPrompt(c, k.buildMode);
         EXPECT_EQ(!posted.Take().empty(), k.text) << k.hold;
-        ASSERT_EQ(strengths.size(), 1u) << k.hold;
-        EXPECT_FLOAT_EQ(strengths[0], 0.25f * k.hold);
+        ASSERT_EQ(rumble.calls.size(), 1u) << k.hold;
+        EXPECT_EQ(rumble.calls[0].pad, &playerPads[0].record) << k.hold;
+        EXPECT_FLOAT_EQ(rumble.calls[0].strength, 0.25f * k.hold);
+        EXPECT_EQ(rumble.calls[0].level, static_cast<int32_t>(0.25f * k.hold * 255.0f)) << k.hold;
+        EXPECT_EQ(rumble.calls[0].seconds, 0.0f) << k.hold;
     }
     // Build mode offers the test, test play the way back (the key without text shows itself).
     c->builderHold[kBuilderHoldSwitch] = 0.4f;
@@ -115,6 +115,13 @@ TEST_F(TestPlayFixture, HoldingTheSwitchStartsAtTheCharactersPosition)
     EXPECT_EQ(builder->restoreAfterTest, 1);
     ASSERT_FALSE(sounds.empty());
     EXPECT_EQ(sounds.back(), 69);
+    // Every player's pad is brought to rest for two frames.
+    ASSERT_EQ(rumble.calls.size(), 2u);
+    for (int32_t p = 0; p < 2; ++p) {
+        EXPECT_EQ(rumble.calls[p].pad, &playerPads[p].record);
+        EXPECT_EQ(rumble.calls[p].level, 0);
+        EXPECT_FLOAT_EQ(rumble.calls[p].seconds, 2.0f / Game_FrameRate);
+    }
 }
 
 // The game's own restart: both players start where the character stood and

@@ -28,7 +28,6 @@
 #include <cmath>
 #include <cstring>
 
-BlastServices gBlastServices = BlastServices_Defaults();
 
 namespace {
 
@@ -48,8 +47,6 @@ void DefaultRumblePad(CharacterInstance* c, float strength, float seconds)
         GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
     GamePad_RumbleSeconds(c->typeBlock.control->engineRecord, seconds);
 }
-
-const BlastServices& S() { return gBlastServices; }
 
 bool Live(const CharacterInstance* c) { return (c->stateFlags & 0x3u) == 0x3u && (c->stateFlags >> 24) == 0; }
 
@@ -113,8 +110,7 @@ void Push(const Blast& b, CharacterInstance* c)
 void HitRumble(const Blast& b)
 {
     if (b.options & kBlastRumble) {
-        if (S().rumbleAll)
-            S().rumbleAll(0.5f, 0.1f, 0);
+        GamePad_RumbleAllPlayers(0.5f, 0.1f, 0);
         GameCam_JoltSmall(gGameCamDefault);
     } else if (b.source) {
         DefaultRumblePad(b.source, 0.0f, 0.1f);
@@ -271,12 +267,6 @@ void Resolve(Blast& b)
 
 } // namespace
 
-BlastServices BlastServices_Defaults()
-{
-    BlastServices s;
-    s.rumbleAll = GamePad_RumbleAllPlayers;
-    return s;
-}
 
 bool Blast_Protected(const CharacterInstance* c)
 {
@@ -330,14 +320,12 @@ void Blasts_Update()
 
 Blast* Game_Explosion(const float position[3], uint32_t options, float radius)
 {
-    const BlastServices& s = S();
     for (int32_t slot : kSlotDetonate)
         Effect_SpawnRef(gEffectSlots[slot], position, 0);
     // The level effect whose index is the slot's particle type.
     if (gCurrentWorld)
         ObjTable_StartEffectByIndex(gCurrentWorld->effectTable, gEffectSlots[kSlotDetonate[0]].index, position);
-    if (s.rumbleAll)
-        s.rumbleAll(0.5f, 0.0f, 2);
+    GamePad_RumbleAllPlayers(0.5f, 0.0f, 2);
     GameSfx_Play(kSoundExplosion, position, 0);
     const bool big = (options & kBlastBig) != 0;
     if (big) {

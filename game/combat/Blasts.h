@@ -54,15 +54,6 @@ constexpr int32_t kSoundExplosion = 140;
 // is no player's, and killing blasts only damage it.
 constexpr uint32_t kCharSpecialStatus = 0x2000u;
 
-// A blast reaches the level's characters, destroyables and flying parts
-// itself; only the pads' rumble is installed (null: none).
-struct BlastServices {
-    // Every pad's rumble; stays: the pad rumble is a device.
-    void (*rumbleAll)(float strength, float seconds, int32_t frames) = nullptr;
-};
-extern BlastServices gBlastServices;
-BlastServices BlastServices_Defaults();
-
 // Immunity on (bit 0x40000000 of the movement flags) without 0x200 in the hits
 // that still hurt: no blast damages the character.
 bool Blast_Protected(const CharacterInstance* character);

@@ -93,8 +93,6 @@ struct BlastsTest : chartest::CharacterLevelTest {
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gBlastServices);
-        gBlastServices = BlastServices{};
         Blasts_Clear();
         Game_FrameTime = 1.0f / 60.0f;
     }

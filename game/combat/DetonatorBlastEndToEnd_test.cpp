@@ -38,7 +38,6 @@ protected:
         Keep(gHitSettings);
         Keep(gFightSettings);
         Keep(gDetonatorServices);
-        Keep(gBlastServices);
         Keep(partSweep);
         MakeScene();
         savedWorld = Collision_GetWorld();
@@ -48,7 +47,6 @@ protected:
 
         gDetonatorServices = DetonatorServices{};
         // The blast reaches the pool's characters and hits through the game's hit code.
-        gBlastServices = BlastServices{};
         // The model has one piece, above the character's feet; the part is the pool's own.
         pieces.emplace();
         partSweep = PartSweepSettings{}; // the real sweep through the world

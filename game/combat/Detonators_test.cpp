@@ -30,7 +30,6 @@ namespace {
 
 struct DetonatorsTest : ::testing::Test {
     DetonatorServices saved = gDetonatorServices;
-    BlastServices savedBlasts = gBlastServices;
     float savedFrame = Game_FrameTime;
     FixedActionIds savedIds = gFixedActions;
     alignas(16) uint8_t region[4096] = {};
@@ -90,7 +89,6 @@ struct DetonatorsTest : ::testing::Test {
         keptCollision = Collision_GetWorld();
         Collision_SetWorld(level.get());
         Blasts_Clear();
-        gBlastServices = BlastServices{};
         gDetonatorServices = DetonatorServices{};
         DetonatorServices& s = gDetonatorServices;
         s.typeLoaded = [](int32_t) { return true; };
@@ -117,7 +115,6 @@ struct DetonatorsTest : ::testing::Test {
         gCurrentWorld = keptWorld;
         Detonators_Release();
         gDetonatorServices = saved;
-        gBlastServices = savedBlasts;
         Game_FrameTime = savedFrame;
         gFixedActions = savedIds;
         Blasts_Clear();

@@ -40,7 +40,6 @@ PartBoltServices PartBoltServices_Defaults()
     s.takeHit = [](CharacterInstance* attacker, CharacterInstance* c, int32_t damage, uint32_t kind) {
         return Character_TakeHit(attacker, c, damage, kind, 0);
     };
-    s.rumble = ActionAsk_Rumble;
     // A full shield (1.0) turns the hit into a shield hit.
     return s;
 }
@@ -112,11 +111,8 @@ CharacterInstance* Bolt_HitCharacters(EffectPart* bolt, int32_t verticalTest)
         const int32_t damage = static_cast<int32_t>(static_cast<uint16_t>(Word(bolt, kBoltPartDamage)));
         if (stun < 1.0f) {
             if (Test(s.blocks, c)) {
-                if (s.rumble) {
-                    s.rumble(c, kBlockRumble);
-                    if (owner)
-                        s.rumble(owner, kBlockRumble);
-                }
+                ActionAsk_Rumble(c, kBlockRumble);
+                ActionAsk_Rumble(owner, kBlockRumble);
             } else if (s.takeHit) {
                 s.takeHit(attacker, c, damage, static_cast<uint32_t>(Word(bolt, kBoltPartHitKind)));
             }
@@ -193,8 +189,7 @@ EffectPart* Bolt_Deflect(EffectPart* bolt, CharacterInstance* character, float* 
         }
     }
     if (character) {
-        if (s.rumble)
-            s.rumble(character, kDeflectRumble);
+        ActionAsk_Rumble(character, kDeflectRumble);
         GameCam_Jolt(gGameCamDefault, kDeflectJolt, 0, nullptr);
     }
     return made;

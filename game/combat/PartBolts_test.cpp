@@ -6,6 +6,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
+#include "game/controls/GamePadsTestSupport_test.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@
 namespace {
 
 std::vector<std::string>* gLog = nullptr;
+// The characters' pads, for the rumble recorder to name them.
+const PlayerPadFor* gPads = nullptr;
 void Note(const std::string& s) { gLog->push_back(s); }
 std::string Name(const CharacterInstance* c) { return c ? "c" + std::to_string(c->index) : "none"; }
 
@@ -62,7 +65,19 @@ public:
             c.halfHeight = 1.0f;
             c.position[0] = 10.0f * static_cast<float>(i);
             c.entry = &entries_[i];
+            // Every character a player's, with a pad: the rumbles reach its motor.
+            pads_[i].Give(&c);
         }
+        gPads = pads_;
+        savedRumble_ = gPadRumble;
+        gPadRumble = [](RyPadRecord* pad, float, int32_t, int32_t, float strength) {
+            for (int32_t i = 0; i < 3; ++i)
+                if (pad == &gPads[i].record) {
+                    char t[48];
+                    std::snprintf(t, sizeof t, "rumble c%d %.2f", i, strength);
+                    Note(t);
+                }
+        };
         gCharacterInstances = characters_.get();
         gCharacterCount = 3;
         log_.clear();
@@ -73,11 +88,6 @@ public:
         s.takeHit = [](CharacterInstance* a, CharacterInstance* c, int32_t damage, uint32_t kind) {
             Note("hit " + Name(c) + " by " + Name(a) + " " + std::to_string(damage) + " kind " + std::to_string(kind));
             return int32_t{1};
-        };
-        s.rumble = [](CharacterInstance* c, float strength) {
-            char t[48];
-            std::snprintf(t, sizeof t, "rumble %s %.2f", Name(c).c_str(), strength);
-            Note(t);
         };
         s.push = [](CharacterInstance* c, const float* by) {
             char t[64];
@@ -102,6 +112,8 @@ public:
     void TearDown() override
     {
         gPartBoltServices = saved_;
+        gPadRumble = savedRumble_;
+        gPads = nullptr;
         gGameCamDefault = savedCamera_;
         effectParts = savedParts_;
         partModule = savedModule_;
@@ -151,6 +163,8 @@ public:
     std::vector<ActionType> types_;
     std::unique_ptr<CharacterInstance[]> characters_;
     CharListEntry entries_[3];
+    PlayerPadFor pads_[3];
+    PadRumbleEntry savedRumble_ = nullptr;
     EffectPart bolt_{};
     std::vector<std::string> log_;
 };
@@ -255,7 +269,8 @@ TEST_F(PartBolts, AHitEndsTheBoltJoltsTheCameraAndHurtsPushesOrShields)
              t->characters_[2].typeBlock.shield = 1.0f;
              t->characters_[2].typeBlock.shieldHitPoints = 2;
          },
-         {"kill", "push c2 0.50 0.00 0.00", "jolt 0.20"},
+         // The shield hit shakes both players' pads.
+         {"kill", "rumble c2 0.75", "rumble c0 0.80", "push c2 0.50 0.00 0.00", "jolt 0.20"},
          [](PartBolts* t) {
              // The shield takes the whole hit and breaks: down, with its short cooldown.
              const CharacterInstance& c = t->characters_[2];

@@ -34,7 +34,6 @@ namespace {
 // Throws on the real part pool, with the detonator's body among the level's
 // loaded things and its samples on the real sound player.
 struct ThrownDetonatorsTest : ::testing::Test {
-    BlastServices savedBlasts = gBlastServices;
     FixedActionIds savedIds = gFixedActions;
     float savedFrame = Game_FrameTime;
     WorldInfo* savedWorld = gCurrentWorld;
@@ -49,7 +48,6 @@ struct ThrownDetonatorsTest : ::testing::Test {
     {
         pad = GamePadState{};
         Blasts_Clear();
-        gBlastServices = BlastServices{};
         sounds = std::make_unique<ry::test::SoundScope>(
             // Sample 0 first: the game sounds left at 0 (the blast's) are none of these.
             std::vector<std::string>{"none", "Detonator_Beep", "Detonator_Stick", "Detonator_Bounce"});
@@ -73,7 +71,6 @@ struct ThrownDetonatorsTest : ::testing::Test {
         gCurrentWorld = savedWorld;
         SpecialNames_Reset();
         sounds.reset();
-        gBlastServices = savedBlasts;
         gFixedActions = savedIds;
         Game_FrameTime = savedFrame;
         Blasts_Clear();

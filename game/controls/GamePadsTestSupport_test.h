@@ -12,3 +12,100 @@ inline void GamePadsTest_PresentPad(RyPadRecord& record)
     for (uint8_t& b : record.sticks)
         b = 128;
 }
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/controls/GamePads.h"
+
+#include <vector>
+
+// What the pad's motor was asked, in order: a recorder in the engine's rumble entry, the entry
+// put back afterwards.
+struct PadRumbleCall {
+    RyPadRecord* pad;
+    float seconds;
+    int32_t level;
+    int32_t pattern;
+    float strength;
+};
+
+class PadRumbleRecorder {
+public:
+    PadRumbleRecorder()
+    {
+        Current() = this;
+        gPadRumble = Record;
+    }
+    ~PadRumbleRecorder()
+    {
+        gPadRumble = kept_;
+        Current() = previous_;
+    }
+    PadRumbleRecorder(const PadRumbleRecorder&) = delete;
+    PadRumbleRecorder& operator=(const PadRumbleRecorder&) = delete;
+
+    std::vector<PadRumbleCall> calls;
+
+    std::vector<float> Strengths() const
+    {
+        std::vector<float> out;
+        for (const PadRumbleCall& c : calls)
+            out.push_back(c.strength);
+        return out;
+    }
+    std::vector<float> Seconds() const
+    {
+        std::vector<float> out;
+        for (const PadRumbleCall& c : calls)
+            out.push_back(c.seconds);
+        return out;
+    }
+
+private:
+    static PadRumbleRecorder*& Current()
+    {
+        static PadRumbleRecorder* current = nullptr;
+        return current;
+    }
+    static void Record(RyPadRecord* pad, float seconds, int32_t level, int32_t pattern, float strength)
+    {
+        if (Current())
+            Current()->calls.push_back({pad, seconds, level, pattern, strength});
+    }
+    const PadRumbleEntry kept_ = gPadRumble;
+    PadRumbleRecorder* const previous_ = Current();
+};
+
+// A pad the pad layer rumbles for a character: the character made player-controlled, holding a slot
+// that reads a present pad.
+struct PlayerPadFor {
+    RyPadRecord record{};
+    GamePadState slot{};
+    void Give(CharacterInstance* c)
+    {
+        GamePadsTest_PresentPad(record);
+        slot.engineRecord = &record;
+        c->typeBlock.control = &slot;
+        c->stateFlags |= kCharPlayerControlled;
+    }
+};
+
+// A player-controlled character with a pad in a player slot, the slot put back afterwards.
+class PadPlayerInSlot {
+public:
+    explicit PadPlayerInSlot(int32_t slot = 0) : slot_(slot), kept_(PlayerSlots[slot])
+    {
+        pad.Give(&character);
+        PlayerSlots[slot] = &character;
+    }
+    ~PadPlayerInSlot() { PlayerSlots[slot_] = kept_; }
+    PadPlayerInSlot(const PadPlayerInSlot&) = delete;
+    PadPlayerInSlot& operator=(const PadPlayerInSlot&) = delete;
+
+    CharacterInstance character{};
+    PlayerPadFor pad;
+
+private:
+    const int32_t slot_;
+    CharacterInstance* const kept_;
+};

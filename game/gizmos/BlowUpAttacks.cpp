@@ -62,8 +62,7 @@ void ForEach(GizmoManager* m, Visit visit)
 
 void AfterBreak(void* character)
 {
-    if (character && gBlowUpHooks.rumbleAndJolt)
-        gBlowUpHooks.rumbleAndJolt(character, 0.4f);
+    BlowUp_RumbleAndJolt(character, 0.4f);
 }
 
 // A bolt locked on a target of another kind passes every object here.

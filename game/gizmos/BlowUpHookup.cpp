@@ -105,7 +105,9 @@ void DrawFaded(KuboSpecial* s, const float* m, uint8_t alpha)
     SceneInstance_DrawLit(&ghost, m, RY_DRAWLIT_NO_PREVIOUS, nullptr, nullptr);
 }
 
-void RumbleAndJolt(void* character, float strength)
+} // namespace
+
+void BlowUp_RumbleAndJolt(void* character, float strength)
 {
     auto* c = static_cast<CharacterInstance*>(character);
     if (!c || !(c->stateFlags & kCharPlayerControlled))
@@ -114,8 +116,6 @@ void RumbleAndJolt(void* character, float strength)
     if (gGameCamDefault)
         GameCam_JoltSmall(gGameCamDefault);
 }
-
-} // namespace
 
 void BlowUp_PlayDefaultEffectAt(const float* at)
 {
@@ -143,6 +143,4 @@ void BlowUp_InstallGameHooks()
     BlowUpHooks& h = gBlowUpHooks;
     if (!h.drawSpecialFaded)
         h.drawSpecialFaded = DrawFaded;
-    if (!h.rumbleAndJolt)
-        h.rumbleAndJolt = RumbleAndJolt;
 }

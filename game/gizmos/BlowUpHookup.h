@@ -8,6 +8,10 @@ void BlowUp_InstallGameHooks();
 
 class BlowUp;
 
+// A hit that broke something: a player attacker's pad rumbles at the strength and the camera jolts a
+// little (the attacker is a character).
+void BlowUp_RumbleAndJolt(void* character, float strength);
+
 // The game's frame counter (the respawn blink, the AI visit stamps) and
 // running clock in seconds (the shiny pulse); 0 before the framework runs.
 uint32_t BlowUp_FrameCounter();

@@ -932,8 +932,8 @@ int32_t BlowUpManager::HitBySweep(WorldInfo* level, void* character, const float
     if (!best)
         return 0;
     if (BlowUp_CanBeHitBy(level, best, bolt)) {
-        if (best->TakeHit(level) && character && gBlowUpHooks.rumbleAndJolt)
-            gBlowUpHooks.rumbleAndJolt(character, 0.4f);
+        if (best->TakeHit(level))
+            BlowUp_RumbleAndJolt(character, 0.4f);
     } else if (!Has(best, kBlowUpTypeNoBounce) && !BlowUp_BoltNoBounce(bolt))
         BlowUp_BounceBolt(bolt, best);
     if (gBlowUpHooks.hitReport)

@@ -243,9 +243,6 @@ struct BlowUpHooks {
     void (*hitReport)(WorldInfo* level, BlowUp* target, void* character) = nullptr; // optional: called when set
     // The level's record asks for scorch marks.
     bool (*decalsOn)(WorldInfo* level) = nullptr;
-    // A hit that broke something: the attacker's pad rumbles at the strength
-    // and a player's camera jolts a little.
-    void (*rumbleAndJolt)(void* character, float strength) = nullptr;
     // The extras' report of a thing broken by an attack (kinds other than 2 and 6).
     void (*extrasReport)(void* character) = nullptr;
     // Whether the character's enabling word is set (type flag 24); null: set.

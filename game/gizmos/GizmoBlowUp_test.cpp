@@ -14,6 +14,7 @@
 #include "game/actions/Bolts.h"
 #include "game/actions/HitSteps.h"
 #include "game/controls/GamePads.h"
+#include "game/controls/GamePadsTestSupport_test.h"
 #include "ry2api/rycore/rypad.h"
 #include "game/levels/EffectSlotScope_test.h"
 #include "game/items/ItemTypes.h"
@@ -909,7 +910,6 @@ TEST_F(BlowUpTest, AnAttackBreaksTheNearestItReachesOrIsDeflectedByIt)
 {
     static std::vector<std::string> events;
     events.clear();
-    gBlowUpHooks.rumbleAndJolt = [](void*, float s) { events.push_back("rumble " + std::to_string(int(s * 10))); };
     gBlowUpHooks.extrasReport = [](void*) { events.push_back("extras"); };
     gBlowUpHooks.hitReport = [](WorldInfo*, BlowUp* b, void*) { events.push_back(std::string("hit ") + b->name); };
     const uint32_t flags = kBlowUpTypeBoltTarget;
@@ -922,18 +922,28 @@ TEST_F(BlowUpTest, AnAttackBreaksTheNearestItReachesOrIsDeflectedByIt)
     static int deflected;
     deflected = 0;
     attacker.deflect = [](void*, BlowUp*) { ++deflected; };
-    int character = 0;
+    // The attacker: a player's character with a pad.
+    CharacterInstance character;
+    PlayerPadFor pad;
+    pad.Give(&character);
+    PadRumbleRecorder rumble;
     const float points[6] = {0, 0, 0, 2, 0, 0};
     const float lo[3] = {0, -0.5f, -0.5f}, hi[3] = {2, 0.5f, 0.5f};
     // The first blow does not break the nearer: it deflects the attack.
     EXPECT_EQ(BlowUp_FindHitByAttack(Manager(), &world, &character, points, 2, 0.1f, lo, hi, &attacker, 4), tough);
     EXPECT_EQ(deflected, 1);
     EXPECT_EQ(events, (std::vector<std::string>{"extras", "hit tough"}));
+    EXPECT_TRUE(rumble.calls.empty());
     events.clear();
     // Kind 2 is not reported to the extras; the break rumbles.
     EXPECT_EQ(BlowUp_HitAlongSegment(Manager(), &world, &character, points, 2, 0.1f, lo, hi, &attacker, 2), 1);
     EXPECT_TRUE(tough->state & kBlowUpBroken);
-    EXPECT_EQ(events, (std::vector<std::string>{"rumble 4", "hit tough"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"hit tough"}));
+    ASSERT_EQ(rumble.calls.size(), 1u) << "the attacker's pad";
+    EXPECT_EQ(rumble.calls[0].pad, &pad.record);
+    EXPECT_FLOAT_EQ(rumble.calls[0].strength, 0.4f);
+    EXPECT_EQ(rumble.calls[0].level, 102);
+    EXPECT_EQ(rumble.calls[0].pattern, 0);
     // Then the farther one; nothing left afterwards.
     EXPECT_EQ(BlowUp_FindHitByAttack(Manager(), &world, &character, points, 2, 0.1f, lo, hi, nullptr, 6), far);
     EXPECT_EQ(BlowUp_FindHitByAttack(Manager(), &world, &character, points, 2, 0.1f, lo, hi, nullptr, 6), nullptr);
@@ -1238,11 +1248,9 @@ TEST_F(BlowUpTest, ABlastBreaksTheDestroyablesItReaches)
 {
     WorldInfo* savedWorld = gCurrentWorld;
     const float savedFrame = Game_FrameTime;
-    const BlastServices savedBlasts = gBlastServices;
-    // The pads' rumble is a device: counted here.
-    static int32_t rumbles;
-    rumbles = 0;
-    gBlastServices.rumbleAll = [](float, float, int32_t) { ++rumbles; };
+    // A player with a pad: what its motor is asked.
+    PadPlayerInSlot player;
+    PadRumbleRecorder rumble;
     BlowUp* near = Load({Record(12, "near", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1),
                          Record(12, "far", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1),
                          Record(12, "tough", "crate", kBlowUpTypeBoltTarget | kBlowUpTypeNotByKinds2And7, 0, "",
@@ -1265,7 +1273,7 @@ TEST_F(BlowUpTest, ABlastBreaksTheDestroyablesItReaches)
         Blasts_Update();
     EXPECT_TRUE(near->state & kBlowUpBroken);
     EXPECT_FALSE(far->state & kBlowUpBroken);
-    EXPECT_EQ(rumbles, 0) << "a blast without the rumble option leaves the pads alone";
+    EXPECT_TRUE(rumble.calls.empty()) << "a blast without the rumble option leaves the pads alone";
     EXPECT_FALSE(tough->state & kBlowUpBroken) << "a plain blast attacks as kind 2";
 
     // A blast with sparks attacks as kind 3, which breaks what plain blasts
@@ -1276,9 +1284,11 @@ TEST_F(BlowUpTest, ABlastBreaksTheDestroyablesItReaches)
         Blasts_Update();
     EXPECT_TRUE(tough->state & kBlowUpBroken);
     EXPECT_FALSE(far->state & kBlowUpBroken);
-    EXPECT_EQ(rumbles, 1);
+    ASSERT_EQ(rumble.calls.size(), 1u);
+    EXPECT_EQ(rumble.calls[0].pad, &player.pad.record);
+    EXPECT_EQ(rumble.calls[0].level, 127);
+    EXPECT_FLOAT_EQ(rumble.calls[0].seconds, 0.1f);
     Blasts_Clear();
-    gBlastServices = savedBlasts;
     Game_FrameTime = savedFrame;
     gCurrentWorld = savedWorld;
 }

@@ -99,12 +99,6 @@ void GizmoLocomote_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, con
     AddNamed(set, ref, className, gizmoName);
 }
 
-void GizmoLocomote_InstallGameAnims()
-{
-    // The pad rumble is a device.
-    gGizmoLocomote.rumble = [](float strength, float seconds) { GamePad_RumbleAllPlayers(strength, seconds, 0); };
-}
-
 int32_t GizmoSpellIt_SetObjectCount(GameAnimSet* set)
 {
     int32_t n = 0;
@@ -370,7 +364,6 @@ void GizmoBuildIt_SettleBrick(KuboSpecial* object, float endTime)
 
 void GizmoGameAnims_Install()
 {
-    GizmoLocomote_InstallGameAnims();
     GizmoMagic_InstallGameAnims();
     GizmoObstacle_InstallGameHooks();
     GizmoPushblock_InstallGameHooks();

@@ -23,8 +23,6 @@ void GizmoDig_MoveSet(GameAnimSet* set, float fraction, float speed);
 // ones reported with the class and the construction's name).
 void GizmoLocomote_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* className,
                                 const char* gizmoName);
-// The construction's pad rumble.
-void GizmoLocomote_InstallGameAnims();
 
 // The magic target's set: creation, objects from the file and by index, the
 // scene of an object (the finished model), playing, state and flag word,

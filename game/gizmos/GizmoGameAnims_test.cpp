@@ -87,7 +87,6 @@ protected:
         savedSpecials_ = gSpecialHooks;
         savedSwitchType_ = gGizSwitchType;
         savedDigType_ = GizmoDig_TypeId;
-        savedLocomote_ = gGizmoLocomote;
         savedLocomoteType_ = gGizmoLocomoteType;
         savedSpellItType_ = gGizmoSpellItType;
         savedMagic_ = gGizmoMagic;
@@ -107,7 +106,6 @@ protected:
         GizmoFixture::SetUp();
         world.specialSystem = &specials;
         world.animSys = &animSys;
-        gGizmoLocomote = GizmoLocomoteHooks{};
         gGizmoBuildIt = GizmoBuildItHooks{};
         gGizmoObstacle = GizmoObstacleHooks{};
         gGizmoPushblock = GizmoPushblockHooks{};
@@ -126,7 +124,6 @@ protected:
         gSpecialSceneClass = -1;
         gGizSwitchType = savedSwitchType_;
         GizmoDig_TypeId = savedDigType_;
-        gGizmoLocomote = savedLocomote_;
         gGizmoLocomoteType = savedLocomoteType_;
         gGizmoSpellItType = savedSpellItType_;
         gGizmoMagic = savedMagic_;
@@ -188,7 +185,6 @@ private:
     SpecialHooks savedSpecials_;
     int32_t savedSwitchType_ = -1;
     int32_t savedDigType_ = -1;
-    GizmoLocomoteHooks savedLocomote_{};
     int32_t savedLocomoteType_ = -1;
     int32_t savedSpellItType_ = -1;
     GizmoMagicHooks savedMagic_{};
@@ -908,20 +904,6 @@ TEST_F(GizmoGameAnimsTest, AConstructionsRigidPiecesAreKnownAndMovedByTheirOwnBo
     EXPECT_EQ(Player_FindUsingGizmo(kLocomoteUseKind, Gizmo_Handle(g), 0), nullptr);
     player.typeBlock.useLink = UseLinkRecord{};
 
-    // A click rumbles every player's pad.
-    static int32_t gRumbleLevel = -1;
-    const PadRumbleEntry keptRumble = gPadRumble;
-    gPadRumble = [](RyPadRecord*, float, int32_t level, int32_t, float) { gRumbleLevel = level; };
-    RyPadRecord engineRecord{};
-    GamePadState pad;
-    pad.engineRecord = &engineRecord;
-    player.typeBlock.control = &pad;
-    player.stateFlags |= kCharPlayerControlled;
-    ASSERT_NE(gGizmoLocomote.rumble, nullptr);
-    gGizmoLocomote.rumble(0.1f, 0.1f);
-    EXPECT_EQ(gRumbleLevel, 25);
-    gPadRumble = keptRumble;
-    player.typeBlock.control = nullptr;
 
     // A piece put back pushes a character standing inside its sphere out of it.
     CharacterInstance* const keptInstances = gCharacterInstances;

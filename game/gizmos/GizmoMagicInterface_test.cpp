@@ -102,7 +102,6 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
 {
     GizmoMagicInterface* savedMagic = gGizmoMagicInterface;
     LocomoteInterface* savedLocomote = gLocomoteInterface;
-    const GizmoLocomoteHooks savedConstruction = gGizmoLocomote;
     const GizmoMagicHooks savedTargets = gGizmoMagic;
     // The install also fills the obstacle, pushblock and gizmo-type
     // tables; a later test must not find the game's answers there.
@@ -113,7 +112,6 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
         DovanGizmo gizmo;
         gizmo.Install();
         // The gizmo types' sets are the level's game animation sets.
-        EXPECT_NE(gGizmoLocomote.rumble, nullptr);
         EXPECT_NE(gGizmoMagic.createSet, nullptr);
         ASSERT_NE(gGizmoMagicInterface, nullptr);
         ASSERT_NE(gLocomoteInterface, nullptr);
@@ -148,7 +146,6 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
     gGizmoMagicInterface = savedMagic;
     gLocomoteInterface = savedLocomote;
     gGizmoMagic = savedTargets;
-    gGizmoLocomote = savedConstruction;
     gGizmoObstacle = savedObstacle;
     gGizmoPushblock = savedPushblock;
 }

@@ -148,37 +148,21 @@ bool GizmoTurret_SpecialSphere(KuboSpecial* s, float* centre, float* radius)
     return true;
 }
 
-GizmoTurretHooks GizmoTurret_DefaultHooks()
+bool GizmoTurret_ReadPad(const CharacterInstance* c, float* axes, uint32_t* held, uint32_t* pressed)
 {
-    GizmoTurretHooks h{};
-    // The sticks of the character's engine pad (left x, y, right x, y) and its logical buttons.
-    h.pad = [](CharacterInstance* c, float* axes, uint32_t* held, uint32_t* pressed) {
-        const GamePadState* pad = c->typeBlock.control;
-        if (!pad)
-            return false;
-        *held = pad->words[1];
-        *pressed = pad->requested;
-        if (const RyPadRecord* r = pad->engineRecord) {
-            axes[0] = r->leftStick[0];
-            axes[1] = r->leftStick[1];
-            axes[2] = r->rightStick[0];
-            axes[3] = r->rightStick[1];
-        }
-        return true;
-    };
-    h.rumbleSeconds = [](int32_t playerIndex, float seconds) {
-        const CharacterInstance* c = playerIndex >= 0 && playerIndex < kMaxPlayers ? PlayerSlots[playerIndex] : nullptr;
-        if (c && c->typeBlock.control)
-            GamePad_RumbleSeconds(c->typeBlock.control->engineRecord, seconds);
-    };
-    h.rumbleStrength = [](CharacterInstance* c, float strength) {
-        if (c && c->typeBlock.control)
-            GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
-    };
-    h.rumbleAll = [](float strength) { GamePad_RumbleAllPlayers(strength, 0.0f, 0); };
-    return h;
+    const GamePadState* pad = c ? c->typeBlock.control : nullptr;
+    if (!pad)
+        return false;
+    *held = pad->words[1];
+    *pressed = pad->requested;
+    if (const RyPadRecord* r = pad->engineRecord) {
+        axes[0] = r->leftStick[0];
+        axes[1] = r->leftStick[1];
+        axes[2] = r->rightStick[0];
+        axes[3] = r->rightStick[1];
+    }
+    return true;
 }
-GizmoTurretHooks gGizmoTurret = GizmoTurret_DefaultHooks();
 
 namespace {
 template <typename Visit>

@@ -166,19 +166,9 @@ public:
 };
 extern GizTurretHelper gGizTurretHelper;
 
-// What turrets need of scene objects, characters, pads, sounds, camera and
-// rewards; the members start at the game's own services where they exist and
-// tests replace them. A null hook answers as an absent neighbour.
-struct GizmoTurretHooks {
-    // The pad device of a character (axes 2 and 3 of four, held and pressed logical bits); it cannot run in
-    // a unit test, so it stays a hook.
-    bool (*pad)(CharacterInstance* c, float* axes, uint32_t* held, uint32_t* pressed);
-    // The pads' rumble: the pad device, as the pad above, cannot run in a unit test.
-    void (*rumbleSeconds)(int32_t playerIndex, float seconds);
-    void (*rumbleStrength)(CharacterInstance* c, float strength);
-    void (*rumbleAll)(float strength);
-};
-extern GizmoTurretHooks gGizmoTurret;
+// The character's pad slot as a gunner steers by it: the engine pad's sticks (left x, y, right x, y) and the
+// held and pressed logical bits; false without a pad slot.
+bool GizmoTurret_ReadPad(const CharacterInstance* c, float* axes, uint32_t* held, uint32_t* pressed);
 // A special's engine hit id: the body the collision queries name when a ray meets it (-1 without one).
 intptr_t GizmoTurret_SpecialHitId(KuboSpecial* special);
 // The special's position with the radius about its origin that encloses its engine special; false
@@ -193,8 +183,6 @@ uint16_t GizmoTurret_FindZone(WorldInfo* level, const float* point);
 bool GizmoTurret_ZoneHidden(WorldInfo* level, uint16_t zone);
 // The set's current bounds centre, its drawing, the reward drop.
 bool GizmoTurret_BoundsCentre(GizmoTurret* t, float* out);
-// The game's own services (what gGizmoTurret starts as).
-GizmoTurretHooks GizmoTurret_DefaultHooks();
 extern int32_t gGizTurretType;
 
 void GizTurret_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);

@@ -405,8 +405,7 @@ void GizmoTurret_UpdateOne(WorldInfo* level, GizmoTurret* t, float dt)
         } else {
             float axes[4] = {};
             uint32_t held = 0, pressed = 0;
-            if (gGizmoTurret.pad)
-                gGizmoTurret.pad(c, axes, &held, &pressed);
+            GizmoTurret_ReadPad(c, axes, &held, &pressed);
             const float v = -axes[2] * t->pitchSpeed;
             if (v < 0.0f)
                 t->pitch = Angle_LerpFrameScaled(t->pitch, static_cast<uint32_t>(t->pitchMax), -v);

@@ -10,6 +10,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSight.h"
 #include "game/characters/Players.h"
+#include "game/controls/GamePads.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/extras/Extras.h"
 #include "game/pickups/StudValues.h"
@@ -44,6 +45,13 @@ bool AimedElsewhere(const Bolt* b)
 }
 
 int32_t BoltDamage(const Bolt* b) { return b && b->type ? b->type->damage : 1; }
+
+// The hitter's pad, whoever drives it.
+void RumbleStrength(const CharacterInstance* c, float strength)
+{
+    if (c && c->typeBlock.control)
+        GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
+}
 } // namespace
 
 int32_t GizmoTurret_TakeHit(WorldInfo*, GizmoTurret* t, const float*, int32_t attacker, int32_t damage)
@@ -58,16 +66,15 @@ int32_t GizmoTurret_TakeHit(WorldInfo*, GizmoTurret* t, const float*, int32_t at
         t->health = static_cast<int8_t>(t->health - damage);
         if (t->health > 0) {
             CharacterInstance* p = attacker >= 0 && attacker < kMaxPlayers ? PlayerSlots[attacker] : nullptr;
-            if (p && PlayerControlled(p) && gGizmoTurret.rumbleSeconds)
-                gGizmoTurret.rumbleSeconds(attacker, 0.1f);
+            if (p && PlayerControlled(p) && p->typeBlock.control)
+                GamePad_RumbleSeconds(p->typeBlock.control->engineRecord, 0.1f);
             return 1;
         }
     }
     t->health = 0;
     const uint32_t side = Game_Random() & 0xFFFFu;
     GameCam_Jolt(nullptr, side < 32768 ? 0.4f : -0.4f, 2, nullptr);
-    if (gGizmoTurret.rumbleAll)
-        gGizmoTurret.rumbleAll(1.0f);
+    GamePad_RumbleAllPlayers(1.0f, 0.0f, 0);
     if (!(t->turretFlags & kTurretKeepModel)) {
         t->state |= kTurretWrecked;
         for (TurretObject& o : t->objects)
@@ -122,8 +129,7 @@ uint32_t GizmoTurretManager::BoltHit(WorldInfo* level, void* boltPointer, int32_
         return 1;
     }
     if (PlayerControlled(b->owner)) {
-        if (gGizmoTurret.rumbleStrength)
-            gGizmoTurret.rumbleStrength(b->owner, 0.4f);
+        RumbleStrength(b->owner, 0.4f);
         GameCam_JoltSmall(nullptr);
     }
     return 1;
@@ -193,8 +199,7 @@ uint32_t GizmoTurretManager::TestBoltOverlap(WorldInfo* level, void* attackerPoi
             Bolt_Ricochet(b, b->direction, d);
         }
     } else if (attacker) {
-        if (gGizmoTurret.rumbleStrength)
-            gGizmoTurret.rumbleStrength(attacker, 0.4f);
+        RumbleStrength(attacker, 0.4f);
         if (PlayerControlled(attacker))
             GameCam_JoltSmall(nullptr);
     }

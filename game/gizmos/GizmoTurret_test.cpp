@@ -10,6 +10,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/controls/GamePads.h"
+#include "game/controls/GamePadsTestSupport_test.h"
 #include "game/camera/GameCamera.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/specials/SpecialsTestSupport_test.h"
@@ -54,11 +55,6 @@ constexpr int32_t kTypeTurret = 1;
 // also has a body, named by the bolts that meet it.
 constexpr bool kShootable = true;
 
-struct TurretLog {
-    std::vector<std::pair<int32_t, float>> rumbles; // player, seconds
-    std::vector<float> strengthRumbles;
-    int32_t rumbleAll = 0;
-};
 
 // A bolt the turret fired, read back from the live bolt pool.
 struct Shot {
@@ -91,7 +87,6 @@ public:
     const GizmoTypeTableRow* Types() const override { return kTurretTypes; }
     void SetUp() override
     {
-        savedHooks_ = gGizmoTurret;
         savedFrame_ = Game_FrameTime;
         savedBoltTable_ = gBoltTypeTable;
         savedBolts_ = gBolts;
@@ -101,7 +96,6 @@ public:
         GizmoFixture::SetUp();
         // The game's sound system: a turning "whirr" and a "boom"; "laser" is no sample.
         sound.Start({"whirr", "boom"});
-        gLog = &log;
         gSpecials = &specials;
         std::memcpy(keptSlots_, PlayerSlots, sizeof keptSlots_);
         keptSight_ = gCharacterSight;
@@ -124,24 +118,15 @@ public:
         boltTable.records = boltTypes;
         boltTable.count = 1;
         gBoltTypeTable = &boltTable;
-        GizmoTurretHooks& h = gGizmoTurret;
-        h = GizmoTurretHooks{};
-        h.pad = [](CharacterInstance*, float* axes, uint32_t* held, uint32_t* pressed) {
-            std::memcpy(axes, gPad.axes, sizeof gPad.axes);
-            *held = gPad.held;
-            *pressed = gPad.pressed;
-            return true;
-        };
-        h.rumbleSeconds = [](int32_t p, float s) { gLog->rumbles.push_back({p, s}); };
-        h.rumbleStrength = [](CharacterInstance*, float s) { gLog->strengthRumbles.push_back(s); };
-        h.rumbleAll = [](float) { ++gLog->rumbleAll; };
-        gPad = {};
+        padSlot = GamePadState{};
+        padRecord = RyPadRecord{};
+        GamePadsTest_PresentPad(padRecord);
+        padSlot.engineRecord = &padRecord;
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
         sound.Stop();
-        gGizmoTurret = savedHooks_;
         std::memcpy(PlayerSlots, keptSlots_, sizeof keptSlots_);
         gCharacterSight = keptSight_;
         gGameCamDefault = keptCamera_;
@@ -225,9 +210,11 @@ public:
         c->playerIndex = -1;
         return c;
     }
-    // The character driven by the player of the index, or (-1) by the computer.
+    // The character driven by the player of the index, or (-1) by the computer; either way it holds the
+    // test's pad slot.
     static void DrivenBy(CharacterInstance* c, int32_t player)
     {
+        c->typeBlock.control = &padSlot;
         c->playerIndex = static_cast<int8_t>(player);
         if (player >= 0)
             c->stateFlags |= kCharPlayerControlled;
@@ -246,15 +233,11 @@ public:
         Turrets()->PostUpdate(&world, dt);
     }
 
-    struct Pad {
-        float axes[4];
-        uint32_t held, pressed;
-    };
-    static inline Pad gPad{};
-    static inline TurretLog* gLog = nullptr;
+    static inline GamePadState padSlot{};
+    static inline RyPadRecord padRecord{};
     static inline std::map<std::string, std::unique_ptr<TurretPart>>* gSpecials = nullptr;
 
-    TurretLog log;
+    PadRumbleRecorder rumble; // what the pads' motor was asked
     GameCamera camera{};
     pickup_test::StudsInFlight studs; // the rewards, read back as the studs in flight
     SoundRig sound;
@@ -267,7 +250,6 @@ public:
     std::vector<Bolt> pool = std::vector<Bolt>(kBoltSlots);
 
 private:
-    GizmoTurretHooks savedHooks_{};
     CharacterInstance* keptSlots_[kMaxPlayers] = {};
     CharacterSightState keptSight_{};
     GameCamera* keptCamera_ = nullptr;
@@ -663,8 +645,8 @@ TEST_F(TurretTest, MannedTriggerQueuesAShotDuringTheCooldown)
     auto run = [&](float seconds, uint32_t held, uint32_t pressedFirst) {
         const int32_t steps = static_cast<int32_t>(std::lround(seconds / 0.05f));
         for (int32_t i = 0; i < steps; ++i, ++frames) {
-            gPad.held = held;
-            gPad.pressed = i == 0 ? pressedFirst : 0;
+            padSlot.words[1] = held;
+            padSlot.requested = i == 0 ? pressedFirst : 0;
             Update(0.05f);
         }
     };
@@ -696,7 +678,7 @@ TEST_F(TurretTest, MannedTriggerQueuesAShotDuringTheCooldown)
     DrivenBy(gunner, -1);
     t->yaw = 0x1000;
     t->cooldown = 0.0f;
-    gPad.held = 0x80;
+    padSlot.words[1] = 0x80;
     Update(0.5f);
     EXPECT_EQ(Shots().size(), 2u);
     EXPECT_LT(t->yaw & 0xFFFF, 0x1000u);
@@ -790,13 +772,17 @@ TEST_F(TurretTest, BoltsWearATurretDownToDestruction)
     for (int8_t health : {4, 3}) {
         t->maxHealth = static_cast<uint8_t>(health);
         t->SetActive(1);
-        log = TurretLog{};
+        rumble.calls.clear();
         camera.joltAmplitude = 0.0f;
         Bolt b = MakeBolt(&boltTypes[0], gunId, shooter);
         EXPECT_EQ(Turrets()->BoltHit(&world, &b, 0), 1u);
         if (health == 4) {
             EXPECT_EQ(t->health, 1);
-            EXPECT_EQ(log.rumbles, (std::vector<std::pair<int32_t, float>>{{0, 0.1f}}));
+            // The surviving turret shakes the shooter's pad for a tenth of a second, then at the hit's strength.
+            ASSERT_EQ(rumble.calls.size(), 2u);
+            EXPECT_EQ(rumble.calls[0].pad, &padRecord);
+            EXPECT_FLOAT_EQ(rumble.calls[0].seconds, 0.1f);
+            EXPECT_EQ(rumble.calls[0].level, 0);
             EXPECT_FALSE(t->Destroyed());
             EXPECT_FLOAT_EQ(camera.joltAmplitude, 0.2f) << "a hit jolts the view a little";
         } else {
@@ -804,12 +790,20 @@ TEST_F(TurretTest, BoltsWearATurretDownToDestruction)
             EXPECT_TRUE(t->state & kTurretWrecked);
             EXPECT_TRUE(wreck->Visible());
             EXPECT_FALSE(Fake(t->objects[0].special)->Visible());
-            EXPECT_EQ(log.rumbleAll, 1);
+            // The destruction shakes every player's pad at full strength, then the hit's.
+            ASSERT_EQ(rumble.calls.size(), 2u);
+            EXPECT_EQ(rumble.calls[0].pad, &padRecord);
+            EXPECT_EQ(rumble.calls[0].level, 255);
+            EXPECT_FLOAT_EQ(rumble.calls[0].strength, 1.0f);
+            EXPECT_EQ(rumble.calls[0].seconds, 0.0f);
             EXPECT_FLOAT_EQ(camera.joltAmplitude, 0.4f) << "the destruction jolts it harder";
             EXPECT_EQ(camera.joltAxis, 2);
             EXPECT_EQ(studs.Value(), 10u) << "the turret's studs fly out";
         }
-        EXPECT_EQ(log.strengthRumbles, (std::vector<float>{0.4f}));
+        ASSERT_FALSE(rumble.calls.empty());
+        EXPECT_EQ(rumble.calls.back().pad, &padRecord);
+        EXPECT_FLOAT_EQ(rumble.calls.back().strength, 0.4f);
+        EXPECT_EQ(rumble.calls.back().level, 102);
     }
     // A wrecked turret is not hit any more; other engine objects never were.
     Bolt again = MakeBolt(&boltTypes[0], gunId, shooter);
@@ -818,7 +812,7 @@ TEST_F(TurretTest, BoltsWearATurretDownToDestruction)
     Bolt other = MakeBolt(&boltTypes[0], 7, shooter);
     EXPECT_EQ(Turrets()->BoltHit(&world, &other, 0), 0u);
     // A second destruction after repair drops no reward, unless every time is asked for.
-    log = TurretLog{};
+    rumble.calls.clear();
     studs.Clear();
     EXPECT_EQ(GizmoTurret_TakeHit(&world, t, t->position, -1, -1), 1);
     EXPECT_EQ(studs.Value(), 0u);
@@ -879,6 +873,7 @@ TEST_F(TurretTest, AnAreaHitGoesToTheNearerGun)
     farther->SetActive(1);
     CharacterInstance* attacker = Character(0, 0, 0);
     attacker->stateFlags |= kCharActive;
+    DrivenBy(attacker, -1);
     const float points[6] = {0, 0, 3, 0, 0, 3};
     const float lo[3] = {-10, -10, -10}, hi[3] = {10, 10, 10};
     // Far first in list order, yet the nearer gun takes the hit.
@@ -888,7 +883,8 @@ TEST_F(TurretTest, AnAreaHitGoesToTheNearerGun)
     // The hit is the attacker's attack event at the point, as the bolts' own area hits are.
     EXPECT_EQ(gCharacterSight.eventB.character, attacker);
     EXPECT_EQ(gCharacterSight.eventB.position[2], 3.0f);
-    EXPECT_EQ(log.strengthRumbles.size(), 1u);
+    ASSERT_EQ(rumble.calls.size(), 1u) << "the attacker's pad";
+    EXPECT_FLOAT_EQ(rumble.calls[0].strength, 0.4f);
     // No point reaching any gun, or a box missing them all: nothing is hit.
     const float away[3] = {50, 0, 0};
     EXPECT_EQ(Turrets()->TestBoltOverlap(&world, attacker, away, 1, 1.0f, lo, hi, nullptr, 0, nullptr), 0u);
@@ -978,7 +974,6 @@ TEST_F(TurretTest, InstancesTakeTheirTemplatesAimPointsAndTheLevelItsSounds)
 // flags, the pad, the aim point, the level's area and its zone table.
 TEST(GizmoTurretGameServices, ReadTheGameRecords)
 {
-    const GizmoTurretHooks h = GizmoTurret_DefaultHooks();
     CharacterInstance* keptSlots[kMaxPlayers];
     std::memcpy(keptSlots, PlayerSlots, sizeof keptSlots);
     CharacterInstance* keptInstances = gCharacterInstances;
@@ -999,7 +994,7 @@ TEST(GizmoTurretGameServices, ReadTheGameRecords)
 
     float axes[4] = {};
     uint32_t held = 0, pressed = 0;
-    EXPECT_FALSE(h.pad(&pool[0], axes, &held, &pressed)) << "no pad";
+    EXPECT_FALSE(GizmoTurret_ReadPad(&pool[0], axes, &held, &pressed)) << "no pad";
     GamePadState pad;
     pad.words[1] = 0x20;
     pad.requested = 0x10;
@@ -1010,7 +1005,7 @@ TEST(GizmoTurretGameServices, ReadTheGameRecords)
     engine.rightStick[1] = -0.25f;
     pad.engineRecord = &engine;
     pool[0].typeBlock.control = &pad;
-    ASSERT_TRUE(h.pad(&pool[0], axes, &held, &pressed));
+    ASSERT_TRUE(GizmoTurret_ReadPad(&pool[0], axes, &held, &pressed));
     EXPECT_EQ(held, 0x20u);
     EXPECT_EQ(pressed, 0x10u);
     EXPECT_FLOAT_EQ(axes[1], 0.2f);
@@ -1046,8 +1041,6 @@ TEST(GizmoTurretGameServices, ReadTheGameRecords)
 // word and the bolt settings' hit callback.
 TEST(GizmoTurretGameServices, ObjectsAnswerThroughTheirSpecials)
 {
-    const GizmoTurretHooks kept = gGizmoTurret;
-    gGizmoTurret = GizmoTurret_DefaultHooks();
     RySpecial engine[2] = {};
     for (RySpecial& s : engine) {
         s.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
@@ -1137,5 +1130,4 @@ TEST(GizmoTurretGameServices, ObjectsAnswerThroughTheirSpecials)
     delete baseObject;
     delete bare;
     delete rigid;
-    gGizmoTurret = kept;
 }

@@ -49,7 +49,6 @@ protected:
     void SetUp() override
     {
         savedObstacle_ = gGizmoObstacle;
-        savedTurret_ = gGizmoTurret;
         savedTable_ = GizmoTechno_TypeTable();
         savedBolts_ = gBolts;
         savedBoltTable_ = gBoltTypeTable;
@@ -57,9 +56,6 @@ protected:
         savedFrame_ = Game_FrameTime;
         current = this;
         gGizmoObstacle = GizmoObstacleHooks{};
-        // The game's turret services.
-        gGizmoTurret = GizmoTurret_DefaultHooks();
-        gGizmoTurret.rumbleAll = nullptr;
         // The bolt pool with one bolt type that has a model.
         pool.assign(kBoltSlots, Bolt{});
         gBolts = pool.data();
@@ -90,7 +86,6 @@ protected:
         GizmoFixture::TearDown();
         anims.reset(); // after the gizmos and their sets
         gGizmoObstacle = savedObstacle_;
-        gGizmoTurret = savedTurret_;
         GizmoTechno_SetTypeTable(savedTable_);
         gBolts = savedBolts_;
         gBoltTypeTable = savedBoltTable_;
@@ -135,7 +130,6 @@ protected:
 
 private:
     GizmoObstacleHooks savedObstacle_{};
-    GizmoTurretHooks savedTurret_{};
     const TechnoType* savedTable_ = nullptr;
     Bolt* savedBolts_ = nullptr;
     BoltTypeTable* savedBoltTable_ = nullptr;

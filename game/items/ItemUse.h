@@ -48,8 +48,6 @@ struct ItemUseServices {
     int32_t (*castRay)(const float* from, const float* to, float* hit, intptr_t* hitObject) = nullptr;
     void* (*createFlight)(CharacterInstance*, const float* matrix, const float* velocity, GizItem*, int32_t mode,
                           const ItemFlightTarget* target, float time) = nullptr;
-    // The character's pad rumbles at the strength for the time.
-    void (*rumbleFor)(CharacterInstance*, float strength, float seconds) = nullptr;
     // Game configuration of the "items" block.
     uint8_t usingTargeting = 0, quickTargeting = 0, pickUpGetOut = 0;
     // The game's wand-combo switch: a held "wand" item lets combos start.

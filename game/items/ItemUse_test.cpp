@@ -1,5 +1,6 @@
 #include "game/items/ItemUse.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/controls/GamePadsTestSupport_test.h"
 #include "game/actions/ActionIds.h"
 #include "game/characters/AnimationIds.h"
 #include "game/characters/CharacterSounds.h"
@@ -1237,8 +1238,6 @@ protected:
             hookSlots_[i] = gItemHookSlots[i];
             gItemHookSlots[i] = nullptr;
         }
-        blasts_ = gBlastServices;
-        gBlastServices = BlastServices{};
         sight_ = gCharacterSight;
         world_ = gCurrentWorld;
         builderMode_ = gBuilderMode;
@@ -1256,7 +1255,6 @@ protected:
         Blasts_Clear();
         for (int i = 0; i < kItemHookSlots; ++i)
             gItemHookSlots[i] = hookSlots_[i];
-        gBlastServices = blasts_;
         gCharacterSight = sight_;
         gCurrentWorld = world_;
         gBuilderMode = builderMode_;
@@ -1284,7 +1282,6 @@ protected:
     ItemTypeTable* bombs_ = nullptr;
     LevelRecord record_;
     void* hookSlots_[kItemHookSlots] = {};
-    BlastServices blasts_;
     CharacterSightState sight_;
     WorldInfo* world_ = nullptr;
     int32_t builderMode_ = 0;
@@ -1567,17 +1564,9 @@ TEST_F(ItemHookFixture, AnItemMeetsABreakableByBoxOverlapOrByReach)
 // the breakable punched, sounds the type's bash and rumbles the pad.
 TEST_F(ItemHookFixture, AnItemBreaksOnlyWhatItsHitKindAndAbilitiesMayBreak)
 {
-    static int32_t rumbles;
-    static float strength, seconds;
-    rumbles = 0;
     // The type's bash sound is a sample of the real sound system (sample 0 stands for none).
     ry::test::SoundScope sound({"none", "bash"});
     ASSERT_TRUE(sound.ok());
-    gItemUseServices.rumbleFor = [](CharacterInstance*, float a, float b) {
-        ++rumbles;
-        strength = a;
-        seconds = b;
-    };
     GameModeScope playing(12);
     gCurrentWorld = &level_;
     ItemType club = bombs_->records[2];
@@ -1585,6 +1574,13 @@ TEST_F(ItemHookFixture, AnItemBreaksOnlyWhatItsHitKindAndAbilitiesMayBreak)
     GizItem* item = Lying(2, 0.0f);
     item->type = &club;
     CharacterInstance* c = Make(-1);
+    // The basher holds a pad slot reading a pad: what its motor is asked.
+    RyPadRecord padRecord{};
+    GamePadsTest_PresentPad(padRecord);
+    GamePadState padSlot;
+    padSlot.engineRecord = &padRecord;
+    c->typeBlock.control = &padSlot;
+    PadRumbleRecorder rumble;
     constexpr uint64_t kShiny = kItemAbilityDestroyShiny, kFire = kItemAbilityDestroyFire;
     struct Case {
         uint32_t flags;
@@ -1625,19 +1621,23 @@ TEST_F(ItemHookFixture, AnItemBreaksOnlyWhatItsHitKindAndAbilitiesMayBreak)
     b.data = &kind;
     b.flags |= kGizmoActive | kGizmoVisible;
     b.hitsLeft = 3;
-    rumbles = 0;
+    rumble.calls.clear();
     int32_t before = sound.Voices("bash");
     ASSERT_EQ(BlowUp_HitWithItem(&b, c, nullptr, item, kItemHitBash), 1);
     EXPECT_EQ(sound.Voices("bash"), before + 1);
-    EXPECT_EQ(rumbles, 1);
-    EXPECT_FLOAT_EQ(strength, 0.5f);
-    EXPECT_FLOAT_EQ(seconds, 0.1f);
+    // Half strength, then a tenth of a second.
+    ASSERT_EQ(rumble.calls.size(), 2u);
+    EXPECT_EQ(rumble.calls[0].pad, &padRecord);
+    EXPECT_FLOAT_EQ(rumble.calls[0].strength, 0.5f);
+    EXPECT_EQ(rumble.calls[0].level, 127);
+    EXPECT_EQ(rumble.calls[1].pad, &padRecord);
+    EXPECT_FLOAT_EQ(rumble.calls[1].seconds, 0.1f);
     KuboGameThing_Instance()->mode = 3;
-    rumbles = 0;
+    rumble.calls.clear();
     before = sound.Voices("bash");
     ASSERT_EQ(BlowUp_HitWithItem(&b, c, nullptr, item, kItemHitBash), 1);
     EXPECT_EQ(sound.Voices("bash"), before);
-    EXPECT_EQ(rumbles, 0);
+    EXPECT_TRUE(rumble.calls.empty());
     // A slot's item stands for the one given; no breakable, or one without its kind, takes nothing.
     EXPECT_EQ(BlowUp_HitWithItem(nullptr, c, nullptr, item, kItemHitBash), 0);
     b.data = nullptr;
@@ -1648,6 +1648,7 @@ TEST_F(ItemHookFixture, AnItemBreaksOnlyWhatItsHitKindAndAbilitiesMayBreak)
     EXPECT_EQ(BlowUp_HitWithItem(&b, nullptr, nullptr, nullptr, kItemHitThrown), 1) << "taken, with no level to break it in";
     EXPECT_EQ(b.hitsLeft, 3);
     b.data = nullptr;
+    c->typeBlock.control = nullptr;
 }
 
 } // namespace

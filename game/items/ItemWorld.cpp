@@ -1,4 +1,5 @@
 #include "game/items/ItemWorld.h"
+#include "game/controls/GamePads.h"
 
 #include "game/sound/GameSfx.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -210,7 +211,6 @@ int32_t BlowUp_HitWithItem(BlowUp* b, CharacterInstance* c, ItemSlot* slot, GizI
         return 0;
     if ((mode & kItemHitThrown) && (!(flags & (kBreakableBash | kBreakableShot)) || (flags & kBreakableRefusesThrown)))
         return 0;
-    const ItemUseServices& u = gItemUseServices;
     // The item settings name no breakable-hit hook: nobody else is told of the hit.
     const uint64_t abilities = item && item->type ? item->type->abilities : 0;
     if ((flags & kBreakableShiny) && !(abilities & kItemAbilityDestroyShiny))
@@ -225,8 +225,10 @@ int32_t BlowUp_HitWithItem(BlowUp* b, CharacterInstance* c, ItemSlot* slot, GizI
             const uint16_t sound = item && item->type ? item->type->sounds[kItemSfxBash] : kItemNone;
             if (sound != kItemNone && sound != 0)
                 GameSfx_PlaySoundDefault(sound, c->centre, 0);
-            if (u.rumbleFor)
-                u.rumbleFor(c, 0.5f, 0.1f);
+            if (c->typeBlock.control) {
+                GamePad_RumbleStrength(c->typeBlock.control->engineRecord, 0.5f);
+                GamePad_RumbleSeconds(c->typeBlock.control->engineRecord, 0.1f);
+            }
         }
     }
     return 1;

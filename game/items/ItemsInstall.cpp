@@ -160,12 +160,6 @@ void Items_InstallServices()
     ItemUseServices& u = gItemUseServices;
     // Throw aims and releases look along the targets' sight ray.
     u.castRay = Target_CastSightRay;
-    u.rumbleFor = [](CharacterInstance* c, float strength, float seconds) {
-        if (!c->typeBlock.control)
-            return;
-        GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
-        GamePad_RumbleSeconds(c->typeBlock.control->engineRecord, seconds);
-    };
     // Items stand for scene objects of the level's special system.
     GizItemHooks& gi = gGizItemHooks;
     gi.findSpecial = [](WorldInfo* level, const char* name) -> KuboSpecial* {

@@ -163,7 +163,7 @@ void Sparks_Update(WorldInfo* world)
         const float chance = d <= 0.0001f ? 0.2f : std::fmin(0.2f, std::fmax(0.001f, 0.05f / d));
         if (Random() < chance * FrameScale())
             Sparks_BodySparks(c, S().bodySparkSlot, kBodySparkCount);
-        if (d < 1.0f && S().rumble)
-            S().rumble(c, (1.0f - d) * 0.4f);
+        if (d < 1.0f)
+            ActionAsk_Rumble(c, (1.0f - d) * 0.4f);
     }
 }

@@ -39,8 +39,8 @@ struct SparkMover {
     float pathLength = 0.0f;
 };
 
-// The neighbours: the level's moving objects and their paths, the collision
-// cast, the particle emitter, the players; empty entries answer as absent.
+// The neighbours: the level's moving objects and their paths and the random
+// draw; empty entries answer as absent.
 struct SparkServices {
     int32_t sparkKind = -1;
     int16_t climbAction = -1;
@@ -49,7 +49,6 @@ struct SparkServices {
     bool (*mover)(WorldInfo* world, int32_t index, SparkMover* out) = nullptr;
     // The point at a distance along the mover's path; false past its end.
     bool (*pathPoint)(WorldInfo* world, int32_t index, float distance, float out[3]) = nullptr;
-    void (*rumble)(CharacterInstance* c, float strength) = nullptr;
     float (*random)() = nullptr; // 0..1
 };
 extern SparkServices gSparkServices;

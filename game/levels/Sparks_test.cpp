@@ -4,6 +4,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/controls/GamePadsTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
 #include "game/characters/CharacterServices.h"
@@ -36,7 +37,6 @@ namespace {
 // counts.
 int32_t gMovers = 0;
 float gRandom = 0.0f;
-std::vector<float> gRumbles;
 
 // The players near the metal are real characters whose models have a body
 // locator; their sparks are real particles of a type of their own.
@@ -64,9 +64,7 @@ protected:
             out[0] = d, out[1] = 0.0f, out[2] = 10.0f * i;
             return true;
         };
-        sv.rumble = [](CharacterInstance*, float s) { gRumbles.push_back(s); };
         sv.random = [] { return gRandom; };
-        gRumbles.clear();
         Game_FrameTime = 1.0f / 60.0f;
         // The hang rules on their own: the type's magnet-climb word alone lets a character use metal.
         savedHang = gHangServices;
@@ -115,6 +113,7 @@ protected:
         params[0].flagWords[kFlagWordE] = climber ? 0x20 : 0; // "can_always_magnet_climb"
         c->record = GiveLocators(1);
         c->typeBlock.flags3804 |= kCharLocatorsCached;
+        pad.Give(c);
         PlayerSlots[0] = c;
         return c;
     }
@@ -157,6 +156,8 @@ protected:
     WorldInfo world;
     SparkServices saved;
     HangServices savedHang;
+    PlayerPadFor pad;          // the player's
+    PadRumbleRecorder rumble; // what its motor is asked
     KineScene* level_ = nullptr;
     KineScene* keptCollision_ = nullptr;
     std::vector<RigidBody*> walls_;
@@ -222,23 +223,24 @@ TEST_F(SparksTest, APlayerOnAPointSparksAndRumblesButNotWhileClimbing)
     gRandom = 0.0f;
     Sparks_Update(&world);
     EXPECT_EQ(BodySparks(), 0);
-    EXPECT_TRUE(gRumbles.empty());
+    EXPECT_TRUE(rumble.calls.empty());
     params[0].flagWords[kFlagWordE] = 0x20; // a magnet climber
     gRandom = 0.19f; // below 0.2: sparks
     Sparks_Update(&world);
     EXPECT_EQ(BodySparks(), 1);
-    ASSERT_EQ(gRumbles.size(), 1u);
-    EXPECT_FLOAT_EQ(gRumbles[0], (1.0f - 0.0001f) * 0.4f);
+    ASSERT_EQ(rumble.calls.size(), 1u);
+    EXPECT_EQ(rumble.calls[0].pad, &pad.record) << "the player's pad";
+    EXPECT_FLOAT_EQ(rumble.calls[0].strength, (1.0f - 0.0001f) * 0.4f);
     gRandom = 0.21f;
     Sparks_Update(&world);
     EXPECT_EQ(BodySparks(), 1);
 
     c.typeBlock.action.id = 66;
     gRandom = 0.0f;
-    gRumbles.clear();
+    rumble.calls.clear();
     Sparks_Update(&world);
     EXPECT_EQ(BodySparks(), 1);
-    EXPECT_TRUE(gRumbles.empty());
+    EXPECT_TRUE(rumble.calls.empty());
 
     // Farther away: 0.05 / d, and no rumble from 1.0 on.
     c.typeBlock.action.id = -1;
@@ -246,7 +248,7 @@ TEST_F(SparksTest, APlayerOnAPointSparksAndRumblesButNotWhileClimbing)
     gRandom = 0.05f / 1.5f - 0.001f;
     Sparks_Update(&world);
     EXPECT_EQ(BodySparks(), 2);
-    EXPECT_TRUE(gRumbles.empty());
+    EXPECT_TRUE(rumble.calls.empty());
 
     // Until its model's locators are placed, a player near the metal shows no sparks.
     c.typeBlock.flags3804 &= ~kCharLocatorsCached;
@@ -267,7 +269,7 @@ TEST_F(SparksTest, NothingSparksWhileACutscenePlays)
     gCutscenePlaying = 1;
     Sparks_Update(&world);
     EXPECT_EQ(MetalSparks() + BodySparks(), 0);
-    EXPECT_TRUE(gRumbles.empty());
+    EXPECT_TRUE(rumble.calls.empty());
     gCutscenePlaying = 0;
     Game_FrameTime = 0.1f; // long enough a frame for a whole particle of each burst
     Sparks_Update(&world);

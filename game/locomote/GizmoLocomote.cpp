@@ -18,7 +18,6 @@
 #include <cstring>
 #include <new>
 
-GizmoLocomoteHooks gGizmoLocomote{};
 LocomoteHighlight gLocomoteHighlight{};
 
 namespace {

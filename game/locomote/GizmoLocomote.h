@@ -129,12 +129,6 @@ public:
     GlueJoint* joint = nullptr;
 };
 
-// The pad rumble of every player is a device: the game's start-up installs it.
-// A missing hook rumbles nothing.
-struct GizmoLocomoteHooks {
-    void (*rumble)(float strength, float time);
-};
-extern GizmoLocomoteHooks gGizmoLocomote;
 
 // A part's special as the construction reads it: its engine object (its body's
 // word, -1 without a body), its world matrix, the start pose it keeps from the

@@ -2,6 +2,7 @@
 #include "game/locomote/LocomoteBodies.h"
 #include "game/locomote/LocomoteCharacter.h"
 #include "game/characters/Players.h"
+#include "game/controls/GamePadsTestSupport_test.h"
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSoundsScope_test.h"
 #include "game/actions/BoltTypes.h"
@@ -149,7 +150,6 @@ private:
 };
 struct Scene {
     std::vector<std::unique_ptr<LocoPart>> parts;
-    int32_t rumbles = 0;
 };
 Scene* gScene = nullptr;
 LocoPart* Obj(KuboSpecial* s) { return static_cast<LocoPart*>(s); }
@@ -179,7 +179,6 @@ protected:
     void SetUp() override
     {
         savedType_ = gGizmoLocomoteType;
-        savedHooks_ = gGizmoLocomote;
         GizmoFixture::SetUp();
         gScene = &scene;
         anims_ = std::make_unique<LevelAnimSets>(world);
@@ -187,15 +186,12 @@ protected:
         for (int32_t i = 0; i < 8; ++i)
             Part(MOTION_DYNAMIC, "p" + std::to_string(i));
         Part(MOTION_FIXED, "bp");
-        GizmoLocomote_InstallGameAnims();
-        gGizmoLocomote.rumble = [](float, float) { ++gScene->rumbles; };
     }
     void TearDown() override
     {
         GizmoFixture::TearDown(); // the constructions let go of their sets first
         scene.parts.clear();
         anims_.reset();
-        gGizmoLocomote = savedHooks_;
         gGizmoLocomoteType = savedType_;
         gScene = nullptr;
     }
@@ -236,7 +232,6 @@ protected:
 
 private:
     int32_t savedType_ = -1;
-    GizmoLocomoteHooks savedHooks_{};
 };
 
 // One record of a "GizLocomote" section of the given version, with n piece references.
@@ -685,24 +680,31 @@ TEST_F(LocomoteJoinTest, EnteringClickedPlaysTheClickTwiceAndRumblesOnce)
     GizmoLocomote* g = Build();
     LocomotePiece* a = g->Piece(0);
     const std::vector<int32_t> twice{270, 270}, once{270};
+    // A click rumbles every player's pad at a tenth of full strength for a tenth of a second.
+    PadPlayerInSlot player;
+    PadRumbleRecorder rumble;
+    const auto rumbledOnce = [&] {
+        return rumble.calls.size() == 1 && rumble.calls[0].pad == &player.pad.record && rumble.calls[0].level == 25 &&
+               rumble.calls[0].seconds == 0.1f && rumble.calls[0].strength == 0.1f;
+    };
     for (uint32_t from : {kLocoIdle, kLocoClicking, kLocoLevitate}) {
         game::test::GameSounds sounds({270});
         ASSERT_TRUE(sounds.ok());
         a->state = from;
-        scene.rumbles = 0;
+        rumble.calls.clear();
         LocomotePiece_SetState(a, kLocoClicked, &world);
         EXPECT_EQ(sounds.Playing(), twice) << from;
-        EXPECT_EQ(scene.rumbles, 1) << from;
+        EXPECT_TRUE(rumbledOnce()) << from;
         EXPECT_EQ(a->state, kLocoClicked);
         GizmoLocomote_RemovePieceJoins(g, a, &world);
     }
     // Clicked to Idle clicks and rumbles once more.
     game::test::GameSounds sounds({270});
     ASSERT_TRUE(sounds.ok());
-    scene.rumbles = 0;
+    rumble.calls.clear();
     LocomotePiece_SetState(a, kLocoIdle, &world);
     EXPECT_EQ(sounds.Playing(), once);
-    EXPECT_EQ(scene.rumbles, 1);
+    EXPECT_TRUE(rumbledOnce());
 }
 
 TEST_F(LocomoteJoinTest, BoltHitsPushClickedAndIdlePiecesApart)

@@ -7,6 +7,7 @@
 #include "game/locomote/LocomoteBodies.h"
 
 #include "game/characters/CharacterGizmoTarget.h"
+#include "game/controls/GamePads.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
@@ -17,7 +18,6 @@
 #include <cstring>
 
 namespace {
-GizmoLocomoteHooks& H() { return gGizmoLocomote; }
 
 constexpr int32_t kClickSound = 270;
 constexpr int32_t kMaxVisited = 24;
@@ -57,8 +57,8 @@ void SwitchOn(LocomotePiece* p)
 void ClickFeedback(bool rumble)
 {
     GameSfx_Play(kClickSound, nullptr, 0);
-    if (rumble && H().rumble)
-        H().rumble(0.1f, 0.1f);
+    if (rumble)
+        GamePad_RumbleAllPlayers(0.1f, 0.1f, 0);
 }
 
 void CapturePose(LocomotePiece* p)

@@ -120,7 +120,6 @@ void Shop_PrintCentred(const char* text, float x, float y, float size, float spa
 ShopServices ShopServices_Defaults()
 {
     ShopServices s;
-    s.rumbleAll = [] { GamePad_RumbleAllPlayers(0.0f, 0.0f, 2); };
     s.createCategory = ShopCategory_CreateBuilt;
     return s;
 }
@@ -227,7 +226,6 @@ int32_t ShopCategoryBase::MoveSelection(int32_t direction, int32_t resetFade)
 
 uint8_t ShopCategoryBase::Purchase(ShopItemBase* item, int32_t refusedSound)
 {
-    const ShopServices& s = gShopServices;
     if (!item || item->state == kShopItemOwned || IsOwned(item))
         return 0;
     const uint64_t studs = Progress_StudTotal();
@@ -240,8 +238,7 @@ uint8_t ShopCategoryBase::Purchase(ShopItemBase* item, int32_t refusedSound)
     gPickupGame.sharedStuds = studs - item->price;
     Play(kShopSoundBought);
     GameCam_JoltSmall(nullptr);
-    if (s.rumbleAll)
-        s.rumbleAll();
+    GamePad_RumbleAllPlayers(0.0f, 0.0f, 2);
     gStatusDisplay.counterFlash = kShopStudFlashSeconds;
     item->state = kShopItemOwned;
     // Leaving the shop saves the game only when this flag is set.

@@ -136,7 +136,6 @@ struct Shop : ShopHeapObject {
 // What the shop reaches outside itself; null hooks are skipped or answer 0.
 struct ShopServices {
     int32_t (*playModeFlags)() = nullptr; // either game-wide play-mode flag set
-    void (*rumbleAll)() = nullptr;
     // Category factories by slot (the derived categories register theirs).
     ShopCategoryBase* (*createCategory)(int32_t slot, ShopSpecialEntry* specials, int32_t count,
                                         WorldInfo* world) = nullptr;

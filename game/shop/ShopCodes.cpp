@@ -1,4 +1,5 @@
 #include "game/shop/ShopCodes.h"
+#include "game/controls/GamePads.h"
 
 #include "game/camera/GameCamera.h"
 #include "game/hud/KuboapiText.h"
@@ -158,8 +159,7 @@ uint8_t ShopCategory_CutScenesSelect::Update(const MenuPadRecord* pad)
             gShopShared.chosenClip = 1;
             gShopShared.chosenClipNumber = currentClip;
             Play(kShopSoundClipChosen);
-            if (gShopServices.rumbleAll)
-                gShopServices.rumbleAll();
+            GamePad_RumbleAllPlayers(0.0f, 0.0f, 2);
             GameCam_JoltSmall(nullptr);
             ClipList_Play(currentClip);
             return 0;

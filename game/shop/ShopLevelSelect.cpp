@@ -1,4 +1,5 @@
 #include "game/shop/ShopLevelSelect.h"
+#include "game/controls/GamePads.h"
 
 #include "game/camera/GameCamera.h"
 #include "game/displays/InteractiveDisplayManager.h"
@@ -85,8 +86,7 @@ uint8_t ShopCategory_LevelSelectMap::Update(const MenuPadRecord* pad)
             Menu_Push(kLevelEntryMenuId, -1);
         } else {
             GameCam_JoltSmall(nullptr);
-            if (gShopServices.rumbleAll)
-                gShopServices.rumbleAll();
+            GamePad_RumbleAllPlayers(0.0f, 0.0f, 2);
             Play(kShopSoundRefused);
         }
         return 0;

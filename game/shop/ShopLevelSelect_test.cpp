@@ -2,6 +2,8 @@
 // search, entering a pin's level through the level-entry menu on the real
 // menu stack, the refusals, and the corner prompts as the pointer moves.
 #include "game/shop/ShopLevelSelect.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePadsTestSupport_test.h"
 
 #include "game/camera/GameCamera.h"
 #include "game/displays/InteractiveDisplayManager.h"
@@ -34,7 +36,6 @@ namespace {
 struct Log {
     std::vector<std::string> prompts;
     std::vector<float> opacities;
-    int32_t rumbles = 0;
 };
 Log gLog;
 
@@ -42,6 +43,17 @@ void NoMenu(MenuState*) {}
 
 class ShopLevelSelectTest : public ::testing::Test {
 protected:
+    // A player with a pad: the shop's taps reach its motor, two frames at rest.
+    PadPlayerInSlot player_;
+    PadRumbleRecorder rumble_;
+    int32_t PadTaps() const
+    {
+        int32_t n = 0;
+        for (const PadRumbleCall& c : rumble_.calls)
+            n += c.pad == &player_.pad.record && c.level == 0 && c.seconds == 2.0f / Game_FrameRate;
+        return n;
+    }
+
     game::test::ShopSounds shopSounds_;
     void SetUp() override
     {
@@ -59,7 +71,6 @@ protected:
         gGameCamDefault = &camera_; // the game camera a refusal jolts
         ShopServices s;
         ASSERT_TRUE(shopSounds_.ok()); // the shop plays the game's real sounds
-        s.rumbleAll = [] { ++gLog.rumbles; };
         gShopServices = s;
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.1f;
@@ -188,7 +199,7 @@ TEST_F(ShopLevelSelectTest, ACompletedPinEntersItsLevelAndAnOpenOneIsRefused)
     EXPECT_EQ(Press(true, false), 0);
     EXPECT_EQ(shopSounds_.Heard(), std::vector<int32_t>{kShopSoundRefused});
     EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.2f) << "a small jolt";
-    EXPECT_EQ(gLog.rumbles, 1);
+    EXPECT_EQ(PadTaps(), 1);
     EXPECT_EQ(Menu_GetCurrentWord(), kShopMenuId);
 
     shopSounds_.Clear();

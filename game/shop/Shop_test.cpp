@@ -1,4 +1,6 @@
 #include "game/shop/Shop.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePadsTestSupport_test.h"
 
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/displays/LevelSelectBoardTestSupport_test.h"
@@ -26,7 +28,7 @@ struct ShopLog {
     std::vector<std::string> texts;
     std::vector<uint32_t> colours;
     std::vector<uint32_t> prices;
-    int32_t rumbles = 0, created = 0;
+    int32_t created = 0;
     int32_t playMode = 0;
 };
 ShopLog gLog;
@@ -65,6 +67,17 @@ public:
 
 class ShopTest : public ::testing::Test {
 protected:
+    // A player with a pad: the shop's taps reach its motor, two frames at rest.
+    PadPlayerInSlot player_;
+    PadRumbleRecorder rumble_;
+    int32_t PadTaps() const
+    {
+        int32_t n = 0;
+        for (const PadRumbleCall& c : rumble_.calls)
+            n += c.pad == &player_.pad.record && c.level == 0 && c.seconds == 2.0f / Game_FrameRate;
+        return n;
+    }
+
     game::test::ShopSounds shopSounds_;
     void SetUp() override
     {
@@ -82,7 +95,6 @@ protected:
         ShopServices s;
         s.playModeFlags = [] { return gLog.playMode; };
         ASSERT_TRUE(shopSounds_.ok()); // the shop plays the game's real sounds
-        s.rumbleAll = [] { ++gLog.rumbles; };
         s.createCategory = [](int32_t slot, ShopSpecialEntry*, int32_t, WorldInfo*) -> ShopCategoryBase* {
             ++gLog.created;
             return new TestCategory(slot == kShopSlotLevelSelect ? "Level Select" : "Counter");
@@ -257,7 +269,7 @@ TEST_F(ShopTest, APurchaseWithExactlyEnoughStudsLeavesZeroAndARefusalChangesNoth
     EXPECT_EQ(gPickupGame.sharedStuds, 0u);
     EXPECT_EQ(shopSounds_.Heard(), std::vector<int32_t>{kShopSoundBought});
     EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.2f) << "a small jolt";
-    EXPECT_EQ(gLog.rumbles, 1);
+    EXPECT_EQ(PadTaps(), 1);
     EXPECT_EQ(item->state, kShopItemOwned);
 
     gPickupGame.sharedStuds = 1000;

@@ -13,6 +13,7 @@
 #include "game/app/GameHooks.h"
 #include "game/app/GameModes.h"
 #include "game/levels/GameWorld.h"
+#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/spells/MagicCharacter.h"
 
@@ -24,6 +25,13 @@ MagicCastHooks gMagicCast;
 
 namespace {
 const MagicCastHooks& C() { return gMagicCast; }
+
+// The caster's pad, when a player's.
+void Rumble(const MagicCaster* c, float amount)
+{
+    if (c)
+        Character_RumblePattern(c->character, amount, 0);
+}
 
 constexpr uint32_t kMagicSetMovingWord = 0x70000;
 constexpr uint32_t kMagicCastPadFlag = 0x10000000;
@@ -280,8 +288,7 @@ bool Character_StartMagicAction(MagicCaster* c, GizmoMagic* t, int32_t speedUp, 
     c->actionAnim = anim;
     if (C().padFlag && rumble)
         c->actionFlags |= kMagicCastPadFlag;
-    if (C().rumble)
-        C().rumble(c, 0.6f);
+    Rumble(c, 0.6f);
     Magic_EaseCamera(c->character, 0.5f);
     t->magicState &= ~(kMagicSpringBack | kMagicForcedBack);
     return true;
@@ -332,8 +339,7 @@ void GizmoMagic_Throw(MagicCaster* c, GizmoMagic* t, float speed, float gravity)
         return;
     const float* at = c->victim ? c->victim->centre : c->centre;
     c->projectile = C().launch ? C().launch(c, t, at, speed, gravity) : nullptr;
-    if (C().rumble)
-        C().rumble(c, 0.5f);
+    Rumble(c, 0.5f);
     GameSfx_Play(kThrowSound, c->centre, kEveryPlayer);
     if (t->animSet && gGizmoMagic.setVisible)
         gGizmoMagic.setVisible(t->animSet, 0);
@@ -377,8 +383,7 @@ void GizmoMagic_ThrowImpact(const float* at)
 {
     MagicCast_CameraJolt(0.7f);
     MagicCast_CameraShake((Game_Random() & 1) ? 0.4f : -0.4f);
-    if (C().rumbleAll)
-        C().rumbleAll(0.6f, 0.6f, 1.0f);
+    GamePad_RumbleAllPlayers(0.6f, 1.0f, 0);
     GameSfx_Play(kImpactSound, at, kEveryPlayer);
 }
 
@@ -393,8 +398,8 @@ void Character_UpdateMagicThrow(WorldInfo* level, MagicCaster* c, bool pressed, 
         c->actionTime -= dt;
         if (before > kMagicThrowLaunch && c->actionTime <= kMagicThrowLaunch && c->magicTarget)
             GizmoMagic_Throw(c, c->magicTarget, kMagicThrowSpeed, kMagicThrowGravity);
-        else if (C().rumble)
-            C().rumble(c, static_cast<float>(Game_Random() & 0xFFFF) / 65536.0f * 0.5f);
+        else
+            Rumble(c, static_cast<float>(Game_Random() & 0xFFFF) / 65536.0f * 0.5f);
         if (c->actionTime <= 0.0f)
             Stop(c);
         return;
@@ -429,8 +434,7 @@ void Character_UpdateMagicThrow(WorldInfo* level, MagicCaster* c, bool pressed, 
     c->actionId = C().throwAction;
     c->actionTime = kMagicThrowTime;
     c->actionAnim = CastAnim(c);
-    if (C().rumble)
-        C().rumble(c, 0.6f);
+    Rumble(c, 0.6f);
     t->user = c->character;
     Magic_EaseCamera(c->character, 0.5f);
 }

@@ -65,7 +65,6 @@ struct MagicCaster {
 struct MagicCastHooks {
     int32_t magicAction = -1; // the action table's "Magic", -1 without one
     int32_t throwAction = -1; // "MagicThrow"
-    void (*rumble)(MagicCaster* c, float amount) = nullptr; // stays: the pad rumble is a device
     // The throw: a moving part with the object's special, aimed at a point; its handle.
     void* (*launch)(MagicCaster* c, GizmoMagic* target, const float* at, float speed, float gravity) = nullptr;
     // The character's definition has the throw ability (and not its block
@@ -76,8 +75,6 @@ struct MagicCastHooks {
     // The game's magic buttons (read in the hold-back mode) and the buttons that cancel a cast.
     uint32_t magicButtons = 0;
     uint32_t cancelButtons = 0;
-    // The impact's rumble of every player (left, right, time); stays: a device.
-    void (*rumbleAll)(float left, float right, float time) = nullptr;
 };
 extern MagicCastHooks gMagicCast;
 // An animation of the caster's character by name (-1 when it has none), and

@@ -11,6 +11,7 @@
 #include "game/app/KuboGameFramework.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/Players.h"
+#include "game/controls/GamePadsTestSupport_test.h"
 #include "game/sound/GameSoundsScope_test.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/characters/AnimationNames.h"
@@ -317,6 +318,10 @@ TEST_F(CastTest, OneRayAFrameAndABlockedCandidateWaitsForItsTurn)
 TEST_F(CastTest, StartingCastsWithForceTwoAndARefusalOnlyPlaysTheFailure)
 {
     GizmoMagic* t = Target(0.0f, 2.0f);
+    // The caster is a player's character with a pad.
+    PlayerPadFor pad;
+    pad.Give(&gCasterBody);
+    PadRumbleRecorder rumble;
     answers.refuse = 1;
     EXPECT_FALSE(Character_StartMagicAction(&caster, t, 0, 0));
     EXPECT_EQ(gCasterBody.animation.current, AnimId("magic_fail")) << "played at once";
@@ -337,6 +342,12 @@ TEST_F(CastTest, StartingCastsWithForceTwoAndARefusalOnlyPlaysTheFailure)
     EXPECT_EQ(caster.actionAnim, AnimId("force")) << "without \"force2\"";
     EXPECT_EQ(t->user, caster.character);
     EXPECT_EQ(t->magicState & (kMagicSpringBack | kMagicForcedBack), 0u);
+    // Only the cast that starts shakes the caster's pad.
+    ASSERT_EQ(rumble.calls.size(), 1u);
+    EXPECT_EQ(rumble.calls[0].pad, &pad.record);
+    EXPECT_FLOAT_EQ(rumble.calls[0].strength, 0.6f);
+    EXPECT_EQ(rumble.calls[0].level, 153);
+    EXPECT_EQ(rumble.calls[0].pattern, 0);
     Anims({"force", "force2"});
     caster.actionId = -1;
     Character_StartMagicAction(&caster, t, 0, 0);
@@ -344,6 +355,22 @@ TEST_F(CastTest, StartingCastsWithForceTwoAndARefusalOnlyPlaysTheFailure)
     EXPECT_EQ(Magic_YawTo(caster.position, t->centre), 0);
     EXPECT_EQ(Magic_YawTo(caster.position, (const float[]){0.0f, 0.0f, -1.0f}), 0x8000);
     EXPECT_EQ(Magic_YawTo(caster.position, (const float[]){1.0f, 0.0f, 0.0f}), 0x4000);
+    gCasterBody.typeBlock.control = nullptr;
+}
+
+TEST_F(CastTest, AThrownObjectsImpactShakesEveryPlayersPadForASecond)
+{
+    game::test::GameSounds sounds{137};
+    ASSERT_TRUE(sounds.ok());
+    PadPlayerInSlot player;
+    PadRumbleRecorder rumble;
+    const float at[3] = {0.0f, 0.0f, 2.0f};
+    GizmoMagic_ThrowImpact(at);
+    const auto mine = std::count_if(rumble.calls.begin(), rumble.calls.end(), [&](const PadRumbleCall& c) {
+        return c.pad == &player.pad.record && c.level == 153 && c.seconds == 1.0f;
+    });
+    EXPECT_EQ(mine, 1);
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{137});
 }
 
 TEST_F(CastTest, TheActionHoldsItsTargetWhileHeldAndStopsOnRelease)

@@ -178,14 +178,6 @@ void Magic_InstallGameHooks()
     if (!t.emitSparkles)
         t.emitSparkles = EmitSparkles;
 
-    MagicCastHooks& m = gMagicCast;
-    if (!m.rumble)
-        m.rumble = [](MagicCaster* c, float amount) {
-            if (c)
-                Character_RumblePattern(c->character, amount, 0);
-        };
-    if (!m.rumbleAll)
-        m.rumbleAll = [](float left, float, float time) { GamePad_RumbleAllPlayers(left, time, 0); };
 }
 
 bool GizmoMagic_SampleRepeats(uint16_t sample)
