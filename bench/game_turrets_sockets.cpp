@@ -32,12 +32,8 @@ public:
         static const GizmoTypeTableRow table[] = {{GizTurret_Register, nullptr}, {GizmoSocket_Register, nullptr}, {nullptr, nullptr}};
         Register(table, 1 << 20);
         Create();
-        gGizmoTurret = GizmoTurretHooks{};
     }
     ~Level() { Destroy(); }
-
-private:
-    benchgizmo::Saved<GizmoTurretHooks> turret_{gGizmoTurret};
 };
 
 std::vector<std::unique_ptr<CharacterInstance>> MakeCharacters()
