@@ -824,62 +824,23 @@ TEST_F(CharacterDeathTest, APlacedCharacterWaitsOutTheFloodThenComesBackAtItsGiz
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/items/LevelItemGizmosTestSupport_test.h"
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
 #include "game/items/ItemsInstall.h"
 
 namespace {
 
-constexpr GizmoTypeTableRow kDeathItemTypes[] = {{GizItem_Register, "GizItems"}, {nullptr, nullptr}};
-
-// The level's real item gizmos over its own scene objects, with the game's
-// item hooks: a placed key for the drops to copy.
-class CharacterDeathItemsTest : public gizmo_test::GizmoFixtureOn<CharacterDeathTest> {
+// A placed key for the drops to copy.
+class CharacterDeathItemsTest : public LevelItemGizmosOn<CharacterDeathTest> {
 protected:
-    const GizmoTypeTableRow* Types() const override { return kDeathItemTypes; }
     void SetUp() override
     {
-        keptItemType_ = gGizItemType;
-        GizmoFixtureOn::SetUp();
-        Keep(gGizItemHooks);
-        Keep(gItemUseServices);
-        Items_InstallServices();
-        specials_.emplace(world);
-        specials_->Add("key_obj");
-        ItemTypes_RemoveAll();
-        static const char kText[] = "item_type Key\n obj key_obj\n respawn_time 3\n}\n"
-                                    "item_type Gem\n obj gem_obj\n}\n";
-        uint8_t* at = region_;
-        uint8_t* end = region_ + sizeof region_;
-        types_ = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kText), sizeof kText - 1, &at, &end);
-        ASSERT_NE(types_, nullptr);
-        ItemTypes_AddContainer(nullptr, types_);
-        ItemTypes_ResolveAll(nullptr, 0);
-        auto* key = static_cast<GizItem*>(GizmoManager::CreateGizmo(Items(), &world, nullptr, 0, 0));
-        std::strcpy(key->name, "key");
-        key->type = &types_->records[0];
+        LevelItemGizmosOn::SetUp();
+        PlaceItems("item_type Key\n obj key_obj\n respawn_time 3\n}\n"
+                   "item_type Gem\n obj gem_obj\n}\n",
+                   {{"key", 0, "key_obj"}});
     }
-    void TearDown() override
-    {
-        GizmoFixtureOn::TearDown();
-        specials_.reset(); // after the items that show them
-        ItemTypes_RemoveAll();
-        gGizItemType = keptItemType_;
-    }
-    GizmoManager* Items() { return GizmoSys_GetManager(sys, gGizItemType); }
-    std::vector<GizItem*> OfType(const ItemType* type)
-    {
-        std::vector<GizItem*> out;
-        for (GizmoBase* g = Items()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-            if (auto* item = static_cast<GizItem*>(g); item->type == type)
-                out.push_back(item);
-        return out;
-    }
-
-    alignas(16) uint8_t region_[1 << 14] = {};
-    ItemTypeTable* types_ = nullptr;
-    int32_t keptItemType_ = -1;
-    std::optional<gizmo_test::LevelSpecials> specials_;
 };
 
 // A creature spawner's creature leaves the spawner's item where it died, as a

@@ -12,6 +12,7 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/items/LevelItemGizmosTestSupport_test.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
@@ -567,60 +568,23 @@ TEST_F(LevelScriptsTest, DeactivationSwitchesLightsOffAndMarksTheSpawner)
     AIGame_SetCharacterLookup(nullptr);
 }
 
-constexpr GizmoTypeTableRow kSpawnerItemTypes[] = {{GizItem_Register, "GizItems"}, {nullptr, nullptr}};
-
-// The spawners over a level with its real item gizmos: a placed key and gem for
-// a spawned character's item to be made from.
-class LevelScriptsItemsTest : public gizmo_test::GizmoFixtureOn<LevelScriptsTest> {
+// A placed key and gem for a spawned character's item to be made from.
+class LevelScriptsItemsTest : public LevelItemGizmosOn<LevelScriptsTest> {
 protected:
-    const GizmoTypeTableRow* Types() const override { return kSpawnerItemTypes; }
     void SetUp() override
     {
-        keptItemType_ = gGizItemType;
-        GizmoFixtureOn::SetUp();
-        Keep(gGizItemHooks);
-        Keep(gItemUseServices);
-        Items_InstallServices();
+        LevelItemGizmosOn::SetUp();
         world.levelProgress[0] = &progress;
-        specials_.emplace(world);
-        specials_->Add("key_obj");
-        specials_->Add("gem_obj");
-        ItemTypes_RemoveAll();
-        static const char kText[] = "item_type Key\n obj key_obj\n}\nitem_type Gem\n obj gem_obj\n}\n";
-        uint8_t* at = region_;
-        uint8_t* end = region_ + sizeof region_;
-        types_ = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kText), sizeof kText - 1, &at, &end);
-        ASSERT_NE(types_, nullptr);
-        ItemTypes_AddContainer(nullptr, types_);
-        ItemTypes_ResolveAll(nullptr, 0);
-        for (int32_t i = 0; i < 2; ++i) {
-            auto* placed = static_cast<GizItem*>(GizmoManager::CreateGizmo(Items(), &world, nullptr, 0, 0));
-            std::strcpy(placed->name, i ? "gem" : "key");
-            placed->type = &types_->records[i];
-        }
+        PlaceItems("item_type Key\n obj key_obj\n}\nitem_type Gem\n obj gem_obj\n}\n",
+                   {{"key", 0, "key_obj"}, {"gem", 1, "gem_obj"}});
     }
     void TearDown() override
     {
-        GizmoFixtureOn::TearDown();
-        specials_.reset(); // after the items that show them
-        ItemTypes_RemoveAll();
+        LevelItemGizmosOn::TearDown();
         world.levelProgress[0] = nullptr;
-        gGizItemType = keptItemType_;
     }
-    GizmoManager* Items() { return GizmoSys_GetManager(sys, gGizItemType); }
-    int32_t CountOf(const ItemType* type)
-    {
-        int32_t n = 0;
-        for (GizmoBase* g = Items()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-            n += static_cast<GizItem*>(g)->type == type;
-        return n;
-    }
+    int32_t CountOf(const ItemType* type) { return int32_t(OfType(type).size()); }
     CharacterParams& Params(int32_t type) { return CharacterMakeTest::world.params[size_t(type)]; }
-
-    alignas(16) uint8_t region_[1 << 14] = {};
-    ItemTypeTable* types_ = nullptr;
-    int32_t keptItemType_ = -1;
-    std::optional<gizmo_test::LevelSpecials> specials_;
 };
 
 // A spawned character is handed its type's default item of the spawner's slot,

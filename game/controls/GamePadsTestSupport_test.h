@@ -13,6 +13,7 @@ inline void GamePadsTest_PresentPad(RyPadRecord& record)
         b = 128;
 }
 
+#include "game/basics/GameMaths.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/controls/GamePads.h"
@@ -59,6 +60,14 @@ public:
         for (const PadRumbleCall& c : calls)
             out.push_back(c.seconds);
         return out;
+    }
+    // Requests that bring the pad to rest for the given frames.
+    int32_t RestsFor(const RyPadRecord* pad, int32_t frames) const
+    {
+        int32_t n = 0;
+        for (const PadRumbleCall& c : calls)
+            n += c.pad == pad && c.level == 0 && c.seconds == float(frames) / Game_FrameRate;
+        return n;
     }
 
 private:

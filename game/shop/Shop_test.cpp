@@ -70,13 +70,7 @@ protected:
     // A player with a pad: the shop's taps reach its motor, two frames at rest.
     PadPlayerInSlot player_;
     PadRumbleRecorder rumble_;
-    int32_t PadTaps() const
-    {
-        int32_t n = 0;
-        for (const PadRumbleCall& c : rumble_.calls)
-            n += c.pad == &player_.pad.record && c.level == 0 && c.seconds == 2.0f / Game_FrameRate;
-        return n;
-    }
+    int32_t PadTaps() const { return rumble_.RestsFor(&player_.pad.record, 2); }
 
     game::test::ShopSounds shopSounds_;
     void SetUp() override
