@@ -3,6 +3,7 @@
 // the same near-test and box-against-cube test over the same pairs.
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/PushSpheres.h"
+#include "game/characters/PushSpheresTestSupport_test.h"
 #include "game/locomote/GizmoLocomote.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/kine/KineObjects.h"
@@ -22,42 +23,14 @@ namespace {
 constexpr int kCharacters = 64;
 constexpr int kRegistrations = 32;
 
-// A moving level object as the gizmo managers register it: a rigid scene object with a body, its scene
-// special a cube of half size 1 (sphere radius 1.5), placed by its matrix.
-struct Object {
-    Object()
-    {
-        for (int k = 0; k < 3; ++k) {
-            record.extentA[k] = -1.0f;
-            record.extentB[k] = 1.0f;
-        }
-        record.sphereRadius = 1.5f;
-        object.drawn.special = RyHSpecial{&scene, &record};
-        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        std::memcpy(object.matrix, m, sizeof m);
-        object.body = new RigidBody(MOTION_FIXED);
-        object.body->SetGeom(new BoxGeom(KineVec(1.0f, 1.0f, 1.0f)));
-    }
-    ~Object()
-    {
-        special.object = nullptr;
-        object.special = nullptr;
-        object.drawn.special = RyHSpecial{};
-    }
-    EdCreationContext context{1, 0, 0};
-    RyGScene scene{};
-    RySpecial record{};
-    RigidObject object{&context, RyHSpecial{}, 0};
-    KuboSpecial special{&object};
-};
-
 struct PushScene {
-    std::vector<std::unique_ptr<Object>> objects;
+    std::vector<std::unique_ptr<PushSphereObject>> objects;
     std::vector<std::unique_ptr<CharacterInstance>> characters;
     PushScene()
     {
         for (int i = 0; i < kRegistrations; ++i) {
-            auto o = std::make_unique<Object>();
+            // A moving object: with a body, its sphere radius 1.5.
+            auto o = std::make_unique<PushSphereObject>(0.0f, true, 1.5f);
             o->object.matrix[12] = static_cast<float>(i % 8) * 3.0f;
             o->object.matrix[14] = static_cast<float>(i / 8) * 3.0f;
             objects.push_back(std::move(o));

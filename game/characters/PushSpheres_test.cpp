@@ -1,6 +1,7 @@
 #include "game/characters/PushSpheres.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/PushSpheresTestSupport_test.h"
 #include "game/locomote/GizmoLocomote.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/kine/KineObjects.h"
@@ -21,39 +22,8 @@ const float kCube[] = {-1, -1, -1, 1, -1, -1, 1, 1, -1, -1, 1, -1, -1, -1, 1, 1,
 const uint16_t kCubeFaces[] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
                                3, 2, 6, 3, 6, 7, 0, 3, 7, 0, 7, 4, 1, 5, 6, 1, 6, 2};
 
-// A level object as the gizmo managers register it: a rigid scene object whose scene special is the unit
-// cube (sphere radius 1 about its origin), placed by its matrix; with a body it has an engine object.
-struct Object {
-    explicit Object(float x = 0.0f, bool withBody = false)
-    {
-        for (int k = 0; k < 3; ++k) {
-            record.extentA[k] = -1.0f;
-            record.extentB[k] = 1.0f;
-        }
-        record.sphereRadius = 1.0f;
-        object.drawn.special = RyHSpecial{&scene, &record};
-        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, 0, 1};
-        std::memcpy(object.matrix, m, sizeof m);
-        if (withBody) {
-            object.body = new RigidBody(MOTION_FIXED);
-            object.body->SetGeom(new BoxGeom(KineVec(1.0f, 1.0f, 1.0f)));
-        }
-    }
-    ~Object()
-    {
-        special.object = nullptr;
-        object.special = nullptr;
-        object.drawn.special = RyHSpecial{};
-    }
-    void MoveTo(float x) { object.matrix[12] = x; }
-    int32_t Id() { return LocomoteSpecial_EngineObject(&special); }
-
-    EdCreationContext context{1, 0, 0};
-    RyGScene scene{};
-    RySpecial record{};
-    RigidObject object{&context, RyHSpecial{}, 0};
-    KuboSpecial special{&object};
-};
+// A unit cube level object (sphere radius 1 about its origin).
+using Object = PushSphereObject;
 
 struct PushSpheresTest : ::testing::Test {
     std::unique_ptr<CharacterInstance> c = std::make_unique<CharacterInstance>();
