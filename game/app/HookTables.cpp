@@ -359,9 +359,8 @@ const HookTable kHookTables[] = {
     // The music streams play on the sound device: their busy state follows its playback.
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
     RY_HOOKS(gBuilderLevelServices, requestSaveLoad),
-    // waitStep stays: the load's wait is on the wall clock. slotInUse is still called through the table: the core
-    // marks the builder file it wrote at index 0 while the start-up asks for the slot's own index.
-    RY_HOOKS(gBuilderStartServices, slotInUse, waitStep),
+    // waitStep stays: the load's wait is on the wall clock.
+    RY_HOOKS(gBuilderStartServices, waitStep),
     RY_HOOKS(gBuilderHudServices, print, printBox),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
     // reflectionsOn optional: the game keeps no reflection switch; without it nothing is mirrored.

@@ -1040,7 +1040,6 @@ protected:
             FrameworkListenerList_Dispatch(&self->listeners, kEventSaveRequestStart, &request);
             return FrameworkSaveCore_Queue(kind == 3 ? 3 : 2, request.buffer, 1, request.size) ? 1 : 0;
         };
-        gBuilderStartServices.slotInUse = [](int32_t) { return 1; };
         // The core's finish reaches the builder once the core rests.
         gBuilderStartServices.waitStep = [] { self->Finish(2); };
         // A new level would instance its first start point from this template.
@@ -1075,18 +1074,7 @@ protected:
         RyUserDataPath(path);
         ASSERT_TRUE(path[0]);
         folder = path;
-        RySave.readIndex = 0;
-        RySave.writeIndex = 0;
-        RySave.error = 0;
-        core = static_cast<RySaveCore_pc*>(RySaveCoreCreate());
-        ASSERT_NE(core, nullptr);
-        static const RySaveFileSet kinds[2] = {{0, 1, "Progress", 0, 64, 64, 1},
-                                               {1, 1, "Builder", 0, kBuilderBlockBytes, kBuilderBlockBytes, 1}};
-        RySaveCoreSetKinds(core, &kinds[0], &kinds[1]);
-        staging.assign(2 * (kBuilderBlockBytes + 128), 0);
-        uintptr_t at = reinterpret_cast<uintptr_t>(staging.data());
-        RySaveCoreStart(core, &at, 0);
-        ASSERT_TRUE(ry::test::Eventually([&] { return core->running.load() != 0; }));
+        OpenCore();
         core->selectedSlot = 0;
         core->currentSlotValue = 0.5f;
         // The slot's progress file comes first: the builder's file is dated by it.
@@ -1095,13 +1083,46 @@ protected:
         ASSERT_TRUE(ry::test::Eventually([&] { return !core->IsBusy(); }));
         ASSERT_EQ(RySave.error.load(), 0u);
     }
+    // A core over the profile folder: the progress file and one builder item per level slot.
+    void OpenCore()
+    {
+        RySave.readIndex = 0;
+        RySave.writeIndex = 0;
+        RySave.error = 0;
+        core = static_cast<RySaveCore_pc*>(RySaveCoreCreate());
+        ASSERT_NE(core, nullptr);
+        static const RySaveFileSet kinds[2] = {
+            {0, 1, "Progress", 0, 64, 64, 1},
+            {1, RY_SAVE_MAX_SCANNED_FILES, "Builder", 0, kBuilderBlockBytes, kBuilderBlockBytes, 1}};
+        RySaveCoreSetKinds(core, &kinds[0], &kinds[1]);
+        staging.assign(2 * (kBuilderBlockBytes + 128), 0);
+        uintptr_t at = reinterpret_cast<uintptr_t>(staging.data());
+        RySaveCoreStart(core, &at, 0);
+        ASSERT_TRUE(ry::test::Eventually([&] { return core->running.load() != 0; }));
+    }
+    void CloseCore()
+    {
+        RySaveCoreStop(core);
+        delete core;
+        core = nullptr;
+    }
+    // The next run of the game over the same folder: a fresh core scans the
+    // slots, takes the most recent one and looks up its files.
+    void RestartCore()
+    {
+        CloseCore();
+        OpenCore();
+        ASSERT_NE(core, nullptr);
+        RySaveRequestScan(core);
+        ASSERT_TRUE(ry::test::Eventually([&] { return !core->IsBusy(); }));
+        RySaveCoreStartPending(core);
+        ASSERT_EQ(core->selectedSlot, 0);
+    }
     void StopCore()
     {
         if (!core)
             return;
-        RySaveCoreStop(core);
-        delete core;
-        core = nullptr;
+        CloseCore();
         RyUserDataSetIdentity("Vendrel", "GameTitle", 1);
         std::error_code error;
         std::filesystem::remove_all(std::filesystem::path(folder).parent_path(), error);
@@ -1208,6 +1229,49 @@ TEST_F(LevelEndToEnd, ASavedLevelStartsFromItsSlotAndFromItsFilesUnchanged)
     EXPECT_STREQ(header.levelName, made.levelName);
     EXPECT_EQ(header.wallRightX, made.wallRightX);
     EXPECT_EQ(header.groupCount, 1);
+}
+
+// Each level slot is an item of its own in the save slot: levels saved in
+// slots 0 and 5 are both found and loaded at the next run of the game, and a
+// slot never saved to is not asked for and starts a new level.
+TEST_F(LevelEndToEnd, LevelsSavedInTwoSlotsAreBothFoundAtTheNextStartUp)
+{
+    StartCore();
+    ry::test::FileLayerRoot root; // no premade file beside the levels
+    MakeLevel();
+    terrain->target[20][30][2] = 3;
+    terrain->shown[20][30][2] = 3;
+    builder->blockBuffer = block.data();
+    builder->imageBuffer = image.data();
+    // Slot 0 first, under another name; slot 5 last, so both are on the device.
+    std::strcpy(record.levelName, "DUNES");
+    ASSERT_GT(Builder_SaveLevel(builder.get(), &world, 0), kBuilderBlockHeader);
+    Finish(3);
+    std::strcpy(record.levelName, "HILLS");
+    ASSERT_GT(Builder_SaveLevel(builder.get(), &world, 5), kBuilderBlockHeader);
+    dataLength = builder->packedDataLength;
+    checksum = builder->packedDataChecksum;
+    Finish(3);
+    EXPECT_EQ(core->filePresent[1], (1u << 0) | (1u << 5));
+
+    RestartCore();
+    EXPECT_EQ(core->filePresent[1], (1u << 0) | (1u << 5)) << "both items found on the device";
+    Start("BuilderMagic01");
+    EXPECT_EQ(builder->saveSlot, 0);
+    EXPECT_EQ(builder->premadeLoaded, 1);
+    ExpectTheLevel("DUNES");
+    Start("BuilderMagic06");
+    EXPECT_EQ(builder->saveSlot, 5);
+    EXPECT_EQ(builder->premadeLoaded, 1);
+    ExpectTheLevel("HILLS");
+
+    // Slot 3 holds nothing: no load is asked for and the level starts new.
+    const uint32_t posted = RySave.writeIndex.load();
+    Start("BuilderMagic04");
+    EXPECT_EQ(builder->saveSlot, 3);
+    EXPECT_EQ(builder->premadeLoaded, 0);
+    EXPECT_EQ(RySave.writeIndex.load(), posted);
+    EXPECT_EQ(RySave.error.load(), 0u);
 }
 
 } // namespace

@@ -32,8 +32,6 @@ namespace {
 
 constexpr int32_t kLoadWaitSteps = 50; // 5 s: the load's delivery never waits on this thread
 
-// Builder levels are the save system's second file set.
-int32_t SlotInUse(int32_t slot) { return RySaveIsFilePresent(RySave.core, 1, slot) ? 1 : 0; }
 void Sleep100() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
 
 void Log(const char* text, const char* name)
@@ -73,7 +71,7 @@ uint8_t* Carve(WorldInfo* world, uint32_t bytes)
 
 } // namespace
 
-BuilderStartServices gBuilderStartServices = {SlotInUse, Sleep100};
+BuilderStartServices gBuilderStartServices = {Sleep100};
 
 void Builder_DefaultLevelName(char* name)
 {
@@ -145,7 +143,8 @@ int32_t Builder_StartLevel(BuilderEditor* b, WorldInfo* world)
         const bool digits = std::strlen(name) >= 14 && name[12] >= '0' && name[12] <= '9' && name[13] >= '0' &&
                             name[13] <= '9';
         b->saveSlot = digits ? (name[12] - '0') * 10 + (name[13] - '0') - 1 : -1;
-        if (b->saveSlot != -1 && Builder_SaveSystemReady() && gBuilderStartServices.slotInUse(b->saveSlot)) {
+        // Builder levels are the save system's second file set, one item per slot.
+        if (b->saveSlot != -1 && Builder_SaveSystemReady() && RySaveIsFilePresent(RySave.core, 1, b->saveSlot)) {
             b->loadError = 0;
             Builder_LoadLevelBlock(b, b->blockBuffer, nullptr, b->saveSlot);
             int32_t steps = 0;

@@ -26,8 +26,6 @@ int32_t Builder_StartLevel(BuilderEditor* builder, WorldInfo* world);
 void Builder_DefaultLevelName(char* name);
 
 struct BuilderStartServices {
-    // Whether a save slot holds data.
-    int32_t (*slotInUse)(int32_t slot);
     // One wait step for the save system's load (about 100 ms).
     void (*waitStep)();
 };

@@ -33,7 +33,6 @@ namespace {
 // first start point, which a new level instances at its default place.
 struct StartupTest : gizmo_test::GizmoFixture {
     static inline std::vector<int32_t> requests;
-    static inline int32_t inUse = 1;
     BuilderStartServices keptStart = gBuilderStartServices;
     BuilderLevelServices keptLevel = gBuilderLevelServices;
     int32_t keptMode = gBuilderMode;
@@ -52,12 +51,12 @@ struct StartupTest : gizmo_test::GizmoFixture {
         ASSERT_NE(core, nullptr);
         RySave.readIndex = RySave.writeIndex = 0;
         requests.clear();
-        inUse = 1;
+        // Every builder item of the selected slot is on the device.
+        core->filePresent[1] = ~0u;
         startTemplate = Place(gizmo_test::kTypeA, "StartP1_Ob");
         world.bufferCursor = startArena.data();
         world.bufferEnd = startArena.data() + startArena.size();
         level.flags2 = kLevel2BuiltByBuilder;
-        gBuilderStartServices.slotInUse = [](int32_t) { return inUse; };
         gBuilderStartServices.waitStep = [] {};
         // The save system answers at once, with nothing in the slot.
         gBuilderLevelServices.requestSaveLoad = [](int32_t kind) {
@@ -113,11 +112,13 @@ TEST_F(StartupTest, MagicLevelsNameTheirSaveSlot)
     EXPECT_TRUE(requests.empty());
     EXPECT_EQ(NewLevels(), 2);
 
-    // An empty slot is not asked for.
-    inUse = 0;
+    // An empty slot is not asked for; its neighbours still are.
+    core->filePresent[1] &= ~(1u << 2);
     Start("BuilderMagic03");
     EXPECT_EQ(builder->saveSlot, 2);
     EXPECT_TRUE(requests.empty());
+    Start("BuilderMagic04");
+    EXPECT_EQ(requests, std::vector<int32_t>{4});
 }
 
 TEST_F(StartupTest, BuffersAndTheEditBlockFollowTheModeWord)

@@ -39,6 +39,8 @@
 #include "ry2api/rycore/rythread_gen.h"
 #include "ry2api/rysound3/rysoundsystem.h"
 
+#include <algorithm>
+
 namespace {
 
 float UpdateSystem()
@@ -185,17 +187,22 @@ void FrameworkSaveCore_SetProgress(float progress)
 
 bool FrameworkSaveCore_Queue(int32_t operation, void* buffer, int32_t file, int32_t size)
 {
-    (void)size; // the file set knows its sizes
     RySaveCore* core = RySave.core;
     if (!core || file < 0)
         return false;
+    // File 0 is the slot's one progress file (the game puts its byte count in the size word, which the file set
+    // already knows); the owner of file 1 puts the item's index there, so each of its items keeps a file of its own.
+    const int32_t item = file == 1 ? size : 0;
+    const uint32_t items = file == 1 ? std::min(core->fileSets[1].fileCount, RY_SAVE_MAX_SCANNED_FILES) : 1;
+    if (item < 0 || uint32_t(item) >= items)
+        return false; // an item the slot's file scan would never find again
     switch (operation) {
     case 1:
         return RySaveRequestPrepare(core, 0, uint32_t(file));
     case 2:
-        return RySaveRequestLoad(core, static_cast<uint8_t*>(buffer), uint32_t(file), 0);
+        return RySaveRequestLoad(core, static_cast<uint8_t*>(buffer), uint32_t(file), item);
     case 3:
-        return RySaveRequestSave(core, static_cast<const uint8_t*>(buffer), uint32_t(file), 0);
+        return RySaveRequestSave(core, static_cast<const uint8_t*>(buffer), uint32_t(file), item);
     default:
         return false;
     }

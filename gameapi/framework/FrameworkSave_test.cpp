@@ -33,7 +33,8 @@ struct IdleSaveCore {
     {
         kept = RySave.core;
         keptError = RySave.error.load();
-        const RySaveFileSet kinds[2] = {{0, 1, "Progress", 0, 16, 16, 1}, {1, 1, "Extra", 0, 16, 16, 1}};
+        const RySaveFileSet kinds[2] = {{0, 1, "Progress", 0, 16, 16, 1},
+                                        {1, RY_SAVE_MAX_SCANNED_FILES, "Extra", 0, 16, 16, 1}};
         RySaveCoreSetKinds(&core, &kinds[0], &kinds[1]);
         RySave.core = &core;
         RySave.readIndex = 0;
@@ -56,8 +57,8 @@ struct IdleSaveCore {
             const std::string file = c.fileSet ? " file " + std::to_string(c.fileSet->number) : " no file";
             switch (c.command) {
             case 1: out.push_back("create" + file); break;
-            case 2: out.push_back("read" + file); break;
-            case 3: out.push_back("write" + file); break;
+            case 2: out.push_back("read" + file + Item(c)); break;
+            case 3: out.push_back("write" + file + Item(c)); break;
             case 4: out.push_back("erase slot"); break;
             case 7: out.push_back("utility"); break;
             case 8: out.push_back("choose " + std::to_string(c.word1)); break;
@@ -67,6 +68,11 @@ struct IdleSaveCore {
         }
         RySave.readIndex = RySave.writeIndex.load();
         return out;
+    }
+    // File 1 holds several items; file 0 is one.
+    static std::string Item(const RySaveCommand& c)
+    {
+        return c.fileSet && c.fileSet->number == 1 ? " item " + std::to_string(c.fileIndex) : "";
     }
     RySaveCore_pc core;
     RySaveCore* kept = nullptr;
@@ -84,11 +90,13 @@ struct GameFiller : IFrameworkEventListener {
             auto* record = static_cast<FrameworkEventSaveLoadData*>(event);
             record->buffer = data;
             record->progress = 42.5f;
-            record->size = 64;
+            // The progress file's owner gives its byte count, the owner of file 1 its item.
+            record->size = record->file == 1 ? item : 64;
         }
         return 1;
     }
     uint8_t data[64] = {};
+    int32_t item = 3;
 };
 
 class FrameworkSaveTest : public FrameworkTest {
@@ -275,25 +283,36 @@ TEST_F(FrameworkSaveTest, IssueIOLetsTheGameFillTheRecordThenQueuesTheOperation)
     struct Case {
         int32_t operation;
         int32_t file;
+        int32_t item; // what the owner of file 1 gives
         std::vector<std::string> posted;
         float progress; // the core's current slot value after the call
     };
     const Case cases[] = {
-        {3, 0, {"write file 0"}, 42.5f}, {3, 1, {"write file 1"}, 0.0f}, {4, 0, {"read file 0"}, 0.0f},
-        {1, 0, {"read file 0"}, 0.0f},   {2, 1, {"create file 1"}, 0.0f}, {7, 0, {}, 0.0f},
+        {3, 0, 3, {"write file 0"}, 42.5f},
+        {3, 1, 3, {"write file 1 item 3"}, 0.0f},
+        {3, 1, 0, {"write file 1 item 0"}, 0.0f},
+        {4, 0, 3, {"read file 0"}, 0.0f},
+        {4, 1, 9, {"read file 1 item 9"}, 0.0f},
+        {1, 0, 3, {"read file 0"}, 0.0f},
+        {2, 1, 3, {"create file 1"}, 0.0f},
+        {7, 0, 3, {}, 0.0f},
+        // Items the slot's file scan would never find are not written or read.
+        {3, 1, 10, {}, 0.0f},
+        {4, 1, -1, {}, 0.0f},
     };
     for (const Case& c : cases) {
+        game.item = c.item;
         core.currentSlotValue = 0.0f;
         core.destination = nullptr;
         std::fill(std::begin(staging), std::end(staging), uint8_t(0));
         flow().saveOperation = c.operation;
         save().saveData.file = c.file;
         save().IssueIO();
-        EXPECT_EQ(saveCore.Posted(), c.posted) << c.operation << " " << c.file;
+        EXPECT_EQ(saveCore.Posted(), c.posted) << c.operation << " " << c.file << " " << c.item;
         EXPECT_EQ(core.currentSlotValue, c.progress) << c.operation << " " << c.file;
-        const bool read = c.operation == 4 || c.operation == 1;
-        EXPECT_EQ(core.destination, read ? game.data : nullptr) << c.operation;
-        if (c.operation == 3) {
+        const bool read = (c.operation == 4 || c.operation == 1) && !c.posted.empty();
+        EXPECT_EQ(core.destination, read ? game.data : nullptr) << c.operation << " " << c.item;
+        if (c.operation == 3 && !c.posted.empty()) {
             EXPECT_EQ(std::vector<uint8_t>(staging + RY_SAVE_PREFIX_BYTES, staging + RY_SAVE_PREFIX_BYTES + 16),
                       std::vector<uint8_t>(game.data, game.data + 16))
                 << "the game's data staged for file " << c.file;
