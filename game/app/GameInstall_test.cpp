@@ -4,6 +4,7 @@
 #include "game/chartypes/CharList.h"
 #include "gameapi/cutscene/CutsceneBlock.h"
 #include "game/actions/ActionServicesKept_test.h"
+#include "game/app/ServiceTablesInstall.h"
 #include "game/app/ServiceTablesKept_test.h"
 #include "game/actions/Balloon.h"
 #include "game/actions/DisabledStates.h"
@@ -194,15 +195,17 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     kept(gAreaCharacterServices, AreaCharacterServices{});
     KeepActionServiceTables(kept);
     KeepServiceTables(kept);
-    static int32_t ownRandoms = 0;
-    ownRandoms = 0;
-    gSparkServices.random = [] { return ++ownRandoms, 0.5f; };
+    static int32_t ownRumbles = 0;
+    ownRumbles = 0;
+    gMinecartServices.rumble = [](CharacterInstance*, float) { ++ownRumbles; };
     Game_InstallHooks();
 
-    gSparkServices.random();
-    EXPECT_EQ(ownRandoms, 1) << "a set entry stays";
+    gMinecartServices.rumble(nullptr, 0.5f);
+    EXPECT_EQ(ownRumbles, 1) << "a set entry stays";
     EXPECT_NE(gSpecialMoveServices.animFrame, nullptr);
-    EXPECT_NE(gMinecartServices.rumble, nullptr);
+    gMinecartServices.rumble = nullptr;
+    ServiceTables_Install();
+    EXPECT_NE(gMinecartServices.rumble, nullptr) << "an empty one is filled";
 }
 
 // After the installation a cut-scene's actor names are found in the character list.

@@ -205,7 +205,6 @@
 #include "game/levels/LevelRuleHooks.h"
 #include "game/levels/LevelSets.h"
 #include "game/levels/LevelStart.h"
-#include "game/levels/Lightning.h"
 #include "game/characters/LinkTraversal.h"
 #include "game/front-end/LoadingCauldron.h"
 #include "game/actions/Minecarts.h"
@@ -376,8 +375,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gFrameworkFonts, drawGlyphs),
     // game/characters, game/actions, game/locomote, game/chartypes
     RY_HOOKS(gLinkTraversalServices, linkState, ledgeGrip, startHang, grappleLink),
-    // game/spells, the lightning of game/levels and the aim cursor of game/actions
-    RY_HOOKS(gLightningHooks, random),
+    // game/spells and the aim cursor of game/actions
     // game/gizmos: light beams, security doors
     // game/items, game/pickups, game/specials, the sound triggers of game/sound, the barrels of game/actions
     RY_HOOKS(gGizItemHooks, findSpecial, instanceSpecial),
@@ -470,7 +468,7 @@ const HookTable kHookTables[] = {
     // pick takes characters only.
     RY_HOOKS(gRangedServices),
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
-    RY_HOOKS(gSparkServices, random),
+    RY_HOOKS(gSparkServices),
     RY_HOOKS(gWandLight),
     // levels, camera, specials, cutscenes, builder, pickups, transitions, app and the framework side
     // maxJoltDistance optional: no level keyword sets a maximum jolt distance; without it a jolt from a source position

@@ -39,7 +39,6 @@
 #include "game/actions/Phobias.h"
 #include "game/actions/RideSeats.h"
 #include "game/actions/SocialActions.h"
-#include "game/levels/Sparks.h"
 #include "game/spells/SpellSelect.h"
 #include "game/actions/SuperCarry.h"
 #include "game/spells/SpellChoice.h"
@@ -76,7 +75,6 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/sound/SfxPlayer.h"
-#include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystringbank.h"
 #include "ry2api/ry3d/ryspecial.h"
 
@@ -128,13 +126,6 @@ int32_t Social_BreakoutState(CharacterInstance* c) { return Character_GetBreakou
 bool Social_NotUsingGizmo(const CharacterInstance* c)
 {
     return Character_NotUsingGizmo(const_cast<CharacterInstance*>(c)) != 0;
-}
-
-void SparkServices_Install()
-{
-    SparkServices& s = gSparkServices;
-    if (!s.random)
-        s.random = RyRandFloat;
 }
 
 float SuperCarry_TurnRate(const CharacterInstance* c)
@@ -334,5 +325,4 @@ void SuperCarry_MarkUsed(void* item)
 void ServiceTables_Install()
 {
     MinecartServices_Install();
-    SparkServices_Install();
 }

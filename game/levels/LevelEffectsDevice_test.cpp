@@ -18,6 +18,7 @@
 
 #include "gameapi/effects/objects/part/EffectsDeviceTest_test.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/rycore/RyRandomTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,6 @@ protected:
     void SetUp() override
     {
         EffectsDeviceTest::SetUp();
-        savedLightning_ = gLightningHooks;
         savedMaker_ = gRippleDefsLoadMaterial;
         savedWorld_ = gCurrentWorld;
         savedFrame_ = Game_FrameTime;
@@ -59,7 +59,6 @@ protected:
         Lightning_Release(world_.lightning);
         world_.lightning = nullptr;
         RippleDefs_Release(&world_);
-        gLightningHooks = savedLightning_;
         gRippleDefsLoadMaterial = savedMaker_;
         gCurrentWorld = savedWorld_;
         Game_FrameTime = savedFrame_;
@@ -78,7 +77,6 @@ protected:
     std::vector<uint8_t> buffer_;
 
 private:
-    LightningHooks savedLightning_;
     void (*savedMaker_)(const char*, RYMTL**, uint8_t**, int32_t) = nullptr;
     WorldInfo* savedWorld_ = nullptr;
     float savedFrame_ = 0.0f;
@@ -97,7 +95,6 @@ TEST_F(LevelEffectsOnTheDevice, TheLevelTextsStormFlashesAndItsRipplesAndAStreak
         RyGLContextSection section;
         RyMtlUpdate(*out);
     };
-    gLightningHooks.random = [] { return 0.0f; };
     // The thunder is a resident sample of the real sound system: a strike
     // takes one of its voices.
     RyMemInit();
@@ -142,7 +139,8 @@ TEST_F(LevelEffectsOnTheDevice, TheLevelTextsStormFlashesAndItsRipplesAndAStreak
     ASSERT_NE(world_.rippleDefs[0].material, nullptr);
 
     // A ripple of the water kind in front of the camera and a streak of two
-    // points across the view, both aged by the world update.
+    // points across the view, both aged by the world update and living longer
+    // than the storm's first burst may take to come (15 s at most).
     std::vector<uint8_t> region(64 * 1024);
     uint8_t* cursor = region.data();
     RipplePool* pool = nullptr;
@@ -151,7 +149,7 @@ TEST_F(LevelEffectsOnTheDevice, TheLevelTextsStormFlashesAndItsRipplesAndAStreak
     gRipplePool = pool;
     const float at[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 4, 1};
     const uint8_t white[4] = {255, 255, 255, 255};
-    Ripple_Add(pool, at, 1.5f, 1.5f, 10.0f, 0.0f, white, white, 0, world_.rippleDefs[0].material, nullptr);
+    Ripple_Add(pool, at, 1.5f, 1.5f, 30.0f, 0.0f, white, white, 0, world_.rippleDefs[0].material, nullptr);
     std::vector<uint8_t> streakRegion(256 * 1024);
     cursor = streakRegion.data();
     const StreakSystem savedStreaks = gStreaks;
@@ -164,6 +162,7 @@ TEST_F(LevelEffectsOnTheDevice, TheLevelTextsStormFlashesAndItsRipplesAndAStreak
     Streak_AddPoint(second, 60.0f, 0xFFFFFFFFu, &handle2, 0, 1);
     ASSERT_NE(handle2, nullptr);
 
+    ry::test::EngineRandomKept random(1); // the storm's draws, put back after
     // World updates at 1/60 s until the strike is at its brightest.
     gCurrentWorld = &world_;
     Game_FrameTime = 1.0f / 60.0f;

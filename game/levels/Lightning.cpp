@@ -54,8 +54,6 @@ bool PlayingCutsceneFrame(WorldInfo* world, float* frame)
     return false;
 }
 
-float Random() { return gLightningHooks.random ? gLightningHooks.random() : RyRandFloat(); }
-
 bool Valid(const RyHSpecial& h) { return SpecialValid(&h) != 0; }
 
 void SetVisible(const RyHSpecial& h, int32_t visible) { ShowSpecial(&h, visible); }
@@ -188,8 +186,6 @@ void DrawScreen(uint32_t colour, RYMTL* material) { DrawScreenRect(colour, mater
 
 } // namespace
 
-LightningHooks gLightningHooks = {RyRandFloat};
-
 void Lightning_LoadDefinitions(WorldInfo* world, const char* text)
 {
     if (!world || !text || world->lightning)
@@ -246,11 +242,11 @@ void Lightning_Update(LightningStorm* s, float dt)
     // Automatic bursts.
     if ((s->flags & kLightningAutomatic) && s->strikesLeft == 0 && s->flashTimer <= 0.0f && s->strikeDelay <= 0.0f) {
         if (s->burstTimer <= 0.0f) {
-            s->burstTimer = Random() * 10.0f + 5.0f;
+            s->burstTimer = RyRandFloat() * 10.0f + 5.0f;
         } else {
             s->burstTimer -= dt;
             if (s->burstTimer <= 0.0f) {
-                s->strikesLeft = uint8_t(int32_t(Random() * 3.0f) + 3);
+                s->strikesLeft = uint8_t(int32_t(RyRandFloat() * 3.0f) + 3);
                 s->flags = uint8_t((s->flags | kLightningArmed | kLightningFirstStrike) & ~kLightningFading);
             }
         }
@@ -273,18 +269,18 @@ void Lightning_Update(LightningStorm* s, float dt)
     }
     // After-burst fade.
     if ((s->flags & kLightningFadeRequested) && s->flashTimer <= 0.0f) {
-        s->strikeDelay = s->delayLength = Random() + 2.0f;
+        s->strikeDelay = s->delayLength = RyRandFloat() + 2.0f;
         s->flags = uint8_t((s->flags & ~kLightningFadeRequested) | kLightningFading);
     }
     // Next strike.
     if (s->strikesLeft && s->flashTimer <= 0.0f && s->strikeDelay <= 0.0f) {
         HideLit(s);
         if (!(s->flags & kLightningFirstStrike))
-            s->strikeDelay = s->delayLength = Random() / 2.5f;
+            s->strikeDelay = s->delayLength = RyRandFloat() / 2.5f;
         else
             s->flags &= uint8_t(~(kLightningFirstStrike | kLightningFading));
-        s->flashTimer = s->flashDuration = Random() / 12.0f + 0.1f;
-        s->flashBrightness = float(int32_t(Random() * 127.0f) + 50);
+        s->flashTimer = s->flashDuration = RyRandFloat() / 12.0f + 0.1f;
+        s->flashBrightness = float(int32_t(RyRandFloat() * 127.0f) + 50);
         if (--s->strikesLeft == 0 && (s->flags & kLightningArmed))
             s->flags |= kLightningFadeRequested;
         return;
@@ -294,13 +290,13 @@ void Lightning_Update(LightningStorm* s, float dt)
     if (s->strikeDelay <= 0.0f && s->flashTimer > 0.0f) {
         if (s->flashTimer == s->flashDuration) {
             if (s->specialCount) {
-                int32_t i = int32_t(float(s->specialCount) * Random());
+                int32_t i = int32_t(float(s->specialCount) * RyRandFloat());
                 i = i >= s->specialCount ? s->specialCount - 1 : i;
                 s->litSpecial = &s->specials[i];
                 SetVisible(*s->litSpecial, 1);
             }
             if (s->soundCount) {
-                int32_t i = int32_t(float(s->soundCount) * Random());
+                int32_t i = int32_t(float(s->soundCount) * RyRandFloat());
                 Play(s->sounds[i >= s->soundCount ? s->soundCount - 1 : i]);
             }
         }

@@ -53,14 +53,9 @@ struct LightningStorm {
     int32_t flashAlpha; // the last flash's signed alpha word
 };
 
-// What the storm reaches of its neighbours: the random draw (its tests choose
-// the draws). Its screen rectangles and its flash and dim materials are the
-// engine's and its thunder a sample of the game's sound system, reached directly.
-struct LightningHooks {
-    // Stays an entry: the storm's tests time strikes and fades on fixed draws no seed of the engine's generator gives.
-    float (*random)();
-};
-extern LightningHooks gLightningHooks;
+// The storm's random draws are the engine's float generator's; its screen
+// rectangles and its flash and dim materials are the engine's and its thunder
+// a sample of the game's sound system, all reached directly.
 
 // Reads the first storm block of the text (at most 65535 bytes) into the
 // world's storm, taken from the world's buffer; nothing when the world has a

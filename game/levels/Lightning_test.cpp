@@ -12,6 +12,7 @@
 #include "game/cutscenes/LevelCutscene.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "game/characters/DrawnPolysTestSupport_test.h"
+#include "ry2api/rycore/RyRandomTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,11 @@
 
 namespace {
 
-// A double for the random draw; the storm, the text parser, the sound
+// The storm, the engine's generator (seeded), the text parser, the sound
 // system's samples, the level scene's bolts, the world's cutscenes and the
 // engine's screen rectangles are real.
 struct LightningRecord {
     std::vector<uint32_t> colours;
-    float random = 0.5f;
 };
 LightningRecord* gRec = nullptr;
 
@@ -44,12 +44,10 @@ protected:
     void SetUp() override
     {
         PrimBatchTest::SetUp();
-        saved_ = gLightningHooks;
         // The engine's material pool, for the storm's flash and dim materials.
         savedPool_ = ryMtlPool;
         RyMtlPoolSet(materials_, kMaterials);
         gRec = &rec_;
-        gLightningHooks.random = [] { return gRec->random; };
         buffer_.assign(64 * 1024, 0);
         world_ = std::make_unique<WorldInfo>();
         world_->bufferStart = world_->bufferCursor = buffer_.data();
@@ -73,7 +71,6 @@ protected:
     {
         if (world_->lightning)
             Lightning_Release(world_->lightning);
-        gLightningHooks = saved_;
         ryMtlPool = savedPool_;
         gRec = nullptr;
         PrimBatchTest::TearDown();
@@ -121,7 +118,7 @@ protected:
 
     // The game's sound system with the storms' samples resident.
     ry::test::SoundScope sound_{{"sfxnone", "thunder1", "boom", "thunder"}};
-    LightningHooks saved_{};
+    ry::test::EngineRandomKept random_{7};
     static constexpr int32_t kMaterials = 4;
     RYMTL materials_[kMaterials]{};
     RyMtlPool savedPool_;
@@ -227,21 +224,90 @@ TEST_F(LightningTest, AnAutomaticStormWithNothingToShowStillFlashesAndDims)
 {
     LightningStorm* s = Load("lightning_start\nset_automate\nlightning_end\n");
     ASSERT_NE(s, nullptr);
-    rec_.random = 0.0f; // the burst 5 s in, three strikes with no delay between them, a 2 s fade
-    Run(s, 60 * 8);
-    int32_t flashes = 0, dims = 0;
-    for (uint32_t c : Colours()) {
-        flashes += (c & 0xFFFFFF) == kFlash;
-        dims += (c & 0xFFFFFF) == kDim;
+    // One frame at 1/60 s: whether it drew the flash, and its dim's alpha (-1: no dim).
+    struct Frame {
+        bool flash = false;
+        int32_t dim = -1;
+    };
+    const auto step = [&] {
+        Colours().clear();
+        Lightning_Update(s, 1.0f / 60.0f);
+        Lightning_DrawFlash(s);
+        Frame f;
+        for (uint32_t c : Colours()) {
+            f.flash |= (c & 0xFFFFFF) == kFlash;
+            if ((c & 0xFFFFFF) == kDim)
+                f.dim = int32_t(c >> 24);
+        }
+        return f;
+    };
+    // The first burst comes 5 to 15 s in.
+    int32_t frame = 0;
+    while (frame < 60 * 16 && !step().flash)
+        ++frame;
+    EXPECT_GE(frame, 60 * 5 - 1);
+    EXPECT_LE(frame, 60 * 15 + 1);
+    // Three to five strikes, each a flash of 0.1 to 0.183 s at a brightness of 50 to 176, apart by at most 0.4 s.
+    int32_t strikes = 1, flashFrames = 1, frames = 0;
+    bool lit = true;
+    const auto strikeInRange = [&] {
+        EXPECT_GE(s->flashDuration, 0.1f);
+        EXPECT_LT(s->flashDuration, 0.1f + 1.0f / 12.0f + 1e-6f);
+        EXPECT_GE(s->flashBrightness, 50.0f);
+        EXPECT_LE(s->flashBrightness, 176.0f);
+        EXPECT_LE(s->delayLength, 0.4f);
+    };
+    strikeInRange();
+    while (frames++ < 60 * 5 && (s->strikesLeft || s->flashTimer > 0.0f)) {
+        const Frame f = step();
+        strikes += f.flash && !lit;
+        flashFrames += f.flash;
+        if (f.flash && !lit)
+            strikeInRange();
+        lit = f.flash;
     }
-    // Three strikes of 0.1 s (six or seven frames each), each frame drawn twice.
-    EXPECT_GE(flashes, 2 * 3 * 6);
-    EXPECT_LE(flashes, 2 * 3 * 7);
+    EXPECT_GE(strikes, 3);
+    EXPECT_LE(strikes, 5);
+    EXPECT_GE(flashFrames, 6 * strikes);
+    EXPECT_LE(flashFrames, 12 * strikes);
+    // Then the grey fades out over 2 to 3 s.
+    std::vector<int32_t> fade;
+    for (int32_t i = 0; i < 60 * 4; ++i) {
+        const Frame f = step();
+        if (!(s->flags & kLightningFading) || f.dim < 0)
+            break;
+        fade.push_back(f.dim);
+    }
+    EXPECT_GE(s->delayLength, 2.0f);
+    EXPECT_LT(s->delayLength, 3.0f + 1e-6f);
+    EXPECT_NEAR(float(fade.size()) / 60.0f, s->delayLength, 0.05f);
+    for (size_t i = 1; i < fade.size(); ++i)
+        EXPECT_LE(fade[i], fade[i - 1]);
     for (const char* sample : {"thunder1", "boom", "thunder"})
         EXPECT_EQ(sound_.Voices(sample), 0) << sample << ": the storm has no sound of its own";
     for (const char* bolt : kBolts)
         EXPECT_TRUE(Visible(bolt)) << bolt << ": no bolt of the storm's";
-    EXPECT_GT(dims, 0) << "the after-burst dimming";
+}
+
+// The storm draws on the engine's generator: the same seed gives the same
+// storm, another seed another.
+TEST_F(LightningTest, TheSameSeedGivesTheSameStorm)
+{
+    const auto storm = [&](uint32_t seed) {
+        if (world_->lightning)
+            Lightning_Release(world_->lightning);
+        world_->lightning = nullptr;
+        world_->bufferCursor = buffer_.data();
+        LightningStorm* s = Load("lightning_start\nset_automate\nlightning_end\n");
+        RyRandSeed(seed);
+        Colours().clear();
+        Run(s, 60 * 20);
+        return Colours();
+    };
+    const std::vector<uint32_t> first = storm(11);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(storm(11), first);
+    EXPECT_NE(storm(12), first);
 }
 
 TEST_F(LightningTest, StrikesShowABoltPlayThunderAndFadeOut)
@@ -252,11 +318,14 @@ TEST_F(LightningTest, StrikesShowABoltPlayThunderAndFadeOut)
     // A burst as the automatic step starts it, by hand.
     s->strikesLeft = 3;
     s->flags |= kLightningFirstStrike;
-    rec_.random = 0.5f;
     Lightning_Update(s, 1.0f / 60.0f);
     EXPECT_FLOAT_EQ(s->strikeDelay, 0.0f) << "the first strike comes at once";
-    EXPECT_FLOAT_EQ(s->flashDuration, 0.5f / 12.0f + 0.1f);
-    EXPECT_FLOAT_EQ(s->flashBrightness, 113.0f);
+    EXPECT_FLOAT_EQ(s->flashTimer, s->flashDuration);
+    EXPECT_GE(s->flashDuration, 0.1f);
+    EXPECT_LT(s->flashDuration, 0.1f + 1.0f / 12.0f + 1e-6f);
+    EXPECT_GE(s->flashBrightness, 50.0f);
+    EXPECT_LE(s->flashBrightness, 176.0f);
+    EXPECT_EQ(s->flashBrightness, float(int32_t(s->flashBrightness))) << "a whole brightness";
     Lightning_Update(s, 1.0f / 60.0f);
     EXPECT_EQ(sound_.Voices("boom"), 1) << "the strike's thunder";
     EXPECT_TRUE(Visible("bolt_a"));
@@ -266,14 +335,14 @@ TEST_F(LightningTest, StrikesShowABoltPlayThunderAndFadeOut)
     EXPECT_GT(Colours()[0] >> 24, 0u);
 
     // Run to the end of the burst: three thunders, then the grey fade of
-    // random + 2 = 2.5 s from alpha 40 to 0.
+    // 2 to 3 s from alpha 40 to 0.
     while (s->strikesLeft || s->flashTimer > 0.0f)
         Lightning_Update(s, 1.0f / 60.0f);
     EXPECT_EQ(s->strikesLeft, 0);
     EXPECT_EQ(sound_.Voices("boom"), 1) << "each strike's thunder on the storm's one voice";
     EXPECT_FALSE(Visible("bolt_a")) << "the bolt goes out with its flash";
     Colours().clear();
-    Run(s, 60 * 3);
+    Run(s, 60 * 4);
     ASSERT_FALSE(Colours().empty());
     EXPECT_TRUE(s->flags & kLightningFading);
     std::vector<uint32_t> alphas;
@@ -285,7 +354,9 @@ TEST_F(LightningTest, StrikesShowABoltPlayThunderAndFadeOut)
     EXPECT_LE(alphas.back(), 1u);
     for (size_t i = 1; i < alphas.size(); ++i)
         EXPECT_LE(alphas[i], alphas[i - 1]);
-    EXPECT_NEAR(float(alphas.size()) / 60.0f, 2.5f, 0.05f);
+    EXPECT_GE(s->delayLength, 2.0f);
+    EXPECT_LT(s->delayLength, 3.0f + 1e-6f);
+    EXPECT_NEAR(float(alphas.size()) / 60.0f, s->delayLength, 0.05f);
 }
 
 TEST_F(LightningTest, CutsceneStrikesFireOnceAtTheirFrame)
@@ -335,8 +406,8 @@ TEST_F(LightningTest, TheLevelTextStepReadsTheStormAndTheRipplesAndTheFrameRunsI
     const float savedFrame = Game_FrameTime;
     gCurrentWorld = world_.get();
     Game_FrameTime = 1.0f / 60.0f;
-    rec_.random = 0.0f;
-    for (int32_t i = 0; i < 60 * 6; ++i) {
+    // The first burst comes within 15 s.
+    for (int32_t i = 0; i < 60 * 20 && sound_.Voices("thunder") == 0; ++i) {
         Lightning_Step();
         Lightning_Draw();
         Colours();

@@ -27,7 +27,6 @@ constexpr float kNoHit = 10.0f;
 constexpr float kNear = 2.0f;
 
 SparkServices& S() { return gSparkServices; }
-float Random() { return S().random ? S().random() : RyRandFloat(); }
 float FrameScale() { return Game_FrameTime / (1.0f / 60.0f); }
 
 // A sphere cast against the level's collision: true on a hit, with the point and the hit surface's type.
@@ -116,10 +115,10 @@ void Sparks_MovingObjects(WorldInfo* world)
         SparkMover m;
         if (!S().mover || !S().mover(world, i, &m) || m.kind != S().sparkKind || !m.moving)
             continue;
-        if (Random() >= 0.1f * FrameScale())
+        if (RyRandFloat() >= 0.1f * FrameScale())
             continue;
         float p[3], hit[3];
-        if (S().pathPoint && S().pathPoint(world, i, Random() * m.pathLength, p) && Probe(p, hit))
+        if (S().pathPoint && S().pathPoint(world, i, RyRandFloat() * m.pathLength, p) && Probe(p, hit))
             Particles_EmitAngled(S().sparkSlot, hit, kSparkCount, Game_FrameTime, 0, 0, nullptr);
     }
 }
@@ -134,8 +133,8 @@ void Sparks_Update(WorldInfo* world)
         return;
     for (int32_t r = 0; r < t->count; ++r) {
         const SparkRecord& rec = t->records[r];
-        if (rec.count > 0 && Random() < rec.count * (1.0f / 128.0f) * 0.8f * FrameScale()) {
-            int32_t k = static_cast<int32_t>(Random() * rec.count);
+        if (rec.count > 0 && RyRandFloat() < rec.count * (1.0f / 128.0f) * 0.8f * FrameScale()) {
+            int32_t k = static_cast<int32_t>(RyRandFloat() * rec.count);
             k = k >= rec.count ? rec.count - 1 : k;
             Particles_EmitAngled(S().sparkSlot, rec.points + 3 * k, kSparkCount, Game_FrameTime, 0, 0, nullptr);
         }
@@ -161,7 +160,7 @@ void Sparks_Update(WorldInfo* world)
         if (d <= 0.0f)
             d = 0.0001f;
         const float chance = d <= 0.0001f ? 0.2f : std::fmin(0.2f, std::fmax(0.001f, 0.05f / d));
-        if (Random() < chance * FrameScale())
+        if (RyRandFloat() < chance * FrameScale())
             Sparks_BodySparks(c, S().bodySparkSlot, kBodySparkCount);
         if (d < 1.0f)
             ActionAsk_Rumble(c, (1.0f - d) * 0.4f);

@@ -39,8 +39,8 @@ struct SparkMover {
     float pathLength = 0.0f;
 };
 
-// The neighbours: the level's moving objects and their paths and the random
-// draw; empty entries answer as absent.
+// The neighbours: the level's moving objects and their paths; empty entries
+// answer as absent. The random draws are the engine's float generator's.
 struct SparkServices {
     int32_t sparkKind = -1;
     int16_t climbAction = -1;
@@ -49,11 +49,8 @@ struct SparkServices {
     bool (*mover)(WorldInfo* world, int32_t index, SparkMover* out) = nullptr;
     // The point at a distance along the mover's path; false past its end.
     bool (*pathPoint)(WorldInfo* world, int32_t index, float distance, float out[3]) = nullptr;
-    float (*random)() = nullptr; // 0..1
 };
 extern SparkServices gSparkServices;
 // Sparks of the particle type at each of the sixteen body locators the
 // character's model has, once they are placed.
 void Sparks_BodySparks(CharacterInstance* c, int32_t type, int32_t count);
-// Puts the game's routines into the entries still empty (start-up).
-void SparkServices_Install();

@@ -14,6 +14,7 @@
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+#include "ry2api/rycore/RyRandomTestSupport_test.h"
 
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Agent.h"
@@ -36,7 +37,6 @@ namespace {
 // beside every path, its face 0.5 along +z (the probe's sphere towards +z meets it 0.3 out); mover kind 4 never
 // counts.
 int32_t gMovers = 0;
-float gRandom = 0.0f;
 
 // The players near the metal are real characters whose models have a body
 // locator; their sparks are real particles of a type of their own.
@@ -64,7 +64,6 @@ protected:
             out[0] = d, out[1] = 0.0f, out[2] = 10.0f * i;
             return true;
         };
-        sv.random = [] { return gRandom; };
         Game_FrameTime = 1.0f / 60.0f;
         // The hang rules on their own: the type's magnet-climb word alone lets a character use metal.
         savedHang = gHangServices;
@@ -117,18 +116,31 @@ protected:
         PlayerSlots[0] = c;
         return c;
     }
-    // The bursts of a particle type so far: each look that finds its burst emitter grown counts one.
+    // The bursts of a particle type so far: each look that finds its burst emitters grown counts one.
     struct Bursts {
         int32_t type = -1, particles = 0, bursts = 0;
         int32_t Count()
         {
-            const ParticleEmitter* e = Particles_EmitterAt(Particles_TypeAt(type)->burstEmitters[0]);
-            const int32_t now = e ? int32_t(e->capacity) : 0;
+            int32_t now = 0;
+            for (int16_t index : Particles_TypeAt(type)->burstEmitters)
+                if (const ParticleEmitter* e = index >= 0 ? Particles_EmitterAt(index) : nullptr)
+                    now += int32_t(e->capacity);
             bursts += now > particles ? 1 : 0;
             particles = now;
             return bursts;
         }
     };
+    // Frames of the update; the frames in which the players' bodies sparked.
+    int32_t BodySparkFrames(int32_t frames)
+    {
+        int32_t sparked = 0;
+        for (int32_t i = 0; i < frames; ++i) {
+            const int32_t before = BodySparks();
+            Sparks_Update(&world);
+            sparked += BodySparks() > before;
+        }
+        return sparked;
+    }
     // A fixed wall 0.2 thick centred at (x, z) on the paths' height, half as long as given, of the surface type.
     RigidBody* Wall(float x, float z, float halfLength, int32_t surface)
     {
@@ -164,6 +176,7 @@ protected:
     std::optional<ed::test::DataRoot> root_;
     std::optional<ParticleSystemScope> particles_;
     Bursts metal_, body_;
+    ry::test::EngineRandomKept random_{7}; // the sparks' draws
 };
 
 TEST_F(SparksTest, TheTableStopsAt128PointsAndEightRecords)
@@ -205,9 +218,9 @@ TEST_F(SparksTest, ALevelWithoutSparkObjectsEmitsNothing)
     Build();
     ASSERT_NE(world.sparkTable, nullptr);
     EXPECT_EQ(world.sparkTable->count, 0);
-    gRandom = 0.0f;
     Game_FrameTime = 0.1f; // long enough a frame for a whole particle of a burst
-    Sparks_Update(&world);
+    for (int32_t i = 0; i < 60; ++i)
+        Sparks_Update(&world);
     EXPECT_EQ(MetalSparks(), 0);
 }
 
@@ -220,66 +233,83 @@ TEST_F(SparksTest, APlayerOnAPointSparksAndRumblesButNotWhileClimbing)
     ASSERT_NE(world.sparkTable, nullptr);
     ASSERT_GT(world.sparkTable->count, 0);
     std::memcpy(c.position, world.sparkTable->records[0].points, sizeof c.position); // on the first spark point
-    gRandom = 0.0f;
-    Sparks_Update(&world);
-    EXPECT_EQ(BodySparks(), 0);
+    EXPECT_EQ(BodySparkFrames(120), 0);
     EXPECT_TRUE(rumble.calls.empty());
-    params[0].flagWords[kFlagWordE] = 0x20; // a magnet climber
-    gRandom = 0.19f; // below 0.2: sparks
-    Sparks_Update(&world);
-    EXPECT_EQ(BodySparks(), 1);
-    ASSERT_EQ(rumble.calls.size(), 1u);
+
+    // A magnet climber on the point: sparks in about one frame in five, rumbles every frame.
+    params[0].flagWords[kFlagWordE] = 0x20;
+    const int32_t near = BodySparkFrames(100);
+    EXPECT_GE(near, 8);
+    EXPECT_LE(near, 35);
+    ASSERT_EQ(rumble.calls.size(), 100u);
     EXPECT_EQ(rumble.calls[0].pad, &pad.record) << "the player's pad";
     EXPECT_FLOAT_EQ(rumble.calls[0].strength, (1.0f - 0.0001f) * 0.4f);
-    gRandom = 0.21f;
-    Sparks_Update(&world);
-    EXPECT_EQ(BodySparks(), 1);
 
     c.typeBlock.action.id = 66;
-    gRandom = 0.0f;
     rumble.calls.clear();
-    Sparks_Update(&world);
-    EXPECT_EQ(BodySparks(), 1);
+    EXPECT_EQ(BodySparkFrames(120), 0) << "climbing";
     EXPECT_TRUE(rumble.calls.empty());
 
-    // Farther away: 0.05 / d, and no rumble from 1.0 on.
+    // Farther away: 0.05 / d, one frame in thirty at 1.5, and no rumble from 1.0 on.
     c.typeBlock.action.id = -1;
     c.position[0] = -1.5f;
-    gRandom = 0.05f / 1.5f - 0.001f;
-    Sparks_Update(&world);
-    EXPECT_EQ(BodySparks(), 2);
+    const int32_t far = BodySparkFrames(240);
+    EXPECT_GE(far, 1);
+    EXPECT_LE(far, 20);
+    EXPECT_LT(far * 100, near * 240) << "rarer than on the point";
     EXPECT_TRUE(rumble.calls.empty());
 
     // Until its model's locators are placed, a player near the metal shows no sparks.
     c.typeBlock.flags3804 &= ~kCharLocatorsCached;
-    gRandom = 0.0f;
-    Sparks_Update(&world);
-    EXPECT_EQ(BodySparks(), 2);
+    c.position[0] = world.sparkTable->records[0].points[0];
+    EXPECT_EQ(BodySparkFrames(120), 0);
 }
 
-// The game's own neighbours: a cutscene holds every spark back; the start-up
-// gives the cast, the emitter and the random draw.
+// The game's own neighbours: a cutscene holds every spark back.
 TEST_F(SparksTest, NothingSparksWhileACutscenePlays)
 {
     gMovers = 1;
     Build();
     Player(true);
-    gRandom = 0.0f;
+    Game_FrameTime = 0.1f; // long enough a frame for a whole particle of each burst
     const uint8_t cutscene = gCutscenePlaying;
     gCutscenePlaying = 1;
-    Sparks_Update(&world);
+    for (int32_t i = 0; i < 60; ++i)
+        Sparks_Update(&world);
     EXPECT_EQ(MetalSparks() + BodySparks(), 0);
     EXPECT_TRUE(rumble.calls.empty());
     gCutscenePlaying = 0;
-    Game_FrameTime = 0.1f; // long enough a frame for a whole particle of each burst
-    Sparks_Update(&world);
+    // At six sixtieths a frame the metal sparks in most frames and the player on its point in every one.
+    for (int32_t i = 0; i < 60 && MetalSparks() == 0; ++i)
+        Sparks_Update(&world);
     EXPECT_GT(MetalSparks(), 0) << "sparks off the metal beside the path";
     EXPECT_GT(BodySparks(), 0) << "and off the player beside it";
     gCutscenePlaying = cutscene;
+}
 
-    gSparkServices = SparkServices{};
-    SparkServices_Install();
-    EXPECT_NE(gSparkServices.random, nullptr);
+// The metal's sparks come from the engine's generator: the same seed gives the
+// same frames of sparks, another seed others.
+TEST_F(SparksTest, TheSameSeedGivesTheSameSparks)
+{
+    gMovers = 1;
+    Build();
+    ASSERT_EQ(world.sparkTable->count, 1);
+    Game_FrameTime = 0.1f; // long enough a frame for a whole particle of each burst
+    const auto frames = [&](uint32_t seed) {
+        RyRandSeed(seed);
+        std::vector<int32_t> sparked;
+        for (int32_t i = 0; i < 60; ++i) {
+            const int32_t before = MetalSparks();
+            Sparks_Update(&world);
+            if (MetalSparks() > before)
+                sparked.push_back(i);
+        }
+        return sparked;
+    };
+    const std::vector<int32_t> first = frames(3);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(frames(3), first);
+    EXPECT_NE(frames(4), first);
 }
 
 // Only metal sparks: a wall of another surface beside a path, or a level
