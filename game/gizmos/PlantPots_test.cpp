@@ -248,12 +248,10 @@ TEST_F(WardrobeCreatures, TheCreatureLivesThinksAndIsTheWardrobeBoltsTarget)
     Keep(gLevelAISystem);
     Keep(gCharacterSight);
     Keep(gAttackOrder);
-    Keep(gCurrentWorld);
     Keep(gSpellServices);
     Keep(gSpellBolts);
     gAIPass = AIPassState{};
     gCharacterSight = CharacterSightState{};
-    gCurrentWorld = nullptr;
     AISystem system{};
     gLevelAISystem = &system;
     Game_FrameTime = 1.0f / 60.0f;
@@ -271,7 +269,12 @@ TEST_F(WardrobeCreatures, TheCreatureLivesThinksAndIsTheWardrobeBoltsTarget)
 
     constexpr float kNotPlaced = -12345.0f;
     c->ai.creature.position[1] = kNotPlaced;
+    // The pass runs outside a level; the fixture's own world is put back at once (its tear-down
+    // lets go of it before the kept globals come back).
+    WorldInfo* const level = gCurrentWorld;
+    gCurrentWorld = nullptr;
     AIGame_CharacterPass(nullptr);
+    gCurrentWorld = level;
     EXPECT_EQ(c->ai.creature.position[1], c->position[1]) << "the AI update placed its creature record";
     gLevelAISystem = nullptr;
 
