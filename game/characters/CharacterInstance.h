@@ -375,6 +375,9 @@ struct CharacterInstance {
     float runSpeedOverride = 1.0e9f;  // +4508, 1.0e9 none
     float walkSpeedOverride = 1.0e9f; // +4512, 1.0e9 none
     uint32_t flags4532 = 0;        // hit flags
+    // Stepped out of a wardrobe (the wardrobe bolt's target); a byte of its own because byte 7 of
+    // the state word is the death state.
+    uint8_t wardrobeCreature = 0;
     uint32_t flags4536 = 0;        // movement flags; byte +4539 is bits 24-31
     uint32_t sched = 0;            // +4540 scheduling flags
     uint32_t flags4544 = 0;        // byte +4546 is bits 16-23

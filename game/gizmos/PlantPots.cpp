@@ -37,7 +37,6 @@ constexpr uint32_t kPlantSeated = 1u << 7;   // the plant sits in (or is handed 
 constexpr uint32_t kPlantInPot = 1u << 10;
 constexpr uint32_t kPlantForcedBack = 1u << 11;
 constexpr uint32_t kPlantPlaced = 1u << 22;
-constexpr uint32_t kWardrobeCreature = 1u << 24;
 constexpr uint32_t kCarrierAtPot = 0x10000;
 constexpr uint32_t kFadeMask = 0x30000;
 constexpr uint32_t kFadeOut = 0x20000;
@@ -462,7 +461,7 @@ void Wardrobe_Update(GizmoObstacle* o)
         if (!c)
             return;
         o->creature = c;
-        c->stateFlags |= kWardrobeCreature;
+        c->wardrobeCreature = 1;
         c->capsuleTop += 0.3f;
         if (ActionAsk_HasAnim(c, kActionCarried)) {
             Queue(c, kActionCarried);

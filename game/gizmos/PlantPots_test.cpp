@@ -1,7 +1,11 @@
 #include "game/gizmos/PlantPots.h"
 
 #include "game/actions/ActionNeighboursTestSupport_test.h"
+#include "game/aiscript/AICharacterPass.h"
+#include "game/characters/AttackOrder.h"
+#include "game/characters/CharacterAIQueries.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterSight.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GameAnimSet.h"
@@ -11,6 +15,9 @@
 #include "game/hud/WorldText.h"
 #include "game/spells/SpellChoice.h"
 #include "game/basics/GameAngles.h"
+#include "game/basics/GameMaths.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/ai/AISystem.h"
 
 #include <gtest/gtest.h>
 
@@ -223,13 +230,69 @@ TEST_F(WardrobeCreatures, AWardrobeWithoutAnAttachedCharacterSpawnsTheDefaultFor
     EXPECT_EQ(c->typeId, kDefaultForm);
     EXPECT_NE(c->stateFlags & kCharActive, 0u) << "a character of the pool";
     EXPECT_EQ(c->yaw, 0x9000);
-    EXPECT_NE(c->stateFlags & (1u << 24), 0u);
+    EXPECT_TRUE(CharAI_Alive(*c));
+    EXPECT_EQ(Spell_TargetRole(c), kRoleWardrobeCreature);
     // Without the walk-out animation it stands half a unit in front of the wardrobe.
     EXPECT_NEAR(c->position[0], 0.5f * Angle_Sin16(0x1000), 1e-4f);
     EXPECT_NEAR(c->position[2], 0.5f * Angle_Sin16(0x5000), 1e-4f);
     // The set still at its end: no second creature.
     Obstacle_UpdateSpecial(&wardrobe_, 1);
     EXPECT_EQ(wardrobe_.creature, c);
+}
+
+// The wardrobe's mark on its creature is no death state: the creature lives, takes its turn in the
+// level's AI pass, and stays the wardrobe bolt's target while a plain character of its type does not.
+TEST_F(WardrobeCreatures, TheCreatureLivesThinksAndIsTheWardrobeBoltsTarget)
+{
+    Keep(gAIPass);
+    Keep(gLevelAISystem);
+    Keep(gCharacterSight);
+    Keep(gAttackOrder);
+    Keep(gSpellServices);
+    Keep(gSpellBolts);
+    gAIPass = AIPassState{};
+    gCharacterSight = CharacterSightState{};
+    AISystem system{};
+    gLevelAISystem = &system;
+    Game_FrameTime = 1.0f / 60.0f;
+    gSpellServices = SpellServices{};
+    gSpellServices.defaultForm = kDefaultForm;
+    gSpellBolts = SpellBoltIds{};
+    gSpellBolts.wardrobe = kWardrobeBolt;
+
+    CharacterInstance* c = Spawned();
+    ASSERT_NE(c, nullptr);
+    CharacterInstance* plain = Make(kDefaultForm);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_TRUE(CharAI_Alive(*c));
+    EXPECT_EQ(c->stateFlags >> 24, 0u) << "the death state byte";
+
+    constexpr float kNotPlaced = -12345.0f;
+    c->ai.creature.position[1] = kNotPlaced;
+    // The pass runs outside a level; the fixture's own world is put back at once (its tear-down
+    // lets go of it before the kept globals come back).
+    WorldInfo* const level = gCurrentWorld;
+    gCurrentWorld = nullptr;
+    AIGame_CharacterPass(nullptr);
+    gCurrentWorld = level;
+    EXPECT_EQ(c->ai.creature.position[1], c->position[1]) << "the AI update placed its creature record";
+    gLevelAISystem = nullptr;
+
+    EXPECT_EQ(Spell_TargetRole(c), kRoleWardrobeCreature);
+    EXPECT_EQ(Spell_TargetRole(plain), kRolePlain);
+    // A source without a form of its own: the wardrobe bolt is for creatures of the default form.
+    CharacterInstance* caster = Make(kSnakeForm - 2);
+    ASSERT_NE(caster, nullptr);
+    world.params[size_t(caster->typeId)].creatureForm = -1;
+    SpellBoltRecord bolt;
+    bolt.type = kWardrobeBolt;
+    bolt.source = caster;
+    c->hoverTime = plain->hoverTime = 1.0f; // anything else a hovering character shrugs off
+    EXPECT_EQ(Bolt_AffectsCharacter(c, -1, &bolt), 1);
+    EXPECT_EQ(Bolt_AffectsCharacter(plain, -1, &bolt), 0);
+    // A source of the snake form wants a snake.
+    world.params[size_t(caster->typeId)].creatureForm = kSnakeForm;
+    EXPECT_EQ(Bolt_AffectsCharacter(c, -1, &bolt), 0);
 }
 
 TEST_F(WardrobeCreatures, OnlyTheMatchingBoltBanishesTheCreature)

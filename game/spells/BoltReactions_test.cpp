@@ -4,6 +4,7 @@
 #include "game/actions/BoltTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/items/ItemSlot.h"
 #include "game/actions/Bolts.h"
 #include "game/actions/FixedActionIds.h"
@@ -147,12 +148,31 @@ TEST_F(BoltReactions, SpecialBoltsReachTheirFormsFirst)
         c_.typeId = 0; // on anyone else the hover rule answers
         EXPECT_EQ(Bolt_AffectsCharacter(&c_, k.bolt, nullptr), 0) << k.bolt;
     }
-    // The record keeps no wardrobe-creature mark: the wardrobe bolt meets the hover rule too.
+    // The wardrobe bolt reaches only a wardrobe creature, and of the form its source wants: the
+    // default form (9 here) from a source without a form of its own.
     CharacterInstance source;
     SpellBoltRecord bolt;
     bolt.type = kWardrobe;
     bolt.source = &source;
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, -1, &bolt), 0);
+    CharacterParams creatureParams, sourceParams;
+    CharListEntry creatureEntry, sourceEntry;
+    creatureEntry.params = &creatureParams;
+    sourceEntry.params = &sourceParams;
+    c_.entry = &creatureEntry;
+    source.entry = &sourceEntry;
+    c_.wardrobeCreature = 1;
+    EXPECT_EQ(Bolt_AffectsCharacter(&c_, -1, &bolt), 0) << "a creature of no form";
+    creatureParams.creatureForm = 9;
+    EXPECT_EQ(Bolt_AffectsCharacter(&c_, -1, &bolt), 1);
+    EXPECT_EQ(Bolt_AffectsCharacter(&c_, kWardrobe, nullptr), 1) << "no source: the default form";
+    sourceParams.creatureForm = 4;
+    EXPECT_EQ(Bolt_AffectsCharacter(&c_, -1, &bolt), 0);
+    creatureParams.creatureForm = 4;
+    EXPECT_EQ(Bolt_AffectsCharacter(&c_, -1, &bolt), 1);
+    c_.wardrobeCreature = 0;
+    EXPECT_EQ(Bolt_AffectsCharacter(&c_, -1, &bolt), 0) << "the form alone is not the mark";
+    c_.entry = nullptr;
     // The record's type wins over the given id, and its hit lock stops everything.
     bolt.type = kInvisibility;
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kWardrobe, &bolt), 1);

@@ -38,6 +38,24 @@ int32_t Spell_EntryBolt(int32_t entry)
     return *static_cast<const int32_t*>(gSpells[entry].data);
 }
 
+namespace {
+
+int16_t CreatureForm(const CharacterInstance* c)
+{
+    return c && c->entry && c->entry->params ? c->entry->params->creatureForm : int16_t{-1};
+}
+
+// The wardrobe bolt is for a wardrobe creature of the source's creature form, of the default form
+// when the source has none. No type file sets a form, so in play every creature matches only while
+// no default form is bound.
+bool WardrobeMatches(const CharacterInstance* creature, const CharacterInstance* source)
+{
+    const int16_t wanted = CreatureForm(source);
+    return CreatureForm(creature) == (wanted >= 0 ? wanted : gSpellServices.defaultForm);
+}
+
+} // namespace
+
 int32_t Spell_TargetRole(const CharacterInstance* t)
 {
     if (!t)
@@ -52,6 +70,8 @@ int32_t Spell_TargetRole(const CharacterInstance* t)
             return kRoleSnarePlant;
     if (isType(s.pixieType))
         return kRolePixie;
+    if (t->wardrobeCreature)
+        return kRoleWardrobeCreature;
     return kRolePlain;
 }
 
@@ -207,8 +227,7 @@ int32_t Spell_ChooseForTarget(CharacterInstance* c, const SpellTarget* target)
             index = 27;
         else if (role == kRolePixie)
             index = 28;
-        // The game data keep no creature-form id, so caster and creature share the none form.
-        else if (role == kRoleWardrobeCreature && !hero)
+        else if (role == kRoleWardrobeCreature && !hero && WardrobeMatches(t, caster))
             index = 29;
         // No type data carry the magic-vulnerable attribute: no target takes its generic or blasting choice.
     }
@@ -442,11 +461,6 @@ bool HoldsDisarmable(const CharacterInstance* c) { return Character_IsHoldingIte
 
 int32_t RoleOf(const CharacterInstance* c) { return Spell_TargetRole(c); }
 
-// The wardrobe bolt reaches a wardrobe creature of the source's form, the default form when the
-// source has none. The game data keep no creature-form id, so the creature has the none form
-// and matches only while no default form is bound.
-bool WardrobeMatches() { return gSpellServices.defaultForm < 0; }
-
 // A type with a bound animation affects exactly the characters that have it.
 int32_t TypeRule(const CharacterInstance* c, int32_t id)
 {
@@ -510,7 +524,8 @@ int32_t Bolt_AffectsCharacter(CharacterInstance* c, int32_t id, const SpellBoltR
     const int32_t role = RoleOf(c);
     if ((Is(id, gSpellBolts.snareBurning) && role == kRoleSnarePlant) || (Is(id, gSpellBolts.pixie) && role == kRolePixie) ||
         (Is(id, gSpellBolts.wraith) && role == kRoleWraith) ||
-        (Is(id, gSpellBolts.wardrobe) && role == kRoleWardrobeCreature && WardrobeMatches()))
+        (Is(id, gSpellBolts.wardrobe) && role == kRoleWardrobeCreature &&
+         WardrobeMatches(c, record ? record->source : nullptr)))
         return 1;
     // No immunity, ghost or fixed-pose mark is kept for bolts: only the hover keeps them off.
     if (c->hoverTime > 0.0f)

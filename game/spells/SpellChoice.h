@@ -54,8 +54,8 @@ enum SpellTargetRole : int32_t {
     kRolePixie,
     kRoleWardrobeCreature,
 };
-// A target character's role for the special bolts: its type among the special forms, else plain
-// (the character record keeps no wardrobe-creature mark, so that role is never answered).
+// A target character's role for the special bolts: its type among the special forms, then a
+// creature a wardrobe let out, else plain.
 int32_t Spell_TargetRole(const CharacterInstance* target);
 
 // A target record of the targeting lists.

@@ -290,6 +290,23 @@ TEST_F(SpellChoice, AtATargetByItsKindAndRole)
     SetMask(uint64_t{1} << 27);
     EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 4);
     EXPECT_EQ(caster.hudSpell, 27);
+
+    // A wardrobe's creature takes the wardrobe bolt when it has the caster's form (the default form
+    // for a caster of none, as both are here), never from the hero.
+    gSpellServices.snarePlantTypes[1] = -1;
+    target.typeId = 23;
+    SetMask(uint64_t{1} << 29);
+    EXPECT_NE(Spell_ChooseForTarget(&caster, &character), 6) << "not a wardrobe's creature";
+    target.wardrobeCreature = 1;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 6);
+    EXPECT_EQ(caster.hudSpell, 29);
+    gSpellServices.defaultForm = 3;
+    EXPECT_NE(Spell_ChooseForTarget(&caster, &character), 6) << "the creature is not of the default form";
+    gTestParams.creatureForm = 3;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 6) << "caster and creature share form 3";
+    caster.typeId = 24;
+    gSpellServices.heroType = 24;
+    EXPECT_NE(Spell_ChooseForTarget(&caster, &character), 6) << "the hero";
 }
 
 TEST_F(SpellChoice, ACastPressAtNothingSpellableIsTheGenericSpell)
