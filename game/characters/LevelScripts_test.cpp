@@ -140,6 +140,15 @@ protected:
     {
         return instance.state && std::strcmp(instance.state->name, name) == 0;
     }
+    // The last character of the pool in use: the one a spawner has just made.
+    static CharacterInstance* LastInUse()
+    {
+        CharacterInstance* c = nullptr;
+        for (int32_t i = 0; i < gCharacterCount; ++i)
+            if (gCharacterInstances[i].stateFlags & kCharInUse)
+                c = &gCharacterInstances[i];
+        return c;
+    }
     // A creature spawner of the level data, whose record the spawners read.
     AIConvexCreature& AddSpawner()
     {
@@ -446,10 +455,7 @@ TEST_F(LevelScriptsTest, SpawnedCharactersTakeTheirSideMarks)
         s.creatureCount = 1;
         *AISpawners_FlagWord(&system) = 0;
         AISpawners_CreateCharacters(&system);
-        CharacterInstance* c = nullptr;
-        for (int32_t i = 0; i < gCharacterCount; ++i)
-            if (gCharacterInstances[i].stateFlags & kCharInUse)
-                c = &gCharacterInstances[i];
+        CharacterInstance* c = LastInUse();
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->sideFlags & (kCharSideBaddie | kCharSideNeutral), k.side) << k.kind << " " << int(k.area);
         EXPECT_EQ(c->flags4760 & 0x3, k.marks) << k.kind;
@@ -600,10 +606,7 @@ TEST_F(LevelScriptsItemsTest, ASpawnedCharacterCarriesTheItemOfItsSpawnersSlot)
     s.creatureCount = 1;
     s.itemType = 1;
     AISpawners_CreateCharacters(&system);
-    CharacterInstance* c = nullptr;
-    for (int32_t i = 0; i < gCharacterCount; ++i)
-        if (gCharacterInstances[i].stateFlags & kCharInUse)
-            c = &gCharacterInstances[i];
+    CharacterInstance* c = LastInUse();
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(CountOf(gem), 2) << "a gem made beside the placed one";
     const ItemSlot* first = Character_ItemArea(c)->itemList.first;
