@@ -24,6 +24,7 @@
 #include "game/actions/Targets.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/splitview/TwoPlayerSplitTestSupport_test.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "physics/Agent.h"
 #include "physics/KineScene.h"
@@ -131,14 +132,11 @@ struct AimingFixture : ::testing::Test {
         gRangedServices = RangedServices{};
         // Players 0 and 1 see through views that project by the identity: a point's screen
         // position is its world x and y.
-        VirtualSplitScreen_Init(&split);
-        split.mode = 0;
-        ASSERT_EQ(VirtualSplitScreen_AddPlayer(&split, 0, 0, 0), 1);
-        ASSERT_EQ(VirtualSplitScreen_AddPlayer(&split, 1, 1, 0), 2);
-        split.viewCount = 2;
+        SplitScreenTest_TwoPlayers(split);
+        if (HasFatalFailure())
+            return;
         for (int32_t player = 0; player < 2; ++player) {
             const int32_t slot = VirtualSplitScreen_GetPlayerSlot(&split, player);
-            split.slots[slot].view = int8_t(slot);
             SplitScreenView* v = VirtualSplitScreen_GetSlotView(&split, slot);
             ASSERT_NE(v, nullptr);
             RyMtxSetIdentity(v->projection);

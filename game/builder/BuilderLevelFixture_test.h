@@ -30,6 +30,7 @@
 #include "game/gizmos/GizmoTypes.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/splitview/TwoPlayerSplitTestSupport_test.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 
 #include <gtest/gtest.h>
@@ -248,16 +249,11 @@ struct BuilderLevelFixture : ::testing::Test {
         std::copy(PlayerSlots, PlayerSlots + kMaxPlayers, keptSlots);
         std::fill(PlayerSlots, PlayerSlots + kMaxPlayers, nullptr);
         gBuilderPlayerServices = BuilderPlayerServices{};
-        VirtualSplitScreen_Init(&split);
-        split.mode = 0;
-        ASSERT_EQ(VirtualSplitScreen_AddPlayer(&split, 0, 0, 0), 1);
-        ASSERT_EQ(VirtualSplitScreen_AddPlayer(&split, 1, 1, 0), 2);
-        split.viewCount = 2;
-        for (int32_t player = 0; player < 2; ++player) {
-            const int32_t slot = VirtualSplitScreen_GetPlayerSlot(&split, player);
-            split.slots[slot].view = static_cast<int8_t>(slot);
+        SplitScreenTest_TwoPlayers(split);
+        if (HasFatalFailure())
+            return;
+        for (int32_t player = 0; player < 2; ++player)
             LookDown(player);
-        }
         Framework_SetSplitScreen(&split);
         gBuilderMode = 1;
     }
