@@ -2,9 +2,11 @@
 
 // The game clock gizmos read, the framework's total frame time, in a test's
 // hands: the game's own framework published and its clock started at zero,
-// both put back as found.
+// both put back as found. GameFrameTime: the game's frame time (seconds of the
+// current frame, by which level objects play their animations), put back as found.
 
 #include "game/app/KuboGameFramework.h"
+#include "game/basics/GameMaths.h"
 #include "gameapi/framework/GameFramework.h"
 
 namespace gizmo_test {
@@ -31,6 +33,19 @@ public:
 private:
     GameFramework* const keptFramework_ = gGameFramework;
     const float keptTime_ = gKuboGameFramework.frame.totalTime;
+};
+
+class GameFrameTime {
+public:
+    explicit GameFrameTime(float seconds) { Game_FrameTime = seconds; }
+    ~GameFrameTime() { Game_FrameTime = kept_; }
+    GameFrameTime(const GameFrameTime&) = delete;
+    GameFrameTime& operator=(const GameFrameTime&) = delete;
+
+    void Set(float seconds) { Game_FrameTime = seconds; }
+
+private:
+    const float kept_ = Game_FrameTime;
 };
 
 } // namespace gizmo_test

@@ -47,6 +47,7 @@
 #include "game/gizmos/GizmoSpecial.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GameClockTestSupport_test.h"
 #include "game/characters/CharacterGizmoTarget.h"
 #include "game/locomote/GizmoLocomote.h"
 #include "game/locomote/LocomoteBodies.h"
@@ -99,7 +100,6 @@ protected:
         savedSpecialType_ = gGizmoSpecialType;
         savedCharacters_ = gCharacterServices;
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
-        gSpecialHooks.frameTime = [] { return 1.0f; }; // one animation frame per game frame
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&specials);
         animSys.specialSystem = &specials;
@@ -179,6 +179,7 @@ protected:
 
     SpecialSystem specials;
     GameAnimSys animSys;
+    GameFrameTime frameTime_{1.0f}; // one animation frame per game frame
 
 private:
     std::vector<SceneObject*> rigidOriginals_;

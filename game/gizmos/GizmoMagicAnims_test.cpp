@@ -87,7 +87,6 @@ protected:
         savedType_ = GizmoMagic_TypeId;
         savedFrame_ = Game_FrameTime;
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
-        gSpecialHooks.frameTime = [] { return 1.0f; }; // one animation frame per game frame
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&specials);
         animSys.specialSystem = &specials;
@@ -127,6 +126,7 @@ protected:
         object->anim = new SceneObjectAnim;
         object->anim->owner = object;
         object->anim->frameCount = frames;
+        object->anim->speed = 1.0f / kDt; // one frame a game frame
         KuboSpecial* s = SpecialSystem_CreateSpecial(&specials, object, 3);
         const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, 2, 1};
         s->SetMatrix(m);

@@ -12,6 +12,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/LevelAnimSetsTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GameClockTestSupport_test.h"
 #include "game/gizmos/MixerCookTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -61,7 +62,6 @@ protected:
         GizmoFixture::SetUp();
         // The gate's leaf: a level object of ten frames, one frame a game frame.
         anims = std::make_unique<LevelAnimSets>(world);
-        gSpecialHooks.frameTime = [] { return 1.0f; };
         anims->Add("gate_leaf", 10);
     }
     void TearDown() override
@@ -129,6 +129,7 @@ protected:
     ry::test::FileLayerRoot root;
     std::vector<uint8_t> permanent = std::vector<uint8_t>(16 * 1024, 0);
     std::unique_ptr<LevelAnimSets> anims;
+    GameFrameTime frameTime_{1.0f}; // one animation frame per game frame
     struct {
         float position[3] = {0.0f, 0.0f, 0.0f};
     } walker;

@@ -6,6 +6,7 @@
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GameClockTestSupport_test.h"
 #include "game/gizmos/GizmoTimer.h"
 #include "game/basics/GameRandom.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -41,7 +42,6 @@ protected:
         savedSpecials_ = gSpecialHooks;
         savedClass_ = gSpecialSceneClass;
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
-        gSpecialHooks.frameTime = [] { return 1.0f; }; // one animation frame per game frame
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&specials);
         animSys.specialSystem = &specials;
@@ -91,6 +91,7 @@ protected:
     GizmoManager* Specials() { return GizmoSys_GetManager(sys, gGizmoSpecialType); }
     SpecialSystem specials;
     GameAnimSys animSys;
+    GameFrameTime frameTime_{1.0f}; // one animation frame per game frame
 
 private:
     int32_t savedType_ = -1, savedTimer_ = -1, savedRandom_ = -1;

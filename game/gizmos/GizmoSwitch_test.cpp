@@ -15,6 +15,7 @@
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
+#include "game/gizmos/GameClockTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoSoundTestSupport_test.h"
 #include "game/gizmos/LevelAnimSetsTestSupport_test.h"
@@ -53,7 +54,6 @@ public:
         GizmoFixture::SetUp();
         // The levers' sets are the level's game animation sets over level objects of their own.
         anims = std::make_unique<LevelAnimSets>(world);
-        gSpecialHooks.frameTime = [] { return 1.0f; }; // one animation frame per game frame
         // The level's floor, its top at 1, ending at x = 50.
         KineMatrix pose = KineIdentity();
         pose.row[3] = KineVec(0.0f, 0.75f, 0.0f);
@@ -125,6 +125,7 @@ public:
     }
     SoundRig sound;
     std::unique_ptr<LevelAnimSets> anims;
+    GameFrameTime frameTime_{1.0f}; // one animation frame per game frame
 
 private:
     int handles_ = 0;

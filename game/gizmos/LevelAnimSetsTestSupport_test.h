@@ -61,6 +61,7 @@ public:
             object->anim = new SceneObjectAnim;
             object->anim->owner = object;
             object->anim->frameCount = frames;
+            object->anim->speed = frameRate;
         }
         KuboSpecial* s = SpecialSystem_CreateSpecial(list_, object, kSceneClass);
         const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
@@ -77,6 +78,8 @@ public:
         GameAnimSys_Update(&animSys);
     }
 
+    // The animation speed of the objects added: frames played a second of the game's frame time.
+    float frameRate = 1.0f;
     SpecialSystem specials{};
     GameAnimSys animSys;
 

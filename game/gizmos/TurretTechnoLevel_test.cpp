@@ -36,6 +36,8 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kLevelTypes[] = {
     {GizmoTechno_Register, nullptr}, {GizObstacle_Register, nullptr}, {GizTurret_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTechnoType = 0, kObstacleType = 1, kTurretType = 2;
+// The game's frame time of the level's frames.
+constexpr float kFrame = 0.05f;
 
 // The gun's level object, "gun_part".
 // It has a body: bolts that meet it name it.
@@ -77,7 +79,7 @@ protected:
         gun.SetVisible(1);
         // The gate's leaf: a level object of thirty frames beside the gun, one frame a game frame.
         anims = std::make_unique<LevelAnimSets>(world, levelSpecials.get());
-        gSpecialHooks.frameTime = [] { return 1.0f; };
+        anims->frameRate = 1.0f / kFrame;
         anims->Add("gate_leaf", 30);
         TechnoGizmo_InitTables();
     }
@@ -191,7 +193,7 @@ TEST_F(TurretTechnoLevelTest, CrankTheGateAndWearTheGunDown)
     cranker.character = &player;
     cranker.techno = crank;
     cranker.useHeld = true;
-    const float dt = 0.05f;
+    const float dt = kFrame;
     for (int32_t i = 0; i < 10; ++i)
         Frame(dt, &cranker);
     EXPECT_GT(gateFrame(), 2.0f);

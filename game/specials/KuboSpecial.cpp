@@ -80,7 +80,6 @@ SpecialHooks gSpecialHooks = [] {
     SpecialHooks hooks;
     hooks.destroyObject = DefaultDestroy;
     hooks.destroyController = DefaultDestroyController;
-    hooks.frameTime = [] { return Game_FrameTime; };
     return hooks;
 }();
 int32_t gSpecialRigidClass = -1, gSpecialWaterClass = -1, gSpecialSceneClass = -1;
@@ -325,7 +324,7 @@ void KuboSpecial::SetAnimRunning(int32_t on) { SceneObjectAnim_SetActive(Anim(),
 
 void KuboSpecial::AdvanceAnim()
 {
-    SceneObjectAnim_Advance(Anim(), gSpecialHooks.frameTime ? gSpecialHooks.frameTime() : 0.0f);
+    SceneObjectAnim_Advance(Anim(), Game_FrameTime);
 }
 
 RigidBody* KuboSpecial::GetEngineObject()

@@ -153,8 +153,6 @@ struct SpecialHooks {
     // Destroys a level object through its class helper. Default: the
     // object's own destroy.
     void (*destroyObject)(SceneObject* object) = nullptr;
-    // The game's frame time in seconds.
-    float (*frameTime)() = nullptr;
     // Multi-part objects: the controller a part's body belongs to, its part
     // list and the part-set show and hide.
     ControllerObject* (*partController)(SceneObject* part) = nullptr;

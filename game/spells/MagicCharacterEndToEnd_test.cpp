@@ -184,7 +184,6 @@ protected:
 
         // The level's specials, animation system and gizmos.
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
-        gSpecialHooks.frameTime = [] { return 1.0f; }; // one animation frame per game frame
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&specials);
         animSys.specialSystem = &specials;
@@ -240,6 +239,7 @@ protected:
             object->anim = new SceneObjectAnim;
             object->anim->owner = object;
             object->anim->frameCount = 10;
+            object->anim->speed = 1.0f / kDt; // one frame a game frame
             KuboSpecial* s = SpecialSystem_CreateSpecial(&specials, object, 3);
             const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 1, 2, 1};
             s->SetMatrix(m);
