@@ -47,7 +47,6 @@ protected:
         GizmoFixture::SetUp();
         KeepServiceTables(kept);
         kept(gItemUseServices);
-        kept(gGizItemHooks);
         kept(gPanelLayout);
         kept(gGameTimers);
         kept(gGizItemType, int32_t(kTypeItem));

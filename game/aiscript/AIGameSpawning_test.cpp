@@ -18,6 +18,7 @@
 #include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/actions/RideSeats.h"
 #include "game/hub/HubState.h"
 #include "game/gizmos/GameGizmoTypes.h"
@@ -45,6 +46,7 @@
 #include <algorithm>
 #include <set>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -679,20 +681,19 @@ constexpr GizmoTypeTableRow kSpawnItemTypes[] = {{gizmo_test::RegisterTestA, nul
                                                  {nullptr, nullptr}};
 
 // The level's item gizmos (type 1) made from the item types "Sword" (index 0)
-// and "Key", their scene objects one special without a scene; the level's
-// scripts stay the spawning fixture's.
+// and "Key", their scene objects the level's specials "sword_obj" and
+// "key_obj"; the level's scripts stay the spawning fixture's.
 struct SpawnItems : gizmo_test::GizmoFixture {
     const GizmoTypeTableRow* Types() const override { return kSpawnItemTypes; }
     void TestBody() override {}
     void Open(AILevelData* scripts)
     {
         keptType = gGizItemType;
-        keptHooks = gGizItemHooks;
         SetUp();
         world.aiData = scripts;
-        gGizItemHooks = GizItemHooks{};
-        gGizItemHooks.findSpecial = [](WorldInfo*, const char*) { return Object(); };
-        gGizItemHooks.instanceSpecial = [](WorldInfo*, KuboSpecial* s) { return s; };
+        specials.emplace(world);
+        specials->Add("sword_obj");
+        specials->Add("key_obj");
         ItemTypes_RemoveAll();
         static const char kText[] = "item_type Sword\n obj sword_obj\n}\nitem_type Key\n obj key_obj\n}\n";
         uint8_t* c = region;
@@ -704,14 +705,9 @@ struct SpawnItems : gizmo_test::GizmoFixture {
     void Close()
     {
         TearDown();
+        specials.reset(); // after the items have let go of their instances
         ItemTypes_RemoveAll();
         gGizItemType = keptType;
-        gGizItemHooks = keptHooks;
-    }
-    static KuboSpecial* Object()
-    {
-        static KuboSpecial object(nullptr);
-        return &object;
     }
     // The names of the item types the character carries.
     static std::vector<std::string> Carried(CharacterInstance* c)
@@ -724,7 +720,7 @@ struct SpawnItems : gizmo_test::GizmoFixture {
     alignas(16) uint8_t region[16384] = {};
     ItemTypeTable* types = nullptr;
     int32_t keptType = -1;
-    GizItemHooks keptHooks{};
+    std::optional<gizmo_test::LevelSpecials> specials;
 };
 
 // NONE gives no items at all; no item word gives the type's default items;

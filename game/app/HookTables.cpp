@@ -378,7 +378,6 @@ const HookTable kHookTables[] = {
     // game/spells and the aim cursor of game/actions
     // game/gizmos: light beams, security doors
     // game/items, game/pickups, game/specials, the sound triggers of game/sound, the barrels of game/actions
-    RY_HOOKS(gGizItemHooks, findSpecial, instanceSpecial),
     // game/gizmos, second half: switches, ladders, ledges, pull chains, teleports, hints and the rest
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.

@@ -8,6 +8,7 @@
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemWorld.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -477,25 +479,18 @@ constexpr GizmoTypeTableRow kRewardTypes[] = {{RegisterTestA, nullptr},
                                               {nullptr, nullptr}};
 
 // The level's item objects: one special without a scene object.
-KuboSpecial* ItemObject()
-{
-    static KuboSpecial object(nullptr);
-    return &object;
-}
-
-// Complex gizmos whose parts include the level's items, of the item types "Coin" and "Key", over
-// the level's floor at 3.
+// Complex gizmos whose parts include the level's items, of the item types "Coin" and "Key" (over
+// the level's objects "coin_obj" and "key_obj"), over the level's floor at 3.
 class ComplexRewardTest : public ComplexGizmoTest {
 protected:
     const GizmoTypeTableRow* Types() const override { return kRewardTypes; }
     void SetUp() override
     {
         savedItemType_ = gGizItemType;
-        savedItemHooks_ = gGizItemHooks;
         ComplexGizmoTest::SetUp();
-        gGizItemHooks = GizItemHooks{};
-        gGizItemHooks.findSpecial = [](WorldInfo*, const char*) { return ItemObject(); };
-        gGizItemHooks.instanceSpecial = [](WorldInfo*, KuboSpecial* s) { return s; };
+        specials_.emplace(world);
+        specials_->Add("coin_obj");
+        specials_->Add("key_obj");
         static const char kText[] = "item_type Coin\n obj coin_obj\n}\nitem_type Key\n obj key_obj\n}\n";
         types_ = gizmo_test::LevelItemTypes(&world, region_, kText);
         ASSERT_NE(types_, nullptr);
@@ -503,8 +498,8 @@ protected:
     void TearDown() override
     {
         ComplexGizmoTest::TearDown();
+        specials_.reset(); // after the items have let go of their instances
         ItemTypes_RemoveAll();
-        gGizItemHooks = savedItemHooks_;
         gGizItemType = savedItemType_;
     }
     GizmoManager* Items() { return GizmoSys_GetManager(sys, 3); }
@@ -530,7 +525,7 @@ protected:
 private:
     alignas(16) uint8_t region_[16384];
     ItemTypeTable* types_ = nullptr;
-    GizItemHooks savedItemHooks_{};
+    std::optional<gizmo_test::LevelSpecials> specials_;
     int32_t savedItemType_ = -1;
 };
 
@@ -569,9 +564,9 @@ TEST_F(ComplexRewardTest, TheRewardDropsOnTheGroundOnceEveryItemPartIsCollected)
     const std::vector<GizItem*> keys = Made("Key");
     ASSERT_EQ(keys.size(), keysBefore + 1);
     GizItem* reward = keys.back();
-    // On the ground below the complex gizmo, lowered by its own top (it has no model), kept there as its home.
+    // Made on the ground below the complex gizmo (placing moves no item), kept there as its home.
     EXPECT_FLOAT_EQ(reward->position[0], 4.0f);
-    EXPECT_NEAR(reward->position[1], 3.0f - reward->top, 1e-4f);
+    EXPECT_NEAR(reward->position[1], 3.0f, 1e-4f);
     EXPECT_EQ(std::vector<float>(reward->home, reward->home + 3),
               std::vector<float>(reward->position, reward->position + 3));
     EXPECT_EQ(c->rewardItem, -1);

@@ -1517,8 +1517,8 @@ TEST_F(BlowUpTest, TouchedTargetsBreakInTheSecondPassAndLeaveTheTargetList)
 
 // Breaking drops the item on the ground under the centre, queues the blast
 // and places the scorch mark, which grows in and draws at its place.
-// The same level with an item manager and one item type, whose templates
-// stand over one special without a scene (none is loaded here).
+// The same level with an item manager and one item type, whose items stand
+// over instances of the level's object "key_obj".
 constexpr GizmoTypeTableRow kBlowUpItemTypes[] = {
     {RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {GizItem_Register, "GizItems"}, {nullptr, nullptr}};
 constexpr int32_t kTypeItems = 2;
@@ -1529,16 +1529,13 @@ public:
     void SetUp() override
     {
         kept_ = std::make_unique<KeptGizmoTypeHooks>();
-        savedItemHooks_ = gGizItemHooks;
         savedItemType_ = gGizItemType;
         BlowUpTest::SetUp();
         GizmoTypes_InstallGameHooks();
-        gGizItemHooks = GizItemHooks{};
-        gGizItemHooks.findSpecial = [](WorldInfo*, const char*) -> KuboSpecial* {
-            static NamedSpecial key;
-            return &key;
-        };
-        gGizItemHooks.instanceSpecial = [](WorldInfo*, KuboSpecial* s) { return s; };
+        auto* key = new SceneObject(nullptr, RyHSpecial{}, 3);
+        key->SetName("key_obj");
+        key->SetVisible(1);
+        SpecialSystem_CreateSpecial(&specials, key, 3);
         ASSERT_NE(LevelItemTypes(&world, region_, "item_type Key\n obj key_obj\n}\n"), nullptr);
     }
     void TearDown() override
@@ -1546,7 +1543,6 @@ public:
         BlowUpTest::TearDown();
         ItemTypes_RemoveAll();
         kept_.reset();
-        gGizItemHooks = savedItemHooks_;
         gGizItemType = savedItemType_;
     }
     // The items made from templates, in the manager's order.
@@ -1563,7 +1559,6 @@ public:
 private:
     alignas(16) uint8_t region_[16384];
     std::unique_ptr<KeptGizmoTypeHooks> kept_;
-    GizItemHooks savedItemHooks_{};
     int32_t savedItemType_ = -1;
 };
 

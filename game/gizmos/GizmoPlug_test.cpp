@@ -37,6 +37,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,16 +60,13 @@ public:
         savedItemType_ = gGizItemType;
         savedWorld_ = gCurrentWorld;
         savedFlight_ = gItemUseServices.createFlight;
-        savedItemHooks_ = gGizItemHooks;
         GizmoFixture::SetUp();
         world.gizmoSys = sys;
         gCurrentWorld = &world;
-        // The level's item objects stand as one special over a bare scene object (no scene is
-        // loaded here), shown at the start.
-        gGizItemHooks = GizItemHooks{};
-        gGizItemHooks.findSpecial = [](WorldInfo*, const char*) { return ItemObject(); };
-        gGizItemHooks.instanceSpecial = [](WorldInfo*, KuboSpecial* s) { return s; };
-        ItemObject()->object->SetVisible(1);
+        // The level's item objects; each item shows an instance of its type's.
+        specials_.emplace(world);
+        specials_->Add("key_obj");
+        specials_->Add("gem_obj");
         // The flight an item is thrown into: its velocity is what the test reads.
         thrown.clear();
         gItemUseServices.createFlight = [](CharacterInstance*, const float*, const float* v, GizItem*, int32_t,
@@ -94,11 +92,11 @@ public:
     void TearDown() override
     {
         GizmoFixture::TearDown();
+        specials_.reset(); // after the items have let go of their instances
         ItemTypes_RemoveAll();
         gGameSfx.samples[kPlugSound] = savedPlugSample_;
         sound.Stop();
         Game_SetRandomSeed(savedSeed_);
-        gGizItemHooks = savedItemHooks_;
         gItemUseServices.createFlight = savedFlight_;
         gGizItemType = savedItemType_;
         gCurrentWorld = savedWorld_;
@@ -134,11 +132,7 @@ public:
     ItemTypeTable* types_ = nullptr;
     SoundRig sound;
     static inline std::vector<float> thrown;
-    static KuboSpecial* ItemObject()
-    {
-        static gizmo_test::NamedSpecial object;
-        return &object;
-    }
+    std::optional<gizmo_test::LevelSpecials> specials_;
 
 private:
     alignas(16) uint8_t region_[16384];
@@ -146,7 +140,6 @@ private:
     uint32_t savedSeed_ = 0;
     int32_t savedItemType_ = -1;
     WorldInfo* savedWorld_ = nullptr;
-    GizItemHooks savedItemHooks_{};
     decltype(gItemUseServices.createFlight) savedFlight_ = nullptr;
 };
 
@@ -218,7 +211,8 @@ TEST_F(PlugTest, KeptItemsSitAtThePlugAndComeOutAgain)
     EXPECT_FLOAT_EQ(item->position[0], 3.0f);
     EXPECT_FLOAT_EQ(item->current[0], 3.0f);
     EXPECT_TRUE(item->status & kGizItemInPlug);
-    EXPECT_EQ(ItemObject()->object->IsVisible(), 0);
+    ASSERT_NE(item->special, nullptr);
+    EXPECT_EQ(item->special->object->IsVisible(), 0);
     EXPECT_TRUE(item->flags & kGizmoVisible); // only its model is hidden
     // Popping out: ejected, thrown at 0.6 along the random angle and up, with its type's flight time.
     EXPECT_EQ(GizmoPlug_PopOut(p), item);
@@ -454,13 +448,6 @@ TEST_F(PlugTest, TheHighlightFollowsAPlayerWithSomethingThatFits)
 constexpr GizmoTypeTableRow kPlugItemTypes[] = {
     {RegisterTestA, nullptr}, {Plug_Register, nullptr}, {GizItem_Register, "GizItems"}, {nullptr, nullptr}};
 
-// The level's key object: a special without a scene object, and whether it is shown.
-KuboSpecial* KeyObject()
-{
-    static gizmo_test::NamedSpecial key;
-    return &key;
-}
-
 class GameItemRoutinesTest : public GizmoFixture {
 public:
     const GizmoTypeTableRow* Types() const override { return kPlugItemTypes; }
@@ -472,11 +459,9 @@ public:
         GizmoFixture::SetUp();
         GizmoTypes_InstallGameHooks();
         world.gizmoSys = sys;
-        // The level's scene objects stand as one special without a scene (none is loaded here).
-        savedItemHooks_ = gGizItemHooks;
-        gGizItemHooks = GizItemHooks{};
-        gGizItemHooks.findSpecial = [](WorldInfo*, const char*) { return KeyObject(); };
-        gGizItemHooks.instanceSpecial = [](WorldInfo*, KuboSpecial* s) { return s; };
+        // The level's key object; each key item shows an instance of it.
+        specials_.emplace(world);
+        specials_->Add("key_obj");
         static const char kText[] = "item_type Key\n obj key_obj\n plug_id 1\n}\n";
         gCurrentWorld = &world;
         types_ = gizmo_test::LevelItemTypes(&world, region_, kText);
@@ -485,18 +470,18 @@ public:
     void TearDown() override
     {
         GizmoFixture::TearDown();
+        specials_.reset(); // after the items have let go of their instances
         ItemTypes_RemoveAll();
         kept_.reset();
-        gGizItemHooks = savedItemHooks_;
         gGizItemType = savedItemType_;
         gCurrentWorld = savedWorld_;
     }
     ItemTypeTable* types_ = nullptr;
+    std::optional<gizmo_test::LevelSpecials> specials_;
 
 private:
     alignas(16) uint8_t region_[16384];
     std::unique_ptr<KeptGizmoTypeHooks> kept_;
-    GizItemHooks savedItemHooks_{};
     int32_t savedItemType_ = -1;
     WorldInfo* savedWorld_ = nullptr;
 };
@@ -544,9 +529,10 @@ TEST_F(GameItemRoutinesTest, APlugThatShowsItsItemHidesOnlyTheModel)
     p->acceptMask = 1;
     GizItem* item = GizItem_CreateFromType(&world, key, 0, 1, nullptr);
     ASSERT_NE(item, nullptr);
-    KeyObject()->object->SetVisible(1);
+    ASSERT_NE(item->special, nullptr);
+    item->special->object->SetVisible(1);
     ASSERT_EQ(GizmoPlug_Insert(p, nullptr, 1, item, nullptr), 1);
-    EXPECT_EQ(KeyObject()->object->IsVisible(), 0) << "the model is hidden";
+    EXPECT_EQ(item->special->object->IsVisible(), 0) << "the model is hidden";
     EXPECT_TRUE(item->flags & kGizmoVisible);
     EXPECT_FALSE(item->flags & kGizmoActive);
     EXPECT_EQ(p->item, item);

@@ -26,12 +26,22 @@
 #include <cstring>
 #include <new>
 
-GizItemHooks gGizItemHooks;
 int32_t gGizItemType = -1;
 
 namespace {
 
 constexpr uint64_t kCarryAbilities = (1ull << 25) | (1ull << 26) | (1ull << 27);
+
+// An item stands for a scene object of the level's special system: its
+// template found by name (instances skipped), the item's own an instance of it.
+KuboSpecial* FindSpecial(WorldInfo* level, const char* name)
+{
+    return level ? SpecialSystem_FindSpecial(level->specialSystem, name, 1) : nullptr;
+}
+KuboSpecial* InstanceSpecial(WorldInfo* level, KuboSpecial* special)
+{
+    return level ? SpecialSystem_GetInstance(level->specialSystem, special, nullptr, 0) : nullptr;
+}
 
 // The level's "defaultitem" object stands for a type whose own object the level lacks.
 KuboSpecial* DefaultSpecial(WorldInfo* level)
@@ -205,11 +215,11 @@ bool GizItem::LoadData(WorldInfo* level, int32_t v)
         char object[64] = {};
         GizmoFile_ReadString(object);
         if (object[0] && type) {
-            KuboSpecial* found = gGizItemHooks.findSpecial ? gGizItemHooks.findSpecial(level, object) : nullptr;
+            KuboSpecial* found = FindSpecial(level, object);
             if (!found)
                 found = DefaultSpecial(level);
-            if (!special && found && gGizItemHooks.instanceSpecial) {
-                special = gGizItemHooks.instanceSpecial(level, found);
+            if (!special && found) {
+                special = InstanceSpecial(level, found);
                 if (special)
                     status |= kGizItemOwnSpecial;
             }
@@ -234,7 +244,10 @@ bool GizItem::SaveData(WorldInfo*)
     GizmoFile_WriteU16(angleY);
     GizmoFile_WriteU16(AngleZ());
     GizmoFile_WriteString(type ? type->name : nullptr);
-    GizmoFile_WriteString(special ? special->Name() : nullptr);
+    // The item's own object is an instance renamed apart from the level's; the
+    // level object it was made from is the name a load finds again.
+    const KuboSpecial* named = special && special->templateSpecial ? special->templateSpecial : special;
+    GizmoFile_WriteString(named ? named->Name() : nullptr);
     GizmoFile_WriteU16(plugMask);
     GizmoFile_WriteString(breakable ? breakable->name : nullptr);
     return true;
@@ -386,8 +399,8 @@ GizmoBase* GizItemManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const f
     if (!level || !source)
         return nullptr;
     KuboSpecial* special = nullptr;
-    if (source->type && gGizItemHooks.findSpecial)
-        special = gGizItemHooks.findSpecial(level, source->type->objName);
+    if (source->type)
+        special = FindSpecial(level, source->type->objName);
     if (!special)
         special = DefaultSpecial(level);
     if (!special)
@@ -398,8 +411,7 @@ GizmoBase* GizItemManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const f
     item->type = source->type;
     if (!item->type)
         return item;
-    if (gGizItemHooks.instanceSpecial)
-        item->special = gGizItemHooks.instanceSpecial(level, special);
+    item->special = InstanceSpecial(level, special);
     Place(item, level);
     item->lifetime = item->type->lifetime;
     GizItem_ComputeBounds(item);

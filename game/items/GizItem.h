@@ -130,13 +130,6 @@ public:
     uint32_t nextOrdinal = 0; // the next persistent item's ordinal
 };
 
-// What items ask of the level's scene objects; an empty entry answers as an
-// absent neighbour (nothing found).
-struct GizItemHooks {
-    KuboSpecial* (*findSpecial)(WorldInfo* level, const char* name) = nullptr; // instanced ones skipped
-    KuboSpecial* (*instanceSpecial)(WorldInfo* level, KuboSpecial* special) = nullptr;
-};
-extern GizItemHooks gGizItemHooks;
 // The type index the registration stored, -1 before.
 extern int32_t gGizItemType;
 

@@ -50,36 +50,10 @@ void RegisterItems(uint32_t typeIndex, GizmoTypeDescriptor* d) { GizItem_Registe
 constexpr GizmoTypeTableRow kItemTypes[] = {
     {RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {RegisterItems, "GizItems"}, {nullptr, nullptr}};
 
-// A level object the item hooks answer with: a special over a bare scene object of its
-// own, shown at the start; its name is the scene object's.
-struct FakeObject : gizmo_test::NamedSpecial {
-    FakeObject() { object->SetVisible(1); }
-    FakeObject(const FakeObject& o) : FakeObject()
-    {
-        Rename(o.name);
-        object->SetVisible(o.Shown());
-    }
-    void Rename(const std::string& n)
-    {
-        name = n;
-        object->SetName(n.c_str());
-    }
-    int Shown() const { return object->IsVisible(); }
-    std::string name;
-};
-std::map<std::string, FakeObject> gObjects;
-std::deque<FakeObject> gInstances;
-
-// The real item services with the fixture's stand-in scene objects kept; the tables they fill
-// come back when the scope ends.
+// The real item services; the tables they fill come back when the scope ends.
 struct RealItemServices {
     const CharacterServices characters = gCharacterServices;
-    RealItemServices()
-    {
-        const GizItemHooks standIns = gGizItemHooks;
-        Items_InstallServices();
-        gGizItemHooks = standIns;
-    }
+    RealItemServices() { Items_InstallServices(); }
     ~RealItemServices()
     {
         gCharacterServices = characters;
@@ -93,24 +67,13 @@ public:
     {
         savedType_ = gGizItemType;
         savedBlowUpType_ = gBlowUpTypeId;
-        savedHooks_ = gGizItemHooks;
         savedWorld_ = gCurrentWorld;
         GizmoFixture::SetUp();
-        gObjects.clear();
-        gInstances.clear();
-        gObjects["crate_obj"].Rename("crate_obj");
+        // The level's crate object; each item shows an instance of it.
+        specials_ = std::make_unique<LevelSpecials>(world);
+        specials_->Add("crate_obj");
         savedFrame_ = RyFrameCounter.load();
         RyFrameCounter = 0;
-        GizItemHooks& h = gGizItemHooks;
-        h = GizItemHooks{};
-        h.findSpecial = [](WorldInfo*, const char* name) {
-            auto it = gObjects.find(name);
-            return it == gObjects.end() ? nullptr : static_cast<KuboSpecial*>(&it->second);
-        };
-        h.instanceSpecial = [](WorldInfo*, KuboSpecial* s) {
-            gInstances.push_back(*static_cast<FakeObject*>(s));
-            return static_cast<KuboSpecial*>(&gInstances.back());
-        };
         ItemTypes_RemoveAll();
         static const char kText[] = "item_type Crate\n obj crate_obj\n lifetime 2\n respawn_time 3\n plug_id 1\n pickup_glow\n}\n"
                                     "item_type Ghost\n obj ghost\n respawn_invisible\n}\n";
@@ -125,10 +88,10 @@ public:
     void TearDown() override
     {
         GizmoFixture::TearDown();
+        specials_.reset(); // after the items have let go of their instances
         ItemTypes_RemoveAll();
         gGizItemType = savedType_;
         gBlowUpTypeId = savedBlowUpType_;
-        gGizItemHooks = savedHooks_;
         RyFrameCounter = savedFrame_;
         gCurrentWorld = savedWorld_;
     }
@@ -167,13 +130,19 @@ public:
         file.i32(3).section("GizItems", s).i32(0).u8(0);
         return file;
     }
-    FakeObject* Object(GizItem* item) { return static_cast<FakeObject*>(item->special); }
+    KuboSpecial* Object(GizItem* item) { return item->special; }
+    // The level object an item's own instance was made from.
+    static std::string TemplateName(GizItem* item)
+    {
+        return item->special && item->special->templateSpecial ? item->special->templateSpecial->Name() : "";
+    }
+    static int Shown(KuboSpecial* s) { return s->object->IsVisible(); }
 
     alignas(16) uint8_t region_[1 << 14] = {};
     ItemTypeTable* types_ = nullptr;
     int32_t savedType_ = -1;
     int32_t savedBlowUpType_ = -1;
-    GizItemHooks savedHooks_;
+    std::unique_ptr<LevelSpecials> specials_;
     uint32_t savedFrame_ = 0;
     WorldInfo* savedWorld_ = nullptr;
 };
@@ -194,7 +163,7 @@ TEST_F(GizItemTest, SectionsReadBackAndVersionSixHasNoBreakable)
     EXPECT_EQ(a->AngleZ(), 0x300);
     EXPECT_EQ(a->type, &types_->records[0]);
     ASSERT_NE(a->special, nullptr);
-    EXPECT_EQ(Object(a)->name, "crate_obj");
+    EXPECT_EQ(TemplateName(a), "crate_obj");
     EXPECT_EQ(a->plugMask, 0x8);
     EXPECT_EQ(GizItem::GetItemFlags(a), 0x9);
     EXPECT_EQ(a->breakable, barrel);
@@ -222,7 +191,7 @@ TEST_F(GizItemTest, SectionsReadBackAndVersionSixHasNoBreakable)
     EXPECT_EQ(back->AngleZ(), 0x300);
     EXPECT_EQ(back->type, &types_->records[0]);
     ASSERT_NE(back->special, nullptr);
-    EXPECT_EQ(Object(back)->name, "crate_obj");
+    EXPECT_EQ(TemplateName(back), "crate_obj");
     EXPECT_EQ(back->plugMask, 0x8);
     ASSERT_NE(back->breakable, nullptr) << "the breakable was saved with the level and found again by its name";
     EXPECT_STREQ(back->breakable->name, "barrel");
@@ -253,14 +222,14 @@ TEST_F(GizItemTest, RespawnHidesThenBlinksThenComesBack)
     EXPECT_EQ(GizItem::ReturnHome(item), 1);
     EXPECT_FLOAT_EQ(item->respawn, 3.0f);
     EXPECT_EQ(item->itemFlags & kGizItemAvailable, 0);
-    EXPECT_EQ(Object(item)->Shown(), 0);
+    EXPECT_EQ(Shown(Object(item)), 0);
     // 0.1 s frames: hidden for the first 1.0 s, then 3 frames shown, 3 hidden.
     std::string seen;
     for (int frame = 0; frame < 29; ++frame) {
         RyFrameCounter = static_cast<uint32_t>(frame);
         Object(item)->object->SetVisible(0);
         Items()->Update(&world, 0.1f);
-        seen += Object(item)->Shown() ? '#' : '.';
+        seen += Shown(Object(item)) ? '#' : '.';
     }
     EXPECT_EQ(seen.substr(0, 10), "..........");
     EXPECT_EQ(seen.substr(10, 12), "..###...###."); // shown while the frame counter mod 6 is below 3
@@ -270,7 +239,7 @@ TEST_F(GizItemTest, RespawnHidesThenBlinksThenComesBack)
     EXPECT_FLOAT_EQ(item->respawn, 0.0f);
     EXPECT_NE(item->itemFlags & kGizItemAvailable, 0);
     EXPECT_TRUE(item->IsOn());
-    EXPECT_EQ(Object(item)->Shown(), 1);
+    EXPECT_EQ(Shown(Object(item)), 1);
 }
 
 // The manager's frame offers every lying item to the game's flooded-item
@@ -334,7 +303,7 @@ TEST_F(GizItemTest, InvisibleRespawnAndOtherLevelsAndProgress)
     EXPECT_TRUE(ghost->IsOn());
     Items()->LoadProgress(&world, progress);
     EXPECT_FALSE(ghost->IsOn());
-    EXPECT_EQ(Object(ghost)->Shown(), 0);
+    EXPECT_EQ(Shown(Object(ghost)), 0);
     EXPECT_TRUE(crate->IsOn());
     delete progress;
 
@@ -397,7 +366,7 @@ TEST_F(GizItemTest, ATakenItemStaysHiddenAfterTheLevelIsLoadedAgain)
     GizItemPersistence::Restore(&table, &world);
     EXPECT_TRUE(First()->IsOn());
     EXPECT_EQ(Second()->flags & kGizmoVisible, 0u);
-    EXPECT_EQ(Object(Second())->Shown(), 0);
+    EXPECT_EQ(Shown(Object(Second())), 0);
 
     // A carried item comes back to its player's character.
     auto hero = std::make_unique<CharacterInstance>();

@@ -125,9 +125,7 @@ protected:
         ActionTypes_Install();
         Items_InstallServices();
         gItemUseServices = ItemUseServices{};
-        // The flights and scene objects here are the test's own stand-ins.
-        gizHooks_ = gGizItemHooks;
-        gGizItemHooks = GizItemHooks{};
+        // The flights here are the test's own stand-ins.
         gFlights.clear();
         // The item action's animations by the game's own names.
         namesOn_ = CharAnim_FindActionByName("item_pickup") >= 0;
@@ -162,7 +160,6 @@ protected:
         if (!namesOn_)
             CharAnim_SetActionNameTables(nullptr, 0, nullptr);
         ryQFntState = qfont_; // a drawing test sets the printer's mode, scale and offset
-        gGizItemHooks = gizHooks_;
         gCharacterServices = character_;
         gItemSettings = settings_;
         Game_FrameTime = frame_;
@@ -220,7 +217,6 @@ protected:
     bool namesOn_ = false;
     actiontest::TypeAnims anims_;
     RyQFntState qfont_{};
-    GizItemHooks gizHooks_;
     CharacterServices character_;
     ItemSettings settings_;
     float frame_ = 0.0f;

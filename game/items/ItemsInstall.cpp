@@ -160,14 +160,6 @@ void Items_InstallServices()
     ItemUseServices& u = gItemUseServices;
     // Throw aims and releases look along the targets' sight ray.
     u.castRay = Target_CastSightRay;
-    // Items stand for scene objects of the level's special system.
-    GizItemHooks& gi = gGizItemHooks;
-    gi.findSpecial = [](WorldInfo* level, const char* name) -> KuboSpecial* {
-        return level ? SpecialSystem_FindSpecial(level->specialSystem, name, 1) : nullptr;
-    };
-    gi.instanceSpecial = [](WorldInfo* level, KuboSpecial* special) -> KuboSpecial* {
-        return level ? SpecialSystem_GetInstance(level->specialSystem, special, nullptr, 0) : nullptr;
-    };
 }
 
 int32_t ItemSlots_ItemsAllowed(const CharacterInstance* c)

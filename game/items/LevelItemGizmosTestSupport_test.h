@@ -38,7 +38,6 @@ protected:
     {
         keptItemType_ = gGizItemType;
         Fixture::SetUp();
-        this->Keep(gGizItemHooks);
         this->Keep(gItemUseServices);
         Items_InstallServices();
         specials_.emplace(this->world);
