@@ -412,7 +412,7 @@ const HookTable kHookTables[] = {
     // game/gizmos: cauldrons, magic targets, platforms and dig spots
     // game/gizmos, game/locomote, game/items and the walls, push spheres and glow of game/actions,
     // game/characters, game/builder and game/items
-    // Only the roles bound by name at start-up; kept here so a test's changes are undone.
+    // Kept: data only, no routine entries: the roles bound by name at start-up; listed so a test's changes are undone.
     RY_HOOKS(gPotRules),
     // boltHitCallback, drawStudIcon, keptAimTarget, builderCharacters, createAnimState, drawAnimState, firstLocator,
     // tableAngle optional: the game installs no bolt-hit callback or stud icon, has no keep-target aiming option and no
@@ -438,7 +438,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoPushblock, groundProbe),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
     RY_HOOKS(gPieceServices, pieces),
-    // Only the markers' bracket settings; kept here so a test's changes are undone.
+    // Kept: data only, no routine entries: the markers' bracket settings; listed so a test's changes are undone.
     RY_HOOKS(gItemDrawHooks),
     RY_HOOKS(gItemUseServices, castRay, createFlight),
     // game/hud bolt charges, game/spells, game/combat, the bolt, spell and target tables of game/actions
