@@ -497,8 +497,7 @@ const HookTable kHookTables[] = {
     // camera as it is.
     RY_HOOKS(gCameraCutServices),
     // showPartSet optional: a controller's part list keeps no part sets; each part's own visibility is set.
-    RY_HOOKS(gSpecialHooks, destroyObject, partController, partCount, partObject, createController,
-             destroyController),
+    RY_HOOKS(gSpecialHooks, destroyObject),
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
     // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes
     // carry no setup records; names bind through the framework's tables.

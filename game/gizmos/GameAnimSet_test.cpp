@@ -1,6 +1,6 @@
 // Game animation sets over real specials and their keyframe states: frame
-// ranges, playing and the per-frame update, the schedule lists, removal of
-// grouped parts, copies for an owner and the progress bytes.
+// ranges, playing and the per-frame update, the schedule lists, copies for an
+// owner and the progress bytes (a rig's grouped parts: MultiPartLevel_test).
 #include "game/gizmos/GameAnimSet.h"
 
 #include "game/gizmos/GizmoProgress.h"
@@ -23,11 +23,6 @@ protected:
     {
         saved = gSpecialHooks;
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
-        // The tests' part sets are their own, not the game's controller rigs.
-        gSpecialHooks.partController = nullptr;
-        gSpecialHooks.partCount = nullptr;
-        gSpecialHooks.partObject = nullptr;
-        gSpecialHooks.createController = nullptr;
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&specials);
         sys = std::make_unique<GameAnimSys>(&specials);
@@ -240,38 +235,6 @@ TEST_F(GameAnimSets, ASetThatStoppedInAnUpdateStaysOnTheFinishedListForOneFrame)
     EXPECT_TRUE(Updating(set));
 }
 
-TEST_F(GameAnimSets, RemovingOnePartOfAGroupRemovesTheGroupsOtherObjects)
-{
-    static int groupA, groupB;
-    gSpecialHooks.partController = [](SceneObject* part) -> ControllerObject* {
-        const char* n = part->GetName();
-        return reinterpret_cast<ControllerObject*>(n[0] == 'a' ? &groupA : &groupB);
-    };
-    GameAnimSet* set = Set();
-    KuboSpecial* a1 = Special("a1", 10);
-    KuboSpecial* b1 = Special("b1", 10);
-    KuboSpecial* a2 = Special("a2", 20);
-    KuboSpecial* loose = Special("loose", 0);
-    for (KuboSpecial* s : {a1, b1, a2})
-        s->flags |= kSpecialRigid;
-    GameAnimObj* first = GameAnimObj_Create(set, a1, 1, 10, 1, 1);
-    GameAnimObj_Create(set, b1, 1, 10, 1, 1);
-    GameAnimObj_Create(set, a2, 1, 20, 1, 1);
-    GameAnimObj_Create(set, loose, 1, 1, 1, 1);
-    GameAnimSet_RemoveObject(set, first);
-    EXPECT_EQ(set->objectCount, 2);
-    ASSERT_NE(set->objects, nullptr);
-    EXPECT_EQ(set->objects->special, b1);
-    EXPECT_EQ(set->objects->next->special, loose);
-    EXPECT_EQ(set->maxFrames, 10.0f);
-    // An object of another set is left alone.
-    GameAnimSet* other = Set();
-    GameAnimObj* foreign = GameAnimObj_Create(other, Special("c", 5), 1, 5, 1, 1);
-    GameAnimSet_RemoveObject(set, foreign);
-    EXPECT_EQ(other->objectCount, 1);
-    EXPECT_EQ(set->objectCount, 2);
-}
-
 TEST_F(GameAnimSets, AnOwnersCopyTakesItsOwnInstancesWhichTheRemovalReleases)
 {
     GameAnimSet* source = GameAnimSet_Create(&level, 4);
@@ -382,24 +345,15 @@ TEST_F(GameAnimSets, LayersPartSetsAndKeepBodyWordsReachEveryObjectOfTheSet)
         EXPECT_EQ(s->object->GetDisplayFlags(), 5) << s->Name();
     EXPECT_EQ(outside->object->GetDisplayFlags(), 0);
 
-    // Only the multi-part object's part set is switched.
-    static std::vector<int32_t> shown;
-    shown.clear();
-    static int controller;
-    gSpecialHooks.partController = [](SceneObject* o) -> ControllerObject* {
-        return o->GetName()[0] == 'g' ? reinterpret_cast<ControllerObject*>(&controller) : nullptr;
-    };
-    gSpecialHooks.showPartSet = [](ControllerObject* c, uint32_t id, int32_t on) {
-        EXPECT_EQ(c, reinterpret_cast<ControllerObject*>(&controller));
-        shown.push_back(int32_t(id) * 10 + on);
-    };
+    // Objects of no rig have no part set to switch (a rig's parts: MultiPartLevel_test).
+    static int shown;
+    shown = 0;
+    gSpecialHooks.showPartSet = [](ControllerObject*, uint32_t, int32_t) { ++shown; };
     specials.partSetId = 7;
-    part->flags |= kSpecialRigid;
-    door->flags |= kSpecialRigid; // rigid, but no controller: not a group
+    door->flags |= kSpecialRigid; // rigid, but of no rig: not a group
     GameAnimSet_SetGroupSwitch(set, 0);
     GameAnimSet_SetGroupSwitch(set, 1);
-    EXPECT_EQ(shown, (std::vector<int32_t>{70, 71}));
-    part->flags &= ~kSpecialRigid;
+    EXPECT_EQ(shown, 0);
     door->flags &= ~kSpecialRigid;
 
     // The keep-body word lands in the rigid object; others have none.

@@ -1,6 +1,7 @@
 #include "game/specials/KuboSpecial.h"
 
 #include "game/specials/SpecialProgress.h"
+#include "game/specials/SpecialHookup.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoPainting.h"
 #include "game/gizmos/GizmoSys.h"
@@ -65,7 +66,6 @@ SceneObject* DefaultClone(SceneObject* source, const uintptr_t*, uint32_t)
 }
 
 void DefaultDestroy(SceneObject* object) { object->DestroySelf(); }
-void DefaultDestroyController(ControllerObject* controller) { controller->DestroySelf(); }
 
 bool VelocityMoves(const KineVec4& v) { return v.x * v.x + v.y * v.y + v.z * v.z >= kMovingSquared; }
 
@@ -79,7 +79,6 @@ void ApplyStartMatrix(SceneObject* object, const float* matrix)
 SpecialHooks gSpecialHooks = [] {
     SpecialHooks hooks;
     hooks.destroyObject = DefaultDestroy;
-    hooks.destroyController = DefaultDestroyController;
     return hooks;
 }();
 int32_t gSpecialRigidClass = -1, gSpecialWaterClass = -1, gSpecialSceneClass = -1;
@@ -163,9 +162,9 @@ bool KuboSpecial::IsInstanceObject() const { return object && !object->IsOwner()
 
 ControllerObject* KuboSpecial::PartController() const
 {
-    if (!IsRigid() || !object || !gSpecialHooks.partController)
+    if (!IsRigid() || !object)
         return nullptr;
-    return gSpecialHooks.partController(object);
+    return Specials_PartController(object);
 }
 
 float KuboSpecial::GetAlpha() const { return object ? float(object->drawn.opacity) / 255.0f : 1.0f; }
@@ -199,9 +198,9 @@ void KuboSpecial::SetPartsVisible(int32_t on)
         gSpecialHooks.showPartSet(controller, system->partSetId, on);
     if ((object->IsVisible() != 0) == (on != 0))
         return;
-    int32_t parts = gSpecialHooks.partCount ? gSpecialHooks.partCount(controller) : 0;
+    const int32_t parts = Specials_PartCount(controller);
     for (int32_t i = 0; i < parts; ++i)
-        if (SceneObject* part = gSpecialHooks.partObject ? gSpecialHooks.partObject(controller, i) : nullptr)
+        if (SceneObject* part = Specials_PartObject(controller, i))
             part->SetVisible(on);
 }
 
@@ -524,11 +523,11 @@ void KuboSpecial::ReleaseParts()
     ControllerObject* controller = PartController();
     if (!IsInstanceObject() || !controller)
         return;
-    const int32_t parts = gSpecialHooks.partCount ? gSpecialHooks.partCount(controller) : 0;
+    const int32_t parts = Specials_PartCount(controller);
     KuboSpecial* partSpecials[64];
     int32_t n = 0;
     for (int32_t i = 0; i < parts && n < 64; ++i) {
-        SceneObject* part = gSpecialHooks.partObject ? gSpecialHooks.partObject(controller, i) : nullptr;
+        SceneObject* part = Specials_PartObject(controller, i);
         if (KuboSpecial* s = KuboSpecial_OfObject(part)) {
             if (s->useCount > 0)
                 --s->useCount;
@@ -541,8 +540,7 @@ void KuboSpecial::ReleaseParts()
         if (partSpecials[i]->useCount == 0)
             delete partSpecials[i];
     // A controller is no scene object: it goes through its own class.
-    if (gSpecialHooks.destroyController)
-        gSpecialHooks.destroyController(controller);
+    Specials_DestroyController(controller);
 }
 
 void KuboSpecial::ReleaseInstance()
@@ -741,21 +739,21 @@ KuboSpecial* SpecialSystem_InstanceParts(SpecialSystem* system, KuboSpecial* tem
                                          uintptr_t ownerId)
 {
     ControllerObject* from = templatePart ? templatePart->PartController() : nullptr;
-    if (!system || !from || !gSpecialHooks.partCount || !gSpecialHooks.partObject || !gSpecialHooks.createController)
+    if (!system || !from)
         return nullptr;
-    const int32_t templateParts = gSpecialHooks.partCount(from);
+    const int32_t templateParts = Specials_PartCount(from);
     if (templateParts <= 0)
         return nullptr;
     const uintptr_t creation[4] = {1, uintptr_t(intptr_t(system->systemId)), 0, reinterpret_cast<uintptr_t>(system)};
-    ControllerObject* made = gSpecialHooks.createController(from, creation);
+    ControllerObject* made = Specials_CopyController(from, creation);
     if (!made)
         return nullptr;
     if (matrix)
         made->SetMatrix(matrix);
-    const int32_t parts = gSpecialHooks.partCount(made);
+    const int32_t parts = Specials_PartCount(made);
     KuboSpecial* result = nullptr;
     for (int32_t i = 0; i < parts; ++i) {
-        SceneObject* part = gSpecialHooks.partObject(made, i);
+        SceneObject* part = Specials_PartObject(made, i);
         if (!part)
             continue;
         auto* special = new (std::nothrow) KuboSpecial(part);
@@ -769,7 +767,7 @@ KuboSpecial* SpecialSystem_InstanceParts(SpecialSystem* system, KuboSpecial* tem
         system->specials.Append(special);
         special->useCount = 1;
         if (parts == templateParts) {
-            SceneObject* templateObject = gSpecialHooks.partObject(from, i);
+            SceneObject* templateObject = Specials_PartObject(from, i);
             special->templateSpecial = KuboSpecial_OfObject(templateObject);
             if (templateObject && templateObject == templatePart->object)
                 result = special;

@@ -153,17 +153,8 @@ struct SpecialHooks {
     // Destroys a level object through its class helper. Default: the
     // object's own destroy.
     void (*destroyObject)(SceneObject* object) = nullptr;
-    // Multi-part objects: the controller a part's body belongs to, its part
-    // list and the part-set show and hide.
-    ControllerObject* (*partController)(SceneObject* part) = nullptr;
-    int32_t (*partCount)(ControllerObject* controller) = nullptr;
-    SceneObject* (*partObject)(ControllerObject* controller, int32_t index) = nullptr;
+    // Multi-part objects: the part-set show and hide of a controller's part list.
     void (*showPartSet)(ControllerObject* controller, uint32_t partSetId, int32_t on) = nullptr;
-    // A new controller object made from another through its class with the
-    // creation data {kind, owner word, 0, system}; null when none is made.
-    ControllerObject* (*createController)(ControllerObject* from, const uintptr_t* creation) = nullptr;
-    // Destroys a controller object through its class. Default: its own destroy.
-    void (*destroyController)(ControllerObject* controller) = nullptr;
 };
 extern SpecialHooks gSpecialHooks;
 

@@ -4,15 +4,20 @@
 // rig through the framework's controller class.
 #include "game/specials/KuboSpecial.h"
 #include "game/specials/SpecialHookup.h"
+#include "game/app/NeighbourSteps.h"
+#include "game/gizmos/GameAnimSet.h"
+#include "game/levels/GameWorld.h"
 
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdTestSupport_test.h"
+#include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/scene/PlaceableClass.h"
 #include "gameapi/scene/SceneObject.h"
+#include "gameapi/scene/SceneObjectAnim.h"
 #include "physics/Controller.h"
 #include "physics/Entity.h"
 #include "physics/KineScene.h"
@@ -26,6 +31,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -157,11 +163,6 @@ protected:
         ASSERT_NE(manager, nullptr);
         ASSERT_TRUE(LevelContainer_SetManager(&container, kManagerKine, manager.get()));
         Specials_BindClasses();
-        gSpecialHooks.partController = nullptr;
-        gSpecialHooks.partCount = nullptr;
-        gSpecialHooks.partObject = nullptr;
-        gSpecialHooks.createController = nullptr;
-        Specials_InstallHooks();
         SpecialSystem_Init(&specials);
         specials.partSetId = 3;
     }
@@ -227,8 +228,8 @@ TEST_F(MultiPartLevel, APartOfARigIsInstancedWithTheWholeRig)
     KuboSpecial* wheelSpecial = SpecialSystem_CreateSpecial(&specials, wheel, gSpecialRigidClass);
     ASSERT_TRUE(cartSpecial && wheelSpecial);
     EXPECT_EQ(wheelSpecial->PartController(), rig);
-    EXPECT_EQ(gSpecialHooks.partCount(rig), 2);
-    EXPECT_EQ(gSpecialHooks.partObject(rig, 1), wheel);
+    EXPECT_EQ(Specials_PartCount(rig), 2);
+    EXPECT_EQ(Specials_PartObject(rig, 1), wheel);
 
     const float at[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
     KuboSpecial* copy = SpecialSystem_GetInstance(&specials, wheelSpecial, at, 42);
@@ -239,7 +240,7 @@ TEST_F(MultiPartLevel, APartOfARigIsInstancedWithTheWholeRig)
     EXPECT_NE(made, rig);
     EXPECT_EQ(copy->templateSpecial, wheelSpecial);
     EXPECT_EQ(copy->ownerId, 42u);
-    KuboSpecial* copiedCart = KuboSpecial_OfObject(gSpecialHooks.partObject(made, 0));
+    KuboSpecial* copiedCart = KuboSpecial_OfObject(Specials_PartObject(made, 0));
     ASSERT_NE(copiedCart, nullptr);
     EXPECT_EQ(copiedCart->templateSpecial, cartSpecial);
     EXPECT_NE(copiedCart->useNumber, copy->useNumber);
@@ -264,6 +265,170 @@ TEST_F(MultiPartLevel, APartOfARigIsInstancedWithTheWholeRig)
     EXPECT_EQ(manager->controllers.first, rig);
     EXPECT_EQ(specials.specials.count, before - 2);
     EXPECT_EQ(wheelSpecial->PartController(), rig);
+}
+
+// Each part of an instanced rig is numbered, renamed apart and owned; the
+// owner shares the one copy, shown as a whole through the system's part set.
+TEST_F(MultiPartLevel, AnInstancedRigIsNumberedRenamedSharedByItsOwnerAndShownAsOnePartSet)
+{
+    AddRig();
+    RigidObject* cart = RigidNamed("Cart");
+    RigidObject* wheel = RigidNamed("Wheel");
+    ASSERT_TRUE(cart && wheel);
+    KuboSpecial* cartSpecial = SpecialSystem_CreateSpecial(&specials, cart, gSpecialRigidClass);
+    KuboSpecial* wheelSpecial = SpecialSystem_CreateSpecial(&specials, wheel, gSpecialRigidClass);
+    ASSERT_TRUE(cartSpecial && wheelSpecial);
+    static std::vector<std::pair<ControllerObject*, uint32_t>> shown;
+    shown.clear();
+    gSpecialHooks.showPartSet = [](ControllerObject* c, uint32_t id, int32_t on) {
+        if (on)
+            shown.push_back({c, id});
+    };
+
+    const float at[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 4, 5, 1};
+    KuboSpecial* b = SpecialSystem_GetInstance(&specials, wheelSpecial, at, 77);
+    ASSERT_NE(b, nullptr);
+    ControllerObject* made = b->PartController();
+    ASSERT_NE(made, nullptr);
+    KuboSpecial* a = KuboSpecial_OfObject(Specials_PartObject(made, 0));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->templateSpecial, cartSpecial);
+    EXPECT_EQ(b->templateSpecial, wheelSpecial);
+    for (KuboSpecial* part : {a, b}) {
+        EXPECT_EQ(part->ownerId, 77u);
+        EXPECT_EQ(part->system, &specials);
+        EXPECT_EQ(part->useCount, 1);
+        EXPECT_TRUE(part->IsRigid());
+        EXPECT_NE(part->useNumber, 0);
+    }
+    EXPECT_NE(a->useNumber, b->useNumber) << "no two specials share a number";
+    ASSERT_NE(b->Name(), nullptr);
+    EXPECT_STRNE(b->Name(), "Wheel") << "renamed uniquely";
+    EXPECT_EQ(std::string(b->Name()).rfind("Wheel", 0), 0u);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), (std::pair<ControllerObject*, uint32_t>{made, 3u}));
+
+    // The same owner shares it; the last release takes the rig away.
+    EXPECT_EQ(SpecialSystem_GetInstance(&specials, wheelSpecial, at, 77), b);
+    EXPECT_EQ(b->useCount, 2);
+    b->ReleaseInstance();
+    EXPECT_EQ(manager->controllers.count, 2);
+    b->ReleaseInstance();
+    EXPECT_EQ(manager->controllers.count, 1);
+    EXPECT_EQ(specials.specials.count, 2);
+    // A special that is no part of a rig has none to instance.
+    KuboSpecial loose(nullptr);
+    EXPECT_EQ(SpecialSystem_InstanceParts(&specials, &loose, nullptr, 5), nullptr);
+}
+
+// A part's show and hide act on its rig's part set, and only with a part-set id.
+TEST_F(MultiPartLevel, APartsVisibilityActsOnItsPartSetOnlyWithAPartSetId)
+{
+    AddRig();
+    RigidObject* cart = RigidNamed("Cart");
+    RigidObject* wheel = RigidNamed("Wheel");
+    ASSERT_TRUE(cart && wheel);
+    SpecialSystem_CreateSpecial(&specials, cart, gSpecialRigidClass);
+    KuboSpecial* part = SpecialSystem_CreateSpecial(&specials, wheel, gSpecialRigidClass);
+    ASSERT_NE(part, nullptr);
+    static std::vector<std::pair<ControllerObject*, int32_t>> shown;
+    shown.clear();
+    gSpecialHooks.showPartSet = [](ControllerObject* c, uint32_t, int32_t on) { shown.push_back({c, on}); };
+    cart->SetVisible(1);
+    wheel->SetVisible(1);
+    specials.partSetId = 0;
+    part->SetVisible(0);
+    EXPECT_TRUE(wheel->IsVisible());
+    EXPECT_TRUE(shown.empty());
+    specials.partSetId = 5;
+    part->SetVisible(0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], (std::pair<ControllerObject*, int32_t>{manager->controllers.first, 0}));
+    EXPECT_FALSE(cart->IsVisible()) << "every part of the rig is hidden";
+    EXPECT_FALSE(wheel->IsVisible());
+}
+
+TEST_F(MultiPartLevel, APartDestroyedFromOutsideLeavesItsSpecialWithoutIt)
+{
+    AddRig();
+    RigidObject* cart = RigidNamed("Cart");
+    ASSERT_NE(cart, nullptr);
+    KuboSpecial* special = SpecialSystem_CreateSpecial(&specials, cart, gSpecialRigidClass);
+    ASSERT_NE(special, nullptr);
+    ASSERT_NE(special->PartController(), nullptr);
+    FrameworkEventDestroyData destroyed;
+    destroyed.classNumber = gSpecialRigidClass;
+    destroyed.object = static_cast<Placeable*>(cart);
+    Specials_OnObjectDestroyed(&destroyed);
+    EXPECT_EQ(special->object, nullptr) << "no pointer to the object is kept";
+    EXPECT_EQ(cart->special, nullptr);
+}
+
+// Game animation sets over a rig's parts: removing one part removes the rest
+// of its rig from the set, and the set's group switch shows the rig's part set.
+TEST_F(MultiPartLevel, AnAnimationSetTreatsARigsPartsAsOneGroup)
+{
+    gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+    AddRig();
+    RigidObject* cart = RigidNamed("Cart");
+    RigidObject* wheel = RigidNamed("Wheel");
+    ASSERT_TRUE(cart && wheel);
+    const auto animate = [](SceneObject* o, int32_t frames) {
+        o->anim = new SceneObjectAnim;
+        o->anim->owner = o;
+        o->anim->frameCount = frames;
+    };
+    animate(cart, 10);
+    animate(wheel, 20);
+    KuboSpecial* a1 = SpecialSystem_CreateSpecial(&specials, cart, gSpecialRigidClass);
+    KuboSpecial* a2 = SpecialSystem_CreateSpecial(&specials, wheel, gSpecialRigidClass);
+    ASSERT_TRUE(a1 && a2);
+    // Plain scene objects beside the rig, of a scene class number no class of this registry has.
+    gSpecialSceneClass = 47;
+    ASSERT_EQ(EdClassRegistry_GetClass(&registry, gSpecialSceneClass), nullptr);
+    const auto plain = [&](const char* name, int32_t frames) {
+        auto* o = new SceneObject(nullptr, RyHSpecial{}, 3);
+        o->SetName(name);
+        if (frames > 0)
+            animate(o, frames);
+        return SpecialSystem_CreateSpecial(&specials, o, gSpecialSceneClass);
+    };
+    KuboSpecial* b1 = plain("b1", 10);
+    KuboSpecial* loose = plain("loose", 0);
+    ASSERT_TRUE(b1 && loose);
+    b1->flags |= kSpecialRigid; // rigid, but of no rig: no group
+
+    GameAnimSys sys(&specials);
+    WorldInfo level;
+    level.specialSystem = &specials;
+    level.animSys = &sys;
+    GameAnimSet* set = GameAnimSet_Create(&level, 0);
+    GameAnimObj* first = GameAnimObj_Create(set, a1, 1, 10, 1, 1);
+    GameAnimObj_Create(set, b1, 1, 10, 1, 1);
+    GameAnimObj_Create(set, a2, 1, 20, 1, 1);
+    GameAnimObj_Create(set, loose, 1, 1, 1, 1);
+
+    static std::vector<int32_t> shown;
+    shown.clear();
+    static ControllerObject* rig;
+    rig = manager->controllers.first;
+    gSpecialHooks.showPartSet = [](ControllerObject* c, uint32_t id, int32_t on) {
+        EXPECT_EQ(c, rig);
+        shown.push_back(int32_t(id) * 10 + on);
+    };
+    specials.partSetId = 7;
+    GameAnimSet_SetGroupSwitch(set, 0);
+    GameAnimSet_SetGroupSwitch(set, 1);
+    EXPECT_EQ(shown, (std::vector<int32_t>{70, 70, 71, 71})) << "each of the rig's two parts switches its set";
+
+    GameAnimSet_RemoveObject(set, first);
+    EXPECT_EQ(set->objectCount, 2);
+    ASSERT_NE(set->objects, nullptr);
+    EXPECT_EQ(set->objects->special, b1);
+    EXPECT_EQ(set->objects->next->special, loose);
+    EXPECT_EQ(set->maxFrames, 10.0f);
+    b1->flags &= ~kSpecialRigid;
+    GameAnimSet_Destroy(set);
 }
 
 } // namespace

@@ -80,11 +80,9 @@ void Specials_BindClasses()
     gSpecialSceneClass = SceneObject_ClassNumber(SceneObjectHelper_Get());
 }
 
-namespace {
-
 // A rigid part's body belongs to a controller rig: the controller object of
 // that rig in the part's slot.
-ControllerObject* PartControllerOf(SceneObject* part)
+ControllerObject* Specials_PartController(SceneObject* part)
 {
     auto* rigid = dynamic_cast<RigidObject*>(part);
     if (!rigid || !rigid->body || !rigid->body->owner)
@@ -96,17 +94,17 @@ ControllerObject* PartControllerOf(SceneObject* part)
     return nullptr;
 }
 
-int32_t PartCountOf(ControllerObject* c) { return c && c->controller ? int32_t(c->controller->GetEntityCount()) : 0; }
+int32_t Specials_PartCount(ControllerObject* c) { return c && c->controller ? int32_t(c->controller->GetEntityCount()) : 0; }
 
-SceneObject* PartOf(ControllerObject* c, int32_t i)
+SceneObject* Specials_PartObject(ControllerObject* c, int32_t i)
 {
-    Entity* e = c && c->controller && i >= 0 && i < PartCountOf(c) ? c->controller->GetEntity(i) : nullptr;
+    Entity* e = c && c->controller && i >= 0 && i < Specials_PartCount(c) ? c->controller->GetEntity(i) : nullptr;
     return e && e->user ? dynamic_cast<SceneObject*>(static_cast<Placeable*>(e->user)) : nullptr;
 }
 
 // The framework's copy of a controller object in its own slot: a new rig of
 // the same name with a rigid object for each of its bodies.
-ControllerObject* CopyController(ControllerObject* from, const uintptr_t* creation)
+ControllerObject* Specials_CopyController(ControllerObject* from, const uintptr_t* creation)
 {
     ControllerObjectHelper* helper = ControllerObjectHelper_Get();
     if (!from || !helper)
@@ -118,26 +116,15 @@ ControllerObject* CopyController(ControllerObject* from, const uintptr_t* creati
     return made ? dynamic_cast<ControllerObject*>(static_cast<Placeable*>(made)) : nullptr;
 }
 
-} // namespace
+// Through its class: the rig's rigid objects go with it and the manager lets it go.
+void Specials_DestroyController(ControllerObject* c)
+{
+    if (c)
+        ControllerObjectHelper_Get()->DestroyObject(static_cast<Placeable*>(c), 0, 0, nullptr);
+}
 
 void Specials_InstallHooks()
 {
-    // Multi-part objects are the rigid objects of a controller rig.
-    SpecialHooks& parts = gSpecialHooks;
-    if (!parts.partController)
-        parts.partController = PartControllerOf;
-    if (!parts.partCount)
-        parts.partCount = PartCountOf;
-    if (!parts.partObject)
-        parts.partObject = PartOf;
-    if (!parts.createController)
-        parts.createController = CopyController;
-    // Through its class: the rig's rigid objects go with it and the manager lets it go.
-    parts.destroyController = [](ControllerObject* c) {
-        if (c)
-            ControllerObjectHelper_Get()->DestroyObject(static_cast<Placeable*>(c), 0, 0, nullptr);
-    };
-
     // The destroyable objects' pads, camera and ghost draw; entries a game
     // unit already installed are kept.
     BlowUp_InstallGameHooks();

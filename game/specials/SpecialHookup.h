@@ -9,8 +9,19 @@ struct WorldInfo;
 struct SpecialSystem;
 struct RyHSpecial;
 class KuboSpecial;
+class SceneObject;
+class ControllerObject;
 
 void Specials_InstallHooks();
+// Multi-part objects are the rigid objects of a controller rig: the rig's
+// controller object in a part's slot (null for no part), its part count and
+// parts, a copy of the rig in its slot through the framework's controller
+// class (creation data {kind, ...}), and a rig let go through that class.
+ControllerObject* Specials_PartController(SceneObject* part);
+int32_t Specials_PartCount(ControllerObject* controller);
+SceneObject* Specials_PartObject(ControllerObject* controller, int32_t index);
+ControllerObject* Specials_CopyController(ControllerObject* from, const uintptr_t* creation);
+void Specials_DestroyController(ControllerObject* controller);
 // The class numbers of the scene, rigid and water objects, whose created
 // objects become specials; once the framework's classes are registered.
 void Specials_BindClasses();

@@ -73,12 +73,7 @@ protected:
     {
         saved = gSpecialHooks;
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
-        // Multi-part objects here are the tests' own rigs, not the game's controllers.
-        gSpecialHooks.partController = nullptr;
-        gSpecialHooks.partCount = nullptr;
-        gSpecialHooks.partObject = nullptr;
         gSpecialHooks.showPartSet = nullptr;
-        gSpecialHooks.createController = nullptr;
         gSpecialRigidClass = 1;
         gSpecialWaterClass = 2;
         gSpecialSceneClass = 3;
@@ -221,166 +216,6 @@ TEST_F(Specials, EnableObjectSwitchesTheBodyOnce)
     crate->SetLinearVelocity(big);
     EXPECT_FALSE(body->IsSleeping());
     EXPECT_EQ(SpecialSystem_FindByBody(&system, body), crate);
-}
-
-TEST_F(Specials, MultiPartOfAContainerSystemIgnoresVisibility)
-{
-    static ControllerObject* controller = reinterpret_cast<ControllerObject*>(uintptr_t(0x40));
-    static int shown = 0;
-    gSpecialHooks.partController = [](SceneObject*) { return controller; };
-    gSpecialHooks.showPartSet = [](ControllerObject*, uint32_t, int32_t) { ++shown; };
-    KuboSpecial* part = Rigid("part");
-    system.partSetId = 0;
-    part->SetVisible(0);
-    EXPECT_TRUE(part->object->IsVisible());
-    EXPECT_EQ(shown, 0);
-    system.partSetId = 5;
-    part->SetVisible(0);
-    EXPECT_EQ(shown, 1);
-    gSpecialHooks.partController = nullptr;
-}
-
-// Multi-part objects: a controller object with its part list, as the
-// framework gives them; instancing copies the controller with every part.
-struct PartRig {
-    ControllerObject* controller = nullptr;
-    std::vector<SceneObject*> parts;
-};
-struct RecordingController : ControllerObject {
-    RecordingController() : ControllerObject(nullptr, nullptr, 0) {}
-    void SetMatrix(const float* m) override { std::memcpy(placed, m, sizeof placed); }
-    float placed[16] = {};
-};
-struct PartRigs {
-    std::vector<PartRig> rigs;
-    std::vector<std::pair<ControllerObject*, uint32_t>> shown;
-    int32_t destroyed = 0;
-    int32_t madeParts = -1; // -1: as many as the source has
-    PartRig* Of(ControllerObject* c)
-    {
-        for (PartRig& r : rigs)
-            if (r.controller == c)
-                return &r;
-        return nullptr;
-    }
-};
-PartRigs* gRigs = nullptr;
-
-void InstallPartRigs(PartRigs* rigs)
-{
-    gRigs = rigs;
-    gSpecialHooks.partController = [](SceneObject* part) -> ControllerObject* {
-        for (PartRig& r : gRigs->rigs)
-            for (SceneObject* p : r.parts)
-                if (p == part)
-                    return r.controller;
-        return nullptr;
-    };
-    gSpecialHooks.partCount = [](ControllerObject* c) {
-        PartRig* r = gRigs->Of(c);
-        return r ? int32_t(r->parts.size()) : 0;
-    };
-    gSpecialHooks.partObject = [](ControllerObject* c, int32_t i) -> SceneObject* {
-        PartRig* r = gRigs->Of(c);
-        return r && i >= 0 && i < int32_t(r->parts.size()) ? r->parts[size_t(i)] : nullptr;
-    };
-    gSpecialHooks.showPartSet = [](ControllerObject* c, uint32_t id, int32_t on) {
-        if (on)
-            gRigs->shown.push_back({c, id});
-    };
-    // The framework's copy: a controller with a not-owner copy of each part.
-    gSpecialHooks.createController = [](ControllerObject* from, const uintptr_t* creation) -> ControllerObject* {
-        EXPECT_EQ(creation[0], 1u);
-        PartRig* source = gRigs->Of(from);
-        if (!source)
-            return nullptr;
-        PartRig made;
-        made.controller = new RecordingController;
-        const size_t n = gRigs->madeParts < 0 ? source->parts.size() : size_t(gRigs->madeParts);
-        for (size_t i = 0; i < n; ++i)
-            made.parts.push_back(new RigidObject(nullptr, static_cast<RigidObject*>(source->parts[i % source->parts.size()])));
-        gRigs->rigs.push_back(made);
-        return made.controller;
-    };
-    gSpecialHooks.destroyController = [](ControllerObject* c) {
-        ++gRigs->destroyed;
-        for (auto it = gRigs->rigs.begin(); it != gRigs->rigs.end(); ++it)
-            if (it->controller == c) {
-                gRigs->rigs.erase(it);
-                break;
-            }
-        delete c;
-    };
-}
-
-TEST_F(Specials, AMultiPartTemplateIsInstancedWithItsWholePartSet)
-{
-    PartRigs rigs;
-    InstallPartRigs(&rigs);
-    KuboSpecial* armA = Rigid("armA");
-    KuboSpecial* armB = Rigid("armB");
-    ControllerObject templateController(nullptr, nullptr, 0);
-    rigs.rigs.push_back({&templateController, {armA->object, armB->object}});
-    system.partSetId = 4;
-    ASSERT_EQ(armB->PartController(), &templateController);
-
-    const float at[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 4, 5, 1};
-    KuboSpecial* b = SpecialSystem_GetInstance(&system, armB, at, 77);
-    ASSERT_NE(b, nullptr);
-    ASSERT_EQ(rigs.rigs.size(), 2u);
-    PartRig& made = rigs.rigs[1];
-    auto* controller = static_cast<RecordingController*>(made.controller);
-    EXPECT_FLOAT_EQ(controller->placed[12], 3.0f) << "the new controller takes the matrix";
-    EXPECT_EQ(b->object, made.parts[1]);
-    EXPECT_EQ(b->templateSpecial, armB);
-    KuboSpecial* a = KuboSpecial_OfObject(made.parts[0]);
-    ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->templateSpecial, armA);
-    for (KuboSpecial* part : {a, b}) {
-        EXPECT_EQ(part->ownerId, 77u);
-        EXPECT_EQ(part->system, &system);
-        EXPECT_EQ(part->useCount, 1);
-        EXPECT_TRUE(part->IsRigid());
-        EXPECT_NE(part->useNumber, 0);
-    }
-    EXPECT_NE(a->useNumber, b->useNumber) << "no two specials share a number";
-    EXPECT_STRNE(b->Name(), "armB") << "renamed uniquely";
-    EXPECT_EQ(std::string(b->Name()).rfind("armB", 0), 0u);
-    // Shown as a whole through the system's part set.
-    ASSERT_FALSE(rigs.shown.empty());
-    EXPECT_EQ(rigs.shown.back(), (std::pair<ControllerObject*, uint32_t>{controller, 4u}));
-
-    // The same owner shares it; the last release takes the set and its controller away.
-    EXPECT_EQ(SpecialSystem_GetInstance(&system, armB, at, 77), b);
-    EXPECT_EQ(b->useCount, 2);
-    b->ReleaseInstance();
-    EXPECT_EQ(rigs.destroyed, 0);
-    b->ReleaseInstance();
-    EXPECT_EQ(rigs.destroyed, 1);
-    EXPECT_EQ(rigs.rigs.size(), 1u);
-    EXPECT_EQ(system.specials.count, 2);
-
-    // A copy whose part list does not match links no templates: the set is
-    // shown and no part special stands for the asked one.
-    rigs.madeParts = 3;
-    rigs.shown.clear();
-    EXPECT_EQ(SpecialSystem_InstanceParts(&system, armA, nullptr, 5), nullptr);
-    ASSERT_EQ(rigs.rigs.size(), 2u);
-    EXPECT_EQ(rigs.shown.size(), 1u);
-    EXPECT_EQ(rigs.shown[0].first, rigs.rigs[1].controller);
-    for (SceneObject* part : rigs.rigs[1].parts)
-        EXPECT_EQ(KuboSpecial_OfObject(part)->templateSpecial, nullptr);
-    // Without the framework's copy there is no instance of the set.
-    gSpecialHooks.createController = nullptr;
-    EXPECT_EQ(SpecialSystem_InstanceParts(&system, armA, nullptr, 5), nullptr);
-    // A special that is no part of a set has none to instance.
-    EXPECT_EQ(SpecialSystem_InstanceParts(&system, Rigid("loose"), nullptr, 5), nullptr);
-    SpecialSystem_DeleteAll(&system);
-    for (PartRig& r : rigs.rigs)
-        if (r.controller != &templateController)
-            delete r.controller;
-    gSpecialHooks.partController = nullptr;
-    gRigs = nullptr;
 }
 
 TEST_F(Specials, RestoreInBuilderPlayKeepsTheBodyState)
@@ -899,33 +734,6 @@ TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
     EXPECT_EQ(gate->object, nullptr);
     delete object;
 
-}
-
-TEST_F(Specials, ARigidObjectWithPartsDestroyedFromOutsideLeavesItsSpecialWithoutIt)
-{
-    ry::test::KeptGlobals kept;
-    kept(gEdClassRegistry, EdClassRegistry{});
-    auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
-    object->SetName("Cart");
-    specialtest::LoadingLevel loading(&system);
-    FrameworkEventCreateData created;
-    created.classNumber = 3;
-    created.object = static_cast<Placeable*>(object);
-    created.context = &loading.load;
-    Specials_OnObjectCreated(&created);
-    KuboSpecial* cart = KuboSpecial_OfObject(object);
-    ASSERT_NE(cart, nullptr);
-    cart->flags |= kSpecialRigid;
-    static int controller;
-    gSpecialHooks.partController = [](SceneObject*) { return reinterpret_cast<ControllerObject*>(&controller); };
-    ASSERT_NE(cart->PartController(), nullptr);
-
-    FrameworkEventDestroyData destroyed;
-    destroyed.object = static_cast<Placeable*>(object);
-    Specials_OnObjectDestroyed(&destroyed);
-    EXPECT_EQ(cart->object, nullptr) << "no pointer to the deleted object is kept";
-    EXPECT_EQ(object->special, nullptr);
-    delete object;
 }
 
 } // namespace
