@@ -496,6 +496,7 @@ const HookTable kHookTables[] = {
     // startDynamic optional: no dynamic cut player is given beyond its entry point; dynamic script cuts leave the game
     // camera as it is.
     RY_HOOKS(gCameraCutServices),
+    // destroyObject: the object's own destroy through its class; objects made by no class's manager are not freed by it.
     // showPartSet optional: a controller's part list keeps no part sets; each part's own visibility is set.
     RY_HOOKS(gSpecialHooks, destroyObject),
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
