@@ -576,8 +576,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPortraitServices, drawModel, placeTexture, drawMask),
     // padConnected stays: it asks the pad slots, a device.
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected),
-    // playModeFlags optional: no game-wide play-mode flags are set.
-    RY_HOOKS(gShopServices, createCategory),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),
