@@ -319,8 +319,6 @@ const HookTable kHookTables[] = {
              takeOverAllowed, enterSpecialSurface, leaveSpecialSurface, pullChainAllowed, drawCharacterIcon,
              plantSpecialMove, obstacleIgnores, obstacleHighlight, obstacleKindCode, zorezirArrived, padSwitchSound,
              spellKind, unreadSlot),
-    // playerPad stays: the players' pad records come from the pad layer, which no test can drive.
-    RY_HOOKS(gHubMenuPageSources, playerPad),
     RY_HOOKS(gCutsceneCharServices, drawModel, light, drawExtras),
     // padsPressed stays: the skip reads the players' pads, which no test can drive.
     RY_HOOKS(gCutsceneServices, padsPressed),
