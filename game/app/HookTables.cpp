@@ -310,8 +310,6 @@ const HookTable kHookTables[] = {
     // frameworkHasGLContext, playLogoMovie stay: they need the window's OpenGL context, which no unit test has.
     RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, frameworkHasGLContext, playLogoMovie,
              drawSpecial),
-    // keyPressed, keyboardPort kept: they read the keyboard device, which no unit test has.
-    RY_HOOKS(gPadPlayerServices, keyPressed, keyboardPort),
     // Kept: the rule slots are the hooks this game installs into the shared game modules.
     RY_HOOKS(gRuleSlots, countFoundExtras, extraAllowedInLevel, doomedRecovery, isChristmas, shopEntryBought,
              yearUnlocked, currentYear, yearHubArea, yearVariant, firstYearVariant, doorTargetOpen, doorTimeScale,
