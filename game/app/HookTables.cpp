@@ -482,8 +482,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.
-    // pad stays: the debug page reads the first player's pad, which no test can drive.
-    RY_HOOKS(gGuideMarkerServices, print, pad),
+    RY_HOOKS(gGuideMarkerServices, print),
     // Only game-wide words: nothing sets the status display, the area history or the WorldMapBase word, so
     // the fade follows the area rule, the current id is none and the world map picks its scene by area.
     RY_HOOKS(gGameHookState),
@@ -573,6 +572,8 @@ const HookTable kHookTables[] = {
     // padConnected stays: it asks the pad slots, a device.
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
+    // Kept: the framework's front-end listeners open the game's controller prompt and show the game's title
+    // scenes through these (the framework never links the game); the game's framework start-up installs them.
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),
     // gPickServices
