@@ -569,8 +569,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelMapServices),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, drawModel, placeTexture, drawMask),
-    // padConnected stays: it asks the pad slots, a device.
-    RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected),
+    RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // Kept: the framework's front-end listeners open the game's controller prompt and show the game's title
     // scenes through these (the framework never links the game); the game's framework start-up installs them.
