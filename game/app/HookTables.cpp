@@ -310,8 +310,6 @@ const HookTable kHookTables[] = {
     // frameworkHasGLContext, playLogoMovie stay: they need the window's OpenGL context, which no unit test has.
     RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, frameworkHasGLContext, playLogoMovie,
              drawSpecial),
-    // keyPressed, keyboardPort kept: they read the keyboard device, which no unit test has.
-    RY_HOOKS(gPadPlayerServices, keyPressed, keyboardPort),
     // Kept: the rule slots are the hooks this game installs into the shared game modules.
     RY_HOOKS(gRuleSlots, countFoundExtras, extraAllowedInLevel, doomedRecovery, isChristmas, shopEntryBought,
              yearUnlocked, currentYear, yearHubArea, yearVariant, firstYearVariant, doorTargetOpen, doorTimeScale,
@@ -319,8 +317,6 @@ const HookTable kHookTables[] = {
              takeOverAllowed, enterSpecialSurface, leaveSpecialSurface, pullChainAllowed, drawCharacterIcon,
              plantSpecialMove, obstacleIgnores, obstacleHighlight, obstacleKindCode, zorezirArrived, padSwitchSound,
              spellKind, unreadSlot),
-    // playerPad stays: the players' pad records come from the pad layer, which no test can drive.
-    RY_HOOKS(gHubMenuPageSources, playerPad),
     RY_HOOKS(gCutsceneCharServices, drawModel, light, drawExtras),
     // padsPressed stays: the skip reads the players' pads, which no test can drive.
     RY_HOOKS(gCutsceneServices, padsPressed),
@@ -485,8 +481,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.
-    // pad stays: the debug page reads the first player's pad, which no test can drive.
-    RY_HOOKS(gGuideMarkerServices, print, pad),
+    RY_HOOKS(gGuideMarkerServices, print),
     // Only game-wide words: nothing sets the status display, the area history or the WorldMapBase word, so
     // the fade follows the area rule, the current id is none and the world map picks its scene by area.
     RY_HOOKS(gGameHookState),
@@ -573,11 +568,10 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelMapServices),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, drawModel, placeTexture, drawMask),
-    // padConnected stays: it asks the pad slots, a device.
-    RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected),
-    // playModeFlags optional: no game-wide play-mode flags are set.
-    RY_HOOKS(gShopServices, createCategory),
+    RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
+    // Kept: the framework's front-end listeners open the game's controller prompt and show the game's title
+    // scenes through these (the framework never links the game); the game's framework start-up installs them.
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),
     // gPickServices

@@ -33,15 +33,15 @@
 
 PadPlayerState gPadPlayers;
 
-namespace {
-int32_t KeyPressed(int32_t key) { return key >= 0 && RyKeyPressed(uint32_t(key)) ? 1 : 0; }
-// Port 1 before port 0: the port whose device is the keyboard.
-int32_t KeyboardPort()
+int32_t PadPlayers_KeyPressed(int32_t key) { return key >= 0 && RyKeyPressed(uint32_t(key)) ? 1 : 0; }
+int32_t PadPlayers_KeyboardPort()
 {
     if (RyPadIsKeyboard(RyPadGetSlot(1, 1)))
         return 1;
     return RyPadIsKeyboard(RyPadGetSlot(0, 1)) ? 0 : -1;
 }
+
+namespace {
 
 constexpr uint32_t kStateDroppingOut = 0x40000;
 constexpr uint32_t kLevelPlayable = 0x2;
@@ -140,25 +140,15 @@ bool StartPressed(int32_t i, int32_t keyboardPort)
     // The area history's entry, not the level's area index: that is set all through play.
     if (Area_GetCurrentId() != -1)
         return false;
-    const PadPlayerServices& s = gPadPlayerServices;
-    const bool key = keyboardPort < 0
-                         ? s.keyPressed(kKeyEscape) || s.keyPressed(kKeyBackspace) || s.keyPressed(kKeyPause)
-                         : s.keyPressed(kKeyEscape) != 0;
+    const bool key = keyboardPort < 0 ? PadPlayers_KeyPressed(kKeyEscape) || PadPlayers_KeyPressed(kKeyBackspace) ||
+                                            PadPlayers_KeyPressed(kKeyPause)
+                                      : PadPlayers_KeyPressed(kKeyEscape) != 0;
     if (key)
         gPadPlayers.pauseByKey = 1;
     return key;
 }
 
 } // namespace
-
-PadPlayerServices PadPlayerServices_Defaults()
-{
-    PadPlayerServices s;
-    s.keyPressed = KeyPressed;
-    s.keyboardPort = KeyboardPort;
-    return s;
-}
-PadPlayerServices gPadPlayerServices = PadPlayerServices_Defaults();
 
 void GamePads_UpdatePlayers(const WorldInfo* world)
 {
@@ -172,10 +162,9 @@ void GamePads_UpdatePlayers(const WorldInfo* world)
     if (GamePads_ControllerMenuStep())
         return;
 
-    const PadPlayerServices& s = gPadPlayerServices;
     if (Player_UpdateDropIn())
         return;
-    const int32_t keyboardPort = s.keyboardPort();
+    const int32_t keyboardPort = PadPlayers_KeyboardPort();
     const LevelRecord* level = world ? world->level : nullptr;
     bool blocked = level && (level->flags & 0x4) && !SpecialLevel(level) && !(level->flags & kLevelNoBlock) &&
                    AIPathControl_IsBlocking();

@@ -8,16 +8,12 @@
 
 struct WorldInfo;
 
-// The keyboard, which the update reads beside the pads: these stay entries
-// because they read the keyboard device.
-struct PadPlayerServices {
-    // 1 when the key (a DirectInput key code) went down this frame.
-    int32_t (*keyPressed)(int32_t key) = nullptr;
-    // The port whose device is the keyboard (1 before 0), -1 none.
-    int32_t (*keyboardPort)() = nullptr;
-};
-extern PadPlayerServices gPadPlayerServices;
-PadPlayerServices PadPlayerServices_Defaults();
+// The keyboard, which the update reads beside the pads, from the engine's key
+// state and pad ports.
+// 1 when the key (a DirectInput key code) went down this frame.
+int32_t PadPlayers_KeyPressed(int32_t key);
+// The port whose device is the keyboard (1 before 0), -1 none.
+int32_t PadPlayers_KeyboardPort();
 
 // The update's game-wide words.
 struct PadPlayerState {

@@ -53,16 +53,20 @@ public:
         savedHistory_ = gGameHookState.areaHistoryId;
         savedClock_ = gPlayFrame.runClock;
         savedFrame_ = Game_FrameTime;
-        savedServices_ = gPadPlayerServices;
         savedState_ = gPadPlayers;
         for (int i = 0; i < 2; ++i) {
             savedSlots_[i] = PlayerSlots[i];
             savedRecords_[i] = RyPadRecords[i];
         }
         gCalls = &calls_;
-        PadPlayerServices& s = gPadPlayerServices;
-        s.keyPressed = [](int32_t) { return int32_t{0}; };
-        s.keyboardPort = [] { return int32_t{-1}; };
+        // The engine's keyboard: no key down, no port fed by it.
+        context_ = std::make_unique<RyPadInputContext>();
+        RyPadContextInit(context_.get());
+        keep_(RyPadContext, context_.get());
+        std::copy(std::begin(RyPadPorts), std::end(RyPadPorts), savedPorts_);
+        for (RyPadPort& port : RyPadPorts)
+            port = RyPadPort{-1, 0, 0};
+        savedKeyboardRecord_ = RyPadRecords[kKeyboardPad];
         // The game thing in play takes the pause and resume requests; the
         // stored options' effects volume (0.3) shows when they are applied.
         ASSERT_TRUE(sounds_.ok());
@@ -109,7 +113,8 @@ public:
         gGameHookState.areaHistoryId = savedHistory_;
         gPlayFrame.runClock = savedClock_;
         Game_FrameTime = savedFrame_;
-        gPadPlayerServices = savedServices_;
+        std::copy(std::begin(savedPorts_), std::end(savedPorts_), RyPadPorts);
+        RyPadRecords[kKeyboardPad] = savedKeyboardRecord_;
         gPadPlayers = savedState_;
         ClearRequest();
         KuboGameThing_Instance()->mode = savedMode_;
@@ -151,6 +156,20 @@ public:
         delete thing->pauseRequest;
         thing->pauseRequest = nullptr;
     }
+    // The key went down this frame.
+    void PressKey(int32_t key)
+    {
+        context_->keyState[context_->keyHalf][key] = 0x80;
+        context_->keyState[context_->keyHalf ^ 1][key] = 0;
+    }
+    // The keyboard feeds port 1, its record present at rest.
+    static void KeyboardOnPort1()
+    {
+        RyPadRecords[kKeyboardPad] = RyPadRecord{};
+        GamePadsTest_PresentPad(RyPadRecords[kKeyboardPad]);
+        RyPadPorts[1] = RyPadPort{kKeyboardPad, 1, 1};
+    }
+    static constexpr int32_t kKeyboardPad = 13;
     static constexpr float kUnapplied = -1.0f;
     std::vector<std::string> calls_;
     ry::test::SoundScope sounds_{{"sfxnone"}};
@@ -170,7 +189,9 @@ public:
     int32_t savedArea_ = -1;
     int32_t savedHistory_ = -1;
     float savedClock_ = 0.0f, savedFrame_ = 0.0f;
-    PadPlayerServices savedServices_;
+    std::unique_ptr<RyPadInputContext> context_;
+    RyPadPort savedPorts_[RY_PAD_PORT_COUNT];
+    RyPadRecord savedKeyboardRecord_;
     PadPlayerState savedState_;
     CharacterInstance* savedSlots_[2] = {};
     RyPadRecord savedRecords_[2];
@@ -196,8 +217,8 @@ TEST_F(PadPlayers, ACharacterWithoutAnActionPausesWhenNoActionIsExcluded)
     EXPECT_EQ((std::vector<std::string>{"pause 0"}), calls_);
     calls_.clear();
     RyPadRecords[0].pressed = RyPadRecords[0].buttons = 0;
-    gPadPlayerServices.keyboardPort = [] { return int32_t{0}; };
-    gPadPlayerServices.keyPressed = [](int32_t key) { return key == kKeyEscape ? int32_t{1} : int32_t{0}; };
+    KeyboardOnPort1();
+    PressKey(kKeyEscape);
     Update();
     EXPECT_EQ((std::vector<std::string>{"pause 0"}), calls_);
 }
@@ -253,13 +274,13 @@ TEST_F(PadPlayers, WhilePausedStartResumesForThePausingPlayer)
 
 TEST_F(PadPlayers, EscapeCountsAsStartOutsideTheAreas)
 {
-    gPadPlayerServices.keyPressed = [](int32_t key) { return key == kKeyBackspace ? int32_t{1} : int32_t{0}; };
+    PressKey(kKeyBackspace);
     Update();
     EXPECT_EQ((std::vector<std::string>{"pause 0"}), calls_);
     EXPECT_EQ(gPadPlayers.pauseByKey, 1);
     // With a keyboard port only Escape counts.
     calls_.clear();
-    gPadPlayerServices.keyboardPort = [] { return int32_t{0}; };
+    KeyboardOnPort1();
     Update();
     EXPECT_TRUE(calls_.empty());
 }
@@ -300,7 +321,6 @@ TEST(PadPlayerDefaults, TheKeyboardPortAndKeysComeFromTheEngine)
     std::copy(std::begin(RyPadPorts), std::end(RyPadPorts), savedPorts);
     RyPadContextInit(context.get());
     RyPadContext = context.get();
-    const PadPlayerServices s = PadPlayerServices_Defaults();
     const RyPadPort none{-1, 0, 0};
     struct Case {
         int32_t port0, port1, expected;
@@ -308,16 +328,16 @@ TEST(PadPlayerDefaults, TheKeyboardPortAndKeysComeFromTheEngine)
     for (const Case& c : {Case{-1, -1, -1}, Case{11, -1, 0}, Case{4, 13, 1}, Case{11, 13, 1}, Case{4, 5, -1}}) {
         RyPadPorts[0] = c.port0 < 0 ? none : RyPadPort{c.port0, 1, 1};
         RyPadPorts[1] = c.port1 < 0 ? none : RyPadPort{c.port1, 1, 1};
-        EXPECT_EQ(s.keyboardPort(), c.expected) << c.port0 << " " << c.port1;
+        EXPECT_EQ(PadPlayers_KeyboardPort(), c.expected) << c.port0 << " " << c.port1;
     }
     // Escape went down this frame; Backspace is held from the last one.
     context->keyHalf = 0;
     context->keyState[0][kKeyEscape] = 0x80;
     context->keyState[0][kKeyBackspace] = context->keyState[1][kKeyBackspace] = 0x80;
-    EXPECT_EQ(s.keyPressed(kKeyEscape), 1);
-    EXPECT_EQ(s.keyPressed(kKeyBackspace), 0);
-    EXPECT_EQ(s.keyPressed(kKeyPause), 0);
-    EXPECT_EQ(s.keyPressed(-1), 0);
+    EXPECT_EQ(PadPlayers_KeyPressed(kKeyEscape), 1);
+    EXPECT_EQ(PadPlayers_KeyPressed(kKeyBackspace), 0);
+    EXPECT_EQ(PadPlayers_KeyPressed(kKeyPause), 0);
+    EXPECT_EQ(PadPlayers_KeyPressed(-1), 0);
     std::copy(std::begin(savedPorts), std::end(savedPorts), RyPadPorts);
     RyPadContext = savedContext;
 }

@@ -118,3 +118,42 @@ private:
     const int32_t slot_;
     CharacterInstance* const kept_;
 };
+
+// The first two players as the menus read their pads from the player slots: a joined player is a
+// character in its slot whose pad slot reads its record; the others' slots are empty. The slots come
+// back afterwards.
+class MenuPlayers {
+public:
+    MenuPlayers()
+    {
+        for (int32_t i = 0; i < 2; ++i) {
+            kept_[i] = PlayerSlots[i];
+            PlayerSlots[i] = nullptr;
+        }
+    }
+    ~MenuPlayers()
+    {
+        for (int32_t i = 0; i < 2; ++i)
+            PlayerSlots[i] = kept_[i];
+    }
+    MenuPlayers(const MenuPlayers&) = delete;
+    MenuPlayers& operator=(const MenuPlayers&) = delete;
+
+    // The player's pad record, at rest and present.
+    RyPadRecord& Join(int32_t player)
+    {
+        pads_[player] = PlayerPadFor{};
+        pads_[player].Give(&characters_[player]);
+        PlayerSlots[player] = &characters_[player];
+        return pads_[player].record;
+    }
+    void Leave(int32_t player) { PlayerSlots[player] = nullptr; }
+    // The player's pad record, joined or not.
+    RyPadRecord& Pad(int32_t player) { return pads_[player].record; }
+    CharacterInstance& Character(int32_t player) { return characters_[player]; }
+
+private:
+    CharacterInstance characters_[2]{};
+    PlayerPadFor pads_[2];
+    CharacterInstance* kept_[2] = {};
+};

@@ -37,6 +37,8 @@
 #include "ry2api/rycore/rysettings.h"
 #include "tools/testmain/TestSupport.h"
 
+#include "game/controls/GamePadsTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,7 +59,6 @@ protected:
         savedSystem_ = std::make_unique<MenuSystem>(gMenuSystem);
         savedInput_ = gMenuInput;
         savedPages_ = gMenuPages;
-        savedHubPages_ = gHubMenuPageSources;
         savedFrameTime_ = Game_FrameTime;
         gMenuInput = MenuInputState{};
         gMenuPages = MenuPagesState{};
@@ -70,7 +71,6 @@ protected:
         gMenuSystem = *savedSystem_;
         gMenuInput = savedInput_;
         gMenuPages = savedPages_;
-        gHubMenuPageSources = savedHubPages_;
         Game_FrameTime = savedFrameTime_;
         gHubMenuOptions = HubMenuOptions{};
     }
@@ -83,7 +83,6 @@ protected:
     std::unique_ptr<MenuSystem> savedSystem_;
     MenuInputState savedInput_;
     MenuPagesState savedPages_;
-    HubMenuPageSources savedHubPages_;
     float savedFrameTime_ = 0.0f;
 };
 
@@ -243,9 +242,8 @@ TEST_F(GameMenusTest, TheCompletionPageMarksTheLevelFinished)
 
 TEST_F(GameMenusTest, TheHubMenusReadThePlayersPadsOnTheStack)
 {
-    static RyPadRecord pad;
-    pad = RyPadRecord{};
-    gHubMenuPageSources.playerPad = [](int32_t player) -> const RyPadRecord* { return player == 1 ? &pad : nullptr; };
+    MenuPlayers players; // player 2 alone has a pad
+    RyPadRecord& pad = players.Join(1);
     Game_FrameTime = 1.0f / 60.0f;
     GameMenus_Register();
     StateRecordTable_Reset();
@@ -335,9 +333,8 @@ TEST_F(GameMenusTest, TheStoryFromTheLevelOptionsAsksForTheSelectedLevelOnceNoCh
     LevelRecord* const savedLevels = gLevels;
     const int32_t savedLevelCount = gLevelCount, savedLevelIndex = gCurrentLevelIndex;
     const uint8_t savedPending = gLevelChangePending;
-    static RyPadRecord pad;
-    pad = RyPadRecord{};
-    gHubMenuPageSources.playerPad = [](int32_t player) -> const RyPadRecord* { return player == 0 ? &pad : nullptr; };
+    MenuPlayers players;
+    RyPadRecord& pad = players.Join(0);
     Game_FrameTime = 0.1f;
     LevelRecord levels[4];
     for (int32_t i = 0; i < 4; ++i)

@@ -28,15 +28,15 @@
 #include "gameapi/gui/MenuText.h"
 #include "ry2api/rycore/rypad.h"
 
-namespace {
-
-const RyPadRecord* PlayerPad(int32_t player)
+const RyPadRecord* HubMenuPages_PlayerPad(int32_t player)
 {
     if (player < 0 || player >= kMaxPlayers)
         return nullptr;
     const CharacterInstance* c = PlayerSlots[player];
     return c && c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr;
 }
+
+namespace {
 
 float FrameTime() { return Game_FrameTime; }
 
@@ -122,20 +122,12 @@ const MenuRegistration kRows[] = {
 
 } // namespace
 
-HubMenuPageSources HubMenuPageSources_Defaults()
-{
-    HubMenuPageSources s{};
-    s.playerPad = PlayerPad;
-    return s;
-}
-HubMenuPageSources gHubMenuPageSources = HubMenuPageSources_Defaults();
-
 void HubMenuPages_ReadPads(HubMenuPad pads[2])
 {
     for (int32_t player = 0; player < 2; ++player) {
         HubMenuPad& p = pads[player];
         p = HubMenuPad{};
-        const RyPadRecord* pad = gHubMenuPageSources.playerPad ? gHubMenuPageSources.playerPad(player) : nullptr;
+        const RyPadRecord* pad = HubMenuPages_PlayerPad(player);
         if (!pad)
             continue;
         p.present = true;
@@ -150,7 +142,7 @@ void HubMenuPages_ReadPads(HubMenuPad pads[2])
 
 uint32_t HubMenuPages_ReadDirections(int32_t player)
 {
-    const RyPadRecord* pad = gHubMenuPageSources.playerPad ? gHubMenuPageSources.playerPad(player) : nullptr;
+    const RyPadRecord* pad = HubMenuPages_PlayerPad(player);
     if (!pad)
         return 0;
     static const uint32_t kBits[4] = {RY_PAD_UP, RY_PAD_DOWN, RY_PAD_LEFT, RY_PAD_RIGHT};

@@ -11,14 +11,9 @@ struct MenuRegistration;
 struct RyPadRecord;
 struct HubMenuPad;
 
-// What the pages read (null: no player present, no time passes). It stays an
-// entry: the players' pad records come from the pad layer, a device.
-struct HubMenuPageSources {
-    // Player 0 or 1's pad record; null when the player is not present.
-    const RyPadRecord* (*playerPad)(int32_t player);
-};
-extern HubMenuPageSources gHubMenuPageSources;
-HubMenuPageSources HubMenuPageSources_Defaults();
+// Player 0 or 1's pad record, the pad of the character in the player's slot; null when the player
+// is not present.
+const RyPadRecord* HubMenuPages_PlayerPad(int32_t player);
 
 // Both players' menu buttons this frame: accept, back, up and down as newly pressed.
 void HubMenuPages_ReadPads(HubMenuPad pads[2]);

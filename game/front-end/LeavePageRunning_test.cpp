@@ -56,7 +56,6 @@ protected:
         savedInput_ = gMenuInput;
         savedPages_ = gMenuPages;
         savedHook_ = gLevelExitHook;
-        savedHubPages_ = gHubMenuPageSources;
         savedPlay_ = gPlayState;
         gMenuInput = MenuInputState{};
         gMenuPages = MenuPagesState{};
@@ -90,7 +89,6 @@ protected:
         gMenuInput = savedInput_;
         gMenuPages = savedPages_;
         gLevelExitHook = savedHook_;
-        gHubMenuPageSources = savedHubPages_;
         gEpisodeSpecial = EpisodeSpecialMenu{};
         gPlayState = savedPlay_;
         gAreas = nullptr;
@@ -123,7 +121,6 @@ protected:
     MenuInputState savedInput_;
     MenuPagesState savedPages_;
     LevelRecord* (*savedHook_)(const LevelRecord*) = nullptr;
-    HubMenuPageSources savedHubPages_{};
     PlayState savedPlay_{};
 };
 

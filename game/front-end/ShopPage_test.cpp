@@ -48,10 +48,8 @@ protected:
     {
         gRec = &rec_;
         savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
-        savedShop_ = gShopServices;
         keptStuds_ = gPickupGame.sharedStuds; // the studs a purchase spends are the game's shared total
         keptDisplay_ = gStatusDisplay;        // whose counter a purchase flashes
-        gShopServices = ShopServices_Defaults(); // the menu on top, the built categories
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.0f; // the counters hold still
 
@@ -104,7 +102,6 @@ protected:
         gFrameworkSave = savedFrameworkSave_;
         gCompletion = savedCompletion_;
         gCompletionSums = savedSums_;
-        gShopServices = savedShop_;
         gPickupGame.sharedStuds = keptStuds_;
         gStatusDisplay = keptDisplay_;
         gGameDataTimes = savedTimes_;
@@ -174,7 +171,6 @@ protected:
 
 private:
     std::unique_ptr<MenuSystem> savedMenus_;
-    ShopServices savedShop_;
     uint64_t keptStuds_ = 0;
     StatusDisplay keptDisplay_;
     GameDataTimes savedTimes_;

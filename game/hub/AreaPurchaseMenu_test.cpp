@@ -4,6 +4,7 @@
 #include "game/app/PlayFrameSteps.h"
 #include "game/app/PlayModes.h"
 #include "game/characters/PlayersLevel.h"
+#include "game/controls/GamePadsTestSupport_test.h"
 #include "game/front-end/GameMenus.h"
 #include "game/front-end/HubMenuPages.h"
 #include "game/front-end/MenuInputStep.h"
@@ -56,12 +57,8 @@ protected:
             AreaSave_Entry(a)[7] = 7; // seven of ten collected: 3000 studs
         keep_(gPickupGame.sharedStuds, uint64_t(0));
         keep_(gFrameworkSave, &frameworkSave_);
-        keep_(gHubMenuPageSources);
-        gHubMenuPageSources.playerPad = [](int32_t player) -> const RyPadRecord* {
-            return sPads_ && sPads_[player].connected ? &sPads_[player] : nullptr;
-        };
-        sPads_ = pads_;
-        pads_[0].connected = 1;
+        players_.Join(0);
+        players_.Character(0).typeId = 9;
         keep_(gHub.triggers[kHubTriggerPurchase], HubTriggerLatch{});
         keep_(gStatusDisplay.counterFlash, 0.0f);
         keep_(gPlayerSnapshot);
@@ -81,15 +78,14 @@ protected:
     void TearDown() override
     {
         gAreaPurchase = AreaPurchaseState{};
-        sPads_ = nullptr;
         keep_.Restore();
     }
     // The pad's presses of this frame, for player 0 or 1.
-    void Press(int32_t player, uint32_t buttons) { pads_[player].pressed = buttons; }
+    void Press(int32_t player, uint32_t buttons) { players_.Pad(player).pressed = buttons; }
     void Release()
     {
-        for (RyPadRecord& p : pads_)
-            p.pressed = 0;
+        for (int32_t p = 0; p < 2; ++p)
+            players_.Pad(p).pressed = 0;
     }
     int32_t Voices(const char* name) const { return sounds_.Voices(name); }
     uint32_t TopMenu() const
@@ -98,10 +94,12 @@ protected:
         return top && top->menuIndex < gMenuSystem.count ? uint32_t(gMenuSystem.registrations[top->menuIndex].id)
                                                          : 0xFFFFFFFFu;
     }
-    // The snapshot was taken (no players: every slot recorded empty) and the hint let go.
+    // The snapshot was taken (the first player's character, the second slot empty) and the hint let go.
     void ExpectSnapshotAndHintDismissed()
     {
-        EXPECT_EQ(gPlayerSnapshot.types[0], 0xFFFF) << "the players' characters recorded";
+        EXPECT_EQ(gPlayerSnapshot.types[0], 9) << "the players' characters recorded";
+        EXPECT_EQ(gPlayerSnapshot.active[0], 1);
+        EXPECT_EQ(gPlayerSnapshot.types[1], 0xFFFF);
         EXPECT_FLOAT_EQ(hint_.cooldown, 0.0f) << "the hint dismissed";
     }
     uint32_t AreaFlagWord(int32_t area) const
@@ -110,12 +108,11 @@ protected:
         return uint32_t(e[8]) | uint32_t(e[9]) << 8 | uint32_t(e[10]) << 16 | uint32_t(e[11]) << 24;
     }
 
-    static inline RyPadRecord* sPads_ = nullptr;
     ScopedSaveData save_;
     ry::test::SoundScope sounds_{{"sfxnone", "sfx70", "sfx278", "JMagicPush", "Shop_NotEnufMuny"}};
     ry::test::KeptGlobals keep_;
     AreaRecord areas_[5];
-    RyPadRecord pads_[2] = {};
+    MenuPlayers players_; // the first player has a pad
     FrameworkSave frameworkSave_;
     HintRecord hint_{};
 };
@@ -144,7 +141,7 @@ TEST_F(AreaPurchaseMenuTest, BrowsingSkipsAreasNotForSaleWrapsAndWaitsForTheSlid
 
 TEST_F(AreaPurchaseMenuTest, OppositeStepsOfTheTwoPlayersCancelAndBothDirectionsOfOneGiveNone)
 {
-    pads_[1].connected = 1;
+    players_.Join(1);
     Press(0, RY_PAD_RIGHT);
     Press(1, RY_PAD_LEFT);
     AreaPurchase_UpdateBrowse();
@@ -154,7 +151,7 @@ TEST_F(AreaPurchaseMenuTest, OppositeStepsOfTheTwoPlayersCancelAndBothDirections
     AreaPurchase_UpdateBrowse();
     EXPECT_EQ(gAreaPurchase.browseIndex, 0);
     Release();
-    pads_[1].connected = 0; // an absent player's presses count for nothing
+    players_.Leave(1); // an absent player's presses count for nothing
     Press(1, RY_PAD_LEFT);
     AreaPurchase_UpdateBrowse();
     EXPECT_EQ(gAreaPurchase.browseIndex, 0);
@@ -289,12 +286,10 @@ TEST(AreaPurchaseMenuAreas, TheScreenBrowsesTheAreaTableAndBuysWithTheStudTotal)
 // latches its trigger.
 TEST(AreaPurchaseMenuPads, ThePlayersPadsBrowseAnswerAndCloseTheScreen)
 {
-    const HubMenuPageSources savedSources = gHubMenuPageSources;
     const HubTriggerLatch savedLatch = gHub.triggers[kHubTriggerPurchase];
     const uint64_t savedStuds = gPickupGame.sharedStuds;
-    static RyPadRecord pad;
-    pad = RyPadRecord{};
-    gHubMenuPageSources.playerPad = [](int32_t player) -> const RyPadRecord* { return player == 0 ? &pad : nullptr; };
+    MenuPlayers players;
+    RyPadRecord& pad = players.Join(0);
     AreaRecord areas[4];
     for (AreaRecord& a : areas)
         a.flags = 0;
@@ -333,7 +328,6 @@ TEST(AreaPurchaseMenuPads, ThePlayersPadsBrowseAnswerAndCloseTheScreen)
 
     StateRecordTable_Reset();
     gHub.triggers[kHubTriggerPurchase] = savedLatch;
-    gHubMenuPageSources = savedSources;
     gPickupGame.sharedStuds = savedStuds;
     gAreaPurchase = AreaPurchaseState{};
     gAreas = nullptr;

@@ -38,6 +38,7 @@
 
 #include "game/sound/GameSoundsScope_test.h"
 
+#include "game/controls/GamePadsTestSupport_test.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -368,7 +369,6 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
 {
     const auto savedSystem = std::make_unique<MenuSystem>(gMenuSystem);
     const MenuInputState savedInput = gMenuInput;
-    const HubMenuPageSources savedSources = gHubMenuPageSources;
     const float savedFrameTime = Game_FrameTime;
     const HubState savedHub = gHub;
     LevelRecord* const savedLevels = gLevels;
@@ -397,17 +397,17 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     AreaSaves_SetSource(&kSaves);
     gHub.selectedLevel = 2;
 
-    static RyPadRecord pad;
-    pad = RyPadRecord{};
-    gHubMenuPageSources.playerPad = [](int32_t player) -> const RyPadRecord* { return player == 0 ? &pad : nullptr; };
     Game_FrameTime = 0.1f;
     gMenuInput = MenuInputState{};
     SetSlot(0, kMage);
     Absent(1);
+    PlayerPadFor playerPad; // the first player's character reads its pad
+    playerPad.Give(&slots_[0]);
+    RyPadRecord& pad = playerPad.record;
 
     GameMenus_Register();
     StateRecordTable_Reset();
-    const auto frame = [](uint32_t pressed) {
+    const auto frame = [&pad](uint32_t pressed) {
         pad.pressed = pressed;
         gMenuInput.active = 1;
         MenuStack_UpdateInput(0, 0, 0, 0, 0.1f, kMenuAcceptMask, kMenuBackMask, 2048, 256);
@@ -439,7 +439,6 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     AreaSaves_SetSource(nullptr);
     gMenuSystem = *savedSystem;
     gMenuInput = savedInput;
-    gHubMenuPageSources = savedSources;
     Game_FrameTime = savedFrameTime;
     gHub = savedHub;
     gHubMenuOptions = HubMenuOptions{};

@@ -66,7 +66,7 @@ bool Hidden() { return gMenuText.hideText != 0; }
 bool Covered() { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; }
 bool Present(int32_t player)
 {
-    return gHubMenuPageSources.playerPad && gHubMenuPageSources.playerPad(player) != nullptr;
+    return HubMenuPages_PlayerPad(player) != nullptr;
 }
 // 0 to 1: the menu system's title fade.
 float SinceMove() { return gMenuInput.fade; }

@@ -38,6 +38,7 @@
 #include "gameapi/framework/MenuStack.h"
 #include "game/hub/CollectionGrid.h"
 
+#include "game/controls/GamePadsTestSupport_test.h"
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -58,8 +59,6 @@ struct Printed {
 };
 
 std::vector<Printed> gPrinted;
-bool gPresent[2] = {true, false};
-RyPadRecord gPads[2];
 
 // A covering transition: the screen fade's level, as the menus' own query reads it too.
 void SetCovered(bool covered)
@@ -119,7 +118,6 @@ protected:
         savedFade_ = gScreenFadeTable;
         savedFreeze_ = gFreezeFade;
         savedInput_ = gMenuInput;
-        savedPages_ = gHubMenuPageSources;
         savedSlots_[0] = PlayerSlots[0], savedSlots_[1] = PlayerSlots[1];
         savedLevels_ = gLevels, savedLevelCount_ = gLevelCount;
         gPrinted.clear(), prompts_.runs().clear();
@@ -128,17 +126,14 @@ protected:
         ScreenFade_RegisterKinds(&gScreenFadeTable);
         ScreenFade_StartKind(6, 1, 0.0f);
         SetCovered(false);
-        gPresent[0] = true, gPresent[1] = false;
         gTutorialStep = 0;
         gFreezeFade = 0.0f;
         gMenuInput.fade = 1.0f;
-        // The pads are the one part the test stands in for: a present player has one.
-        gHubMenuPageSources.playerPad = [](int32_t p) -> const RyPadRecord* {
-            return p >= 0 && p < 2 && gPresent[p] ? &gPads[p] : nullptr;
-        };
-        // The players' slots hold characters of types 11 and 12.
+        // The players' slots hold characters of types 11 and 12; the first one's reads a pad, so
+        // only that player is present.
         slotCharacters_[0].typeId = 11, slotCharacters_[1].typeId = 12;
         PlayerSlots[0] = &slotCharacters_[0], PlayerSlots[1] = &slotCharacters_[1];
+        Present(0);
         // The door's two destinations.
         std::snprintf(doorLevels_[0].name, sizeof doorLevels_[0].name, "%s", "First Door");
         std::snprintf(doorLevels_[1].name, sizeof doorLevels_[1].name, "%s", "Second Door");
@@ -186,7 +181,6 @@ protected:
         gScreenFadeTable = savedFade_;
         gFreezeFade = savedFreeze_;
         gMenuInput = savedInput_;
-        gHubMenuPageSources = savedPages_;
         PlayerSlots[0] = savedSlots_[0], PlayerSlots[1] = savedSlots_[1];
         gLevels = savedLevels_, gLevelCount = savedLevelCount_;
         gHubMenuOptions = HubMenuOptions{};
@@ -266,8 +260,9 @@ protected:
     ScreenFadeTable savedFade_;
     float savedFreeze_ = 0.0f;
     MenuInputState savedInput_;
-    HubMenuPageSources savedPages_{};
     CharacterInstance slotCharacters_[2];
+    PlayerPadFor pads_[2];
+    void Present(int32_t player) { pads_[player].Give(&slotCharacters_[player]); }
     CharacterInstance* savedSlots_[2] = {};
     LevelRecord doorLevels_[2];
     LevelRecord* savedLevels_ = nullptr;
@@ -403,7 +398,7 @@ TEST_F(HubMenuDrawTest, TheBuilderDoorNumbersItsTutorialAndGivesThePlayerTwoNoBa
     EXPECT_EQ(PromptWords(false), (std::vector<std::string>{"Select", "Back", "Selecting"}));
     // With the second player present, the second strip has no back prompt.
     prompts_.runs().clear();
-    gPresent[1] = true;
+    Present(1);
     BuilderDoor_Draw();
     EXPECT_EQ(PromptWords(false), (std::vector<std::string>{"Select", "Back", "Selecting"}));
     EXPECT_EQ(PromptWords(true), (std::vector<std::string>{"Select", "Selecting"}));

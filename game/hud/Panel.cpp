@@ -47,7 +47,8 @@ void RealPrintBox(const char* text, float x, float y, float z, float hs, float v
 {
     GUIText_PrintBox(text, x, y, z, hs, vs, ts, flags, r, g, b, width, lines, nullptr, false, alpha, false);
 }
-int32_t RealPadConnected(int32_t player) { return RyPadGetSlot(static_cast<uint32_t>(player), 0) >= 0; }
+// The player's port has a connected pad.
+bool PadConnected(int32_t player) { return RyPadGetSlot(static_cast<uint32_t>(player), 0) >= 0; }
 float CoverLevel() { return ScreenFade_GetLevel(&gScreenFadeTable); }
 const char* Text(int32_t id)
 {
@@ -78,7 +79,6 @@ void Panel_ResetServices()
     PanelServices s;
     s.printAlpha = GUIText_PrintAlpha;
     s.printBox = RealPrintBox;
-    s.padConnected = RealPadConnected;
     // The hearts and the bar's segments are the current world's loaded things.
     s.specialValid = [](int32_t special) { return int32_t(Game_ThingLoaded(nullptr, special)); };
     s.drawSpecial = [](int32_t special, float x, float y, float z, float scale, float alpha) {
@@ -297,7 +297,7 @@ void DrawPromptColumn(int32_t player, const PanelPrompts& p, int32_t blinkArg)
     const uint32_t textAlign = kTop | (player == 0 ? kLeft : kRight);
     const bool blinking = blinkArg && gGameHud.blink;
     const float glyphScale = 0.5f + 0.05f * GameTimers_Wave(gGameTimers.hud.fraction);
-    const bool separate = gPanelServices.padConnected && gPanelServices.padConnected(player);
+    const bool separate = PadConnected(player);
 
     struct Line {
         int32_t id;

@@ -89,7 +89,6 @@ struct PanelServices {
     // Draws a special object of the loaded level at a point with a scale.
     void (*drawSpecial)(int32_t special, float x, float y, float z, float scale, float alpha) = nullptr;
     int32_t (*specialValid)(int32_t special) = nullptr;
-    int32_t (*padConnected)(int32_t player) = nullptr;
 };
 extern PanelServices gPanelServices;
 // The heart counts and switches the panel reads of a character.

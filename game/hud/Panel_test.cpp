@@ -14,9 +14,11 @@
 #include "game/transitions/ScreenFade.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/rypad.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +40,6 @@ struct Heart {
 struct Recorder {
     std::vector<Printed> printed;
     std::vector<Heart> hearts;
-    int32_t pad = 1;
 };
 Recorder* rec;
 
@@ -77,6 +78,9 @@ struct PanelTest : ::testing::Test {
     {
         rec = &r;
         GameTimers_Reset();
+        std::copy(RyPadPorts, RyPadPorts + 2, savedPorts_);
+        std::copy(RyPadRecords, RyPadRecords + 2, savedPads_);
+        Pads(true);
         PanelServices s;
         s.printAlpha = [](const char* t, float x, float y, float, float hs, float, float, uint32_t f, uint8_t cr,
                           uint8_t cg, uint8_t cb, uint8_t a) {
@@ -89,7 +93,6 @@ struct PanelTest : ::testing::Test {
         s.drawSpecial = [](int32_t sp, float x, float y, float z, float sc, float a) {
             rec->hearts.push_back({sp, x, y, z, sc, a});
         };
-        s.padConnected = [](int32_t) { return rec->pad; };
         gPanelServices = s;
         savedFade_ = gScreenFadeCurrent;
         gScreenFadeCurrent = &fade_;
@@ -110,12 +113,24 @@ struct PanelTest : ::testing::Test {
     void TearDown() override
     {
         Panel_ResetServices();
+        std::copy(savedPorts_, savedPorts_ + 2, RyPadPorts);
+        std::copy(savedPads_, savedPads_ + 2, RyPadRecords);
         gScreenFadeCurrent = savedFade_;
         gKuboapiText.table = savedText_, gKuboapiText.count = savedTextCount_;
         gPanelLayout = savedLayout;
         GameTimers_Reset();
         rec = nullptr;
     }
+    // The two players' ports feed pads 0 and 1, connected or not.
+    static void Pads(bool connected)
+    {
+        for (int32_t i = 0; i < 2; ++i) {
+            RyPadPorts[i] = RyPadPort{i, 1, 1};
+            RyPadRecords[i].connected = connected ? 1 : 0;
+        }
+    }
+    RyPadPort savedPorts_[2];
+    RyPadRecord savedPads_[2];
     std::vector<float> PromptYs() const
     {
         std::vector<float> ys;
@@ -277,7 +292,7 @@ TEST_F(PanelTest, PromptColumnsStackFromTheirCount)
 
     // Without a pad each line is one box of text and glyph.
     r.printed.clear();
-    r.pad = 0;
+    Pads(false);
     Panel_DrawButtonPrompts(players, 0);
     ASSERT_EQ(r.printed.size(), 1u);
     EXPECT_EQ(r.printed[0].text, "Accept ~0[[accept]]");

@@ -418,7 +418,7 @@ void GuideManager::Update(float dt, WorldInfo* world)
     PlanRoute(world);
     PollNavQuery(world, dt);
     uint32_t pressed = 0, status = 0;
-    if (gGuideMarkerServices.pad && gGuideMarkerServices.pad(&pressed, &status))
+    if (GuideMarker_FirstPad(&pressed, &status))
         GuideManager_DebugInput(pressed, status);
     const bool hasGuide = current_ && current_->guideCharacter;
     GuideMarker_Animate(&marker, dt, route_.count > 0, hasGuide || guideDoor_);

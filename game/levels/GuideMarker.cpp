@@ -47,8 +47,18 @@ void PrintQuick(float x, float y, float scale, uint32_t colour, const char* text
 // A debug line in the world, colour 0xAARRGGBB.
 void DrawLine(const float* a, const float* b, uint32_t colour) { RyDrawLine3D(a[0], a[1], a[2], b[0], b[1], b[2], colour); }
 
-// The first player's engine pad: its newly pressed buttons and its status flags.
-bool FirstPad(uint32_t* pressed, uint32_t* status)
+GuideMarkerServices Defaults()
+{
+    GuideMarkerServices s;
+    s.print = PrintQuick;
+    return s;
+}
+
+} // namespace
+
+GuideMarkerServices gGuideMarkerServices = Defaults();
+
+bool GuideMarker_FirstPad(uint32_t* pressed, uint32_t* status)
 {
     const RyPadRecord* r = gGamePads ? gGamePads[0].engineRecord : nullptr;
     if (!r)
@@ -57,18 +67,6 @@ bool FirstPad(uint32_t* pressed, uint32_t* status)
     *status = r->flags;
     return true;
 }
-
-GuideMarkerServices Defaults()
-{
-    GuideMarkerServices s;
-    s.print = PrintQuick;
-    s.pad = FirstPad;
-    return s;
-}
-
-} // namespace
-
-GuideMarkerServices gGuideMarkerServices = Defaults();
 uint8_t gGuideDebugPage = 0;
 uint8_t gGuideRenderSparkle = 1;
 float gGuideDebugColumnOffset = 0.0f;

@@ -43,14 +43,15 @@ struct GuideMarkerServices {
     void (*emitSparkle)(int32_t count) = nullptr;
     // One line of the debug page in 640 x 224 screen units, colour 0xAARRGGBB.
     void (*print)(float x, float y, float scale, uint32_t colour, const char* text) = nullptr;
-    // The first player's newly pressed buttons and pad status; false without a pad.
-    bool (*pad)(uint32_t* pressed, uint32_t* status) = nullptr;
     // The marker model at a matrix, faded by alpha.
     void (*drawMarker)(const float* matrix, float alpha) = nullptr;
     // The sparkle model, under the sparkle camera, with the marker's phases.
     void (*drawSparkle)(const GuideMarker* marker) = nullptr;
 };
 extern GuideMarkerServices gGuideMarkerServices;
+// The first player's newly pressed buttons and pad status, from the first pad
+// slot's engine record; false without one.
+bool GuideMarker_FirstPad(uint32_t* pressed, uint32_t* status);
 
 // One frame: active while the marker has something to point at; shown while
 // the guide character (or the guide door) is.

@@ -738,16 +738,24 @@ TEST_F(GuideTest, TheFrameAnimatesTheMarkerAndThePadTogglesTheDebugPage)
     AddGuide("Potions", "potionsDoor", "Y1Library", 1);
     StartLevel(2);
     const GuideMarkerServices saved = gGuideMarkerServices;
-    static uint32_t sPressed = 0;
     static int32_t sLines = 0;
     sLines = 0;
-    gGuideMarkerServices.pad = [](uint32_t* pressed, uint32_t* status) {
-        *pressed = sPressed;
-        *status = 0x4;
-        sPressed = 0;
-        return true;
-    };
     gGuideMarkerServices.print = [](float, float, float, uint32_t, const char*) { ++sLines; };
+    // The first pad slot reads the engine's pad record, the debug page's input.
+    GamePadState pads[kGamePadSlots]{};
+    struct PadsBack {
+        GamePadState* kept;
+        ~PadsBack() { gGamePads = kept; }
+    } padsBack{gGamePads};
+    RyPadRecord record{};
+    record.flags = 0x4;
+    pads[0].engineRecord = &record;
+    gGamePads = pads;
+    const auto press = [&](uint32_t buttons) {
+        record.pressed = buttons;
+        guide_.Update(0.05f, &world_);
+        record.pressed = 0;
+    };
     for (int32_t i = 0; i < 30; ++i)
         guide_.Update(0.05f, &world_);
     ASSERT_NE(guide_.CurrentTask()->guideCharacter, nullptr);
@@ -755,14 +763,12 @@ TEST_F(GuideTest, TheFrameAnimatesTheMarkerAndThePadTogglesTheDebugPage)
     EXPECT_EQ(guide_.marker.lightOn, 1);
     guide_.Draw(&world_);
     EXPECT_EQ(sLines, 0) << "the debug page is off";
-    sPressed = 0x1000 | 0x2000;
-    guide_.Update(0.05f, &world_);
+    press(0x1000 | 0x2000);
     EXPECT_EQ(gGuideDebugPage, 1);
     EXPECT_EQ(gGuideDebugColumnOffset, 75.0f);
     guide_.Draw(&world_);
     EXPECT_GT(sLines, 0);
-    sPressed = 0x1000 | 0x8000;
-    guide_.Update(0.05f, &world_);
+    press(0x1000 | 0x8000);
     EXPECT_EQ(gGuideDebugPage, 0);
     EXPECT_EQ(gGuideDebugColumnOffset, 0.0f);
     StartLevel(2);

@@ -839,14 +839,12 @@ TEST_F(GameCoreTest, AVirtualControllersStickAndStartReachTheGamePadAndThePause)
     gCurrentWorld = &world;
     gCurrentAreaIndex = -1;
     gPlayFrame.runClock = 1.0f;
-    const PadPlayerServices savedPadPlayers = gPadPlayerServices;
     // Everything back however the test ends.
     struct Restore {
         std::function<void()> run;
         ~Restore() { run(); }
     } restore{[&] {
         SDL_JoystickSetVirtualButton(pad->joystick, 3, 0);
-        gPadPlayerServices = savedPadPlayers;
         gPlayerTable = savedTable;
         gPlayerCount = savedCount;
         PlayerSlots[0] = savedSlot;

@@ -1,5 +1,6 @@
 #include "game/shop/Shop.h"
 
+#include "game/app/PlayModes.h"
 #include "game/camera/GameCamera.h"
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/hud/KuboapiText.h"
@@ -19,7 +20,6 @@
 
 #include <new>
 
-ShopServices gShopServices = ShopServices_Defaults();
 ShopShared gShopShared;
 
 namespace {
@@ -49,8 +49,7 @@ void DrawStudTotal() { Pickups_DrawStudCounter(Progress_StudTotal(), 0.79f, 0.75
 // The shop menu is up and no play mode runs: the forwarding operations act.
 bool ShopInFront()
 {
-    const ShopServices& s = gShopServices;
-    return MenuOnTop() == kShopMenuId && !(s.playModeFlags && s.playModeFlags());
+    return MenuOnTop() == kShopMenuId && Game_IsPlainPlay();
 }
 
 void Play(int32_t sound) { GameSfx_Play(sound, nullptr, 0); }
@@ -115,13 +114,6 @@ void Shop_PrintCentred(const char* text, float x, float y, float size, float spa
     const float alpha = opacity < 0.0f ? 0.0f : opacity > 255.0f ? 255.0f : opacity;
     GUIText_PrintBoxEx(text, x, y, 0.0f, size, size, 1.0f, 0, Red(colour), Green(colour), Blue(colour), spacing,
                        kGUITextBoxLines, nullptr, false, static_cast<uint8_t>(alpha), -1, 0, true);
-}
-
-ShopServices ShopServices_Defaults()
-{
-    ShopServices s;
-    s.createCategory = ShopCategory_CreateBuilt;
-    return s;
 }
 
 // ---- categories ------------------------------------------------------------
@@ -260,11 +252,10 @@ void Shop_Create(Shop* shop, ShopSpecialEntry* specials, int32_t count, WorldInf
     gShopShared.goldBrickCarouselOff = nullptr;
     static const int32_t kOrder[] = {kShopSlotExtras, kShopSlotClips,  kShopSlotCharacters,
                                      kShopSlotSpells, kShopSlotCodes, kShopSlotGoldBricks};
-    const ShopServices& s = gShopServices;
     for (int32_t slot : kOrder)
-        shop->slots[slot] = s.createCategory ? s.createCategory(slot, specials, count, world) : nullptr;
-    if (HasLevelSelectDisplay() && s.createCategory)
-        shop->slots[kShopSlotLevelSelect] = s.createCategory(kShopSlotLevelSelect, specials, count, world);
+        shop->slots[slot] = ShopCategory_CreateBuilt(slot, specials, count, world);
+    if (HasLevelSelectDisplay())
+        shop->slots[kShopSlotLevelSelect] = ShopCategory_CreateBuilt(kShopSlotLevelSelect, specials, count, world);
     shop->slotCount = kShopSlots;
     shop->current = nullptr;
 }

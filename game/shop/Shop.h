@@ -133,18 +133,9 @@ struct Shop : ShopHeapObject {
     uint32_t bought = 0;
 };
 
-// What the shop reaches outside itself; null hooks are skipped or answer 0.
-struct ShopServices {
-    int32_t (*playModeFlags)() = nullptr; // either game-wide play-mode flag set
-    // Category factories by slot (the derived categories register theirs).
-    ShopCategoryBase* (*createCategory)(int32_t slot, ShopSpecialEntry* specials, int32_t count,
-                                        WorldInfo* world) = nullptr;
-};
-extern ShopServices gShopServices;
 // Centred text of the GUI text box, the spacing its box width (0: the box's default);
 // opacity 128 is opaque; colours packed red in the lowest byte.
 void Shop_PrintCentred(const char* text, float x, float y, float size, float spacing, float opacity, uint32_t colour);
-ShopServices ShopServices_Defaults();
 
 // The shop state the categories share.
 struct ShopShared {

@@ -33,7 +33,6 @@ protected:
     game::test::ShopSounds shopSounds_;
     void SetUp() override
     {
-        savedShop_ = gShopServices;
         savedTimes_ = gGameDataTimes;
         savedCodes_ = gEnteredCodes;
         savedRules_ = gShopRules;
@@ -48,9 +47,7 @@ protected:
         gGameCamDefault = &camera_; // the game camera an accepted code jolts
         savedStuds_ = gPickupGame.sharedStuds;
         gPickupGame.sharedStuds = kStuds;
-        ShopServices s;
         ASSERT_TRUE(shopSounds_.ok()); // the shop plays the game's real sounds
-        gShopServices = s;
         // The game's entered codes answer the check; no code is known yet.
         gRuleSlots.checkEnteredCode = ExtrasCode_Check;
         gEnteredCodes = EnteredCodeState{};
@@ -72,7 +69,6 @@ protected:
     }
     void TearDown() override
     {
-        gShopServices = savedShop_;
         gGameCamDefault = savedCamera_;
         gPickupGame.sharedStuds = savedStuds_;
         gGameDataTimes = savedTimes_;
@@ -116,7 +112,6 @@ protected:
     static constexpr uint64_t kStuds = 7;
 
 private:
-    ShopServices savedShop_;
     uint64_t savedStuds_ = 0;
     GameDataTimes savedTimes_;
     EnteredCodeState savedCodes_;

@@ -52,7 +52,6 @@ protected:
     void SetUp() override
     {
         std::memcpy(savedEntries_, gLevelMapEntries, sizeof savedEntries_);
-        savedShop_ = gShopServices;
         savedFade_ = gScreenFadeCurrent;
         gScreenFadeCurrent = nullptr;
         savedMap_ = gLevelMapServices;
@@ -63,9 +62,7 @@ protected:
         gLog = Log{};
         savedCamera_ = gGameCamDefault;
         gGameCamDefault = &camera_; // the game camera a refusal jolts
-        ShopServices s;
         ASSERT_TRUE(shopSounds_.ok()); // the shop plays the game's real sounds
-        gShopServices = s;
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.1f;
         gLevelMapServices = LevelMapServices{};
@@ -116,7 +113,6 @@ protected:
             board_->~InteractiveDisplay();
         theInteractiveDisplayManager.Reset();
         std::memcpy(gLevelMapEntries, savedEntries_, sizeof savedEntries_);
-        gShopServices = savedShop_;
         gGameDataTimes = savedTimes_;
         gScreenFadeCurrent = savedFade_;
         gLevelMapServices = savedMap_;
@@ -152,7 +148,6 @@ protected:
 
 private:
     LevelMapEntry savedEntries_[kLevelMapEntries];
-    ShopServices savedShop_;
     GameDataTimes savedTimes_;
     FadeBase* savedFade_ = nullptr;
     LevelMapServices savedMap_{};

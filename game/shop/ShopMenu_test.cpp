@@ -48,7 +48,6 @@ protected:
     void SetUp() override
     {
         savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
-        savedShop_ = gShopServices;
         gSave = SaveRecord{};
         // The studs are the game's shared total; the counter's flash the status display's.
         keptStuds_ = gPickupGame.sharedStuds;
@@ -56,9 +55,7 @@ protected:
         gPickupGame.sharedStuds = 0;
         gStatusDisplay.counterFlash = 0.0f;
         gLeaves = 0;
-        ShopServices s = ShopServices_Defaults(); // the menu on top, the built categories
         ASSERT_TRUE(shopSounds_.ok()); // the shop plays the game's real sounds
-        gShopServices = s;
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.0f; // the counters hold still
 
@@ -83,7 +80,6 @@ protected:
             c = nullptr;
         }
         gShop = Shop{};
-        gShopServices = savedShop_;
         gGameDataTimes = savedTimes_;
         gShopShared = ShopShared{};
         gMenuSystem = *savedMenus_;
@@ -101,7 +97,6 @@ protected:
 
 private:
     std::unique_ptr<MenuSystem> savedMenus_;
-    ShopServices savedShop_;
     GameDataTimes savedTimes_;
     uint64_t keptStuds_ = 0;
     StatusDisplay keptDisplay_;

@@ -28,7 +28,6 @@ protected:
     game::test::ShopSounds shopSounds_;
     void SetUp() override
     {
-        savedShop_ = gShopServices;
         savedRules_ = gShopRules;
         gSales = SalesLog{};
         // The studs are the game's shared total; the counter's flash the status display's.
@@ -45,9 +44,7 @@ protected:
         texts_[kShopTextLocked] = "LOCKED";
         gKuboapiText.table = texts_;
         gKuboapiText.count = int32_t(std::size(texts_));
-        ShopServices s;
         ASSERT_TRUE(shopSounds_.ok()); // the shop plays the game's real sounds
-        gShopServices = s;
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.0f; // the counters hold still
         gShopRules.boughtSpells = mask_;
@@ -60,7 +57,6 @@ protected:
         gStatusDisplay = keptDisplay_;
         gKuboapiText.table = keptTable_;
         gKuboapiText.count = keptTextCount_;
-        gShopServices = savedShop_;
         gGameDataTimes = savedTimes_;
         gShopRules = savedRules_;
         gShopShared = ShopShared{};
@@ -73,7 +69,6 @@ protected:
     ScopedSaveData save_;
 
 private:
-    ShopServices savedShop_;
     GameDataTimes savedTimes_;
     ShopRules savedRules_;
     uint64_t keptStuds_ = 0;
@@ -196,7 +191,6 @@ TEST_F(ShopSalesTest, PurchasesPayFromTheStudTotalAndAreKeptInTheSaveBlock)
     std::vector<uint8_t> region(kSaveDataBytes + 32, 0);
     uint8_t* cursor = region.data();
     ASSERT_TRUE(SaveData_Allocate(&cursor, region.data() + region.size()));
-    gShopServices = ShopServices_Defaults();
     gPickupGame.sharedStuds = 150000;
     gStatusDisplay.counterFlash = 0.0f;
 

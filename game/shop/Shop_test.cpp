@@ -1,4 +1,5 @@
 #include "game/shop/Shop.h"
+#include "game/app/PlayModes.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePadsTestSupport_test.h"
 
@@ -13,6 +14,9 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/hub/HubLevels.h"
 #include "game/levels/GameWorld.h"
+#include "game/shop/ShopCodes.h"
+#include "game/shop/ShopLevelSelect.h"
+#include "game/shop/ShopSales.h"
 #include "game/shop/ShopSoundsTestSupport_test.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
@@ -28,8 +32,6 @@ struct ShopLog {
     std::vector<std::string> texts;
     std::vector<uint32_t> colours;
     std::vector<uint32_t> prices;
-    int32_t created = 0;
-    int32_t playMode = 0;
 };
 ShopLog gLog;
 
@@ -73,9 +75,25 @@ protected:
     int32_t PadTaps() const { return rumble_.RestsFor(&player_.pad.record, 2); }
 
     game::test::ShopSounds shopSounds_;
+    // The shop forwards to its current counter: a recording one takes the slot of the built one.
+    static TestCategory* Place(Shop* shop, int32_t slot)
+    {
+        delete shop->slots[slot];
+        auto* c = new TestCategory("Counter");
+        shop->slots[slot] = c;
+        return c;
+    }
+    static int32_t Made(const Shop* shop)
+    {
+        int32_t n = 0;
+        for (const ShopCategoryBase* c : shop->slots)
+            n += c != nullptr;
+        return n;
+    }
     void SetUp() override
     {
-        saved_ = gShopServices;
+        keptPlay_ = gPlayState;
+        gPlayState.freePlay = gPlayState.challengeMode = 0;
         gLog = ShopLog{};
         savedCamera_ = gGameCamDefault;
         gGameCamDefault = &camera_; // the game camera the shop glides and jolts
@@ -86,14 +104,7 @@ protected:
         keptDisplay_ = gStatusDisplay;
         gPickupGame.sharedStuds = 0;
         gStatusDisplay.counterFlash = 0.0f;
-        ShopServices s;
-        s.playModeFlags = [] { return gLog.playMode; };
         ASSERT_TRUE(shopSounds_.ok()); // the shop plays the game's real sounds
-        s.createCategory = [](int32_t slot, ShopSpecialEntry*, int32_t, WorldInfo*) -> ShopCategoryBase* {
-            ++gLog.created;
-            return new TestCategory(slot == kShopSlotLevelSelect ? "Level Select" : "Counter");
-        };
-        gShopServices = s;
         pages_.Open({int32_t(kShopMenuId)}); // the shop menu on top of the game's menu stack
         // The game text table: its locked word, placeholders elsewhere.
         keptTable_ = gKuboapiText.table;
@@ -109,7 +120,7 @@ protected:
     void TearDown() override
     {
         Shop_Destroy(&world);
-        gShopServices = saved_;
+        gPlayState = keptPlay_;
         gGameCamDefault = savedCamera_;
         gPickupGame.sharedStuds = keptStuds_;
         gStatusDisplay = keptDisplay_;
@@ -124,7 +135,7 @@ protected:
     game::test::PageStack pages_{0, 16, int32_t(kShopMenuId)}; // the game's menu stack
 
 private:
-    ShopServices saved_;
+    PlayState keptPlay_;
     uint64_t keptStuds_ = 0;
     StatusDisplay keptDisplay_;
     const char* texts_[kShopTextLocked + 1] = {};
@@ -139,7 +150,14 @@ TEST_F(ShopTest, WithoutALevelSelectDisplaySlotSevenIsEmptyAsAreZeroAndSix)
     Shop* first = world.shop;
     Shop_CreateForLevel(&world, nullptr, 0); // a second call keeps the shop
     EXPECT_EQ(world.shop, first);
-    EXPECT_EQ(gLog.created, 6);
+    EXPECT_EQ(Made(world.shop), 6);
+    // Each slot holds the game's own counter of its kind.
+    EXPECT_NE(dynamic_cast<ShopCategory_Extras*>(world.shop->slots[kShopSlotExtras]), nullptr);
+    EXPECT_NE(dynamic_cast<ShopCategory_CutScenesSelect*>(world.shop->slots[kShopSlotClips]), nullptr);
+    EXPECT_NE(dynamic_cast<ShopCategory_Characters*>(world.shop->slots[kShopSlotCharacters]), nullptr);
+    EXPECT_NE(dynamic_cast<ShopCategory_Spells*>(world.shop->slots[kShopSlotSpells]), nullptr);
+    EXPECT_NE(dynamic_cast<ShopCategory_Codes*>(world.shop->slots[kShopSlotCodes]), nullptr);
+    EXPECT_NE(dynamic_cast<ShopCategory_GoldBricks*>(world.shop->slots[kShopSlotGoldBricks]), nullptr);
     EXPECT_EQ(world.shop->slotCount, kShopSlots);
     for (int32_t n : {0, 6, 7, 9, -1}) {
         EXPECT_EQ(Shop_SelectCategory(world.shop, n), 0) << n;
@@ -154,10 +172,13 @@ TEST_F(ShopTest, WithoutALevelSelectDisplaySlotSevenIsEmptyAsAreZeroAndSix)
     const LevelSelectBoard board;
     ASSERT_TRUE(board.ok());
     Shop_CreateForLevel(&world, nullptr, 0);
-    EXPECT_EQ(gLog.created, 6 + 7);
+    EXPECT_EQ(Made(world.shop), 7);
+    EXPECT_NE(dynamic_cast<ShopCategory_LevelSelectMap*>(world.shop->slots[kShopSlotLevelSelect]), nullptr);
     EXPECT_EQ(Shop_SelectCategory(world.shop, 7), 1);
     EXPECT_EQ(Shop_IsLevelSelect(world.shop), 1);
-    EXPECT_EQ(Shop_IsBrowsing(world.shop), 1);
+    EXPECT_EQ(Shop_IsBrowsing(world.shop), 0) << "the level select sells nothing: no stud counter";
+    ASSERT_EQ(Shop_SelectCategory(world.shop, kShopSlotGoldBricks), 1);
+    EXPECT_EQ(Shop_IsBrowsing(world.shop), 1) << "the gold bricks are for sale";
 
     WorldInfo noShop;
     LevelRecord plain;
@@ -177,7 +198,7 @@ TEST_F(ShopTest, TheShopItsCategoriesAndItemsLiveOnEngineHeapZero)
     const uint32_t allocations = heap->stats.allocationCount;
     Shop_CreateForLevel(&world, nullptr, 0);
     ASSERT_NE(world.shop, nullptr);
-    static_cast<TestCategory*>(world.shop->slots[kShopSlotGoldBricks])->Fill(3);
+    Place(world.shop, kShopSlotGoldBricks)->Fill(3);
     EXPECT_GE(heap->stats.allocationCount - allocations, 1u + 6u + 3u) << "the shop, six counters, three items";
     EXPECT_GT(used(), before + uint32_t(sizeof(Shop)));
     Shop_Destroy(&world);
@@ -277,8 +298,8 @@ TEST_F(ShopTest, TheHudAndCameraActOnlyWhileTheShopMenuIsOnTop)
     gPickupGame.sharedStuds = 12345;
     Shop_CreateForLevel(&world, nullptr, 0);
     Shop* shop = world.shop;
+    TestCategory* c = Place(shop, kShopSlotGoldBricks);
     ASSERT_EQ(Shop_SelectCategory(shop, kShopSlotGoldBricks), 1);
-    auto* c = static_cast<TestCategory*>(shop->current);
     c->Fill(2);
     c->selected->state = kShopItemLocked;
     gShopShared.lockedPulse = 1.5f;
@@ -293,13 +314,18 @@ TEST_F(ShopTest, TheHudAndCameraActOnlyWhileTheShopMenuIsOnTop)
     }
     Menu_ResetStack();
     pages_.Open({int32_t(kShopMenuId)});
-    gLog.playMode = 1;
-    EXPECT_EQ(Shop_UsesShopCamera(shop), 0);
-    Shop_DrawHud(shop);
+    // Free play and a challenge are the game's two play modes: either keeps the shop out.
+    for (int32_t PlayState::*mode : {&PlayState::freePlay, &PlayState::challengeMode}) {
+        gPlayState.*mode = 1;
+        EXPECT_EQ(Shop_UsesShopCamera(shop), 0);
+        Shop_DrawHud(shop);
+        Shop_GetCamera(shop, eye, eye);
+        EXPECT_EQ(Shop_IsBrowsing(shop), 0);
+        gPlayState.*mode = 0;
+    }
     EXPECT_TRUE(printed.Texts().empty()) << "no caption and no stud total";
     EXPECT_FLOAT_EQ(eye[0], 0.0f);
 
-    gLog.playMode = 0;
     EXPECT_EQ(Shop_UsesShopCamera(shop), 1);
     Shop_GetCamera(shop, eye, eye);
     EXPECT_FLOAT_EQ(eye[0], 42.0f);
@@ -335,8 +361,8 @@ TEST_F(ShopTest, OpeningRefreshesTheCurrentCounterAndTheClipViewerMessageFollows
     shop->clipViewerMessage = &message;
     shop->bought = 1;
     gShopShared.levelMapSelection[0] = 5;
+    Place(shop, kShopSlotClips)->Fill(2);
     Shop_SelectCategory(shop, kShopSlotClips);
-    static_cast<TestCategory*>(shop->current)->Fill(2);
     gShopShared.returningFromClip = 1;
     gShopShared.chosenClip = 1;
     Shop_Open(shop);
