@@ -118,7 +118,7 @@ int32_t RandomIndex(int32_t n) { return int32_t(Game_Random() / (0xFFFFu / uint3
 
 bool InView(const float* p, float radius)
 {
-    return gAILocatorSetHooks.outOfView ? !gAILocatorSetHooks.outOfView(p, radius) : false;
+    return !AILocatorSet_OutOfView(p, radius);
 }
 
 // The settings of one CreateCreatures call.

@@ -303,8 +303,6 @@ void InstallCharacterAccess()
         *height = AIGame_GetHeight(c);
         return 1;
     };
-    // The game runs no character's AI itself.
-    b.overrideUpdate = [](AISystem*, AICreature*) { return 0; };
     b.lowObstacle = JumpLowObstacle;
     b.bodyOwner = BodyOwner;
     b.avoidCharacter = AvoidCharacter;
@@ -316,9 +314,6 @@ void InstallCharacterAccess()
     n.nameToCharacter = AIGame_CharacterFromName;
 
     gAILocatorSetHooks.holds = HoldsLocator;
-    gAILocatorSetHooks.outOfView = [](const float* centre, float radius) {
-        return RyViewCullSphere(&ryFrameState.currentCamera, centre, radius, nullptr) != 0 ? 1 : 0;
-    };
 }
 
 } // namespace
