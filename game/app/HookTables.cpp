@@ -605,7 +605,6 @@ const HookTable kHookTables[] = {
     // not given, and no spawner has a trigger area; a creature is then never shut in a crate, a flooded player stays
     // put, and trigger-area spawners run as always-on.
     RY_HOOKS(gCharacterDeadServices),
-    RY_HOOKS(gAIGamePlacement, assignPlayerScript),
     RY_HOOKS(gCharacterDrawServices, testVisible, modelInstance, drawInstance, hasLocator,
              drawGrappleLine, drawObjectAtLocator, drawThing, thingLoaded, drawSpecial, grappleHasRope, drawRing),
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, dependents, loadIcons),
