@@ -556,19 +556,26 @@ TEST_F(AIGameActions, TakeOverRowsDecideWhoTakesOverWhat)
     gCharList = entries_;
 
     // Tagging away from a player-controlled character: untaggable only when control moved.
-    static int32_t tagResult = 0;
-    static CharacterInstance* taggedTo = nullptr;
-    gAIGameTakeOvers.tagTo = [](CharacterInstance*, CharacterInstance* to, int32_t) {
-        taggedTo = to;
-        return tagResult;
-    };
     self->stateFlags |= kCharPlayerControlled;
+    self->playerIndex = 0;
+    car->stateFlags |= kCharPlayerControlled; // another player steers it: the tag is refused
+    car->playerIndex = 1;
     Run("SetTaggable", {"tag_to=Car", "FALSE"}, self);
-    EXPECT_EQ(taggedTo, car);
     EXPECT_FALSE(self->typeBlock.flags3804 & kCharUntaggable) << "the tag-over failed";
-    tagResult = 1;
+    EXPECT_EQ(self->playerIndex, 0);
+    EXPECT_EQ(car->playerIndex, 1);
+    car->stateFlags &= ~kCharPlayerControlled;
+    car->playerIndex = -1;
     Run("SetTaggable", {"tag_to=Car", "FALSE"}, self);
     EXPECT_TRUE(self->typeBlock.flags3804 & kCharUntaggable);
+    EXPECT_EQ(car->playerIndex, 0) << "player 0 steers the car now";
+    EXPECT_TRUE(car->stateFlags & kCharPlayerControlled);
+    EXPECT_FALSE(self->stateFlags & kCharPlayerControlled);
+    // And back, by the tag row.
+    Run("TagCharacter", {"character=Car", "tag_to=Guard"}, self);
+    EXPECT_EQ(self->playerIndex, 0);
+    EXPECT_TRUE(self->stateFlags & kCharPlayerControlled);
+    EXPECT_FALSE(car->stateFlags & kCharPlayerControlled);
     Run("SetTaggable", {}, self);
     EXPECT_FALSE(self->typeBlock.flags3804 & kCharUntaggable);
     self->stateFlags &= ~kCharPlayerControlled;

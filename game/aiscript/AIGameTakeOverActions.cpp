@@ -36,7 +36,6 @@ AIGameTakeOverServices AIGameTakeOvers_Defaults()
     AIGameTakeOverServices s;
     s.begin = TakeOver_Begin;
     s.release = [](CharacterInstance* c, int32_t, int32_t) { TakeOver_Release(c, nullptr); };
-    s.tagTo = [](CharacterInstance* from, CharacterInstance* to, int32_t) { return AIGame_TagTo(from, to); };
     return s;
 }
 AIGameTakeOverServices gAIGameTakeOvers = AIGameTakeOvers_Defaults();
@@ -318,7 +317,7 @@ int32_t AIAct_SetTaggable(RY_AIACT_ARGS)
     if (target->stateFlags & kCharPlayerControlled) {
         // Control moves off the character before it becomes untaggable.
         if (!target->typeBlock.controller)
-            moved = S().tagTo && S().tagTo(target, tagTo, 0) != 0;
+            moved = TakeOver_TagTo(target, tagTo, 0) != 0;
         else
             Release(target);
         Players_UpdateMainCharacters();
@@ -346,8 +345,7 @@ int32_t AIAct_TagCharacter(RY_AIACT_ARGS)
         else if (const char* t = After(w, "tag_to="))
             destination = GameHook_Call(system, t);
     }
-    if (S().tagTo)
-        S().tagTo(source, destination, 0);
+    TakeOver_TagTo(source, destination, 0);
     Players_UpdateMainCharacters();
     return 1;
 }
