@@ -2,6 +2,7 @@
 // of the pool (through the character code's own creation) at AI locators of
 // a real level record; scripts are given by a recording assignment.
 
+#include "game/actions/ControlSwap.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameSwitches.h"
@@ -502,16 +503,6 @@ TEST_F(AIGameSpawning, FormationRowsSwitchTheMoveBit)
 
 TEST_F(AIGameSpawning, ARiderTakesOverTheMountMadeForIt)
 {
-    struct Begin {
-        CharacterInstance* taker;
-        CharacterInstance* target;
-    };
-    static std::vector<Begin> begins;
-    begins.clear();
-    Keep(gAIGameTakeOvers);
-    gAIGameTakeOvers.begin = [](CharacterInstance* t, CharacterInstance* g, int32_t, int32_t) {
-        begins.push_back({t, g});
-    };
     AIConvexLocator* post = Locator("Stable", 6.0f, 1.0f, 8192);
     AIConvexLocator* after = Locator("Field", 0.0f, 9.0f);
     Run("CreateRider", {"locator=Stable", "setlocator_afterspawn=Field", "TakeOverType=type2",
@@ -525,14 +516,16 @@ TEST_F(AIGameSpawning, ARiderTakesOverTheMountMadeForIt)
     EXPECT_EQ(mount->playerIndex, -1) << "no player index for the mount";
     EXPECT_EQ(rider->ai.spawnGroup, 4);
     EXPECT_EQ(mount->ai.spawnGroup, 0);
-    EXPECT_EQ(ScriptOf(mount), "Horse");
-    EXPECT_EQ(ScriptOf(rider), "Rider");
+    // Each was made with its own script; the take-over then hands control, and with it the script, across:
+    // the mount now runs the rider's.
+    EXPECT_EQ(ScriptOf(mount), "Rider");
+    EXPECT_EQ(ScriptOf(rider), "Horse");
     EXPECT_EQ(mount->ai.creature.scriptInstance->locator, after);
     EXPECT_EQ(rider->ai.creature.scriptInstance->locator, after);
     EXPECT_EQ(rider->behaviourFlags[7] & 0x10u, 0x10u);
-    ASSERT_EQ(begins.size(), 1u);
-    EXPECT_EQ(begins[0].taker, rider);
-    EXPECT_EQ(begins[0].target, mount);
+    // The rider took the mount over at once: their take-over links point at each other.
+    EXPECT_EQ(TakeOver_Partner(rider), mount);
+    EXPECT_EQ(TakeOver_Partner(mount), rider);
     (void)post;
     // A mount type that names nothing makes nothing; without a mount or caller, no rider.
     Run("CreateRider", {"TakeOverType=nothing", "type=type1"});

@@ -1,8 +1,7 @@
 #pragma once
 
-// What the take-over rows need of the take-over system and the cut-scene
-// block. The entries default to the take-over code's routines; a null entry is
-// skipped, as when the thing it stands for is not there.
+// What the take-over rows keep of the cut-scene block; they call the take-over
+// code's routines directly.
 
 #include "gameapi/ai/AISystem.h"
 
@@ -19,8 +18,6 @@ constexpr uint32_t kTypeTakeOverWaits = 0x40000000;
 constexpr uint32_t kCharUntaggable = 0x200;
 
 struct AIGameTakeOverServices {
-    void (*begin)(CharacterInstance* taker, CharacterInstance* target, int32_t joining, int32_t instant) = nullptr;
-    void (*release)(CharacterInstance* character, int32_t a, int32_t b) = nullptr;
     // The cut-scene take-over block word (non-zero: no take-over begins); null none.
     int32_t* cutSceneBlock = nullptr;
 };

@@ -406,7 +406,6 @@ const HookTable kHookTables[] = {
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gMinecartServices, rumble),
     // game/aiscript, game/characters/AIGame*, the take-over options of game/actions
-    RY_HOOKS(gAIGameTakeOvers, begin, release),
     // game/actions: character effects, punches, disabled states, transformations; game/characters hits; rule hooks
     // game/gizmos, game/locomote: gizmo navigation, locomotion and light
     // game/pickups: character icons
