@@ -3,6 +3,8 @@
 // a real level record; scripts are given by a recording assignment.
 
 #include "game/actions/ControlSwap.h"
+#include "ry2api/rycore/RyCameraTestSupport_test.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameSwitches.h"
@@ -211,6 +213,30 @@ TEST_F(AIGameSpawning, NotGroupedEachCreatureChoosesItsOwnLocator)
         EXPECT_TRUE(c->typeId == 1 || c->typeId == 3);
     }
     EXPECT_EQ(xs.size(), 3u);
+}
+
+TEST_F(AIGameSpawning, OffAndOnScreenCreaturesChooseByTheFramesCameraView)
+{
+    Keep(ryFrameState.currentCamera);
+    // Two in front of B looking along +z: the view is two wide either side at the locators, so B is seen and A
+    // and C, four to each side, are not.
+    ryFrameState.currentCamera = ry::test::CameraAt(8.0f, 0.0f, -2.0f, 1.0f, 1.0f);
+    Locator("A", 4.0f, 0.0f);
+    Locator("B", 8.0f, 0.0f);
+    Locator("C", 12.0f, 0.0f);
+    Run("CreateCreatures", {"type=type1", "groupsize=3", "locator=A", "locator=B", "locator=C", "not_grouped",
+                            "off_screen"});
+    std::set<float> xs;
+    for (CharacterInstance* c : Created())
+        xs.insert(c->position[0]);
+    EXPECT_EQ(xs, (std::set<float>{4.0f, 12.0f})) << "never where the player looks";
+    Run("CreateCreatures", {"type=type1", "groupsize=2", "locator=A", "locator=B", "locator=C", "not_grouped",
+                            "on_screen"});
+    xs.clear();
+    for (CharacterInstance* c : Created())
+        xs.insert(c->position[0]);
+    EXPECT_EQ(Created().size(), 3u) << "one seen locator: one more creature";
+    EXPECT_EQ(xs, (std::set<float>{4.0f, 8.0f, 12.0f}));
 }
 
 // A hub level's loaded records, its collection and its area list: types 1 to 3

@@ -35,8 +35,6 @@
 #include "gameapi/splitview/SplitViewRoutines.h"
 #include "physics/Entity.h"
 #include "physics/KineTypes.h"
-#include "ry2api/ry3d/ryframestate.h"
-#include "ry2api/ry3d/ryview.h"
 
 #include <cstring>
 
