@@ -1,6 +1,8 @@
 // The switch, value, side, damage and defence rows on records of the real
 // character pool, reached through the game's action table by name.
 
+#include "game/actions/ActionBlock.h"
+#include "game/actions/ActionIds.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/aiscript/AIGameSoundPreload.h"
 #include "game/aiscript/AIGameSwitches.h"
@@ -46,6 +48,9 @@ protected:
             keptSlots_[i] = PlayerSlots[i];
             PlayerSlots[i] = nullptr;
         }
+        // Tags move the players' focus onto this pool's characters.
+        keptFocus_[0] = PlayerFocus1;
+        keptFocus_[1] = PlayerFocus2;
         characters_.emplace(true);
         pool_ = characters_->pool;
         ASSERT_NE(pool_, nullptr);
@@ -64,6 +69,8 @@ protected:
         Game_FrameTime = keptFrameTime_;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             PlayerSlots[i] = keptSlots_[i];
+        PlayerFocus1 = keptFocus_[0];
+        PlayerFocus2 = keptFocus_[1];
         gAIGamePartyNotUnderCover = 0;
         gAIGameColdLevel = 0;
     }
@@ -85,6 +92,7 @@ protected:
     int32_t keptListCount_ = 0;
     float keptFrameTime_ = 0.0f;
     CharacterInstance* keptSlots_[kMaxPlayers] = {};
+    CharacterInstance* keptFocus_[2] = {};
     CharacterPool* pool_ = nullptr;
     CharacterParams params_[2];
     CharListEntry entries_[2];
@@ -460,37 +468,20 @@ TEST_F(AIGameActions, ScriptLinesReachTheRowsAndEndAsTheRowsSay)
 
 } // namespace
 
-// ---- take-overs, through recording services -------------------------
-
-namespace {
-
-struct TakeOverRecorder {
-    static TakeOverRecorder* current;
-    std::vector<std::pair<CharacterInstance*, CharacterInstance*>> begun;
-    std::vector<CharacterInstance*> released;
-    std::vector<int32_t> blockAtBegin;
-    int32_t block = 0;
-};
-TakeOverRecorder* TakeOverRecorder::current = nullptr;
-
-} // namespace
+// ---- take-overs, on the take-over code itself -------------------------
 
 TEST_F(AIGameActions, TakeOverRowsDecideWhoTakesOverWhat)
 {
-    TakeOverRecorder rec;
-    TakeOverRecorder::current = &rec;
     const AIGameTakeOverServices kept = gAIGameTakeOvers;
-    gAIGameTakeOvers = {};
-    gAIGameTakeOvers.begin = [](CharacterInstance* a, CharacterInstance* b, int32_t, int32_t) {
-        TakeOverRecorder::current->begun.push_back({a, b});
-        TakeOverRecorder::current->blockAtBegin.push_back(TakeOverRecorder::current->block);
-    };
-    gAIGameTakeOvers.release = [](CharacterInstance* c, int32_t, int32_t) {
-        TakeOverRecorder::current->released.push_back(c);
-    };
-    gAIGameTakeOvers.cutSceneBlock = &rec.block;
+    int32_t block = 0;
+    gAIGameTakeOvers.cutSceneBlock = &block;
 
     CharacterInstance* self = Make("Guard");
+    // A take-over begins with the taker's jump onto its target: the get-in action aimed at it.
+    auto begun = [&](CharacterInstance* target) {
+        return self->typeBlock.action.id == kActionGetIn && self->typeBlock.action.target == target;
+    };
+    auto standDown = [&] { Character_SetAction(&self->typeBlock.action, -1); };
     CharacterInstance* car = Make("Car");
     CharacterParams objectParams;
     CharListEntry objectEntry;
@@ -498,27 +489,33 @@ TEST_F(AIGameActions, TakeOverRowsDecideWhoTakesOverWhat)
     objectEntry.params = &objectParams;
     car->entry = &objectEntry;
 
+    // Riding the car, the guard lets go of it.
+    self->typeBlock.controller = car;
+    car->typeBlock.controller = self;
     EXPECT_EQ(Run("TakeOver", {"release"}, self), 1);
-    ASSERT_EQ(rec.released.size(), 1u);
-    EXPECT_EQ(rec.released[0], self);
-    EXPECT_TRUE(rec.begun.empty());
+    EXPECT_EQ(self->typeBlock.controller, nullptr);
+    EXPECT_EQ(car->typeBlock.controller, nullptr);
+    EXPECT_FALSE(begun(car));
+    // Letting go hops the one that rode off: both back to the origin for the rows below.
+    for (CharacterInstance* c : {self, car})
+        for (float* v : {c->position, c->centre, c->velocity})
+            v[0] = v[1] = v[2] = 0.0f;
 
     EXPECT_EQ(Run("TakeOver", {"target=Car"}, self), 1);
-    EXPECT_TRUE(rec.begun.empty()) << "its definition does not let it be taken over";
+    EXPECT_FALSE(begun(car)) << "its definition does not let it be taken over";
     objectParams.traits |= kTypeCanTakeOver;
 
     car->stateFlags = kCharInUse; // dead
     EXPECT_EQ(Run("TakeOver", {"target=Car"}, self, 1), 0);
     EXPECT_EQ(Run("TakeOver", {"target=Car"}, self, 0), 1);
-    EXPECT_TRUE(rec.begun.empty());
+    EXPECT_FALSE(begun(car));
 
     car->stateFlags = kCharInUse | kCharActive;
-    rec.block = 5;
+    block = 5;
     EXPECT_EQ(Run("TakeOver", {"target=Car"}, self), 1);
-    ASSERT_EQ(rec.begun.size(), 1u);
-    EXPECT_EQ(rec.blockAtBegin[0], 0) << "the block is lifted for this take-over";
-    EXPECT_EQ(rec.block, 5) << "and in force again afterwards";
-    rec.begun.clear();
+    EXPECT_TRUE(begun(car)) << "the block holds back only other take-overs";
+    EXPECT_EQ(block, 5) << "and is in force again afterwards";
+    standDown();
 
     // Nearest: beyond 50 ignored, within 0.2 taken over, between them approached (the
     // creature's goal becomes the object's position).
@@ -528,13 +525,14 @@ TEST_F(AIGameActions, TakeOverRowsDecideWhoTakesOverWhat)
     };
     car->position[2] = 3.0f;
     for (const NearCase& n : {NearCase{7.1f, 0, 0, 1}, NearCase{0.5f, 1, 0, 0}, NearCase{0.3f, 0, 1, 0}}) {
-        rec.begun.clear();
+        standDown();
         self->ai.creature.goalPoint[2] = -9.0f;
         car->centre[0] = n.distance; // squared: 50.41, 0.25, 0.09
         EXPECT_EQ(Run("TakeOverNearest", {}, self), n.result) << n.distance;
         EXPECT_FLOAT_EQ(self->ai.creature.goalPoint[2], n.moves ? 3.0f : -9.0f) << n.distance;
-        EXPECT_EQ(int32_t(rec.begun.size()), n.begun) << n.distance;
+        EXPECT_EQ(begun(car), n.begun != 0) << n.distance;
     }
+    standDown();
 
     // Pairing both ways, and the old partner let go.
     CharacterInstance* bike = Make("Bike");
@@ -556,19 +554,26 @@ TEST_F(AIGameActions, TakeOverRowsDecideWhoTakesOverWhat)
     gCharList = entries_;
 
     // Tagging away from a player-controlled character: untaggable only when control moved.
-    static int32_t tagResult = 0;
-    static CharacterInstance* taggedTo = nullptr;
-    gAIGameTakeOvers.tagTo = [](CharacterInstance*, CharacterInstance* to, int32_t) {
-        taggedTo = to;
-        return tagResult;
-    };
     self->stateFlags |= kCharPlayerControlled;
+    self->playerIndex = 0;
+    car->stateFlags |= kCharPlayerControlled; // another player steers it: the tag is refused
+    car->playerIndex = 1;
     Run("SetTaggable", {"tag_to=Car", "FALSE"}, self);
-    EXPECT_EQ(taggedTo, car);
     EXPECT_FALSE(self->typeBlock.flags3804 & kCharUntaggable) << "the tag-over failed";
-    tagResult = 1;
+    EXPECT_EQ(self->playerIndex, 0);
+    EXPECT_EQ(car->playerIndex, 1);
+    car->stateFlags &= ~kCharPlayerControlled;
+    car->playerIndex = -1;
     Run("SetTaggable", {"tag_to=Car", "FALSE"}, self);
     EXPECT_TRUE(self->typeBlock.flags3804 & kCharUntaggable);
+    EXPECT_EQ(car->playerIndex, 0) << "player 0 steers the car now";
+    EXPECT_TRUE(car->stateFlags & kCharPlayerControlled);
+    EXPECT_FALSE(self->stateFlags & kCharPlayerControlled);
+    // And back, by the tag row.
+    Run("TagCharacter", {"character=Car", "tag_to=Guard"}, self);
+    EXPECT_EQ(self->playerIndex, 0);
+    EXPECT_TRUE(self->stateFlags & kCharPlayerControlled);
+    EXPECT_FALSE(car->stateFlags & kCharPlayerControlled);
     Run("SetTaggable", {}, self);
     EXPECT_FALSE(self->typeBlock.flags3804 & kCharUntaggable);
     self->stateFlags &= ~kCharPlayerControlled;
@@ -579,7 +584,6 @@ TEST_F(AIGameActions, TakeOverRowsDecideWhoTakesOverWhat)
     EXPECT_FALSE(self->typeBlock.flags3804 & kCharUntaggable);
 
     gAIGameTakeOvers = kept;
-    TakeOverRecorder::current = nullptr;
 }
 
 // ---- buttons, animations, opponents ---------------------------------------------------

@@ -109,12 +109,7 @@ int32_t AIGame_BehindCamera(float* position)
     return 1;
 }
 
-AIGamePlacementServices AIGamePlacement_Defaults()
-{
-    AIGamePlacementServices s;
-    s.assignPlayerScript = Party_UpdateCharacterFlags;
-    return s;
-}
+AIGamePlacementServices AIGamePlacement_Defaults() { return AIGamePlacementServices{}; }
 AIGamePlacementServices gAIGamePlacement = AIGamePlacement_Defaults();
 uint8_t gAIGameActiveSets[32] = {};
 float gAIGameLastSnap[3] = {};
@@ -167,10 +162,8 @@ void AIGame_ActivateCharacter(AISystem* system, CharacterInstance* c)
         return;
     if (c->ai.spawnerSlot == 255) {
         Character_ResetPhysicsBody(c, 1);
-        if (gAIGamePlacement.assignPlayerScript)
-            gAIGamePlacement.assignPlayerScript(c, 1);
-        else
-            AIGame_CharacterGotoState(c, "Base");
+        // The game's activation hook: a player character gets the script of the game mode, others keep theirs.
+        Party_UpdateCharacterFlags(c, 1);
     } else {
         Character_ReactivateAtSpawner(c, system);
     }

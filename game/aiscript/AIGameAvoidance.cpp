@@ -3,6 +3,7 @@
 // and the wish to chat.
 
 #include "game/aiscript/AIGameActionWords.h"
+#include "game/actions/TakeOver.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameTables.h"
@@ -167,8 +168,7 @@ int32_t AIAct_HelpWithCoupledTakeOver(RY_AIACT_ARGS)
         (coupled->entry && (coupled->entry->kindFlags & ~0x40u)))
         return 0;
     if (c->typeBlock.controller && c->typeBlock.controller != coupled) {
-        if (gAIGameTakeOvers.release)
-            gAIGameTakeOvers.release(c, 0, 0);
+        TakeOver_Release(c, nullptr);
         return 0;
     }
     // Close enough to join: within both bodies' reach and between their heights.
@@ -177,8 +177,8 @@ int32_t AIAct_HelpWithCoupledTakeOver(RY_AIACT_ARGS)
     const float dx = c->position[0] - coupled->position[0], dz = c->position[2] - coupled->position[2];
     const float low = std::min(lead->position[1], coupled->position[1]);
     const float high = std::max(lead->position[1], coupled->position[1]);
-    if (dx * dx + dz * dz < join * join && c->position[1] >= low && c->position[1] <= high && gAIGameTakeOvers.begin)
-        gAIGameTakeOvers.begin(c, coupled, 1, 0);
+    if (dx * dx + dz * dz < join * join && c->position[1] >= low && c->position[1] <= high)
+        TakeOver_Begin(c, coupled, 1, 0);
     return 0;
 }
 

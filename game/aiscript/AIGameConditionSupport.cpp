@@ -3,6 +3,7 @@
 #include "game/aiscript/AIGameConditions.h"
 
 #include "game/actions/BoltTypes.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "gameapi/ai/AIBuiltInTables.h"
@@ -90,10 +91,10 @@ int32_t AIGame_AreaBit(AISystem* system, const AIConvexArea* area)
 
 int32_t AIGame_TriggerAreaBit(const AIScriptInstance* instance)
 {
-    if (!instance || !instance->triggerArea || !gAICharacterAccess.areaIndex)
+    // A script's trigger area is one of the running level's AI areas: found by identity only.
+    if (!instance || !instance->triggerArea)
         return -1;
-    int32_t bit = gAICharacterAccess.areaIndex(instance->triggerArea);
-    return bit >= 0 && bit < 64 ? bit : -1;
+    return AIGame_AreaBit(gLevelAISystem, reinterpret_cast<const AIConvexArea*>(instance->triggerArea));
 }
 
 int32_t AIGame_AreaBitOrCurrent(AISystem* system, const AIScriptInstance* instance, uintptr_t setup)

@@ -3,6 +3,7 @@
 // changes, and blocking an edge group's edges.
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/actions/TakeOver.h"
 
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameTables.h"
@@ -30,15 +31,13 @@ namespace {
 // before the spawner's character is switched off.
 void ReleasePlayersOf(const char* spawner)
 {
-    if (!gAIGameTakeOvers.release)
-        return;
     for (int32_t i = 0; i < 2; ++i) {
         CharacterInstance* p = PlayerSlots[i];
         if (!p || !p->typeBlock.controller || !(p->sideFlags & kCharAIControlled) || p->ai.spawnerSlot >= 255)
             continue;
         const char* name = AIGame_SpawnerName(gLevelAISystem, p->ai.spawnerSlot);
         if (name && RyStrICmp(name, spawner) == 0)
-            gAIGameTakeOvers.release(p, 0, 0);
+            TakeOver_Release(p, nullptr);
     }
 }
 

@@ -34,7 +34,6 @@ void Command(GIZFLOW* flow, const char* command, std::vector<std::string> words)
 
 constexpr GizmoTypeTableRow kBuildItTypes[] = {{GizBuildit_Register, nullptr}, {nullptr, nullptr}};
 
-std::vector<CharacterInstance*> gReleased;
 
 class AIGameFlowBoxCharacters : public gizmo_test::GizmoFixture {
 protected:
@@ -45,11 +44,7 @@ protected:
         GizmoFixture::SetUp();
         flow.gizmoSys = sys;
         std::memcpy(keptSlots_, PlayerSlots, sizeof keptSlots_);
-        keptTakeOvers_ = gAIGameTakeOvers;
         keptSystem_ = gLevelAISystem;
-        gReleased.clear();
-        gAIGameTakeOvers = AIGameTakeOverServices{};
-        gAIGameTakeOvers.release = [](CharacterInstance* c, int32_t, int32_t) { gReleased.push_back(c); };
         characters_.emplace(true);
         pool_ = characters_->pool;
         for (CharacterInstance*& s : PlayerSlots)
@@ -68,7 +63,6 @@ protected:
     {
         characters_.reset();
         std::memcpy(PlayerSlots, keptSlots_, sizeof keptSlots_);
-        gAIGameTakeOvers = keptTakeOvers_;
         gLevelAISystem = keptSystem_;
         data_.world = nullptr;
         GizmoFixture::TearDown();
@@ -86,7 +80,6 @@ protected:
     CharacterPool* pool_ = nullptr;
     std::optional<AIGameTestCharacterPool> characters_;
     CharacterInstance* keptSlots_[kMaxPlayers] = {};
-    AIGameTakeOverServices keptTakeOvers_{};
     AISystem* keptSystem_ = nullptr;
     int32_t keptId_ = -1;
 };
@@ -123,7 +116,7 @@ TEST_F(AIGameFlowBoxCharacters, ActivateCharFalseReleasesTheTakeOverOfThatSpawne
 {
     CharacterInstance* pig = Make("Pig", kCharInUse | kCharActive);
     pig->ai.spawnerSlot = 255;
-    CharacterInstance* rider = Make("Rider", kCharInUse | kCharActive | kCharPlayerControlled);
+    CharacterInstance* rider = Make("Rider", kCharInUse | kCharActive);
     rider->sideFlags |= kCharAIControlled;
     rider->ai.spawnerSlot = 3;
     rider->typeBlock.controller = pig;
@@ -135,11 +128,11 @@ TEST_F(AIGameFlowBoxCharacters, ActivateCharFalseReleasesTheTakeOverOfThatSpawne
     PlayerSlots[1] = rider;
 
     Command(&flow, "ActivateChar", {"name=Pen", "FALSE"});
-    ASSERT_EQ(gReleased.size(), 1u);
-    EXPECT_EQ(gReleased[0], rider);
+    EXPECT_EQ(rider->typeBlock.controller, nullptr) << "the pen's rider let go";
+    EXPECT_EQ(other->typeBlock.controller, pig) << "the yard's one still rides";
     Command(&flow, "ActivateChar", {"name=Pig", "FALSE"});
     EXPECT_EQ(pig->ai.aiState, kAIStateInactive);
-    EXPECT_EQ(gReleased.size(), 1u);
+    EXPECT_EQ(other->typeBlock.controller, pig) << "switching the pig off releases nobody";
 }
 
 TEST_F(AIGameFlowBoxCharacters, BlockEdgeGroupSetsAndClearsItsBlockBit)

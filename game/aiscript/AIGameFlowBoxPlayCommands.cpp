@@ -2,6 +2,7 @@
 // the players through a door and let go of a character's take-over.
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/actions/TakeOver.h"
 
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameTables.h"
@@ -57,8 +58,8 @@ void FlowAct_canTakeOver(RY_FLOWACT_ARGS)
     if (!AIGame_FlowHasWord(words, count, "Disable") || !AIGame_FlowCopyName(AIGame_FlowKeyValue(words, count, "name"), name))
         return;
     CharacterInstance* c = GameHook_Call(gLevelAISystem, name);
-    if (c && c->typeBlock.controller && gAIGameTakeOvers.release)
-        gAIGameTakeOvers.release(c, 0, 0);
+    if (c && c->typeBlock.controller)
+        TakeOver_Release(c, nullptr);
 }
 
 // A magic target plays to its end, or back to its start; backward with "SNAP"

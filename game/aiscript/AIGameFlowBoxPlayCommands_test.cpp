@@ -9,6 +9,7 @@
 #include "game/aiscript/AIGameTables.h"
 #include "game/aiscript/AIGameTakeOvers.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/cutscenes/LevelCutscene.h"
@@ -127,11 +128,9 @@ TEST(AIGameFlowBoxPlayCommands, StopCutsceneStopsItAndShowsWhatItHid)
 
 TEST(AIGameFlowBoxPlayCommands, CanTakeOverReleasesOnlyWithDisable)
 {
-    const AIGameTakeOverServices keptServices = gAIGameTakeOvers;
-    static std::vector<CharacterInstance*> released;
-    released.clear();
-    gAIGameTakeOvers = AIGameTakeOverServices{};
-    gAIGameTakeOvers.release = [](CharacterInstance* c, int32_t, int32_t) { released.push_back(c); };
+    // The release hands control back, which may seat a character in a player slot: put them back after.
+    CharacterInstance* keptSlots[kMaxPlayers];
+    std::memcpy(keptSlots, PlayerSlots, sizeof keptSlots);
     AIGameTestCharacterPool characters(true);
     CharacterPool* pool = characters.pool;
     CharacterInstance* bob = CharacterPool_Alloc(pool);
@@ -141,21 +140,23 @@ TEST(AIGameFlowBoxPlayCommands, CanTakeOverReleasesOnlyWithDisable)
     sam->typeName = "Sam";
     sam->stateFlags = kCharInUse | kCharActive;
     gCharacterCount = sam->index + 1;
+    // Bob has taken Sam over: their take-over links point at each other.
     bob->typeBlock.controller = sam;
+    sam->typeBlock.controller = bob;
+    auto linked = [&] { return bob->typeBlock.controller == sam && sam->typeBlock.controller == bob; };
 
     Command(nullptr, "canTakeOver", {"name=Bob", "TRUE"});
     Command(nullptr, "canTakeOver", {"name=Bob", "FALSE"});
-    EXPECT_TRUE(released.empty());
-    Command(nullptr, "canTakeOver", {"name=Sam", "Disable"});
-    EXPECT_TRUE(released.empty()) << "Sam has taken over nobody";
+    EXPECT_TRUE(linked());
     Command(nullptr, "canTakeOver", {"name=Nobody", "Disable"});
     Command(nullptr, "canTakeOver", {"Disable"});
-    EXPECT_TRUE(released.empty());
+    EXPECT_TRUE(linked());
     Command(nullptr, "canTakeOver", {"name=Bob", "Disable"});
-    ASSERT_EQ(released.size(), 1u);
-    EXPECT_EQ(released[0], bob);
-
-    gAIGameTakeOvers = keptServices;
+    EXPECT_EQ(bob->typeBlock.controller, nullptr) << "the take-over ended";
+    EXPECT_EQ(sam->typeBlock.controller, nullptr);
+    Command(nullptr, "canTakeOver", {"name=Sam", "Disable"});
+    EXPECT_EQ(sam->typeBlock.controller, nullptr) << "Sam has taken over nobody";
+    std::memcpy(PlayerSlots, keptSlots, sizeof keptSlots);
 }
 
 constexpr GizmoTypeTableRow kMagicTypes[] = {{Magic_Register, nullptr}, {nullptr, nullptr}};

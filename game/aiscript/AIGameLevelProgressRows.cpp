@@ -434,8 +434,8 @@ int32_t AIAct_ProcCharacterPurchase(RY_AIACT_ARGS)
         if (line.scratchBytes[1])
             Character_ResetActionState(target);
         const uint32_t typeFlags = target->entry ? target->entry->kindFlags : 0;
-        if (!(typeFlags & kTypeMayNotTakeOver) && gAIGameTakeOvers.tagTo)
-            gAIGameTakeOvers.tagTo(p, target, 0);
+        if (!(typeFlags & kTypeMayNotTakeOver))
+            TakeOver_TagTo(p, target, 0);
         p->controlWord &= ~(1u | 4u | 0x10000u);
         return 1;
     }

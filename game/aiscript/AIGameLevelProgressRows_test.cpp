@@ -635,12 +635,7 @@ TEST_F(HintAndPurchaseRows, PurchaseWaitsForThePanelTheButtonAndTheStuds)
     PlayerSlots[0] = buyer;
     Place(buyer, 5.0f, 0.0f);
     Place(vendor, 0.0f, 0.0f);
-    static std::vector<std::pair<CharacterInstance*, CharacterInstance*>> tags;
-    tags.clear();
-    gAIGameTakeOvers.tagTo = [](CharacterInstance* from, CharacterInstance* to, int32_t) {
-        tags.push_back({from, to});
-        return int32_t{1};
-    };
+    buyer->playerIndex = 0;
     gGameSwitches.purchaseMarker = 2;
     static int icon;
     gGameSwitches.purchaseIcon = WorldTextObject{&icon, &icon};
@@ -678,12 +673,19 @@ TEST_F(HintAndPurchaseRows, PurchaseWaitsForThePanelTheButtonAndTheStuds)
     EXPECT_EQ(gPricePanel.shown, 0.0f);
     EXPECT_EQ(gPricePanel.purchased, 1);
     EXPECT_EQ(vendor->typeBlock.action.id, -1) << "the reset switch clears its action";
-    ASSERT_EQ(tags.size(), 1u);
-    EXPECT_EQ(tags[0].first, buyer);
-    EXPECT_EQ(tags[0].second, vendor);
-    EXPECT_EQ(buyer->controlWord, 0x8u);
+    // The buyer's player steers the bought character now: the pad and the control word went with it,
+    // and what the buyer keeps has bits 0, 2 and 16 cleared.
+    EXPECT_EQ(vendor->playerIndex, 0);
+    EXPECT_TRUE(vendor->stateFlags & kCharPlayerControlled);
+    EXPECT_FALSE(buyer->stateFlags & kCharPlayerControlled);
+    EXPECT_EQ(vendor->typeBlock.control, &pad);
+    EXPECT_EQ(vendor->controlWord, 0x10005u | 0x8u);
+    EXPECT_EQ(buyer->controlWord, 0u);
 
-    // "DontResetContext" keeps the target's action; no target waits forever.
+    // "DontResetContext" keeps the target's action; no target waits forever. The player steps back
+    // into the buyer first.
+    ASSERT_EQ(TakeOver_TagTo(vendor, buyer, 0), 1);
+    ASSERT_TRUE(buyer->stateFlags & kCharPlayerControlled);
     vendor->typeBlock.action.id = 12;
     gPickupGame.sharedStuds = 500;
     EXPECT_EQ(Row("ProcCharacterPurchase", {"character=Vendor", "DontResetContext"}, &line, buyer), 1);

@@ -3,6 +3,9 @@
 // and follows are read back from the AI system's goals, the splines are the
 // level's own paths, the rays of the jump-away row run on a real physics scene.
 
+#include "game/actions/ActionBlock.h"
+#include "game/actions/ActionIds.h"
+#include "game/actions/ControlSwap.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIMoveOrdersTestSupport_test.h"
@@ -945,15 +948,10 @@ TEST_F(AIGameMotionTest, SpawnUnderSnapToDoorAndPushToPosition)
 
 TEST_F(AIGameMotionTest, HelpingACoupledTakeOverFollowsThenJoinsBetweenTheHeights)
 {
-    Keep(gAIGameTakeOvers);
-    static std::vector<std::pair<CharacterInstance*, int32_t>> joins;
-    static int32_t releases = 0;
-    joins.clear();
-    releases = 0;
-    gAIGameTakeOvers.begin = [](CharacterInstance*, CharacterInstance* target, int32_t joining, int32_t) {
-        joins.push_back({target, joining});
+    // Joining is the take-over's jump onto the cart: the get-in action aimed at it.
+    auto joining = [&](CharacterInstance* target) {
+        return self->typeBlock.action.id == kActionGetIn && self->typeBlock.action.target == target;
     };
-    gAIGameTakeOvers.release = [](CharacterInstance*, int32_t, int32_t) { ++releases; };
     CharacterInstance* lead = Place(0.0f, 0.0f);
     CharacterInstance* cart = Place(0.0f, 4.0f);
     lead->position[1] = 0.0f, cart->position[1] = 1.0f;
@@ -966,22 +964,23 @@ TEST_F(AIGameMotionTest, HelpingACoupledTakeOverFollowsThenJoinsBetweenTheHeight
     EXPECT_EQ(Call("HelpWithCoupledTakeOver", {}, true), 0);
     ASSERT_EQ(Follows().size(), 1u);
     EXPECT_EQ(Follows()[0].followed, &cart->ai.creature);
-    EXPECT_TRUE(joins.empty()) << "3 away";
+    EXPECT_FALSE(joining(cart)) << "3 away";
     self->position[2] = 6.2f;
     self->position[1] = 1.5f; // above both
     Call("HelpWithCoupledTakeOver", {}, false);
-    EXPECT_TRUE(joins.empty());
+    EXPECT_FALSE(joining(cart));
     self->position[1] = 0.5f;
     Call("HelpWithCoupledTakeOver", {}, false);
-    ASSERT_EQ(joins.size(), 1u);
-    EXPECT_EQ(joins[0].first, cart);
-    EXPECT_EQ(joins[0].second, 1);
+    EXPECT_TRUE(joining(cart));
+    Character_SetAction(&self->typeBlock.action, -1);
     // Taking over another character: it lets go first.
     CharacterInstance* other = Place(9.0f, 9.0f);
-    self->typeBlock.controller = other;
+    TakeOver_Partner(self) = other;
+    TakeOver_Partner(other) = self;
     Call("HelpWithCoupledTakeOver", {}, false);
-    EXPECT_EQ(releases, 1);
-    self->typeBlock.controller = nullptr;
+    EXPECT_EQ(TakeOver_Partner(self), nullptr);
+    EXPECT_EQ(TakeOver_Partner(other), nullptr);
+    EXPECT_FALSE(joining(cart)) << "let go only";
     // Nothing while getting in, or when the coupled object is not the player's.
     Follows().clear();
     self->typeBlock.action.id = 59;

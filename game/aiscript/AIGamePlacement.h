@@ -13,8 +13,6 @@ struct CharacterInstance;
 class AIConvexLocator;
 
 struct AIGamePlacementServices {
-    // The activation hook: gives a player character the script of the game mode.
-    void (*assignPlayerScript)(CharacterInstance* character, int32_t on) = nullptr;
     // The front-end switch (hub, level select and front-end screens set it) and the notice switch.
     int32_t* frontEndSwitch = nullptr;
     int32_t* noticeSwitch = nullptr;
@@ -43,9 +41,9 @@ extern float gAIGameLastSnap[3];
 AIScriptInstance* AIGame_CharacterScript(CharacterInstance* character);
 // A character's set number, 1 to 32, 0 none.
 int32_t AIGame_CharacterSet(CharacterInstance* character);
-// Activates one character: a placed one gets its body back and the activation
-// hook (state "Base" without one), a spawned one is rebuilt from its spawner;
-// its set counter goes up.
+// Activates one character: a placed one gets its body back and the game's
+// activation hook (a player character joins the script of the game mode), a
+// spawned one is rebuilt from its spawner; its set counter goes up.
 void AIGame_ActivateCharacter(AISystem* system, CharacterInstance* character);
 
 // The locator name rows build: the base, then "_" and the player index (when

@@ -123,9 +123,17 @@ private:
 
 // ---- activation -------------------------------------------------------------------
 
-TEST_F(AIGamePlacementTest, ActivateRunsTheHookOrStateBaseAndCountsItsSet)
+TEST_F(AIGamePlacementTest, ActivateGivesPlayersTheModesScriptAndCountsItsSet)
 {
-    // Self's script waits in "Wait"; the activation sends it to "Base".
+    // The level's scripts: a "party" one, which a player character of no script group of its own joins.
+    ai_test::StatesScript party("party", {"Base", "InActive"});
+    RyLinkAppend(data_.scripts.first, data_.scripts.last, &party.script);
+    WorldInfo world;
+    world.aiData = &data_;
+    Keep(gCurrentWorld);
+    gCurrentWorld = &world;
+
+    // Self is no player's: its script stays where it waits.
     ai_test::StatesScript script("self", {"Wait", "Base"});
     AIScriptInstance* instance = self->ai.creature.scriptInstance;
     AIScript_Assign(nullptr, nullptr, instance, nullptr, nullptr, nullptr, 0, &script.script, script.State("Wait"));
@@ -134,26 +142,30 @@ TEST_F(AIGamePlacementTest, ActivateRunsTheHookOrStateBaseAndCountsItsSet)
     self->stateFlags = kCharInUse;
     EXPECT_EQ(Call("Activate", {}), 1);
     EXPECT_EQ(self->stateFlags & kCharActive, kCharActive) << "the placed character's body was reset on";
-    EXPECT_EQ(instance->state, script.State("Base"));
+    EXPECT_EQ(instance->script, &script.script);
+    EXPECT_EQ(instance->state, script.State("Wait"));
 
-    // With the activation hook installed the state is left to it.
-    Calls().clear();
-    gAIGamePlacement.assignPlayerScript = [](CharacterInstance* c, int32_t on) {
-        Calls().push_back(std::string("assign ") + c->typeName + " " + std::to_string(on));
-    };
     CharacterInstance* a = Make("A", 1, 1, 5);
+    a->playerIndex = 0;
     CharacterInstance* b = Make("B", 2, 2, 5);
+    b->playerIndex = 1; // spawned: rebuilt at its spawner, not given a script
     // B comes back at the level's first creature spawner.
     auto* spawner = new AIConvexCreature();
     spawner->position[0] = 20.0f, spawner->position[2] = 30.0f;
     data_.spawners.Append(spawner);
     b->ai.spawnerSlot = 0;
-    Make("C", 3, 3, 6);
+    CharacterInstance* c = Make("C", 3, 3, 6);
+    c->playerIndex = 2;
     CharacterInstance* d = Make("D", 4, 4, 5);
+    d->playerIndex = 3;
     d->stateFlags = 0; // not in use
-    (void)a;
+    auto scriptOf = [](CharacterInstance* x) { return x->ai.creature.scriptInstance->script; };
     Call("Activate", {"set=5"});
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"assign A 1"}));
+    EXPECT_EQ(scriptOf(a), &party.script);
+    EXPECT_EQ(a->ai.creature.scriptInstance->state, party.State("Base")) << "active: at the script's start";
+    EXPECT_EQ(scriptOf(b), nullptr);
+    EXPECT_EQ(scriptOf(c), nullptr) << "another set";
+    EXPECT_EQ(scriptOf(d), nullptr) << "not in use";
     EXPECT_FLOAT_EQ(b->position[0], 20.0f) << "respawned at its spawner";
     EXPECT_FLOAT_EQ(b->position[2], 30.0f);
     EXPECT_EQ(b->ai.aiState, kAIStateActive);
@@ -163,15 +175,19 @@ TEST_F(AIGamePlacementTest, ActivateRunsTheHookOrStateBaseAndCountsItsSet)
     EXPECT_EQ(gAIGameActiveSets[5], 0);
 
     // A set of 0 or above 32 activates only the own character.
+    self->playerIndex = 1;
     for (const char* word : {"set=0", "set=33"}) {
-        Calls().clear();
+        a->ai.creature.scriptInstance->script = nullptr;
+        instance->script = nullptr;
         Call("Activate", {word});
-        EXPECT_EQ(Calls(), (std::vector<std::string>{"assign Self 1"})) << word;
+        EXPECT_EQ(instance->script, &party.script) << word;
+        EXPECT_EQ(scriptOf(a), nullptr) << word;
     }
     // Later calls do nothing.
-    Calls().clear();
+    instance->script = nullptr;
     Call("Activate", {}, nullptr, 0);
-    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(instance->script, nullptr);
+    data_.scripts.first = data_.scripts.last = nullptr;
 }
 
 // A character placed without a spawner is switched off as inactive.

@@ -4,6 +4,7 @@
 // trailers; and the move switch of the caller's formation.
 
 #include "game/aiscript/AICharacterPass.h"
+#include "game/actions/TakeOver.h"
 #include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameConditions.h"
 #include "game/aiscript/AIGameHandlers.h"
@@ -118,7 +119,7 @@ int32_t RandomIndex(int32_t n) { return int32_t(Game_Random() / (0xFFFFu / uint3
 
 bool InView(const float* p, float radius)
 {
-    return gAILocatorSetHooks.outOfView ? !gAILocatorSetHooks.outOfView(p, radius) : false;
+    return !AILocatorSet_OutOfView(p, radius);
 }
 
 // The settings of one CreateCreatures call.
@@ -512,8 +513,7 @@ void FinishCreature(AISystem* system, const SpawnRequest& r, CharacterInstance* 
     if (r.cheap)
         c->cheapFlags |= kCharCheap;
     if (r.rider) {
-        if (gAIGameTakeOvers.begin)
-            gAIGameTakeOvers.begin(r.rider, c, 0, 1);
+        TakeOver_Begin(r.rider, c, 0, 1);
     } else if (r.ballooning) {
         Character_StartBalloon(c, 0);
         if (spawnLocator) {
@@ -694,8 +694,8 @@ int32_t AIAct_CreateSplineCreatures(RY_AIACT_ARGS)
                                                 distance, uint32_t(set), nullptr, -1);
         if (!c)
             continue;
-        if (rider && gAIGameTakeOvers.begin)
-            gAIGameTakeOvers.begin(rider, c, 0, 1);
+        if (rider)
+            TakeOver_Begin(rider, c, 0, 1);
     }
     return 1;
 }
@@ -782,8 +782,7 @@ int32_t AIAct_CreateRider(RY_AIACT_ARGS)
     takeLocator(rider);
     if (keepLast)
         rider->behaviourFlags[7] |= 0x10; // keep the last take-over
-    if (gAIGameTakeOvers.begin)
-        gAIGameTakeOvers.begin(rider, mount, 0, 1);
+    TakeOver_Begin(rider, mount, 0, 1);
     return 1;
 }
 

@@ -2,6 +2,9 @@
 // of the pool (through the character code's own creation) at AI locators of
 // a real level record; scripts are given by a recording assignment.
 
+#include "game/actions/ControlSwap.h"
+#include "ry2api/rycore/RyCameraTestSupport_test.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameSwitches.h"
@@ -212,6 +215,30 @@ TEST_F(AIGameSpawning, NotGroupedEachCreatureChoosesItsOwnLocator)
         EXPECT_TRUE(c->typeId == 1 || c->typeId == 3);
     }
     EXPECT_EQ(xs.size(), 3u);
+}
+
+TEST_F(AIGameSpawning, OffAndOnScreenCreaturesChooseByTheFramesCameraView)
+{
+    Keep(ryFrameState.currentCamera);
+    // Two in front of B looking along +z: the view is two wide either side at the locators, so B is seen and A
+    // and C, four to each side, are not.
+    ryFrameState.currentCamera = ry::test::CameraAt(8.0f, 0.0f, -2.0f, 1.0f, 1.0f);
+    Locator("A", 4.0f, 0.0f);
+    Locator("B", 8.0f, 0.0f);
+    Locator("C", 12.0f, 0.0f);
+    Run("CreateCreatures", {"type=type1", "groupsize=3", "locator=A", "locator=B", "locator=C", "not_grouped",
+                            "off_screen"});
+    std::set<float> xs;
+    for (CharacterInstance* c : Created())
+        xs.insert(c->position[0]);
+    EXPECT_EQ(xs, (std::set<float>{4.0f, 12.0f})) << "never where the player looks";
+    Run("CreateCreatures", {"type=type1", "groupsize=2", "locator=A", "locator=B", "locator=C", "not_grouped",
+                            "on_screen"});
+    xs.clear();
+    for (CharacterInstance* c : Created())
+        xs.insert(c->position[0]);
+    EXPECT_EQ(Created().size(), 3u) << "one seen locator: one more creature";
+    EXPECT_EQ(xs, (std::set<float>{4.0f, 8.0f, 12.0f}));
 }
 
 // A hub level's loaded records, its collection and its area list: types 1 to 3
@@ -504,16 +531,6 @@ TEST_F(AIGameSpawning, FormationRowsSwitchTheMoveBit)
 
 TEST_F(AIGameSpawning, ARiderTakesOverTheMountMadeForIt)
 {
-    struct Begin {
-        CharacterInstance* taker;
-        CharacterInstance* target;
-    };
-    static std::vector<Begin> begins;
-    begins.clear();
-    Keep(gAIGameTakeOvers);
-    gAIGameTakeOvers.begin = [](CharacterInstance* t, CharacterInstance* g, int32_t, int32_t) {
-        begins.push_back({t, g});
-    };
     AIConvexLocator* post = Locator("Stable", 6.0f, 1.0f, 8192);
     AIConvexLocator* after = Locator("Field", 0.0f, 9.0f);
     Run("CreateRider", {"locator=Stable", "setlocator_afterspawn=Field", "TakeOverType=type2",
@@ -527,14 +544,16 @@ TEST_F(AIGameSpawning, ARiderTakesOverTheMountMadeForIt)
     EXPECT_EQ(mount->playerIndex, -1) << "no player index for the mount";
     EXPECT_EQ(rider->ai.spawnGroup, 4);
     EXPECT_EQ(mount->ai.spawnGroup, 0);
-    EXPECT_EQ(ScriptOf(mount), "Horse");
-    EXPECT_EQ(ScriptOf(rider), "Rider");
+    // Each was made with its own script; the take-over then hands control, and with it the script, across:
+    // the mount now runs the rider's.
+    EXPECT_EQ(ScriptOf(mount), "Rider");
+    EXPECT_EQ(ScriptOf(rider), "Horse");
     EXPECT_EQ(mount->ai.creature.scriptInstance->locator, after);
     EXPECT_EQ(rider->ai.creature.scriptInstance->locator, after);
     EXPECT_EQ(rider->behaviourFlags[7] & 0x10u, 0x10u);
-    ASSERT_EQ(begins.size(), 1u);
-    EXPECT_EQ(begins[0].taker, rider);
-    EXPECT_EQ(begins[0].target, mount);
+    // The rider took the mount over at once: their take-over links point at each other.
+    EXPECT_EQ(TakeOver_Partner(rider), mount);
+    EXPECT_EQ(TakeOver_Partner(mount), rider);
     (void)post;
     // A mount type that names nothing makes nothing; without a mount or caller, no rider.
     Run("CreateRider", {"TakeOverType=nothing", "type=type1"});

@@ -31,14 +31,7 @@ int32_t AIGame_TagTo(CharacterInstance* from, CharacterInstance* to)
     return Character_SwapControl(from, to, 0, 1, 0);
 }
 
-AIGameTakeOverServices AIGameTakeOvers_Defaults()
-{
-    AIGameTakeOverServices s;
-    s.begin = TakeOver_Begin;
-    s.release = [](CharacterInstance* c, int32_t, int32_t) { TakeOver_Release(c, nullptr); };
-    s.tagTo = [](CharacterInstance* from, CharacterInstance* to, int32_t) { return AIGame_TagTo(from, to); };
-    return s;
-}
+AIGameTakeOverServices AIGameTakeOvers_Defaults() { return AIGameTakeOverServices{}; }
 AIGameTakeOverServices gAIGameTakeOvers = AIGameTakeOvers_Defaults();
 
 namespace {
@@ -66,8 +59,7 @@ bool FreeFor(const CharacterInstance& c, const CharacterInstance* x)
 
 void Release(CharacterInstance* c)
 {
-    if (S().release)
-        S().release(c, 0, 0);
+    TakeOver_Release(c, nullptr);
 }
 
 // The cut-scene block holds back only other take-overs: this one goes ahead.
@@ -77,8 +69,7 @@ void BeginPastTheBlock(CharacterInstance* taker, CharacterInstance* target, int3
     const int32_t kept = block ? *block : 0;
     if (block)
         *block = 0;
-    if (S().begin)
-        S().begin(taker, target, 1, instant);
+    TakeOver_Begin(taker, target, 1, instant);
     if (block)
         *block = kept;
 }
@@ -183,8 +174,8 @@ int32_t AIAct_TakeOverNearest(RY_AIACT_ARGS)
         AIGame_MoveTo(creature, choice->position, 1, 0.0f, 0.0f);
         return 0;
     }
-    if (Alive(choice) && S().begin)
-        S().begin(x, choice, 1, 0);
+    if (Alive(choice))
+        TakeOver_Begin(x, choice, 1, 0);
     return 0;
 }
 
@@ -318,7 +309,7 @@ int32_t AIAct_SetTaggable(RY_AIACT_ARGS)
     if (target->stateFlags & kCharPlayerControlled) {
         // Control moves off the character before it becomes untaggable.
         if (!target->typeBlock.controller)
-            moved = S().tagTo && S().tagTo(target, tagTo, 0) != 0;
+            moved = TakeOver_TagTo(target, tagTo, 0) != 0;
         else
             Release(target);
         Players_UpdateMainCharacters();
@@ -346,8 +337,7 @@ int32_t AIAct_TagCharacter(RY_AIACT_ARGS)
         else if (const char* t = After(w, "tag_to="))
             destination = GameHook_Call(system, t);
     }
-    if (S().tagTo)
-        S().tagTo(source, destination, 0);
+    TakeOver_TagTo(source, destination, 0);
     Players_UpdateMainCharacters();
     return 1;
 }

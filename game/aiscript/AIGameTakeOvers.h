@@ -1,8 +1,7 @@
 #pragma once
 
-// What the take-over rows need of the take-over system and the cut-scene
-// block. The entries default to the take-over code's routines; a null entry is
-// skipped, as when the thing it stands for is not there.
+// What the take-over rows keep of the cut-scene block; they call the take-over
+// code's routines directly.
 
 #include "gameapi/ai/AISystem.h"
 
@@ -19,10 +18,6 @@ constexpr uint32_t kTypeTakeOverWaits = 0x40000000;
 constexpr uint32_t kCharUntaggable = 0x200;
 
 struct AIGameTakeOverServices {
-    void (*begin)(CharacterInstance* taker, CharacterInstance* target, int32_t joining, int32_t instant) = nullptr;
-    void (*release)(CharacterInstance* character, int32_t a, int32_t b) = nullptr;
-    // Passes player control from one character to another; 0 when refused.
-    int32_t (*tagTo)(CharacterInstance* from, CharacterInstance* to, int32_t mode) = nullptr;
     // The cut-scene take-over block word (non-zero: no take-over begins); null none.
     int32_t* cutSceneBlock = nullptr;
 };
@@ -30,5 +25,10 @@ extern AIGameTakeOverServices gAIGameTakeOvers;
 // Player control passes from one character to that other one (a live one no
 // player steers; no other party member stands in); 0 when it did not.
 int32_t AIGame_TagTo(CharacterInstance* from, CharacterInstance* to);
+// The same routine under the take-over system's name; the mode is always 0.
+inline int32_t TakeOver_TagTo(CharacterInstance* from, CharacterInstance* to, int32_t /*mode*/)
+{
+    return AIGame_TagTo(from, to);
+}
 // The entries backed by the take-over code.
 AIGameTakeOverServices AIGameTakeOvers_Defaults();

@@ -35,8 +35,6 @@
 #include "gameapi/splitview/SplitViewRoutines.h"
 #include "physics/Entity.h"
 #include "physics/KineTypes.h"
-#include "ry2api/ry3d/ryframestate.h"
-#include "ry2api/ry3d/ryview.h"
 
 #include <cstring>
 
@@ -303,8 +301,6 @@ void InstallCharacterAccess()
         *height = AIGame_GetHeight(c);
         return 1;
     };
-    // The game runs no character's AI itself.
-    b.overrideUpdate = [](AISystem*, AICreature*) { return 0; };
     b.lowObstacle = JumpLowObstacle;
     b.bodyOwner = BodyOwner;
     b.avoidCharacter = AvoidCharacter;
@@ -316,9 +312,6 @@ void InstallCharacterAccess()
     n.nameToCharacter = AIGame_CharacterFromName;
 
     gAILocatorSetHooks.holds = HoldsLocator;
-    gAILocatorSetHooks.outOfView = [](const float* centre, float radius) {
-        return RyViewCullSphere(&ryFrameState.currentCamera, centre, radius, nullptr) != 0 ? 1 : 0;
-    };
 }
 
 } // namespace

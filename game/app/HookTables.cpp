@@ -325,7 +325,11 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
     // characters, actions, combat, chartypes, locomote and aiscript
     // game/vehicles, game/builder (with its walls), game/app, gameapi
+    // Kept (a): the framework's path control finds and times the game's path sources (splines, trains, the level's
+    // objects) through these; the game's AI start-up installs them.
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
+    // Kept (a): the framework's AI update reads the game's character and clears its AI frame bit through these; the
+    // game's AI start-up installs them.
     RY_HOOKS(gAICharacterHooks, read, frameReset),
     // padUpdate, padActive, padPresent, padStopRumble (the pads), hideMainWindow (the window), sleep and
     // engineSeconds (the clock) stay; so do saveCoreExternalUtility, playerSignedIn, saveCoreDeviceReady,
@@ -362,11 +366,16 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneReflectionServices),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGizmoPainting, drawCharacters),
-    // The framework's AI reads and moves the game's characters through these; the game's AI start-up installs them.
+    // Kept (a): the framework's AI reads and moves the game's characters through these; the game's AI start-up
+    // installs them.
     RY_HOOKS(gAICharacterAccess, hasCharacter, yaw, areaMask, aiControlled, setPosition, areaIndex, radius, speed,
              index, playerIndex, personalName, onGround, perception),
+    // Kept (a): the framework's creature locators name the game's character types through these; the game's AI
+    // start-up installs them.
     RY_HOOKS(gAICreatureNameHooks, characterName, nameToAIType, aiTypeToCharacter, nameToCharacter),
-    RY_HOOKS(gAILocatorSetHooks, holds, outOfView),
+    // Kept (a): the framework's locator sets ask whether a game character still holds its locator; the game's AI
+    // start-up installs it.
+    RY_HOOKS(gAILocatorSetHooks, holds),
     // game/hud, game/front-end, game/hub, game/shop, game/displays, gameapi/gui
     RY_HOOKS(gFrameworkFonts, drawGlyphs),
     // game/characters, game/actions, game/locomote, game/chartypes
@@ -392,7 +401,6 @@ const HookTable kHookTables[] = {
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gMinecartServices, rumble),
     // game/aiscript, game/characters/AIGame*, the take-over options of game/actions
-    RY_HOOKS(gAIGameTakeOvers, begin, release, tagTo),
     // game/actions: character effects, punches, disabled states, transformations; game/characters hits; rule hooks
     // game/gizmos, game/locomote: gizmo navigation, locomotion and light
     // game/pickups: character icons
@@ -579,17 +587,16 @@ const HookTable kHookTables[] = {
     // casts aim by the sight cone.
     RY_HOOKS(gPickServices),
     // game/characters, game/chartypes, game/aiscript, gameapi/ai: characters and AI
-    // The framework's brains ask the game of its characters through these; the game's AI and link-traversal start-up
-    // install them.
+    // Kept (a): the framework's brains ask the game of its characters through these; the game's AI and link-traversal
+    // start-up install them.
     // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a
     // special is then an obstacle to every brain.
-    RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, overrideUpdate, controlTaken, controlFree, lowObstacle,
-             bodyOwner, avoidCharacter),
+    RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, controlTaken, controlFree, lowObstacle, bodyOwner,
+             avoidCharacter),
     // createCrate, placePlayer, playerInArea optional: the level's crate model and the builder's player placement are
     // not given, and no spawner has a trigger area; a creature is then never shut in a crate, a flooded player stays
     // put, and trigger-area spawners run as always-on.
     RY_HOOKS(gCharacterDeadServices),
-    RY_HOOKS(gAIGamePlacement, assignPlayerScript),
     RY_HOOKS(gCharacterDrawServices, testVisible, modelInstance, drawInstance, hasLocator,
              drawGrappleLine, drawObjectAtLocator, drawThing, thingLoaded, drawSpecial, grappleHasRope, drawRing),
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, dependents, loadIcons),

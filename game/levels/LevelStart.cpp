@@ -80,7 +80,8 @@ int32_t DescribeForParty(CharacterInstance* c, PartyCharacter* out)
     const CharListEntry* entry =
         gCharList && c->typeId >= 0 && c->typeId < gCharListCount ? &gCharList[c->typeId] : nullptr;
     *out = PartyCharacter{};
-    out->drivesAnother = c->controlling ? 1 : 0;
+    // A pool character steers itself until it takes another over.
+    out->drivesAnother = c->controlling && c->controlling != c ? 1 : 0;
     out->hasPlayer = c->playerIndex >= 0 ? 1 : 0;
     out->playable = Character_IsPlayable(c) ? 1 : 0;
     out->active = (c->stateFlags & kCharActive) ? 1 : 0;

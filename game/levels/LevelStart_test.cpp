@@ -745,17 +745,18 @@ TEST_F(PartyScriptsTest, TheCharactersOwnRecordChoosesItsGroup)
         int8_t playerIndex;
         uint32_t state;
         uint32_t kind;
-        bool drives;
+        int32_t drives; // 0 none, 1 another character, 2 itself (as every pool character starts)
         int32_t allow;
         const char* script; // "" nothing attached
         const char* stateName;
         bool control;
     } cases[] = {
-        {"player, active, allowed", 0, kCharActive, 0, false, 1, "PlayerControl", "Base", true},
-        {"player, inactive", 0, 0, 0, false, 0, "party", "InActive", false},
-        {"not a character kind", 0, kCharActive, 0x40000000, false, 1, "party", "Base", false},
-        {"no player", -1, kCharActive, 0, false, 1, "", "", true},
-        {"drives another", 0, kCharActive, 0, true, 1, "", "", true},
+        {"player, active, allowed", 0, kCharActive, 0, 0, 1, "PlayerControl", "Base", true},
+        {"player, inactive", 0, 0, 0, 0, 0, "party", "InActive", false},
+        {"not a character kind", 0, kCharActive, 0x40000000, 0, 1, "party", "Base", false},
+        {"no player", -1, kCharActive, 0, 0, 1, "", "", true},
+        {"drives another", 0, kCharActive, 0, 1, 1, "", "", true},
+        {"steers itself", 0, kCharActive, 0, 2, 1, "PlayerControl", "Base", true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -763,7 +764,7 @@ TEST_F(PartyScriptsTest, TheCharactersOwnRecordChoosesItsGroup)
         c.playerIndex = k.playerIndex;
         c.typeId = 0;
         c.stateFlags = k.state;
-        c.controlling = k.drives ? &other : nullptr;
+        c.controlling = k.drives == 1 ? &other : k.drives == 2 ? &c : nullptr;
         c.controlWord = 1u << 21;
         entries[0].kindFlags = k.kind;
         Party_UpdateCharacterFlags(&c, k.allow);

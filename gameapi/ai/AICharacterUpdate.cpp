@@ -246,7 +246,8 @@ void AICharacter_Update(AISystem* system, void* character, AICreature* c, uint32
             c->frameBytes[0] = c->frameBytes[1] = 0;
             std::memcpy(c->steerPosition, s.position, sizeof c->steerPosition);
             c->aiFlags &= ~kAIPathBlocked;
-        } else if (!(gAIBrainHooks.overrideUpdate && gAIBrainHooks.overrideUpdate(system, c))) {
+        } else {
+            // The game takes over no character's update itself: the script always runs.
             if (gAICharacterHooks.frameReset)
                 gAICharacterHooks.frameReset(character);
             if (run && run->script && gAIScriptRun)
@@ -304,8 +305,6 @@ void AICharacter_Update(AISystem* system, void* character, AICreature* c, uint32
                     c->aiFlags &= ~kAIGoalModeMask;
                 }
             }
-        } else {
-            return;
         }
     }
     // The move point.

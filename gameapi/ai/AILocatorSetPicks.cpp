@@ -2,11 +2,18 @@
 
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIScript.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryrandom.h"
 
 #include <cfloat>
 
 AILocatorSetHooks gAILocatorSetHooks;
+
+bool AILocatorSet_OutOfView(const float* centre, float radius)
+{
+    return RyViewCullSphere(&ryFrameState.currentCamera, centre, radius, nullptr) != 0;
+}
 
 namespace {
 
@@ -21,10 +28,10 @@ bool Candidate(const AIConvexLocatorSet::Member& m, float offScreenRadius, int32
 {
     if (!m.locator || (respectOwners && m.mark != kAILocatorFree))
         return false;
-    if (offScreenRadius != 0.0f && gAILocatorSetHooks.outOfView) {
+    if (offScreenRadius != 0.0f) {
         float at[3];
         m.locator->GetPosition(at);
-        return gAILocatorSetHooks.outOfView(at, offScreenRadius) != 0;
+        return AILocatorSet_OutOfView(at, offScreenRadius);
     }
     return true;
 }

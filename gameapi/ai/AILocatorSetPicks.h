@@ -13,15 +13,15 @@
 constexpr uint16_t kAILocatorFree = 0xFFFF;
 constexpr uint16_t kAILocatorReserved = 0xFFFE;
 
-// The game's answers, installed by the game because the framework never links
+// The game's answer, installed by the game because the framework never links
 // it: whether a live character has this index and this locator as its current
-// one; whether a sphere lies outside the current view. A null hook: no
-// character holds any entry; every sphere counts as out of view.
+// one. A null hook: no character holds any entry.
 struct AILocatorSetHooks {
     int32_t (*holds)(uint16_t characterIndex, AIConvexLocator* locator) = nullptr;
-    int32_t (*outOfView)(const float* centre, float radius) = nullptr;
 };
 extern AILocatorSetHooks gAILocatorSetHooks;
+// Whether a sphere lies wholly outside the frame's current camera view.
+bool AILocatorSet_OutOfView(const float* centre, float radius);
 
 // Frees every entry whose owning character no longer holds it.
 void AILocatorSet_ReleaseStale(AISystem* system, AIConvexLocatorSet* set);

@@ -5,6 +5,8 @@
 #include "gameapi/ai/AIScriptMoves.h"
 #include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/framework/GameFramework.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/RyCameraTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,39 @@ TEST_F(LocatorPicks, RandomPicksOnlyWithinRange)
     }
     AICreature alone{};
     AILocatorSet_PickRandom(nullptr, &set_, &alone, 0.0f, origin, 0.0f, 0); // no script instance: nothing
+}
+
+TEST_F(LocatorPicks, AnOffScreenPickPassesOverWhatTheFramesCameraSees)
+{
+    const RYCAMERA kept = ryFrameState.currentCamera;
+    const float origin[3] = {0, 0, 0};
+    auto at = [&](size_t i) {
+        std::vector<float> p(3);
+        locators_[i]->GetPosition(p.data());
+        return p;
+    };
+    // Turned away from the line of locators: none is seen, so the nearest is taken.
+    ryFrameState.currentCamera = ry::test::CameraAt(0.0f, 0.0f, -5.0f, 1.0f, 1.0f, true);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(AILocatorSet_OutOfView(at(i).data(), 0.1f)) << i;
+    AILocatorSet_PickNearest(nullptr, &set_, &creature_, 0.0f, origin, nullptr, 0.1f, 1);
+    EXPECT_EQ(instance_.locator, locators_[0].get());
+    // Two in front of x = 1 looking along them: the view is two wide either side there, so x = 1 is seen
+    // and passed over; x = 4 and x = 9 lie beyond its edge.
+    for (auto& m : set_.members)
+        m.mark = kAILocatorFree;
+    ryFrameState.currentCamera = ry::test::CameraAt(1.0f, 0.0f, -2.0f, 1.0f, 1.0f);
+    EXPECT_FALSE(AILocatorSet_OutOfView(at(0).data(), 0.1f));
+    EXPECT_TRUE(AILocatorSet_OutOfView(at(1).data(), 0.1f));
+    EXPECT_TRUE(AILocatorSet_OutOfView(at(2).data(), 0.1f));
+    AILocatorSet_PickNearest(nullptr, &set_, &creature_, 0.0f, origin, nullptr, 0.1f, 1);
+    EXPECT_EQ(instance_.locator, locators_[1].get());
+    // Without an off-screen radius what the camera sees does not matter.
+    for (auto& m : set_.members)
+        m.mark = kAILocatorFree;
+    AILocatorSet_PickNearest(nullptr, &set_, &creature_, 0.0f, origin, nullptr, 0.0f, 1);
+    EXPECT_EQ(instance_.locator, locators_[0].get());
+    ryFrameState.currentCamera = kept;
 }
 
 TEST(AIFollow, FollowsACharacterAtItsRadiusOrAPoint)

@@ -217,8 +217,6 @@ struct AIBrainHooks {
     int32_t (*specialMovement)(AICreature* owner) = nullptr;
     // Non-zero and *height written when the game knows the height.
     int32_t (*height)(AICreature* owner, float* height) = nullptr;
-    // Non-zero: the game runs this character itself this frame.
-    int32_t (*overrideUpdate)(AISystem* system, AICreature* owner) = nullptr;
     // External control: taken (for the on-ground bit) and available.
     int32_t (*controlTaken)(AICreature* owner, int32_t onGround) = nullptr;
     int32_t (*controlFree)(AICreature* owner) = nullptr;
