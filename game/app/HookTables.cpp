@@ -386,6 +386,7 @@ const HookTable kHookTables[] = {
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
     // game/spells: spells and casting
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
+    // Only the game-wide shoot block and aim-start option, no routines; kept here so a test's changes are undone.
     RY_HOOKS(gShootingServices),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
     // game/characters, game/actions, game/chartypes
@@ -524,8 +525,7 @@ const HookTable kHookTables[] = {
     // blocks optional: no routine marks a character as blocking special moves; without it no victim refuses a move.
     // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
     RY_HOOKS(gSpecialMoveServices, animFrame, takeHit, stunHit, voice, doomedVoice),
-    // fireStep, hasAlternateFire optional: no fire routine nor alternate-fire bit is given; without them special kinds
-    // do not fire.
+    // fireStep optional: no fire routine is given; without it special kinds do not fire.
     RY_HOOKS(gSpecialControlServices),
     // pathDirection optional: the level's paths are not given; without it a vehicle never runs along a path.
     RY_HOOKS(gVehicleLocomoteServices),
