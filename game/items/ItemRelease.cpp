@@ -9,6 +9,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
+#include "game/actions/Targets.h"
 #include "game/basics/GameRandom.h"
 #include "game/app/GameServices.h"
 #include "game/specials/KuboSpecial.h"
@@ -76,7 +77,7 @@ bool RayHits(const float* from, const float* to)
 {
     float hit[3];
     intptr_t object = -1;
-    return S().castRay && S().castRay(from, to, hit, &object);
+    return Target_CastSightRay(from, to, hit, &object) != 0;
 }
 // The horizontal push from the hand toward the centre, replacing the velocity's.
 void PushToCentre(CharacterInstance* c, float m[16], float* v, float speed)

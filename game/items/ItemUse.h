@@ -43,9 +43,6 @@ struct ItemFlightTarget {
 
 // The neighbours the item use reaches through entries the start-up installs.
 struct ItemUseServices {
-    // A sight ray from one point to another: 1 when it hits, with the hit point and the hit
-    // object (-1 none). The game's is the targets' sight ray.
-    int32_t (*castRay)(const float* from, const float* to, float* hit, intptr_t* hitObject) = nullptr;
     void* (*createFlight)(CharacterInstance*, const float* matrix, const float* velocity, GizItem*, int32_t mode,
                           const ItemFlightTarget* target, float time) = nullptr;
     // Game configuration of the "items" block.

@@ -14,6 +14,7 @@
 #include "game/characters/AnimationNames.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/actions/AimCursor.h"
+#include "game/actions/AimingTestSupport_test.h"
 #include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "game/specials/KuboSpecial.h"
@@ -107,7 +108,6 @@ struct Flight {
     int32_t mode;
 };
 std::vector<Flight> gFlights;
-int gRayCalls = 0;
 
 class ItemUseFixture : public ItemTypesFixture {
 protected:
@@ -132,15 +132,10 @@ protected:
         // The item action's animations by the game's own names.
         namesOn_ = CharAnim_FindActionByName("item_pickup") >= 0;
         AnimationNames_Install();
-        gRayCalls = 0;
         gItemUseServices.createFlight = [](CharacterInstance*, const float*, const float* v, GizItem* item,
                                            int32_t mode, const ItemFlightTarget*, float) -> void* {
             gFlights.push_back({item, {v[0], v[1], v[2]}, mode});
             return &gFlights;
-        };
-        gItemUseServices.castRay = [](const float*, const float*, float*, intptr_t*) {
-            ++gRayCalls;
-            return 0;
         };
         Game_FrameTime = 0.25f;
         table_ = Load("item_type Torch\n obj torch\n lifetime 1.5\n hold_locator\n  locator right_hand\n }\n}\n"
@@ -412,26 +407,30 @@ TEST_F(ItemUseFixture, ThrowTargetSearchSkipsNearAndSideTargetsAndMarksFarOnes)
     o->stateFlags = kCharStateMask;
     o->typeBlock.action.id = -1;
     o->sideFlags = kCharSideBaddie;
+    // A wall of the level's collision world stands across the way at z 1.5 once a case puts it there.
+    SightWalls walls;
     struct Case {
         float x, z;
+        bool wall;
         int found;
         uint8_t word;
-        int rays;
     } cases[] = {
-        {0.0f, 0.74f, 0, 1, 0},                 // squared 0.5476: too near
-        {1.5f, 0.0f, 0, 1, 0},                  // straight beside: dot 0
-        {0.0f, 2.0f, 1, kThrowTargetCharacter, 1},
+        {0.0f, 0.74f, false, 0, 1},                 // squared 0.5476: too near
+        {1.5f, 0.0f, false, 0, 1},                  // straight beside: dot 0
+        {0.0f, 2.0f, false, 1, kThrowTargetCharacter},
+        {0.0f, 2.0f, true, 1, kThrowTargetCharacter | kThrowTargetBlocked}, // the sight ray meets the wall
     };
     for (const Case& k : cases) {
-        gRayCalls = 0;
+        if (k.wall && walls.walls.empty())
+            walls.Add(0.0f, 0.0f, 1.5f, 2.0f, 2.0f, 0.05f);
         o->centre[0] = k.x;
         o->centre[2] = k.z;
         EXPECT_EQ(Character_FindThrowTarget(nullptr, c_, static_cast<uint32_t>(kItemAbilityThrow), 0), k.found)
             << k.x << "," << k.z;
         EXPECT_EQ(Character_ItemArea(c_)->throwWord, k.word);
-        EXPECT_EQ(gRayCalls, k.rays);
     }
-    // Screen mode reaches beyond 4 units: 6.0 away on the view's axis is far and gets no sight test.
+    // Screen mode reaches beyond 4 units: 6.0 away on the view's axis is far and gets no sight test (the
+    // wall stays).
     gItemUseServices.usingTargeting = 1;
     RYCAMERA* const keptView = GameFramework_GetViewCamera(nullptr, 0);
     RYCAMERA view = ry::test::CameraAt(0.0f, 0.0f, 0.0f, 1.0f, 0.5f); // looking along +z
@@ -439,10 +438,8 @@ TEST_F(ItemUseFixture, ThrowTargetSearchSkipsNearAndSideTargetsAndMarksFarOnes)
     c_->typeBlock.action.id = static_cast<int16_t>(ActionType_FindByName("Throw_Targeting"));
     o->centre[0] = o->centre[1] = 0.0f;
     o->centre[2] = 6.0f;
-    gRayCalls = 0;
     EXPECT_EQ(Character_FindThrowTarget(nullptr, c_, static_cast<uint32_t>(kItemAbilityThrow), 0), 1);
     EXPECT_EQ(Character_ItemArea(c_)->throwWord, kThrowTargetCharacter | kThrowTargetFar);
-    EXPECT_EQ(gRayCalls, 0);
     o->centre[2] = -6.0f; // behind the view: not on the screen
     EXPECT_EQ(Character_FindThrowTarget(nullptr, c_, static_cast<uint32_t>(kItemAbilityThrow), 0), 0);
     GameFramework_SetViewCamera(nullptr, keptView, 0, 0);

@@ -157,9 +157,6 @@ int32_t Game_SuperCarryCheck(const CharacterInstance* c) { return c && CharText_
 
 void Items_InstallServices()
 {
-    ItemUseServices& u = gItemUseServices;
-    // Throw aims and releases look along the targets' sight ray.
-    u.castRay = Target_CastSightRay;
     // Items stand for scene objects of the level's special system.
     GizItemHooks& gi = gGizItemHooks;
     gi.findSpecial = [](WorldInfo* level, const char* name) -> KuboSpecial* {
