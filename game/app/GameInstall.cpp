@@ -203,7 +203,6 @@ void Game_InstallHooks()
     LevelEffects_SetNameList(kGameEffectNames);
     Items_InstallServices();
     ItemHooks_Install(); // the explosion hook only when still empty
-    ThrownItems_InstallServices();
     gCharacterBumpBlend = Math_LerpFrameScaled; // stacked characters blend apart at the frame's rate
     Pickups_InstallServices();
     RyInputGlyphHook = GUIText_ButtonGlyphText; // pad prompts name their buttons by glyph

@@ -442,7 +442,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPieceServices, pieces),
     // Only the markers' bracket settings; kept here so a test's changes are undone.
     RY_HOOKS(gItemDrawHooks),
-    RY_HOOKS(gItemUseServices, createFlight),
+    // Only the items block's game settings, no routines; kept here so a test's changes are undone.
+    RY_HOOKS(gItemUseServices),
     // game/hud bolt charges, game/spells, game/combat, the bolt, spell and target tables of game/actions
     // candidates, boltType, boltInFlight, launch, pathBlocked, casterOf, burst, trail, deflectBurst, rumble,
     // refillExtraOn, players, addMarker, spawnPickup, drawCharge, hitTarget, objectValid, drawObject optional: no

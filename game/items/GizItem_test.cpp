@@ -1,4 +1,5 @@
 #include "game/items/GizItem.h"
+#include "game/items/ThrownFlightsTestSupport_test.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemHookTable.h"
@@ -558,14 +559,8 @@ TEST_F(GizItemTest, PickedUpThrownAndPluggedItemStaysHiddenAfterAReload)
     const int32_t savedCount = gActionTypeCount;
     ActionTypes_Install();
     const RealItemServices services;
-    static int flights;
-    flights = 0;
+    itemtest::ThrownFlights flights;
     gItemUseServices = ItemUseServices{};
-    gItemUseServices.createFlight = [](CharacterInstance*, const float*, const float*, GizItem*, int32_t,
-                                       const ItemFlightTarget*, float) -> void* {
-        ++flights;
-        return nullptr;
-    };
     world.gizmoSys = sys;
     Giz body;
     for (int i = 0; i < 2; ++i)
@@ -596,7 +591,9 @@ TEST_F(GizItemTest, PickedUpThrownAndPluggedItemStaysHiddenAfterAReload)
     ASSERT_EQ(Character_StartThrowPhase(hero.get(), slot), 1);
     for (int i = 0; i < 60 && Character_InItemAction(hero.get(), -1); ++i)
         Character_UpdateItemUse(hero.get(), 0, 0, 0);
-    EXPECT_EQ(flights, 1);
+    ASSERT_EQ(flights.Seen().size(), 1u);
+    EXPECT_EQ(flights.Seen()[0].item, crate);
+    EXPECT_EQ(crate->flight, flights.Seen()[0].part);
     EXPECT_EQ(Character_FindSlotByItem(hero.get(), crate), nullptr);
     EXPECT_TRUE(crate->itemFlags & kGizItemThrown);
 

@@ -41,10 +41,8 @@ struct ItemFlightTarget {
     int32_t kind = 0; // 2 a character, 5 a destroyable, 7 a plug
 };
 
-// The neighbours the item use reaches through entries the start-up installs.
+// The game's settings the item use reads.
 struct ItemUseServices {
-    void* (*createFlight)(CharacterInstance*, const float* matrix, const float* velocity, GizItem*, int32_t mode,
-                          const ItemFlightTarget* target, float time) = nullptr;
     // Game configuration of the "items" block.
     uint8_t usingTargeting = 0, quickTargeting = 0, pickUpGetOut = 0;
     // The game's wand-combo switch: a held "wand" item lets combos start.

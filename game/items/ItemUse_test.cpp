@@ -25,6 +25,7 @@
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTestSupport_test.h"
+#include "game/items/ThrownFlightsTestSupport_test.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 
 #include "game/actions/ActionTypes.h"
@@ -102,13 +103,6 @@ struct GameModeScope {
     int32_t kept = 0;
 };
 
-struct Flight {
-    GizItem* item;
-    float velocity[3];
-    int32_t mode;
-};
-std::vector<Flight> gFlights;
-
 class ItemUseFixture : public ItemTypesFixture {
 protected:
     void SetUp() override
@@ -125,18 +119,12 @@ protected:
         ActionTypes_Install();
         Items_InstallServices();
         gItemUseServices = ItemUseServices{};
-        // The flights and scene objects here are the test's own stand-ins.
+        // The scene objects here are the test's own stand-ins; the flights are real parts.
         gizHooks_ = gGizItemHooks;
         gGizItemHooks = GizItemHooks{};
-        gFlights.clear();
         // The item action's animations by the game's own names.
         namesOn_ = CharAnim_FindActionByName("item_pickup") >= 0;
         AnimationNames_Install();
-        gItemUseServices.createFlight = [](CharacterInstance*, const float*, const float* v, GizItem* item,
-                                           int32_t mode, const ItemFlightTarget*, float) -> void* {
-            gFlights.push_back({item, {v[0], v[1], v[2]}, mode});
-            return &gFlights;
-        };
         Game_FrameTime = 0.25f;
         table_ = Load("item_type Torch\n obj torch\n lifetime 1.5\n hold_locator\n  locator right_hand\n }\n}\n"
                       "item_type Pistol\n obj pistol\n gun\n hold_locator\n  locator right_hand\n }\n}\n"
@@ -205,12 +193,15 @@ protected:
     {
         return Character_AddItem(c, Item(type), 1, 1, isDefault, 0.0f, 0);
     }
-    static float Horizontal(const Flight& f) { return std::hypot(f.velocity[0], f.velocity[2]); }
+    static float Horizontal(const itemtest::FlightSeen& f) { return std::hypot(f.velocity[0], f.velocity[2]); }
+    // The items in flight, oldest first.
+    std::vector<itemtest::FlightSeen> Flights() const { return flights_.Seen(); }
 
     ItemTypeTable* table_ = nullptr;
     CharacterInstance* c_ = nullptr;
     std::vector<std::unique_ptr<CharacterInstance>> characters_;
     std::vector<std::unique_ptr<GizItem>> items_;
+    itemtest::ThrownFlights flights_; // ended before the items go
     ItemUseServices use_;
     bool namesOn_ = false;
     actiontest::TypeAnims anims_;
@@ -234,8 +225,8 @@ TEST_F(ItemUseFixture, ItemWithLifetimeIsDroppedWithOneSecondLeft)
     EXPECT_EQ(Character_FindSlotByItem(c_, item), s) << "1.25 s left: still carried";
     Character_UpdateItems(c_);
     EXPECT_EQ(Character_FindSlotByItem(c_, item), nullptr) << "1.0 s left: dropped, not at 0";
-    ASSERT_EQ(gFlights.size(), 1u);
-    EXPECT_EQ(gFlights[0].item, item);
+    ASSERT_EQ(Flights().size(), 1u);
+    EXPECT_EQ(Flights()[0].item, item);
     EXPECT_EQ(item->owner, c_);
     EXPECT_FALSE(item->itemFlags & kGizItemCarried);
 }
@@ -337,27 +328,27 @@ TEST_F(ItemUseFixture, KnockedDownCharacterDropsAGunFasterThanOtherItems)
         float speed;
     } cases[] = {{1, 1.5f}, {3, 1.25f}};
     for (const Case& k : cases) {
-        gFlights.clear();
+        flights_.Clear();
         CharacterInstance* c = Make(-1);
         Character_ItemArea(c)->dropFlags = kItemDropOnHit;
         ItemSlot* s = Give(c, k.type);
         ASSERT_NE(s, nullptr);
         Character_ItemArea(c)->current = s;
         Character_DropItemsOnHit(c, 1);
-        ASSERT_EQ(gFlights.size(), 1u) << k.type;
-        EXPECT_NEAR(Horizontal(gFlights[0]), k.speed, 1e-4f) << k.type;
-        EXPECT_FLOAT_EQ(gFlights[0].velocity[1], k.speed) << k.type;
-        EXPECT_EQ(Character_FindSlotByItem(c, gFlights[0].item), nullptr);
+        ASSERT_EQ(Flights().size(), 1u) << k.type;
+        EXPECT_NEAR(Horizontal(Flights()[0]), k.speed, 1e-4f) << k.type;
+        EXPECT_FLOAT_EQ(Flights()[0].velocity[1], k.speed) << k.type;
+        EXPECT_EQ(Character_FindSlotByItem(c, Flights()[0].item), nullptr);
     }
     // A player's character keeps its items; one without the drop-on-hit flag too.
     CharacterInstance* keeps = Make(-1);
     Character_ItemArea(keeps)->current = Give(keeps, 1);
-    gFlights.clear();
+    flights_.Clear();
     Character_DropItemsOnHit(keeps, 1);
     Character_ItemArea(c_)->dropFlags = kItemDropOnHit;
     Character_ItemArea(c_)->current = Give(c_, 1);
     Character_DropItemsOnHit(c_, 1);
-    EXPECT_TRUE(gFlights.empty());
+    EXPECT_TRUE(Flights().empty());
 }
 
 TEST_F(ItemUseFixture, ASecondThrowOfADefaultTypeInOneFrameIsRefused)
@@ -381,13 +372,13 @@ TEST_F(ItemUseFixture, ThrowPhaseReleasesTheItemAtTheHitFrame)
     c_->facing[2] = 1.0f;
     ASSERT_EQ(Character_StartThrowPhase(c_, s), 1);
     Character_UpdateItemUse(c_, 0, 0, 0);
-    EXPECT_TRUE(gFlights.empty()) << "no hit frame: waits for the timer";
+    EXPECT_TRUE(Flights().empty()) << "no hit frame: waits for the timer";
     Character_UpdateItemUse(c_, 0, 0, 0);
-    ASSERT_EQ(gFlights.size(), 1u);
-    EXPECT_EQ(gFlights[0].item, item);
-    EXPECT_EQ(gFlights[0].mode & kReleaseThrown, kReleaseThrown);
-    EXPECT_FLOAT_EQ(gFlights[0].velocity[2], 2.0f);
-    EXPECT_FLOAT_EQ(gFlights[0].velocity[1], 2.0f);
+    ASSERT_EQ(Flights().size(), 1u);
+    EXPECT_EQ(Flights()[0].item, item);
+    EXPECT_TRUE(Flights()[0].thrown);
+    EXPECT_FLOAT_EQ(Flights()[0].velocity[2], 2.0f);
+    EXPECT_FLOAT_EQ(Flights()[0].velocity[1], 2.0f);
     EXPECT_TRUE(item->itemFlags & kGizItemThrown);
     EXPECT_EQ(Character_FindSlotByItem(c_, item), nullptr);
     EXPECT_FALSE(Character_InItemAction(c_, -1));
@@ -479,7 +470,6 @@ TEST_F(ItemUseFixture, AKeepingPlugHoldsTheItemAtItsMatrixAndThrowsItOutWhenPopp
 {
     const ItemUseServices mine = gItemUseServices;
     Items_InstallServices();
-    gItemUseServices.createFlight = mine.createFlight;
     GizmoPlug plug;
     plug.acceptMask = 0x2;
     plug.plugFlags = kPlugKeepItem;
@@ -502,10 +492,7 @@ TEST_F(ItemUseFixture, AKeepingPlugHoldsTheItemAtItsMatrixAndThrowsItOutWhenPopp
 
 TEST_F(ItemUseFixture, APlugTakesOnlyItemsWhoseBitsItAcceptsAndStopsTheOthersFlight)
 {
-    const ItemUseServices mine = gItemUseServices;
     Items_InstallServices();
-    ItemUseServices& u = gItemUseServices;
-    u.createFlight = mine.createFlight;
     GizmoPlug plug;
     plug.acceptMask = 0x2;
     GizItem* wrong = Item(3);
@@ -750,7 +737,7 @@ TEST_F(ItemUseFixture, ItemsHandedToMechanismsAreUsedUpOrRefused)
     // else the brew is disturbed and the item flies out of the hand.
     for (int32_t accept : {1, 0}) {
         SCOPED_TRACE(accept);
-        gFlights.clear();
+        flights_.Clear();
         ItemSlot* s = Give(c_, 3);
         ASSERT_NE(s, nullptr);
         GizItem* ingredient = s->item;
@@ -776,8 +763,8 @@ TEST_F(ItemUseFixture, ItemsHandedToMechanismsAreUsedUpOrRefused)
         EXPECT_EQ(Character_FindSlotByItem(c_, ingredient), nullptr);
         EXPECT_EQ((ingredient->itemFlags & kGizItemInMechanism) != 0, accept == 1);
         if (!accept) {
-            ASSERT_EQ(gFlights.size(), 1u);
-            EXPECT_GT(gFlights[0].velocity[1], 0.0f) << "thrown up out of the hand";
+            ASSERT_EQ(Flights().size(), 1u);
+            EXPECT_GT(Flights()[0].velocity[1], 0.0f) << "thrown up out of the hand";
         }
         Character_SetAction(&c_->typeBlock.action, -1);
         Character_RemoveItems(c_, 1, 1, 0, 0, 0);
@@ -932,9 +919,7 @@ TEST_F(ItemUseFixture, AnItemIsDrawnWithItsExtrasAndMarkersBracketAndPulse)
 // outside the item system is given nothing.
 TEST_F(ItemUseFixture, TheGamePlacesItemsAtTheDefinedLocatorAndGivesNoneOutsideTheItemSystem)
 {
-    const ItemUseServices mine = gItemUseServices;
     Items_InstallServices();
-    gItemUseServices.createFlight = mine.createFlight;
     static CharacterParams params;
     params = CharacterParams{};
     CharListEntry entry;
