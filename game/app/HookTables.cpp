@@ -452,7 +452,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBoltServices),
     // ghosted, team, flies, boltImmune, blocks, specialHit, push, created optional: the part-bolt hit and deflect
     // routines have no caller in play (the spell-bolt code that runs them is not built).
-    RY_HOOKS(gPartBoltServices, takeHit),
+    RY_HOOKS(gPartBoltServices),
     // friendlyFireOff optional: the game gives no co-operative/versus flags; without it players' bolts hit each
     // other.
     // torpedoWaterHeight optional: the owner's water mode is not given; without it torpedoes fly on the bolt rules
