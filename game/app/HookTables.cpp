@@ -464,7 +464,7 @@ const HookTable kHookTables[] = {
     // drawer are not given; without them the wheel draws nothing.
     RY_HOOKS(gChooseServices),
     // throwAbility optional: the definitions' throw ability is not given; without it no target is thrown.
-    RY_HOOKS(gMagicCast, launch),
+    RY_HOOKS(gMagicCast),
     RY_HOOKS(gDetonatorServices, typeLoaded, createCharacter),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
     // pick takes characters only.
