@@ -17,6 +17,7 @@
 #include "game/sound/GameSoundsScope_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/AimCursor.h"
+#include "game/actions/BoltTypes.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/RangedTargeting.h"
@@ -81,6 +82,8 @@ struct AimingFixture : ::testing::Test {
     AimCursorServices savedCursor = gAimCursorServices;
     TargetMarkerSettings savedMarkers = gTargetMarkerSettings;
     FixedActionIds savedIds = gFixedActions;
+    BoltTypeTable* keptBoltTypes = gBoltTypeTable;
+    BoltTypeTable noBoltTypes{}; // the bolt types hold no record: every acquisition is as the default type
     float savedFrame = Game_FrameTime;
     RYCAMERA view{};
     RYCAMERA* keptView = nullptr;
@@ -143,7 +146,7 @@ struct AimingFixture : ::testing::Test {
         }
         keptSplit = Framework_GetSplitScreen();
         Framework_SetSplitScreen(&split);
-        gRangedServices.boltRecord = [](int32_t) -> const BoltType* { return nullptr; };
+        gBoltTypeTable = &noBoltTypes;
         gRangedTargeting = RangedTargetingSettings{};
         gShootingServices = ShootingServices{};
         gAimCursorServices = savedCursor;
@@ -173,6 +176,7 @@ struct AimingFixture : ::testing::Test {
         gCharacterCount = keptCount;
         gCurrentWorld = keptWorld;
         gRangedServices = savedRanged;
+        gBoltTypeTable = keptBoltTypes;
         gRangedTargeting = savedSettings;
         gShootingServices = savedShooting;
         gPadRumble = keptRumble;

@@ -592,7 +592,6 @@ void CharActions_InstallHooks()
 {
     CharActionRoutines_InstallIds();
     CharControl_InstallGizmoUseHooks();
-    MagicEffects_InstallHooks();
 }
 
 void CharControl_EffectSteps(CharacterInstance* c)

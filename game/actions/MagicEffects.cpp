@@ -37,11 +37,8 @@
 #include <cstdio>
 
 MagicTypeIds gMagicTypeIds;
-MagicEffectServices gMagicEffectServices;
 
 namespace {
-
-MagicEffectServices& S() { return gMagicEffectServices; }
 
 uint32_t Random() { return Magic_Random(); }
 
@@ -293,20 +290,13 @@ void Magic_ChangeEffect(CharacterInstance* c)
 }
 
 
-void MagicEffects_InstallHooks()
-{
-    MagicEffectServices& s = S();
-    if (!s.inFlaggedZone)
-        s.inFlaggedZone = [](const CharacterInstance* c) { return int32_t(Character_InFlaggedZone(c)); };
-}
-
 void Character_OnSpellHit(CharacterInstance* c, Bolt* bolt)
 {
     if (!c || !bolt)
         return;
     CharacterInstance* source = bolt->owner;
     const int16_t type = bolt->type ? bolt->type->id : int16_t(bolt->typeId);
-    if (S().inFlaggedZone && S().inFlaggedZone(c)) {
+    if (Character_InFlaggedZone(c)) {
         React(c, source, type);
         return;
     }

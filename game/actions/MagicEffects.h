@@ -67,15 +67,6 @@ struct MagicTypeIds {
 };
 extern MagicTypeIds gMagicTypeIds;
 
-// What the effects ask of their neighbours. Empty entries answer "no" (0, null) and do nothing.
-struct MagicEffectServices {
-    int32_t (*inFlaggedZone)(const CharacterInstance* c) = nullptr;
-};
-extern MagicEffectServices gMagicEffectServices;
-
-// Fills the empty services the game itself answers: the flagged zone.
-void MagicEffects_InstallHooks();
-
 void Character_OnSpellHit(CharacterInstance* character, Bolt* bolt);
 void Character_ApplyMagicEffect(CharacterInstance* character, CharacterInstance* source, uint8_t kind, float time);
 void Character_FaceSource(CharacterInstance* character, const CharacterInstance* source);

@@ -9,6 +9,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/actions/SideViewTestSupport_test.h"
 #include "game/levels/EffectSlotScope_test.h"
 #include "game/characters/AnimationIds.h"
 #include "game/characters/CharacterTempChange.h"
@@ -35,26 +36,16 @@
 
 namespace {
 
-struct MagicWorld {
-    int32_t zone = 0;
-};
-MagicWorld* gW = nullptr;
-
 class SpellEffectTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gMagicEffectServices;
         savedIds_ = gMagicTypeIds;
         std::memcpy(savedLinks_, gGameBoltLinkIds, sizeof savedLinks_);
         savedFrame_ = Game_FrameTime;
         Game_FrameTime = 0.25f;
-        gW = &w_;
         for (int32_t i = 0; i < kGameBoltLinks; ++i)
             gGameBoltLinkIds[i] = uint16_t(100 + i);
-        MagicEffectServices s;
-        s.inFlaggedZone = [](const CharacterInstance*) { return gW->zone; };
-        gMagicEffectServices = s;
         draw_.Set(0); // the game's next random number
         type_.id = 0;
         bolt_ = {};
@@ -62,11 +53,9 @@ protected:
     }
     void TearDown() override
     {
-        gMagicEffectServices = saved_;
         gMagicTypeIds = savedIds_;
         std::memcpy(gGameBoltLinkIds, savedLinks_, sizeof savedLinks_);
         Game_FrameTime = savedFrame_;
-        gW = nullptr;
     }
     CharacterInstance* Make()
     {
@@ -87,11 +76,9 @@ protected:
     // The change effects started (the effect table's slot 64).
     int32_t ChangeEffects() const { return int32_t(changeEffect_.Started().size()); }
 
-    MagicWorld w_;
     game::test::NextDraw draw_; // the game's draws, its seed kept
     actiontest::TypeAnims model;
     game::test::EffectSlotScope changeEffect_{64};
-    MagicEffectServices saved_;
     MagicTypeIds savedIds_;
     uint16_t savedLinks_[kGameBoltLinks];
     float savedFrame_ = 0.0f;
@@ -104,13 +91,15 @@ TEST_F(SpellEffectTest, FlaggedZoneAlwaysReactsAndDeflectedBoltsDoNothing)
 {
     CharacterInstance* c = Make();
     c->hitTimer = 5.0f; // would block an unmatched reaction
-    w_.zone = 1;
-    Hit(c, 30); // invisibility: ignored in the zone
+    actiontest::SideViewZone zone;
+    zone.Put(c, true);
+    ASSERT_TRUE(Character_InFlaggedZone(c));
+    Hit(c, 30); // invisibility: ignored in the player's side-view zone
     EXPECT_EQ(c->spellHitFlags, kSpellHitReacted);
     EXPECT_EQ(c->lastSpellType, 130);
     EXPECT_EQ(c->magicEffectKind, kMagicNone);
 
-    w_.zone = 0;
+    zone.Put(c, false);
     bolt_.flags = 0x10000000u;
     Hit(c, 30);
     EXPECT_EQ(c->magicEffectKind, kMagicNone);
@@ -289,25 +278,10 @@ TEST_F(SpellEffectTest, LevitationFacesTheSource)
 
 namespace {
 
-// The installed services answer from a character the game made: its type's
+// The effects answer from a character the game made: its type's
 // loaded animations decide the web and the length of the insect head, and the
 // outfit spell finds its candidates on the level's character list.
-class MagicEffectsWiringTest : public chartest::CharacterMakeTest {
-protected:
-    void SetUp() override
-    {
-        CharacterMakeTest::SetUp();
-        saved_ = gMagicEffectServices;
-        gMagicEffectServices = MagicEffectServices{};
-        MagicEffects_InstallHooks();
-    }
-    void TearDown() override
-    {
-        gMagicEffectServices = saved_;
-        CharacterMakeTest::TearDown();
-    }
-    MagicEffectServices saved_;
-};
+class MagicEffectsWiringTest : public chartest::CharacterMakeTest {};
 
 TEST_F(MagicEffectsWiringTest, TheLoadedAnimationsDecideTheWebAndTheInsectHeadsTime)
 {

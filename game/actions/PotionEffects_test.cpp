@@ -39,7 +39,6 @@ protected:
     void SetUp() override
     {
         ActionNeighboursTest::SetUp();
-        savedMagic_ = gMagicEffectServices;
         savedParticles_ = gPotionParticles;
         savedFrame_ = Game_FrameTime;
         savedArea_ = gCurrentAreaIndex;
@@ -55,9 +54,7 @@ protected:
         Menu_RegisterGameMenus(choice, 1, 0, 0, 0);
         Menu_ResetStack();
         gGameLoading = 0;
-        MagicEffectServices m;
         draw_.Set(0xFFFF); // the game's next random number
-        gMagicEffectServices = m;
         gPotionParticles = {};
         const std::vector<int32_t> types = UseParticleTypes({"Sparkle0", "Sparkle1", "Sparkle2", "Sparkle3",
                                                              "Sparkle4", "Sparkle5", "Sparkle6", "Change"});
@@ -78,7 +75,6 @@ protected:
     }
     void TearDown() override
     {
-        gMagicEffectServices = savedMagic_;
         gPotionParticles = savedParticles_;
         Game_FrameTime = savedFrame_;
         gCurrentAreaIndex = savedArea_;
@@ -116,7 +112,6 @@ protected:
         return type_;
     }
 
-    MagicEffectServices savedMagic_;
     std::unique_ptr<MenuSystem> savedMenus_;
     PlayerSnapshot savedSnapshot_;
     CharSelectState savedSelect_;

@@ -357,7 +357,7 @@ int32_t Character_AcquireRangedTarget(CharacterInstance* character, int32_t bolt
     if (!character)
         return 0;
     const RangedServices& s = gRangedServices;
-    const BoltType* bolt = s.boltRecord ? s.boltRecord(boltType) : BoltType_Get(boltType);
+    const BoltType* bolt = BoltType_Get(boltType);
     if (!bolt)
         boltType = s.defaultBoltType; // acquires as the default type, which has no record
     if (bolt && (bolt->flags & kBoltNeedsNoTarget))

@@ -39,8 +39,6 @@ struct RangedServices {
     int32_t (*objectCandidates)(const CharacterInstance* shooter, ScreenCandidate* out, int32_t max) = nullptr;
     uint8_t worldFrozen = 0;
     int32_t defaultBoltType = 0; // the bolt type acquired as when a bolt has no record
-    // The bolt type record of an id (null: the bolt module's table).
-    const struct BoltType* (*boltRecord)(int32_t id) = nullptr; // optional
     int32_t combatRollFire = -1; // the "combatroll_fire" animation
 };
 extern RangedServices gRangedServices;

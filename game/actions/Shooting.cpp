@@ -114,7 +114,8 @@ bool FacingLocked(const CharacterInstance* c)
     return c->facingLock != 0;
 }
 
-bool UpperBody(const CharacterInstance* c, int32_t anim) { return S().upperBody && S().upperBody(c, anim); }
+// The game's animation-name table carries no second flag word: no animation is an upper-body one.
+bool UpperBody(const CharacterInstance*, int32_t) { return false; }
 
 float KeyFrame(const CharacterInstance* c, int32_t anim, int32_t k)
 {
@@ -206,8 +207,6 @@ int32_t StartShot(CharacterInstance* c, int32_t anim, int32_t bolt, const void* 
             c->firedKeyFrames = 0x1;
         }
     } else {
-        if (S().playUpperBody)
-            S().playUpperBody(c, anim);
         c->firedKeyFrames = 0;
         if (hitAtStart) {
             Character_RequestShot(c, bolt, 3, item);
@@ -319,11 +318,8 @@ void Character_FireAtQueuedTargets(CharacterInstance* character, const void* hel
     if (Target_Visibility(target.word) == kTargetBlocked)
         return;
     const int32_t bolt = BoltTypeOf(character);
-    int32_t anim = -1;
-    if (S().queuedAnimation)
-        anim = S().queuedAnimation(character, heldItemType);
-    if (anim < 0)
-        anim = ShootAnimation(character, 0, heldItemType);
+    // No hook replaces the animation: the shoot slot already holds the held item's.
+    const int32_t anim = ShootAnimation(character, 0, heldItemType);
     const bool has = anim >= 0 && Ranged_HasAnim(character, anim);
     if (!has || (!UpperBody(character, anim) && KeyFrame(character, anim, 0) <= 1.0f)) {
         Character_RequestShot(character, bolt, 3, heldItemType);
@@ -354,7 +350,7 @@ int32_t Character_UpdateShooting(CharacterInstance* character, GamePadState* pad
     CharActionBlock& a = c->typeBlock.action;
     const float dt = Game_FrameTime;
     const bool inShoot = In(c, gFixedActions.shoot);
-    const bool idle = S().idle ? S().idle(c) : a.id < 0;
+    const bool idle = a.id < 0; // idle is in no action
     if (!inShoot) {
         if (idle) {
             if (c->queuedPresses & 0x2000u) {

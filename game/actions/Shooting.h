@@ -13,16 +13,8 @@
 struct CharacterInstance;
 struct GamePadState;
 
-// The neighbours the controller asks, defaulting to the game's routines.
+// The game-wide settings the controller reads.
 struct ShootingServices {
-    // Optional: null plays the shoot animation, whose slot already holds the held item's.
-    int32_t (*queuedAnimation)(CharacterInstance* character, const void* heldItemType) = nullptr;
-    // Upper-body animations (the action-name table's second flag word).
-    // Optional, with playUpperBody: the game's name table flags no upper-body row.
-    bool (*upperBody)(const CharacterInstance* character, int32_t animation) = nullptr;
-    void (*playUpperBody)(CharacterInstance* character, int32_t animation) = nullptr;
-    // The character is idle.
-    bool (*idle)(const CharacterInstance* character) = nullptr; // optional: null is "in no action"
     uint8_t blocked = 0;        // the game-wide block
     uint8_t keepAimStartOpen = 0; // the game option that lets a longer hold still start aiming
 };

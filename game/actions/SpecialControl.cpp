@@ -290,9 +290,8 @@ void CharControl_Vehicle(CharacterInstance* c)
         const CharacterInstance* rider = c->typeBlock.controller;
         const bool mayShoot = !Has(c, "use_pilot_skill") || !rider || (rider->entry && CharText_HasFlag(rider->entry, "pilot_skill_shoot"));
         if (mayShoot) {
-            if (S().hasAlternateFire && S().hasAlternateFire(c))
-                Step(c, SpecialStep::AlternateFire);
-            else if (S().fireStep)
+            // No type record keeps an alternate-fire bit: every vehicle takes the fire step.
+            if (S().fireStep)
                 S().fireStep(c, in.attackPressed, in.attackHeld, gGameVariant == 1 ? 1.0f : 0.2f, 0.1f);
         }
     }

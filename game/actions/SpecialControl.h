@@ -26,8 +26,6 @@ constexpr int32_t kCharSoundHorn = 15;
 struct SpecialControlServices {
     // The fire step: pressed and held inputs and its two timing values.
     void (*fireStep)(CharacterInstance* c, int32_t pressed, int32_t held, float t1, float t2) = nullptr;
-    // The data's alternate-fire bit.
-    int32_t (*hasAlternateFire)(const CharacterInstance* c) = nullptr;
 };
 extern SpecialControlServices gSpecialControlServices;
 // Its former entries, called directly.

@@ -56,7 +56,6 @@ protected:
         kept(PlayerSlots);
         gFixedActions.superCarry = 84;
         world.gizmoSys = sys;
-        Items_InstallServices();
 
         // The crate: a super-carry item whose special is a scene object 1.2 wide.
         sceneSpecial.instance = -1;

@@ -32,9 +32,7 @@ protected:
     {
         CharacterMakeTest::SetUp();
         std::memcpy(savedRecords_, gTransformRecords, sizeof savedRecords_);
-        Keep(gMagicEffectServices);
         Game_FrameTime = 0.125f;
-        MagicEffectServices m;
         draw_.Set(0); // the game's next random number
         // The drinks last a quarter of a second on every type.
         for (int32_t type = 0; type < 4; ++type)
@@ -44,7 +42,6 @@ protected:
                 drink.fps = 32.0f;
                 chartest::DeclareAnim(type, anim, drink);
             }
-        gMagicEffectServices = m;
         TransformRecords_Reset();
         TransformRecords_ResetTrails();
 

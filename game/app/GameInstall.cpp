@@ -201,9 +201,7 @@ void Game_InstallHooks()
     Ladder_InitDefault();
     // Effect indices 0 to 5 of every level's effect table are the game's own effects.
     LevelEffects_SetNameList(kGameEffectNames);
-    Items_InstallServices();
     ItemHooks_Install(); // the explosion hook only when still empty
-    ThrownItems_InstallServices();
     gCharacterBumpBlend = Math_LerpFrameScaled; // stacked characters blend apart at the frame's rate
     Pickups_InstallServices();
     RyInputGlyphHook = GUIText_ButtonGlyphText; // pad prompts name their buttons by glyph

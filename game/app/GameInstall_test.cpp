@@ -234,8 +234,6 @@ TEST_F(GameInstallTest, InstallationFillsTheTablesHooksAndFightSettings)
     Game_InstallHooks();
     gGameRegionWord = 0;
     EXPECT_EQ(gCharacterBumpBlend, &Math_LerpFrameScaled);
-    // Thrown items fly, hurt and go home through the game's own entries.
-    EXPECT_NE(gItemUseServices.createFlight, nullptr);
 
     const std::vector<int32_t> actions(ActionIdTable, ActionIdTable + 12);
     EXPECT_EQ(actions, (std::vector<int32_t>{16, 75, 11, 23, 34, 35, 42, 87, 81, 66, 74, 0}));

@@ -390,6 +390,7 @@ const HookTable kHookTables[] = {
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
     // game/spells: spells and casting
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
+    // Only the game-wide shoot block and aim-start option, no routines; kept here so a test's changes are undone.
     RY_HOOKS(gShootingServices),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
     // game/characters, game/actions, game/chartypes
@@ -444,7 +445,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPieceServices, pieces),
     // Kept: data only, no routine entries: the markers' bracket settings; listed so a test's changes are undone.
     RY_HOOKS(gItemDrawHooks),
-    RY_HOOKS(gItemUseServices, castRay, createFlight),
+    // Only the items block's game settings, no routines; kept here so a test's changes are undone.
+    RY_HOOKS(gItemUseServices),
     // game/hud bolt charges, game/spells, game/combat, the bolt, spell and target tables of game/actions
     // candidates, boltType, boltInFlight, launch, pathBlocked, casterOf, burst, trail, deflectBurst, rumble,
     // refillExtraOn, players, addMarker, spawnPickup, drawCharge, hitTarget, objectValid, drawObject optional: no
@@ -453,7 +455,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBoltServices),
     // ghosted, team, flies, boltImmune, blocks, specialHit, push, created optional: the part-bolt hit and deflect
     // routines have no caller in play (the spell-bolt code that runs them is not built).
-    RY_HOOKS(gPartBoltServices, takeHit),
+    RY_HOOKS(gPartBoltServices),
     // friendlyFireOff optional: the game gives no co-operative/versus flags; without it players' bolts hit each
     // other.
     // torpedoWaterHeight optional: the owner's water mode is not given; without it torpedoes fly on the bolt rules
@@ -465,7 +467,7 @@ const HookTable kHookTables[] = {
     // drawer are not given; without them the wheel draws nothing.
     RY_HOOKS(gChooseServices),
     // throwAbility optional: the definitions' throw ability is not given; without it no target is thrown.
-    RY_HOOKS(gMagicCast, launch),
+    RY_HOOKS(gMagicCast),
     RY_HOOKS(gDetonatorServices, typeLoaded, createCharacter),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
     // pick takes characters only.
@@ -526,8 +528,7 @@ const HookTable kHookTables[] = {
     // blocks optional: no routine marks a character as blocking special moves; without it no victim refuses a move.
     // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
     RY_HOOKS(gSpecialMoveServices, animFrame, takeHit, stunHit, voice, doomedVoice),
-    // fireStep, hasAlternateFire optional: no fire routine nor alternate-fire bit is given; without them special kinds
-    // do not fire.
+    // fireStep optional: no fire routine is given; without it special kinds do not fire.
     RY_HOOKS(gSpecialControlServices),
     // pathDirection optional: the level's paths are not given; without it a vehicle never runs along a path.
     RY_HOOKS(gVehicleLocomoteServices),
@@ -541,7 +542,6 @@ const HookTable kHookTables[] = {
     // damage to each other.
     // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.
     RY_HOOKS(gVehicleServices, startEmitterScaled, burstParticles, throwItem, randomFloat),
-    RY_HOOKS(gMagicEffectServices, inFlaggedZone),
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
     // without reaching its members.

@@ -36,12 +36,7 @@ bool Overlap(float a, float ar, float b, float br) { return std::fabs(a - b) <= 
 
 PartBoltServices PartBoltServices_Defaults()
 {
-    PartBoltServices s;
-    s.takeHit = [](CharacterInstance* attacker, CharacterInstance* c, int32_t damage, uint32_t kind) {
-        return Character_TakeHit(attacker, c, damage, kind, 0);
-    };
-    // A full shield (1.0) turns the hit into a shield hit.
-    return s;
+    return PartBoltServices{};
 }
 PartBoltServices gPartBoltServices = PartBoltServices_Defaults();
 
@@ -113,8 +108,8 @@ CharacterInstance* Bolt_HitCharacters(EffectPart* bolt, int32_t verticalTest)
             if (Test(s.blocks, c)) {
                 ActionAsk_Rumble(c, kBlockRumble);
                 ActionAsk_Rumble(owner, kBlockRumble);
-            } else if (s.takeHit) {
-                s.takeHit(attacker, c, damage, static_cast<uint32_t>(Word(bolt, kBoltPartHitKind)));
+            } else {
+                Character_TakeHit(attacker, c, damage, static_cast<uint32_t>(Word(bolt, kBoltPartHitKind)), 0);
             }
         } else {
             Character_ShieldHit(attacker, c, damage);

@@ -38,7 +38,6 @@ struct PartBoltServices {
     int32_t (*blocks)(const CharacterInstance* c) = nullptr;
     // The special bolts (flags 0x20, 4, 0x40): their own handling.
     void (*specialHit)(EffectPart* bolt, CharacterInstance* c) = nullptr;
-    int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* c, int32_t damage, uint32_t kind) = nullptr;
     void (*push)(CharacterInstance* c, const float* by) = nullptr;
     // The deflection's creation callback on the new part.
     void (*created)(EffectPart* part) = nullptr;

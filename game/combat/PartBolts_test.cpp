@@ -3,6 +3,7 @@
 #include "game/actions/ActionHandlers.h"
 #include "game/actions/ActionTypes.h"
 #include "game/camera/GameCamera.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
@@ -32,6 +33,8 @@ class PartBolts : public ::testing::Test {
 public:
     // Two actions of the characters' own table: busy, and busy once it holds on.
     static constexpr int16_t kBusy = 8, kBusyWhileHeld = 9;
+    static constexpr int8_t kHitPoints = 10;
+    static constexpr uint32_t kCharWasHit = 0x2; // the victim's noted hit
     void SetUp() override
     {
         saved_ = gPartBoltServices;
@@ -65,6 +68,8 @@ public:
             c.halfHeight = 1.0f;
             c.position[0] = 10.0f * static_cast<float>(i);
             c.entry = &entries_[i];
+            c.hitPoints = kHitPoints;
+            c.maxHitPoints = kHitPoints;
             // Every character a player's, with a pad: the rumbles reach its motor.
             pads_[i].Give(&c);
         }
@@ -85,10 +90,6 @@ public:
 
         PartBoltServices& s = gPartBoltServices;
         s.team = [](const CharacterInstance* c) { return int32_t{c->index == 2 ? 4 : -1}; };
-        s.takeHit = [](CharacterInstance* a, CharacterInstance* c, int32_t damage, uint32_t kind) {
-            Note("hit " + Name(c) + " by " + Name(a) + " " + std::to_string(damage) + " kind " + std::to_string(kind));
-            return int32_t{1};
-        };
         s.push = [](CharacterInstance* c, const float* by) {
             char t[64];
             std::snprintf(t, sizeof t, "push %s %.2f %.2f %.2f", Name(c).c_str(), by[0], by[1], by[2]);
@@ -101,8 +102,8 @@ public:
         bolt_.radius = 0.25f;
         bolt_.owner = reinterpret_cast<uintptr_t>(&characters_[0]);
         bolt_.ownerWords[kBoltPartTarget] = reinterpret_cast<uintptr_t>(&characters_[1]);
-        bolt_.ownerWords[kBoltPartDamage] = 0x1012C; // 16 bits: 300
-        bolt_.ownerWords[kBoltPartHitKind] = 9;
+        bolt_.ownerWords[kBoltPartDamage] = 0x10003; // 16 bits: 3
+        bolt_.ownerWords[kBoltPartHitKind] = kHitBolt;
         bolt_.velocity[0] = 8.0f;
         bolt_.age = 1.0f;
         // A live part: its end is the bolt's kill.
@@ -135,12 +136,24 @@ public:
     void Clear()
     {
         log_.clear();
+        for (int32_t i = 0; i < 3; ++i) {
+            characters_[i].flags4532 &= ~kCharWasHit;
+            characters_[i].lastAttacker = nullptr;
+            characters_[i].hitPoints = kHitPoints;
+        }
         camera_->joltAmplitude = 0.0f;
         camera_->joltSign = false;
     }
+    // Then the hits the characters took: who hit them and the points they lost.
     std::vector<std::string> Logged() const
     {
         std::vector<std::string> out = log_;
+        for (int32_t i = 0; i < 3; ++i) {
+            const CharacterInstance& c = characters_[i];
+            if (c.flags4532 & kCharWasHit)
+                out.push_back("hit " + Name(&c) + " by " + Name(c.lastAttacker) + " lost " +
+                              std::to_string(kHitPoints - c.hitPoints));
+        }
         if (camera_->joltAmplitude > 0.0f) {
             char t[32];
             const float a = camera_->joltAmplitude;
@@ -251,7 +264,9 @@ TEST_F(PartBolts, AHitEndsTheBoltJoltsTheCameraAndHurtsPushesOrShields)
     At(2);
     Bolt_HitCharacters(&bolt_, 1);
     EXPECT_EQ(Logged(),
-              (std::vector<std::string>{"kill", "hit c2 by c0 300 kind 9", "push c2 0.50 0.00 0.00", "jolt 0.20"}));
+              (std::vector<std::string>{"kill", "rumble c2 0.50", "rumble c0 0.50", "push c2 0.50 0.00 0.00",
+                                        "hit c2 by c0 lost 3", "jolt 0.20"}))
+        << "the hit rumbles both players' pads";
 
     struct Case {
         const char* what;
@@ -261,9 +276,9 @@ TEST_F(PartBolts, AHitEndsTheBoltJoltsTheCameraAndHurtsPushesOrShields)
     };
     const Case cases[] = {
         {"kept by its bounce flags", [](PartBolts* t) { t->bolt_.ownerWords[kBoltPartKeep] = 1; },
-         {"hit c2 by c0 300 kind 9", "push c2 0.50 0.00 0.00", "jolt 0.20"}},
+         {"rumble c2 0.50", "rumble c0 0.50", "push c2 0.50 0.00 0.00", "hit c2 by c0 lost 3", "jolt 0.20"}},
         {"anonymous", [](PartBolts* t) { t->bolt_.ownerWords[kBoltPartAnonymous] = 1; },
-         {"kill", "hit c2 by none 300 kind 9", "push c2 0.50 0.00 0.00", "jolt 0.20"}},
+         {"kill", "rumble c2 0.50", "push c2 0.50 0.00 0.00", "hit c2 by none lost 3", "jolt 0.20"}},
         {"a full shield",
          [](PartBolts* t) {
              t->characters_[2].typeBlock.shield = 1.0f;
@@ -281,7 +296,7 @@ TEST_F(PartBolts, AHitEndsTheBoltJoltsTheCameraAndHurtsPushesOrShields)
         {"blocking", [](PartBolts*) { gPartBoltServices.blocks = [](const CharacterInstance*) { return 1; }; },
          {"kill", "rumble c2 0.50", "rumble c0 0.50", "push c2 0.50 0.00 0.00", "jolt 0.20"}},
         {"state bit 2: hit, not pushed", [](PartBolts* t) { t->characters_[2].stateFlags = 3 | 4; },
-         {"kill", "hit c2 by c0 300 kind 9", "jolt 0.20"}},
+         {"kill", "rumble c2 0.50", "rumble c0 0.50", "hit c2 by c0 lost 3", "jolt 0.20"}},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -323,9 +338,10 @@ TEST_F(PartBolts, ABusyCharacterSendsTheBoltBackAsANewPartOfItsOwn)
         characters_[2].typeBlock.action.subState = c.subState;
         At(2);
         EXPECT_EQ(Bolt_HitCharacters(&bolt_, 1), &characters_[2]) << c.what;
-        const bool hit = std::find_if(log_.begin(), log_.end(), [](const std::string& s) {
+        const std::vector<std::string> logged = Logged();
+        const bool hit = std::find_if(logged.begin(), logged.end(), [](const std::string& s) {
                              return s.rfind("hit c2", 0) == 0;
-                         }) != log_.end();
+                         }) != logged.end();
         EXPECT_EQ(hit, !c.deflects) << c.what;
         EXPECT_EQ(std::count(log_.begin(), log_.end(), "rumble c2 0.75"), c.deflects ? 1 : 0) << c.what;
     }

@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoPlug.h"
+#include "game/items/ThrownFlightsTestSupport_test.h"
 
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/ComplexGizmos.h"
@@ -59,7 +60,6 @@ public:
         savedSeed_ = Game_GetRandomSeed();
         savedItemType_ = gGizItemType;
         savedWorld_ = gCurrentWorld;
-        savedFlight_ = gItemUseServices.createFlight;
         GizmoFixture::SetUp();
         world.gizmoSys = sys;
         gCurrentWorld = &world;
@@ -67,13 +67,6 @@ public:
         specials_.emplace(world);
         specials_->Add("key_obj");
         specials_->Add("gem_obj");
-        // The flight an item is thrown into: its velocity is what the test reads.
-        thrown.clear();
-        gItemUseServices.createFlight = [](CharacterInstance*, const float*, const float* v, GizItem*, int32_t,
-                                           const ItemFlightTarget*, float) -> void* {
-            thrown.assign(v, v + 3);
-            return &thrown;
-        };
         static const char kText[] = "item_type Key\n obj key_obj\n}\nitem_type Gem\n obj gem_obj\n}\n";
         types_ = gizmo_test::LevelItemTypes(&world, region_, kText);
         ASSERT_NE(types_, nullptr);
@@ -97,7 +90,6 @@ public:
         gGameSfx.samples[kPlugSound] = savedPlugSample_;
         sound.Stop();
         Game_SetRandomSeed(savedSeed_);
-        gItemUseServices.createFlight = savedFlight_;
         gGizItemType = savedItemType_;
         gCurrentWorld = savedWorld_;
     }
@@ -131,7 +123,8 @@ public:
     ItemType* gem = nullptr;
     ItemTypeTable* types_ = nullptr;
     SoundRig sound;
-    static inline std::vector<float> thrown;
+    // The flights items are thrown into: their velocity is what the tests read.
+    itemtest::ThrownFlights flights;
     std::optional<gizmo_test::LevelSpecials> specials_;
 
 private:
@@ -140,7 +133,6 @@ private:
     uint32_t savedSeed_ = 0;
     int32_t savedItemType_ = -1;
     WorldInfo* savedWorld_ = nullptr;
-    decltype(gItemUseServices.createFlight) savedFlight_ = nullptr;
 };
 
 TEST_F(PlugTest, OutputsShowOnlyTheAcceptedBitsTheItemBrought)
@@ -220,12 +212,14 @@ TEST_F(PlugTest, KeptItemsSitAtThePlugAndComeOutAgain)
     EXPECT_EQ(p->pluggedBits, 0);
     EXPECT_TRUE(item->flags & kGizmoActive);
     EXPECT_FALSE(item->status & kGizItemInPlug);
-    EXPECT_EQ(item->flight, &thrown);
+    const std::vector<itemtest::FlightSeen> thrown = flights.Seen();
+    ASSERT_EQ(thrown.size(), 1u);
+    EXPECT_EQ(item->flight, thrown[0].part);
+    EXPECT_EQ(thrown[0].item, item);
     EXPECT_FLOAT_EQ(item->lifetime, 2.5f);
-    ASSERT_EQ(thrown.size(), 3u);
-    EXPECT_NEAR(thrown[0], 0.6f * std::sin(turn), 1e-5f);
-    EXPECT_NEAR(thrown[1], 0.6f, 1e-5f);
-    EXPECT_NEAR(thrown[2], 0.6f * std::cos(turn), 1e-5f);
+    EXPECT_NEAR(thrown[0].velocity[0], 0.6f * std::sin(turn), 1e-5f);
+    EXPECT_NEAR(thrown[0].velocity[1], 0.6f, 1e-5f);
+    EXPECT_NEAR(thrown[0].velocity[2], 0.6f * std::cos(turn), 1e-5f);
     EXPECT_EQ(GizmoPlug_Eject(p), nullptr);
     GizmoPlug* plain = Make(0x4);
     EXPECT_EQ(GizmoPlug_Eject(plain), nullptr);

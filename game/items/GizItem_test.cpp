@@ -1,4 +1,5 @@
 #include "game/items/GizItem.h"
+#include "game/items/ThrownFlightsTestSupport_test.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemHookTable.h"
@@ -49,16 +50,6 @@ void RegisterItems(uint32_t typeIndex, GizmoTypeDescriptor* d) { GizItem_Registe
 // Breakables before items, as the game registers them: a file's items name breakables already read.
 constexpr GizmoTypeTableRow kItemTypes[] = {
     {RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {RegisterItems, "GizItems"}, {nullptr, nullptr}};
-
-// The real item services; the tables they fill come back when the scope ends.
-struct RealItemServices {
-    const CharacterServices characters = gCharacterServices;
-    RealItemServices() { Items_InstallServices(); }
-    ~RealItemServices()
-    {
-        gCharacterServices = characters;
-    }
-};
 
 class GizItemTest : public GizmoFixture {
 public:
@@ -346,7 +337,6 @@ TEST_F(GizItemTest, TemplatesAndItemsMadeFromATypeTakeOrdinalsAsAsked)
 
 TEST_F(GizItemTest, ATakenItemStaysHiddenAfterTheLevelIsLoadedAgain)
 {
-    const RealItemServices services;
     world.gizmoSys = sys;
     Giz body;
     body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
@@ -394,7 +384,6 @@ TEST_F(GizItemTest, ATakenItemStaysHiddenAfterTheLevelIsLoadedAgain)
 // A taken item is hidden at every load of its level until its record is returned.
 TEST_F(GizItemTest, ATakenItemIsHiddenAtEveryLoadUntilItIsReturned)
 {
-    const RealItemServices services;
     world.gizmoSys = sys;
     Giz body;
     for (int i = 0; i < 2; ++i)
@@ -432,7 +421,6 @@ TEST_F(GizItemTest, ATakenItemIsHiddenAtEveryLoadUntilItIsReturned)
 // type the level lacks stays in use.
 TEST_F(GizItemTest, CarriedItemsComeBackToTheirOwnersFromThisLevelOrAsNewOnes)
 {
-    const RealItemServices services;
     world.gizmoSys = sys;
     Giz body;
     body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
@@ -526,15 +514,8 @@ TEST_F(GizItemTest, PickedUpThrownAndPluggedItemStaysHiddenAfterAReload)
     const FixedActionIds savedFixed = gFixedActions;
     const int32_t savedCount = gActionTypeCount;
     ActionTypes_Install();
-    const RealItemServices services;
-    static int flights;
-    flights = 0;
+    itemtest::ThrownFlights flights;
     gItemUseServices = ItemUseServices{};
-    gItemUseServices.createFlight = [](CharacterInstance*, const float*, const float*, GizItem*, int32_t,
-                                       const ItemFlightTarget*, float) -> void* {
-        ++flights;
-        return nullptr;
-    };
     world.gizmoSys = sys;
     Giz body;
     for (int i = 0; i < 2; ++i)
@@ -565,7 +546,9 @@ TEST_F(GizItemTest, PickedUpThrownAndPluggedItemStaysHiddenAfterAReload)
     ASSERT_EQ(Character_StartThrowPhase(hero.get(), slot), 1);
     for (int i = 0; i < 60 && Character_InItemAction(hero.get(), -1); ++i)
         Character_UpdateItemUse(hero.get(), 0, 0, 0);
-    EXPECT_EQ(flights, 1);
+    ASSERT_EQ(flights.Seen().size(), 1u);
+    EXPECT_EQ(flights.Seen()[0].item, crate);
+    EXPECT_EQ(crate->flight, flights.Seen()[0].part);
     EXPECT_EQ(Character_FindSlotByItem(hero.get(), crate), nullptr);
     EXPECT_TRUE(crate->itemFlags & kGizItemThrown);
 

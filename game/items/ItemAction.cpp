@@ -1072,12 +1072,12 @@ int32_t Character_FindThrowTarget(WorldInfo*, CharacterInstance* c, uint32_t nee
     const float dx = at[0] - c->centre[0], dy = at[1] - c->centre[1], dz = at[2] - c->centre[2];
     if (dx * dx + dy * dy + dz * dz >= 36.0f) {
         word |= kThrowTargetFar;
-    } else if (S().castRay && sightCheck) {
+    } else if (sightCheck) {
         // A ray that meets something is blocked unless what it met is the target itself.
         const float from[3] = {c->centre[0], c->centre[1] + 0.5f * (c->boxMax[1] - c->centre[1]), c->centre[2]};
         float hit[3];
         intptr_t object = -1;
-        if (S().castRay(from, to, hit, &object) && !ThrowTargetHitBy(kind, found, to, hit, object))
+        if (Target_CastSightRay(from, to, hit, &object) && !ThrowTargetHitBy(kind, found, to, hit, object))
             word |= kThrowTargetBlocked;
     }
     a->throwTarget = found;

@@ -7,8 +7,10 @@
 #include "game/items/GizItem.h"
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemSlots.h"
+#include "game/items/ThrownItems.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
+#include "game/actions/Targets.h"
 #include "game/basics/GameRandom.h"
 #include "game/app/GameServices.h"
 #include "game/specials/KuboSpecial.h"
@@ -28,7 +30,6 @@ constexpr uint64_t kAiCanDropDefault = 1ull << 6;
 constexpr uint64_t kCanPickupThrown = 1ull << 7;
 constexpr uint64_t kTargetAutoCollects = 1ull << 23;
 
-ItemUseServices& S() { return gItemUseServices; }
 bool IsDefault(const ItemSlot* s) { return (s->item->itemFlags & kGizItemDefault) != 0; }
 bool HasPlayerSlot(const CharacterInstance* c) { return c->playerIndex >= 0; }
 bool PlayerControlled(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
@@ -76,7 +77,7 @@ bool RayHits(const float* from, const float* to)
 {
     float hit[3];
     intptr_t object = -1;
-    return S().castRay && S().castRay(from, to, hit, &object);
+    return Target_CastSightRay(from, to, hit, &object) != 0;
 }
 // The horizontal push from the hand toward the centre, replacing the velocity's.
 void PushToCentre(CharacterInstance* c, float m[16], float* v, float speed)
@@ -282,7 +283,7 @@ GizItem* Character_ReleaseItem(CharacterInstance* c, ItemSlot* slot, int32_t mod
     item->current[0] = m[12];
     item->current[1] = m[13];
     item->current[2] = m[14];
-    item->flight = S().createFlight ? S().createFlight(c, m, velocity, item, mode, target, time) : nullptr;
+    item->flight = ThrownItems_CreateFlight(c, m, velocity, item, mode, target, time);
     item->SetVisible(1);
     return item;
 }
@@ -480,7 +481,7 @@ void GizItem_StartFlight(GizItem* item, int32_t flags, const float* matrix, cons
     }
     float m[16];
     LaunchMatrix(m, matrix, item->current, item->centreHeight);
-    item->flight = S().createFlight ? S().createFlight(nullptr, m, velocity, item, flags, target, time) : nullptr;
+    item->flight = ThrownItems_CreateFlight(nullptr, m, velocity, item, flags, target, time);
     item->SetVisible(1);
 }
 

@@ -215,7 +215,6 @@ TEST_F(ItemSlotsFixture, NoFreePutAwayPlace)
 // A character leaving the game (its record released) gives back every item, each going home.
 TEST_F(ItemSlotsFixture, TheCharacterRecordReleasesItsItemsEachGoingHome)
 {
-    Items_InstallServices();
     gItemSettings.specialCyclesItems = 1;
     ASSERT_NE(Character_AddItem(C(), Item(kSword), 1, 1, 0, 0.0f, 0), nullptr);
     ASSERT_NE(Character_AddItem(C(), Item(kShield), 0, 0, 1, 0.0f, 0), nullptr);
@@ -238,7 +237,6 @@ TEST_F(ItemSlotsFixture, TheCharacterRecordReleasesItsItemsEachGoingHome)
 // A cauldron knows a carried ingredient by the item's own type.
 TEST_F(ItemSlotsFixture, ACauldronTakesTheIngredientItsRecipeNeedsByTheItemsType)
 {
-    Items_InstallServices();
     PotionRecord potion{};
     potion.ingredientCount = 1;
     potion.ingredients[0].count = 1;

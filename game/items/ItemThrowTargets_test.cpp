@@ -4,6 +4,7 @@
 #include "game/items/ItemUse.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/actions/AimingTestSupport_test.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoPlug.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -49,17 +51,6 @@ protected:
         actionTypeCount_ = gActionTypeCount;
         ActionTypes_Install();
         gItemUseServices = ItemUseServices{};
-        // Every ray meets a wall half way unless a test puts the hit elsewhere.
-        gItemUseServices.castRay = [](const float* from, const float* to, float* hit, intptr_t* object) {
-            ++gRays;
-            for (int i = 0; i < 3; ++i)
-                hit[i] = gHitAt ? gHitAt[i] : 0.5f * (from[i] + to[i]);
-            *object = gHitObject;
-            return 1;
-        };
-        gHitAt = nullptr;
-        gHitObject = -1;
-        gRays = 0;
         gCurrentWorld = &world;
         world.gizmoSys = sys;
         static const char kTypesText[] = "item_type Bottle\n obj bottle\n throw\n plug_id 2\n hold_locator\n  locator right_hand\n }\n}\n"
@@ -113,9 +104,17 @@ protected:
     int32_t Find() { return Character_FindThrowTarget(&world, thrower_.get(), uint32_t(kItemAbilityThrow), 0); }
     const CharItemArea* Area() { return Character_ItemArea(thrower_.get()); }
 
-    static inline int32_t gRays = 0;
-    static inline const float* gHitAt = nullptr;
-    static inline intptr_t gHitObject = -1;
+    // A wall across the way ahead whose near face stands at z.
+    RigidBody* WallAt(float z) { return walls_.Add(0.0f, 0.0f, z + 0.05f, 2.0f, 2.0f, 0.05f); }
+    void RemoveWall(RigidBody* wall)
+    {
+        walls_.scene.RemoveEntity(wall);
+        walls_.walls.erase(std::find(walls_.walls.begin(), walls_.walls.end(), wall));
+        delete wall;
+    }
+
+    // The level's collision world the sight rays are cast in.
+    SightWalls walls_;
     uint8_t region_[4096] = {};
     ItemTypeTable* types_ = nullptr;
     std::unique_ptr<CharacterInstance> thrower_;
@@ -147,6 +146,7 @@ TEST_F(ItemThrowAtBlowUpTest, ABreakableAheadIsTargetedByWhatTheThrowablesMayBre
         {0x11840, 1, true},
         {0x101840, 1, false},                          // fire: needs its own ability
     };
+    WallAt(1.0f); // half way
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << k.flags << " carried " << k.carried);
         Carry(k.carried);
@@ -169,18 +169,21 @@ TEST_F(ItemThrowAtBlowUpTest, ARayMeetingTheBreakableItselfLeavesItInSight)
     Carry(0);
     BlowUp* b = Breakable(0.0f, 0.5f, 2.0f, 0x1840);
     b->data->size = 0.4f;
+    // The ray runs from the thrower's centre (the origin) to the breakable's, (0, 0.5, 2).
     struct Case {
-        float hit[3];
+        float wallZ;
         uint8_t word;
     } cases[] = {
-        {{0.0f, 0.5f, 1.7f}, kThrowTargetBlowUp},                       // its near face
-        {{0.0f, 0.5f, 1.5f}, kThrowTargetBlowUp | kThrowTargetBlocked}, // something before it
-        {{0.3f, 0.8f, 2.0f}, kThrowTargetBlowUp | kThrowTargetBlocked}, // inside the cube, outside the radius
+        {1.7f, kThrowTargetBlowUp},                         // its near face
+        {1.5f, kThrowTargetBlowUp | kThrowTargetBlocked},   // something before it
+        {1.605f, kThrowTargetBlowUp | kThrowTargetBlocked}, // inside the cube, outside the radius
+        {2.5f, kThrowTargetBlowUp},                         // behind it: nothing met on the way
     };
     for (const Case& k : cases) {
-        gHitAt = k.hit;
+        RigidBody* wall = WallAt(k.wallZ);
         ASSERT_EQ(Find(), 1);
-        EXPECT_EQ(Area()->throwWord, k.word) << k.hit[0] << " " << k.hit[2];
+        EXPECT_EQ(Area()->throwWord, k.word) << k.wallZ;
+        RemoveWall(wall);
     }
 }
 
@@ -195,14 +198,15 @@ TEST_F(ItemThrowAtBlowUpTest, TooHighBehindBrokenOrAlwaysSeenBreakables)
     EXPECT_EQ(Area()->throwTarget, high);
     high->state |= kBlowUpBroken;
     EXPECT_EQ(Find(), 0);
-    // One that asks for no sight test is never blocked.
+    // One that asks for no sight test is never blocked, with a wall on the way.
+    WallAt(1.0f);
     behind->centre[2] = 3.0f;
+    EXPECT_EQ(Find(), 1);
+    EXPECT_EQ(Area()->throwWord, kThrowTargetBlowUp | kThrowTargetBlocked) << "sight tested";
     behind->data->typeFlags |= kBreakableNoSightCheck;
-    gRays = 0;
     EXPECT_EQ(Find(), 1);
     EXPECT_EQ(Area()->throwTarget, behind);
     EXPECT_EQ(Area()->throwWord, kThrowTargetBlowUp);
-    EXPECT_EQ(gRays, 0);
 }
 // Aiming on the screen: a plug taking the thrower's plug bits is found by its
 // place on the screen, beyond the world search's reach, and is far at 6 units.

@@ -41,13 +41,8 @@ struct ItemFlightTarget {
     int32_t kind = 0; // 2 a character, 5 a destroyable, 7 a plug
 };
 
-// The neighbours the item use reaches through entries the start-up installs.
+// The game's settings the item use reads.
 struct ItemUseServices {
-    // A sight ray from one point to another: 1 when it hits, with the hit point and the hit
-    // object (-1 none). The game's is the targets' sight ray.
-    int32_t (*castRay)(const float* from, const float* to, float* hit, intptr_t* hitObject) = nullptr;
-    void* (*createFlight)(CharacterInstance*, const float* matrix, const float* velocity, GizItem*, int32_t mode,
-                          const ItemFlightTarget* target, float time) = nullptr;
     // Game configuration of the "items" block.
     uint8_t usingTargeting = 0, quickTargeting = 0, pickUpGetOut = 0;
     // The game's wand-combo switch: a held "wand" item lets combos start.

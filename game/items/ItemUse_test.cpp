@@ -14,6 +14,7 @@
 #include "game/characters/AnimationNames.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/actions/AimCursor.h"
+#include "game/actions/AimingTestSupport_test.h"
 #include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "game/specials/KuboSpecial.h"
@@ -24,6 +25,7 @@
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTestSupport_test.h"
+#include "game/items/ThrownFlightsTestSupport_test.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 
 #include "game/actions/ActionTypes.h"
@@ -101,14 +103,6 @@ struct GameModeScope {
     int32_t kept = 0;
 };
 
-struct Flight {
-    GizItem* item;
-    float velocity[3];
-    int32_t mode;
-};
-std::vector<Flight> gFlights;
-int gRayCalls = 0;
-
 class ItemUseFixture : public ItemTypesFixture {
 protected:
     void SetUp() override
@@ -123,23 +117,10 @@ protected:
         fixedActions_ = gFixedActions;
         typeCount_ = gActionTypeCount;
         ActionTypes_Install();
-        Items_InstallServices();
         gItemUseServices = ItemUseServices{};
-        // The flights here are the test's own stand-ins.
-        gFlights.clear();
         // The item action's animations by the game's own names.
         namesOn_ = CharAnim_FindActionByName("item_pickup") >= 0;
         AnimationNames_Install();
-        gRayCalls = 0;
-        gItemUseServices.createFlight = [](CharacterInstance*, const float*, const float* v, GizItem* item,
-                                           int32_t mode, const ItemFlightTarget*, float) -> void* {
-            gFlights.push_back({item, {v[0], v[1], v[2]}, mode});
-            return &gFlights;
-        };
-        gItemUseServices.castRay = [](const float*, const float*, float*, intptr_t*) {
-            ++gRayCalls;
-            return 0;
-        };
         Game_FrameTime = 0.25f;
         table_ = Load("item_type Torch\n obj torch\n lifetime 1.5\n hold_locator\n  locator right_hand\n }\n}\n"
                       "item_type Pistol\n obj pistol\n gun\n hold_locator\n  locator right_hand\n }\n}\n"
@@ -207,12 +188,15 @@ protected:
     {
         return Character_AddItem(c, Item(type), 1, 1, isDefault, 0.0f, 0);
     }
-    static float Horizontal(const Flight& f) { return std::hypot(f.velocity[0], f.velocity[2]); }
+    static float Horizontal(const itemtest::FlightSeen& f) { return std::hypot(f.velocity[0], f.velocity[2]); }
+    // The items in flight, oldest first.
+    std::vector<itemtest::FlightSeen> Flights() const { return flights_.Seen(); }
 
     ItemTypeTable* table_ = nullptr;
     CharacterInstance* c_ = nullptr;
     std::vector<std::unique_ptr<CharacterInstance>> characters_;
     std::vector<std::unique_ptr<GizItem>> items_;
+    itemtest::ThrownFlights flights_; // ended before the items go
     ItemUseServices use_;
     bool namesOn_ = false;
     actiontest::TypeAnims anims_;
@@ -235,8 +219,8 @@ TEST_F(ItemUseFixture, ItemWithLifetimeIsDroppedWithOneSecondLeft)
     EXPECT_EQ(Character_FindSlotByItem(c_, item), s) << "1.25 s left: still carried";
     Character_UpdateItems(c_);
     EXPECT_EQ(Character_FindSlotByItem(c_, item), nullptr) << "1.0 s left: dropped, not at 0";
-    ASSERT_EQ(gFlights.size(), 1u);
-    EXPECT_EQ(gFlights[0].item, item);
+    ASSERT_EQ(Flights().size(), 1u);
+    EXPECT_EQ(Flights()[0].item, item);
     EXPECT_EQ(item->owner, c_);
     EXPECT_FALSE(item->itemFlags & kGizItemCarried);
 }
@@ -338,27 +322,27 @@ TEST_F(ItemUseFixture, KnockedDownCharacterDropsAGunFasterThanOtherItems)
         float speed;
     } cases[] = {{1, 1.5f}, {3, 1.25f}};
     for (const Case& k : cases) {
-        gFlights.clear();
+        flights_.Clear();
         CharacterInstance* c = Make(-1);
         Character_ItemArea(c)->dropFlags = kItemDropOnHit;
         ItemSlot* s = Give(c, k.type);
         ASSERT_NE(s, nullptr);
         Character_ItemArea(c)->current = s;
         Character_DropItemsOnHit(c, 1);
-        ASSERT_EQ(gFlights.size(), 1u) << k.type;
-        EXPECT_NEAR(Horizontal(gFlights[0]), k.speed, 1e-4f) << k.type;
-        EXPECT_FLOAT_EQ(gFlights[0].velocity[1], k.speed) << k.type;
-        EXPECT_EQ(Character_FindSlotByItem(c, gFlights[0].item), nullptr);
+        ASSERT_EQ(Flights().size(), 1u) << k.type;
+        EXPECT_NEAR(Horizontal(Flights()[0]), k.speed, 1e-4f) << k.type;
+        EXPECT_FLOAT_EQ(Flights()[0].velocity[1], k.speed) << k.type;
+        EXPECT_EQ(Character_FindSlotByItem(c, Flights()[0].item), nullptr);
     }
     // A player's character keeps its items; one without the drop-on-hit flag too.
     CharacterInstance* keeps = Make(-1);
     Character_ItemArea(keeps)->current = Give(keeps, 1);
-    gFlights.clear();
+    flights_.Clear();
     Character_DropItemsOnHit(keeps, 1);
     Character_ItemArea(c_)->dropFlags = kItemDropOnHit;
     Character_ItemArea(c_)->current = Give(c_, 1);
     Character_DropItemsOnHit(c_, 1);
-    EXPECT_TRUE(gFlights.empty());
+    EXPECT_TRUE(Flights().empty());
 }
 
 TEST_F(ItemUseFixture, ASecondThrowOfADefaultTypeInOneFrameIsRefused)
@@ -382,13 +366,13 @@ TEST_F(ItemUseFixture, ThrowPhaseReleasesTheItemAtTheHitFrame)
     c_->facing[2] = 1.0f;
     ASSERT_EQ(Character_StartThrowPhase(c_, s), 1);
     Character_UpdateItemUse(c_, 0, 0, 0);
-    EXPECT_TRUE(gFlights.empty()) << "no hit frame: waits for the timer";
+    EXPECT_TRUE(Flights().empty()) << "no hit frame: waits for the timer";
     Character_UpdateItemUse(c_, 0, 0, 0);
-    ASSERT_EQ(gFlights.size(), 1u);
-    EXPECT_EQ(gFlights[0].item, item);
-    EXPECT_EQ(gFlights[0].mode & kReleaseThrown, kReleaseThrown);
-    EXPECT_FLOAT_EQ(gFlights[0].velocity[2], 2.0f);
-    EXPECT_FLOAT_EQ(gFlights[0].velocity[1], 2.0f);
+    ASSERT_EQ(Flights().size(), 1u);
+    EXPECT_EQ(Flights()[0].item, item);
+    EXPECT_TRUE(Flights()[0].thrown);
+    EXPECT_FLOAT_EQ(Flights()[0].velocity[2], 2.0f);
+    EXPECT_FLOAT_EQ(Flights()[0].velocity[1], 2.0f);
     EXPECT_TRUE(item->itemFlags & kGizItemThrown);
     EXPECT_EQ(Character_FindSlotByItem(c_, item), nullptr);
     EXPECT_FALSE(Character_InItemAction(c_, -1));
@@ -408,26 +392,30 @@ TEST_F(ItemUseFixture, ThrowTargetSearchSkipsNearAndSideTargetsAndMarksFarOnes)
     o->stateFlags = kCharStateMask;
     o->typeBlock.action.id = -1;
     o->sideFlags = kCharSideBaddie;
+    // A wall of the level's collision world stands across the way at z 1.5 once a case puts it there.
+    SightWalls walls;
     struct Case {
         float x, z;
+        bool wall;
         int found;
         uint8_t word;
-        int rays;
     } cases[] = {
-        {0.0f, 0.74f, 0, 1, 0},                 // squared 0.5476: too near
-        {1.5f, 0.0f, 0, 1, 0},                  // straight beside: dot 0
-        {0.0f, 2.0f, 1, kThrowTargetCharacter, 1},
+        {0.0f, 0.74f, false, 0, 1},                 // squared 0.5476: too near
+        {1.5f, 0.0f, false, 0, 1},                  // straight beside: dot 0
+        {0.0f, 2.0f, false, 1, kThrowTargetCharacter},
+        {0.0f, 2.0f, true, 1, kThrowTargetCharacter | kThrowTargetBlocked}, // the sight ray meets the wall
     };
     for (const Case& k : cases) {
-        gRayCalls = 0;
+        if (k.wall && walls.walls.empty())
+            walls.Add(0.0f, 0.0f, 1.5f, 2.0f, 2.0f, 0.05f);
         o->centre[0] = k.x;
         o->centre[2] = k.z;
         EXPECT_EQ(Character_FindThrowTarget(nullptr, c_, static_cast<uint32_t>(kItemAbilityThrow), 0), k.found)
             << k.x << "," << k.z;
         EXPECT_EQ(Character_ItemArea(c_)->throwWord, k.word);
-        EXPECT_EQ(gRayCalls, k.rays);
     }
-    // Screen mode reaches beyond 4 units: 6.0 away on the view's axis is far and gets no sight test.
+    // Screen mode reaches beyond 4 units: 6.0 away on the view's axis is far and gets no sight test (the
+    // wall stays).
     gItemUseServices.usingTargeting = 1;
     RYCAMERA* const keptView = GameFramework_GetViewCamera(nullptr, 0);
     RYCAMERA view = ry::test::CameraAt(0.0f, 0.0f, 0.0f, 1.0f, 0.5f); // looking along +z
@@ -435,10 +423,8 @@ TEST_F(ItemUseFixture, ThrowTargetSearchSkipsNearAndSideTargetsAndMarksFarOnes)
     c_->typeBlock.action.id = static_cast<int16_t>(ActionType_FindByName("Throw_Targeting"));
     o->centre[0] = o->centre[1] = 0.0f;
     o->centre[2] = 6.0f;
-    gRayCalls = 0;
     EXPECT_EQ(Character_FindThrowTarget(nullptr, c_, static_cast<uint32_t>(kItemAbilityThrow), 0), 1);
     EXPECT_EQ(Character_ItemArea(c_)->throwWord, kThrowTargetCharacter | kThrowTargetFar);
-    EXPECT_EQ(gRayCalls, 0);
     o->centre[2] = -6.0f; // behind the view: not on the screen
     EXPECT_EQ(Character_FindThrowTarget(nullptr, c_, static_cast<uint32_t>(kItemAbilityThrow), 0), 0);
     GameFramework_SetViewCamera(nullptr, keptView, 0, 0);
@@ -477,8 +463,6 @@ TEST_F(ItemUseFixture, WeaponClassWordsAndTheirImmunityAgainstHitKinds)
 TEST_F(ItemUseFixture, AKeepingPlugHoldsTheItemAtItsMatrixAndThrowsItOutWhenPopped)
 {
     const ItemUseServices mine = gItemUseServices;
-    Items_InstallServices();
-    gItemUseServices.createFlight = mine.createFlight;
     GizmoPlug plug;
     plug.acceptMask = 0x2;
     plug.plugFlags = kPlugKeepItem;
@@ -501,10 +485,6 @@ TEST_F(ItemUseFixture, AKeepingPlugHoldsTheItemAtItsMatrixAndThrowsItOutWhenPopp
 
 TEST_F(ItemUseFixture, APlugTakesOnlyItemsWhoseBitsItAcceptsAndStopsTheOthersFlight)
 {
-    const ItemUseServices mine = gItemUseServices;
-    Items_InstallServices();
-    ItemUseServices& u = gItemUseServices;
-    u.createFlight = mine.createFlight;
     GizmoPlug plug;
     plug.acceptMask = 0x2;
     GizItem* wrong = Item(3);
@@ -749,7 +729,7 @@ TEST_F(ItemUseFixture, ItemsHandedToMechanismsAreUsedUpOrRefused)
     // else the brew is disturbed and the item flies out of the hand.
     for (int32_t accept : {1, 0}) {
         SCOPED_TRACE(accept);
-        gFlights.clear();
+        flights_.Clear();
         ItemSlot* s = Give(c_, 3);
         ASSERT_NE(s, nullptr);
         GizItem* ingredient = s->item;
@@ -775,8 +755,8 @@ TEST_F(ItemUseFixture, ItemsHandedToMechanismsAreUsedUpOrRefused)
         EXPECT_EQ(Character_FindSlotByItem(c_, ingredient), nullptr);
         EXPECT_EQ((ingredient->itemFlags & kGizItemInMechanism) != 0, accept == 1);
         if (!accept) {
-            ASSERT_EQ(gFlights.size(), 1u);
-            EXPECT_GT(gFlights[0].velocity[1], 0.0f) << "thrown up out of the hand";
+            ASSERT_EQ(Flights().size(), 1u);
+            EXPECT_GT(Flights()[0].velocity[1], 0.0f) << "thrown up out of the hand";
         }
         Character_SetAction(&c_->typeBlock.action, -1);
         Character_RemoveItems(c_, 1, 1, 0, 0, 0);
@@ -912,7 +892,6 @@ TEST_F(ItemUseFixture, AnItemIsDrawnWithItsExtrasAndMarkersBracketAndPulse)
     }
 
     // A plug that keeps the item shows it the same way, through the item side the game installs.
-    Items_InstallServices();
     GizmoPlug_DrawItemAt(item, m);
     {
         const std::vector<gizmo_test::LitDraw> draws = scene.Draws();
@@ -931,9 +910,6 @@ TEST_F(ItemUseFixture, AnItemIsDrawnWithItsExtrasAndMarkersBracketAndPulse)
 // outside the item system is given nothing.
 TEST_F(ItemUseFixture, TheGamePlacesItemsAtTheDefinedLocatorAndGivesNoneOutsideTheItemSystem)
 {
-    const ItemUseServices mine = gItemUseServices;
-    Items_InstallServices();
-    gItemUseServices.createFlight = mine.createFlight;
     static CharacterParams params;
     params = CharacterParams{};
     CharListEntry entry;

@@ -155,13 +155,6 @@ int32_t ItemUse_GamePlaying()
 
 int32_t Game_SuperCarryCheck(const CharacterInstance* c) { return c && CharText_HasFlag(c->entry, "can_super_carry"); }
 
-void Items_InstallServices()
-{
-    ItemUseServices& u = gItemUseServices;
-    // Throw aims and releases look along the targets' sight ray.
-    u.castRay = Target_CastSightRay;
-}
-
 int32_t ItemSlots_ItemsAllowed(const CharacterInstance* c)
 {
     return CarriesItems(c);

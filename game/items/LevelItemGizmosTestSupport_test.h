@@ -39,7 +39,6 @@ protected:
         keptItemType_ = gGizItemType;
         Fixture::SetUp();
         this->Keep(gItemUseServices);
-        Items_InstallServices();
         specials_.emplace(this->world);
     }
     // Loads the level's item types from their text and places the items, each over a scene object of

@@ -10,6 +10,8 @@
 #include <cstdint>
 
 struct CharacterInstance;
+struct GizItem;
+struct ItemFlightTarget;
 struct EffectPart;
 struct ItemSlot;
 struct PartDesc;
@@ -56,8 +58,10 @@ float ThrownItems_TopHeight(const CharacterInstance* c);
 bool ThrownItems_ProtectedFrom(const CharacterInstance* c, uint32_t mask);
 void ThrownItems_DropItems(CharacterInstance* c);
 void ThrownItems_PlaySound(int32_t sound, const float at[3]);
-// The item code's launch of a flight.
-void ThrownItems_InstallServices();
+// The item code's launch of a flight: its target as the flight's record (a breakable record resolved among
+// the level's breakables); the flight's part, or null.
+EffectPart* ThrownItems_CreateFlight(CharacterInstance* thrower, const float* matrix, const float* velocity, GizItem* item,
+                                     int32_t mode, const ItemFlightTarget* target, float time);
 
 constexpr float kDefaultHomingSpeed = 2.8f;
 

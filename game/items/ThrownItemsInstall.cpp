@@ -21,10 +21,10 @@ bool Protected(const CharacterInstance* c, uint32_t mask)
     return (c->behaviourFlags[1] & kInvulnerable) && !(c->invulnerableExceptions & mask);
 }
 
-// The item code's launch of a flight: its target as the flight's record (a
-// breakable record resolved among the level's breakables).
-void* CreateFlight(CharacterInstance* thrower, const float* matrix, const float* velocity, GizItem* item,
-                   int32_t mode, const ItemFlightTarget* target, float time)
+} // namespace
+
+EffectPart* ThrownItems_CreateFlight(CharacterInstance* thrower, const float* matrix, const float* velocity, GizItem* item,
+                                     int32_t mode, const ItemFlightTarget* target, float time)
 {
     TargetRecord record;
     const TargetRecord* aim = nullptr;
@@ -36,15 +36,6 @@ void* CreateFlight(CharacterInstance* thrower, const float* matrix, const float*
         aim = record.object ? &record : nullptr;
     }
     return ThrownItem_Launch(thrower, matrix, velocity, item, static_cast<uint32_t>(mode), aim, time);
-}
-
-} // namespace
-
-void ThrownItems_InstallServices()
-{
-    ItemUseServices& u = gItemUseServices;
-    if (!u.createFlight)
-        u.createFlight = CreateFlight;
 }
 
 float ThrownItems_TopHeight(const CharacterInstance* c)

@@ -42,7 +42,6 @@ protected:
         gHitSettings = HitSettings{};
         gHitSideChannel = HitSideChannel{};
         gItemUseServices = ItemUseServices{};
-        ThrownItems_InstallServices();
         ended.clear();
 
         type_.damage = 3;
@@ -79,7 +78,7 @@ protected:
         item_.owner = thrower;
         const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, 1};
         const float v[3] = {0, 0, 1};
-        return static_cast<EffectPart*>(gItemUseServices.createFlight(thrower, m, v, &item_, 0, target, 0.0f));
+        return ThrownItems_CreateFlight(thrower, m, v, &item_, 0, target, 0.0f);
     }
 
     ItemType type_;

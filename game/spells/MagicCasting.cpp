@@ -2,6 +2,7 @@
 
 #include "game/spells/MagicHookup.h"
 
+#include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/items/Ballistic.h"
@@ -338,7 +339,11 @@ void GizmoMagic_Throw(MagicCaster* c, GizmoMagic* t, float speed, float gravity)
     if (!c || !t)
         return;
     const float* at = c->victim ? c->victim->centre : c->centre;
-    c->projectile = C().launch ? C().launch(c, t, at, speed, gravity) : nullptr;
+    // The target's first object flies, in its own model, from where it stands.
+    KuboSpecial* s = t->animSet ? GizmoMagic_ObjectSpecial(t->animSet, 0) : nullptr;
+    c->projectile = s && s->object ? MagicThrow_LaunchPart(c->character, &s->object->drawn.special, s->GetPosition(),
+                                                           at, speed, gravity)
+                                   : nullptr;
     Rumble(c, 0.5f);
     GameSfx_Play(kThrowSound, c->centre, kEveryPlayer);
     if (t->animSet && gGizmoMagic.setVisible)

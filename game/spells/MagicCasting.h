@@ -65,8 +65,6 @@ struct MagicCaster {
 struct MagicCastHooks {
     int32_t magicAction = -1; // the action table's "Magic", -1 without one
     int32_t throwAction = -1; // "MagicThrow"
-    // The throw: a moving part with the object's special, aimed at a point; its handle.
-    void* (*launch)(MagicCaster* c, GizmoMagic* target, const float* at, float speed, float gravity) = nullptr;
     // The character's definition has the throw ability (and not its block
     // flag): a press at a throwable target throws it instead of casting.
     bool (*throwAbility)(MagicCaster* c) = nullptr;

@@ -61,7 +61,6 @@ public:
 
 struct Heard {
     std::vector<std::string> events;
-    float launchSpeed = 0, launchGravity = 0;
 };
 Heard* gHeard = nullptr;
 
@@ -93,11 +92,6 @@ public:
         gMagicCast = MagicCastHooks{};
         gMagicCast.magicAction = 11;
         gMagicCast.throwAction = 12;
-        gMagicCast.launch = [](MagicCaster*, GizmoMagic*, const float*, float v, float g) -> void* {
-            gHeard->launchSpeed = v;
-            gHeard->launchGravity = g;
-            return gHeard;
-        };
         CharAnim_SetActionNameTables(AnimationNames_Table(), kAnimationNameCount, kLevelNames);
         Anims({"force", "magic_fail"});
         gCasterBody = CharacterInstance{};
@@ -482,6 +476,7 @@ TEST_F(CastTest, TheThrowLastsTwoSecondsAndLaunchesAtOne)
     ASSERT_NE(caster.victim, nullptr);
     EXPECT_EQ(caster.victim->character, &victimBody);
     EXPECT_EQ(caster.victim->centre[2], 5.0f);
+    t->animSet = nullptr; // its stand-in object set holds no scene object the throw could fly
     float elapsed = 0.0f;
     while (caster.actionId == 12 && elapsed < 3.0f) {
         Character_UpdateMagicThrow(&world, &caster, false, 0.25f);
@@ -492,9 +487,7 @@ TEST_F(CastTest, TheThrowLastsTwoSecondsAndLaunchesAtOne)
             EXPECT_NE(t->magicState & kMagicDestroyed, 0u) << elapsed;
     }
     EXPECT_FLOAT_EQ(elapsed, 2.0f);
-    EXPECT_EQ(heard.launchSpeed, 5.0f);
-    EXPECT_EQ(heard.launchGravity, -2.5f);
-    EXPECT_EQ(caster.projectile, &heard);
+    EXPECT_EQ(caster.projectile, nullptr) << "nothing to fly (the end-to-end throw flies a real object)";
     EXPECT_EQ(t->GetOutput(5, 0), 1u); // "Destroyed/Thrown"
     EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{226});
     EXPECT_EQ(caster.actionAnim, -1) << "ended at 0";

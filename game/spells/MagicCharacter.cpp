@@ -224,15 +224,6 @@ void MagicCharacter_InstallHooks()
     MagicCastHooks& h = gMagicCast;
     h.magicAction = ActionType_FindByName("Magic");
     h.throwAction = ActionType_FindByName("MagicThrow");
-    // A throw flies the target's first object, in its own model, from where it stands.
-    if (!h.launch)
-        h.launch = [](MagicCaster* c, GizmoMagic* t, const float* at, float speed, float gravity) -> void* {
-            KuboSpecial* s = t && t->animSet ? GizmoMagic_ObjectSpecial(t->animSet, 0) : nullptr;
-            if (!c || !s || !s->object)
-                return nullptr;
-            return MagicThrow_LaunchPart(c->character, &s->object->drawn.special, s->GetPosition(), at, speed,
-                                         gravity);
-        };
     // Casting is held on the use button; the hold-back mode reads it from the pad.
     if (!h.magicButtons)
         h.magicButtons = gCharButtons.action;

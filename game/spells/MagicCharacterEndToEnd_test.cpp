@@ -48,6 +48,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -487,6 +489,8 @@ TEST_F(MagicCharacterEndToEnd, APlayerThrowsAThrowableTargetsObjectAtTheOtherPla
     EXPECT_FLOAT_EQ(part.radiusA, kMagicThrowPartSize);
     EXPECT_EQ(part.callbacks.onHit, MagicThrow_OnHit);
     EXPECT_GT(part.velocity[2], 0.0f) << "toward the other player";
+    EXPECT_FLOAT_EQ(std::hypot(part.velocity[0], part.velocity[2]), kMagicThrowSpeed) << "the throw's speed";
+    EXPECT_FLOAT_EQ(part.gravity, kMagicThrowGravity);
     EXPECT_NE(target->magicState & kMagicDestroyed, 0u);
     EXPECT_FALSE(objects[0]->object->IsVisible()) << "the target's object is hidden while its part flies";
     for (int32_t f = 0; f < 40 && c->typeBlock.action.id == gMagicCast.throwAction; ++f)
