@@ -561,8 +561,6 @@ const HookTable kHookTables[] = {
     // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.
     // post, busy stay: the background-process thread's jobs and state.
     RY_HOOKS(gAreaLoadServices, post, busy),
-    // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.
-    RY_HOOKS(gPlayerHudServices),
     // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.
     RY_HOOKS(gStatusPieceServices),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.

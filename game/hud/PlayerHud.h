@@ -9,13 +9,6 @@
 
 struct CharacterInstance;
 
-// What the per-player HUD asks of the game that nothing builds yet; a null
-// entry answers 0.
-struct PlayerHudServices {
-    // One wheel slot's glyph in its colour, alpha 0..128.
-    void (*drawSlot)(int32_t slot, float x, float y, float scale, const uint8_t* rgb, float alpha) = nullptr;
-};
-extern PlayerHudServices gPlayerHudServices;
 // The game state, the framework's split view, the builder, the game clock,
 // the extras' multiplier and the spell selection's wheels.
 // The HUD's wide layout (the widescreen display setting), the extras' stud
