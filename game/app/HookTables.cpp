@@ -567,9 +567,6 @@ const HookTable kHookTables[] = {
     // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
     // musicStep stays: the titles' start installs its music step into the titles module's hook slot.
     RY_HOOKS(gTitles, musicStep),
-    // showYearButton optional: no per-frame showing of a year button is built; the buttons stand as the scene has them.
-    // drawPrompts optional: the board's button prompts are not built; none are drawn.
-    RY_HOOKS(gLevelMapServices),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, drawModel, placeTexture, drawMask),
     // padConnected stays: it asks the pad slots, a device.

@@ -55,7 +55,6 @@ protected:
         savedShop_ = gShopServices;
         savedFade_ = gScreenFadeCurrent;
         gScreenFadeCurrent = nullptr;
-        savedMap_ = gLevelMapServices;
         savedLevels_ = gLevels;
         savedCount_ = gLevelCount;
         savedSelection_ = gLevelMapSelection;
@@ -68,7 +67,6 @@ protected:
         gShopServices = s;
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.1f;
-        gLevelMapServices = LevelMapServices{};
         // Four areas, none opened yet in the save data.
         savedAreas_ = gAreas;
         savedAreaCount_ = gAreaCount;
@@ -119,7 +117,6 @@ protected:
         gShopServices = savedShop_;
         gGameDataTimes = savedTimes_;
         gScreenFadeCurrent = savedFade_;
-        gLevelMapServices = savedMap_;
         gLevels = savedLevels_;
         gLevelCount = savedCount_;
         gAreas = savedAreas_;
@@ -155,7 +152,6 @@ private:
     ShopServices savedShop_;
     GameDataTimes savedTimes_;
     FadeBase* savedFade_ = nullptr;
-    LevelMapServices savedMap_{};
     LevelRecord* savedLevels_ = nullptr;
     int32_t savedCount_ = 0;
     PointerHotspot* savedSelection_ = nullptr;
