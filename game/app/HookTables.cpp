@@ -360,7 +360,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderLevelServices, requestSaveLoad),
     // waitStep stays: the load's wait is on the wall clock.
     RY_HOOKS(gBuilderStartServices, waitStep),
-    RY_HOOKS(gBuilderHudServices, print, printBox),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
     // reflectionsOn optional: the game keeps no reflection switch; without it nothing is mirrored.
     RY_HOOKS(gCutsceneReflectionServices),
@@ -500,7 +499,6 @@ const HookTable kHookTables[] = {
     // showPartSet optional: a controller's part list keeps no part sets; each part's own visibility is set.
     RY_HOOKS(gSpecialHooks, destroyObject, frameTime, partController, partCount, partObject, createController,
              destroyController),
-    RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
     // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes
     // carry no setup records; names bind through the framework's tables.
     // findCharacter stays: the framework's binding cannot link the game's character list; the game installs it.
