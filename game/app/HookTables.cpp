@@ -481,7 +481,7 @@ const HookTable kHookTables[] = {
     // counterIcon optional: the status display keeps no stud icon map; the stud counter draws without player icons.
     RY_HOOKS(gPickupHooks, modelHandle, drawModel),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
-    RY_HOOKS(gBuilderPlayerServices, animId),
+    RY_HOOKS(gBuilderPlayerServices),
     RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.
