@@ -8,6 +8,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/displays/ScreenObjectTestSupport_test.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
+#include "game/hud/Panel.h"
+#include "game/transitions/ScreenFade.h"
 #include "game/front-end/PageStackTestSupport_test.h"
 #include "game/shop/Shop.h"
 #include "game/shop/ShopLevelSelect.h"
@@ -514,7 +516,11 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     {
         // The two players' button prompts, read back from the printer: the first
         // player's column on the left, the second's on the right (no text bank: the
-        // texts are the printer's own for a missing id).
+        // texts are the printer's own for a missing id). The panel prints through
+        // its own printer with no transition covering the screen.
+        keep_(gPanelServices);
+        Panel_ResetServices();
+        keep_(gScreenFadeCurrent, nullptr);
         game::test::PrintedText printed;
         board_.DrawOverlay();
         EXPECT_EQ(players(), (std::vector<std::pair<int32_t, float>>{{5, 1.0f}, {6, 0.5f}}));
@@ -522,10 +528,10 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
         // not under control, faded to half as its icon is.
         int32_t left = 0, right = 0;
         for (const auto& run : printed.runs()) {
-            if (run.x < -0.3f) {
+            if (run.x < 0.0f) {
                 ++left;
                 EXPECT_EQ(run.Alpha(), 128);
-            } else if (run.x > 0.3f) {
+            } else if (run.x > 0.0f) {
                 ++right;
                 EXPECT_EQ(run.Alpha(), 64);
             }
