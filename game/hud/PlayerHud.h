@@ -2,8 +2,8 @@
 
 // The per-player part of the game HUD: the icon points that follow the two
 // players' characters on screen, the hit flash of the corner icon with the
-// character's name, the stud multiplier text and the spell wheel's slots
-// around an opening wheel.
+// character's name, the stud multiplier text and where the spell wheel's
+// slots stand around an opening wheel.
 
 #include <cstdint>
 
