@@ -1,7 +1,7 @@
 // Both builder players' HUD in one frame: a 40-entry palette grid each, the
 // prompt row, the hint box, the capacity meter and 50 piece markers, drawn
-// against a recording backend (the text, icon and marker services count
-// what they are asked to draw).
+// through the game's own text printer and icon draw (no font or icon scene
+// loaded, so the layout work is what is timed).
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderHud.h"
 #include "game/builder/BuilderMenuGrid.h"
@@ -33,7 +33,6 @@ struct HudLevel {
     GizmoBase templates[kPieces];
     GizmoBase placed[50];
     std::unique_ptr<CharacterInstance> players[2];
-    static inline int64_t drawn = 0;
 
     HudLevel()
     {
@@ -73,15 +72,6 @@ struct HudLevel {
         }
         for (int32_t i = 0; i < 50; ++i)
             placed[i].templateGizmo = &templates[i % kPieces];
-        BuilderHudServices& h = gBuilderHudServices;
-        h.print = [](const char*, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t) { ++drawn; };
-        h.printBox = [](const char*, float, float, const float*, uint32_t, uint8_t, uint8_t, uint8_t, float, int32_t,
-                        uint8_t) {
-            ++drawn;
-            return 0.2f;
-        };
-        gBuilderGridServices.drawIcon = [](const BuilderIconHandle*, float, float, float, float) { ++drawn; };
-        gBuilderGridServices.drawCharacter = [](int32_t, float, float, float, float) { ++drawn; };
     }
     // The globals the drawers read, set again for each run: other benchmarks
     // of the program set their own.
@@ -106,7 +96,6 @@ void BM_BuilderHudBothPlayers(benchmark::State& state)
 {
     HudLevel& l = Hud();
     l.Use();
-    HudLevel::drawn = 0;
     for (auto _ : state) {
         for (int32_t p = 0; p < 2; ++p) {
             Builder_DrawPlayerMenu(l.builder, &l.world, p, p ? 0.5f : -0.5f, 0.2f, 1.0f, 1.0f);
@@ -117,11 +106,8 @@ void BM_BuilderHudBothPlayers(benchmark::State& state)
             gBuilderPieceMarkers[i & 1].gizmo = &l.placed[i];
             Builder_DrawPieceMarker(l.builder, i & 1, 0.02f * static_cast<float>(i), 0.1f, 0.5f, 1.0f);
         }
-        benchmark::DoNotOptimize(HudLevel::drawn);
     }
     gBuilderPieceMarkers[0].gizmo = gBuilderPieceMarkers[1].gizmo = nullptr;
-    state.counters["draws/frame"] =
-        benchmark::Counter(static_cast<double>(HudLevel::drawn) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_BuilderHudBothPlayers)->Unit(benchmark::kMicrosecond);
 

@@ -360,7 +360,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderLevelServices, requestSaveLoad),
     // waitStep stays: the load's wait is on the wall clock.
     RY_HOOKS(gBuilderStartServices, waitStep),
-    RY_HOOKS(gBuilderHudServices, print, printBox),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
     // reflectionsOn optional: the game keeps no reflection switch; without it nothing is mirrored.
     RY_HOOKS(gCutsceneReflectionServices),
@@ -487,7 +486,7 @@ const HookTable kHookTables[] = {
     // counterIcon optional: the status display keeps no stud icon map; the stud counter draws without player icons.
     RY_HOOKS(gPickupHooks, modelHandle, drawModel),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
-    RY_HOOKS(gBuilderPlayerServices, animId),
+    RY_HOOKS(gBuilderPlayerServices),
     RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.
@@ -504,7 +503,6 @@ const HookTable kHookTables[] = {
     // destroyObject: the object's own destroy through its class; objects made by no class's manager are not freed by it.
     // showPartSet optional: a controller's part list keeps no part sets; each part's own visibility is set.
     RY_HOOKS(gSpecialHooks, destroyObject),
-    RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
     // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes
     // carry no setup records; names bind through the framework's tables.
     // findCharacter stays: the framework's binding cannot link the game's character list; the game installs it.
@@ -557,23 +555,18 @@ const HookTable kHookTables[] = {
     // recordByte, hasModelWords optional: character records carry no record byte or model words; all count.
     RY_HOOKS(gAreaCharacterServices),
     // firstTutorialStepSet, tutorialOffered, firstClearTutorialStep optional: no builder tutorial series is built.
-    // setBuilderPlayMode, leaveBuilderDoor optional: the builder door's actions are not built; nothing runs.
+    // leaveBuilderDoor optional: the vault's key item names are level data no level gives; nothing runs.
     RY_HOOKS(gHubMenuServices),
     // chosenCharacters optional: no stored character pair is kept; the area start keeps the players' characters.
     // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.
     // post, busy stay: the background-process thread's jobs and state.
     RY_HOOKS(gAreaLoadServices, post, busy),
-    // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.
-    RY_HOOKS(gPlayerHudServices),
     // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.
     RY_HOOKS(gStatusPieceServices),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
     // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
     // musicStep stays: the titles' start installs its music step into the titles module's hook slot.
     RY_HOOKS(gTitles, musicStep),
-    // showYearButton optional: no per-frame showing of a year button is built; the buttons stand as the scene has them.
-    // drawPrompts optional: the board's button prompts are not built; none are drawn.
-    RY_HOOKS(gLevelMapServices),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, drawModel, placeTexture, drawMask),
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid),

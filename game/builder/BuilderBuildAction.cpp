@@ -29,7 +29,6 @@ constexpr uint32_t kPastKeyBefore = 0x80;
 constexpr uint32_t kRaceGates = kPieceRaceStart | kPieceRaceCheckpoint | kPieceRaceFinish;
 const float kOutOfSight[3] = {0.0f, 2000000.0f, 0.0f};
 
-const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
 
 bool IsBasePlate(const GizmoBase* g) { return g && (g->builderClass & gBuilderClassMasks.basePlates); }
 
@@ -233,8 +232,7 @@ void HandOver(BuilderEditor* b, CharacterInstance* c, int32_t p, GizmoBase* held
 {
     Builder_SetCharacterAction(c, Builder_ActionBuilder());
     const float analog = Builder_StickMagnitude(c);
-    if (S().animId)
-        Builder_PlayAnim(c, S().animId(analog > 0.0f ? kBuilderAnimCarryWalk : kBuilderAnimCarryStand));
+    Builder_PlayAnim(c, Builder_AnimId(analog > 0.0f ? kBuilderAnimCarryWalk : kBuilderAnimCarryStand));
     Builder_SetPlayerState(b, c, kBuilderStateCarrying);
     if (!held)
         return;

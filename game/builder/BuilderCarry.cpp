@@ -29,7 +29,6 @@ uint32_t gBuilderCycleMasks[2] = {};
 
 namespace {
 
-const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
 
 uint32_t Pressed(CharacterInstance* c) { return Builder_PadPressed(c); }
 
@@ -160,7 +159,7 @@ int32_t Builder_CarryPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
             Builder_Refuse(c, true);
         } else if (inside) {
             Builder_SetCharacterAction(c, Builder_ActionPlace());
-            const int32_t anim = S().animId ? S().animId(kBuilderAnimPutDown) : -1;
+            const int32_t anim = Builder_AnimId(kBuilderAnimPutDown);
             float length = 1.0f;
             if (Builder_HasAnim(c, anim))
                 length = Builder_AnimTime(c, anim);

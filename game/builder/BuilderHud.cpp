@@ -31,18 +31,6 @@ BuilderMarkerObjects gBuilderMarkerObjects;
 
 namespace {
 
-void Print(const char* text, float x, float y, float scale, uint8_t r, uint8_t g, uint8_t b, uint8_t alpha)
-{
-    GUIText_PrintAlpha(text, x, y, scale, scale, scale, scale, 0, r, g, b, alpha);
-}
-float PrintBox(const char* text, float x, float y, const float scale[3], uint32_t justify, uint8_t r, uint8_t g,
-               uint8_t b, float width, int32_t lines, uint8_t alpha)
-{
-    GUITextBoxMetrics m{};
-    GUIText_PrintBox(text, x, y, scale[2], scale[0], scale[1], scale[2], justify, r, g, b, width, lines, &m, false,
-                     alpha, false);
-    return m.width;
-}
 int32_t IsGamepad(int32_t player) { return RyPadGetSlot(static_cast<uint32_t>(player), 0) < 4 ? 1 : 0; }
 // The first panel's meter (the panel only travels with the call).
 void Meter(int32_t value, int32_t maximum, float y, float flash)
@@ -79,8 +67,6 @@ const char* TimeText(float seconds)
     return text;
 }
 
-const BuilderHudServices& S() { return gBuilderHudServices; }
-
 // A pulse over period seconds of a timer: sin of the fraction of the period in turns.
 float Pulse(int32_t timer, float period)
 {
@@ -104,7 +90,19 @@ constexpr uint8_t kHintColours[5][3] = {{255, 31, 63}, {63, 255, 0}, {63, 127, 2
 
 } // namespace
 
-BuilderHudServices gBuilderHudServices = {Print, PrintBox};
+void Builder_Print(const char* text, float x, float y, float scale, uint8_t r, uint8_t g, uint8_t b, uint8_t alpha)
+{
+    GUIText_PrintAlpha(text, x, y, scale, scale, scale, scale, 0, r, g, b, alpha);
+}
+
+float Builder_PrintBox(const char* text, float x, float y, const float scale[3], uint32_t justify, uint8_t r,
+                       uint8_t g, uint8_t b, float width, int32_t lines, uint8_t alpha)
+{
+    GUITextBoxMetrics m{};
+    GUIText_PrintBox(text, x, y, scale[2], scale[0], scale[1], scale[2], justify, r, g, b, width, lines, &m, false,
+                     alpha, false);
+    return m.width;
+}
 
 float Builder_HudTimer(int32_t which) { return which == 1 ? gGameTimers.play.time : gGameTimers.unpaused[0].time; }
 
@@ -170,11 +168,11 @@ void Builder_DrawPromptRow(BuilderEditor* b, int32_t p, float y, float x1, float
             else
                 std::snprintf(line, sizeof line, "%s %s", text, kGlyphs[i].text);
             const float scale[3] = {0.35f, k, 0.35f};
-            S().printBox(line, x1, row, scale, justify, 255, 255, 255, 0.5f, 1, alpha);
+            Builder_PrintBox(line, x1, row, scale, justify, 255, 255, 255, 0.5f, 1, alpha);
         } else {
-            S().print(kGlyphs[i].text, x1, row, k, 255, 255, 255, alpha);
+            Builder_Print(kGlyphs[i].text, x1, row, k, 255, 255, 255, alpha);
             const float scale[3] = {0.35f, 0.35f, 0.35f};
-            S().printBox(text, x2, row, scale, justify, 255, 255, 255, 0.5f, 1, alpha);
+            Builder_PrintBox(text, x2, row, scale, justify, 255, 255, 255, 0.5f, 1, alpha);
         }
         row -= 0.1f;
     }
@@ -204,7 +202,7 @@ void Builder_DrawHintBox(BuilderEditor* b, int32_t, int32_t p, float a)
         lines = 3;
     }
     const float s[3] = {scale, scale, scale};
-    S().printBox(b->hintText[p], x, -0.7125f, s, justify, c[0], c[1], c[2], width, lines, alpha);
+    Builder_PrintBox(b->hintText[p], x, -0.7125f, s, justify, c[0], c[1], c[2], width, lines, alpha);
 }
 
 void Builder_DrawCapacityMeter(BuilderEditor* b, WorldInfo*, float slide, float flashTime)
@@ -222,14 +220,14 @@ void Builder_DrawPageTitle(CharacterInstance* c, float t, const char* text, bool
     if (!c || !text || !Builder_TitleShown(t))
         return;
     const float scale[3] = {0.6f * s, 0.6f * s, 0.6f * s};
-    const float width = S().printBox(text, x, y - 0.875f * h, scale, 0, 255, 255, 255, 0.85f, 1, 128);
+    const float width = Builder_PrintBox(text, x, y - 0.875f * h, scale, 0, 255, 255, 255, 0.85f, 1, 128);
     if (!shoulders)
         return;
     const float w = 0.05f * s + 0.5f * width;
     const float k = (0.5f + 0.05f * Pulse(1, 0.5f)) * s;
     const float glyph[3] = {k, k, k};
-    S().printBox("[[l1]]", x - w, y - 0.875f * h, glyph, 8, 255, 255, 255, 0.5f, 1, 128);
-    S().printBox("[[r1]]", x + w, y - 0.875f * h, glyph, 2, 255, 255, 255, 0.5f, 1, 128);
+    Builder_PrintBox("[[l1]]", x - w, y - 0.875f * h, glyph, 8, 255, 255, 255, 0.5f, 1, 128);
+    Builder_PrintBox("[[r1]]", x + w, y - 0.875f * h, glyph, 2, 255, 255, 255, 0.5f, 1, 128);
 }
 
 void Builder_DrawBanner(MenuState* state, const char* title, const char* text, int32_t style, float d)
@@ -245,11 +243,11 @@ void Builder_DrawBanner(MenuState* state, const char* title, const char* text, i
         static constexpr uint8_t kStyles[5][3] = {{255, 255, 255}, {255, 31, 31}, {0, 127, 255}, {0, 255, 0}, {255, 191, 0}};
         const uint8_t* c = kStyles[style >= 1 && style <= 4 ? style : 0];
         const float s[3] = {0.75f, 0.75f, 0.75f};
-        S().printBox(title, 0.0f, 0.5f, s, 0, c[0], c[1], c[2], 1.7f, 1, alpha);
+        Builder_PrintBox(title, 0.0f, 0.5f, s, 0, c[0], c[1], c[2], 1.7f, 1, alpha);
     }
     if (text) {
         const float s[3] = {0.6f, 0.6f, 0.6f};
-        S().printBox(text, 0.0f, -0.5f, s, 0, 255, 191, 0, 1.7f, 2, alpha);
+        Builder_PrintBox(text, 0.0f, -0.5f, s, 0, 255, 191, 0, 1.7f, 2, alpha);
     }
 }
 
@@ -261,9 +259,9 @@ void Builder_DrawResultsPanel(MenuState* state)
     const uint8_t alpha = Alpha((0.8f + 0.2f * Pulse(2, 0.5f)) * 128.0f);
     const float scale = e < 0.333f ? (2.0f - e / 0.333f) * 0.7f : 0.7f;
     const char* time = TimeText(gBuilderFinishingTime);
-    S().print(time, 0.0f, -0.745f, scale, 255, 191, 0, alpha);
+    Builder_Print(time, 0.0f, -0.745f, scale, 255, 191, 0, alpha);
     const float s[3] = {0.6f, 0.6f, 0.6f};
-    S().printBox(Builder_Text("BUILDER_RESULTS_TIME", "BUILDER_RESULTS_TIME"), 0.0f, -0.62f, s, 0, 255, 127, 0, 1.7f,
+    Builder_PrintBox(Builder_Text("BUILDER_RESULTS_TIME", "BUILDER_RESULTS_TIME"), 0.0f, -0.62f, s, 0, 255, 127, 0, 1.7f,
                  1, alpha);
 }
 
@@ -318,7 +316,7 @@ void Builder_DrawPieceMarker(BuilderEditor* b, int32_t p, float x, float y, floa
     const float f = std::fmin(1.0f, 2.0f * alpha);
     const float t = 2.0f * (0.5f + 0.05f * Pulse(1, 0.5f)) * s * f;
     if (b && Builder_IsPieceLocked(b, nullptr, g, nullptr)) {
-        S().print(Builder_Text("BUILDER_LOCKED", "BUILDER_LOCKED"), x, y + 0.2f * s * 1.4f, t, 255, 0, 0, 128);
+        Builder_Print(Builder_Text("BUILDER_LOCKED", "BUILDER_LOCKED"), x, y + 0.2f * s * 1.4f, t, 255, 0, 0, 128);
         return;
     }
     if (m.fading)
@@ -327,7 +325,7 @@ void Builder_DrawPieceMarker(BuilderEditor* b, int32_t p, float x, float y, floa
     const float glyphX = (p & 1) ? x + o : x - o;
     const bool menu = b && b->playerState[p] >= 2 && b->playerState[p] <= 16;
     const int8_t kept = RyPadPushCurrentPort(static_cast<int8_t>(p));
-    S().print(menu ? "[[cross]]" : "[[square]]", glyphX, h, t, 255, 255, 255, 128);
+    Builder_Print(menu ? "[[cross]]" : "[[square]]", glyphX, h, t, 255, 255, 255, 128);
     RyPadPopCurrentPort();
     (void)kept;
     Glow(glyphX, h, z, 0.14f * t, 1.0f);
@@ -342,7 +340,7 @@ void Builder_DrawKeyboard(BuilderEditor* b, CharacterInstance* c, float x, float
     const char* field = b->keyboardField[p];
     const int32_t cursor = b->keyboardCursor[p];
     const uint8_t pulse = Alpha((0.9f + 0.1f * Pulse(1, 0.5f)) * 128.0f);
-    S().print(Builder_Text("BUILDER_NAME", "BUILDER_NAME"), x, y, 0.6f * scale, 255, 255, 255, 128);
+    Builder_Print(Builder_Text("BUILDER_NAME", "BUILDER_NAME"), x, y, 0.6f * scale, 255, 255, 255, 128);
     // The field as it would be stored: trimmed, or "?" when nothing is left.
     char shown[21] = {};
     int32_t start = 0, end = static_cast<int32_t>(strnlen(field, static_cast<size_t>(length)));
@@ -352,15 +350,15 @@ void Builder_DrawKeyboard(BuilderEditor* b, CharacterInstance* c, float x, float
         --end;
     std::memcpy(shown, field + start, static_cast<size_t>(end - start));
     const float row = y - 0.1f * scale;
-    S().print(end > start ? shown : "?", x, row, 0.5f * scale, 255, 255, 255, pulse);
+    Builder_Print(end > start ? shown : "?", x, row, 0.5f * scale, 255, 255, 255, pulse);
     const float spacing = 0.15f * scale;
     const float line = y - 0.25f * scale;
-    S().print("[[up]]", x - 5.5f * spacing, line, 0.5f * scale, 255, 255, 255, 128);
-    S().print("[[down]]", x + 5.5f * spacing, line, 0.5f * scale, 255, 255, 255, 128);
+    Builder_Print("[[up]]", x - 5.5f * spacing, line, 0.5f * scale, 255, 255, 255, 128);
+    Builder_Print("[[down]]", x + 5.5f * spacing, line, 0.5f * scale, 255, 255, 255, 128);
     if (cursor > 0)
-        S().print("[[left]]", x - 5.0f * spacing, line, 0.5f * scale, 255, 255, 255, 128);
+        Builder_Print("[[left]]", x - 5.0f * spacing, line, 0.5f * scale, 255, 255, 255, 128);
     if (cursor < length - 1)
-        S().print("[[right]]", x + 5.0f * spacing, line, 0.5f * scale, 255, 255, 255, 128);
+        Builder_Print("[[right]]", x + 5.0f * spacing, line, 0.5f * scale, 255, 255, 255, 128);
     const uint32_t colour = PlayerColours[p];
     for (int32_t i = cursor - 4; i <= cursor + 4; ++i) {
         if (i < 0 || i >= length)
@@ -369,10 +367,10 @@ void Builder_DrawKeyboard(BuilderEditor* b, CharacterInstance* c, float x, float
         const char text[2] = {ch, 0};
         const float at = x + static_cast<float>(i - cursor) * spacing;
         if (i == cursor)
-            S().print(text, at, line, 0.16f * scale * 1.25f, static_cast<uint8_t>(colour >> 8),
+            Builder_Print(text, at, line, 0.16f * scale * 1.25f, static_cast<uint8_t>(colour >> 8),
                       static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24),
                       Alpha((0.9f + 0.1f * Pulse(1, 0.5f)) * 128.0f));
         else
-            S().print(text, at, line, 0.16f * scale, 255, 255, 255, 128);
+            Builder_Print(text, at, line, 0.16f * scale, 255, 255, 255, 128);
     }
 }

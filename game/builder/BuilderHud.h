@@ -17,13 +17,11 @@ struct MenuState;
 class GizmoBase;
 class BuilderEditor;
 
-struct BuilderHudServices {
-    // One line (alpha 0-128), and a box; the box answers the width it printed.
-    void (*print)(const char* text, float x, float y, float scale, uint8_t r, uint8_t g, uint8_t b, uint8_t alpha);
-    float (*printBox)(const char* text, float x, float y, const float scale[3], uint32_t justify, uint8_t r, uint8_t g,
-                      uint8_t b, float width, int32_t lines, uint8_t alpha);
-};
-extern BuilderHudServices gBuilderHudServices;
+// One line through the game's text printer (alpha 0-128), and a box; the box
+// answers the width it printed.
+void Builder_Print(const char* text, float x, float y, float scale, uint8_t r, uint8_t g, uint8_t b, uint8_t alpha);
+float Builder_PrintBox(const char* text, float x, float y, const float scale[3], uint32_t justify, uint8_t r,
+                       uint8_t g, uint8_t b, float width, int32_t lines, uint8_t alpha);
 // Timer 1 (the play timer) or timer 2 (the first unpaused one) of the game, in seconds.
 float Builder_HudTimer(int32_t which);
 // Posts the marker world text, drawn by its callback; false when the pool had no slot.

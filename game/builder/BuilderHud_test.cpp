@@ -1,6 +1,7 @@
 #include "game/builder/BuilderHud.h"
 
 #include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderPrintsTestSupport_test.h"
 #include "game/hud/GameTimers.h"
 #include "game/builder/BuilderPages.h"
 #include "game/characters/Players.h"
@@ -12,20 +13,19 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace {
 
-struct Printed {
-    std::string text;
-    float x, y;
-    uint8_t alpha;
-};
+using buildertest::BuilderPrints;
+using buildertest::Printed;
 
 struct HudFixture : BuilderLevelFixture {
-    BuilderHudServices kept = gBuilderHudServices;
     GameTimerSet keptTimers = gGameTimers;
-    static inline std::vector<Printed> printed;
+    // What the HUD printed, read back from the printer.
+    std::optional<BuilderPrints> prints;
+    std::vector<Printed> Got() const { return prints->All(); }
     // The engine's ports as the players' pads left them: each player's port on a pad, or on the keyboard.
     RyPadPort keptPorts[RY_PAD_PORT_COUNT] = {};
     RyPadRecord keptRecords[RY_PAD_RECORDS] = {};
@@ -44,28 +44,19 @@ struct HudFixture : BuilderLevelFixture {
     void SetUp() override
     {
         BuilderLevelFixture::SetUp();
-        printed.clear();
+        prints.emplace();
         std::copy(std::begin(RyPadPorts), std::end(RyPadPorts), keptPorts);
         std::copy(std::begin(RyPadRecords), std::end(RyPadRecords), keptRecords);
         UsePads(true);
         uint8_t* cursor = textPool.data();
         uint8_t* const poolEnd = textPool.data() + textPool.size();
         ASSERT_NE(WorldText_AllocPool(&cursor, &poolEnd), 0);
-        BuilderHudServices& s = gBuilderHudServices;
-        s.print = [](const char* t, float x, float y, float, uint8_t, uint8_t, uint8_t, uint8_t a) {
-            printed.push_back({t, x, y, a});
-        };
-        s.printBox = [](const char* t, float x, float y, const float*, uint32_t, uint8_t, uint8_t, uint8_t, float,
-                        int32_t, uint8_t a) {
-            printed.push_back({t, x, y, a});
-            return 0.2f;
-        };
         // The game's timers at 0: every pulse at its middle.
         gGameTimers.play.time = gGameTimers.unpaused[0].time = 0.0f;
     }
     void TearDown() override
     {
-        gBuilderHudServices = kept;
+        prints.reset();
         std::copy(std::begin(keptPorts), std::end(keptPorts), RyPadPorts);
         std::copy(std::begin(keptRecords), std::end(keptRecords), RyPadRecords);
         gGameTimers = keptTimers;
@@ -79,33 +70,33 @@ TEST_F(HudFixture, PromptRowsStackFromTheirAnchor)
 {
     builder->promptText[0][3] = "Level";
     Builder_DrawPromptRow(builder.get(), 0, 0.2f, -0.5f, -0.4f, 0, 2, 1.0f);
-    ASSERT_EQ(printed.size(), 2u); // glyph and text
-    EXPECT_FLOAT_EQ(printed[0].y, 0.2f);
-    EXPECT_EQ(printed[0].text, "[[cross]]");
-    printed.clear();
+    ASSERT_EQ(Got().size(), 2u); // glyph and text
+    EXPECT_NEAR(BuilderPrints::Place(Got()[0]).y, 0.2f, 1e-5f);
+    EXPECT_EQ(Got()[0].text, "[[cross]]");
+    prints->Clear();
     builder->promptText[0][0] = "Back";
     builder->promptFlag[0][0] = 1;
     Builder_DrawPromptRow(builder.get(), 0, 0.2f, -0.5f, -0.4f, 0, 2, 1.0f);
-    ASSERT_EQ(printed.size(), 4u);
-    EXPECT_FLOAT_EQ(printed[0].y, 0.245f);
-    EXPECT_FLOAT_EQ(printed[2].y, 0.145f);
-    EXPECT_EQ(printed[0].alpha, 64) << "a flagged prompt at half alpha";
-    EXPECT_EQ(printed[2].alpha, 128);
+    ASSERT_EQ(Got().size(), 4u);
+    EXPECT_NEAR(BuilderPrints::Place(Got()[0]).y, 0.245f, 1e-5f);
+    EXPECT_NEAR(BuilderPrints::Place(Got()[2]).y, 0.145f, 1e-5f);
+    EXPECT_EQ(Got()[0].alpha, 64) << "a flagged prompt at half alpha";
+    EXPECT_EQ(Got()[2].alpha, 128);
     // Without a gamepad one line per prompt: glyph first for player 1, last for player 2.
     UsePads(false);
-    printed.clear();
+    prints->Clear();
     builder->promptText[1][3] = "Level";
     Builder_DrawPromptRow(builder.get(), 1, 0.2f, 0.5f, 0.4f, 0, 8, 1.0f);
-    ASSERT_EQ(printed.size(), 1u);
-    EXPECT_EQ(printed[0].text, "Level [[cross]]");
-    printed.clear();
+    ASSERT_EQ(Got().size(), 1u);
+    EXPECT_EQ(Got()[0].text, "Level [[cross]]");
+    prints->Clear();
     Builder_DrawPromptRow(builder.get(), 0, 0.2f, 0.5f, 0.4f, 0, 8, 1.0f);
-    EXPECT_EQ(printed[0].text, "[[triangle]] Back");
+    EXPECT_EQ(Got()[0].text, "[[triangle]] Back");
     // No prompt, no row.
-    printed.clear();
+    prints->Clear();
     builder->promptText[1][3] = nullptr;
     Builder_DrawPromptRow(builder.get(), 1, 0.2f, 0.5f, 0.4f, 0, 8, 1.0f);
-    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(Got().empty());
 }
 
 TEST_F(HudFixture, BannerFadesInAndOut)
@@ -118,12 +109,12 @@ TEST_F(HudFixture, BannerFadesInAndOut)
     MenuState state{};
     state.menuTime = 3.0f;
     Builder_DrawBanner(&state, "T", nullptr, 3, 3.0f);
-    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(Got().empty());
     state.menuTime = 2.75f;
     Builder_DrawBanner(&state, "T", "second", 3, 3.0f);
-    ASSERT_EQ(printed.size(), 2u);
-    EXPECT_EQ(printed[0].alpha, 51) << "half fade at 0.8 of the pulse's middle";
-    EXPECT_FLOAT_EQ(printed[1].y, -0.5f);
+    ASSERT_EQ(Got().size(), 2u);
+    EXPECT_EQ(Got()[0].alpha, 51) << "half fade at 0.8 of the pulse's middle";
+    EXPECT_FLOAT_EQ(Got()[1].y, BuilderPrints::Box("second", 0.0f, -0.5f, 0.6f, 0, 1.7f, 2).y);
 }
 
 TEST_F(HudFixture, PageTitleBlinksThenHides)
@@ -133,13 +124,26 @@ TEST_F(HudFixture, PageTitleBlinksThenHides)
     EXPECT_TRUE(Builder_TitleShown(0.5f));
     EXPECT_FALSE(Builder_TitleShown(2.1f));
     Builder_DrawPageTitle(Player(0), 0.5f, "Title", true, 0.0f, 0.5f, 0.1f, 1.0f);
-    ASSERT_EQ(printed.size(), 3u);
-    EXPECT_EQ(printed[1].text, "[[l1]]");
-    EXPECT_FLOAT_EQ(printed[1].x, -0.15f);
-    EXPECT_FLOAT_EQ(printed[2].x, 0.15f);
-    printed.clear();
+    ASSERT_EQ(Got().size(), 3u);
+    EXPECT_EQ(Got()[1].text, "[[l1]]");
+    EXPECT_EQ(Got()[2].text, "[[r1]]");
+    // The shoulder glyphs stand off the title's printed width, left of it
+    // right-aligned and right of it left-aligned.
+    float width = 0.0f;
+    {
+        BuilderPrints alone;
+        const float s[3] = {0.6f, 0.6f, 0.6f};
+        width = Builder_PrintBox("Title", 0.0f, 0.0f, s, 0, 255, 255, 255, 0.85f, 1, 128);
+    }
+    ASSERT_GT(width, 0.0f);
+    const float w = 0.05f + 0.5f * width;
+    EXPECT_FLOAT_EQ(Got()[1].x, BuilderPrints::Box("[[l1]]", -w, 0.4125f, 0.5f, 8).x);
+    EXPECT_FLOAT_EQ(Got()[2].x, BuilderPrints::Box("[[r1]]", w, 0.4125f, 0.5f, 2).x);
+    EXPECT_LT(Got()[1].x, Got()[0].x);
+    EXPECT_GT(Got()[2].x, Got()[0].x);
+    prints->Clear();
     Builder_DrawPageTitle(Player(0), 2.1f, "Title", true, 0.0f, 0.5f, 0.1f, 1.0f);
-    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(Got().empty());
 }
 
 TEST_F(HudFixture, HintBoxSitsOnItsPlayersSide)
@@ -149,18 +153,19 @@ TEST_F(HudFixture, HintBoxSitsOnItsPlayersSide)
     PlayerSlots[1] = nullptr;
     builder->hintText[1] = "hint";
     Builder_DrawHintBox(builder.get(), 0, 1, 1.0f);
-    EXPECT_TRUE(printed.empty()) << "no fade yet";
+    EXPECT_TRUE(Got().empty()) << "no fade yet";
     builder->hintFade[1] = 1.0f;
     Builder_DrawHintBox(builder.get(), 0, 1, 1.0f);
-    ASSERT_EQ(printed.size(), 1u);
-    EXPECT_FLOAT_EQ(printed[0].x, 0.705f);
-    EXPECT_FLOAT_EQ(printed[0].y, -0.7125f);
+    ASSERT_EQ(Got().size(), 1u);
+    const Printed box = BuilderPrints::Box("hint", 0.705f, -0.7125f, 0.5f, 8, 1.555f, 2);
+    EXPECT_FLOAT_EQ(Got()[0].x, box.x) << "right-aligned on the second player's side";
+    EXPECT_FLOAT_EQ(Got()[0].y, box.y);
     // A tutorial hint of player 2 is not drawn while player 1 is away.
-    printed.clear();
+    prints->Clear();
     PlayerSlots[0] = nullptr;
     builder->tutorialActive = 1;
     Builder_DrawHintBox(builder.get(), 0, 1, 1.0f);
-    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(Got().empty());
     PlayerSlots[0] = kept[0];
     PlayerSlots[1] = kept[1];
 }
@@ -170,26 +175,26 @@ TEST_F(HudFixture, MarkerGlyphSidesAndTheLockedLabel)
     GizmoBase* g = Place(1, 0.0f, 0.0f, 0.0f);
     for (int32_t p : {0, 1}) {
         Builder_ShowPieceMarker(Player(p), g, 1, 1.0f, 0.0f);
-        printed.clear();
+        prints->Clear();
         Builder_DrawPieceMarker(builder.get(), p, 1.0f, 0.0f, 0.0f, 1.0f);
-        ASSERT_EQ(printed.size(), 1u) << p;
-        EXPECT_EQ(printed[0].text, "[[square]]");
-        EXPECT_FLOAT_EQ(printed[0].x, p == 0 ? 0.84f : 1.16f) << "player 1 left, player 2 right";
+        ASSERT_EQ(Got().size(), 1u) << p;
+        EXPECT_EQ(Got()[0].text, "[[square]]");
+        EXPECT_NEAR(BuilderPrints::Place(Got()[0]).x, p == 0 ? 0.84f : 1.16f, 1e-5f) << "player 1 left, player 2 right";
     }
     for (int32_t p : {0, 1})
         EXPECT_EQ(WorldText_FindByOwner(p, 0, 0, kBuilderMarkerKind, nullptr, nullptr, 0), 1) << "posted for " << p;
     // A fading marker shows no glyph.
     Builder_ShowPieceMarker(Player(0), g, 0, 1.0f, 0.0f);
-    printed.clear();
+    prints->Clear();
     Builder_DrawPieceMarker(builder.get(), 0, 1.0f, 0.0f, 0.0f, 1.0f);
-    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(Got().empty());
     // A menu page shows the cross.
     Builder_ShowPieceMarker(Player(0), g, 1, 1.0f, 0.0f);
     builder->playerState[0] = 4;
-    printed.clear();
+    prints->Clear();
     Builder_DrawPieceMarker(builder.get(), 0, 1.0f, 0.0f, 0.0f, 1.0f);
-    ASSERT_EQ(printed.size(), 1u);
-    EXPECT_EQ(printed[0].text, "[[cross]]");
+    ASSERT_EQ(Got().size(), 1u);
+    EXPECT_EQ(Got()[0].text, "[[cross]]");
 }
 
 TEST_F(HudFixture, KeyboardArrowsFollowTheCursor)
@@ -198,10 +203,10 @@ TEST_F(HudFixture, KeyboardArrowsFollowTheCursor)
         builder->keyboardLength[0] = 6;
         std::strcpy(builder->keyboardField[0], "AB    ");
         builder->keyboardCursor[0] = static_cast<int8_t>(cursor);
-        printed.clear();
+        prints->Clear();
         Builder_DrawKeyboard(builder.get(), Player(0), 0.0f, 0.0f, 1.0f);
         std::string found;
-        for (const Printed& q : printed)
+        for (const Printed& q : Got())
             if (q.text == "[[left]]" || q.text == "[[right]]")
                 found += q.text;
         return found;
@@ -210,16 +215,16 @@ TEST_F(HudFixture, KeyboardArrowsFollowTheCursor)
     EXPECT_EQ(arrows(0), "[[right]]");
     EXPECT_EQ(arrows(2), "[[left]][[right]]");
     // The trimmed field under the title, a blank shown as "_".
-    ASSERT_GE(printed.size(), 2u);
-    EXPECT_EQ(printed[1].text, "AB");
+    ASSERT_GE(Got().size(), 2u);
+    EXPECT_EQ(Got()[1].text, "AB");
     bool blank = false;
-    for (const Printed& q : printed)
+    for (const Printed& q : Got())
         blank |= q.text == "_";
     EXPECT_TRUE(blank);
     std::strcpy(builder->keyboardField[0], "      ");
-    printed.clear();
+    prints->Clear();
     Builder_DrawKeyboard(builder.get(), Player(0), 0.0f, 0.0f, 1.0f);
-    EXPECT_EQ(printed[1].text, "?");
+    EXPECT_EQ(Got()[1].text, "?");
 }
 
 } // namespace

@@ -27,15 +27,6 @@
 
 namespace {
 
-void DrawIcon(const BuilderIconHandle* icon, float x, float y, float size, float alpha)
-{
-    if (!icon || !icon->special)
-        return;
-    const RyHSpecial h{static_cast<RyGScene*>(icon->scene), static_cast<RySpecial*>(icon->special)};
-    CharIcon_Draw(nullptr, -1, nullptr, x, y, 0.0f, size, -1, alpha, 0.0f, 1, &h);
-}
-void DrawCharacter(int32_t id, float x, float y, float size, float alpha) { CharIcon_Draw(id, 0, x, y, size, alpha, 0); }
-
 const char* gPostedTitle[kBuilderPlayers] = {};
 
 bool Empty(const BuilderIconHandle& h) { return !h.scene && !h.special; }
@@ -104,7 +95,18 @@ int32_t CycledCharacter(const WorldInfo* w, int32_t command)
 
 } // namespace
 
-BuilderGridServices gBuilderGridServices = {DrawIcon, DrawCharacter};
+void Builder_DrawIcon(const BuilderIconHandle* icon, float x, float y, float size, float alpha)
+{
+    if (!icon || !icon->special)
+        return;
+    const RyHSpecial h{static_cast<RyGScene*>(icon->scene), static_cast<RySpecial*>(icon->special)};
+    CharIcon_Draw(nullptr, -1, nullptr, x, y, 0.0f, size, -1, alpha, 0.0f, 1, &h);
+}
+
+void Builder_DrawCharacterIcon(int32_t id, float x, float y, float size, float alpha)
+{
+    CharIcon_Draw(id, 0, x, y, size, alpha, 0);
+}
 
 void Builder_PostPageTitle(int32_t p, const char* text)
 {
@@ -256,8 +258,6 @@ void Builder_DrawMenuGrid(BuilderEditor* b, CharacterInstance* c, float x, float
                                               : x - static_cast<float>(columns - 1) * dx * 0.5f;
     if (title)
         Builder_DrawPageTitle(c, 0.0f, title, false, x, top + rowStep, 0.2f * s, s);
-    const BuilderHudServices& hud = gBuilderHudServices;
-    const BuilderGridServices& sv = gBuilderGridServices;
     const float pulse = Pulse();
     auto* obstacle = dynamic_cast<GizmoObstacle*>(g);
     const bool aiPage = p >= 0 && (b->menuCommand[p] == kCmdAIMovement || b->menuCommand[p] == kCmdAIReaction) &&
@@ -286,20 +286,19 @@ void Builder_DrawMenuGrid(BuilderEditor* b, CharacterInstance* c, float x, float
             int32_t id = -1, option = -1;
             BuilderIconHandle own = shown ? *shown : BuilderIconHandle{}, item{};
             Builder_WheelItemInfo(b, command, g, c, &id, &option, &a, &own, &item, nullptr, 0);
-            if (sv.drawIcon && !Empty(item))
-                sv.drawIcon(&item, cx, cy, cell * 0.5f, a);
-            if (sv.drawIcon)
-                sv.drawIcon(&own, cx, cy, cell, a);
+            if (!Empty(item))
+                Builder_DrawIcon(&item, cx, cy, cell * 0.5f, a);
+            Builder_DrawIcon(&own, cx, cy, cell, a);
             shown = nullptr;
         }
-        if (shown && sv.drawIcon)
-            sv.drawIcon(shown, cx, cy, cell, a);
-        if (command == 32 && p >= 0 && b->targetPiece[p] && b->targetPiece[p]->character != -1 && sv.drawCharacter)
-            sv.drawCharacter(b->targetPiece[p]->character, cx, cy, cell, a);
-        if (command == marked && hud.print)
-            hud.print("$", cx + 2.0f * dx * size, cy - 2.0f * rowStep * size, 4.0f * size, 0, 255, 0,
-                      static_cast<uint8_t>(a * 128.0f));
-        if (const char key = gBuilderItemTable[command].key; key && hud.print) {
+        if (shown)
+            Builder_DrawIcon(shown, cx, cy, cell, a);
+        if (command == 32 && p >= 0 && b->targetPiece[p] && b->targetPiece[p]->character != -1)
+            Builder_DrawCharacterIcon(b->targetPiece[p]->character, cx, cy, cell, a);
+        if (command == marked)
+            Builder_Print("$", cx + 2.0f * dx * size, cy - 2.0f * rowStep * size, 4.0f * size, 0, 255, 0,
+                          static_cast<uint8_t>(a * 128.0f));
+        if (const char key = gBuilderItemTable[command].key; key) {
             // Space as "_", keys orange, the two arrows white, return green.
             const char text[2] = {key == ' ' ? '_' : key, 0};
             uint8_t r = 255, gr = 191, bl = 0;
@@ -307,10 +306,10 @@ void Builder_DrawMenuGrid(BuilderEditor* b, CharacterInstance* c, float x, float
                 gr = bl = 255;
             else if (key == '$')
                 r = bl = 0, gr = 255;
-            hud.print(text, cx, cy, 3.5f * cell, r, gr, bl, static_cast<uint8_t>(a * 128.0f));
+            Builder_Print(text, cx, cy, 3.5f * cell, r, gr, bl, static_cast<uint8_t>(a * 128.0f));
         }
     }
-    if (highlighted < 0 || highlighted >= count || (p >= 0 && b->playerState[p] == kBuilderStatePlayMenu) || !hud.print)
+    if (highlighted < 0 || highlighted >= count || (p >= 0 && b->playerState[p] == kBuilderStatePlayMenu))
         return;
     const int32_t command = layout[3 * highlighted];
     char label[160];
@@ -336,7 +335,7 @@ void Builder_DrawMenuGrid(BuilderEditor* b, CharacterInstance* c, float x, float
         Append(label, sizeof label, more);
     }
     const float below = top - static_cast<float>(rows) * rowStep;
-    hud.print(label, x, below, 0.5f * s, 255, 255, 255, static_cast<uint8_t>(alpha * 128.0f));
+    Builder_Print(label, x, below, 0.5f * s, 255, 255, 255, static_cast<uint8_t>(alpha * 128.0f));
 }
 
 namespace {
@@ -361,9 +360,9 @@ float DrawPieceGrid(float x, float y, float s, int32_t n, int32_t highlighted, f
         float a = alpha;
         const BuilderIconHandle* shown = icon(i, &a);
         const float cell = i == highlighted ? 1.25f * size * pulse : size;
-        if (shown && gBuilderGridServices.drawIcon)
-            gBuilderGridServices.drawIcon(shown, left + static_cast<float>(i % columns) * dx,
-                                          top - static_cast<float>(i / columns) * rowStep, cell, a);
+        if (shown)
+            Builder_DrawIcon(shown, left + static_cast<float>(i % columns) * dx,
+                             top - static_cast<float>(i / columns) * rowStep, cell, a);
     }
     return top - static_cast<float>(rows) * rowStep;
 }
@@ -399,16 +398,14 @@ void Builder_DrawChangePage(BuilderEditor* b, CharacterInstance* c, float x, flo
     const int32_t n = Builder_CategoryPieces(b, w, b->targetPiece[p]->category, list, kBuilderListCapacity);
     if (n == 0)
         return;
-    const BuilderHudServices& hud = gBuilderHudServices;
     int32_t columns = 0, rows = 0;
     Builder_GridLayout(n, &columns, &rows, 0, 0);
     const float top = y + static_cast<float>(rows - 1) * 0.1f * s;
-    if (hud.print)
-        hud.print(Builder_Text("BUILDER_CHANGE", "BUILDER_CHANGE"), x, top + 0.2f * s, 0.6f * s, 255, 255, 255, 128);
+    Builder_Print(Builder_Text("BUILDER_CHANGE", "BUILDER_CHANGE"), x, top + 0.2f * s, 0.6f * s, 255, 255, 255, 128);
     const int32_t cursor = b->pageCursor[p];
     const float below = DrawPieceGrid(x, y, s, n, cursor, 1.0f, [&](int32_t i, float*) { return &list[i]->icon; });
-    if (cursor >= 0 && cursor < n && hud.print)
-        hud.print(PieceName(list[cursor]), x, below, 0.5f * s, 255, 255, 255, 128);
+    if (cursor >= 0 && cursor < n)
+        Builder_Print(PieceName(list[cursor]), x, below, 0.5f * s, 255, 255, 255, 128);
 }
 
 void Builder_DrawPalettePage(BuilderEditor* b, CharacterInstance* c, float x, float y, float s)
@@ -446,20 +443,19 @@ void Builder_DrawPalettePage(BuilderEditor* b, CharacterInstance* c, float x, fl
         }
         return &piece->icon;
     });
-    const BuilderHudServices& hud = gBuilderHudServices;
-    if (cursor < 0 || cursor >= n || !hud.print)
+    if (cursor < 0 || cursor >= n)
         return;
     const BuilderPiece* piece = list[cursor];
-    hud.print(PieceName(piece), x, below, 0.5f * s, 255, 255, 255, 128);
+    Builder_Print(PieceName(piece), x, below, 0.5f * s, 255, 255, 255, 128);
     if (!Builder_PaletteLocked(b, piece))
         return;
     const float line = below - 0.1f * s;
     if (piece->cost <= 0) {
-        hud.print(Builder_Text("BUILDER_LOCKED", "BUILDER_LOCKED"), x, line, 0.5f * s, 255, 255, 255, 128);
+        Builder_Print(Builder_Text("BUILDER_LOCKED", "BUILDER_LOCKED"), x, line, 0.5f * s, 255, 255, 255, 128);
         return;
     }
     char price[24];
     std::snprintf(price, sizeof price, "%d", static_cast<int>(piece->cost));
     // No stud icon model is given for the grid, so the price stands without icons beside it.
-    hud.print(price, x, line, 0.5f * s, 255, 255, 255, 128);
+    Builder_Print(price, x, line, 0.5f * s, 255, 255, 255, 128);
 }

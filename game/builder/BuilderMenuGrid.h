@@ -13,13 +13,10 @@ struct BuilderIconHandle;
 class GizmoBase;
 class BuilderEditor;
 
-// How the grids draw an icon handle or a character's icon (size in screen
-// units, alpha 0-1).
-struct BuilderGridServices {
-    void (*drawIcon)(const BuilderIconHandle* icon, float x, float y, float size, float alpha);
-    void (*drawCharacter)(int32_t characterId, float x, float y, float size, float alpha);
-};
-extern BuilderGridServices gBuilderGridServices;
+// How the grids draw an icon handle or a character's icon, through the
+// character icons' draw (size in screen units, alpha 0-1).
+void Builder_DrawIcon(const BuilderIconHandle* icon, float x, float y, float size, float alpha);
+void Builder_DrawCharacterIcon(int32_t characterId, float x, float y, float size, float alpha);
 
 // The grid's alignment flags: first row at y, first column at x, last row at
 // y, last column at x (none: centred).

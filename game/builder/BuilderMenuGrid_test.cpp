@@ -10,7 +10,11 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/hud/Panel.h"
+#include "game/builder/BuilderPrintsTestSupport_test.h"
+#include "game/hub/DrawnIconsTestSupport_test.h"
+#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -18,17 +22,31 @@ namespace {
 struct Drawn {
     std::string what; // icon handle's tag or "char N" or printed text
     float x, y, size, alpha;
+    uint32_t colour = 0; // a text's, as the printer keeps it
 };
 
-// Icon handles tell themselves apart by their special word.
-void* Tag(intptr_t n) { return reinterpret_cast<void*>(n); }
+// Icon handles tell themselves apart by their object: "tag<n>" of one scene
+// that lives for the program.
+ry::test::MemoryScene& TagScene()
+{
+    static ry::test::MemoryScene* scene = [] {
+        std::vector<std::string> names;
+        for (int32_t n = 0; n < 1000 + kBuilderItemRows; ++n)
+            names.push_back("tag" + std::to_string(n));
+        return new ry::test::MemoryScene(names);
+    }();
+    return *scene;
+}
+void* Tag(intptr_t n) { return &TagScene().specials[size_t(n)]; }
+BuilderIconHandle Tagged(intptr_t n) { return BuilderIconHandle{&TagScene().scene, Tag(n)}; }
 
 struct MenuGridFixture : BuilderLevelFixture {
-    BuilderHudServices keptHud = gBuilderHudServices;
-    BuilderGridServices keptGrid = gBuilderGridServices;
     PanelLayout keptLayout = gPanelLayout;
     CharacterInstance* keptSlots[2] = {PlayerSlots[0], PlayerSlots[1]};
-    static inline std::vector<Drawn> drawn;
+    // What the grids print and the icons they draw, read back from the printer
+    // and the icon draw: a tagged handle as "icon <n>", type t's icon as "char <t>".
+    std::optional<buildertest::BuilderPrints> prints;
+    std::optional<hubtest::DrawnIcons> drawnIcons;
     GameTimerSet keptTimers = gGameTimers;
     // The game's timers the grid's cycling and pulses read.
     static void SetClock(float t) { gGameTimers.play.time = gGameTimers.unpaused[0].time = t; }
@@ -39,36 +57,22 @@ struct MenuGridFixture : BuilderLevelFixture {
     void SetUp() override
     {
         BuilderLevelFixture::SetUp();
-        drawn.clear();
+        prints.emplace();
+        drawnIcons.emplace(64);
         SetClock(0.0f);
         gBuilderWheelCentreScale = 0.0f;
         gPanelLayout.narrow = 0;
         for (int32_t i = 0; i < kBuilderItemRows; ++i)
-            icons[i].special = Tag(1000 + i);
+            icons[i] = Tagged(1000 + i);
         world.builderIcons = icons;
         world.builderIconsHighlighted = lit;
         world.builderRecord = &record;
-        BuilderHudServices& h = gBuilderHudServices;
-        h.print = [](const char* t, float x, float y, float s, uint8_t, uint8_t, uint8_t, uint8_t a) {
-            drawn.push_back({t, x, y, s, a / 128.0f});
-        };
-        h.printBox = [](const char* t, float x, float y, const float* s, uint32_t, uint8_t, uint8_t, uint8_t, float,
-                        int32_t, uint8_t a) {
-            drawn.push_back({t, x, y, s[0], a / 128.0f});
-            return 0.2f;
-        };
-        gBuilderGridServices.drawIcon = [](const BuilderIconHandle* i, float x, float y, float s, float a) {
-            drawn.push_back({"icon " + std::to_string(reinterpret_cast<intptr_t>(i->special)), x, y, s, a});
-        };
-        gBuilderGridServices.drawCharacter = [](int32_t id, float x, float y, float s, float a) {
-            drawn.push_back({"char " + std::to_string(id), x, y, s, a});
-        };
     }
     void TearDown() override
     {
-        gBuilderHudServices = keptHud;
+        drawnIcons.reset();
+        prints.reset();
         gGameTimers = keptTimers;
-        gBuilderGridServices = keptGrid;
         gPanelLayout = keptLayout;
         PlayerSlots[0] = keptSlots[0];
         PlayerSlots[1] = keptSlots[1];
@@ -91,13 +95,32 @@ struct MenuGridFixture : BuilderLevelFixture {
                               &i.item, i.label, sizeof i.label);
         return i;
     }
+    // The icons drawn, in order: tagged handles and characters' icons.
     std::vector<Drawn> Icons() const
     {
         std::vector<Drawn> out;
-        for (const Drawn& d : drawn)
-            if (d.what.rfind("icon ", 0) == 0)
-                out.push_back(d);
+        for (const hubtest::DrawnIcons::Icon& i : drawnIcons->icons()) {
+            const std::string what = i.type >= 0 ? "char " + std::to_string(i.type)
+                                     : i.name.rfind("tag", 0) == 0 ? "icon " + i.name.substr(3)
+                                                                   : i.name;
+            out.push_back({what, i.x, i.y, i.scale, i.alpha});
+        }
         return out;
+    }
+    // The texts printed, in order, each at the screen place it was asked for.
+    std::vector<Drawn> Prints() const
+    {
+        std::vector<Drawn> out;
+        for (const buildertest::Printed& p : prints->All()) {
+            const buildertest::BuilderPrints::Given at = buildertest::BuilderPrints::Place(p);
+            out.push_back({p.text, at.x, at.y, at.scale, p.alpha / 128.0f, p.colour});
+        }
+        return out;
+    }
+    void Clear()
+    {
+        prints->Clear();
+        drawnIcons->icons().clear();
     }
 };
 
@@ -120,11 +143,11 @@ TEST_F(MenuGridFixture, UndoAndRedoDimWhenNoStepIsLeftInTheirDirection)
     builder->playerState[0] = kBuilderStateOptions;
     const uint8_t layout[] = {22, 255, 1, 23, 255, 1};
     Builder_DrawMenuGrid(builder.get(), Player(0), 0, 0, 1.0f, 0, layout, 2, nullptr, nullptr, 0, 1.0f, nullptr);
-    ASSERT_FALSE(drawn.empty());
-    EXPECT_EQ(drawn.back().what, std::string(gBuilderItemTable[22].text) + " (3)");
-    drawn.clear();
+    ASSERT_FALSE(Prints().empty());
+    EXPECT_EQ(Prints().back().what, std::string(gBuilderItemTable[22].text) + " (3)");
+    Clear();
     Builder_DrawMenuGrid(builder.get(), Player(0), 0, 0, 1.0f, 0, layout, 2, nullptr, nullptr, 1, 1.0f, nullptr);
-    EXPECT_EQ(drawn.back().what, std::string(gBuilderItemTable[23].text) + " (1)");
+    EXPECT_EQ(Prints().back().what, std::string(gBuilderItemTable[23].text) + " (1)");
 }
 
 TEST_F(MenuGridFixture, TogglesShowTheirStateInIconAndLabel)
@@ -140,7 +163,7 @@ TEST_F(MenuGridFixture, TogglesShowTheirStateInIconAndLabel)
     Info off = Ask(kCmdDigIt, &g);
     EXPECT_FLOAT_EQ(off.alpha, 0.5f);
     EXPECT_EQ(std::string(off.label), std::string(gBuilderItemTable[2].text) + " (~1BUILDER_OFF~~)");
-    lit[kCmdLedges].special = Tag(7);
+    lit[kCmdLedges] = Tagged(7);
     Info ledges = Ask(kCmdLedges, &g);
     EXPECT_FLOAT_EQ(ledges.alpha, 1.0f);
     EXPECT_EQ(ledges.icon.special, Tag(7));
@@ -169,7 +192,7 @@ TEST_F(MenuGridFixture, CategoryCommandsStepThroughTheirCharacterPieces)
         EXPECT_EQ(Ask(157).character, s.id) << s.t;
     }
     // A world icon of its own stops the cycling.
-    icons[157].special = Tag(5);
+    icons[157] = Tagged(5);
     EXPECT_EQ(Ask(157).character, -1);
 }
 
@@ -208,7 +231,7 @@ TEST_F(MenuGridFixture, GridCellsFollowTheAlignmentFlags)
         float x0, y0;
     } cases[] = {{0, -0.075f, 0.1f}, {kGridTop | kGridLeft, 0.0f, 0.0f}, {kGridBottom | kGridRight, -0.15f, 0.2f}};
     for (const Case& c : cases) {
-        drawn.clear();
+        Clear();
         Builder_DrawMenuGrid(builder.get(), Player(0), 0, 0, 1.0f, c.flags, layout, 4, nullptr, shape, 3, 1.0f,
                              nullptr);
         const std::vector<Drawn> cells = Icons();
@@ -222,13 +245,13 @@ TEST_F(MenuGridFixture, GridCellsFollowTheAlignmentFlags)
     }
     // Outside a menu page the grid sits above its point.
     builder->playerState[0] = kBuilderStateRoaming;
-    drawn.clear();
+    Clear();
     Builder_DrawMenuGrid(builder.get(), Player(0), 0, 0, 1.0f, 0, layout, 4, nullptr, shape, -1, 1.0f, nullptr);
     EXPECT_NEAR(Icons()[0].y, 0.2f, 1e-5f);
     // Wide-screen layout narrows the columns and the icons.
     gPanelLayout.narrow = 1;
     gPanelLayout.aspectSetting = 1;
-    drawn.clear();
+    Clear();
     Builder_DrawMenuGrid(builder.get(), Player(0), 0, 0, 1.0f, kGridLeft, layout, 4, nullptr, shape, -1, 1.0f,
                          nullptr);
     EXPECT_NEAR(Icons()[1].x - Icons()[0].x, 0.15f * 0.75f, 1e-5f);
@@ -247,15 +270,15 @@ TEST_F(MenuGridFixture, UnavailableCommandsAreDimAndLabelledSo)
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_FLOAT_EQ(cells[0].alpha, 0.5f);
     EXPECT_FLOAT_EQ(cells[1].alpha, 1.0f);
-    EXPECT_EQ(drawn.back().what, "BUILDER_NOTAVAILABLE");
+    EXPECT_EQ(Prints().back().what, "BUILDER_NOTAVAILABLE");
     // A posted title is drawn once, with the next grid only.
     Builder_PostPageTitle(0, "Items");
-    drawn.clear();
+    Clear();
     Builder_DrawMenuGrid(builder.get(), Player(0), 0, 0, 1.0f, 0, layout, 2, available, nullptr, 1, 1.0f, nullptr);
-    EXPECT_EQ(drawn.front().what, "Items");
-    drawn.clear();
+    EXPECT_EQ(Prints().front().what, "Items");
+    Clear();
     Builder_DrawMenuGrid(builder.get(), Player(0), 0, 0, 1.0f, 0, layout, 2, available, nullptr, 1, 1.0f, nullptr);
-    for (const Drawn& d : drawn)
+    for (const Drawn& d : Prints())
         EXPECT_NE(d.what, "Items");
 }
 
@@ -278,7 +301,7 @@ TEST_F(MenuGridFixture, AIPagesMarkThePiecesCurrentBehaviour)
                          1.0f, &obstacle);
     gBuilderMode = mode;
     int32_t marks = 0;
-    for (const Drawn& d : drawn)
+    for (const Drawn& d : Prints())
         marks += d.what == "$";
     EXPECT_EQ(marks, 1);
 }
@@ -298,35 +321,39 @@ TEST_F(MenuGridFixture, PlayerMenusPopInFromTheirAnchor)
     EXPECT_NEAR(Icons()[0].x, 0.4f, 1e-5f) << "a page opened this frame sits at its anchor";
     EXPECT_NEAR(Icons()[0].size, 0.0f, 1e-5f) << "with zero size";
     EXPECT_FLOAT_EQ(gBuilderWheelCentreScale, 1.325f) << "the wheel is drawn";
-    drawn.clear();
+    Clear();
     builder->editRamp[0] = 1.0f;
     Builder_DrawPlayerMenu(builder.get(), &world, 0, -0.5f, -0.2f, 1.0f, 1.0f);
     EXPECT_NEAR(Icons()[0].x, -0.5f, 1e-5f);
     EXPECT_NEAR(Icons()[0].size, 1.0f, 1e-4f);
     // Roaming draws no page.
     builder->playerState[0] = kBuilderStateRoaming;
-    drawn.clear();
+    Clear();
     Builder_DrawPlayerMenu(builder.get(), &world, 0, -0.5f, -0.2f, 1.0f, 1.0f);
-    EXPECT_TRUE(drawn.empty());
+    EXPECT_TRUE(Prints().empty());
+    EXPECT_TRUE(Icons().empty());
 }
 
 TEST_F(MenuGridFixture, ThePieceActionWheelCentresOnThePiecesIconOrCharacter)
 {
     GizmoBase* g = Place(1, 0, 0, 0);
-    pieces[1].icon.special = Tag(21);
+    pieces[1].icon = Tagged(21);
     builder->playerState[0] = kBuilderStateActionMenu;
     Builder_DrawWheel(builder.get(), Player(0), 0, 0, 1.0f, 5, 1.0f, g);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].what, "icon 21");
+    EXPECT_TRUE(Prints().empty());
+    ASSERT_EQ(Icons().size(), 1u);
+    EXPECT_EQ(Icons()[0].what, "icon 21");
     pieces[1].character = 33;
-    drawn.clear();
+    Clear();
     Builder_DrawWheel(builder.get(), Player(0), 0, 0, 1.0f, 5, 1.0f, g);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].what, "char 33");
-    drawn.clear();
+    EXPECT_TRUE(Prints().empty());
+    ASSERT_EQ(Icons().size(), 1u);
+    EXPECT_EQ(Icons()[0].what, "char 33");
+    Clear();
     gBuilderWheelCentreScale = 0.0f;
     Builder_DrawWheel(builder.get(), Player(0), 0, 0, 1.0f, 0, 1.0f, g);
-    EXPECT_TRUE(drawn.empty());
+    EXPECT_TRUE(Prints().empty());
+    EXPECT_TRUE(Icons().empty());
     EXPECT_FLOAT_EQ(gBuilderWheelCentreScale, 0.0f) << "an empty wheel draws nothing";
 }
 
@@ -365,6 +392,8 @@ struct CharacterPageDrawFixture : MenuGridFixture {
     void SetUp() override
     {
         MenuGridFixture::SetUp();
+        keptList = gCharList; // the grid fixture's icon list, given back before its icons go
+        keptListCount = gCharListCount;
         for (int32_t i = 0; i < 3; ++i)
             records[i].type = ids[i];
         table.records = records;
@@ -403,7 +432,7 @@ struct CharacterPageDrawFixture : MenuGridFixture {
     std::vector<std::string> Texts() const
     {
         std::vector<std::string> out;
-        for (const Drawn& d : drawn)
+        for (const Drawn& d : Prints())
             out.push_back(d.what);
         return out;
     }
@@ -416,11 +445,11 @@ TEST_F(CharacterPageDrawFixture, TheGridHighlightsTheCursorsCharacterBetweenTheR
     for (const auto& c : Cells())
         EXPECT_EQ(c.alpha == 0.5f, c.type != 2) << "only the highlighted character is lit, type " << c.type;
     const std::string row = gBuilderItemTable[15].text ? gBuilderItemTable[15].text : "";
-    ASSERT_EQ(drawn.size(), 2u);
+    ASSERT_EQ(Prints().size(), 2u);
     EXPECT_EQ(Texts(), (std::vector<std::string>{row, "Knight"}));
     for (const auto& c : Cells()) {
-        EXPECT_LT(c.y, drawn[0].y) << "the row's text is above the grid";
-        EXPECT_GT(c.y, drawn[1].y) << "the name below it";
+        EXPECT_LT(c.y, Prints()[0].y) << "the row's text is above the grid";
+        EXPECT_GT(c.y, Prints()[1].y) << "the name below it";
     }
 }
 
@@ -432,21 +461,23 @@ TEST_F(CharacterPageDrawFixture, ACharacterThePageWouldRefuseShowsTheLockedLabel
     gAreaCount = 1;
     world.area = &area;
     Builder_DrawMenuPage(builder.get(), Player(0), 0, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, nullptr);
-    ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[1].what, "~1BUILDER_LOCKED");
+    ASSERT_EQ(Prints().size(), 2u);
+    EXPECT_EQ(Prints()[1].what, "BUILDER_LOCKED");
+    const uint32_t lockedColour = Prints()[1].colour;
     // An area default is never refused.
-    drawn.clear();
+    Clear();
     area.builderDefaultPlayers[1] = 2;
     Builder_DrawMenuPage(builder.get(), Player(0), 0, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, nullptr);
-    ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[1].what, "Knight");
+    ASSERT_EQ(Prints().size(), 2u);
+    EXPECT_EQ(Prints()[1].what, "Knight");
+    EXPECT_NE(Prints()[1].colour, lockedColour) << "the locked label in the printer's colour 1, the name plain";
     // Without a table the texts still show.
-    drawn.clear();
+    Clear();
     Cells().clear();
     gBuilderLevelObjects.characterTable = nullptr;
     Builder_DrawMenuPage(builder.get(), Player(0), 0, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, nullptr);
     EXPECT_TRUE(Cells().empty());
-    EXPECT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(Prints().size(), 2u);
 }
 
 } // namespace
@@ -469,8 +500,8 @@ struct PiecePagesFixture : MenuGridFixture {
         PlayerSlots[0] = Player(0);
         gBuilderUnlockSet = unlocks;
         for (int32_t i = 0; i < kPieces; ++i) {
-            pieces[i].icon.special = Tag(100 + i);
-            pieces[i].iconHighlighted.special = Tag(200 + i);
+            pieces[i].icon = Tagged(100 + i);
+            pieces[i].iconHighlighted = Tagged(200 + i);
             pieces[i].menu = i < 3 ? 3 : 9;
             std::snprintf(pieces[i].name, sizeof pieces[i].name, "Piece%d", i);
         }
@@ -486,14 +517,13 @@ struct PiecePagesFixture : MenuGridFixture {
     std::vector<std::string> Printed() const
     {
         std::vector<std::string> out;
-        for (const Drawn& d : drawn)
-            if (d.what.rfind("icon ", 0) != 0)
-                out.push_back(d.what);
+        for (const Drawn& d : Prints())
+            out.push_back(d.what);
         return out;
     }
     void Draw()
     {
-        drawn.clear();
+        Clear();
         Builder_DrawPlayerMenu(builder.get(), &world, 0, 0.0f, 0.0f, 1.0f, 1.0f);
     }
 };
@@ -550,7 +580,7 @@ TEST_F(PiecePagesFixture, TheChangePageListsTheTargetsCategoryUnderItsTitle)
     EXPECT_EQ(icons, (std::vector<std::string>{"icon 102", "icon 104", "icon 106"}));
     EXPECT_EQ(Printed(), (std::vector<std::string>{"BUILDER_CHANGE", "Piece6"}));
     for (const Drawn& d : Icons())
-        EXPECT_LT(d.y, drawn[0].y) << "the title is above the grid";
+        EXPECT_LT(d.y, Prints()[0].y) << "the title is above the grid";
     builder->targetGizmo[0] = nullptr;
     builder->targetPiece[0] = nullptr;
 }

@@ -47,11 +47,10 @@ const char* CharacterName(int32_t id)
 
 void PrintPulsing(const char* text, float x, float y, float s, float a)
 {
-    if (!text || !gBuilderHudServices.printBox)
+    if (!text)
         return;
     const float scale[3] = {0.6f * s, 0.6f * s, 0.6f * s};
-    gBuilderHudServices.printBox(text, x, y, scale, 0, 255, 255, 255, 0.85f, 1,
-                                 static_cast<uint8_t>(Pulse(1) * 128.0f * a));
+    Builder_PrintBox(text, x, y, scale, 0, 255, 255, 255, 0.85f, 1, static_cast<uint8_t>(Pulse(1) * 128.0f * a));
 }
 
 // The level's character table as the character grid, the page's row text
@@ -96,7 +95,6 @@ void Builder_DrawWheel(BuilderEditor* b, CharacterInstance* c, float x, float y,
         return;
     gBuilderWheelCentreScale = 1.325f;
     WorldInfo* w = gCurrentWorld;
-    const BuilderGridServices& sv = gBuilderGridServices;
     float iconSize = size;
     if (gPanelLayout.narrow)
         iconSize *= 0.875f;
@@ -105,8 +103,7 @@ void Builder_DrawWheel(BuilderEditor* b, CharacterInstance* c, float x, float y,
     if (state == kBuilderStateActionMenu && g) {
         BuilderPiece* piece = Builder_PieceOfTemplate(w, g, false);
         if (piece && piece->character != -1) {
-            if (sv.drawCharacter)
-                sv.drawCharacter(piece->character, x, y, iconSize, alpha);
+            Builder_DrawCharacterIcon(piece->character, x, y, iconSize, alpha);
         } else if (piece) {
             const BuilderIconHandle* icon = &piece->icon;
             // Pieces that share an item list show the first one's icon.
@@ -116,15 +113,13 @@ void Builder_DrawWheel(BuilderEditor* b, CharacterInstance* c, float x, float y,
                         icon = &q->icon;
                         break;
                     }
-            if (sv.drawIcon)
-                sv.drawIcon(icon, x, y, iconSize, alpha);
+            Builder_DrawIcon(icon, x, y, iconSize, alpha);
         }
     } else if (state == kBuilderStateLandscape || state == kBuilderStatePaletteWheel ||
                state == kBuilderStateBasePlates || state == kBuilderStateCategories) {
-        if (sv.drawCharacter)
-            sv.drawCharacter(c->typeId, x, y, iconSize, alpha);
-    } else if (state == kBuilderStateOptions && w && w->builderIcons && sv.drawIcon) {
-        sv.drawIcon(&w->builderIcons[153], x, y, iconSize, alpha);
+        Builder_DrawCharacterIcon(c->typeId, x, y, iconSize, alpha);
+    } else if (state == kBuilderStateOptions && w && w->builderIcons) {
+        Builder_DrawIcon(&w->builderIcons[153], x, y, iconSize, alpha);
     }
     // The icon menu keeps no wheel artwork of its own: the wheel draws nothing
     // beyond its centre icon, the builder's title and prompts.
@@ -136,7 +131,6 @@ void Builder_DrawMenuPage(BuilderEditor* b, CharacterInstance* c, int32_t p, flo
     if (!b || p < 0 || p >= kBuilderPlayers)
         return;
     const int32_t state = b->playerState[p];
-    const BuilderHudServices& hud = gBuilderHudServices;
     // The title shows outside the action menu and the options wheel unless a
     // tutorial runs.
     if (state != kBuilderStateActionMenu && state != kBuilderStateOptions && !b->tutorialActive)
@@ -181,10 +175,10 @@ void Builder_DrawMenuPage(BuilderEditor* b, CharacterInstance* c, int32_t p, flo
         return;
     }
     }
-    if (title && gTitleShown[p] && hud.printBox) {
+    if (title && gTitleShown[p]) {
         const float scale[3] = {0.6f * s, 0.6f * s, 0.6f * s};
-        hud.printBox(title, x, y + 0.35f * s, scale, 0, 255, 255, 255, 0.85f, 1,
-                     static_cast<uint8_t>(Pulse(1) * 128.0f * a));
+        Builder_PrintBox(title, x, y + 0.35f * s, scale, 0, 255, 255, 255, 0.85f, 1,
+                         static_cast<uint8_t>(Pulse(1) * 128.0f * a));
     }
     Builder_DrawWheel(b, c, x, y, s, b->menuCount[p], a, g);
 }

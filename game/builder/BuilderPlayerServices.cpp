@@ -55,9 +55,6 @@ RyPadRecord* EnginePad(CharacterInstance* c)
     return c && c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr;
 }
 GameCamera* PlayerCamera(const CharacterInstance* c) { return GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0); }
-// The character definitions carry no builder animation roles: every role
-// answers no animation, and the builder keeps the character's own.
-int32_t NoBuilderAnim(int32_t) { return -1; }
 
 
 
@@ -300,9 +297,17 @@ void Builder_CountSpecials(WorldInfo* w, int32_t out[4])
 }
 int32_t Builder_Loading() { return gGameLoading; }
 
-BuilderPlayerServices gBuilderPlayerServices = {
-    .animId = NoBuilderAnim,
-};
+BuilderPlayerServices gBuilderPlayerServices;
+
+int32_t Builder_AnimId(int32_t role)
+{
+    // The definitions' walk, jog and run speeds are their tiptoe, walk and run
+    // ones, and a carried piece is held as the heavy carry holds its load.
+    static constexpr const char* kNames[kBuilderAnimCount] = {
+        "idle", "tiptoe", "walk", "run", "supercarry_idle", "supercarry_walk", "supercarry_pickup", "supercarry_putdown",
+    };
+    return role >= 0 && role < kBuilderAnimCount ? CharAnim_FindActionByName(kNames[role]) : -1;
+}
 
 void Builder_Sound(int32_t sound)
 {

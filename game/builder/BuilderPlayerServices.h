@@ -1,8 +1,8 @@
 #pragma once
 
 // What the builder's player routines reach outside the builder: the
-// animation of a builder role and the definition's ground-focus flag. An
-// empty entry gives the neutral answer.
+// animation of a builder role and the definition's ground-focus flag (an
+// empty entry gives the neutral answer).
 
 #include <cstdint>
 
@@ -28,9 +28,11 @@ enum BuilderAnim : int32_t {
     kBuilderAnimCount,
 };
 
+// The game's animation of a builder role, found by its name in the game's
+// animation table (-1 none).
+int32_t Builder_AnimId(int32_t role);
+
 struct BuilderPlayerServices {
-    // The animation id of a builder role (-1 none).
-    int32_t (*animId)(int32_t role) = nullptr;
     // The character definition's ground-focus flag (no definition keyword sets it: empty).
     int32_t (*groundFocus)(CharacterInstance* character) = nullptr;
 };

@@ -42,9 +42,8 @@ const uint8_t kLandscapeWheel[] = {E(65, 2), E(66, 2), E(67, 2), E(68, 2), E(69,
 constexpr int32_t Count(const uint8_t* layout, size_t bytes) { return layout ? static_cast<int32_t>(bytes / 3) : 0; }
 #define LAYOUT(table) table, Count(table, sizeof table)
 
-const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
 
-int32_t Anim(int32_t role) { return S().animId ? S().animId(role) : -1; }
+int32_t Anim(int32_t role) { return Builder_AnimId(role); }
 bool HasAnim(CharacterInstance* c, int32_t anim) { return Builder_HasAnim(c, anim); }
 void PlayAnim(CharacterInstance* c, int32_t anim, float) { Builder_PlayAnim(c, anim); }
 

@@ -7,6 +7,8 @@
 #include "game/controls/GamePads.h"
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderPlayerServices.h"
+#include "game/characters/AnimationNames.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/camera/GameCamera.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/FrameworkImpose.h"
@@ -157,11 +159,24 @@ TEST_F(StatesFixture, LayerPageCursorFollowsTheRecordsLayer)
 
 TEST_F(StatesFixture, AnimationFollowsTheStickAndTheCarry)
 {
-    gBuilderPlayerServices.animId = [](int32_t role) { return 10 + role; };
-    // The character's definition has every role's animation, 10 and up, loaded.
+    // The game's animation names; the character's definition has every
+    // builder role's animation loaded.
+    struct Names {
+        Names() { AnimationNames_Install(); }
+        ~Names() { CharAnim_SetActionNameTables(nullptr, 0, nullptr); }
+    } names;
+    const auto id = [](const char* name) { return CharAnim_FindActionByName(name); };
+    const int32_t idle = id("idle"), tiptoe = id("tiptoe"), walk = id("walk"), run = id("run");
+    const int32_t carryIdle = id("supercarry_idle"), carryWalk = id("supercarry_walk");
+    for (int32_t role = 0; role < kBuilderAnimCount; ++role)
+        ASSERT_GE(Builder_AnimId(role), 0) << "role " << role;
+    EXPECT_EQ(Builder_AnimId(kBuilderAnimStand), idle);
+    EXPECT_EQ(Builder_AnimId(kBuilderAnimPickUp), id("supercarry_pickup"));
+    EXPECT_EQ(Builder_AnimId(kBuilderAnimPutDown), id("supercarry_putdown"));
+    EXPECT_EQ(Builder_AnimId(kBuilderAnimCount), -1);
     charsys::test::CharWorld anims;
-    for (int32_t a = 10; a < 10 + kBuilderAnimCount; ++a)
-        anims.Add({.action = a})->loaded = 1;
+    for (int32_t role = 0; role < kBuilderAnimCount; ++role)
+        anims.Add({.action = Builder_AnimId(role)})->loaded = 1;
     CharRecord record;
     record.definition = &anims.definition;
     // The character's definition walks at 1, 3 and 5; its pad's stick is the test's.
@@ -187,7 +202,7 @@ TEST_F(StatesFixture, AnimationFollowsTheStickAndTheCarry)
     EXPECT_EQ(c->typeBlock.action.id, -1);
 
     builder->playerState[0] = 20;
-    for (auto [m, anim] : {std::pair{0.0f, 10}, {2.0f, 11}, {2.5f, 12}, {4.0f, 12}, {4.5f, 13}}) {
+    for (auto [m, anim] : {std::pair{0.0f, idle}, {2.0f, tiptoe}, {2.5f, walk}, {4.0f, walk}, {4.5f, run}}) {
         stick = m;
         Builder_UpdatePlayerAnim(builder.get(), c);
         EXPECT_EQ(c->typeBlock.action.id, Builder_ActionBuilder());
@@ -196,10 +211,10 @@ TEST_F(StatesFixture, AnimationFollowsTheStickAndTheCarry)
     builder->playerState[0] = 17;
     stick = 1.0f;
     Builder_UpdatePlayerAnim(builder.get(), c);
-    EXPECT_EQ(played, 15);
+    EXPECT_EQ(played, carryWalk);
     stick = 0.0f;
     Builder_UpdatePlayerAnim(builder.get(), c);
-    EXPECT_EQ(played, 14);
+    EXPECT_EQ(played, carryIdle);
     c->entry = nullptr;
     c->record = nullptr;
     c->typeBlock.control = nullptr;

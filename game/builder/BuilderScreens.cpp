@@ -50,7 +50,7 @@ int32_t CanSave()
     return save && save->Free() && !(save->saveFlags & (FrameworkSave::kBlocked | FrameworkSave::kNoDevice)) ? 1 : 0;
 }
 void RequestSave() { FrameworkSave_RequestKind3(); }
-void Counter(const char* text) { gBuilderHudServices.print(text, 0.0f, 0.0f, 1.0f, 255, 255, 255, 128); }
+void Counter(const char* text) { Builder_Print(text, 0.0f, 0.0f, 1.0f, 255, 255, 255, 128); }
 
 const char* Text(const char* key) { return Builder_Text(key, key); }
 

@@ -7,6 +7,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderHud.h"
+#include "game/builder/BuilderPrintsTestSupport_test.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderStartPoints.h"
@@ -26,8 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,9 +38,8 @@ namespace {
 
 // The builder's screens in the real menu table over the game's own start points,
 // save system and leaving word; the level's roster gives character 2. The banners'
-// title lines are read from the HUD's print.
+// title lines are read back from the printer.
 struct ScreensFixture : ::testing::Test {
-    BuilderHudServices keptHud = gBuilderHudServices;
     FrameworkSave* keptSave = gFrameworkSave;
     int32_t keptLeaving = gBuilderLeaving;
     BuilderPlayerServices keptPlayer = gBuilderPlayerServices;
@@ -49,7 +51,16 @@ struct ScreensFixture : ::testing::Test {
     std::unique_ptr<BuilderEditor> builder = std::make_unique<BuilderEditor>();
     WorldInfo world;
     CharacterInstance players[2];
-    static inline std::vector<std::string> banners;
+    std::optional<buildertest::BuilderPrints> prints;
+    // The banner titles printed so far: boxes at the banner's title line above the screen's centre.
+    std::vector<std::string> Banners() const
+    {
+        std::vector<std::string> out;
+        for (const buildertest::Printed& p : prints->All())
+            if (std::fabs(p.y - buildertest::BuilderPrints::Box(p.text.c_str(), 0.0f, 0.5f, 0.75f, 0, 1.7f).y) < 1e-4f)
+                out.push_back(p.text);
+        return out;
+    }
     buildertest::LevelRestart restart;
     buildertest::LevelRoster roster{world, 2};
     FrameworkSave save;
@@ -65,15 +76,7 @@ struct ScreensFixture : ::testing::Test {
         PlayerSlots[1] = &players[1];
         theBuilderEditor = builder.get();
         gCurrentWorld = &world;
-        banners.clear();
-        // The banner's title line stands above the screen's centre.
-        gBuilderHudServices.print = [](const char*, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t) {};
-        gBuilderHudServices.printBox = [](const char* text, float, float y, const float*, uint32_t, uint8_t, uint8_t,
-                                          uint8_t, float, int32_t, uint8_t) {
-            if (y > 0.0f)
-                banners.emplace_back(text);
-            return 0.0f;
-        };
+        prints.emplace();
         gFrameworkSave = &save;
         gBuilderLeaving = 0;
         gPlayerStartPoints[0].position = unset;
@@ -91,7 +94,7 @@ struct ScreensFixture : ::testing::Test {
     void TearDown() override
     {
         std::copy(std::begin(keptSlots), std::end(keptSlots), PlayerSlots);
-        gBuilderHudServices = keptHud;
+        prints.reset();
         gFrameworkSave = keptSave;
         gBuilderLeaving = keptLeaving;
         gBuilderPlayerServices = keptPlayer;
@@ -299,8 +302,8 @@ TEST_F(ScreensFixture, FailedOutsideTheBuilderRestartsTheLevel)
     EXPECT_EQ(gRestartPending, 0);
     EXPECT_EQ(gPlayState.exitRequest, 0);
     Draw(); // the banner is fading out
-    ASSERT_FALSE(banners.empty());
-    EXPECT_EQ(banners.back(), "BUILDER_FAIL");
+    ASSERT_FALSE(Banners().empty());
+    EXPECT_EQ(Banners().back(), "BUILDER_FAIL");
     Frame(0.2f);
     EXPECT_EQ(gRestartPending, 1);
     EXPECT_EQ(Level_IsNoChangePending(), 0);
@@ -311,30 +314,30 @@ TEST_F(ScreensFixture, FailedOutsideTheBuilderRestartsTheLevel)
     gRestartPending = keptRestart;
     gLevelChangePending = keptChange;
     EXPECT_EQ(gBuilderPendingMode, keptPending) << "no build mode outside the builder";
-    banners.clear();
+    prints->Clear();
     Draw();
-    EXPECT_TRUE(banners.empty()) << "faded out after four seconds";
+    EXPECT_TRUE(Banners().empty()) << "faded out after four seconds";
 }
 
 TEST_F(ScreensFixture, WinnerBannerNamesTheFinishingPlayer)
 {
     ASSERT_EQ(Menu_Push(kBuilderScreenWinner, -1), 1);
     Draw();
-    EXPECT_TRUE(banners.empty()) << "the banner fades in from nothing";
+    EXPECT_TRUE(Banners().empty()) << "the banner fades in from nothing";
     Frame(0.5f);
     Draw();
     gBuilderFinishingCharacter = &players[1];
     Draw();
     gBuilderFinishingCharacter = &players[0];
     Draw();
-    EXPECT_EQ(banners, (std::vector<std::string>{"BUILDER_PLAYER1WIN", "BUILDER_PLAYER2WIN", "BUILDER_PLAYER1WIN"}));
+    EXPECT_EQ(Banners(), (std::vector<std::string>{"BUILDER_PLAYER1WIN", "BUILDER_PLAYER2WIN", "BUILDER_PLAYER1WIN"}));
     // While the menu system initialises a menu, the draw routines print nothing.
-    banners.clear();
+    prints->Clear();
     ASSERT_EQ(Menu_Push(kBuilderScreenRunComplete, -1), 1);
-    EXPECT_TRUE(banners.empty());
+    EXPECT_TRUE(Banners().empty());
     Frame(0.5f);
     Draw();
-    EXPECT_EQ(banners, std::vector<std::string>{"BUILDER_COMPLETE"});
+    EXPECT_EQ(Banners(), std::vector<std::string>{"BUILDER_COMPLETE"});
 }
 
 TEST_F(ScreensFixture, TutorialCompleteTitles)
@@ -345,12 +348,12 @@ TEST_F(ScreensFixture, TutorialCompleteTitles)
     } cases[] = {{1u << 10, "BUILDER_ALL_TUTORIALS_COMPLETE"}, {0, "BUILDER_TUTORIAL_COMPLETE"}};
     for (const Case& k : cases) {
         builder->milestones = k.milestones;
-        banners.clear();
+        prints->Clear();
         ASSERT_EQ(Menu_Push(kBuilderScreenTutorialComplete, -1), 1);
         Frame(0.5f);
         Draw();
-        ASSERT_EQ(banners.size(), 1u);
-        EXPECT_EQ(banners[0], k.title);
+        ASSERT_EQ(Banners().size(), 1u);
+        EXPECT_EQ(Banners()[0], k.title);
     }
 }
 

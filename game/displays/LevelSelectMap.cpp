@@ -8,6 +8,8 @@
 #include "game/displays/DisplaySteps.h"
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/hub/HubHud.h"
+#include "game/hub/HubMenuDraw.h"
+#include "game/hud/Panel.h"
 #include "game/hub/HubPanels.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -49,8 +51,6 @@ constexpr int32_t kMenuCharacterSelect = 25;
     {"Y" #y "_E4", "", "", "SN_ParticleCurve_Y" #y "_E4", kLevelMapStory, y, nullptr, nullptr, nullptr, -1}, \
     {"Y" #y "_E5", "", "", "SN_ParticleCurve_Y" #y "_E5", kLevelMapStory, y, nullptr, nullptr, nullptr, -1}, \
     {"Y" #y "_E6", "", "", "SN_ParticleCurve_Y" #y "_E6", kLevelMapStory, y, nullptr, nullptr, nullptr, -1}
-
-LevelMapServices& S() { return gLevelMapServices; }
 
 float Approach(float value, float target, float step)
 {
@@ -164,8 +164,6 @@ void DrawGlowAt(const RyHSpecial* glow, KuboSpecial* pin, float opacity)
     RySpecialDrawFaded(glow, m, opacity, nullptr);
 }
 } // namespace
-
-LevelMapServices gLevelMapServices;
 
 InteractiveDisplay* LevelSelectMap_CreateDisplay(uint8_t** cursor, uint8_t* const* end)
 {
@@ -433,12 +431,13 @@ void DrawGlow(const RyHSpecial* glow, const PointerHotspot* hotspot, float inten
 
 void LevelSelectMap::DrawWorld()
 {
-    if (gAreas && S().showYearButton) {
+    // An open or played year's button shows for the frame: drawn lit at its own matrix, as the pins are.
+    if (gAreas) {
         for (int32_t y = 0; y < kLevelMapYears; ++y) {
             const int32_t area = AreaOf(gLevelMapYearStart[y]);
             const bool played = area >= 0 && AreaHasCompletedLevel(area);
             if (yearButtons[y] && (yearUnlocked[y] || played))
-                S().showYearButton(yearButtons[y]);
+                DrawPin(yearButtons[y]);
         }
     }
     for (PointerHotspot* h = hotspots.First(); h; h = CSListHeader<PointerHotspot>::Next(h)) {
@@ -461,13 +460,18 @@ void LevelSelectMap::DrawOverlay()
     const int32_t characters[2] = {PlayerCharacter(0), PlayerCharacter(1)};
     if (characters[0] < 0 || characters[1] < 0)
         return;
+    // Both players' prompts (choose a level, back out), faded as their icons are.
+    PanelPrompts prompts[2];
     for (int32_t player = 0; player < 2; ++player) {
         const bool controlled = PlayerControlled(player);
         CharIcon_Draw(characters[player], 0, player == 0 ? -kIconX : kIconX, kIconY, kIconScale,
                       controlled ? 1.0f : 0.5f, 0);
+        prompts[player].active = 1;
+        prompts[player].alpha = controlled ? 1.0f : 0.5f;
+        prompts[player].accept = kPromptSelect;
+        prompts[player].circle = kPromptBack;
     }
-    if (S().drawPrompts)
-        S().drawPrompts();
+    Panel_DrawButtonPrompts(prompts, 0);
     const int32_t area = AreaOf(EntryOf(selectedHotspot));
     if (area >= 0)
         HubPanel_DrawAreaInfo(world, area, selectionFade);

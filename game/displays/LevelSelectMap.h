@@ -40,16 +40,6 @@ extern LevelMapEntry* gLevelMapYearStart[kLevelMapYears];
 extern PointerHotspot* gLevelMapSelection;
 extern PointerHotspot* gLevelMapPreviousSelection;
 
-// What the board draws through that nothing in the game gives yet; a null
-// entry draws nothing. The pins and the selection's glow draw directly.
-struct LevelMapServices {
-    // A year button's per-frame showing.
-    void (*showYearButton)(KuboSpecial* button);
-    // The overlay: both players' button prompts.
-    void (*drawPrompts)();
-};
-extern LevelMapServices gLevelMapServices;
-
 class LevelSelectMap : public PointerDisplay {
 public:
     const char* GetTypeName() const override { return "LevelSelectMap"; }

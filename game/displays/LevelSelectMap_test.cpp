@@ -7,6 +7,9 @@
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/displays/ScreenObjectTestSupport_test.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
+#include "game/hud/Panel.h"
+#include "game/transitions/ScreenFade.h"
 #include "game/front-end/PageStackTestSupport_test.h"
 #include "game/shop/Shop.h"
 #include "game/shop/ShopLevelSelect.h"
@@ -80,7 +83,6 @@ class LevelSelectMapTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedServices_ = gLevelMapServices;
         for (int i = 0; i < kLevelMapEntries; ++i)
             savedNames_[i] = gLevelMapEntries[i].levelName;
         gLevelMapEntries[0].levelName = "Y1Charms";
@@ -105,7 +107,6 @@ protected:
         AreaSave_SetOpened(1, 1);
         savedPlay_ = gPlayState;
         gPlayState = PlayState{};
-        gLevelMapServices = LevelMapServices{};
         // The world's pins for the first two episodes of year 1 and the first
         // of year 2; year 1's lie at (0.2, 0.2) on the board, year 2's at (0.7, 0.2).
         keep_(gSpecialHooks);
@@ -152,7 +153,6 @@ protected:
     {
         board_.LevelUnload(nullptr);
         SpecialSystem_DeleteAll(&specials_);
-        gLevelMapServices = savedServices_;
         gGameCamDefault = savedCamera_;
         gCurrentWorld = savedWorld_;
         KuboGameThing_Instance()->mode = savedMode_;
@@ -201,7 +201,6 @@ protected:
     int32_t savedMode_ = -1;
     bool builtThing_ = false;
     LevelSelectMap board_;
-    LevelMapServices savedServices_;
     const char* savedNames_[kLevelMapEntries];
     LevelRecord levels_[2];
     ScopedSaveData save_;
@@ -390,8 +389,6 @@ TEST(LevelSelectMapGlow, RisesHoldsAndFallsOverTwoSeconds)
 namespace {
 
 struct Drawn {
-    std::vector<const void*> buttons;
-    int32_t prompts = 0;
     int32_t panelLines = 0;
 };
 Drawn* gDrawn = nullptr;
@@ -407,9 +404,8 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     areas_[1].levels[0] = 1;
     levels_[1].index = 1;
     areas_[1].levelCount = 1;
-    gLevelMapServices.showYearButton = [](KuboSpecial* b) { gDrawn->buttons.push_back(b); };
-    // The pins and the glow object draw through the engine: each over a special of a drawn scene.
-    ry::test::DrawnScene<4> drawn;
+    // The pins, the year buttons and the glow object draw through the engine: each over a special of a drawn scene.
+    ry::test::DrawnScene<6> drawn;
     std::vector<KuboSpecial*> pins;
     for (KuboSpecial* pin = specials_.specials.First(); pin; pin = CSListHeader<KuboSpecial>::Next(pin)) {
         const float at[3] = {pin->GetPosition()[0], pin->GetPosition()[1], pin->GetPosition()[2]};
@@ -419,9 +415,31 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
         pin->SetPosition(at);
         pins.push_back(pin);
     }
+    // The board's buttons of years 1 and 2, found in the world's specials.
+    KuboSpecial* years[2] = {};
+    for (int32_t y = 0; y < 2; ++y) {
+        auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+        object->SetName(y == 0 ? "Y1" : "Y2");
+        object->SetVisible(1);
+        years[y] = SpecialSystem_CreateSpecial(&specials_, object, 3);
+        ASSERT_NE(years[y], nullptr);
+        drawn.Add().flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+        years[y]->object->drawn.special = drawn.Handle(int32_t(pins.size()) + y);
+        const float at[3] = {-3.0f + float(y), 1.0f, 0.0f};
+        years[y]->SetPosition(at);
+    }
+    const int32_t kYear1 = int32_t(pins.size()), kYear2 = kYear1 + 1;
+    // The year buttons drawn this frame, in order.
+    const auto yearsDrawn = [&] {
+        std::vector<int32_t> out;
+        for (const ry::test::SceneDraw& draw : drawn.Draws())
+            if (draw.special == kYear1 || draw.special == kYear2)
+                out.push_back(draw.special);
+        return out;
+    };
     RySpecial& glowEngine = drawn.Add();
     glowEngine.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
-    const int32_t kGlow = int32_t(pins.size());
+    const int32_t kGlow = kYear2 + 1;
     const auto drawnIndex = [&](const KuboSpecial* pin) {
         for (size_t i = 0; i < pins.size(); ++i)
             if (pins[i] == pin)
@@ -444,7 +462,7 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
             if (out.size() < 2)
                 out.push_back({i.type, i.alpha});
         return out;
-    };    gLevelMapServices.drawPrompts = [] { ++gDrawn->prompts; };
+    };
     static const uint8_t entry[20] = {};
     static const AreaSaveSource saves = {[](int32_t) { return entry; }, [](int32_t) { return 0.0f; }};
     AreaSaves_SetSource(&saves);
@@ -452,9 +470,8 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     gHubPanelDraw.print = [](const char*, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float) {
         ++gDrawn->panelLines;
     };
-    int buttons[2];
-    board_.yearButtons[0] = reinterpret_cast<KuboSpecial*>(&buttons[0]);
-    board_.yearButtons[1] = reinterpret_cast<KuboSpecial*>(&buttons[1]);
+    board_.yearButtons[0] = years[0];
+    board_.yearButtons[1] = years[1];
     board_.yearUnlocked[0] = 1;
     board_.pointerStyle = 0; // the pointer's own drawing is the pointer display's
     board_.glowObject = drawn.Handle(kGlow);
@@ -465,11 +482,15 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     ASSERT_NE(board_.selectedHotspot, nullptr);
 
     board_.DrawWorld();
-    EXPECT_EQ(d.buttons, (std::vector<const void*>{board_.yearButtons[0]})) << "year 2 is neither open nor played";
-    // Read back: the unlocked area's pin lit at its own place, then the glow
-    // twice at that pin, faded to the glow and to half of it.
-    const std::vector<ry::test::SceneDraw> draws = drawn.Draws();
-    ASSERT_EQ(draws.size(), 3u) << "only the unlocked area's pin, then the glow twice";
+    EXPECT_EQ(yearsDrawn(), (std::vector<int32_t>{kYear1})) << "year 2 is neither open nor played";
+    // Read back: the open year's button lit at its own place, the unlocked
+    // area's pin lit at its own place, then the glow twice at that pin, faded
+    // to the glow and to half of it.
+    std::vector<ry::test::SceneDraw> draws = drawn.Draws();
+    ASSERT_EQ(draws.size(), 4u) << "year 1's button, only the unlocked area's pin, then the glow twice";
+    EXPECT_FLOAT_EQ(draws[0].at[0], -3.0f);
+    EXPECT_FLOAT_EQ(draws[0].at[1], 1.0f);
+    draws.erase(draws.begin());
     const float* pinAt = gLevelMapEntries[0].pin->GetPosition();
     EXPECT_EQ(draws[0].special, drawnIndex(gLevelMapEntries[0].pin));
     for (int i = 0; i < 3; ++i)
@@ -481,21 +502,43 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     }
     EXPECT_NEAR(draws[1].opacity, board_.glowIntensity, 1e-3f);
     EXPECT_NEAR(draws[2].opacity, 0.5f * board_.glowIntensity, 1e-3f);
-    d.buttons.clear();
+    drawn.Clear();
     gSaveData.levels[1 * SaveLayout::kLevelEntryBytes + 3] |= kLevelProgressCompleted;
     board_.DrawWorld();
-    EXPECT_EQ(d.buttons, (std::vector<const void*>{board_.yearButtons[0], board_.yearButtons[1]}))
-        << "a played year shows its button";
+    EXPECT_EQ(yearsDrawn(), (std::vector<int32_t>{kYear1, kYear2})) << "a played year shows its button";
     // Year 1 shut again: its area has no completed level, so its button stays off.
-    d.buttons.clear();
+    drawn.Clear();
     board_.yearUnlocked[0] = 0;
     board_.DrawWorld();
-    EXPECT_EQ(d.buttons, (std::vector<const void*>{board_.yearButtons[1]}));
+    EXPECT_EQ(yearsDrawn(), (std::vector<int32_t>{kYear2}));
     board_.yearUnlocked[0] = 1;
 
-    board_.DrawOverlay();
-    EXPECT_EQ(players(), (std::vector<std::pair<int32_t, float>>{{5, 1.0f}, {6, 0.5f}}));
-    EXPECT_EQ(d.prompts, 1);
+    {
+        // The two players' button prompts, read back from the printer: the first
+        // player's column on the left, the second's on the right (no text bank: the
+        // texts are the printer's own for a missing id). The panel prints through
+        // its own printer with no transition covering the screen.
+        keep_(gPanelServices);
+        Panel_ResetServices();
+        keep_(gScreenFadeCurrent, nullptr);
+        game::test::PrintedText printed;
+        board_.DrawOverlay();
+        EXPECT_EQ(players(), (std::vector<std::pair<int32_t, float>>{{5, 1.0f}, {6, 0.5f}}));
+        // Each column's first line: its text then its glyph; the second player,
+        // not under control, faded to half as its icon is.
+        int32_t left = 0, right = 0;
+        for (const auto& run : printed.runs()) {
+            if (run.x < 0.0f) {
+                ++left;
+                EXPECT_EQ(run.Alpha(), 128);
+            } else if (run.x > 0.0f) {
+                ++right;
+                EXPECT_EQ(run.Alpha(), 64);
+            }
+        }
+        EXPECT_GE(left, 2) << "the select and back lines";
+        EXPECT_GE(right, 2);
+    }
     EXPECT_GT(d.panelLines, 0) << "the selected level's area panel";
     icons.icons().clear();
     OnTop(25);
@@ -515,6 +558,8 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     // The drawn scene goes with the test: nothing keeps a handle into it.
     for (KuboSpecial* pin : pins)
         pin->object->drawn.special = RyHSpecial{};
+    for (KuboSpecial* year : years)
+        year->object->drawn.special = RyHSpecial{};
     board_.glowObject = RyHSpecial{};
 }
 

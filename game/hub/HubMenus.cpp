@@ -20,6 +20,7 @@
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/Terrain.h"
 #include "game/hub/CollectionGrid.h"
 #include "game/basics/GameMaths.h"
 #include "game/displays/InteractiveDisplayManager.h"
@@ -271,8 +272,7 @@ void BuilderDoor_Update(const HubMenuPad pads[2], float dt)
             return;
         }
         SetNextLevel(level);
-        if (S().setBuilderPlayMode)
-            S().setBuilderPlayMode(playMode);
+        gBuilderPlayMode = playMode;
         return;
     }
     if (HubMenus_Back(pads)) {

@@ -49,8 +49,7 @@ struct HubMenuServices {
     bool (*firstTutorialStepSet)();
     bool (*tutorialOffered)();
     int32_t (*firstClearTutorialStep)();
-    // Builder door: the builder's play mode, and backing out (the vault's key items taken, "PickedUp" set).
-    void (*setBuilderPlayMode)(int32_t mode);
+    // Builder door: backing out (the vault's key items taken, "PickedUp" set).
     void (*leaveBuilderDoor)();
 };
 extern HubMenuServices gHubMenuServices;

@@ -1,4 +1,5 @@
 #include "game/hub/HubMenus.h"
+#include "game/levels/Terrain.h"
 
 #include "game/hub/HubState.h"
 
@@ -223,8 +224,8 @@ TEST_F(HubMenusTest, TheBuilderDoorPlaysBuildsOrStartsTheFirstUnfinishedTutorial
     static std::vector<std::string> calls;
     calls.clear();
     gHubMenuServices.firstClearTutorialStep = [] { return 2; };
-    gHubMenuServices.setBuilderPlayMode = [](int32_t m) { calls.push_back("mode " + std::to_string(m)); };
     gHubMenuServices.leaveBuilderDoor = [] { calls.push_back("leave"); };
+    keep_(gBuilderPlayMode, -1); // the game's builder play-mode word, unset
     HubMenuPad pads[2];
     pads[0].present = true;
     auto frame = [&](bool accept, bool back, bool down) {
@@ -239,7 +240,8 @@ TEST_F(HubMenusTest, TheBuilderDoorPlaysBuildsOrStartsTheFirstUnfinishedTutorial
     frame(true, false, false);
     EXPECT_EQ(Sounds(), (std::vector<int32_t>{kSoundAccept}));
     EXPECT_EQ(TakeLevelChange(), 0);
-    EXPECT_EQ(calls, (std::vector<std::string>{"mode 1"}));
+    EXPECT_EQ(gBuilderPlayMode, 1) << "the bonus level played";
+    EXPECT_TRUE(calls.empty());
 
     // Done, building allowed and the tutorial offered: build is option 1, the tutorial 2.
     LevelDone();
@@ -252,8 +254,10 @@ TEST_F(HubMenusTest, TheBuilderDoorPlaysBuildsOrStartsTheFirstUnfinishedTutorial
             frame(false, false, true);
         ASSERT_EQ(gHubMenuOptions.option, option);
         calls.clear();
+        gBuilderPlayMode = -1;
         frame(true, false, false);
-        EXPECT_EQ(calls, (std::vector<std::string>{"mode 0"}));
+        EXPECT_EQ(gBuilderPlayMode, 0) << "built on";
+        EXPECT_TRUE(calls.empty());
         if (option == 1) {
             EXPECT_EQ(TakeLevelChange(), 0) << "build on the selected level";
         } else {

@@ -449,7 +449,6 @@ void GamePanel::DrawPlayers()
     const float y0 = GamePanel_Height();
     // The game keeps no state number for the HUD: the icon points stay at their rests.
     PlayerHud_UpdateIconPoints(&gPlayerHudPoints, 0);
-    const PlayerHudServices& hud = gPlayerHudServices;
     const float pulse = PlayerHud_Pulse(gGameTimers.free.time);
     const uint64_t multiplier = PlayerHud_StudMultiplier();
     const int32_t wide = PlayerHud_WideLayout();
@@ -466,13 +465,7 @@ void GamePanel::DrawPlayers()
         const float x = side * 0.775f + (point[0] - side * 0.775f) * open;
         const float y = y0 + (point[1] - y0) * open;
         CharIcon_DrawSlot(2 + player, x, y, kPanelIconSize, alpha);
-        if (open > 0.0f && hud.drawSlot) {
-            WheelSlotPlace slots[8];
-            PlayerHud_WheelSlots(x, y, 1.0f, 0.0f, wide, slots); // nothing turns the wheel: its slots rest
-            for (int32_t i = 0; i < 8; ++i)
-                if (slots[i].alpha > 0.0f)
-                    hud.drawSlot(i, slots[i].x, slots[i].y, 1.0f, kWheelSlotColours[i], 128.0f * slots[i].alpha * open);
-        }
+        // Nothing gives the wheel slots' glyphs: no slots are drawn around the icon.
         // The builder's piece characters are not built, so every character's name may show.
         if (PlayerHud_NameShown(c->flashTime) && namePlaces[player][2] > 0.0f) {
             char name[64];

@@ -45,8 +45,6 @@ void DrawSpell(int32_t spell, float x, float y, float scale, float alpha)
 
 } // namespace
 
-PlayerHudServices gPlayerHudServices;
-
 int32_t PlayerHud_WideLayout() { return Hub_Widescreen() ? 1 : 0; }
 uint64_t PlayerHud_StudMultiplier() { return Extras_ScoreMultiplier(1); }
 float PlayerHud_WheelOpen(int32_t player)

@@ -2,20 +2,13 @@
 
 // The per-player part of the game HUD: the icon points that follow the two
 // players' characters on screen, the hit flash of the corner icon with the
-// character's name, the stud multiplier text and the spell wheel's slots
-// around an opening wheel.
+// character's name, the stud multiplier text and where the spell wheel's
+// slots stand around an opening wheel.
 
 #include <cstdint>
 
 struct CharacterInstance;
 
-// What the per-player HUD asks of the game that nothing builds yet; a null
-// entry answers 0.
-struct PlayerHudServices {
-    // One wheel slot's glyph in its colour, alpha 0..128.
-    void (*drawSlot)(int32_t slot, float x, float y, float scale, const uint8_t* rgb, float alpha) = nullptr;
-};
-extern PlayerHudServices gPlayerHudServices;
 // The game state, the framework's split view, the builder, the game clock,
 // the extras' multiplier and the spell selection's wheels.
 // The HUD's wide layout (the widescreen display setting), the extras' stud

@@ -40,18 +40,12 @@ std::vector<Printed> gPrinted;
 hubtest::DrawnIcons* gIconDraws = nullptr;
 // The slot icons drawn, through the real icon draw.
 std::vector<hubtest::DrawnIcons::Icon>& Icons() { return gIconDraws->icons(); }
-struct Slot {
-    int32_t slot;
-    float alpha;
-};
-std::vector<Slot> gSlots;
 int32_t gState;
 
 class PlayerHudTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedHud_ = gPlayerHudServices;
         savedPanel_ = gPanelServices;
         savedPoints_ = gPlayerHudPoints;
         savedFrameTime_ = Game_FrameTime;
@@ -72,7 +66,6 @@ protected:
             characters_[i]->typeId = int16_t(3 + i);
             CharIcon_PrepareSlot(characters_[i].get(), 2 + i);
         }
-        gSlots.clear();
         gState = 2;
         // The spell wheels closed, no score extras, the narrow layout.
         savedSelect_ = gSpellSelect;
@@ -83,15 +76,11 @@ protected:
         Extras_BaseMultiplier = 0;
         savedOptions_ = gSaveData.options;
         gSaveData.options = options_;
-        gPlayerHudServices = PlayerHudServices{};
         // No split screen: the engine view, which shows world x and y as screen x and y a tenth as large.
         savedSplit_ = Framework_GetSplitScreen();
         Framework_SetSplitScreen(nullptr);
         savedCamera_ = ryFrameState.currentCamera;
         TenthView(ryFrameState.currentCamera.viewProj, 0.1f);
-        gPlayerHudServices.drawSlot = [](int32_t slot, float, float, float, const uint8_t*, float alpha) {
-            gSlots.push_back({slot, alpha});
-        };
         gPanelServices.printAlpha = [](const char* text, float x, float y, float, float scale, float, float, uint32_t,
                                        uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
             gPrinted.push_back({text, x, y, scale, r, g, b, a});
@@ -104,7 +93,6 @@ protected:
         CharIcons_Reset();
         gIconDraws = nullptr;
         icons_.reset();
-        gPlayerHudServices = savedHud_;
         Framework_SetSplitScreen(savedSplit_);
         ryFrameState.currentCamera = savedCamera_;
         gChooseServices = savedChoose_;
@@ -127,7 +115,6 @@ protected:
         m[0] = m[5] = factor;
         m[10] = m[15] = 1.0f;
     }
-    PlayerHudServices savedHud_;
     VirtualSplitScreen* savedSplit_ = nullptr;
     RYCAMERA savedCamera_;
     ChooseServices savedChoose_ = gChooseServices;
@@ -323,7 +310,6 @@ TEST_F(PlayerHudTest, TheDrawShowsTheMultiplierTheFlashingNameAndAnOpeningWheel)
     const float y0 = Icons()[1].y;
     EXPECT_FLOAT_EQ(Icons()[0].x, -0.775f + (-0.5f + 0.775f) * 0.5f);
     EXPECT_FLOAT_EQ(Icons()[0].y, y0 + (0.5f - y0) * 0.5f);
-    EXPECT_EQ(gSlots.size(), 7u) << "the slot under the wheel's angle gives way";
     bool named = false;
     for (const Printed& p : gPrinted)
         if (p.x == -0.5f && p.y == 0.6f) {

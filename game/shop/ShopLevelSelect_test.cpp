@@ -54,7 +54,6 @@ protected:
         std::memcpy(savedEntries_, gLevelMapEntries, sizeof savedEntries_);
         savedFade_ = gScreenFadeCurrent;
         gScreenFadeCurrent = nullptr;
-        savedMap_ = gLevelMapServices;
         savedLevels_ = gLevels;
         savedCount_ = gLevelCount;
         savedSelection_ = gLevelMapSelection;
@@ -65,7 +64,6 @@ protected:
         ASSERT_TRUE(shopSounds_.ok()); // the shop plays the game's real sounds
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.1f;
-        gLevelMapServices = LevelMapServices{};
         // Four areas, none opened yet in the save data.
         savedAreas_ = gAreas;
         savedAreaCount_ = gAreaCount;
@@ -115,7 +113,6 @@ protected:
         std::memcpy(gLevelMapEntries, savedEntries_, sizeof savedEntries_);
         gGameDataTimes = savedTimes_;
         gScreenFadeCurrent = savedFade_;
-        gLevelMapServices = savedMap_;
         gLevels = savedLevels_;
         gLevelCount = savedCount_;
         gAreas = savedAreas_;
@@ -150,7 +147,6 @@ private:
     LevelMapEntry savedEntries_[kLevelMapEntries];
     GameDataTimes savedTimes_;
     FadeBase* savedFade_ = nullptr;
-    LevelMapServices savedMap_{};
     LevelRecord* savedLevels_ = nullptr;
     int32_t savedCount_ = 0;
     PointerHotspot* savedSelection_ = nullptr;
