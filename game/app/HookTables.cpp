@@ -433,7 +433,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoBuildIt),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
-    RY_HOOKS(gBlowUpHooks, drawSpecialFaded),
+    RY_HOOKS(gBlowUpHooks),
     // groundProbe: the start-up's probe of the level's collision world; the block tests still stand on a room of
     // their own.
     RY_HOOKS(gGizmoPushblock, groundProbe),

@@ -1,7 +1,6 @@
 #include "game/specials/SpecialHookup.h"
 
 #include "game/characters/CharacterPool.h"
-#include "game/gizmos/BlowUpHookup.h"
 
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoBlowUp.h"
@@ -137,11 +136,6 @@ void Specials_InstallHooks()
         if (c)
             ControllerObjectHelper_Get()->DestroyObject(static_cast<Placeable*>(c), 0, 0, nullptr);
     };
-
-    // The destroyable objects' pads, camera and ghost draw; entries a game
-    // unit already installed are kept.
-    BlowUp_InstallGameHooks();
-
 }
 
 namespace {
