@@ -326,7 +326,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneServices, padsPressed),
     // padsPressed stays: the skip reads the players' pads, which no test can drive.
     RY_HOOKS(gStartUpCutsceneServices, padsPressed),
-    RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
     // characters, actions, combat, chartypes, locomote and aiscript
     // game/vehicles, game/builder (with its walls), game/app, gameapi
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
