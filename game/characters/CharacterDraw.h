@@ -17,8 +17,6 @@ struct CharacterDrawServices {
     // The loaded record's view test under the matrices (null: seen).
     int32_t (*testVisible)(CharRecord*, float farDistance, const float* model, const float* mirror,
                            const float* ground) = nullptr;
-    // The record's model, null without one.
-    void* (*modelInstance)(CharRecord*) = nullptr;
     // Draws the record's character-system instance: whether anything was drawn.
     int32_t (*drawInstance)(CharRecord*, CharInst*, const float* matrix, const float* mirror, float* joints,
                             uint32_t layerMask, const float* alpha) = nullptr;
@@ -33,8 +31,6 @@ struct CharacterDrawServices {
                                 float scale) = nullptr;
     void (*drawThing)(int32_t thing, const float* matrix) = nullptr;
     int32_t (*thingLoaded)(int32_t thing) = nullptr;
-    // A scene object at a matrix (null: the engine's special draw).
-    void (*drawSpecial)(const struct RyHSpecial* object, const float* matrix) = nullptr;
     // Whether the grapple point the character hangs from carries its own
     // rope (drawn with the point), not a bare hook the character draws.
     int32_t (*grappleHasRope)(CharacterInstance*) = nullptr;

@@ -70,10 +70,6 @@ CharacterDrawServices CharacterDrawServices_Defaults()
                                 extra, scale);
     };
     s.drawRing = Ring_Draw;
-    s.modelInstance = [](CharRecord* record) -> void* {
-        return record && record->definition ? ModelRef_GetInstance(&record->definition->model) : nullptr;
-    };
-    s.drawSpecial = [](const RyHSpecial* object, const float* matrix) { RySpecialDraw(object, matrix, nullptr); };
     return s;
 }
 

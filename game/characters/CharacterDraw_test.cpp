@@ -14,6 +14,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/LitDrawTestSupport_test.h"
+#include "ry2api/ry3d/DrawnSceneTestSupport_test.h"
 #include "game/app/GameDrawing.h"
 #include "game/characters/UseTargets.h"
 #include "game/items/GizItem.h"
@@ -588,18 +589,27 @@ TEST_F(CharacterDrawTest, AModelDrawQueuesItsBlobShadowOnlyWhenEveryConditionHol
 TEST_F(CharacterDrawTest, TheGroundLightIsSetForAComplexShadowMirroredDrawAndResetAfter)
 {
     static RyGroundLight during;
-    gCharacterDrawServices.modelInstance = [](CharRecord*) -> void* { return &during; };
     gCharacterDrawServices.drawInstance = [](CharRecord*, CharInst*, const float*, const float*, float*, uint32_t,
                                              const float*) {
         during = ryGroundLight;
         return 1;
     };
-    CharRecord record;
     CharacterInstance* c = Make(0, 0, 0);
     entries[0].kindFlags |= 0x10000; // "complex_shadow"
     c->centre[1] = 1.5f;
     c->groundHeight = 0.25f;
-    CharRecord_DrawModel(&record, c->animation.instance, c->model, nullptr, c->model, nullptr, c, 1, 0, nullptr);
+    // A record whose type has no loaded model leaves the ground light alone.
+    CharRecord bare;
+    Character_SetGroundLight(nullptr);
+    const RyGroundLight reset = ryGroundLight;
+    CharRecord_DrawModel(&bare, c->animation.instance, c->model, nullptr, c->model, nullptr, c, 1, 0, nullptr);
+    EXPECT_FLOAT_EQ(during.vector[1], reset.vector[1]) << "no model: no ground light";
+    EXPECT_EQ(during.colour, reset.colour);
+    // The record of a loaded character model.
+    game::test::LocatorModel model(1);
+    ASSERT_NE(model.scene, nullptr);
+    CharRecord_DrawModel(&model.record, c->animation.instance, c->model, nullptr, c->model, nullptr, c, 1, 0,
+                         nullptr);
     EXPECT_FLOAT_EQ(during.vector[0], 65536.0f);
     EXPECT_FLOAT_EQ(during.vector[1], 1.5f);
     EXPECT_FLOAT_EQ(during.vector[2], 0.15f);
@@ -1016,17 +1026,15 @@ TEST_F(CharacterExtrasTest, TheDisguiseThingNeedsTheExtraOnAndATypeThatWearsIt)
 
 TEST_F(CharacterExtrasTest, ItemsAreDrawnAtTheirSlotsAndAnAwaySlotOnlyStopsItsEffects)
 {
-    static std::vector<const float*> specials;
-    specials.clear();
-    gCharacterDrawServices.drawSpecial = [](const RyHSpecial* object, const float*) {
-        specials.push_back(reinterpret_cast<const float*>(object->special));
-    };
+    // The item's scene object is a piece the engine draws: its draws read back.
+    gizmo_test::LitDrawScene pieces;
+    KuboSpecial* piece = pieces.Piece();
     CharacterInstance* c = Make(2, 0, 0);
     std::memcpy(c->model, RyMtxIdentity, sizeof c->model);
     c->model[12] = 2.0f;
     ItemType type;
-    int special = 0;
-    type.sceneObject.special = &special;
+    type.sceneObject.scene = pieces.Scene();
+    type.sceneObject.special = gizmo_test::LitDrawScene::EngineOf(piece);
     type.extraCount = 1;
     type.extras[0] = 77;
     GizItem item;
@@ -1044,7 +1052,8 @@ TEST_F(CharacterExtrasTest, ItemsAreDrawnAtTheirSlotsAndAnAwaySlotOnlyStopsItsEf
     held.next = &away;
     away.next = &hidden;
     Character_DrawItems(c, 0);
-    EXPECT_EQ(specials.size(), 1u) << "only the held, shown item";
+    ASSERT_EQ(pieces.Draws().size(), 1u) << "only the held, shown item";
+    EXPECT_EQ(pieces.Draws()[0].piece, 0);
     EXPECT_EQ(Count(77), 1) << "with its type's extra thing";
     EXPECT_EQ(away.effects[0], -1);
     EXPECT_EQ(hidden.effects[1], -1);
@@ -2072,14 +2081,21 @@ TEST_F(CharacterExtrasTest, APlayersLightBeamRecordFollowsItsCharacter)
 // matrices and its model at half size.
 TEST_F(CharacterDrawTest, AShrunkenDragBombDrawsTheLevelsShrinkObjectAndItsModelAtHalfSize)
 {
-    static std::vector<float> objects;
-    objects.clear();
-    gCharacterDrawServices.drawSpecial = [](const RyHSpecial*, const float* m) { objects.push_back(m[12]); };
     static int32_t shrink;
     shrink = 1;
     gCharacterServices.shrinkActive = [] { return shrink; };
-    int object = 0;
-    RyHSpecial shrinkObject{nullptr, reinterpret_cast<RySpecial*>(&object)};
+    // The shrink object is a special the engine draws: its draws read back.
+    ry::test::DrawnScene<1> drawn;
+    RySpecial& object = drawn.Add();
+    object.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+    RyHSpecial shrinkObject = drawn.Handle(0);
+    auto objects = [&] {
+        std::vector<float> at;
+        for (const ry::test::SceneDraw& d : drawn.Draws())
+            at.push_back(d.at[0]);
+        drawn.Clear();
+        return at;
+    };
     world.shrinkObject = &shrinkObject;
     CharacterInstance* c = Make(0, 0, 0);
     float m[16], mirror[16];
@@ -2102,13 +2118,12 @@ TEST_F(CharacterDrawTest, AShrunkenDragBombDrawsTheLevelsShrinkObjectAndItsModel
         {"another type", 0, 1, true, 2.0f, {}},
     };
     for (const Case& k : cases) {
-        objects.clear();
         Draws().clear();
         params[0].traits = k.traits;
         shrink = k.on;
         world.shrinkObject = k.object ? &shrinkObject : nullptr;
         CharRecord_DrawModel(c->record, c->animation.instance, m, nullptr, mirror, nullptr, c, 0, 0, nullptr);
-        EXPECT_EQ(objects, k.objects) << k.label;
+        EXPECT_EQ(objects(), k.objects) << k.label;
         ASSERT_EQ(Draws().size(), 1u) << k.label;
         EXPECT_FLOAT_EQ(Draws()[0].matrix[0], k.scale) << k.label;
         EXPECT_FLOAT_EQ(Draws()[0].matrix[12], 4.0f) << k.label << ": the place is kept";
@@ -2124,17 +2139,22 @@ TEST_F(CharacterExtrasTest, AGlowingItemTintsItsCarrierForItsOwnDraw)
     Keep(gCharacterOneShotTint);
     Keep(gCharacterLightingTime);
     Keep(GameLightState);
+    // The item is a piece the engine draws; the engine asks for its lights in
+    // the draw, where the game's red light is noted.
+    gizmo_test::LitDrawScene pieces;
+    KuboSpecial* piece = pieces.Piece();
     static std::vector<float> redAtDraw;
     redAtDraw.clear();
-    gCharacterDrawServices.drawSpecial = [](const RyHSpecial*, const float*) {
-        redAtDraw.push_back(GameLightState.colours[0][0]);
-    };
+    struct RedAtDraw : RyLightSetParams {
+        void Hook(const float*, RyObjectLighting*) override { redAtDraw.push_back(GameLightState.colours[0][0]); }
+    } lights;
+    ryLightSets.override = &lights;
     CharacterInstance* c = Make(0, 0, 0);
     for (int k = 0; k < 3; ++k)
         c->lighting.colours[0][k] = 0.5f;
     ItemType type;
-    int special = 0;
-    type.sceneObject.special = &special;
+    type.sceneObject.scene = pieces.Scene();
+    type.sceneObject.special = gizmo_test::LitDrawScene::EngineOf(piece);
     GizItem item;
     item.type = &type;
     ItemSlot held;

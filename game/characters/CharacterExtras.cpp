@@ -815,7 +815,6 @@ void Character_DrawItems(CharacterInstance* c, int32_t mirror)
     CharItemArea* area = Character_ItemArea(c);
     if (!area)
         return;
-    const CharacterDrawServices& s = gCharacterDrawServices;
     for (ItemSlot* slot = area->itemList.first; slot; slot = slot->next) {
         if (slot->state == kSlotAway) {
             ItemSlot_StopEffects(slot);
@@ -850,16 +849,9 @@ void Character_DrawItems(CharacterInstance* c, int32_t mirror)
         const bool mirrors =
             mirror && Matrix_MirrorAxis(m, c->mirrorAxis, c->reflectionPlane, kNoCoordinate, mirrored);
         if (object.special) {
-            if (s.drawSpecial)
-                s.drawSpecial(&object, m);
-            else
-                RySpecialDraw(&object, m, nullptr);
-            if (mirrors) {
-                if (s.drawSpecial)
-                    s.drawSpecial(&object, mirrored);
-                else
-                    RySpecialDraw(&object, mirrored, nullptr);
-            }
+            RySpecialDraw(&object, m, nullptr);
+            if (mirrors)
+                RySpecialDraw(&object, mirrored, nullptr);
         }
         const int32_t extras = std::min<int32_t>(type->extraCount, 4);
         for (int32_t k = 0; k < extras; ++k)
