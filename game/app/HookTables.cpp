@@ -597,7 +597,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharacterDeadServices),
     RY_HOOKS(gAIGamePlacement, assignPlayerScript),
     RY_HOOKS(gCharacterDrawServices, testVisible, drawInstance, hasLocator,
-             drawGrappleLine, drawObjectAtLocator, drawThing, thingLoaded, grappleHasRope, drawRing),
+             drawGrappleLine, drawObjectAtLocator, drawThing, thingLoaded, grappleHasRope),
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, dependents, loadIcons),
     // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
     // bindings.

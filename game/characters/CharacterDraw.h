@@ -34,9 +34,6 @@ struct CharacterDrawServices {
     // Whether the grapple point the character hangs from carries its own
     // rope (drawn with the point), not a bare hook the character draws.
     int32_t (*grappleHasRope)(CharacterInstance*) = nullptr;
-    // The full ring or progress ring drawn around a character.
-    void (*drawRing)(const float* centre, float radius, uint32_t colour, float fraction,
-                     CharacterInstance* character) = nullptr;
 };
 extern CharacterDrawServices gCharacterDrawServices;
 // The bounding box of the record's loaded model (its first scene) for the view test; 0 when it has none.

@@ -11,7 +11,6 @@
 #include "game/gizmos/GizmoPainting.h"
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/gizmos/LedgeCharacter.h"
-#include "game/gizmos/UseRings.h"
 #include "game/levels/CharacterLightingApply.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelVfx.h"
@@ -69,7 +68,6 @@ CharacterDrawServices CharacterDrawServices_Defaults()
         Game_DrawObjectMirrored(nullptr, c, thing, static_cast<const RyHSpecial*>(object), locator, joints, mirror,
                                 extra, scale);
     };
-    s.drawRing = Ring_Draw;
     return s;
 }
 

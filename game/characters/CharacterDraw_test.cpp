@@ -14,6 +14,8 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/LitDrawTestSupport_test.h"
+#include "game/gizmos/UseRings.h"
+#include "game/transitions/ScreenDrawsTestSupport_test.h"
 #include "ry2api/ry3d/DrawnSceneTestSupport_test.h"
 #include "game/app/GameDrawing.h"
 #include "game/characters/UseTargets.h"
@@ -48,6 +50,7 @@
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "game/levels/ZoneVisibility.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -1931,19 +1934,59 @@ TEST_F(CharacterExtrasTest, TheFullRingAndTheProgressRingOfAUse)
     Keep(gRingAnimation);
     Keep(gPushAction);
     Keep(gPushRingSwitches);
+    CharacterInstance* c = Make(1, 0, 3);
+    // The rings the render core's batches hold, read back from their vertices:
+    // the first two lie at angle 0 on the inner and outer edge, which gives the
+    // centre and radius; the fraction drawn is the one whose ring has every
+    // vertex where it lies.
     struct Ring {
         float centre[3];
         float radius;
         uint32_t colour;
-        float fraction;
+        std::vector<std::array<float, 3>> points;
+        // Whether every vertex is where the ring of this fraction puts it.
+        bool Covers(float fraction) const
+        {
+            float expected[6 * kRingSegments][3];
+            const int32_t n = Ring_Vertices(centre, radius, fraction, expected);
+            if (n != int32_t(points.size()))
+                return false;
+            for (int32_t i = 0; i < n; ++i)
+                for (int j = 0; j < 3; ++j)
+                    if (std::fabs(expected[i][j] - points[size_t(i)][j]) > 1e-4f)
+                        return false;
+            return true;
+        }
     };
-    static std::vector<Ring> rings;
-    gCharacterDrawServices.drawRing = [](const float* centre, float radius, uint32_t colour, float fraction,
-                                         CharacterInstance*) {
-        rings.push_back({{centre[0], centre[1], centre[2]}, radius, colour, fraction});
+    game::test::ScreenDraws batches;
+    std::vector<Ring> rings;
+    auto draw = [&] {
+        rings.clear();
+        ryDynamicVertexBuffer.used = 0;
+        Character_DrawExtras(c);
+        const PrimVertexFormat& f = g_PrimVertexFormats[RY_VERTEX_FORMAT_PC];
+        std::vector<std::array<float, 3>> points;
+        uint32_t colour = 0;
+        for (uint32_t at = 0; f.stride && at + f.stride <= ryDynamicVertexBuffer.used; at += f.stride) {
+            std::array<float, 3> p{};
+            std::memcpy(p.data(), ryDynamicVertexBuffer.base + at + f.position, sizeof(float) * 3);
+            uint32_t stored = 0;
+            std::memcpy(&stored, ryDynamicVertexBuffer.base + at + f.colour, sizeof stored);
+            colour = RyPrimColour(stored, 0); // its red and blue swap undoes itself
+            points.push_back(p);
+        }
+        if (points.size() < 2)
+            return;
+        Ring r{};
+        r.radius = (points[1][2] - points[0][2]) / (1.0f - 0.85f);
+        r.centre[0] = points[1][0];
+        r.centre[1] = points[1][1];
+        r.centre[2] = points[1][2] - r.radius;
+        r.colour = colour;
+        r.points = points;
+        rings.push_back(r);
     };
     gRingAnimation = 12;
-    CharacterInstance* c = Make(1, 0, 3);
     UseLinkRecord& link = c->typeBlock.useLink;
     c->centre[0] = 1.0f;
     c->centre[2] = 3.0f;
@@ -1952,14 +1995,13 @@ TEST_F(CharacterExtrasTest, TheFullRingAndTheProgressRingOfAUse)
     c->halfWidth = 0.4f;
     c->halfHeight = 0.8f;
     // Forced back in the ring animation: a full ring halfway up the capsule.
-    rings.clear();
     c->typeBlock.action.id = 33;
     c->typeBlock.action.animation = 12;
-    Character_DrawExtras(c);
+    draw();
     ASSERT_EQ(rings.size(), 1u);
     EXPECT_FLOAT_EQ(rings[0].centre[1], 1.0f);
-    EXPECT_FLOAT_EQ(rings[0].radius, 1.75f * 0.8f);
-    EXPECT_FLOAT_EQ(rings[0].fraction, 1.0f);
+    EXPECT_NEAR(rings[0].radius, 1.75f * 0.8f, 1e-4f);
+    EXPECT_TRUE(rings[0].Covers(1.0f));
     EXPECT_EQ(rings[0].colour, gFullRingColour);
     c->typeBlock.action.id = -1;
 
@@ -1987,16 +2029,15 @@ TEST_F(CharacterExtrasTest, TheFullRingAndTheProgressRingOfAUse)
         {"reached, with little fine progress", 46, 2.0f, 2.0f, 1.0f, 0.05f, -1, 1, 0.025f},
         {"kind 32 for a non-player", 32, 1.0f, 4.0f, 1.0f, 0.0f, -1, 0, 0.0f},
         {"kind 32 for a player", 32, 1.0f, 4.0f, 1.0f, 0.0f, 0, 1, 0.25f},
-        {"no target", 7, 1.0f, 0.0f, 1.0f, 0.0f, -1, 1, 0.0f},
+        {"no target: no progress to draw", 7, 1.0f, 0.0f, 1.0f, 0.0f, -1, 0, 0.0f},
     };
     for (const Case& k : cases) {
-        rings.clear();
         setUse(k.kind, k.value, k.target, k.radius, k.fine);
         c->playerIndex = k.player;
-        Character_DrawExtras(c);
+        draw();
         ASSERT_EQ(int(rings.size()), k.rings) << k.label;
         if (k.rings) {
-            EXPECT_FLOAT_EQ(rings[0].fraction, k.fraction) << k.label;
+            EXPECT_TRUE(rings[0].Covers(k.fraction)) << k.label;
             EXPECT_FLOAT_EQ(rings[0].centre[1], 0.25f) << k.label;
             EXPECT_EQ(rings[0].colour, gProgressRingColour) << k.label;
         }
@@ -2010,18 +2051,15 @@ TEST_F(CharacterExtrasTest, TheFullRingAndTheProgressRingOfAUse)
     c->pushedObject = &pushed;
     gPushAction = 20;
     c->typeBlock.action.id = 20;
-    rings.clear();
-    Character_DrawExtras(c);
+    draw();
     ASSERT_EQ(rings.size(), 1u);
-    EXPECT_FLOAT_EQ(rings[0].fraction, 0.5f) << "the switch is off";
+    EXPECT_TRUE(rings[0].Covers(0.5f)) << "the switch is off";
     gPushRingSwitches[0] = 1;
-    rings.clear();
-    Character_DrawExtras(c);
+    draw();
     ASSERT_EQ(rings.size(), 1u);
-    EXPECT_FLOAT_EQ(rings[0].fraction, 0.75f);
+    EXPECT_TRUE(rings[0].Covers(0.75f));
     params[0].extrasFlags = kExtrasNoProgressRing;
-    rings.clear();
-    Character_DrawExtras(c);
+    draw();
     EXPECT_TRUE(rings.empty());
     params[0].extrasFlags = 0;
     c->pushedObject = nullptr;

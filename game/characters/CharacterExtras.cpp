@@ -568,16 +568,13 @@ float ProgressFraction(const UseLinkRecord* r, int32_t kind)
 }
 void DrawRings(CharacterInstance* c)
 {
-    const CharacterDrawServices& s = gCharacterDrawServices;
-    if (!s.drawRing)
-        return;
     const bool forcedBack = c->typeBlock.action.id == kActionForcedBack && gRingAnimation >= 0 &&
                             c->typeBlock.action.animation == gRingAnimation;
     if (forcedBack || (c->flags4556 & kShowsFullRing)) {
         const float centre[3] = {c->centre[0],
                                  c->position[1] + (c->capsuleBottom + c->capsuleTop) / 2.0f * c->scale,
                                  c->centre[2]};
-        s.drawRing(centre, 1.75f * std::max(c->halfWidth, c->halfHeight), gFullRingColour, 1.0f, c);
+        Ring_Draw(centre, 1.75f * std::max(c->halfWidth, c->halfHeight), gFullRingColour, 1.0f, c);
         return;
     }
     const CharacterParams* params = Params(c);
@@ -595,7 +592,7 @@ void DrawRings(CharacterInstance* c)
     uint32_t colour = gProgressRingColour;
     if (kind == 32) {
         if (player)
-            s.drawRing(r->aimPoint, radius, colour, fraction, c);
+            Ring_Draw(r->aimPoint, radius, colour, fraction, c);
         return;
     }
     const bool pushing = player && c->pushedObject && gPushAction >= 0 && c->typeBlock.action.id == gPushAction;
@@ -603,7 +600,7 @@ void DrawRings(CharacterInstance* c)
         fraction = c->pushedObject->pushProgress;
     if (kind == 5 && params && (params->abilities[0] & kAltRingAbility))
         colour = gAltProgressRingColour;
-    s.drawRing(r->aimPoint, radius, colour, fraction, c);
+    Ring_Draw(r->aimPoint, radius, colour, fraction, c);
 }
 
 // Item 24: a bare grapple hook's rope and the hook in the hand.
