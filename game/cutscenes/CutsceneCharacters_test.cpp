@@ -138,7 +138,9 @@ protected:
                               ryRenderOptions.active, ryRenderOptions.alpha});
             return int32_t{1};
         };
-        gCutsceneCharServices.light = [](const float* at) { gLitAt.push_back(at[0]); };
+        // The lights are asked for through the engine's light sets, where the place is noted.
+        keptLightSets_ = ryLightSets;
+        ryLightSets.override = &litAt_;
         gCutsceneCharServices.drawExtras = [](CharacterInstance* c) { gExtras.push_back(c); };
         // The engine's render parameters, plain until a case's draw sets them.
         savedOptions_ = ryRenderOptions;
@@ -154,6 +156,7 @@ protected:
     {
         gCurrentWorld = savedWorld_;
         gCutsceneCharServices = CutsceneCharServices_Defaults();
+        ryLightSets = keptLightSets_;
         ryRenderOptions = savedOptions_;
         ryRenderStateFade = savedOptions_;
         gCutsceneServices = CutsceneServices_Defaults();
@@ -162,6 +165,10 @@ protected:
         LevelCutscene_ReleaseActorStates(&cutscene_); // the puppets made
         CutScene_ReleaseData(data_);
     }
+    struct LitAt : RyLightSetParams {
+        void Hook(const float* at, RyObjectLighting*) override { gLitAt.push_back(at[0]); }
+    } litAt_;
+    RyLightSetSystem keptLightSets_{};
     KineScene* previousWorld_ = nullptr;
     RyRenderFade savedOptions_{};
     ry::test::FrameworkGlobalsKept keptFramework_;
