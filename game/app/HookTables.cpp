@@ -321,7 +321,7 @@ const HookTable kHookTables[] = {
              spellKind, unreadSlot),
     // playerPad stays: the players' pad records come from the pad layer, which no test can drive.
     RY_HOOKS(gHubMenuPageSources, playerPad),
-    RY_HOOKS(gCutsceneCharServices, drawModel, drawExtras),
+    RY_HOOKS(gCutsceneCharServices, drawModel),
     // padsPressed stays: the skip reads the players' pads, which no test can drive.
     RY_HOOKS(gCutsceneServices, padsPressed),
     // padsPressed stays: the skip reads the players' pads, which no test can drive.

@@ -182,7 +182,6 @@ CutsceneCharServices CutsceneCharServices_Defaults()
 {
     CutsceneCharServices s{};
     s.drawModel = DrawRecordModel;
-    s.drawExtras = Character_DrawExtras;
     return s;
 }
 CutsceneCharServices gCutsceneCharServices = CutsceneCharServices_Defaults();
@@ -328,6 +327,6 @@ void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int
         d.drawModel(record, inst, mirrored, opacity < kSeeThrough ? opacity : 1.0f, nullptr);
         RyRndrEndOverride();
     }
-    if (live && d.drawExtras)
-        d.drawExtras(live);
+    if (live)
+        Character_DrawExtras(live);
 }
