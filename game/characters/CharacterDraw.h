@@ -14,9 +14,6 @@ struct CharInst;
 // The neighbours the drawing reaches: the defaults below are the real
 // routines, and the grapple installs its own when it starts.
 struct CharacterDrawServices {
-    // The loaded record's view test under the matrices (null: seen).
-    int32_t (*testVisible)(CharRecord*, float farDistance, const float* model, const float* mirror,
-                           const float* ground) = nullptr;
     // Draws the record's character-system instance: whether anything was drawn.
     int32_t (*drawInstance)(CharRecord*, CharInst*, const float* matrix, const float* mirror, float* joints,
                             uint32_t layerMask, const float* alpha) = nullptr;

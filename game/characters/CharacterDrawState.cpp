@@ -56,8 +56,6 @@ CharacterDrawServices CharacterDrawServices_Defaults()
 {
     CharacterDrawServices s;
     s.drawInstance = CharRecord_DrawInstance;
-    s.testVisible = [](CharRecord* record, float farDistance, const float* model, const float* mirror,
-                       const float* ground) { return CharRecord_TestVisible(record, farDistance, model, mirror, ground); };
     s.hasLocator = [](CharRecord* record, int32_t locator) {
         return record ? CharDef_HasLocator(record->definition, locator) : 0;
     };
@@ -201,7 +199,6 @@ int32_t Characters_UpdateDrawState()
     CharacterInstance* const all = gCharacterInstances;
     if (!all)
         return 0;
-    const CharacterDrawServices& s = gCharacterDrawServices;
     for (int32_t i = 0; i < gCharacterCount; ++i) {
         CharacterInstance* c = &all[i];
         c->sideFlags |= kCharNotVisible;
@@ -330,10 +327,9 @@ int32_t Characters_UpdateDrawState()
             c->flags4536 |= kGroundMatrixValid;
         }
         const bool mirror = c->mirrorValid != 0;
-        const int32_t seen = s.testVisible ? s.testVisible(c->record, farDistance, c->model,
-                                                           mirror ? c->mirrorMatrix : nullptr,
-                                                           mirror ? c->groundMatrix : nullptr)
-                                           : 1;
+        const int32_t seen = CharRecord_TestVisible(c->record, farDistance, c->model,
+                                                    mirror ? c->mirrorMatrix : nullptr,
+                                                    mirror ? c->groundMatrix : nullptr);
         if (!seen) {
             c->mirrorValid = 0;
             c->flags4536 &= ~kGroundMatrixValid;

@@ -97,12 +97,6 @@ std::vector<DrawRecord>& Draws()
     static std::vector<DrawRecord> draws;
     return draws;
 }
-int gVisibleAnswer = 1;
-std::vector<std::pair<bool, bool>>& VisibilityCalls()
-{
-    static std::vector<std::pair<bool, bool>> calls;
-    return calls;
-}
 
 class CharacterDrawTest : public CharacterLevelTest {
 protected:
@@ -121,8 +115,6 @@ protected:
         Keep(ryRendererMode);
         Keep(ryGroundLight);
         Draws().clear();
-        VisibilityCalls().clear();
-        gVisibleAnswer = 1;
         gFixedActions.dropIn = 34;
         gFixedActions.dropOut = 35;
         gFixedActions.teleport = 14;
@@ -141,11 +133,6 @@ protected:
             std::memcpy(r.matrix, m, sizeof r.matrix);
             Draws().push_back(r);
             return 1;
-        };
-        gCharacterDrawServices.testVisible = [](CharRecord*, float, const float*, const float* mirror,
-                                                const float* ground) {
-            VisibilityCalls().push_back({mirror != nullptr, ground != nullptr});
-            return gVisibleAnswer;
         };
         RyBillboardsInit();
     }
@@ -340,40 +327,50 @@ TEST_F(CharacterDrawTest, TheMirrorExistsOnlyBelowTheReflectionRangeByte)
     EXPECT_FLOAT_EQ(c->mirrorMatrix[13], -2.0f); // y 0 mirrored in y = -1
 }
 
+// The view test takes the model's bounds under the model, mirror and ground
+// matrices: any one of them in view shows the character; none hides it and
+// declares the mirror and ground matrices invalid again.
 TEST_F(CharacterDrawTest, AFailedViewTestDeclaresTheGroundMatrixInvalidAgain)
 {
+    LookAtOrigin(100.0f);
+    game::test::LocatorModel model(1);
+    ASSERT_NE(model.scene, nullptr);
     CharacterInstance* c = Make(0, 0, 0);
+    c->record = &model.record;
     c->sideFlags |= kCharGroundMatrixWanted;
-    c->groundHeight = 0.0f;
     c->mirrorAxis = 2;
-    c->reflectionPlane = -1.0f;
     c->cameraDistance = 1.0f;
-    Characters_UpdateDrawState();
-    EXPECT_NE(c->flags4536 & 0x2000000u, 0u);
-    EXPECT_FLOAT_EQ(c->groundMatrix[13], 0.005f);
-    ASSERT_FALSE(VisibilityCalls().empty());
-    EXPECT_TRUE(VisibilityCalls().back().first);
-    EXPECT_TRUE(VisibilityCalls().back().second);
-    gVisibleAnswer = 0;
-    Characters_UpdateDrawState();
-    EXPECT_EQ(c->flags4536 & 0x2000000u, 0u);
-    EXPECT_EQ(c->mirrorValid, 0);
-    EXPECT_NE(c->sideFlags & kCharNotVisible, 0u);
+    struct Case {
+        const char* label;
+        float y, plane, ground; // the character's height, its reflection plane's and its ground's
+        bool seen;
+    } cases[] = {
+        {"in view", 0.0f, -1.0f, 0.0f, true},
+        {"above the view, its mirror image in it", 30.0f, 15.0f, 30.0f, true},
+        {"above the view, its ground in it", 30.0f, 60.0f, 0.0f, true},
+        {"above the view, its image and ground too", 30.0f, 60.0f, 30.0f, false},
+    };
+    for (const Case& k : cases) {
+        c->position[1] = k.y;
+        c->reflectionPlane = k.plane;
+        c->groundHeight = k.ground;
+        c->flags4536 &= ~0x2000000u;
+        Characters_UpdateDrawState();
+        EXPECT_EQ((c->sideFlags & kCharNotVisible) == 0, k.seen) << k.label;
+        EXPECT_EQ((c->flags4536 & 0x2000000u) != 0, k.seen) << k.label << ": the ground matrix";
+        EXPECT_EQ(c->mirrorValid != 0, k.seen) << k.label;
+        if (k.seen) {
+            EXPECT_FLOAT_EQ(c->groundMatrix[13], k.ground + 0.005f) << k.label;
+        }
+    }
+    c->record = nullptr;
 }
 
 TEST_F(CharacterDrawTest, TheFarDistanceIsFiftyInAVehicleAreaAndTwentyElsewhere)
 {
-    static float seen;
-    gCharacterDrawServices.testVisible = [](CharRecord*, float far, const float*, const float*, const float*) {
-        seen = far;
-        return 1;
-    };
-    Make(0, 0, 0);
-    Characters_UpdateDrawState();
-    EXPECT_FLOAT_EQ(seen, 20.0f);
+    EXPECT_FLOAT_EQ(Characters_DrawDistance(), 20.0f);
     gVehicleAreaFlag = 1;
-    Characters_UpdateDrawState();
-    EXPECT_FLOAT_EQ(seen, 50.0f);
+    EXPECT_FLOAT_EQ(Characters_DrawDistance(), 50.0f);
 }
 
 TEST_F(CharacterDrawTest, ACharacterInNoZoneCountsAsSeenAndAnUnseenZoneHidesUnpairedCharacters)
