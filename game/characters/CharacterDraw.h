@@ -12,15 +12,13 @@ struct CharRecord;
 struct CharInst;
 
 // The neighbours the drawing reaches: the defaults below are the real
-// routines, and the grapple installs its own when it starts.
+// routines.
 struct CharacterDrawServices {
     // Draws the record's character-system instance: whether anything was drawn.
     int32_t (*drawInstance)(CharRecord*, CharInst*, const float* matrix, const float* mirror, float* joints,
                             uint32_t layerMask, const float* alpha) = nullptr;
     // Whether the record's model has the locator.
     int32_t (*hasLocator)(CharRecord*, int32_t locator) = nullptr;
-    // The lines to a bare grapple hook the character hangs from.
-    void (*drawGrappleLine)(CharacterInstance*) = nullptr;
     // The game layer's object draw at a locator (the placement of the game's
     // thing draw).
     void (*drawObjectAtLocator)(CharacterInstance*, int32_t thing, void* object, int32_t locator,
@@ -28,9 +26,6 @@ struct CharacterDrawServices {
                                 float scale) = nullptr;
     void (*drawThing)(int32_t thing, const float* matrix) = nullptr;
     int32_t (*thingLoaded)(int32_t thing) = nullptr;
-    // Whether the grapple point the character hangs from carries its own
-    // rope (drawn with the point), not a bare hook the character draws.
-    int32_t (*grappleHasRope)(CharacterInstance*) = nullptr;
 };
 extern CharacterDrawServices gCharacterDrawServices;
 // The bounding box of the record's loaded model (its first scene) for the view test; 0 when it has none.

@@ -49,6 +49,7 @@
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "game/levels/ZoneVisibility.h"
+#include "game/levels/DrawnLinesTestSupport_test.h"
 
 #include <array>
 #include <cmath>
@@ -434,23 +435,31 @@ TEST_F(CharacterDrawTest, AHiddenCharacterDrawsNothingNotEvenExtras)
     c->typeBlock.combatTimers[0] = 1.0f;
     c->timerEffects[0] = 1;
     TimerEffectPlayer effects(world);
-    // The lines to a bare grapple hook come with the character's extras.
+    // The lines to a bare grapple hook it hangs from come with the character's extras.
     Keep(gFixedActions);
+    Keep(gGrappleHangIds);
     gFixedActions.grapple = 68;
+    gGrappleHangIds.grappleAction = 68;
     c->typeBlock.action.id = 68;
-    static int lines;
-    lines = 0;
-    gCharacterDrawServices.drawGrappleLine = [](CharacterInstance*) { ++lines; };
+    GizmoGrapple hook;
+    hook.hookPoint[1] = 5.0f;
+    GrappleHanger* h = Character_GrappleHanger(c);
+    ASSERT_NE(h, nullptr);
+    h->actionObject = &hook;
+    h->actionId = 68;
+    level_test::DrawnLines lines;
     c->sideFlags |= kCharNotVisible;
     Characters_Draw(0);
     EXPECT_TRUE(Draws().empty());
     EXPECT_EQ(c->timerEffectInstances[0], -1) << "no effect started";
-    EXPECT_EQ(lines, 0);
+    EXPECT_TRUE(lines.Lines().empty());
     c->sideFlags &= ~kCharNotVisible;
     Characters_Draw(0);
     EXPECT_EQ(Draws().size(), 1u);
     EXPECT_NE(VfxInstance_Find(effects.thing->set, c->timerEffectInstances[0]), nullptr);
-    EXPECT_EQ(lines, 1);
+    ASSERT_FALSE(lines.Lines().empty());
+    EXPECT_FLOAT_EQ(lines.Lines()[0].from[1], 5.0f) << "from the hook";
+    GrappleCharacter_Clear();
 }
 
 TEST_F(CharacterDrawTest, TheSplitPassBitDrawsPlayersInTheLatePassesExceptTheCastCharacter)
@@ -1870,14 +1879,16 @@ TEST_F(CharacterExtrasTest, ABareGrappleHookDrawsItsRopeAndTheHookInTheHand)
     Keep(gGrappleHookAnimation);
     Keep(gGrappleHookDrawn);
     Keep(gCharacterActionFrames);
+    Keep(gGrappleHangIds);
     gFixedActions.grapple = 68;
     gFixedActions.grappleCatch = 99;
-    static int ropes;
-    static int32_t roped;
-    ropes = 0;
-    roped = 0;
-    gCharacterDrawServices.drawGrappleLine = [](CharacterInstance*) { ++ropes; };
-    gCharacterDrawServices.grappleHasRope = [](CharacterInstance*) { return roped; };
+    gGrappleHangIds.grappleAction = 68;
+    gGrappleHangIds.grappleCatchAction = 99;
+    gGrappleHangIds.gunoutAnim = -1;
+    // The grapple point the character hangs from; its lines are read back.
+    GizmoGrapple point;
+    point.hookPoint[1] = 5.0f;
+    level_test::DrawnLines lines;
     gCharacterActionFrames = [](CharacterInstance*, float* k0, float* k1, float* exit, float* frame) {
         *k0 = 1.0f;
         *k1 = 2.0f;
@@ -1887,6 +1898,9 @@ TEST_F(CharacterExtrasTest, ABareGrappleHookDrawsItsRopeAndTheHookInTheHand)
     };
     gGrappleHookAnimation = 40;
     CharacterInstance* c = Make(0, 0, 0);
+    GrappleHanger* h = Character_GrappleHanger(c);
+    ASSERT_NE(h, nullptr);
+    h->actionObject = &point;
     params[0].grappleLocator = 4;
     struct Case {
         const char* label;
@@ -1904,8 +1918,9 @@ TEST_F(CharacterExtrasTest, ABareGrappleHookDrawsItsRopeAndTheHookInTheHand)
     };
     for (const Case& k : cases) {
         ThingDraws().clear();
-        ropes = 0;
-        roped = k.roped;
+        ryDynamicVertexBuffer.used = 0;
+        point.grappleFlags = k.roped ? kGrappleHasRope : 0u;
+        h->actionId = k.action;
         gGrappleHookDrawn = 0;
         c->typeBlock.action.id = k.action;
         c->typeBlock.action.animation = k.animation;
@@ -1915,12 +1930,13 @@ TEST_F(CharacterExtrasTest, ABareGrappleHookDrawsItsRopeAndTheHookInTheHand)
         for (const ThingDraw& d : ThingDraws())
             if (d.thing == 263)
                 (d.locator == 4 ? placed : located) += 1;
-        EXPECT_EQ(ropes, k.ropes) << k.label;
+        EXPECT_EQ(lines.Lines().empty() ? 0 : 1, k.ropes) << k.label << ": the lines to the hook";
         EXPECT_EQ(placed, k.placed) << k.label;
         EXPECT_EQ(located, k.located) << k.label;
         EXPECT_EQ(gGrappleHookDrawn, k.placed) << k.label;
     }
     params[0].grappleLocator = -1;
+    GrappleCharacter_Clear();
 }
 
 // The rings: a full ring around a character forced back in the ring

@@ -15,6 +15,7 @@
 #include "game/sound/GameSfx.h"
 #include "game/vehicles/VehicleDraw.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/gizmos/GrappleCharacter.h"
 #include "game/gizmos/UseRings.h"
 #include "game/hud/HudMarker.h"
 #include "game/items/GizItem.h"
@@ -606,14 +607,12 @@ void DrawRings(CharacterInstance* c)
 // Item 24: a bare grapple hook's rope and the hook in the hand.
 void DrawGrappleHook(CharacterInstance* c)
 {
-    const CharacterDrawServices& s = gCharacterDrawServices;
     const int16_t id = c->typeBlock.action.id;
     if (!FixedAction_Is(id, gFixedActions.grapple) && !FixedAction_Is(id, gFixedActions.grappleCatch))
         return;
-    if (s.grappleHasRope && s.grappleHasRope(c))
+    if (Character_HangsFromRope(c))
         return;
-    if (s.drawGrappleLine)
-        s.drawGrappleLine(c);
+    Character_DrawBareHookLine(c);
     const CharacterParams* params = Params(c);
     const int32_t locator = params ? params->grappleLocator : -1;
     if (gGrappleHookAnimation >= 0 && c->typeBlock.action.animation == gGrappleHookAnimation) {
