@@ -572,7 +572,7 @@ const HookTable kHookTables[] = {
     // drawPrompts optional: the board's button prompts are not built; none are drawn.
     RY_HOOKS(gLevelMapServices),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
-    RY_HOOKS(gPortraitServices, drawModel, placeTexture, drawMask),
+    RY_HOOKS(gPortraitServices, drawModel, placeTexture),
     // padConnected stays: it asks the pad slots, a device.
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected),
     // playModeFlags optional: no game-wide play-mode flags are set.
