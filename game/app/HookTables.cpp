@@ -596,7 +596,7 @@ const HookTable kHookTables[] = {
     // put, and trigger-area spawners run as always-on.
     RY_HOOKS(gCharacterDeadServices),
     RY_HOOKS(gAIGamePlacement, assignPlayerScript),
-    RY_HOOKS(gCharacterDrawServices, drawInstance, hasLocator, drawObjectAtLocator, drawThing, thingLoaded),
+    RY_HOOKS(gCharacterDrawServices, drawInstance, hasLocator, drawObjectAtLocator),
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, dependents, loadIcons),
     // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
     // bindings.

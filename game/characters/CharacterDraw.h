@@ -24,8 +24,6 @@ struct CharacterDrawServices {
     void (*drawObjectAtLocator)(CharacterInstance*, int32_t thing, void* object, int32_t locator,
                                 const float* joints, int32_t mirror, uint32_t layerMask, const float* extra,
                                 float scale) = nullptr;
-    void (*drawThing)(int32_t thing, const float* matrix) = nullptr;
-    int32_t (*thingLoaded)(int32_t thing) = nullptr;
 };
 extern CharacterDrawServices gCharacterDrawServices;
 // The bounding box of the record's loaded model (its first scene) for the view test; 0 when it has none.

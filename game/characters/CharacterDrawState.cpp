@@ -59,8 +59,6 @@ CharacterDrawServices CharacterDrawServices_Defaults()
     s.hasLocator = [](CharRecord* record, int32_t locator) {
         return record ? CharDef_HasLocator(record->definition, locator) : 0;
     };
-    s.thingLoaded = [](int32_t thing) { return Game_ThingLoaded(nullptr, thing) ? 1 : 0; };
-    s.drawThing = [](int32_t thing, const float* matrix) { Game_DrawThing(nullptr, thing, matrix); };
     s.drawObjectAtLocator = [](CharacterInstance* c, int32_t thing, void* object, int32_t locator,
                                const float* joints, int32_t mirror, uint32_t, const float* extra, float scale) {
         Game_DrawObjectMirrored(nullptr, c, thing, static_cast<const RyHSpecial*>(object), locator, joints, mirror,

@@ -759,41 +759,6 @@ TEST_F(CharacterDrawTest, TheIceBlockShakesOnlyInItsLastTwoSeconds)
     EXPECT_FLOAT_EQ(scale[1], 1.5f);
 }
 
-TEST_F(CharacterDrawTest, ALocatorObjectGrowsBetweenItsKeyFramesAndIsMirrored)
-{
-    EXPECT_FLOAT_EQ(LocatorObject_Scale(5.0f, 5.0f, 15.0f), 0.0f);
-    EXPECT_FLOAT_EQ(LocatorObject_Scale(10.0f, 5.0f, 15.0f), 0.5f);
-    EXPECT_FLOAT_EQ(LocatorObject_Scale(20.0f, 5.0f, 15.0f), 1.0f);
-    static std::vector<std::pair<int32_t, float>> drawn;
-    drawn.clear();
-    static float frame;
-    Keep(gCharacterActionFrames);
-    gCharacterActionFrames = [](CharacterInstance*, float* k0, float* k1, float* exitFrame, float* current) {
-        *k0 = 0.0f; // below 1.0: the start is frame 1
-        *k1 = 11.0f;
-        *exitFrame = 20.0f;
-        *current = frame;
-        return 1;
-    };
-    gCharacterDrawServices.hasLocator = [](CharRecord*, int32_t l) { return l == 4 ? 1 : 0; };
-    gCharacterDrawServices.thingLoaded = [](int32_t thing) { return thing == 254 ? 1 : 0; };
-    gCharacterDrawServices.drawThing = [](int32_t thing, const float* m) { drawn.push_back({thing, m[0]}); };
-    CharacterInstance* c = Make(0, 0, 0);
-    std::memcpy(c->typeBlock.locators[4], RyMtxIdentity, sizeof c->typeBlock.locators[4]);
-    c->mirrorAxis = 2;
-    c->reflectionPlane = 0.0f;
-    frame = 0.5f;
-    Character_DrawLocatorObject(c, 254, 255, 4, 1, 1);
-    EXPECT_TRUE(drawn.empty());
-    frame = 6.0f;
-    Character_DrawLocatorObject(c, 254, 255, 4, 1, 1);
-    ASSERT_EQ(drawn.size(), 2u); // and its mirror image
-    EXPECT_FLOAT_EQ(drawn[0].second, 0.5f);
-    drawn.clear();
-    Character_DrawLocatorObject(c, 254, 255, 3, 0, 1); // a locator the model lacks
-    EXPECT_TRUE(drawn.empty());
-}
-
 // What the placement and thing draws of the extras saw.
 struct ThingDraw {
     int32_t thing;
@@ -806,6 +771,116 @@ std::vector<ThingDraw>& ThingDraws()
     return draws;
 }
 
+// Things of the world's table loaded for a test: each listed thing is a
+// special of an engine scene whose draws are read back, the rest of the
+// table unresolved (or, with every one loaded, one more special stands for
+// all the others). The world's table and the names come back when it goes.
+class LoadedThings {
+public:
+    LoadedThings(WorldInfo& world, std::vector<int32_t> things, bool everyOther = false)
+        : world_(world), kept_(world.specialHandles), things_(std::move(things))
+    {
+        cursor_ = arena_.data();
+        SpecialNames_Init(kBuiltInSpecialNames, &cursor_, arena_.data() + arena_.size(), kSpecialNameCapacity,
+                          kSpecialNamePoolBytes);
+        handles_.resize(size_t(SpecialNames_Count()));
+        for (int32_t i = 0; i < kSpecials; ++i)
+            drawn_.Add().flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+        for (int32_t t = 0; t < SpecialNames_Count(); ++t) {
+            const int32_t slot = SlotOf(t);
+            if (slot < 0 || (slot == kOther && !everyOther))
+                continue;
+            handles_[size_t(t)].resolved = 1;
+            handles_[size_t(t)].special = drawn_.Handle(slot);
+        }
+        world_.specialHandles = handles_.data();
+    }
+    ~LoadedThings()
+    {
+        world_.specialHandles = kept_;
+        SpecialNames_Reset();
+    }
+    LoadedThings(const LoadedThings&) = delete;
+    LoadedThings& operator=(const LoadedThings&) = delete;
+
+    // The listed things drawn since the last Clear, in order (-1 for any other
+    // thing): where, and the matrix's first-row length as its scale on the diagonal.
+    std::vector<ThingDraw> Draws() const
+    {
+        std::vector<ThingDraw> out;
+        for (const ry::test::SceneDraw& d : drawn_.Draws()) {
+            ThingDraw t{d.special >= 0 && d.special < int32_t(things_.size()) ? things_[size_t(d.special)] : -1,
+                        -1,
+                        {}};
+            t.matrix[0] = t.matrix[5] = t.matrix[10] = d.scale;
+            t.matrix[12] = d.at[0], t.matrix[13] = d.at[1], t.matrix[14] = d.at[2];
+            t.matrix[15] = 1.0f;
+            out.push_back(t);
+        }
+        return out;
+    }
+    void Clear() { drawn_.Clear(); }
+
+private:
+    static constexpr int32_t kSpecials = 12;
+    static constexpr int32_t kOther = kSpecials - 1;
+    int32_t SlotOf(int32_t thing) const
+    {
+        for (size_t i = 0; i < things_.size() && i < size_t(kOther); ++i)
+            if (things_[i] == thing)
+                return int32_t(i);
+        return kOther;
+    }
+    WorldInfo& world_;
+    SpecialHandle* kept_;
+    std::vector<int32_t> things_;
+    std::vector<uint8_t> arena_ = std::vector<uint8_t>(kSpecialNamePoolBytes + 64);
+    uint8_t* cursor_ = nullptr;
+    std::vector<SpecialHandle> handles_;
+    ry::test::DrawnScene<kSpecials> drawn_;
+};
+
+TEST_F(CharacterDrawTest, ALocatorObjectGrowsBetweenItsKeyFramesAndIsMirrored)
+{
+    EXPECT_FLOAT_EQ(LocatorObject_Scale(5.0f, 5.0f, 15.0f), 0.0f);
+    EXPECT_FLOAT_EQ(LocatorObject_Scale(10.0f, 5.0f, 15.0f), 0.5f);
+    EXPECT_FLOAT_EQ(LocatorObject_Scale(20.0f, 5.0f, 15.0f), 1.0f);
+    static float frame;
+    Keep(gCharacterActionFrames);
+    gCharacterActionFrames = [](CharacterInstance*, float* k0, float* k1, float* exitFrame, float* current) {
+        *k0 = 0.0f; // below 1.0: the start is frame 1
+        *k1 = 11.0f;
+        *exitFrame = 20.0f;
+        *current = frame;
+        return 1;
+    };
+    gCharacterDrawServices.hasLocator = [](CharRecord*, int32_t l) { return l == 4 ? 1 : 0; };
+    // Only thing 254 of the world's table is loaded; its draws are read back.
+    LoadedThings things(world, {254});
+    auto drawn = [&things] {
+        std::vector<std::pair<int32_t, float>> out;
+        for (const ThingDraw& d : things.Draws())
+            out.push_back({d.thing, d.matrix[0]});
+        things.Clear();
+        return out;
+    };
+    CharacterInstance* c = Make(0, 0, 0);
+    std::memcpy(c->typeBlock.locators[4], RyMtxIdentity, sizeof c->typeBlock.locators[4]);
+    c->mirrorAxis = 2;
+    c->reflectionPlane = 0.0f;
+    frame = 0.5f;
+    Character_DrawLocatorObject(c, 254, 255, 4, 1, 1);
+    EXPECT_TRUE(drawn().empty());
+    frame = 6.0f;
+    Character_DrawLocatorObject(c, 254, 255, 4, 1, 1);
+    const std::vector<std::pair<int32_t, float>> grown = drawn();
+    ASSERT_EQ(grown.size(), 2u); // and its mirror image
+    EXPECT_EQ(grown[0].first, 254);
+    EXPECT_FLOAT_EQ(grown[0].second, 0.5f);
+    Character_DrawLocatorObject(c, 254, 255, 3, 0, 1); // a locator the model lacks
+    EXPECT_TRUE(drawn().empty());
+}
+
 class CharacterExtrasTest : public CharacterDrawTest {
 protected:
     void SetUp() override
@@ -816,25 +891,42 @@ protected:
         Keep(gDrawCharTypeAtLocator);
         Keep(gCharacterPickUpFrames);
         ThingDraws().clear();
+        // Every thing of the world's table is loaded; the ones the cases count are told apart.
+        things_ = std::make_unique<LoadedThings>(world, std::vector<int32_t>{77, 124, 125, 249, 263, 300, 428}, true);
         gCharacterDrawServices.hasLocator = [](CharRecord*, int32_t l) { return l >= 0 && l < 16 ? 1 : 0; };
-        gCharacterDrawServices.thingLoaded = [](int32_t) { return 1; };
-        gCharacterDrawServices.drawThing = [](int32_t thing, const float* m) {
-            ThingDraw d{thing, -1, {}};
-            std::memcpy(d.matrix, m, sizeof d.matrix);
-            ThingDraws().push_back(d);
-        };
         gCharacterDrawServices.drawObjectAtLocator = [](CharacterInstance*, int32_t thing, void*, int32_t locator,
                                                         const float*, int32_t, uint32_t, const float*, float) {
             ThingDraws().push_back({thing, locator, {}});
         };
     }
+    void TearDown() override
+    {
+        things_.reset();
+        CharacterDrawTest::TearDown();
+    }
+    // The things drawn: those placed at a locator, then those drawn at a matrix.
+    std::vector<ThingDraw> AllThings() const
+    {
+        std::vector<ThingDraw> all = ThingDraws();
+        for (const ThingDraw& d : things_->Draws())
+            all.push_back(d);
+        return all;
+    }
+    // The things drawn at a matrix, through the world's table.
+    std::vector<ThingDraw> MatrixThings() const { return things_->Draws(); }
+    void ClearThings()
+    {
+        ThingDraws().clear();
+        things_->Clear();
+    }
     int Count(int32_t thing) const
     {
         int n = 0;
-        for (const ThingDraw& d : ThingDraws())
+        for (const ThingDraw& d : AllThings())
             n += d.thing == thing;
         return n;
     }
+    std::unique_ptr<LoadedThings> things_;
 };
 
 TEST_F(CharacterExtrasTest, AVictimIsDrawnByItsAttackerInPlaceOfTheCarriedTarget)
@@ -966,7 +1058,7 @@ TEST_F(CharacterExtrasTest, TheShieldSparkleFlashesWhileItsShieldIsEarned)
     Character_DrawExtras(c);
     ASSERT_EQ(Count(124), 1);
     EXPECT_EQ(Count(125), 0);
-    for (const ThingDraw& d : ThingDraws())
+    for (const ThingDraw& d : AllThings())
         if (d.thing == 124) {
             EXPECT_FLOAT_EQ(d.matrix[0], 0.5f);
             EXPECT_FLOAT_EQ(d.matrix[12], 3.0f);
@@ -1004,7 +1096,7 @@ TEST_F(CharacterExtrasTest, TheBalloonTurnsByWhichOfItsThingsAreLoaded)
     c->typeBlock.locators[6][13] = 1.5f;
     Character_DrawExtras(c);
     ASSERT_EQ(Count(300), 1);
-    for (const ThingDraw& d : ThingDraws())
+    for (const ThingDraw& d : AllThings())
         if (d.thing == 300) {
             EXPECT_NEAR(Length3(&d.matrix[0]), 2.0f, 1e-5f);
             EXPECT_FLOAT_EQ(d.matrix[13], 1.5f) << "at the joint's position only";
@@ -1027,7 +1119,7 @@ TEST_F(CharacterExtrasTest, TheDisguiseThingNeedsTheExtraOnAndATypeThatWearsIt)
     Character_DrawExtras(c);
     ASSERT_EQ(Count(249), 1);
     EXPECT_EQ(ThingDraws().back().locator, 9);
-    ThingDraws().clear();
+    ClearThings();
     params[0].extrasFlags |= kExtrasNoDisguise;
     Character_DrawExtras(c);
     EXPECT_EQ(Count(249), 0);
@@ -1061,13 +1153,18 @@ TEST_F(CharacterExtrasTest, ItemsAreDrawnAtTheirSlotsAndAnAwaySlotOnlyStopsItsEf
     held.next = &away;
     away.next = &hidden;
     Character_DrawItems(c, 0);
-    ASSERT_EQ(pieces.Draws().size(), 1u) << "only the held, shown item";
-    EXPECT_EQ(pieces.Draws()[0].piece, 0);
+    // The item's own draws: the things drawn with it are the world table's.
+    std::vector<int32_t> items;
+    for (const gizmo_test::LitDraw& d : pieces.Draws())
+        if (d.piece >= 0)
+            items.push_back(d.piece);
+    EXPECT_EQ(items, std::vector<int32_t>{0}) << "only the held, shown item";
     EXPECT_EQ(Count(77), 1) << "with its type's extra thing";
     EXPECT_EQ(away.effects[0], -1);
     EXPECT_EQ(hidden.effects[1], -1);
     // Without a locator the item is at the model matrix.
-    EXPECT_FLOAT_EQ(ThingDraws().back().matrix[12], 2.0f);
+    ASSERT_FALSE(MatrixThings().empty());
+    EXPECT_FLOAT_EQ(MatrixThings().back().matrix[12], 2.0f);
     area.itemList.first = nullptr;
 }
 
@@ -1173,8 +1270,8 @@ TEST_F(CharacterExtrasTest, TheMarkerThingFloatsJustAboveTheBodyTop)
     c->markerThingOn = 1;
     Character_DrawExtras(c);
     ASSERT_EQ(Count(428), 1);
-    EXPECT_FLOAT_EQ(ThingDraws().back().matrix[13], 3.6f);
-    ThingDraws().clear();
+    EXPECT_FLOAT_EQ(MatrixThings().back().matrix[13], 3.6f);
+    ClearThings();
     c->flags4548 |= 0x40000; // bit 2 of +4550
     Character_DrawExtras(c);
     EXPECT_EQ(Count(428), 0);
@@ -1439,15 +1536,15 @@ TEST_F(CharacterDrawDefaultsTest, ThingsOfTheWorldsTableDrawAtMatricesAndAtTheMo
         int32_t loaded;
     } cases[] = {{kLoaded, 1}, {kUnresolved, 0}, {7, 0}, {-1, 0}, {SpecialNames_Count(), 0}};
     for (const Case& k : cases)
-        EXPECT_EQ(s.thingLoaded(k.thing), k.loaded) << k.thing;
+        EXPECT_EQ(Game_ThingLoaded(nullptr, k.thing), k.loaded != 0) << k.thing;
 
     float at[16];
     std::memcpy(at, RyMtxIdentity, sizeof at);
     at[12] = 3.0f;
-    s.drawThing(kUnresolved, at);
-    s.drawThing(SpecialNames_Count(), at);
+    EXPECT_FALSE(Game_DrawThing(nullptr, kUnresolved, at));
+    EXPECT_FALSE(Game_DrawThing(nullptr, SpecialNames_Count(), at));
     EXPECT_TRUE(SpecialDraws().empty()) << "nothing for a thing that is not loaded or out of the table";
-    s.drawThing(kLoaded, at);
+    EXPECT_TRUE(Game_DrawThing(nullptr, kLoaded, at));
     ASSERT_EQ(SpecialDraws().size(), 1u);
     EXPECT_EQ(SpecialDraws()[0].special, reinterpret_cast<RySpecial*>(&objects_[0]));
     EXPECT_FLOAT_EQ(SpecialDraws()[0].matrix[12], 3.0f);
@@ -1917,7 +2014,7 @@ TEST_F(CharacterExtrasTest, ABareGrappleHookDrawsItsRopeAndTheHookInTheHand)
         {"on a point with its own rope", 68, 0, 1, 0, 0, 0},
     };
     for (const Case& k : cases) {
-        ThingDraws().clear();
+        ClearThings();
         ryDynamicVertexBuffer.used = 0;
         point.grappleFlags = k.roped ? kGrappleHasRope : 0u;
         h->actionId = k.action;
@@ -1927,7 +2024,7 @@ TEST_F(CharacterExtrasTest, ABareGrappleHookDrawsItsRopeAndTheHookInTheHand)
         std::memcpy(c->typeBlock.locators[4], RyMtxIdentity, 16 * sizeof(float));
         Character_DrawExtras(c);
         int placed = 0, located = 0;
-        for (const ThingDraw& d : ThingDraws())
+        for (const ThingDraw& d : AllThings())
             if (d.thing == 263)
                 (d.locator == 4 ? placed : located) += 1;
         EXPECT_EQ(lines.Lines().empty() ? 0 : 1, k.ropes) << k.label << ": the lines to the hook";

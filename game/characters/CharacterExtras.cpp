@@ -117,13 +117,12 @@ bool HasLocator(CharacterInstance* c, int32_t locator)
 
 bool ThingLoaded(int32_t thing)
 {
-    return gCharacterDrawServices.thingLoaded && gCharacterDrawServices.thingLoaded(thing);
+    return Game_ThingLoaded(nullptr, thing);
 }
 
 void DrawThing(int32_t thing, const float* m)
 {
-    if (gCharacterDrawServices.drawThing)
-        gCharacterDrawServices.drawThing(thing, m);
+    Game_DrawThing(nullptr, thing, m);
 }
 
 uint32_t PartnerLayers(CharacterInstance* p)
