@@ -317,12 +317,11 @@ const HookTable kHookTables[] = {
              takeOverAllowed, enterSpecialSurface, leaveSpecialSurface, pullChainAllowed, drawCharacterIcon,
              plantSpecialMove, obstacleIgnores, obstacleHighlight, obstacleKindCode, zorezirArrived, padSwitchSound,
              spellKind, unreadSlot),
-    RY_HOOKS(gCutsceneCharServices, drawModel, light, drawExtras),
+    RY_HOOKS(gCutsceneCharServices, drawModel),
     // padsPressed stays: the skip reads the players' pads, which no test can drive.
     RY_HOOKS(gCutsceneServices, padsPressed),
     // padsPressed stays: the skip reads the players' pads, which no test can drive.
     RY_HOOKS(gStartUpCutsceneServices, padsPressed),
-    RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
     // characters, actions, combat, chartypes, locomote and aiscript
     // game/vehicles, game/builder (with its walls), game/app, gameapi
     // Kept (a): the framework's path control finds and times the game's path sources (splines, trains, the level's
@@ -436,7 +435,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoBuildIt),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
-    RY_HOOKS(gBlowUpHooks, drawSpecialFaded),
+    RY_HOOKS(gBlowUpHooks),
     // groundProbe: the start-up's probe of the level's collision world; the block tests still stand on a room of
     // their own.
     RY_HOOKS(gGizmoPushblock, groundProbe),
@@ -568,7 +567,7 @@ const HookTable kHookTables[] = {
     // musicStep stays: the titles' start installs its music step into the titles module's hook slot.
     RY_HOOKS(gTitles, musicStep),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
-    RY_HOOKS(gPortraitServices, drawModel, placeTexture, drawMask),
+    RY_HOOKS(gPortraitServices, drawModel, placeTexture),
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // Kept: the framework's front-end listeners open the game's controller prompt and show the game's title
@@ -590,8 +589,7 @@ const HookTable kHookTables[] = {
     // not given, and no spawner has a trigger area; a creature is then never shut in a crate, a flooded player stays
     // put, and trigger-area spawners run as always-on.
     RY_HOOKS(gCharacterDeadServices),
-    RY_HOOKS(gCharacterDrawServices, testVisible, modelInstance, drawInstance, hasLocator,
-             drawGrappleLine, drawObjectAtLocator, drawThing, thingLoaded, drawSpecial, grappleHasRope, drawRing),
+    RY_HOOKS(gCharacterDrawServices, drawInstance, hasLocator, drawObjectAtLocator),
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, dependents, loadIcons),
     // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
     // bindings.

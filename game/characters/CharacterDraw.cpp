@@ -19,6 +19,7 @@
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/framework/RenderFlag.h"
+#include "gameapi/levels/ResourceRefAccessors.h"
 #include "ry2api/rycore/rygroundlight.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/ry3d/rybillboards.h"
@@ -151,17 +152,10 @@ bool ShrinkDragBomb(const CharacterInstance* c, const float* matrix, const float
     if (!p || !(p->traits & kTypeDragBomb) || !object || !gCharacterServices.shrinkActive ||
         !gCharacterServices.shrinkActive())
         return false;
-    const CharacterDrawServices& s = gCharacterDrawServices;
-    auto draw = [&](const float* m) {
-        if (s.drawSpecial)
-            s.drawSpecial(object, m);
-        else
-            RySpecialDraw(object, m, nullptr);
-    };
-    draw(matrix);
+    RySpecialDraw(object, matrix, nullptr);
     if (mirror) {
         RyRndrBeginOverride(0);
-        draw(mirror);
+        RySpecialDraw(object, mirror, nullptr);
         RyRndrEndOverride();
     }
     for (int32_t pass = 0; pass < 2; ++pass) {
@@ -183,7 +177,6 @@ int32_t CharRecord_DrawModel(CharRecord* record, CharInst* instance, const float
                              const float* mirror, float* joints, CharacterInstance* character, uint32_t layerMask,
                              int32_t, const float* alpha)
 {
-    const CharacterDrawServices& s = gCharacterDrawServices;
     float half[16], halfMirror[16];
     if (matrix && ShrinkDragBomb(character, matrix, mirror, half, halfMirror)) {
         matrix = half;
@@ -191,7 +184,7 @@ int32_t CharRecord_DrawModel(CharRecord* record, CharInst* instance, const float
             mirror = halfMirror;
     }
     bool lightSet = false;
-    if (record && s.modelInstance && s.modelInstance(record)) {
+    if (record && record->definition && ModelRef_GetInstance(&record->definition->model)) {
         if (ComplexShadow(character) && mirror) {
             Character_SetGroundLight(character);
             lightSet = true;

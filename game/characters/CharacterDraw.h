@@ -12,35 +12,18 @@ struct CharRecord;
 struct CharInst;
 
 // The neighbours the drawing reaches: the defaults below are the real
-// routines, and the grapple installs its own when it starts.
+// routines.
 struct CharacterDrawServices {
-    // The loaded record's view test under the matrices (null: seen).
-    int32_t (*testVisible)(CharRecord*, float farDistance, const float* model, const float* mirror,
-                           const float* ground) = nullptr;
-    // The record's model, null without one.
-    void* (*modelInstance)(CharRecord*) = nullptr;
     // Draws the record's character-system instance: whether anything was drawn.
     int32_t (*drawInstance)(CharRecord*, CharInst*, const float* matrix, const float* mirror, float* joints,
                             uint32_t layerMask, const float* alpha) = nullptr;
     // Whether the record's model has the locator.
     int32_t (*hasLocator)(CharRecord*, int32_t locator) = nullptr;
-    // The lines to a bare grapple hook the character hangs from.
-    void (*drawGrappleLine)(CharacterInstance*) = nullptr;
     // The game layer's object draw at a locator (the placement of the game's
     // thing draw).
     void (*drawObjectAtLocator)(CharacterInstance*, int32_t thing, void* object, int32_t locator,
                                 const float* joints, int32_t mirror, uint32_t layerMask, const float* extra,
                                 float scale) = nullptr;
-    void (*drawThing)(int32_t thing, const float* matrix) = nullptr;
-    int32_t (*thingLoaded)(int32_t thing) = nullptr;
-    // A scene object at a matrix (null: the engine's special draw).
-    void (*drawSpecial)(const struct RyHSpecial* object, const float* matrix) = nullptr;
-    // Whether the grapple point the character hangs from carries its own
-    // rope (drawn with the point), not a bare hook the character draws.
-    int32_t (*grappleHasRope)(CharacterInstance*) = nullptr;
-    // The full ring or progress ring drawn around a character.
-    void (*drawRing)(const float* centre, float radius, uint32_t colour, float fraction,
-                     CharacterInstance* character) = nullptr;
 };
 extern CharacterDrawServices gCharacterDrawServices;
 // The bounding box of the record's loaded model (its first scene) for the view test; 0 when it has none.

@@ -9,7 +9,6 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/gizmos/GizmoUse.h"
-#include "game/gizmos/UseRings.h"
 #include "game/characters/UseTargets.h"
 #include "game/levels/GameWorld.h"
 #include "game/app/NeighbourSteps.h"
@@ -290,7 +289,6 @@ TEST_F(CharactersOnTheDevice, TheFullRingGoesAllRoundAndAHalfProgressRingCoversO
     Keep(gProgressRingColour);
     ASSERT_TRUE(device_.Create());
     ASSERT_TRUE(rig_.Start(kClear));
-    gCharacterDrawServices.drawRing = Ring_Draw;
     CharacterInstance* c = Place(1, 0.0f, 0.0f, kBlueVertex);
     c->halfHeight = 2.0f; // a ring 3.5 across the middle of its band at 3.3
     c->sched |= 0x4;       // no blob

@@ -11,7 +11,6 @@
 #include "game/gizmos/GizmoPainting.h"
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/gizmos/LedgeCharacter.h"
-#include "game/gizmos/UseRings.h"
 #include "game/levels/CharacterLightingApply.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelVfx.h"
@@ -57,23 +56,14 @@ CharacterDrawServices CharacterDrawServices_Defaults()
 {
     CharacterDrawServices s;
     s.drawInstance = CharRecord_DrawInstance;
-    s.testVisible = [](CharRecord* record, float farDistance, const float* model, const float* mirror,
-                       const float* ground) { return CharRecord_TestVisible(record, farDistance, model, mirror, ground); };
     s.hasLocator = [](CharRecord* record, int32_t locator) {
         return record ? CharDef_HasLocator(record->definition, locator) : 0;
     };
-    s.thingLoaded = [](int32_t thing) { return Game_ThingLoaded(nullptr, thing) ? 1 : 0; };
-    s.drawThing = [](int32_t thing, const float* matrix) { Game_DrawThing(nullptr, thing, matrix); };
     s.drawObjectAtLocator = [](CharacterInstance* c, int32_t thing, void* object, int32_t locator,
                                const float* joints, int32_t mirror, uint32_t, const float* extra, float scale) {
         Game_DrawObjectMirrored(nullptr, c, thing, static_cast<const RyHSpecial*>(object), locator, joints, mirror,
                                 extra, scale);
     };
-    s.drawRing = Ring_Draw;
-    s.modelInstance = [](CharRecord* record) -> void* {
-        return record && record->definition ? ModelRef_GetInstance(&record->definition->model) : nullptr;
-    };
-    s.drawSpecial = [](const RyHSpecial* object, const float* matrix) { RySpecialDraw(object, matrix, nullptr); };
     return s;
 }
 
@@ -207,7 +197,6 @@ int32_t Characters_UpdateDrawState()
     CharacterInstance* const all = gCharacterInstances;
     if (!all)
         return 0;
-    const CharacterDrawServices& s = gCharacterDrawServices;
     for (int32_t i = 0; i < gCharacterCount; ++i) {
         CharacterInstance* c = &all[i];
         c->sideFlags |= kCharNotVisible;
@@ -336,10 +325,9 @@ int32_t Characters_UpdateDrawState()
             c->flags4536 |= kGroundMatrixValid;
         }
         const bool mirror = c->mirrorValid != 0;
-        const int32_t seen = s.testVisible ? s.testVisible(c->record, farDistance, c->model,
-                                                           mirror ? c->mirrorMatrix : nullptr,
-                                                           mirror ? c->groundMatrix : nullptr)
-                                           : 1;
+        const int32_t seen = CharRecord_TestVisible(c->record, farDistance, c->model,
+                                                    mirror ? c->mirrorMatrix : nullptr,
+                                                    mirror ? c->groundMatrix : nullptr);
         if (!seen) {
             c->mirrorValid = 0;
             c->flags4536 &= ~kGroundMatrixValid;

@@ -14,6 +14,9 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/LitDrawTestSupport_test.h"
+#include "game/gizmos/UseRings.h"
+#include "game/transitions/ScreenDrawsTestSupport_test.h"
+#include "ry2api/ry3d/DrawnSceneTestSupport_test.h"
 #include "game/app/GameDrawing.h"
 #include "game/characters/UseTargets.h"
 #include "game/items/GizItem.h"
@@ -46,7 +49,9 @@
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "game/levels/ZoneVisibility.h"
+#include "game/levels/DrawnLinesTestSupport_test.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -93,12 +98,6 @@ std::vector<DrawRecord>& Draws()
     static std::vector<DrawRecord> draws;
     return draws;
 }
-int gVisibleAnswer = 1;
-std::vector<std::pair<bool, bool>>& VisibilityCalls()
-{
-    static std::vector<std::pair<bool, bool>> calls;
-    return calls;
-}
 
 class CharacterDrawTest : public CharacterLevelTest {
 protected:
@@ -117,8 +116,6 @@ protected:
         Keep(ryRendererMode);
         Keep(ryGroundLight);
         Draws().clear();
-        VisibilityCalls().clear();
-        gVisibleAnswer = 1;
         gFixedActions.dropIn = 34;
         gFixedActions.dropOut = 35;
         gFixedActions.teleport = 14;
@@ -137,11 +134,6 @@ protected:
             std::memcpy(r.matrix, m, sizeof r.matrix);
             Draws().push_back(r);
             return 1;
-        };
-        gCharacterDrawServices.testVisible = [](CharRecord*, float, const float*, const float* mirror,
-                                                const float* ground) {
-            VisibilityCalls().push_back({mirror != nullptr, ground != nullptr});
-            return gVisibleAnswer;
         };
         RyBillboardsInit();
     }
@@ -336,40 +328,50 @@ TEST_F(CharacterDrawTest, TheMirrorExistsOnlyBelowTheReflectionRangeByte)
     EXPECT_FLOAT_EQ(c->mirrorMatrix[13], -2.0f); // y 0 mirrored in y = -1
 }
 
+// The view test takes the model's bounds under the model, mirror and ground
+// matrices: any one of them in view shows the character; none hides it and
+// declares the mirror and ground matrices invalid again.
 TEST_F(CharacterDrawTest, AFailedViewTestDeclaresTheGroundMatrixInvalidAgain)
 {
+    LookAtOrigin(100.0f);
+    game::test::LocatorModel model(1);
+    ASSERT_NE(model.scene, nullptr);
     CharacterInstance* c = Make(0, 0, 0);
+    c->record = &model.record;
     c->sideFlags |= kCharGroundMatrixWanted;
-    c->groundHeight = 0.0f;
     c->mirrorAxis = 2;
-    c->reflectionPlane = -1.0f;
     c->cameraDistance = 1.0f;
-    Characters_UpdateDrawState();
-    EXPECT_NE(c->flags4536 & 0x2000000u, 0u);
-    EXPECT_FLOAT_EQ(c->groundMatrix[13], 0.005f);
-    ASSERT_FALSE(VisibilityCalls().empty());
-    EXPECT_TRUE(VisibilityCalls().back().first);
-    EXPECT_TRUE(VisibilityCalls().back().second);
-    gVisibleAnswer = 0;
-    Characters_UpdateDrawState();
-    EXPECT_EQ(c->flags4536 & 0x2000000u, 0u);
-    EXPECT_EQ(c->mirrorValid, 0);
-    EXPECT_NE(c->sideFlags & kCharNotVisible, 0u);
+    struct Case {
+        const char* label;
+        float y, plane, ground; // the character's height, its reflection plane's and its ground's
+        bool seen;
+    } cases[] = {
+        {"in view", 0.0f, -1.0f, 0.0f, true},
+        {"above the view, its mirror image in it", 30.0f, 15.0f, 30.0f, true},
+        {"above the view, its ground in it", 30.0f, 60.0f, 0.0f, true},
+        {"above the view, its image and ground too", 30.0f, 60.0f, 30.0f, false},
+    };
+    for (const Case& k : cases) {
+        c->position[1] = k.y;
+        c->reflectionPlane = k.plane;
+        c->groundHeight = k.ground;
+        c->flags4536 &= ~0x2000000u;
+        Characters_UpdateDrawState();
+        EXPECT_EQ((c->sideFlags & kCharNotVisible) == 0, k.seen) << k.label;
+        EXPECT_EQ((c->flags4536 & 0x2000000u) != 0, k.seen) << k.label << ": the ground matrix";
+        EXPECT_EQ(c->mirrorValid != 0, k.seen) << k.label;
+        if (k.seen) {
+            EXPECT_FLOAT_EQ(c->groundMatrix[13], k.ground + 0.005f) << k.label;
+        }
+    }
+    c->record = nullptr;
 }
 
 TEST_F(CharacterDrawTest, TheFarDistanceIsFiftyInAVehicleAreaAndTwentyElsewhere)
 {
-    static float seen;
-    gCharacterDrawServices.testVisible = [](CharRecord*, float far, const float*, const float*, const float*) {
-        seen = far;
-        return 1;
-    };
-    Make(0, 0, 0);
-    Characters_UpdateDrawState();
-    EXPECT_FLOAT_EQ(seen, 20.0f);
+    EXPECT_FLOAT_EQ(Characters_DrawDistance(), 20.0f);
     gVehicleAreaFlag = 1;
-    Characters_UpdateDrawState();
-    EXPECT_FLOAT_EQ(seen, 50.0f);
+    EXPECT_FLOAT_EQ(Characters_DrawDistance(), 50.0f);
 }
 
 TEST_F(CharacterDrawTest, ACharacterInNoZoneCountsAsSeenAndAnUnseenZoneHidesUnpairedCharacters)
@@ -433,23 +435,31 @@ TEST_F(CharacterDrawTest, AHiddenCharacterDrawsNothingNotEvenExtras)
     c->typeBlock.combatTimers[0] = 1.0f;
     c->timerEffects[0] = 1;
     TimerEffectPlayer effects(world);
-    // The lines to a bare grapple hook come with the character's extras.
+    // The lines to a bare grapple hook it hangs from come with the character's extras.
     Keep(gFixedActions);
+    Keep(gGrappleHangIds);
     gFixedActions.grapple = 68;
+    gGrappleHangIds.grappleAction = 68;
     c->typeBlock.action.id = 68;
-    static int lines;
-    lines = 0;
-    gCharacterDrawServices.drawGrappleLine = [](CharacterInstance*) { ++lines; };
+    GizmoGrapple hook;
+    hook.hookPoint[1] = 5.0f;
+    GrappleHanger* h = Character_GrappleHanger(c);
+    ASSERT_NE(h, nullptr);
+    h->actionObject = &hook;
+    h->actionId = 68;
+    level_test::DrawnLines lines;
     c->sideFlags |= kCharNotVisible;
     Characters_Draw(0);
     EXPECT_TRUE(Draws().empty());
     EXPECT_EQ(c->timerEffectInstances[0], -1) << "no effect started";
-    EXPECT_EQ(lines, 0);
+    EXPECT_TRUE(lines.Lines().empty());
     c->sideFlags &= ~kCharNotVisible;
     Characters_Draw(0);
     EXPECT_EQ(Draws().size(), 1u);
     EXPECT_NE(VfxInstance_Find(effects.thing->set, c->timerEffectInstances[0]), nullptr);
-    EXPECT_EQ(lines, 1);
+    ASSERT_FALSE(lines.Lines().empty());
+    EXPECT_FLOAT_EQ(lines.Lines()[0].from[1], 5.0f) << "from the hook";
+    GrappleCharacter_Clear();
 }
 
 TEST_F(CharacterDrawTest, TheSplitPassBitDrawsPlayersInTheLatePassesExceptTheCastCharacter)
@@ -588,18 +598,27 @@ TEST_F(CharacterDrawTest, AModelDrawQueuesItsBlobShadowOnlyWhenEveryConditionHol
 TEST_F(CharacterDrawTest, TheGroundLightIsSetForAComplexShadowMirroredDrawAndResetAfter)
 {
     static RyGroundLight during;
-    gCharacterDrawServices.modelInstance = [](CharRecord*) -> void* { return &during; };
     gCharacterDrawServices.drawInstance = [](CharRecord*, CharInst*, const float*, const float*, float*, uint32_t,
                                              const float*) {
         during = ryGroundLight;
         return 1;
     };
-    CharRecord record;
     CharacterInstance* c = Make(0, 0, 0);
     entries[0].kindFlags |= 0x10000; // "complex_shadow"
     c->centre[1] = 1.5f;
     c->groundHeight = 0.25f;
-    CharRecord_DrawModel(&record, c->animation.instance, c->model, nullptr, c->model, nullptr, c, 1, 0, nullptr);
+    // A record whose type has no loaded model leaves the ground light alone.
+    CharRecord bare;
+    Character_SetGroundLight(nullptr);
+    const RyGroundLight reset = ryGroundLight;
+    CharRecord_DrawModel(&bare, c->animation.instance, c->model, nullptr, c->model, nullptr, c, 1, 0, nullptr);
+    EXPECT_FLOAT_EQ(during.vector[1], reset.vector[1]) << "no model: no ground light";
+    EXPECT_EQ(during.colour, reset.colour);
+    // The record of a loaded character model.
+    game::test::LocatorModel model(1);
+    ASSERT_NE(model.scene, nullptr);
+    CharRecord_DrawModel(&model.record, c->animation.instance, c->model, nullptr, c->model, nullptr, c, 1, 0,
+                         nullptr);
     EXPECT_FLOAT_EQ(during.vector[0], 65536.0f);
     EXPECT_FLOAT_EQ(during.vector[1], 1.5f);
     EXPECT_FLOAT_EQ(during.vector[2], 0.15f);
@@ -740,41 +759,6 @@ TEST_F(CharacterDrawTest, TheIceBlockShakesOnlyInItsLastTwoSeconds)
     EXPECT_FLOAT_EQ(scale[1], 1.5f);
 }
 
-TEST_F(CharacterDrawTest, ALocatorObjectGrowsBetweenItsKeyFramesAndIsMirrored)
-{
-    EXPECT_FLOAT_EQ(LocatorObject_Scale(5.0f, 5.0f, 15.0f), 0.0f);
-    EXPECT_FLOAT_EQ(LocatorObject_Scale(10.0f, 5.0f, 15.0f), 0.5f);
-    EXPECT_FLOAT_EQ(LocatorObject_Scale(20.0f, 5.0f, 15.0f), 1.0f);
-    static std::vector<std::pair<int32_t, float>> drawn;
-    drawn.clear();
-    static float frame;
-    Keep(gCharacterActionFrames);
-    gCharacterActionFrames = [](CharacterInstance*, float* k0, float* k1, float* exitFrame, float* current) {
-        *k0 = 0.0f; // below 1.0: the start is frame 1
-        *k1 = 11.0f;
-        *exitFrame = 20.0f;
-        *current = frame;
-        return 1;
-    };
-    gCharacterDrawServices.hasLocator = [](CharRecord*, int32_t l) { return l == 4 ? 1 : 0; };
-    gCharacterDrawServices.thingLoaded = [](int32_t thing) { return thing == 254 ? 1 : 0; };
-    gCharacterDrawServices.drawThing = [](int32_t thing, const float* m) { drawn.push_back({thing, m[0]}); };
-    CharacterInstance* c = Make(0, 0, 0);
-    std::memcpy(c->typeBlock.locators[4], RyMtxIdentity, sizeof c->typeBlock.locators[4]);
-    c->mirrorAxis = 2;
-    c->reflectionPlane = 0.0f;
-    frame = 0.5f;
-    Character_DrawLocatorObject(c, 254, 255, 4, 1, 1);
-    EXPECT_TRUE(drawn.empty());
-    frame = 6.0f;
-    Character_DrawLocatorObject(c, 254, 255, 4, 1, 1);
-    ASSERT_EQ(drawn.size(), 2u); // and its mirror image
-    EXPECT_FLOAT_EQ(drawn[0].second, 0.5f);
-    drawn.clear();
-    Character_DrawLocatorObject(c, 254, 255, 3, 0, 1); // a locator the model lacks
-    EXPECT_TRUE(drawn.empty());
-}
-
 // What the placement and thing draws of the extras saw.
 struct ThingDraw {
     int32_t thing;
@@ -787,6 +771,116 @@ std::vector<ThingDraw>& ThingDraws()
     return draws;
 }
 
+// Things of the world's table loaded for a test: each listed thing is a
+// special of an engine scene whose draws are read back, the rest of the
+// table unresolved (or, with every one loaded, one more special stands for
+// all the others). The world's table and the names come back when it goes.
+class LoadedThings {
+public:
+    LoadedThings(WorldInfo& world, std::vector<int32_t> things, bool everyOther = false)
+        : world_(world), kept_(world.specialHandles), things_(std::move(things))
+    {
+        cursor_ = arena_.data();
+        SpecialNames_Init(kBuiltInSpecialNames, &cursor_, arena_.data() + arena_.size(), kSpecialNameCapacity,
+                          kSpecialNamePoolBytes);
+        handles_.resize(size_t(SpecialNames_Count()));
+        for (int32_t i = 0; i < kSpecials; ++i)
+            drawn_.Add().flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+        for (int32_t t = 0; t < SpecialNames_Count(); ++t) {
+            const int32_t slot = SlotOf(t);
+            if (slot < 0 || (slot == kOther && !everyOther))
+                continue;
+            handles_[size_t(t)].resolved = 1;
+            handles_[size_t(t)].special = drawn_.Handle(slot);
+        }
+        world_.specialHandles = handles_.data();
+    }
+    ~LoadedThings()
+    {
+        world_.specialHandles = kept_;
+        SpecialNames_Reset();
+    }
+    LoadedThings(const LoadedThings&) = delete;
+    LoadedThings& operator=(const LoadedThings&) = delete;
+
+    // The listed things drawn since the last Clear, in order (-1 for any other
+    // thing): where, and the matrix's first-row length as its scale on the diagonal.
+    std::vector<ThingDraw> Draws() const
+    {
+        std::vector<ThingDraw> out;
+        for (const ry::test::SceneDraw& d : drawn_.Draws()) {
+            ThingDraw t{d.special >= 0 && d.special < int32_t(things_.size()) ? things_[size_t(d.special)] : -1,
+                        -1,
+                        {}};
+            t.matrix[0] = t.matrix[5] = t.matrix[10] = d.scale;
+            t.matrix[12] = d.at[0], t.matrix[13] = d.at[1], t.matrix[14] = d.at[2];
+            t.matrix[15] = 1.0f;
+            out.push_back(t);
+        }
+        return out;
+    }
+    void Clear() { drawn_.Clear(); }
+
+private:
+    static constexpr int32_t kSpecials = 12;
+    static constexpr int32_t kOther = kSpecials - 1;
+    int32_t SlotOf(int32_t thing) const
+    {
+        for (size_t i = 0; i < things_.size() && i < size_t(kOther); ++i)
+            if (things_[i] == thing)
+                return int32_t(i);
+        return kOther;
+    }
+    WorldInfo& world_;
+    SpecialHandle* kept_;
+    std::vector<int32_t> things_;
+    std::vector<uint8_t> arena_ = std::vector<uint8_t>(kSpecialNamePoolBytes + 64);
+    uint8_t* cursor_ = nullptr;
+    std::vector<SpecialHandle> handles_;
+    ry::test::DrawnScene<kSpecials> drawn_;
+};
+
+TEST_F(CharacterDrawTest, ALocatorObjectGrowsBetweenItsKeyFramesAndIsMirrored)
+{
+    EXPECT_FLOAT_EQ(LocatorObject_Scale(5.0f, 5.0f, 15.0f), 0.0f);
+    EXPECT_FLOAT_EQ(LocatorObject_Scale(10.0f, 5.0f, 15.0f), 0.5f);
+    EXPECT_FLOAT_EQ(LocatorObject_Scale(20.0f, 5.0f, 15.0f), 1.0f);
+    static float frame;
+    Keep(gCharacterActionFrames);
+    gCharacterActionFrames = [](CharacterInstance*, float* k0, float* k1, float* exitFrame, float* current) {
+        *k0 = 0.0f; // below 1.0: the start is frame 1
+        *k1 = 11.0f;
+        *exitFrame = 20.0f;
+        *current = frame;
+        return 1;
+    };
+    gCharacterDrawServices.hasLocator = [](CharRecord*, int32_t l) { return l == 4 ? 1 : 0; };
+    // Only thing 254 of the world's table is loaded; its draws are read back.
+    LoadedThings things(world, {254});
+    auto drawn = [&things] {
+        std::vector<std::pair<int32_t, float>> out;
+        for (const ThingDraw& d : things.Draws())
+            out.push_back({d.thing, d.matrix[0]});
+        things.Clear();
+        return out;
+    };
+    CharacterInstance* c = Make(0, 0, 0);
+    std::memcpy(c->typeBlock.locators[4], RyMtxIdentity, sizeof c->typeBlock.locators[4]);
+    c->mirrorAxis = 2;
+    c->reflectionPlane = 0.0f;
+    frame = 0.5f;
+    Character_DrawLocatorObject(c, 254, 255, 4, 1, 1);
+    EXPECT_TRUE(drawn().empty());
+    frame = 6.0f;
+    Character_DrawLocatorObject(c, 254, 255, 4, 1, 1);
+    const std::vector<std::pair<int32_t, float>> grown = drawn();
+    ASSERT_EQ(grown.size(), 2u); // and its mirror image
+    EXPECT_EQ(grown[0].first, 254);
+    EXPECT_FLOAT_EQ(grown[0].second, 0.5f);
+    Character_DrawLocatorObject(c, 254, 255, 3, 0, 1); // a locator the model lacks
+    EXPECT_TRUE(drawn().empty());
+}
+
 class CharacterExtrasTest : public CharacterDrawTest {
 protected:
     void SetUp() override
@@ -797,25 +891,42 @@ protected:
         Keep(gDrawCharTypeAtLocator);
         Keep(gCharacterPickUpFrames);
         ThingDraws().clear();
+        // Every thing of the world's table is loaded; the ones the cases count are told apart.
+        things_ = std::make_unique<LoadedThings>(world, std::vector<int32_t>{77, 124, 125, 249, 263, 300, 428}, true);
         gCharacterDrawServices.hasLocator = [](CharRecord*, int32_t l) { return l >= 0 && l < 16 ? 1 : 0; };
-        gCharacterDrawServices.thingLoaded = [](int32_t) { return 1; };
-        gCharacterDrawServices.drawThing = [](int32_t thing, const float* m) {
-            ThingDraw d{thing, -1, {}};
-            std::memcpy(d.matrix, m, sizeof d.matrix);
-            ThingDraws().push_back(d);
-        };
         gCharacterDrawServices.drawObjectAtLocator = [](CharacterInstance*, int32_t thing, void*, int32_t locator,
                                                         const float*, int32_t, uint32_t, const float*, float) {
             ThingDraws().push_back({thing, locator, {}});
         };
     }
+    void TearDown() override
+    {
+        things_.reset();
+        CharacterDrawTest::TearDown();
+    }
+    // The things drawn: those placed at a locator, then those drawn at a matrix.
+    std::vector<ThingDraw> AllThings() const
+    {
+        std::vector<ThingDraw> all = ThingDraws();
+        for (const ThingDraw& d : things_->Draws())
+            all.push_back(d);
+        return all;
+    }
+    // The things drawn at a matrix, through the world's table.
+    std::vector<ThingDraw> MatrixThings() const { return things_->Draws(); }
+    void ClearThings()
+    {
+        ThingDraws().clear();
+        things_->Clear();
+    }
     int Count(int32_t thing) const
     {
         int n = 0;
-        for (const ThingDraw& d : ThingDraws())
+        for (const ThingDraw& d : AllThings())
             n += d.thing == thing;
         return n;
     }
+    std::unique_ptr<LoadedThings> things_;
 };
 
 TEST_F(CharacterExtrasTest, AVictimIsDrawnByItsAttackerInPlaceOfTheCarriedTarget)
@@ -947,7 +1058,7 @@ TEST_F(CharacterExtrasTest, TheShieldSparkleFlashesWhileItsShieldIsEarned)
     Character_DrawExtras(c);
     ASSERT_EQ(Count(124), 1);
     EXPECT_EQ(Count(125), 0);
-    for (const ThingDraw& d : ThingDraws())
+    for (const ThingDraw& d : AllThings())
         if (d.thing == 124) {
             EXPECT_FLOAT_EQ(d.matrix[0], 0.5f);
             EXPECT_FLOAT_EQ(d.matrix[12], 3.0f);
@@ -985,7 +1096,7 @@ TEST_F(CharacterExtrasTest, TheBalloonTurnsByWhichOfItsThingsAreLoaded)
     c->typeBlock.locators[6][13] = 1.5f;
     Character_DrawExtras(c);
     ASSERT_EQ(Count(300), 1);
-    for (const ThingDraw& d : ThingDraws())
+    for (const ThingDraw& d : AllThings())
         if (d.thing == 300) {
             EXPECT_NEAR(Length3(&d.matrix[0]), 2.0f, 1e-5f);
             EXPECT_FLOAT_EQ(d.matrix[13], 1.5f) << "at the joint's position only";
@@ -1008,7 +1119,7 @@ TEST_F(CharacterExtrasTest, TheDisguiseThingNeedsTheExtraOnAndATypeThatWearsIt)
     Character_DrawExtras(c);
     ASSERT_EQ(Count(249), 1);
     EXPECT_EQ(ThingDraws().back().locator, 9);
-    ThingDraws().clear();
+    ClearThings();
     params[0].extrasFlags |= kExtrasNoDisguise;
     Character_DrawExtras(c);
     EXPECT_EQ(Count(249), 0);
@@ -1016,17 +1127,15 @@ TEST_F(CharacterExtrasTest, TheDisguiseThingNeedsTheExtraOnAndATypeThatWearsIt)
 
 TEST_F(CharacterExtrasTest, ItemsAreDrawnAtTheirSlotsAndAnAwaySlotOnlyStopsItsEffects)
 {
-    static std::vector<const float*> specials;
-    specials.clear();
-    gCharacterDrawServices.drawSpecial = [](const RyHSpecial* object, const float*) {
-        specials.push_back(reinterpret_cast<const float*>(object->special));
-    };
+    // The item's scene object is a piece the engine draws: its draws read back.
+    gizmo_test::LitDrawScene pieces;
+    KuboSpecial* piece = pieces.Piece();
     CharacterInstance* c = Make(2, 0, 0);
     std::memcpy(c->model, RyMtxIdentity, sizeof c->model);
     c->model[12] = 2.0f;
     ItemType type;
-    int special = 0;
-    type.sceneObject.special = &special;
+    type.sceneObject.scene = pieces.Scene();
+    type.sceneObject.special = gizmo_test::LitDrawScene::EngineOf(piece);
     type.extraCount = 1;
     type.extras[0] = 77;
     GizItem item;
@@ -1044,12 +1153,18 @@ TEST_F(CharacterExtrasTest, ItemsAreDrawnAtTheirSlotsAndAnAwaySlotOnlyStopsItsEf
     held.next = &away;
     away.next = &hidden;
     Character_DrawItems(c, 0);
-    EXPECT_EQ(specials.size(), 1u) << "only the held, shown item";
+    // The item's own draws: the things drawn with it are the world table's.
+    std::vector<int32_t> items;
+    for (const gizmo_test::LitDraw& d : pieces.Draws())
+        if (d.piece >= 0)
+            items.push_back(d.piece);
+    EXPECT_EQ(items, std::vector<int32_t>{0}) << "only the held, shown item";
     EXPECT_EQ(Count(77), 1) << "with its type's extra thing";
     EXPECT_EQ(away.effects[0], -1);
     EXPECT_EQ(hidden.effects[1], -1);
     // Without a locator the item is at the model matrix.
-    EXPECT_FLOAT_EQ(ThingDraws().back().matrix[12], 2.0f);
+    ASSERT_FALSE(MatrixThings().empty());
+    EXPECT_FLOAT_EQ(MatrixThings().back().matrix[12], 2.0f);
     area.itemList.first = nullptr;
 }
 
@@ -1155,8 +1270,8 @@ TEST_F(CharacterExtrasTest, TheMarkerThingFloatsJustAboveTheBodyTop)
     c->markerThingOn = 1;
     Character_DrawExtras(c);
     ASSERT_EQ(Count(428), 1);
-    EXPECT_FLOAT_EQ(ThingDraws().back().matrix[13], 3.6f);
-    ThingDraws().clear();
+    EXPECT_FLOAT_EQ(MatrixThings().back().matrix[13], 3.6f);
+    ClearThings();
     c->flags4548 |= 0x40000; // bit 2 of +4550
     Character_DrawExtras(c);
     EXPECT_EQ(Count(428), 0);
@@ -1421,15 +1536,15 @@ TEST_F(CharacterDrawDefaultsTest, ThingsOfTheWorldsTableDrawAtMatricesAndAtTheMo
         int32_t loaded;
     } cases[] = {{kLoaded, 1}, {kUnresolved, 0}, {7, 0}, {-1, 0}, {SpecialNames_Count(), 0}};
     for (const Case& k : cases)
-        EXPECT_EQ(s.thingLoaded(k.thing), k.loaded) << k.thing;
+        EXPECT_EQ(Game_ThingLoaded(nullptr, k.thing), k.loaded != 0) << k.thing;
 
     float at[16];
     std::memcpy(at, RyMtxIdentity, sizeof at);
     at[12] = 3.0f;
-    s.drawThing(kUnresolved, at);
-    s.drawThing(SpecialNames_Count(), at);
+    EXPECT_FALSE(Game_DrawThing(nullptr, kUnresolved, at));
+    EXPECT_FALSE(Game_DrawThing(nullptr, SpecialNames_Count(), at));
     EXPECT_TRUE(SpecialDraws().empty()) << "nothing for a thing that is not loaded or out of the table";
-    s.drawThing(kLoaded, at);
+    EXPECT_TRUE(Game_DrawThing(nullptr, kLoaded, at));
     ASSERT_EQ(SpecialDraws().size(), 1u);
     EXPECT_EQ(SpecialDraws()[0].special, reinterpret_cast<RySpecial*>(&objects_[0]));
     EXPECT_FLOAT_EQ(SpecialDraws()[0].matrix[12], 3.0f);
@@ -1861,14 +1976,16 @@ TEST_F(CharacterExtrasTest, ABareGrappleHookDrawsItsRopeAndTheHookInTheHand)
     Keep(gGrappleHookAnimation);
     Keep(gGrappleHookDrawn);
     Keep(gCharacterActionFrames);
+    Keep(gGrappleHangIds);
     gFixedActions.grapple = 68;
     gFixedActions.grappleCatch = 99;
-    static int ropes;
-    static int32_t roped;
-    ropes = 0;
-    roped = 0;
-    gCharacterDrawServices.drawGrappleLine = [](CharacterInstance*) { ++ropes; };
-    gCharacterDrawServices.grappleHasRope = [](CharacterInstance*) { return roped; };
+    gGrappleHangIds.grappleAction = 68;
+    gGrappleHangIds.grappleCatchAction = 99;
+    gGrappleHangIds.gunoutAnim = -1;
+    // The grapple point the character hangs from; its lines are read back.
+    GizmoGrapple point;
+    point.hookPoint[1] = 5.0f;
+    level_test::DrawnLines lines;
     gCharacterActionFrames = [](CharacterInstance*, float* k0, float* k1, float* exit, float* frame) {
         *k0 = 1.0f;
         *k1 = 2.0f;
@@ -1878,6 +1995,9 @@ TEST_F(CharacterExtrasTest, ABareGrappleHookDrawsItsRopeAndTheHookInTheHand)
     };
     gGrappleHookAnimation = 40;
     CharacterInstance* c = Make(0, 0, 0);
+    GrappleHanger* h = Character_GrappleHanger(c);
+    ASSERT_NE(h, nullptr);
+    h->actionObject = &point;
     params[0].grappleLocator = 4;
     struct Case {
         const char* label;
@@ -1894,24 +2014,26 @@ TEST_F(CharacterExtrasTest, ABareGrappleHookDrawsItsRopeAndTheHookInTheHand)
         {"on a point with its own rope", 68, 0, 1, 0, 0, 0},
     };
     for (const Case& k : cases) {
-        ThingDraws().clear();
-        ropes = 0;
-        roped = k.roped;
+        ClearThings();
+        ryDynamicVertexBuffer.used = 0;
+        point.grappleFlags = k.roped ? kGrappleHasRope : 0u;
+        h->actionId = k.action;
         gGrappleHookDrawn = 0;
         c->typeBlock.action.id = k.action;
         c->typeBlock.action.animation = k.animation;
         std::memcpy(c->typeBlock.locators[4], RyMtxIdentity, 16 * sizeof(float));
         Character_DrawExtras(c);
         int placed = 0, located = 0;
-        for (const ThingDraw& d : ThingDraws())
+        for (const ThingDraw& d : AllThings())
             if (d.thing == 263)
                 (d.locator == 4 ? placed : located) += 1;
-        EXPECT_EQ(ropes, k.ropes) << k.label;
+        EXPECT_EQ(lines.Lines().empty() ? 0 : 1, k.ropes) << k.label << ": the lines to the hook";
         EXPECT_EQ(placed, k.placed) << k.label;
         EXPECT_EQ(located, k.located) << k.label;
         EXPECT_EQ(gGrappleHookDrawn, k.placed) << k.label;
     }
     params[0].grappleLocator = -1;
+    GrappleCharacter_Clear();
 }
 
 // The rings: a full ring around a character forced back in the ring
@@ -1922,19 +2044,59 @@ TEST_F(CharacterExtrasTest, TheFullRingAndTheProgressRingOfAUse)
     Keep(gRingAnimation);
     Keep(gPushAction);
     Keep(gPushRingSwitches);
+    CharacterInstance* c = Make(1, 0, 3);
+    // The rings the render core's batches hold, read back from their vertices:
+    // the first two lie at angle 0 on the inner and outer edge, which gives the
+    // centre and radius; the fraction drawn is the one whose ring has every
+    // vertex where it lies.
     struct Ring {
         float centre[3];
         float radius;
         uint32_t colour;
-        float fraction;
+        std::vector<std::array<float, 3>> points;
+        // Whether every vertex is where the ring of this fraction puts it.
+        bool Covers(float fraction) const
+        {
+            float expected[6 * kRingSegments][3];
+            const int32_t n = Ring_Vertices(centre, radius, fraction, expected);
+            if (n != int32_t(points.size()))
+                return false;
+            for (int32_t i = 0; i < n; ++i)
+                for (int j = 0; j < 3; ++j)
+                    if (std::fabs(expected[i][j] - points[size_t(i)][j]) > 1e-4f)
+                        return false;
+            return true;
+        }
     };
-    static std::vector<Ring> rings;
-    gCharacterDrawServices.drawRing = [](const float* centre, float radius, uint32_t colour, float fraction,
-                                         CharacterInstance*) {
-        rings.push_back({{centre[0], centre[1], centre[2]}, radius, colour, fraction});
+    game::test::ScreenDraws batches;
+    std::vector<Ring> rings;
+    auto draw = [&] {
+        rings.clear();
+        ryDynamicVertexBuffer.used = 0;
+        Character_DrawExtras(c);
+        const PrimVertexFormat& f = g_PrimVertexFormats[RY_VERTEX_FORMAT_PC];
+        std::vector<std::array<float, 3>> points;
+        uint32_t colour = 0;
+        for (uint32_t at = 0; f.stride && at + f.stride <= ryDynamicVertexBuffer.used; at += f.stride) {
+            std::array<float, 3> p{};
+            std::memcpy(p.data(), ryDynamicVertexBuffer.base + at + f.position, sizeof(float) * 3);
+            uint32_t stored = 0;
+            std::memcpy(&stored, ryDynamicVertexBuffer.base + at + f.colour, sizeof stored);
+            colour = RyPrimColour(stored, 0); // its red and blue swap undoes itself
+            points.push_back(p);
+        }
+        if (points.size() < 2)
+            return;
+        Ring r{};
+        r.radius = (points[1][2] - points[0][2]) / (1.0f - 0.85f);
+        r.centre[0] = points[1][0];
+        r.centre[1] = points[1][1];
+        r.centre[2] = points[1][2] - r.radius;
+        r.colour = colour;
+        r.points = points;
+        rings.push_back(r);
     };
     gRingAnimation = 12;
-    CharacterInstance* c = Make(1, 0, 3);
     UseLinkRecord& link = c->typeBlock.useLink;
     c->centre[0] = 1.0f;
     c->centre[2] = 3.0f;
@@ -1943,14 +2105,13 @@ TEST_F(CharacterExtrasTest, TheFullRingAndTheProgressRingOfAUse)
     c->halfWidth = 0.4f;
     c->halfHeight = 0.8f;
     // Forced back in the ring animation: a full ring halfway up the capsule.
-    rings.clear();
     c->typeBlock.action.id = 33;
     c->typeBlock.action.animation = 12;
-    Character_DrawExtras(c);
+    draw();
     ASSERT_EQ(rings.size(), 1u);
     EXPECT_FLOAT_EQ(rings[0].centre[1], 1.0f);
-    EXPECT_FLOAT_EQ(rings[0].radius, 1.75f * 0.8f);
-    EXPECT_FLOAT_EQ(rings[0].fraction, 1.0f);
+    EXPECT_NEAR(rings[0].radius, 1.75f * 0.8f, 1e-4f);
+    EXPECT_TRUE(rings[0].Covers(1.0f));
     EXPECT_EQ(rings[0].colour, gFullRingColour);
     c->typeBlock.action.id = -1;
 
@@ -1978,16 +2139,15 @@ TEST_F(CharacterExtrasTest, TheFullRingAndTheProgressRingOfAUse)
         {"reached, with little fine progress", 46, 2.0f, 2.0f, 1.0f, 0.05f, -1, 1, 0.025f},
         {"kind 32 for a non-player", 32, 1.0f, 4.0f, 1.0f, 0.0f, -1, 0, 0.0f},
         {"kind 32 for a player", 32, 1.0f, 4.0f, 1.0f, 0.0f, 0, 1, 0.25f},
-        {"no target", 7, 1.0f, 0.0f, 1.0f, 0.0f, -1, 1, 0.0f},
+        {"no target: no progress to draw", 7, 1.0f, 0.0f, 1.0f, 0.0f, -1, 0, 0.0f},
     };
     for (const Case& k : cases) {
-        rings.clear();
         setUse(k.kind, k.value, k.target, k.radius, k.fine);
         c->playerIndex = k.player;
-        Character_DrawExtras(c);
+        draw();
         ASSERT_EQ(int(rings.size()), k.rings) << k.label;
         if (k.rings) {
-            EXPECT_FLOAT_EQ(rings[0].fraction, k.fraction) << k.label;
+            EXPECT_TRUE(rings[0].Covers(k.fraction)) << k.label;
             EXPECT_FLOAT_EQ(rings[0].centre[1], 0.25f) << k.label;
             EXPECT_EQ(rings[0].colour, gProgressRingColour) << k.label;
         }
@@ -2001,18 +2161,15 @@ TEST_F(CharacterExtrasTest, TheFullRingAndTheProgressRingOfAUse)
     c->pushedObject = &pushed;
     gPushAction = 20;
     c->typeBlock.action.id = 20;
-    rings.clear();
-    Character_DrawExtras(c);
+    draw();
     ASSERT_EQ(rings.size(), 1u);
-    EXPECT_FLOAT_EQ(rings[0].fraction, 0.5f) << "the switch is off";
+    EXPECT_TRUE(rings[0].Covers(0.5f)) << "the switch is off";
     gPushRingSwitches[0] = 1;
-    rings.clear();
-    Character_DrawExtras(c);
+    draw();
     ASSERT_EQ(rings.size(), 1u);
-    EXPECT_FLOAT_EQ(rings[0].fraction, 0.75f);
+    EXPECT_TRUE(rings[0].Covers(0.75f));
     params[0].extrasFlags = kExtrasNoProgressRing;
-    rings.clear();
-    Character_DrawExtras(c);
+    draw();
     EXPECT_TRUE(rings.empty());
     params[0].extrasFlags = 0;
     c->pushedObject = nullptr;
@@ -2072,14 +2229,21 @@ TEST_F(CharacterExtrasTest, APlayersLightBeamRecordFollowsItsCharacter)
 // matrices and its model at half size.
 TEST_F(CharacterDrawTest, AShrunkenDragBombDrawsTheLevelsShrinkObjectAndItsModelAtHalfSize)
 {
-    static std::vector<float> objects;
-    objects.clear();
-    gCharacterDrawServices.drawSpecial = [](const RyHSpecial*, const float* m) { objects.push_back(m[12]); };
     static int32_t shrink;
     shrink = 1;
     gCharacterServices.shrinkActive = [] { return shrink; };
-    int object = 0;
-    RyHSpecial shrinkObject{nullptr, reinterpret_cast<RySpecial*>(&object)};
+    // The shrink object is a special the engine draws: its draws read back.
+    ry::test::DrawnScene<1> drawn;
+    RySpecial& object = drawn.Add();
+    object.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+    RyHSpecial shrinkObject = drawn.Handle(0);
+    auto objects = [&] {
+        std::vector<float> at;
+        for (const ry::test::SceneDraw& d : drawn.Draws())
+            at.push_back(d.at[0]);
+        drawn.Clear();
+        return at;
+    };
     world.shrinkObject = &shrinkObject;
     CharacterInstance* c = Make(0, 0, 0);
     float m[16], mirror[16];
@@ -2102,13 +2266,12 @@ TEST_F(CharacterDrawTest, AShrunkenDragBombDrawsTheLevelsShrinkObjectAndItsModel
         {"another type", 0, 1, true, 2.0f, {}},
     };
     for (const Case& k : cases) {
-        objects.clear();
         Draws().clear();
         params[0].traits = k.traits;
         shrink = k.on;
         world.shrinkObject = k.object ? &shrinkObject : nullptr;
         CharRecord_DrawModel(c->record, c->animation.instance, m, nullptr, mirror, nullptr, c, 0, 0, nullptr);
-        EXPECT_EQ(objects, k.objects) << k.label;
+        EXPECT_EQ(objects(), k.objects) << k.label;
         ASSERT_EQ(Draws().size(), 1u) << k.label;
         EXPECT_FLOAT_EQ(Draws()[0].matrix[0], k.scale) << k.label;
         EXPECT_FLOAT_EQ(Draws()[0].matrix[12], 4.0f) << k.label << ": the place is kept";
@@ -2124,17 +2287,22 @@ TEST_F(CharacterExtrasTest, AGlowingItemTintsItsCarrierForItsOwnDraw)
     Keep(gCharacterOneShotTint);
     Keep(gCharacterLightingTime);
     Keep(GameLightState);
+    // The item is a piece the engine draws; the engine asks for its lights in
+    // the draw, where the game's red light is noted.
+    gizmo_test::LitDrawScene pieces;
+    KuboSpecial* piece = pieces.Piece();
     static std::vector<float> redAtDraw;
     redAtDraw.clear();
-    gCharacterDrawServices.drawSpecial = [](const RyHSpecial*, const float*) {
-        redAtDraw.push_back(GameLightState.colours[0][0]);
-    };
+    struct RedAtDraw : RyLightSetParams {
+        void Hook(const float*, RyObjectLighting*) override { redAtDraw.push_back(GameLightState.colours[0][0]); }
+    } lights;
+    ryLightSets.override = &lights;
     CharacterInstance* c = Make(0, 0, 0);
     for (int k = 0; k < 3; ++k)
         c->lighting.colours[0][k] = 0.5f;
     ItemType type;
-    int special = 0;
-    type.sceneObject.special = &special;
+    type.sceneObject.scene = pieces.Scene();
+    type.sceneObject.special = gizmo_test::LitDrawScene::EngineOf(piece);
     GizItem item;
     item.type = &type;
     ItemSlot held;

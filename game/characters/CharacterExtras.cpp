@@ -15,6 +15,7 @@
 #include "game/sound/GameSfx.h"
 #include "game/vehicles/VehicleDraw.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/gizmos/GrappleCharacter.h"
 #include "game/gizmos/UseRings.h"
 #include "game/hud/HudMarker.h"
 #include "game/items/GizItem.h"
@@ -116,13 +117,12 @@ bool HasLocator(CharacterInstance* c, int32_t locator)
 
 bool ThingLoaded(int32_t thing)
 {
-    return gCharacterDrawServices.thingLoaded && gCharacterDrawServices.thingLoaded(thing);
+    return Game_ThingLoaded(nullptr, thing);
 }
 
 void DrawThing(int32_t thing, const float* m)
 {
-    if (gCharacterDrawServices.drawThing)
-        gCharacterDrawServices.drawThing(thing, m);
+    Game_DrawThing(nullptr, thing, m);
 }
 
 uint32_t PartnerLayers(CharacterInstance* p)
@@ -568,16 +568,13 @@ float ProgressFraction(const UseLinkRecord* r, int32_t kind)
 }
 void DrawRings(CharacterInstance* c)
 {
-    const CharacterDrawServices& s = gCharacterDrawServices;
-    if (!s.drawRing)
-        return;
     const bool forcedBack = c->typeBlock.action.id == kActionForcedBack && gRingAnimation >= 0 &&
                             c->typeBlock.action.animation == gRingAnimation;
     if (forcedBack || (c->flags4556 & kShowsFullRing)) {
         const float centre[3] = {c->centre[0],
                                  c->position[1] + (c->capsuleBottom + c->capsuleTop) / 2.0f * c->scale,
                                  c->centre[2]};
-        s.drawRing(centre, 1.75f * std::max(c->halfWidth, c->halfHeight), gFullRingColour, 1.0f, c);
+        Ring_Draw(centre, 1.75f * std::max(c->halfWidth, c->halfHeight), gFullRingColour, 1.0f, c);
         return;
     }
     const CharacterParams* params = Params(c);
@@ -595,7 +592,7 @@ void DrawRings(CharacterInstance* c)
     uint32_t colour = gProgressRingColour;
     if (kind == 32) {
         if (player)
-            s.drawRing(r->aimPoint, radius, colour, fraction, c);
+            Ring_Draw(r->aimPoint, radius, colour, fraction, c);
         return;
     }
     const bool pushing = player && c->pushedObject && gPushAction >= 0 && c->typeBlock.action.id == gPushAction;
@@ -603,20 +600,18 @@ void DrawRings(CharacterInstance* c)
         fraction = c->pushedObject->pushProgress;
     if (kind == 5 && params && (params->abilities[0] & kAltRingAbility))
         colour = gAltProgressRingColour;
-    s.drawRing(r->aimPoint, radius, colour, fraction, c);
+    Ring_Draw(r->aimPoint, radius, colour, fraction, c);
 }
 
 // Item 24: a bare grapple hook's rope and the hook in the hand.
 void DrawGrappleHook(CharacterInstance* c)
 {
-    const CharacterDrawServices& s = gCharacterDrawServices;
     const int16_t id = c->typeBlock.action.id;
     if (!FixedAction_Is(id, gFixedActions.grapple) && !FixedAction_Is(id, gFixedActions.grappleCatch))
         return;
-    if (s.grappleHasRope && s.grappleHasRope(c))
+    if (Character_HangsFromRope(c))
         return;
-    if (s.drawGrappleLine)
-        s.drawGrappleLine(c);
+    Character_DrawBareHookLine(c);
     const CharacterParams* params = Params(c);
     const int32_t locator = params ? params->grappleLocator : -1;
     if (gGrappleHookAnimation >= 0 && c->typeBlock.action.animation == gGrappleHookAnimation) {
@@ -815,7 +810,6 @@ void Character_DrawItems(CharacterInstance* c, int32_t mirror)
     CharItemArea* area = Character_ItemArea(c);
     if (!area)
         return;
-    const CharacterDrawServices& s = gCharacterDrawServices;
     for (ItemSlot* slot = area->itemList.first; slot; slot = slot->next) {
         if (slot->state == kSlotAway) {
             ItemSlot_StopEffects(slot);
@@ -850,16 +844,9 @@ void Character_DrawItems(CharacterInstance* c, int32_t mirror)
         const bool mirrors =
             mirror && Matrix_MirrorAxis(m, c->mirrorAxis, c->reflectionPlane, kNoCoordinate, mirrored);
         if (object.special) {
-            if (s.drawSpecial)
-                s.drawSpecial(&object, m);
-            else
-                RySpecialDraw(&object, m, nullptr);
-            if (mirrors) {
-                if (s.drawSpecial)
-                    s.drawSpecial(&object, mirrored);
-                else
-                    RySpecialDraw(&object, mirrored, nullptr);
-            }
+            RySpecialDraw(&object, m, nullptr);
+            if (mirrors)
+                RySpecialDraw(&object, mirrored, nullptr);
         }
         const int32_t extras = std::min<int32_t>(type->extraCount, 4);
         for (int32_t k = 0; k < extras; ++k)

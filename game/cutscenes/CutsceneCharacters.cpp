@@ -182,8 +182,6 @@ CutsceneCharServices CutsceneCharServices_Defaults()
 {
     CutsceneCharServices s{};
     s.drawModel = DrawRecordModel;
-    s.light = LightAt;
-    s.drawExtras = Character_DrawExtras;
     return s;
 }
 CutsceneCharServices gCutsceneCharServices = CutsceneCharServices_Defaults();
@@ -309,8 +307,7 @@ void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int
     if (puppet && state->puppet)
         AnimatePuppet(state->puppet, frozen ? 0.0f : dt);
     CharInst* inst = live ? live->animation.instance : state->puppet;
-    if (d.light)
-        d.light(root + 12);
+    LightAt(root + 12);
     const float opacity = instance->alpha * (shown ? shown->alpha / 255.0f : 1.0f) * v.opacity;
     // The shadow goes with the last pass only.
     if (opacity < kSeeThrough) {
@@ -330,6 +327,6 @@ void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int
         d.drawModel(record, inst, mirrored, opacity < kSeeThrough ? opacity : 1.0f, nullptr);
         RyRndrEndOverride();
     }
-    if (live && d.drawExtras)
-        d.drawExtras(live);
+    if (live)
+        Character_DrawExtras(live);
 }

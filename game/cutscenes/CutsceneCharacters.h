@@ -45,8 +45,6 @@ float CutsceneActor_StepActionFrame(float frame, float frameTime, float speed, f
 struct CutsceneCharServices {
     int32_t (*drawModel)(CharRecord* record, CharInst* instance, const float* matrix, float opacity,
                          CharacterInstance* character);
-    void (*light)(const float* position);
-    void (*drawExtras)(CharacterInstance* character);
 };
 extern CutsceneCharServices gCutsceneCharServices;
 CutsceneCharServices CutsceneCharServices_Defaults();

@@ -61,6 +61,10 @@ TEST(CutsceneActorActionTest, NonLoopingActionsHoldAtTheExitLoopingOnesWrap)
 #include "game/levels/GroundProbe.h"
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemTypes.h"
 #include "gameapi/cutscene/CutSceneImage_test.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
@@ -92,7 +96,6 @@ struct Drawn {
 };
 std::vector<Drawn> gDrawn;
 std::vector<float> gLitAt;
-std::vector<CharacterInstance*> gExtras;
 
 class CutsceneCharDrawTest : public ::testing::Test {
 protected:
@@ -131,15 +134,15 @@ protected:
         gCurrentWorld = &world_;
         gDrawn.clear();
         gLitAt.clear();
-        gExtras.clear();
         gCutsceneCharServices.drawModel = [](CharRecord* r, CharInst* i, const float* m, float o,
                                              CharacterInstance* c) {
             gDrawn.push_back({r, i, m[12], m[13], o, c, ryRndrOverrideFlag ? int32_t(ryRndrOverrideMode) : -1,
                               ryRenderOptions.active, ryRenderOptions.alpha});
             return int32_t{1};
         };
-        gCutsceneCharServices.light = [](const float* at) { gLitAt.push_back(at[0]); };
-        gCutsceneCharServices.drawExtras = [](CharacterInstance* c) { gExtras.push_back(c); };
+        // The lights are asked for through the engine's light sets, where the place is noted.
+        keptLightSets_ = ryLightSets;
+        ryLightSets.override = &litAt_;
         // The engine's render parameters, plain until a case's draw sets them.
         savedOptions_ = ryRenderOptions;
         RySetRenderParams(0, 1.0f);
@@ -154,6 +157,7 @@ protected:
     {
         gCurrentWorld = savedWorld_;
         gCutsceneCharServices = CutsceneCharServices_Defaults();
+        ryLightSets = keptLightSets_;
         ryRenderOptions = savedOptions_;
         ryRenderStateFade = savedOptions_;
         gCutsceneServices = CutsceneServices_Defaults();
@@ -162,6 +166,10 @@ protected:
         LevelCutscene_ReleaseActorStates(&cutscene_); // the puppets made
         CutScene_ReleaseData(data_);
     }
+    struct LitAt : RyLightSetParams {
+        void Hook(const float* at, RyObjectLighting*) override { gLitAt.push_back(at[0]); }
+    } litAt_;
+    RyLightSetSystem keptLightSets_{};
     KineScene* previousWorld_ = nullptr;
     RyRenderFade savedOptions_{};
     ry::test::FrameworkGlobalsKept keptFramework_;
@@ -186,8 +194,21 @@ protected:
 TEST_F(CutsceneCharDrawTest, APuppetDrawsItsRecordAtTheActorsPlaceAndALiveCharacterIsMovedThere)
 {
     EXPECT_EQ(cutscene_.actorStates[0].actor, &puppet_) << "the states hold the bound characters";
+    // The live character holds an item, a piece the engine draws with its extras.
+    gizmo_test::LitDrawScene pieces;
+    ryLightSets.override = &litAt_; // the pieces' scene put its own in
+    ItemType type;
+    type.sceneObject.scene = pieces.Scene();
+    type.sceneObject.special = gizmo_test::LitDrawScene::EngineOf(pieces.Piece());
+    GizItem item;
+    item.type = &type;
+    ItemSlot held;
+    held.item = &item;
+    held.state = kSlotHeld;
+    live_.typeBlock.items.itemList.first = &held;
     CutsceneChar_Draw(0, &instance_, 1.0f, 0);
     CutsceneChar_Draw(1, &instance_, 1.0f, 0);
+    live_.typeBlock.items.itemList.first = nullptr;
     ASSERT_EQ(gDrawn.size(), 2u);
     EXPECT_EQ(gDrawn[0].record, &puppet_);
     CharInst* const puppet = cutscene_.actorStates[0].puppet;
@@ -201,8 +222,11 @@ TEST_F(CutsceneCharDrawTest, APuppetDrawsItsRecordAtTheActorsPlaceAndALiveCharac
     EXPECT_EQ(gDrawn[1].instance, live_.animation.instance);
     EXPECT_EQ(gDrawn[1].shadowOf, &live_) << "a live character queues its shadow";
     EXPECT_FLOAT_EQ(live_.position[0], 2.0f);
-    EXPECT_EQ(gLitAt, (std::vector<float>{1.0f, 2.0f})) << "each lit at its root";
-    EXPECT_EQ(gExtras, (std::vector<CharacterInstance*>{&live_})) << "only a live character has extras";
+    ASSERT_GE(gLitAt.size(), 2u);
+    EXPECT_EQ(std::vector<float>(gLitAt.begin(), gLitAt.begin() + 2), (std::vector<float>{1.0f, 2.0f}))
+        << "each lit at its root";
+    ASSERT_EQ(pieces.Draws().size(), 1u) << "only a live character has extras: its held item";
+    EXPECT_FLOAT_EQ(pieces.Draws()[0].at[0], 2.0f) << "the item with its holder";
     EXPECT_FLOAT_EQ(puppet->frameTime, 1.0f / 30.0f) << "advanced by the frame";
     EXPECT_EQ(definition_.instanceCount, 1);
     EXPECT_EQ(gDrawn[1].pass, 0u) << "opaque: one plain pass";

@@ -295,7 +295,7 @@ TEST_F(CutsceneOnTheDevice, ALevelsCutscenePlaysThroughTheFrameStepsDrawsItsActo
     EXPECT_EQ(gLevelEditor.slots[slot].animation, c->instance);
 
     // The actor is played by a loaded record (a puppet), drawn through a
-    // recording model draw; the frame's own lighting is left out.
+    // recording model draw.
     CharDefinition definition;
     CharRecord hero;
     hero.definition = &definition;
@@ -304,7 +304,6 @@ TEST_F(CutsceneOnTheDevice, ALevelsCutscenePlaysThroughTheFrameStepsDrawsItsActo
     c->instance->base->actors[0].character = &hero;
     std::vector<ActorDraw> draws;
     gActorDraws = &draws;
-    gCutsceneCharServices.light = nullptr;
     gCutsceneCharServices.drawModel = [](CharRecord*, CharInst*, const float* m, float, CharacterInstance*) {
         gActorDraws->push_back({m[12], gCutscenePlaying});
         return int32_t{1};

@@ -48,6 +48,7 @@
 #include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/ry3d/RySpecialScene_test.h"
+#include "ry2api/ry3d/DrawnSceneTestSupport_test.h"
 #include "sample/writers/RySceneWriter.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -1197,32 +1198,50 @@ TEST_F(StartUpCutsceneTest, ItsActorsArePuppetsOfTheirEntriesDrawnAtTheirPlaceWi
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(data->actors[i].record[88] & CU2_ACTOR_KEEP_STATE) << "every actor is a puppet";
 
-    static std::vector<std::string> drawn;
-    drawn.clear();
-    gStartUpCharDrawServices.light = [](const float* at) { drawn.push_back("light " + std::to_string(int(at[0]))); };
-    gStartUpCharDrawServices.drawModel = [](const RyModel* m, const float* at, int32_t n, const int16_t* parts) {
-        std::string d = "draw " + std::to_string(m->jointCount) + " at " + std::to_string(int(at[12])) + " parts";
-        for (int32_t i = 0; i < n; ++i)
-            d += " " + std::to_string(parts[i]);
-        drawn.push_back(d);
+    // The entry's model draws its part 0 through a special of the drawn scene at its
+    // root joint; the lights are asked for where the actor stands.
+    ry::test::DrawnScene<1> drawnScene;
+    RySpecial& part = drawnScene.Add();
+    part.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+    RyHSpecial partHandle = drawnScene.Handle(0);
+    auto* model = const_cast<RyModel*>(CharSysEngine_Model(static_cast<const RyGScene*>(o->characters[0].scene)));
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->layerCount, 1);
+    ASSERT_EQ(model->jointCount, 2);
+    RyHSpecial* rigid[2] = {&partHandle, nullptr};
+    RyModelLayer layer{};
+    layer.rigidA = rigid;
+    const RyModelLayer* const keptLayers = model->layers;
+    model->layers = &layer;
+    struct LitAt : RyLightSetParams {
+        std::vector<float> x;
+        void Hook(const float* at, RyObjectLighting*) override { x.push_back(at[0]); }
+    } lights;
+    ryLightSets.override = &lights;
+    auto draws = [&] {
+        std::vector<std::string> out;
+        if (!lights.x.empty())
+            out.push_back("light " + std::to_string(int(lights.x[0])));
+        for (const ry::test::SceneDraw& d : drawnScene.Draws())
+            out.push_back("draw " + std::to_string(d.special) + " at " + std::to_string(int(d.at[0])));
+        lights.x.clear();
+        drawnScene.Clear();
+        return out;
     };
     StartUpCutscene_DrawChar(0, o->instance, 1.0f, 0);
     StartUpCutscene_DrawChar(1, o->instance, 1.0f, 0); // no entry: nothing
     StartUpCutscene_DrawChar(2, o->instance, 1.0f, 0);
     // The model has one part: the mask's second bit names none.
-    EXPECT_EQ(drawn, (std::vector<std::string>{"light 1", "draw 2 at 1 parts 0"}));
+    EXPECT_EQ(draws(), (std::vector<std::string>{"light 1", "draw 0 at 1"}));
     o->instance->state |= kSceneAnimPlaced;
     std::memcpy(o->instance->origin, RyMtxIdentity, sizeof o->instance->origin);
     o->instance->origin[12] = 5.0f;
-    drawn.clear();
     StartUpCutscene_DrawChar(0, o->instance, 1.0f, 0);
-    EXPECT_EQ(drawn, (std::vector<std::string>{"light 6", "draw 2 at 6 parts 0"})) << "moved by the placement";
+    EXPECT_EQ(draws(), (std::vector<std::string>{"light 6", "draw 0 at 6"})) << "moved by the placement";
     o->characters[0].layerMask = 0x2;
-    drawn.clear();
     StartUpCutscene_DrawChar(0, o->instance, 1.0f, 0);
-    EXPECT_TRUE(drawn.empty()) << "no part of the model left to draw";
-
-    gStartUpCharDrawServices = StartUpCharDrawServices_Defaults();
+    EXPECT_TRUE(draws().empty()) << "no part of the model left to draw";
+    model->layers = keptLayers;
     StartUpCutscene_Free(o); // forgets the model it drew with before the scene goes
     CutSceneHooks_Reset();
     *PermBuffer_Cursor() = savedCursor;

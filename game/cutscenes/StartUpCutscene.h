@@ -96,16 +96,8 @@ void StartUpCutscene_InstallHooks();
 void StartUpCutscene_ObjectHook(CutSceneData* scene);
 // The same for the given object's entries (null: every actor unplayed).
 void StartUpCutscene_BindActors(StartUpCutscene* object, CutSceneData* scene);
-// What the actor draw hands on: the lighting at the actor's root and the
-// model drawn at a matrix with its part list, in its rest pose (the actors'
-// own tracks do not reach the pose). Tests replace entries.
-struct RyModel;
-struct StartUpCharDrawServices {
-    void (*light)(const float* position);
-    void (*drawModel)(const RyModel* model, const float* matrix, int32_t partCount, const int16_t* parts);
-};
-extern StartUpCharDrawServices gStartUpCharDrawServices;
-StartUpCharDrawServices StartUpCharDrawServices_Defaults();
 // The draw hook: the actor's character entry drawn at the actor's place
-// (moved by the placement) with the parts of the entry's layer mask.
+// (moved by the placement) with the parts of the entry's layer mask, lit at
+// the actor's root, in its rest pose (the actors' own tracks do not reach the
+// pose).
 void StartUpCutscene_DrawChar(int32_t object, CutScenePlayer* instance, float time, int32_t frozen);

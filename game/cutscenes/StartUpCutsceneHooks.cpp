@@ -15,13 +15,6 @@ namespace {
 
 constexpr int32_t kMaxParts = 32;
 
-void LightAt(const float* position) { Lighting_SetForPosition(position, 1.0f, 0, nullptr); }
-
-void DrawRestPose(const RyModel* model, const float* matrix, int32_t count, const int16_t* parts)
-{
-    RyModelDrawBindPose(model, matrix, count, parts);
-}
-
 // The entry an actor names, only while it is one of the live object's own.
 StartUpCutsceneChar* EntryOf(StartUpCutscene* o, void* character)
 {
@@ -34,9 +27,6 @@ StartUpCutsceneChar* EntryOf(StartUpCutscene* o, void* character)
 }
 
 } // namespace
-
-StartUpCharDrawServices StartUpCharDrawServices_Defaults() { return {LightAt, DrawRestPose}; }
-StartUpCharDrawServices gStartUpCharDrawServices = StartUpCharDrawServices_Defaults();
 
 void StartUpCutscene_InstallHooks()
 {
@@ -97,9 +87,6 @@ void StartUpCutscene_DrawChar(int32_t object, CutScenePlayer* instance, float ti
     float* root = v.root;
     if (instance->state & kSceneAnimPlaced)
         RyMtxMul(root, root, instance->origin);
-    const StartUpCharDrawServices& s = gStartUpCharDrawServices;
-    if (s.light)
-        s.light(root + 12);
-    if (s.drawModel)
-        s.drawModel(model, root, count, parts);
+    Lighting_SetForPosition(root + 12, 1.0f, 0, nullptr);
+    RyModelDrawBindPose(model, root, count, parts);
 }

@@ -93,9 +93,7 @@ void BlowUp_TintSpecial(KuboSpecial* s, uint8_t grey, uint8_t alpha)
     drawn.opacity = alpha;
 }
 
-namespace {
-
-void DrawFaded(KuboSpecial* s, const float* m, uint8_t alpha)
+void BlowUp_DrawSpecialFaded(KuboSpecial* s, const float* m, uint8_t alpha)
 {
     if (!s || !s->object || !m)
         return;
@@ -105,7 +103,6 @@ void DrawFaded(KuboSpecial* s, const float* m, uint8_t alpha)
     SceneInstance_DrawLit(&ghost, m, RY_DRAWLIT_NO_PREVIOUS, nullptr, nullptr);
 }
 
-} // namespace
 
 void BlowUp_RumbleAndJolt(void* character, float strength)
 {
@@ -138,9 +135,3 @@ bool BlowUp_AimBlocked(WorldInfo*, const float* from, BlowUp* target)
     return !target->IsHitBy(nullptr, hit, body);
 }
 
-void BlowUp_InstallGameHooks()
-{
-    BlowUpHooks& h = gBlowUpHooks;
-    if (!h.drawSpecialFaded)
-        h.drawSpecialFaded = DrawFaded;
-}

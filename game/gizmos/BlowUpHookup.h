@@ -2,10 +2,6 @@
 
 #include <cstdint>
 
-// Fills the destroyable objects' empty hook entries with the game's own
-// services (entries a unit or a test installed are kept).
-void BlowUp_InstallGameHooks();
-
 class BlowUp;
 
 // A hit that broke something: a player attacker's pad rumbles at the strength and the camera jolts a
@@ -32,3 +28,6 @@ float BlowUp_GroundHeight(const float* at);
 class KuboSpecial;
 // The shiny objects' grey pulse on the special's drawn record.
 void BlowUp_TintSpecial(KuboSpecial* special, uint8_t grey, uint8_t alpha);
+// The special drawn at a matrix with an opacity (the editor's ghost), its own
+// drawn record left as it was.
+void BlowUp_DrawSpecialFaded(KuboSpecial* special, const float* matrix, uint8_t alpha);

@@ -243,7 +243,6 @@ TEST_F(BlowUpLevel, TheGamesHooksCastRaysFindTheGroundAndTakeRealBoltsByTheirBod
     auto* manager = static_cast<BlowUpManager*>(GizmoSys_GetManager(sys, 1));
     KineScene* before = Collision_GetWorld();
     Collision_SetWorld(scene);
-    BlowUp_InstallGameHooks();
     game::test::GameSounds sounds{137, 218};
     ASSERT_TRUE(sounds.ok());
 

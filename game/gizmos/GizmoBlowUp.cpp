@@ -1078,11 +1078,11 @@ uint32_t BlowUpManager::DrawPreview(GizmoBase* gizmo, const float* position, int
                                     int32_t angleZ, float scale, int32_t colour, int32_t, int32_t)
 {
     auto* b = dynamic_cast<BlowUp*>(gizmo);
-    if (!b || !b->data || !b->data->special || !position || !gBlowUpHooks.drawSpecialFaded)
+    if (!b || !b->data || !b->data->special || !position)
         return 0;
     float m[16];
     PlacementMatrix(b, uint16_t(angleX), uint16_t(angleY), uint16_t(angleZ), position, scale > 0.0f ? scale : 1.0f,
                     m);
-    gBlowUpHooks.drawSpecialFaded(b->data->special, m, uint8_t(uint32_t(colour) >> 24));
+    BlowUp_DrawSpecialFaded(b->data->special, m, uint8_t(uint32_t(colour) >> 24));
     return 1;
 }

@@ -249,8 +249,6 @@ struct BlowUpHooks {
     bool (*characterEnabled)(void* character) = nullptr;
     // Aiming: an AI character's visit block (null for others).
     BlowUpAIVisits* (*aiVisits)(void* character) = nullptr;
-    // A special drawn at a matrix with an opacity (the editor's ghost).
-    void (*drawSpecialFaded)(KuboSpecial* special, const float* matrix, uint8_t alpha) = nullptr;
 };
 extern BlowUpHooks gBlowUpHooks;
 extern int32_t gBlowUpTypeId;

@@ -1036,27 +1036,27 @@ TEST_F(BlowUpTest, AFullBreakMayDropAHeartAndTheEditorDrawsTheObjectFaded)
     gGameConfig = keptConfig;
     b->special->Restore(nullptr);
 
-    struct Drawn {
-        KuboSpecial* special;
-        float matrix[16];
-        uint8_t alpha;
-    };
-    static std::vector<Drawn> drawn;
-    drawn.clear();
+    // The ghost is the type's special drawn through the engine: its draws read back.
+    LitDrawScene drawn;
+    KuboSpecial* const keptSpecial = b->data->special;
+    b->data->special = drawn.Piece();
+    const uint8_t ownOpacity = b->data->special->object->drawn.opacity;
     const float at[3] = {4, 5, 6};
-    EXPECT_EQ(Manager()->DrawPreview(b, at, 0, 0, 0, 2.0f, int32_t(0x80FFFFFFu), 0, 0), 0u) << "no draw service";
-    gBlowUpHooks.drawSpecialFaded = [](KuboSpecial* s, const float* m, uint8_t a) {
-        Drawn d{s, {}, a};
-        std::memcpy(d.matrix, m, sizeof d.matrix);
-        drawn.push_back(d);
-    };
+    EXPECT_EQ(Manager()->DrawPreview(b, nullptr, 0, 0, 0, 2.0f, int32_t(0x80FFFFFFu), 0, 0), 0u) << "no place";
+    // The colour's alpha fades the draw: a whole one draws without a fade.
+    uint16_t fades = ryRenderFadeSerial;
+    EXPECT_EQ(Manager()->DrawPreview(b, at, 0, 0, 0, 2.0f, int32_t(0xFFFFFFFFu), 0, 0), 1u);
+    EXPECT_EQ(ryRenderFadeSerial, fades) << "opaque";
+    drawn.Clear();
     EXPECT_EQ(Manager()->DrawPreview(b, at, 0, 0, 0, 2.0f, int32_t(0x80FFFFFFu), 0, 0), 1u);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].special, b->data->special);
-    EXPECT_EQ(drawn[0].alpha, 0x80);
-    EXPECT_FLOAT_EQ(drawn[0].matrix[0], 2.0f);
-    EXPECT_FLOAT_EQ(drawn[0].matrix[12], 4.0f);
-    EXPECT_FLOAT_EQ(drawn[0].matrix[14], 6.0f);
+    EXPECT_NE(ryRenderFadeSerial, fades) << "faded by the alpha";
+    EXPECT_EQ(ryRenderOptions.active, 0u) << "the fade ends with the draw";
+    ASSERT_EQ(drawn.Draws().size(), 1u);
+    EXPECT_EQ(drawn.Draws()[0].piece, 0);
+    EXPECT_FLOAT_EQ(drawn.Draws()[0].scale, 2.0f);
+    EXPECT_FLOAT_EQ(drawn.Draws()[0].at[0], 4.0f);
+    EXPECT_FLOAT_EQ(drawn.Draws()[0].at[2], 6.0f);
+    EXPECT_EQ(b->data->special->object->drawn.opacity, ownOpacity) << "the object's own record is kept";
 
     // With a parent link the link's special places it: its offset through the
     // special's matrix, the preview's scale kept.
@@ -1065,14 +1065,16 @@ TEST_F(BlowUpTest, AFullBreakMayDropAHeartAndTheEditorDrawsTheObjectFaded)
     ObjectLink_AttachSpecial(b, parent, false);
     ASSERT_NE(b->objectLink, nullptr);
     b->objectLink->offset[0] = 1.0f;
-    drawn.clear();
+    drawn.Clear();
+    fades = ryRenderFadeSerial;
     EXPECT_EQ(Manager()->DrawPreview(b, at, 0, 0, 0, 2.0f, int32_t(0x40FFFFFFu), 0, 0), 1u);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].alpha, 0x40);
-    EXPECT_FLOAT_EQ(drawn[0].matrix[2], -2.0f) << "turned with the parent";
-    EXPECT_FLOAT_EQ(drawn[0].matrix[12], 10.0f);
-    EXPECT_FLOAT_EQ(drawn[0].matrix[13], 0.0f);
-    EXPECT_FLOAT_EQ(drawn[0].matrix[14], -2.0f) << "the offset through the turned, scaled matrix";
+    ASSERT_EQ(drawn.Draws().size(), 1u);
+    EXPECT_NE(ryRenderFadeSerial, fades);
+    EXPECT_FLOAT_EQ(drawn.Draws()[0].scale, 2.0f) << "the preview's scale kept";
+    EXPECT_FLOAT_EQ(drawn.Draws()[0].at[0], 10.0f);
+    EXPECT_FLOAT_EQ(drawn.Draws()[0].at[1], 0.0f);
+    EXPECT_FLOAT_EQ(drawn.Draws()[0].at[2], -2.0f) << "the offset through the turned, scaled matrix";
+    b->data->special = keptSpecial;
     ObjectLink_Free(b);
 
     // The default break effect is the game effect table's debris type; none
@@ -1129,7 +1131,6 @@ TEST_F(BlowUpTest, TheGamesBlastJoinsTheRingOfBlasts)
 TEST_F(BlowUpTest, AKilledCharacterTouchingItsKillerBreaksWhatStandsRoundIt)
 {
     WorldInfo* savedWorld = gCurrentWorld;
-    BlowUp_InstallGameHooks();
     static std::vector<void*> reported;
     reported.clear();
     gBlowUpHooks.hitReport = [](WorldInfo*, BlowUp*, void* character) { reported.push_back(character); };
@@ -1152,7 +1153,6 @@ TEST_F(BlowUpTest, AKilledCharacterTouchingItsKillerBreaksWhatStandsRoundIt)
 TEST_F(BlowUpTest, APlayersSweepingBladeBreaksTheCrateInFrontOfIt)
 {
     WorldInfo* savedWorld = gCurrentWorld;
-    BlowUp_InstallGameHooks();
     static std::vector<void*> reported;
     reported.clear();
     gBlowUpHooks.hitReport = [](WorldInfo*, BlowUp*, void* character) { reported.push_back(character); };
@@ -1194,7 +1194,6 @@ TEST_F(BlowUpTest, ABladeThatBreaksACrateSparksAtItsThreePointsAndRumbles)
     ASSERT_TRUE(sparks.ok());
     const int32_t spark = gEffectSlots[0].index;
     gBladeColours[3].effects[0] = int16_t(spark);
-    BlowUp_InstallGameHooks();
     BlowUp* first = Load({Record(12, "box1", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1),
                           Record(12, "box2", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1)},
                          12);
@@ -1861,7 +1860,6 @@ TEST_F(BlowUpTest, TheGamesSightRayHandsTheAimPastAnObjectBehindAWall)
     std::memcpy(near->centre, nearAt, sizeof nearAt);
     std::memcpy(far->centre, farAt, sizeof farAt);
     const uint8_t savedSight = gShootingSettings.lineOfSight;
-    BlowUp_InstallGameHooks();
     KineScene scene(64);
     Collision_SetWorld(&scene);
     RigidBody wall(MOTION_FIXED);

@@ -110,18 +110,6 @@ void WriteBack(const GrappleHanger& h, CharacterInstance* c)
     c->actionGizmo = Gizmo_Handle(h.actionObject);
 }
 
-// A hook without rope is held by lines the character draws with itself.
-int32_t HangsFromRope(CharacterInstance* c)
-{
-    const GrappleHanger* h = c ? gHangers.Find(c) : nullptr;
-    return h && h->actionObject && h->actionObject->HasRope() ? 1 : 0;
-}
-void DrawBareHookLine(CharacterInstance* c)
-{
-    const GrappleHanger* h = c ? gHangers.Find(c) : nullptr;
-    if (h && h->actionObject && !HangsFromRope(c))
-        Grapple_DrawRope(c, 0);
-}
 
 // The other character on the same grapple point.
 GrappleHanger* PartnerOf(GrappleHanger* h)
@@ -301,10 +289,20 @@ void GrappleCharacter_InstallHooks()
         ids.glideAnim = Anim("glide");
         ids.gunoutAnim = Anim("grapple_gunout");
     }
-    if (!gCharacterDrawServices.drawGrappleLine)
-        gCharacterDrawServices.drawGrappleLine = DrawBareHookLine;
-    if (!gCharacterDrawServices.grappleHasRope)
-        gCharacterDrawServices.grappleHasRope = HangsFromRope;
+}
+
+// A hook without rope is held by lines the character draws with itself.
+int32_t Character_HangsFromRope(CharacterInstance* c)
+{
+    const GrappleHanger* h = c ? gHangers.Find(c) : nullptr;
+    return h && h->actionObject && h->actionObject->HasRope() ? 1 : 0;
+}
+
+void Character_DrawBareHookLine(CharacterInstance* c)
+{
+    const GrappleHanger* h = c ? gHangers.Find(c) : nullptr;
+    if (h && h->actionObject && !Character_HangsFromRope(c))
+        Grapple_DrawRope(c, 0);
 }
 
 namespace {

@@ -33,6 +33,11 @@ int32_t Character_GetHandPoints(GizmoGrapple* grapple, CharacterInstance* charac
 void Character_DrawGrappleRope(CharacterInstance* character, CharacterInstance* lower);
 // The same from the character's own draw: its rope alone (the second word is 0).
 inline void Grapple_DrawRope(CharacterInstance* character, int32_t) { Character_DrawGrappleRope(character, nullptr); }
+// Whether the grapple point the character hangs from carries its own rope
+// (drawn with the point), not a bare hook the character draws.
+int32_t Character_HangsFromRope(CharacterInstance* character);
+// The lines to a bare grapple hook the character hangs from (nothing on a roped point).
+void Character_DrawBareHookLine(CharacterInstance* character);
 // The rope type a character's whip is drawn with: its type's "has_whip" rope,
 // "Whip" for a type without a whip.
 int32_t Character_WhipRopeType(const CharacterInstance* character);

@@ -106,7 +106,6 @@ protected:
         ai = AIManager_Attach(levelContainer);
         container = levelContainer;
         GizmoFixture::SetUp();
-        Specials_InstallHooks();
         keptWorld_ = Collision_GetWorld();
         Collision_SetWorld(characters.scene);
         AINavLinkFlags_Reset();

@@ -111,7 +111,6 @@ PortraitServices PortraitServices_Defaults()
     PortraitServices s;
     s.drawModel = PortraitModel_Draw;
     s.placeTexture = PlaceTexture;
-    s.drawMask = DrawMask;
     return s;
 }
 PortraitServices gPortraitServices = PortraitServices_Defaults();
@@ -230,14 +229,12 @@ void Portrait_Render(void* owner)
     const RyLightRig lights = PortraitLights();
     RyLightSetup(&lights);
     gPortraitServices.drawModel(slot->model);
-    if (gPortraitServices.drawMask) {
-        PortraitSettings settings;
-        const bool mirrored = gPortraitServices.settingsOf && gPortraitServices.settingsOf(slot->characterId, &settings) &&
-                              settings.mirror;
-        gPortraitServices.drawMask(false);
-        if (mirrored)
-            gPortraitServices.drawMask(true);
-    }
+    PortraitSettings settings;
+    const bool mirrored =
+        gPortraitServices.settingsOf && gPortraitServices.settingsOf(slot->characterId, &settings) && settings.mirror;
+    DrawMask(false);
+    if (mirrored)
+        DrawMask(true);
     RyViewRestore(&saved);
 }
 

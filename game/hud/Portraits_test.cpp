@@ -20,6 +20,7 @@
 #include "ry2api/ry3d/rytexinit.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
+#include "game/transitions/ScreenDrawsTestSupport_test.h"
 
 #include <cstring>
 #include <iterator>
@@ -158,7 +159,6 @@ TEST_F(Portraits, APlacedPortraitIsAQuadOfItsSizeAndItsModelsPartMaskFollowsTheB
 TEST_F(Portraits, TheRenderDrawsTheMaskOnceOrTwiceForAMirroredRecordUnderThePortraitLights)
 {
     gPortraitServices.drawModel = [](void*) { gLog->push_back("model drawn"); };
-    gPortraitServices.drawMask = [](bool mirrored) { gLog->push_back(mirrored ? "mask mirrored" : "mask"); };
     gPortraitServices.settingsOf = [](int32_t id, PortraitSettings* out) {
         out->mirror = id == 8 ? 1 : 0;
         return true;
@@ -166,14 +166,35 @@ TEST_F(Portraits, TheRenderDrawsTheMaskOnceOrTwiceForAMirroredRecordUnderThePort
     SwitchOn(6);
     Portrait_SetCharacterInSlot(3, 0);
     Portrait_SetCharacterInSlot(8, 1);
+    // The mask quads are the render core's 2-D rectangles, read back with the
+    // texture corner of each one's first vertex.
+    game::test::ScreenDraws screen;
+    auto masks = [&] {
+        std::vector<std::string> out;
+        const PrimVertexFormat& f = g_PrimVertexFormats[37];
+        uint32_t at = 0;
+        for (const game::test::ScreenDraws::Draw& d : screen.Draws()) {
+            float uv[2] = {};
+            std::memcpy(uv, ryDynamicVertexBuffer.base + at + f.texcoord, sizeof uv);
+            at += d.vertices * f.stride;
+            // The band's width and the texture's height, in sixteenths.
+            EXPECT_NEAR(d.w, (0.7143f - 0.2857f) * 128.0f * 16.0f, 16.0f);
+            EXPECT_NEAR(d.h, 128 * 16, 16);
+            out.push_back(uv[0] > 0.5f ? "mask mirrored" : "mask");
+        }
+        screen.Clear();
+        return out;
+    };
     log_.clear();
     Portrait_Render(&gPortraits.slots[0]);
-    EXPECT_EQ(log_, (std::vector<std::string>{"model drawn", "mask"}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"model drawn"}));
+    EXPECT_EQ(masks(), (std::vector<std::string>{"mask"}));
     EXPECT_NEAR(ryLightSetCopy.colours[0][0], 0.4f, 1e-6f) << "the rig's colours are halved";
     EXPECT_NEAR(ryLightSetCopy.ambient[1], 0.5f, 1e-6f);
     log_.clear();
     Portrait_Render(&gPortraits.slots[1]);
-    EXPECT_EQ(log_, (std::vector<std::string>{"model drawn", "mask", "mask mirrored"}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"model drawn"}));
+    EXPECT_EQ(masks(), (std::vector<std::string>{"mask", "mask mirrored"}));
 }
 
 TEST_F(Portraits, TheSameCharacterKeepsItsModelAndAnotherReplacesIt)

@@ -570,7 +570,6 @@ WorldInfo* WorldInfo_B() { return gWorldBlock ? gWorldBlock + 1 : nullptr; }
 void WorldInfo_InstallHooks()
 {
     Specials_BindClasses();
-    Specials_InstallHooks();
 }
 
 void WorldInfo_InitOnceIn(uint8_t** cursor, uint8_t* end)

@@ -1,7 +1,6 @@
 #include "game/specials/SpecialHookup.h"
 
 #include "game/characters/CharacterPool.h"
-#include "game/gizmos/BlowUpHookup.h"
 
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoBlowUp.h"
@@ -121,14 +120,6 @@ void Specials_DestroyController(ControllerObject* c)
 {
     if (c)
         ControllerObjectHelper_Get()->DestroyObject(static_cast<Placeable*>(c), 0, 0, nullptr);
-}
-
-void Specials_InstallHooks()
-{
-    // The destroyable objects' pads, camera and ghost draw; entries a game
-    // unit already installed are kept.
-    BlowUp_InstallGameHooks();
-
 }
 
 namespace {

@@ -12,7 +12,6 @@ class KuboSpecial;
 class SceneObject;
 class ControllerObject;
 
-void Specials_InstallHooks();
 // Multi-part objects are the rigid objects of a controller rig: the rig's
 // controller object in a part's slot (null for no part), its part count and
 // parts, a copy of the rig in its slot through the framework's controller

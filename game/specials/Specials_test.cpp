@@ -699,7 +699,6 @@ TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
 {
     ry::test::KeptGlobals kept;
     kept(gEdClassRegistry, EdClassRegistry{}); // no class table: the events' objects are taken as they come
-    Specials_InstallHooks();
 
     auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
     object->SetName("Gate");
