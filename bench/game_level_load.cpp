@@ -286,13 +286,7 @@ struct BenchLevel {
         // The load's own neighbours over the files; nothing of the game beyond them.
         gWorldLoad = WorldLoadServices{};
         gWorldLoad.loadText = saved.loadText;
-        gWorldLoad.configPass = saved.configPass;
-        gWorldLoad.createGizmoSys = saved.createGizmoSys;
-        gWorldLoad.loadGizmoFile = saved.loadGizmoFile;
         Timed<&WorldLoadServices::loadText>::Install("text");
-        Timed<&WorldLoadServices::configPass>::Install("passes");
-        Timed<&WorldLoadServices::createGizmoSys>::Install("gizmoSys");
-        Timed<&WorldLoadServices::loadGizmoFile>::Install("gizmoFile");
         ok = true;
     }
     ~BenchLevel()

@@ -442,8 +442,7 @@ void Level_SetupGizmoTypes(WorldInfo* world)
 }
 
 WorldLoadServices gWorldLoad = {
-    LoadLevelText, RunConfigPass, CreateGizmoSys, LoadGizmoSys,
-    BackgroundBusy, PostLoadJob,
+    LoadLevelText, BackgroundBusy, PostLoadJob,
     SleepFor, FindLevelAhead,
 };
 RYPAKFILE* gHeldLevelTextPak = nullptr;
@@ -803,8 +802,8 @@ void WorldInfo_Load(WorldInfo* world)
     }
 
     // The level text's before-load pass.
-    if (hasText && gWorldLoad.configPass)
-        gWorldLoad.configPass(world, 0, text.get());
+    if (hasText)
+        RunConfigPass(world, 0, text.get());
     if (Aborted())
         return abort();
 
@@ -928,13 +927,13 @@ void WorldInfo_Load(WorldInfo* world)
     }
 
     // The gizmo system, then the mid-load pass of the text.
-    if (gWorldLoad.createGizmoSys) {
+    {
         uint8_t* end = world->bufferEnd;
-        world->gizmoSys = gWorldLoad.createGizmoSys(world, &world->bufferCursor, &end);
+        world->gizmoSys = CreateGizmoSys(world, &world->bufferCursor, &end);
     }
     const char* midText = world->commonPath[0] ? commonText.get() : text.get();
-    if (midText[0] && gWorldLoad.configPass)
-        gWorldLoad.configPass(world, 1, midText);
+    if (midText[0])
+        RunConfigPass(world, 1, midText);
     if (Aborted())
         return abort();
 
@@ -954,9 +953,8 @@ void WorldInfo_Load(WorldInfo* world)
     AlignCursor(world, 4);
     if (world->bufferCursor + 32 <= world->bufferEnd)
         world->bufferCursor += 32;
-    if (world->gizmoSys && gWorldLoad.loadGizmoFile &&
-        !gWorldLoad.loadGizmoFile(world->gizmoSys, world, world->levelPath) && world->commonPath[0]) {
-        gWorldLoad.loadGizmoFile(world->gizmoSys, world, world->commonPath);
+    if (world->gizmoSys && !LoadGizmoSys(world->gizmoSys, world, world->levelPath) && world->commonPath[0]) {
+        LoadGizmoSys(world->gizmoSys, world, world->commonPath);
         world->loadFlags |= 1u << 5;
     }
     GizmoMagic_LevelHook(world);
@@ -989,8 +987,7 @@ void WorldInfo_Load(WorldInfo* world)
 
     // The after-load pass and the text's blocks; without a level text only the builder terrain block.
     if (hasText) {
-        if (gWorldLoad.configPass)
-            gWorldLoad.configPass(world, 2, text.get());
+        RunConfigPass(world, 2, text.get());
         Level_LoadTextBlocks(world, text.get());
     }
     BuilderTerrain_LevelLoad(world, hasText ? text.get() : "");

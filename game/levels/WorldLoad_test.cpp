@@ -10,6 +10,8 @@
 #include "game/chartypes/CharList.h"
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/gizmos/GameAnimSet.h"
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoHack.h"
 #include "game/gizmos/GizmoTypes.h"
@@ -136,7 +138,56 @@ void Note(const std::string& call)
     std::lock_guard<std::mutex> hold(gNoteLock);
     gRec->calls.push_back(call);
 }
-GizmoSys gGizmoSysToken{}; // no managers: the passes that ask it find none
+
+// The level texts carry one command, which the game's two caller tables of
+// the before-load and after-load passes answer; the mid-load pass closes the
+// level's configuration, which the after-load command sees.
+constexpr char kNotingText[] = "note_pass\n";
+void NoteBeforeLoad(RyParser*) { Note("pass 0"); }
+void NoteAfterLoad(RyParser*)
+{
+    if (gConfigLevel && (gConfigLevel->flags & kLevelConfigured))
+        Note("pass 1");
+    Note("pass 2");
+}
+const RyParCommand kBeforeLoadNotes[] = {{"note_pass", NoteBeforeLoad}, {nullptr, nullptr}};
+const RyParCommand kAfterLoadNotes[] = {{"note_pass", NoteAfterLoad}, {nullptr, nullptr}};
+
+// A data-only gizmo type whose file section names the file it came from; the
+// end of a whole file is where a test can ask the load to stop.
+int32_t gHacksAtGizmoFile = -1;
+uintptr_t NotingLevelValue(WorldInfo*) { return 1; }
+bool NotingSection(WorldInfo*, uintptr_t)
+{
+    char from[64] = {};
+    GizmoFile_ReadString(from);
+    Note(std::string("giz ") + from);
+    return true;
+}
+void NotingEndLoad(WorldInfo* world, uintptr_t)
+{
+    if (gGizHackType >= 0 && world->gizmoSys)
+        if (GizmoManager* hacks = GizmoSys_GetManager(world->gizmoSys, gGizHackType))
+            gHacksAtGizmoFile = hacks->gizmos.count;
+    if (gRec->abortAfterGizmos)
+        gLoadAbort = 1;
+}
+void NotingRegister(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    GizmoTypes_Describe(descriptor, "Noting", "", nullptr);
+    descriptor->hooks.createLevelValue = NotingLevelValue;
+    descriptor->hooks.loadSection = NotingSection;
+    descriptor->hooks.endLoad = NotingEndLoad;
+}
+// The gizmo file at this base path: one "Noting" section naming it, no references.
+std::string NotingGizmoFile(const std::string& base)
+{
+    gizmo_test::Giz body;
+    body.str(base);
+    gizmo_test::Giz file;
+    file.i32(kGizmoFileVersion).section("Noting", body).i32(0).u8(0);
+    return file.bytes;
+}
 
 class Listener : public IFrameworkEventListener {
 public:
@@ -207,23 +258,25 @@ protected:
         gWorldLoad = WorldLoadServices{};
         gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t alternative) {
             const int32_t n = alternative ? gRec->commonTextLength : gRec->textLength;
-            if (n > 0)
-                std::memset(out, 'x', size_t(n));
-            return n;
+            if (n <= 0)
+                return n;
+            std::strcpy(out, kNotingText);
+            return int32_t(sizeof kNotingText - 1);
         };
-        gWorldLoad.configPass = [](WorldInfo*, int32_t pass, const char*) {
-            Note("pass " + std::to_string(pass));
-        };
-        // A stand-in gizmo system: the load only passes it on.
-        gWorldLoad.createGizmoSys = [](WorldInfo*, uint8_t**, uint8_t**) {
-            return reinterpret_cast<GizmoSys*>(&gGizmoSysToken);
-        };
-        gWorldLoad.loadGizmoFile = [](GizmoSys*, WorldInfo*, const char* base) {
-            Note(std::string("giz ") + base);
-            if (gRec->abortAfterGizmos)
-                gLoadAbort = 1;
-            return gRec->gizmoFileLoads || std::strstr(base, "common") != nullptr;
-        };
+        savedConfigTables_[0] = gLevelConfigTables[0];
+        savedConfigTables_[1] = gLevelConfigTables[1];
+        Level_SetConfigCommandTables(kBeforeLoadNotes, kAfterLoadNotes);
+        // The gizmo types: the noting type alone.
+        savedGizmoTypes_ = gGizmoTypes;
+        savedHackType_ = gGizHackType;
+        gGizHackType = -1;
+        gHacksAtGizmoFile = -1;
+        gizmoTypeRegion_.assign(1 << 16, 0);
+        gGizmoTypes = nullptr;
+        uint8_t* typeCursor = gizmoTypeRegion_.data();
+        uint8_t* typeEnd = typeCursor + gizmoTypeRegion_.size();
+        static const GizmoTypeTableRow kNotingTypes[] = {{NotingRegister, nullptr}, {nullptr, nullptr}};
+        RegisterGizmoTypes(&typeCursor, &typeEnd, kNotingTypes, 256);
         gWorldLoad.bgBusy = [] { return gRec->busy; };
         gWorldLoad.sleepMs = [](uint32_t ms) {
             EXPECT_EQ(ms, 10u);
@@ -271,6 +324,9 @@ protected:
         PlayerSlots[0] = savedFirstSlot_;
         gPlayerTable.count = savedPlayerCount_;
         gWorldLoad = saved_;
+        Level_SetConfigCommandTables(savedConfigTables_[0], savedConfigTables_[1]);
+        gGizmoTypes = savedGizmoTypes_;
+        gGizHackType = savedHackType_;
         gMenuSystem = *savedMenus_;
         for (PlayerStartPoint& s : gPlayerStartPoints)
             s = PlayerStartPoint{}; // the level start points them into the test's scene
@@ -327,8 +383,23 @@ protected:
         gPlayerTable.count = 1;
     }
 
+    // The level's gizmo file (unless the test says it has none), and its
+    // common one when it names a common path.
+    void GizmoFiles(int32_t level)
+    {
+        const LevelRecord& l = levels_[level];
+        const std::string folder = std::string("levels\\") + l.folder + "\\";
+        if (rec_.gizmoFileLoads)
+            root_->Write(folder + l.name + ".giz", NotingGizmoFile(folder + l.name));
+        if (l.commonFolder && l.commonFile[0]) {
+            const std::string common = std::string("levels\\") + l.commonFolder + "\\" + l.commonFile;
+            root_->Write(common + ".giz", NotingGizmoFile(common));
+        }
+    }
     void Load(int32_t level)
     {
+        if (level >= 0 && level < 5)
+            GizmoFiles(level);
         gRequestedLevel = level;
         Level_LoadJob();
     }
@@ -356,6 +427,10 @@ protected:
     std::unique_ptr<MenuSystem> savedMenus_;
     std::unique_ptr<ry::test::FileLayerRoot> root_;
     WorldLoadServices saved_{};
+    const RyParCommand* savedConfigTables_[2] = {};
+    GizmoTypeRegistry* savedGizmoTypes_ = nullptr;
+    int32_t savedHackType_ = -1;
+    std::vector<uint8_t> gizmoTypeRegion_;
     decltype(gGameTimers.play.frames) savedPlayFrames_{};
     float savedFrameTime_ = 0.0f;
     LevelRecord levels_[5];
@@ -459,7 +534,6 @@ TEST_F(WorldLoadTest, TheLevelsItemTypesComeFromItsFolderWithTheirAbilitiesAndGo
     ry::test::FileLayerRoot& root = *root_;
     root.Write("levels\\Hub\\PlayerItemTypes.txt",
                "item_type Cutlass\n obj cutlass\n sword\n}\nitem_type Lamp\n obj lamp\n lightbeam\n}\n");
-    gWorldLoad.createGizmoSys = nullptr;
     ItemTypes_RemoveAll();
     Scenes({"levels\\Hub\\hub.gsc"});
     Load(0);
@@ -589,6 +663,7 @@ TEST_F(WorldLoadTest, TheInteractiveDisplaysLoadStartAndUnloadWithTheLevel)
     theInteractiveDisplayManager.count = 1;
     Load(0);
     ASSERT_TRUE(Called("display load"));
+    ASSERT_TRUE(Called("giz levels\\Hub\\hub"));
     EXPECT_LT(Index("giz levels\\Hub\\hub"), Index("display load"));
     EXPECT_FALSE(Called("display load after the load"));
     EXPECT_FALSE(Called("display started"));
@@ -910,12 +985,16 @@ TEST_F(WorldLoadTest, AScriptedCreatureWalksTheLoadedLevelToItsLocatorAndSwitche
     // The level load made the container's AI manager; the floor goes in once.
     static bool floorMade;
     floorMade = false;
-    gWorldLoad.configPass = [](WorldInfo* world, int32_t pass, const char*) {
-        if (pass == 0 && world->container && !floorMade) {
-            MakeFloor(AIManager_Attach(world->container));
-            floorMade = true;
-        }
-    };
+    // The level text's before-load command lays it, once the load has made the container.
+    static const RyParCommand kFloorCommand[] = {{"note_pass",
+                                                  [](RyParser*) {
+                                                      if (gConfigWorld && gConfigWorld->container && !floorMade) {
+                                                          MakeFloor(AIManager_Attach(gConfigWorld->container));
+                                                          floorMade = true;
+                                                      }
+                                                  }},
+                                                 {nullptr, nullptr}};
+    Level_SetConfigCommandTables(kFloorCommand, nullptr);
     Load(0);
     WorldInfo* world = gLoadingWorld;
     ASSERT_NE(world->aiData, nullptr);
@@ -1014,6 +1093,8 @@ TEST_F(WorldLoadTest, AMissingLevelTextSkipsThePassesButNotTheBuilderTerrainBloc
     rec_.calls.clear();
     rec_.textLength = 10;
     Load(1);
+    for (const char* pass : {"pass 0", "pass 1", "pass 2"})
+        EXPECT_TRUE(Called(pass)) << pass;
     EXPECT_LT(Index("pass 0"), Index("pass 1"));
     EXPECT_LT(Index("pass 1"), Index("pass 2"));
     WorldInfo* w = gLoadingWorld;
@@ -1030,7 +1111,8 @@ TEST_F(WorldLoadTest, AMissingLevelTextSkipsThePassesButNotTheBuilderTerrainBloc
 // level's gizmo system once the gizmo file is in; no text, no puzzles.
 TEST_F(WorldLoadTest, GizmoPassesFollowTheGizmoFileTheSetUpAndTheLevelStart)
 {
-    static const GizmoTypeTableRow kTypes[] = {{GizHack_Register, nullptr}, {nullptr, nullptr}};
+    static const GizmoTypeTableRow kTypes[] = {
+        {GizHack_Register, nullptr}, {NotingRegister, nullptr}, {nullptr, nullptr}};
     GizmoTypeRegistry* const savedTypes = gGizmoTypes;
     const int32_t savedHackType = gGizHackType;
     static std::vector<uint8_t> region;
@@ -1041,13 +1123,7 @@ TEST_F(WorldLoadTest, GizmoPassesFollowTheGizmoFileTheSetUpAndTheLevelStart)
     RegisterGizmoTypes(&cursor, &end, kTypes, 256);
     ASSERT_GE(gGizHackType, 0);
     GizHack_SetTypeTable(kGizHackTypes);
-    gWorldLoad.createGizmoSys = [](WorldInfo* w, uint8_t** c, uint8_t** e) { return CreateGizmoSys(w, c, e); };
-    static int32_t hacksAtGizmoFile;
-    hacksAtGizmoFile = -1;
-    gWorldLoad.loadGizmoFile = [](GizmoSys* sys, WorldInfo*, const char*) {
-        hacksAtGizmoFile = GizmoSys_GetManager(sys, gGizHackType)->gizmos.count;
-        return true;
-    };
+    gHacksAtGizmoFile = -1;
     static bool withText;
     withText = true;
     gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t alternative) {
@@ -1060,7 +1136,7 @@ TEST_F(WorldLoadTest, GizmoPassesFollowTheGizmoFileTheSetUpAndTheLevelStart)
     Load(0);
     WorldInfo* w = gLoadingWorld;
     ASSERT_NE(w->gizmoSys, nullptr);
-    EXPECT_EQ(hacksAtGizmoFile, 0);
+    EXPECT_EQ(gHacksAtGizmoFile, 0) << "none yet at the gizmo file's end";
     EXPECT_EQ(GizmoSys_GetManager(w->gizmoSys, gGizHackType)->gizmos.count, 1);
     Level_PostLevelStarted();
     EXPECT_EQ(gActiveWorld->started, 1u);
@@ -1090,6 +1166,7 @@ TEST_F(WorldLoadTest, MissingCameraSceneAndGizmoFileComeFromTheCommonPath)
     EXPECT_TRUE(HasSlot("hub_cam", "levels\\Shared\\common_cam.gsc"));
     EXPECT_TRUE(HasSlot("hub_scene", "levels\\Hub\\hub.gsc"));
     EXPECT_TRUE(Called("giz levels\\Shared\\common"));
+    EXPECT_FALSE(Called("giz levels\\Hub\\hub")) << "the level has no gizmo file";
     EXPECT_TRUE(Called("fw 4001"));
     EXPECT_TRUE(Called("name levels\\Hub\\hub"));
 }
@@ -1769,8 +1846,6 @@ TEST_F(WorldLoadTest, ALevelsFlowFileIsReadIntoTheWorldAndFreedAtUnload)
 {
     ry::test::FileLayerRoot& root = *root_;
     root.Write("levels\\Hub\\hub.git", "FlowBox {\n\tBoxID 0\n}\nFlowBox {\n\tBoxID 1\n}\n");
-    static GizmoSys gizmos{};
-    gWorldLoad.createGizmoSys = [](WorldInfo*, uint8_t**, uint8_t**) { return &gizmos; };
     Load(0);
     WorldInfo* world = gLoadingWorld;
     ASSERT_NE(world->flow, nullptr);
@@ -1884,10 +1959,14 @@ TEST_F(WorldLoadTest, ABackgroundUnloadKeepsWhatTheMainThreadsFrameWalksUntilIts
     gWorldLoad.bgBusy = saved_.bgBusy;
     gWorldLoad.postLoadJob = saved_.postLoadJob;
     // The text's before-load pass runs after the container's systems are made.
-    gWorldLoad.configPass = [](WorldInfo* world, int32_t pass, const char*) {
-        if (pass == 0 && RyBgProcIsThread())
-            gRegisteredOnTheLists = LevelContainerManager_Schedules(gLevelContainerManager, world->container);
-    };
+    static const RyParCommand kScheduleCommand[] = {
+        {"note_pass",
+         [](RyParser*) {
+             if (RyBgProcIsThread() && gConfigWorld)
+                 gRegisteredOnTheLists = LevelContainerManager_Schedules(gLevelContainerManager, gConfigWorld->container);
+         }},
+        {nullptr, nullptr}};
+    Level_SetConfigCommandTables(kScheduleCommand, nullptr);
     ry::test::EnsureMainThread();
     if (!RyBgProcGlobal()->initialised)
         RyBgProcInit();
