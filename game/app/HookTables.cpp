@@ -391,7 +391,8 @@ const HookTable kHookTables[] = {
     // game/characters, game/actions, game/chartypes
     // Game levels
     // bgBusy, postLoadJob, sleepMs stay: the background-process thread's state and the unload's wall-clock wait.
-    RY_HOOKS(gWorldLoad, loadText, bgBusy, postLoadJob, sleepMs, findLevelAhead),
+    // findLevelAhead is still called through the table: the streaming tests steer the door ahead through it.
+    RY_HOOKS(gWorldLoad, bgBusy, postLoadJob, sleepMs, findLevelAhead),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gMinecartServices, rumble),

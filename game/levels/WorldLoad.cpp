@@ -442,7 +442,7 @@ void Level_SetupGizmoTypes(WorldInfo* world)
 }
 
 WorldLoadServices gWorldLoad = {
-    LoadLevelText, BackgroundBusy, PostLoadJob,
+    BackgroundBusy, PostLoadJob,
     SleepFor, FindLevelAhead,
 };
 RYPAKFILE* gHeldLevelTextPak = nullptr;
@@ -749,9 +749,9 @@ void WorldInfo_Load(WorldInfo* world)
         return abort();
 
     // The level's text and the common one.
-    int32_t textLength = gWorldLoad.loadText ? gWorldLoad.loadText(world, text.get(), 0) : 0;
-    if (world->commonPath[0] && gWorldLoad.loadText)
-        gWorldLoad.loadText(world, commonText.get(), 1);
+    int32_t textLength = LoadLevelText(world, text.get(), 0);
+    if (world->commonPath[0])
+        LoadLevelText(world, commonText.get(), 1);
     const bool hasText = textLength > 0;
     if (Aborted())
         return abort();

@@ -52,8 +52,6 @@ extern uint8_t gStreamOverlay;
 class RYPAKFILE;
 
 struct WorldLoadServices {
-    // The level's text into out (alternative: the common path); its length, 0 or less none.
-    int32_t (*loadText)(WorldInfo* world, char* out, int32_t alternative);
     // The background-process thread: busy, and a job posted.
     bool (*bgBusy)();
     bool (*postLoadJob)();

@@ -120,8 +120,7 @@ std::string PlainScene(const char* special = "marker");
 
 struct Record {
     std::vector<std::string> calls;
-    int32_t textLength = 10;
-    int32_t commonTextLength = 0;
+    bool levelTexts = true; // each level loaded gets the noting text unless it has its own
     bool gizmoFileLoads = true;
     bool busy = false;
     int32_t sleeps = 0;
@@ -256,13 +255,6 @@ protected:
         b->bufferEnd = buffers_[1] + sizeof buffers_[1];
 
         gWorldLoad = WorldLoadServices{};
-        gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t alternative) {
-            const int32_t n = alternative ? gRec->commonTextLength : gRec->textLength;
-            if (n <= 0)
-                return n;
-            std::strcpy(out, kNotingText);
-            return int32_t(sizeof kNotingText - 1);
-        };
         savedConfigTables_[0] = gLevelConfigTables[0];
         savedConfigTables_[1] = gLevelConfigTables[1];
         Level_SetConfigCommandTables(kBeforeLoadNotes, kAfterLoadNotes);
@@ -383,12 +375,14 @@ protected:
         gPlayerTable.count = 1;
     }
 
-    // The level's gizmo file (unless the test says it has none), and its
-    // common one when it names a common path.
-    void GizmoFiles(int32_t level)
+    // The level's text and gizmo file (unless the test says it has none or
+    // wrote its own), and its common gizmo file when it names a common path.
+    void LevelFiles(int32_t level)
     {
         const LevelRecord& l = levels_[level];
         const std::string folder = std::string("levels\\") + l.folder + "\\";
+        if (rec_.levelTexts && !root_->Has(folder + l.name + ".txt"))
+            root_->Write(folder + l.name + ".txt", kNotingText);
         if (rec_.gizmoFileLoads)
             root_->Write(folder + l.name + ".giz", NotingGizmoFile(folder + l.name));
         if (l.commonFolder && l.commonFile[0]) {
@@ -396,10 +390,16 @@ protected:
             root_->Write(common + ".giz", NotingGizmoFile(common));
         }
     }
+    // This text for every level of the test.
+    void Texts(const std::string& text)
+    {
+        for (const LevelRecord& l : levels_)
+            root_->Write(std::string("levels\\") + l.folder + "\\" + l.name + ".txt", text);
+    }
     void Load(int32_t level)
     {
         if (level >= 0 && level < 5)
-            GizmoFiles(level);
+            LevelFiles(level);
         gRequestedLevel = level;
         Level_LoadJob();
     }
@@ -755,13 +755,7 @@ TEST_F(WorldLoadTest, TheLevelTextsCharacterPlatformsFollowTheAfterLoadPass)
     gCharListCount = 1;
     // The level scene holds the "raft" special.
     root_->Write("levels\\Hub\\hub_ruv.gsc", PlainScene("raft"));
-    gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t alternative) {
-        static const char kText[] = "char_platform Hero raft\nchar_platform Hero nothing\n";
-        if (alternative)
-            return 0;
-        std::memcpy(out, kText, sizeof kText);
-        return int32_t(sizeof kText - 1);
-    };
+    Texts("char_platform Hero raft\nchar_platform Hero nothing\n");
     Load(0);
     ASSERT_NE(gLoadingWorld->charPlatforms, nullptr);
     EXPECT_EQ(gLoadingWorld->charPlatforms->count, 1);
@@ -797,11 +791,8 @@ TEST_F(WorldLoadTest, ALevelWithCamerasReadsItsSockBlocksIntoItsSockSet)
 {
     static const char* common;
     common = "sock_start 2\nname FromCommon\nsock_end\n";
-    gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t alternative) {
-        const char* text = alternative ? common : "sock_start 1\nname Gate\nsock_end\n";
-        std::strcpy(out, text);
-        return int32_t(std::strlen(text));
-    };
+    Texts("sock_start 1\nname Gate\nsock_end\n");
+    root_->Write("levels\\Shared\\com.txt", common);
     Scenes({"levels\\Hub\\hub.gsc", "levels\\Hub\\hub_cam.gsc", "levels\\Hub\\next.gsc",
                    "levels\\Shared\\com_cam.gsc"});
     Load(0);
@@ -824,11 +815,7 @@ TEST_F(WorldLoadTest, ALevelWithCamerasReadsItsSockBlocksIntoItsSockSet)
 
 TEST_F(WorldLoadTest, TheStartedLevelsSocksBecomeTheGamesUntilThatLevelIsUnloaded)
 {
-    gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t) {
-        const char* text = "sock_start 1\nname Ledge\nGAME side_view\nsock_end\n";
-        std::strcpy(out, text);
-        return int32_t(std::strlen(text));
-    };
+    Texts("sock_start 1\nname Ledge\nGAME side_view\nsock_end\n");
     Socks_SetGameCommandHook(Sock_ParseGameFlags);
     Scenes({"levels\\Hub\\hub.gsc", "levels\\Hub\\hub_cam.gsc", "levels\\Hub\\next.gsc"});
     Load(0);
@@ -1082,7 +1069,7 @@ TEST_F(WorldLoadTest, AScriptedCreatureWalksTheLoadedLevelToItsLocatorAndSwitche
 TEST_F(WorldLoadTest, AMissingLevelTextSkipsThePassesButNotTheBuilderTerrainBlock)
 {
     levels_[0].flags2 = levels_[1].flags2 = kLevel2BuiltByBuilder;
-    rec_.textLength = 0;
+    rec_.levelTexts = false;
     Load(0);
     EXPECT_EQ(gLoadingWorld->loaded, 1) << ::testing::PrintToString(rec_.calls);
     EXPECT_FALSE(Called("pass 0"));
@@ -1091,7 +1078,7 @@ TEST_F(WorldLoadTest, AMissingLevelTextSkipsThePassesButNotTheBuilderTerrainBloc
     EXPECT_NE(gLoadingWorld->builderTerrain, nullptr);
     WorldInfo_UnloadAll(1);
     rec_.calls.clear();
-    rec_.textLength = 10;
+    rec_.levelTexts = true;
     Load(1);
     for (const char* pass : {"pass 0", "pass 1", "pass 2"})
         EXPECT_TRUE(Called(pass)) << pass;
@@ -1124,15 +1111,9 @@ TEST_F(WorldLoadTest, GizmoPassesFollowTheGizmoFileTheSetUpAndTheLevelStart)
     ASSERT_GE(gGizHackType, 0);
     GizHack_SetTypeTable(kGizHackTypes);
     gHacksAtGizmoFile = -1;
-    static bool withText;
-    withText = true;
-    gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t alternative) {
-        const char* text = "gizhack_start\ntype sequence\nname order\ngizmo A\ngizhack_end\n";
-        if (alternative || !withText)
-            return 0;
-        std::strcpy(out, text);
-        return int32_t(std::strlen(text));
-    };
+    // The hub has the puzzle's text, the next level none.
+    rec_.levelTexts = false;
+    root_->Write("levels\\Hub\\hub.txt", "gizhack_start\ntype sequence\nname order\ngizmo A\ngizhack_end\n");
     Load(0);
     WorldInfo* w = gLoadingWorld;
     ASSERT_NE(w->gizmoSys, nullptr);
@@ -1143,7 +1124,6 @@ TEST_F(WorldLoadTest, GizmoPassesFollowTheGizmoFileTheSetUpAndTheLevelStart)
     Level_PostLevelEnding();
     WorldInfo_UnloadAll(1);
 
-    withText = false;
     Load(1);
     ASSERT_NE(gLoadingWorld->gizmoSys, nullptr);
     EXPECT_EQ(GizmoSys_GetManager(gLoadingWorld->gizmoSys, gGizHackType)->gizmos.count, 0);
@@ -1568,16 +1548,15 @@ TEST_F(WorldLoadTest, TheLightingStepMarksTheEffectsThingsLevelData)
     globals->globalEffects.levelData = 0;
     Scenes({"levels\\Hub\\hub.gsc"});
 
-    gWorldLoad.loadText = [](WorldInfo*, char*, int32_t) {
-        gLoadAbort = 1; // stopped at the texts, long before the lighting
-        return 0;
-    };
+    // The hub's text stops the load in its before-load pass, long before the lighting.
+    static const RyParCommand kStop[] = {{"stop_load", [](RyParser*) { gLoadAbort = 1; }}, {nullptr, nullptr}};
+    Level_SetConfigCommandTables(kStop, nullptr);
+    root_->Write("levels\\Hub\\hub.txt", "stop_load\n");
     Load(0);
     EXPECT_EQ(globals->globalEffects.levelData, 0);
     gLoadAbort = 0;
     WorldInfo_UnloadAll(1);
 
-    gWorldLoad.loadText = saved_.loadText;
     Load(1);
     EXPECT_EQ(gLoadingWorld->loaded, 1);
     EXPECT_EQ(globals->globalEffects.levelData, 1);
@@ -1639,7 +1618,6 @@ TEST_F(WorldLoadTest, EndToEndOnTheBackgroundThreadUnderTheListenerSection)
     ry::test::FileLayerRoot& root = *root_;
     root.Write("levels\\Hub\\hub.txt", "portaldoor door1 2 trigger_at_end\nportaldoor missing 3\n");
     root.Write("levels\\Hub\\next.txt", "portaldoor door1 1\n");
-    gWorldLoad.loadText = saved_.loadText; // the real reader over the files
     gWorldLoad.bgBusy = saved_.bgBusy;
     gWorldLoad.postLoadJob = saved_.postLoadJob;
     gWorldLoad.sleepMs = [](uint32_t ms) {
@@ -1680,14 +1658,16 @@ TEST_F(WorldLoadTest, EndToEndOnTheBackgroundThreadUnderTheListenerSection)
 
     // The second load streams into A and stops midway when the target changes.
     b->areaAtPreparation = &areas_[0];
-    gWorldLoad.loadText = [](WorldInfo* world, char* out, int32_t alternative) {
-        if (world->levelIndex == 1) {
-            ++gBlockedLoads;
-            while (!gLoadAbort)
-                std::this_thread::yield();
-        }
-        return Level_LoadConfigText(world, out, alternative, nullptr);
-    };
+    // Its text holds the load in the before-load pass until it is told to stop.
+    static const RyParCommand kHold[] = {{"hold_load",
+                                          [](RyParser*) {
+                                              ++gBlockedLoads;
+                                              while (!gLoadAbort)
+                                                  std::this_thread::yield();
+                                          }},
+                                         {nullptr, nullptr}};
+    Level_SetConfigCommandTables(kHold, nullptr);
+    root.Write("levels\\Hub\\next.txt", "hold_load\nportaldoor door1 1\n");
     StandFirstPlayer();
     rec_.doorLevel = 1;
     Level_UpdateStreaming(b);
@@ -1750,14 +1730,19 @@ TEST_F(WorldLoadTest, TheTextPakSitsAtTheTopOfTheBufferOnlyWhenItFits)
     static ptrdiff_t endDuringText;
     static bool heldDuringText;
     ry::test::FileLayerRoot& root = *root_;
-    const std::string pak = LevelsTest_OneFilePak("Hub\\hub.txt", std::string(1000, 'x'));
+    // The hub's text is in the pak only.
+    const std::string pak = LevelsTest_OneFilePak("Hub\\hub.txt", "text_seen\n" + std::string(990, ' '));
     root.Write("levels\\LEVELSTXT.pak", pak);
-    gWorldLoad.loadText = [](WorldInfo* world, char*, int32_t) {
-        loading = world;
-        endDuringText = world->bufferEnd - world->bufferStart;
-        heldDuringText = gHeldLevelTextPak != nullptr;
-        return 0;
-    };
+    // The text's before-load pass runs while the pak is still held.
+    static const RyParCommand kSeen[] = {{"text_seen",
+                                          [](RyParser*) {
+                                              loading = gConfigWorld;
+                                              endDuringText = gConfigWorld->bufferEnd - gConfigWorld->bufferStart;
+                                              heldDuringText = gHeldLevelTextPak != nullptr;
+                                          }},
+                                         {nullptr, nullptr}};
+    Level_SetConfigCommandTables(kSeen, nullptr);
+    rec_.levelTexts = false;
     WorldInfo* a = WorldInfo_A();
     const ptrdiff_t full = a->bufferEnd - a->bufferStart;
     Load(0);
@@ -1770,8 +1755,11 @@ TEST_F(WorldLoadTest, TheTextPakSitsAtTheTopOfTheBufferOnlyWhenItFits)
 
     // Too big for the room above the cursor: the texts come from files.
     root.Write("levels\\LEVELSTXT.pak", LevelsTest_OneFilePak("Hub\\hub.txt", std::string(size_t(full), 'x')));
+    root.Write("levels\\Hub\\next.txt", "text_seen\n");
     endDuringText = 0;
+    loading = nullptr;
     Load(1);
+    ASSERT_NE(loading, nullptr) << "the file's text";
     EXPECT_FALSE(heldDuringText);
     EXPECT_EQ(endDuringText, full);
 }
@@ -2019,6 +2007,7 @@ TEST_F(WorldLoadTest, ABackgroundUnloadKeepsWhatTheMainThreadsFrameWalksUntilIts
         posting.watched = &deleted;
         posting.container = container;
         ASSERT_TRUE(manager->AddProcessThing(&posting, &early, 0));
+        LevelFiles(c.request); // the job loads it on the background thread
         gRequestedLevel = c.request;
         gLoadingLevel = c.request;
         ThingProcessData data;
