@@ -115,8 +115,6 @@ protected:
         GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
         s.initHardware = InitHardware;
         s.startUpHook = [](GameFramework*) {};
-        s.gameGUIStartUp = [] {};
-        s.charSysGlobals = [] {};
         s.levelContainersStartUp = [](LevelContainerManager*) {};
         // Stands for the GUI runtime's start-up job: the state word reaches 7.
         s.postStartupJob = [](GameFramework*) { gFrameworkThing.startupState.store(7); };

@@ -349,13 +349,13 @@ const HookTable kHookTables[] = {
     // framework start-up installs; the framework never links the game.
     RY_HOOKS(gKuboGameThingHooks, update, render, handleEvent),
     // initHardware stays (it opens the main window and the devices), and startUpHook (the game's own
-    // start-up step, which a game switches on and supplies). gameGUIStartUp, charSysGlobals,
-    // levelContainersStartUp and postStartupJob are still called through the table: each makes a system the
-    // process keeps (the GUI thing, the character globals, the framework's containers with their global
-    // systems, the GUI start-up job), which the start-up's own tests cannot yet take down again.
-    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, startUpHook, gameGUIStartUp, charSysGlobals,
-             levelContainersStartUp, postStartupJob),
-    // The music streams play on the sound device: their busy state follows its playback.
+    // start-up step, which a game switches on and supplies). levelContainersStartUp and postStartupJob are
+    // still called through the table: the first makes the framework's containers with their global systems,
+    // which have no take-down yet, and the second hands the GUI files' load to the background thread, which
+    // the end-to-end tests stand in for to reach the start-up's last stage without the GUI's files.
+    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, startUpHook, levelContainersStartUp, postStartupJob),
+    // Kept: the music streams play on the sound device, and their busy state follows its playback, which no
+    // test can hold still; the defaults are the engine's stream routines.
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
     RY_HOOKS(gBuilderLevelServices, requestSaveLoad),
     // waitStep stays: the load's wait is on the wall clock.
@@ -505,8 +505,6 @@ const HookTable kHookTables[] = {
     // carry no setup records; names bind through the framework's tables.
     // findCharacter stays: the framework's binding cannot link the game's character list; the game installs it.
     RY_HOOKS(gCutsceneBindServices, findCharacter),
-    // tell optional: nothing in the game listens to the clock's tick count.
-    RY_HOOKS(clockSettings),
     // game/actions, game/vehicles: actions and vehicles
     // characterHook is optional.
     // bladeTrails optional: no type flag for blade trails is given; without it no ribbons run between a type's trail
