@@ -18,7 +18,6 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.setSceneVisible = [](RYSCENE*, uint8_t) {};
     e.renderFrame = [] {};
     e.quitIfRequested = [] {};
-    e.prepareShutdown = [] {};
     e.hideMainWindow = [] {};
     e.padActive = [](int32_t) { return false; };
     e.padPresent = [](int32_t) { return false; };

@@ -337,11 +337,11 @@ const HookTable kHookTables[] = {
     // this system has not: the pages' roads for one that answers otherwise are driven through them), and
     // requestQuit (it ends the application's loop, never taken back in the process). updateSystem measures
     // the frame on the wall clock and quitIfRequested ends the application's loop. beginFrame,
-    // playerProfileFrame, sceneUpdate, setSceneVisible, renderFrame, prepareShutdown and drawScreenGrab are
+    // playerProfileFrame, sceneUpdate, setSceneVisible, renderFrame and drawScreenGrab are
     // still called through the table: the frame tests record them over scenes that are not the engine's, and
     // the benches, the sample probe and the game's end-to-end test hook the frame at playerProfileFrame.
     RY_HOOKS(gFrameworkEngine, updateSystem, beginFrame, padUpdate, playerProfileFrame,
-             sceneUpdate, setSceneVisible, renderFrame, quitIfRequested, prepareShutdown,
+             sceneUpdate, setSceneVisible, renderFrame, quitIfRequested,
              hideMainWindow, padActive, padPresent, padStopRumble,
              drawScreenGrab, sleep, engineSeconds, saveCoreExternalUtility, playerSignedIn,
              saveCoreDeviceReady, saveCoreCreateAllowed, saveCoreDeviceChoiceFailed, requestQuit),

@@ -85,14 +85,6 @@ void QuitIfRequested()
     KDBMac::QuitIfRequested();
 }
 
-void PrepareShutdown()
-{
-    // The background jobs end before the framework takes down its helpers: a
-    // level still loading at quit walks the level managers they belong to.
-    RyBgProcShutdown();
-    RyShutdownPrepare();
-}
-
 void HideMainWindow()
 {
     if (RyStartup.window)
@@ -100,6 +92,14 @@ void HideMainWindow()
 }
 
 } // namespace
+
+void FrameworkEngine_PrepareShutdown()
+{
+    // The background jobs end before the framework takes down its helpers: a
+    // level still loading at quit walks the level managers they belong to.
+    RyBgProcShutdown();
+    RyShutdownPrepare();
+}
 
 // Under the sound lock, which also guards the managers' object lists.
 void Framework_DestroyPlacedSounds(LevelContainer* global)
@@ -290,7 +290,7 @@ constexpr FrameworkEngine kDefaults{
     UpdateSystem, BeginFrame, PadUpdate,
     PlayerProfileFrame, SceneUpdate,
     SetSceneVisible, RenderFrame, QuitIfRequested,
-    PrepareShutdown, HideMainWindow,
+    HideMainWindow,
     PadActive,
     PadPresent, PadStopRumble, DrawScreenGrab, SleepFor,
     EngineSeconds,

@@ -24,7 +24,6 @@ struct FrameworkEngine {
     void (*quitIfRequested)();
 
     // Shutdown.
-    void (*prepareShutdown)();
     void (*hideMainWindow)(); // stays: the main window, which no test has
 
     // System members. The three pad entries stay: they read and drive the pad devices.
@@ -92,6 +91,10 @@ void FrameworkSaveCore_ChooseDevice(int32_t argument);
 // Every sound object placed in the container goes, each announced as it goes
 // (the first imposed page's teardown); nothing without a container.
 void Framework_DestroyPlacedSounds(LevelContainer* global);
+
+// Getting ready to quit: the background jobs end (the queued ones cancelled,
+// the running one waited for), then the streams and the movie stop.
+void FrameworkEngine_PrepareShutdown();
 
 // The entries as the program starts (every entry the service itself).
 FrameworkEngine FrameworkEngine_Defaults();

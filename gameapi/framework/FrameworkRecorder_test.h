@@ -71,7 +71,6 @@ inline FrameworkEngine RecordingEngine()
         gRecorder->renderData = gCurrentThingRenderData;
     };
     e.quitIfRequested = [] { gRecorder->calls.push_back("quitIfRequested"); };
-    e.prepareShutdown = [] { gRecorder->calls.push_back("prepareShutdown"); };
     e.hideMainWindow = [] { ++gRecorder->hides; };
     e.padActive = [](int32_t pad) { return pad >= 0 && pad < 4 && gRecorder->padActive[pad]; };
     e.padPresent = [](int32_t pad) { return pad >= 0 && pad < 4 && gRecorder->padActive[pad]; };

@@ -88,7 +88,7 @@ void GameFramework::SelectVariant() {}
 
 void GameFramework::Shutdown()
 {
-    gFrameworkEngine.prepareShutdown();
+    FrameworkEngine_PrepareShutdown();
     gFrameworkEngine.hideMainWindow();
     delete rtlHelper;
     rtlHelper = nullptr;
