@@ -13,7 +13,6 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.updateSystem = [] { return 1.0f / 60.0f; };
     e.beginFrame = [] { return 1; };
     e.padUpdate = [](void**) {};
-    e.playerProfileFrame = [] {};
     e.sceneUpdate = [](RYSCENE*, float) {};
     e.setSceneVisible = [](RYSCENE*, uint8_t) {};
     e.renderFrame = [] {};

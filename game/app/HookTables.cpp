@@ -336,11 +336,10 @@ const HookTable kHookTables[] = {
     // saveCoreCreateAllowed and saveCoreDeviceChoiceFailed (the save device and the player profile, which
     // this system has not: the pages' roads for one that answers otherwise are driven through them), and
     // requestQuit (it ends the application's loop, never taken back in the process). updateSystem measures
-    // the frame on the wall clock and quitIfRequested ends the application's loop. beginFrame,
-    // playerProfileFrame, sceneUpdate, setSceneVisible, renderFrame and drawScreenGrab are
-    // still called through the table: the frame tests record them over scenes that are not the engine's, and
-    // the benches, the sample probe and the game's end-to-end test hook the frame at playerProfileFrame.
-    RY_HOOKS(gFrameworkEngine, updateSystem, beginFrame, padUpdate, playerProfileFrame,
+    // the frame on the wall clock and quitIfRequested ends the application's loop. beginFrame, sceneUpdate,
+    // setSceneVisible, renderFrame and drawScreenGrab are still called through the table: the frame tests
+    // record them over scenes that are not the engine's.
+    RY_HOOKS(gFrameworkEngine, updateSystem, beginFrame, padUpdate,
              sceneUpdate, setSceneVisible, renderFrame, quitIfRequested,
              hideMainWindow, padActive, padPresent, padStopRumble,
              drawScreenGrab, sleep, engineSeconds, saveCoreExternalUtility, playerSignedIn,

@@ -63,8 +63,6 @@ void PadUpdate(void** pads)
         RyPadUpdate();
 }
 
-void PlayerProfileFrame() {}
-
 void SceneUpdate(RYSCENE* scene, float time)
 {
     RySceneUpdate(reinterpret_cast<RyGScene*>(scene), time);
@@ -288,7 +286,7 @@ bool PlayerSignedIn() { return true; }
 
 constexpr FrameworkEngine kDefaults{
     UpdateSystem, BeginFrame, PadUpdate,
-    PlayerProfileFrame, SceneUpdate,
+    SceneUpdate,
     SetSceneVisible, RenderFrame, QuitIfRequested,
     HideMainWindow,
     PadActive,

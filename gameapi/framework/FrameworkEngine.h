@@ -17,7 +17,6 @@ struct FrameworkEngine {
     float (*updateSystem)(); // returns the raw frame time in seconds
     int32_t (*beginFrame)();
     void (*padUpdate)(void** pads); // stays: it polls the pad devices, which no test has
-    void (*playerProfileFrame)();
     void (*sceneUpdate)(RYSCENE* scene, float time);
     void (*setSceneVisible)(RYSCENE* scene, uint8_t visible);
     void (*renderFrame)();

@@ -63,7 +63,6 @@ inline FrameworkEngine RecordingEngine()
         return 1;
     };
     e.padUpdate = [](void**) { gRecorder->calls.push_back("padUpdate"); };
-    e.playerProfileFrame = [] {};
     e.sceneUpdate = [](RYSCENE* scene, float time) { gRecorder->sceneUpdates.emplace_back(scene, time); };
     e.setSceneVisible = [](RYSCENE* scene, uint8_t visible) { gRecorder->sceneVisible.emplace_back(scene, visible); };
     e.renderFrame = [] {

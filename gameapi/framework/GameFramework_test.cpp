@@ -304,6 +304,20 @@ TEST_F(FrameLoop, TheRenderDataIsPublishedForTheEngineRender)
     EXPECT_EQ(recorder.renders, 1);
 }
 
+// A program's frame watch runs once a frame, after the engine frame has begun.
+TEST_F(FrameLoop, TheFrameObserverRunsOnceAFrameAfterTheFrameBegins)
+{
+    static std::vector<int> begunAtWatch;
+    begunAtWatch.clear();
+    gFrameworkFrameObserver = [] { begunAtWatch.push_back(gRecorder->beginFrames); };
+    framework->RunFrame();
+    framework->RunFrame();
+    gFrameworkFrameObserver = nullptr;
+    framework->RunFrame();
+    // Each frame begins an engine frame before the watch (and one more after its clock advanced).
+    EXPECT_EQ(begunAtWatch, (std::vector<int>{1, 3}));
+}
+
 TEST_F(FrameLoop, TheFrameReturnsFalseOnceTheQuitFlagIsSet)
 {
     EXPECT_TRUE(framework->RunFrame());
