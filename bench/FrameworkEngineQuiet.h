@@ -13,12 +13,10 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.updateSystem = [] { return 1.0f / 60.0f; };
     e.beginFrame = [] { return 1; };
     e.padUpdate = [](void**) {};
-    e.playerProfileFrame = [] {};
     e.sceneUpdate = [](RYSCENE*, float) {};
     e.setSceneVisible = [](RYSCENE*, uint8_t) {};
     e.renderFrame = [] {};
     e.quitIfRequested = [] {};
-    e.prepareShutdown = [] {};
     e.hideMainWindow = [] {};
     e.padActive = [](int32_t) { return false; };
     e.padPresent = [](int32_t) { return false; };

@@ -171,54 +171,6 @@ void WriteLighting(const char* path)
     RyFileClose(handle);
 }
 
-// What one step took, summed over the timed loads.
-struct StepClock {
-    const char* name;
-    double seconds = 0.0;
-    int64_t bytes = 0;
-};
-std::vector<StepClock> gSteps;
-
-int64_t Cursor() { return gLoadingWorld ? int64_t(reinterpret_cast<uintptr_t>(gLoadingWorld->bufferCursor)) : 0; }
-
-class Clock {
-public:
-    explicit Clock(int slot) : slot_(slot), start_(std::chrono::steady_clock::now()), cursor_(Cursor()) {}
-    ~Clock()
-    {
-        gSteps[size_t(slot_)].seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        gSteps[size_t(slot_)].bytes += Cursor() - cursor_;
-    }
-
-private:
-    int slot_;
-    std::chrono::steady_clock::time_point start_;
-    int64_t cursor_;
-};
-
-// A service wrapped with its step's clock.
-template <auto Member>
-struct Timed;
-template <typename R, typename... A, R (*WorldLoadServices::*Member)(A...)>
-struct Timed<Member> {
-    static inline R (*original)(A...) = nullptr;
-    static inline int slot = 0;
-    static R Call(A... args)
-    {
-        Clock clock(slot);
-        return original(args...);
-    }
-    static void Install(const char* name)
-    {
-        original = gWorldLoad.*Member;
-        if (!original)
-            return;
-        slot = int(gSteps.size());
-        gSteps.push_back({name});
-        gWorldLoad.*Member = Call;
-    }
-};
-
 constexpr GizmoTypeTableRow kTypes[] = {{GizFlock_Register, nullptr}, {nullptr, nullptr}};
 
 struct BenchLevel {
@@ -283,16 +235,8 @@ struct BenchLevel {
 
         gGameFramework = framework.get();
         gLevelContainerManager = &framework->levelContainers;
-        // The load's own neighbours over the files; nothing of the game beyond them.
+        // The load reads its own files; the background thread and the streaming doors stay out.
         gWorldLoad = WorldLoadServices{};
-        gWorldLoad.loadText = saved.loadText;
-        gWorldLoad.configPass = saved.configPass;
-        gWorldLoad.createGizmoSys = saved.createGizmoSys;
-        gWorldLoad.loadGizmoFile = saved.loadGizmoFile;
-        Timed<&WorldLoadServices::loadText>::Install("text");
-        Timed<&WorldLoadServices::configPass>::Install("passes");
-        Timed<&WorldLoadServices::createGizmoSys>::Install("gizmoSys");
-        Timed<&WorldLoadServices::loadGizmoFile>::Install("gizmoFile");
         ok = true;
     }
     ~BenchLevel()
@@ -339,8 +283,6 @@ BenchLevel& Level()
 void BM_LevelLoad(benchmark::State& state)
 {
     BenchLevel& l = Level();
-    for (StepClock& s : gSteps)
-        s = StepClock{s.name};
     int64_t used = 0;
     double total = 0.0;
     for (auto _ : state) {
@@ -359,13 +301,7 @@ void BM_LevelLoad(benchmark::State& state)
         }
     }
     const double n = double(state.iterations());
-    double inSteps = 0.0;
-    for (const StepClock& s : gSteps) {
-        state.counters[std::string(s.name) + "_us"] = s.seconds / n * 1e6;
-        state.counters[std::string(s.name) + "_bytes"] = double(s.bytes) / n;
-        inSteps += s.seconds;
-    }
-    state.counters["other_us"] = (total - inSteps) / n * 1e6;
+    state.counters["load_us"] = total / n * 1e6;
     state.counters["buffer_bytes"] = double(used);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(l.fileBytes));
 }

@@ -61,7 +61,6 @@ constexpr uint32_t kTimedFrames = 300;
 constexpr int kClearPresentFrames = 300;
 constexpr uint32_t kMenuSettleFrames = 30;
 
-void (*gRealProfileFrame)() = nullptr;
 uint32_t gFrames = 0;
 uint32_t gPlayFrames = 0;
 Clock::time_point gFrontEnd{}, gLoaded{}, gLastFrame{};
@@ -380,8 +379,6 @@ void Report()
 
 void Frame()
 {
-    if (gRealProfileFrame)
-        gRealProfileFrame();
     if (gReported)
         return;
     if (gFirstStartFile && (gFrontEndWasPresented.load(std::memory_order_acquire) || gFrames >= kFrameBudget)) {
@@ -487,8 +484,7 @@ struct Install {
         }
         // Writing the sample set is not the application's start-up.
         gStart = Clock::now();
-        gRealProfileFrame = gFrameworkEngine.playerProfileFrame;
-        gFrameworkEngine.playerProfileFrame = Frame;
+        gFrameworkFrameObserver = Frame;
         // A sixtieth of a second of play a frame, however long it takes to run.
         RySetFixedFrameTime(1.0f / 60.0f);
     }

@@ -39,7 +39,6 @@ struct Phase {
 };
 Phase gPhases[] = {{"StaticMenu_Window1024x768/IntervalOne", 1}, {"StaticMenu_Window1024x768/IntervalImmediate", 0}};
 
-void (*gRealProfileFrame)() = nullptr;
 uint32_t gFrames = 0;
 int gPhase = -1;
 uint32_t gPhaseFrame = 0;
@@ -78,8 +77,6 @@ void Report()
 
 void Frame()
 {
-    if (gRealProfileFrame)
-        gRealProfileFrame();
     if (gDone)
         return;
     ++gFrames;
@@ -129,8 +126,7 @@ struct Install {
     Install()
     {
         Prepare();
-        gRealProfileFrame = gFrameworkEngine.playerProfileFrame;
-        gFrameworkEngine.playerProfileFrame = Frame;
+        gFrameworkFrameObserver = Frame;
     }
 } gInstall;
 

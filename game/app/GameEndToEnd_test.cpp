@@ -115,8 +115,6 @@ protected:
         GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
         s.initHardware = InitHardware;
         s.startUpHook = [](GameFramework*) {};
-        s.gameGUIStartUp = [] {};
-        s.charSysGlobals = [] {};
         s.levelContainersStartUp = [](LevelContainerManager*) {};
         // Stands for the GUI runtime's start-up job: the state word reaches 7.
         s.postStartupJob = [](GameFramework*) { gFrameworkThing.startupState.store(7); };
@@ -251,13 +249,10 @@ TEST_F(GameEndToEnd, FromTheLegalScreenThroughALevelAndBack)
 namespace engine_run {
 
 std::function<void()> gBeforeUpdate;
-void (*gRealProfileFrame)() = nullptr;
 
 // Runs in every frame after the clock and the pads, before the things update.
-void ProfileFrameThenHook()
+void BeforeTheThingsUpdate()
 {
-    if (gRealProfileFrame)
-        gRealProfileFrame();
     if (gBeforeUpdate)
         gBeforeUpdate();
 }
@@ -308,8 +303,7 @@ TEST_F(GameEngineEndToEnd, TheRealEngineLoadsThePermanentDataBehindTheLegalScree
         gGameFrameworkStartUpServices.postStartupJob = [](GameFramework*) {
             gFrameworkThing.startupState.store(7);
         };
-        gRealProfileFrame = gFrameworkEngine.playerProfileFrame;
-        gFrameworkEngine.playerProfileFrame = ProfileFrameThenHook;
+        gFrameworkFrameObserver = BeforeTheThingsUpdate;
         game::test::WriteLegalPages(root);
         rec_.real = {"Game_Configure", "LevelHackData", "OldLevelHackData", "NoiseTable"};
 

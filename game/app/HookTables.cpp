@@ -335,12 +335,11 @@ const HookTable kHookTables[] = {
     // saveCoreCreateAllowed and saveCoreDeviceChoiceFailed (the save device and the player profile, which
     // this system has not: the pages' roads for one that answers otherwise are driven through them), and
     // requestQuit (it ends the application's loop, never taken back in the process). updateSystem measures
-    // the frame on the wall clock and quitIfRequested ends the application's loop. beginFrame,
-    // playerProfileFrame, sceneUpdate, setSceneVisible, renderFrame, prepareShutdown and drawScreenGrab are
-    // still called through the table: the frame tests record them over scenes that are not the engine's, and
-    // the benches, the sample probe and the game's end-to-end test hook the frame at playerProfileFrame.
-    RY_HOOKS(gFrameworkEngine, updateSystem, beginFrame, padUpdate, playerProfileFrame,
-             sceneUpdate, setSceneVisible, renderFrame, quitIfRequested, prepareShutdown,
+    // the frame on the wall clock and quitIfRequested ends the application's loop. beginFrame, sceneUpdate,
+    // setSceneVisible, renderFrame and drawScreenGrab are still called through the table: the frame tests
+    // record them over scenes that are not the engine's.
+    RY_HOOKS(gFrameworkEngine, updateSystem, beginFrame, padUpdate,
+             sceneUpdate, setSceneVisible, renderFrame, quitIfRequested,
              hideMainWindow, padActive, padPresent, padStopRumble,
              drawScreenGrab, sleep, engineSeconds, saveCoreExternalUtility, playerSignedIn,
              saveCoreDeviceReady, saveCoreCreateAllowed, saveCoreDeviceChoiceFailed, requestQuit),
@@ -348,13 +347,13 @@ const HookTable kHookTables[] = {
     // framework start-up installs; the framework never links the game.
     RY_HOOKS(gKuboGameThingHooks, update, render, handleEvent),
     // initHardware stays (it opens the main window and the devices), and startUpHook (the game's own
-    // start-up step, which a game switches on and supplies). gameGUIStartUp, charSysGlobals,
-    // levelContainersStartUp and postStartupJob are still called through the table: each makes a system the
-    // process keeps (the GUI thing, the character globals, the framework's containers with their global
-    // systems, the GUI start-up job), which the start-up's own tests cannot yet take down again.
-    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, startUpHook, gameGUIStartUp, charSysGlobals,
-             levelContainersStartUp, postStartupJob),
-    // The music streams play on the sound device: their busy state follows its playback.
+    // start-up step, which a game switches on and supplies). levelContainersStartUp and postStartupJob are
+    // still called through the table: the first makes the framework's containers with their global systems,
+    // which have no take-down yet, and the second hands the GUI files' load to the background thread, which
+    // the end-to-end tests stand in for to reach the start-up's last stage without the GUI's files.
+    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, startUpHook, levelContainersStartUp, postStartupJob),
+    // Kept: the music streams play on the sound device, and their busy state follows its playback, which no
+    // test can hold still; the defaults are the engine's stream routines.
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
     RY_HOOKS(gBuilderLevelServices, requestSaveLoad),
     // waitStep stays: the load's wait is on the wall clock.
@@ -394,8 +393,8 @@ const HookTable kHookTables[] = {
     // game/characters, game/actions, game/chartypes
     // Game levels
     // bgBusy, postLoadJob, sleepMs stay: the background-process thread's state and the unload's wall-clock wait.
-    RY_HOOKS(gWorldLoad, loadText, configPass, createGizmoSys, loadGizmoFile, bgBusy, postLoadJob, sleepMs,
-             findLevelAhead),
+    // findLevelAhead is still called through the table: the streaming tests steer the door ahead through it.
+    RY_HOOKS(gWorldLoad, bgBusy, postLoadJob, sleepMs, findLevelAhead),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gMinecartServices, rumble),
@@ -506,8 +505,6 @@ const HookTable kHookTables[] = {
     // carry no setup records; names bind through the framework's tables.
     // findCharacter stays: the framework's binding cannot link the game's character list; the game installs it.
     RY_HOOKS(gCutsceneBindServices, findCharacter),
-    // tell optional: nothing in the game listens to the clock's tick count.
-    RY_HOOKS(clockSettings),
     // game/actions, game/vehicles: actions and vehicles
     // characterHook is optional.
     // bladeTrails optional: no type flag for blade trails is given; without it no ribbons run between a type's trail

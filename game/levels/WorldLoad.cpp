@@ -442,7 +442,6 @@ void Level_SetupGizmoTypes(WorldInfo* world)
 }
 
 WorldLoadServices gWorldLoad = {
-    LoadLevelText, RunConfigPass, CreateGizmoSys, LoadGizmoSys,
     BackgroundBusy, PostLoadJob,
     SleepFor, FindLevelAhead,
 };
@@ -749,9 +748,9 @@ void WorldInfo_Load(WorldInfo* world)
         return abort();
 
     // The level's text and the common one.
-    int32_t textLength = gWorldLoad.loadText ? gWorldLoad.loadText(world, text.get(), 0) : 0;
-    if (world->commonPath[0] && gWorldLoad.loadText)
-        gWorldLoad.loadText(world, commonText.get(), 1);
+    int32_t textLength = LoadLevelText(world, text.get(), 0);
+    if (world->commonPath[0])
+        LoadLevelText(world, commonText.get(), 1);
     const bool hasText = textLength > 0;
     if (Aborted())
         return abort();
@@ -802,8 +801,8 @@ void WorldInfo_Load(WorldInfo* world)
     }
 
     // The level text's before-load pass.
-    if (hasText && gWorldLoad.configPass)
-        gWorldLoad.configPass(world, 0, text.get());
+    if (hasText)
+        RunConfigPass(world, 0, text.get());
     if (Aborted())
         return abort();
 
@@ -927,13 +926,13 @@ void WorldInfo_Load(WorldInfo* world)
     }
 
     // The gizmo system, then the mid-load pass of the text.
-    if (gWorldLoad.createGizmoSys) {
+    {
         uint8_t* end = world->bufferEnd;
-        world->gizmoSys = gWorldLoad.createGizmoSys(world, &world->bufferCursor, &end);
+        world->gizmoSys = CreateGizmoSys(world, &world->bufferCursor, &end);
     }
     const char* midText = world->commonPath[0] ? commonText.get() : text.get();
-    if (midText[0] && gWorldLoad.configPass)
-        gWorldLoad.configPass(world, 1, midText);
+    if (midText[0])
+        RunConfigPass(world, 1, midText);
     if (Aborted())
         return abort();
 
@@ -953,9 +952,8 @@ void WorldInfo_Load(WorldInfo* world)
     AlignCursor(world, 4);
     if (world->bufferCursor + 32 <= world->bufferEnd)
         world->bufferCursor += 32;
-    if (world->gizmoSys && gWorldLoad.loadGizmoFile &&
-        !gWorldLoad.loadGizmoFile(world->gizmoSys, world, world->levelPath) && world->commonPath[0]) {
-        gWorldLoad.loadGizmoFile(world->gizmoSys, world, world->commonPath);
+    if (world->gizmoSys && !LoadGizmoSys(world->gizmoSys, world, world->levelPath) && world->commonPath[0]) {
+        LoadGizmoSys(world->gizmoSys, world, world->commonPath);
         world->loadFlags |= 1u << 5;
     }
     GizmoMagic_LevelHook(world);
@@ -988,8 +986,7 @@ void WorldInfo_Load(WorldInfo* world)
 
     // The after-load pass and the text's blocks; without a level text only the builder terrain block.
     if (hasText) {
-        if (gWorldLoad.configPass)
-            gWorldLoad.configPass(world, 2, text.get());
+        RunConfigPass(world, 2, text.get());
         Level_LoadTextBlocks(world, text.get());
     }
     BuilderTerrain_LevelLoad(world, hasText ? text.get() : "");

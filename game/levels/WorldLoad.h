@@ -52,13 +52,6 @@ extern uint8_t gStreamOverlay;
 class RYPAKFILE;
 
 struct WorldLoadServices {
-    // The level's text into out (alternative: the common path); its length, 0 or less none.
-    int32_t (*loadText)(WorldInfo* world, char* out, int32_t alternative);
-    // The text-driven passes: 0 before load, 1 mid-load, 2 after load.
-    void (*configPass)(WorldInfo* world, int32_t pass, const char* text);
-    // Gizmos: the system over the buffer, its file (false: missing), the flow graph.
-    GizmoSys* (*createGizmoSys)(WorldInfo* world, uint8_t** cursor, uint8_t** end);
-    bool (*loadGizmoFile)(GizmoSys* gizmoSys, WorldInfo* world, const char* basePath);
     // The background-process thread: busy, and a job posted.
     bool (*bgBusy)();
     bool (*postLoadJob)();

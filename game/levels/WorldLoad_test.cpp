@@ -10,6 +10,8 @@
 #include "game/chartypes/CharList.h"
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/gizmos/GameAnimSet.h"
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoHack.h"
 #include "game/gizmos/GizmoTypes.h"
@@ -118,8 +120,7 @@ std::string PlainScene(const char* special = "marker");
 
 struct Record {
     std::vector<std::string> calls;
-    int32_t textLength = 10;
-    int32_t commonTextLength = 0;
+    bool levelTexts = true; // each level loaded gets the noting text unless it has its own
     bool gizmoFileLoads = true;
     bool busy = false;
     int32_t sleeps = 0;
@@ -136,7 +137,56 @@ void Note(const std::string& call)
     std::lock_guard<std::mutex> hold(gNoteLock);
     gRec->calls.push_back(call);
 }
-GizmoSys gGizmoSysToken{}; // no managers: the passes that ask it find none
+
+// The level texts carry one command, which the game's two caller tables of
+// the before-load and after-load passes answer; the mid-load pass closes the
+// level's configuration, which the after-load command sees.
+constexpr char kNotingText[] = "note_pass\n";
+void NoteBeforeLoad(RyParser*) { Note("pass 0"); }
+void NoteAfterLoad(RyParser*)
+{
+    if (gConfigLevel && (gConfigLevel->flags & kLevelConfigured))
+        Note("pass 1");
+    Note("pass 2");
+}
+const RyParCommand kBeforeLoadNotes[] = {{"note_pass", NoteBeforeLoad}, {nullptr, nullptr}};
+const RyParCommand kAfterLoadNotes[] = {{"note_pass", NoteAfterLoad}, {nullptr, nullptr}};
+
+// A data-only gizmo type whose file section names the file it came from; the
+// end of a whole file is where a test can ask the load to stop.
+int32_t gHacksAtGizmoFile = -1;
+uintptr_t NotingLevelValue(WorldInfo*) { return 1; }
+bool NotingSection(WorldInfo*, uintptr_t)
+{
+    char from[64] = {};
+    GizmoFile_ReadString(from);
+    Note(std::string("giz ") + from);
+    return true;
+}
+void NotingEndLoad(WorldInfo* world, uintptr_t)
+{
+    if (gGizHackType >= 0 && world->gizmoSys)
+        if (GizmoManager* hacks = GizmoSys_GetManager(world->gizmoSys, gGizHackType))
+            gHacksAtGizmoFile = hacks->gizmos.count;
+    if (gRec->abortAfterGizmos)
+        gLoadAbort = 1;
+}
+void NotingRegister(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    GizmoTypes_Describe(descriptor, "Noting", "", nullptr);
+    descriptor->hooks.createLevelValue = NotingLevelValue;
+    descriptor->hooks.loadSection = NotingSection;
+    descriptor->hooks.endLoad = NotingEndLoad;
+}
+// The gizmo file at this base path: one "Noting" section naming it, no references.
+std::string NotingGizmoFile(const std::string& base)
+{
+    gizmo_test::Giz body;
+    body.str(base);
+    gizmo_test::Giz file;
+    file.i32(kGizmoFileVersion).section("Noting", body).i32(0).u8(0);
+    return file.bytes;
+}
 
 class Listener : public IFrameworkEventListener {
 public:
@@ -205,25 +255,20 @@ protected:
         b->bufferEnd = buffers_[1] + sizeof buffers_[1];
 
         gWorldLoad = WorldLoadServices{};
-        gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t alternative) {
-            const int32_t n = alternative ? gRec->commonTextLength : gRec->textLength;
-            if (n > 0)
-                std::memset(out, 'x', size_t(n));
-            return n;
-        };
-        gWorldLoad.configPass = [](WorldInfo*, int32_t pass, const char*) {
-            Note("pass " + std::to_string(pass));
-        };
-        // A stand-in gizmo system: the load only passes it on.
-        gWorldLoad.createGizmoSys = [](WorldInfo*, uint8_t**, uint8_t**) {
-            return reinterpret_cast<GizmoSys*>(&gGizmoSysToken);
-        };
-        gWorldLoad.loadGizmoFile = [](GizmoSys*, WorldInfo*, const char* base) {
-            Note(std::string("giz ") + base);
-            if (gRec->abortAfterGizmos)
-                gLoadAbort = 1;
-            return gRec->gizmoFileLoads || std::strstr(base, "common") != nullptr;
-        };
+        savedConfigTables_[0] = gLevelConfigTables[0];
+        savedConfigTables_[1] = gLevelConfigTables[1];
+        Level_SetConfigCommandTables(kBeforeLoadNotes, kAfterLoadNotes);
+        // The gizmo types: the noting type alone.
+        savedGizmoTypes_ = gGizmoTypes;
+        savedHackType_ = gGizHackType;
+        gGizHackType = -1;
+        gHacksAtGizmoFile = -1;
+        gizmoTypeRegion_.assign(1 << 16, 0);
+        gGizmoTypes = nullptr;
+        uint8_t* typeCursor = gizmoTypeRegion_.data();
+        uint8_t* typeEnd = typeCursor + gizmoTypeRegion_.size();
+        static const GizmoTypeTableRow kNotingTypes[] = {{NotingRegister, nullptr}, {nullptr, nullptr}};
+        RegisterGizmoTypes(&typeCursor, &typeEnd, kNotingTypes, 256);
         gWorldLoad.bgBusy = [] { return gRec->busy; };
         gWorldLoad.sleepMs = [](uint32_t ms) {
             EXPECT_EQ(ms, 10u);
@@ -271,6 +316,9 @@ protected:
         PlayerSlots[0] = savedFirstSlot_;
         gPlayerTable.count = savedPlayerCount_;
         gWorldLoad = saved_;
+        Level_SetConfigCommandTables(savedConfigTables_[0], savedConfigTables_[1]);
+        gGizmoTypes = savedGizmoTypes_;
+        gGizHackType = savedHackType_;
         gMenuSystem = *savedMenus_;
         for (PlayerStartPoint& s : gPlayerStartPoints)
             s = PlayerStartPoint{}; // the level start points them into the test's scene
@@ -327,8 +375,31 @@ protected:
         gPlayerTable.count = 1;
     }
 
+    // The level's text and gizmo file (unless the test says it has none or
+    // wrote its own), and its common gizmo file when it names a common path.
+    void LevelFiles(int32_t level)
+    {
+        const LevelRecord& l = levels_[level];
+        const std::string folder = std::string("levels\\") + l.folder + "\\";
+        if (rec_.levelTexts && !root_->Has(folder + l.name + ".txt"))
+            root_->Write(folder + l.name + ".txt", kNotingText);
+        if (rec_.gizmoFileLoads)
+            root_->Write(folder + l.name + ".giz", NotingGizmoFile(folder + l.name));
+        if (l.commonFolder && l.commonFile[0]) {
+            const std::string common = std::string("levels\\") + l.commonFolder + "\\" + l.commonFile;
+            root_->Write(common + ".giz", NotingGizmoFile(common));
+        }
+    }
+    // This text for every level of the test.
+    void Texts(const std::string& text)
+    {
+        for (const LevelRecord& l : levels_)
+            root_->Write(std::string("levels\\") + l.folder + "\\" + l.name + ".txt", text);
+    }
     void Load(int32_t level)
     {
+        if (level >= 0 && level < 5)
+            LevelFiles(level);
         gRequestedLevel = level;
         Level_LoadJob();
     }
@@ -356,6 +427,10 @@ protected:
     std::unique_ptr<MenuSystem> savedMenus_;
     std::unique_ptr<ry::test::FileLayerRoot> root_;
     WorldLoadServices saved_{};
+    const RyParCommand* savedConfigTables_[2] = {};
+    GizmoTypeRegistry* savedGizmoTypes_ = nullptr;
+    int32_t savedHackType_ = -1;
+    std::vector<uint8_t> gizmoTypeRegion_;
     decltype(gGameTimers.play.frames) savedPlayFrames_{};
     float savedFrameTime_ = 0.0f;
     LevelRecord levels_[5];
@@ -459,7 +534,6 @@ TEST_F(WorldLoadTest, TheLevelsItemTypesComeFromItsFolderWithTheirAbilitiesAndGo
     ry::test::FileLayerRoot& root = *root_;
     root.Write("levels\\Hub\\PlayerItemTypes.txt",
                "item_type Cutlass\n obj cutlass\n sword\n}\nitem_type Lamp\n obj lamp\n lightbeam\n}\n");
-    gWorldLoad.createGizmoSys = nullptr;
     ItemTypes_RemoveAll();
     Scenes({"levels\\Hub\\hub.gsc"});
     Load(0);
@@ -589,6 +663,7 @@ TEST_F(WorldLoadTest, TheInteractiveDisplaysLoadStartAndUnloadWithTheLevel)
     theInteractiveDisplayManager.count = 1;
     Load(0);
     ASSERT_TRUE(Called("display load"));
+    ASSERT_TRUE(Called("giz levels\\Hub\\hub"));
     EXPECT_LT(Index("giz levels\\Hub\\hub"), Index("display load"));
     EXPECT_FALSE(Called("display load after the load"));
     EXPECT_FALSE(Called("display started"));
@@ -680,13 +755,7 @@ TEST_F(WorldLoadTest, TheLevelTextsCharacterPlatformsFollowTheAfterLoadPass)
     gCharListCount = 1;
     // The level scene holds the "raft" special.
     root_->Write("levels\\Hub\\hub_ruv.gsc", PlainScene("raft"));
-    gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t alternative) {
-        static const char kText[] = "char_platform Hero raft\nchar_platform Hero nothing\n";
-        if (alternative)
-            return 0;
-        std::memcpy(out, kText, sizeof kText);
-        return int32_t(sizeof kText - 1);
-    };
+    Texts("char_platform Hero raft\nchar_platform Hero nothing\n");
     Load(0);
     ASSERT_NE(gLoadingWorld->charPlatforms, nullptr);
     EXPECT_EQ(gLoadingWorld->charPlatforms->count, 1);
@@ -722,11 +791,8 @@ TEST_F(WorldLoadTest, ALevelWithCamerasReadsItsSockBlocksIntoItsSockSet)
 {
     static const char* common;
     common = "sock_start 2\nname FromCommon\nsock_end\n";
-    gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t alternative) {
-        const char* text = alternative ? common : "sock_start 1\nname Gate\nsock_end\n";
-        std::strcpy(out, text);
-        return int32_t(std::strlen(text));
-    };
+    Texts("sock_start 1\nname Gate\nsock_end\n");
+    root_->Write("levels\\Shared\\com.txt", common);
     Scenes({"levels\\Hub\\hub.gsc", "levels\\Hub\\hub_cam.gsc", "levels\\Hub\\next.gsc",
                    "levels\\Shared\\com_cam.gsc"});
     Load(0);
@@ -749,11 +815,7 @@ TEST_F(WorldLoadTest, ALevelWithCamerasReadsItsSockBlocksIntoItsSockSet)
 
 TEST_F(WorldLoadTest, TheStartedLevelsSocksBecomeTheGamesUntilThatLevelIsUnloaded)
 {
-    gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t) {
-        const char* text = "sock_start 1\nname Ledge\nGAME side_view\nsock_end\n";
-        std::strcpy(out, text);
-        return int32_t(std::strlen(text));
-    };
+    Texts("sock_start 1\nname Ledge\nGAME side_view\nsock_end\n");
     Socks_SetGameCommandHook(Sock_ParseGameFlags);
     Scenes({"levels\\Hub\\hub.gsc", "levels\\Hub\\hub_cam.gsc", "levels\\Hub\\next.gsc"});
     Load(0);
@@ -910,12 +972,16 @@ TEST_F(WorldLoadTest, AScriptedCreatureWalksTheLoadedLevelToItsLocatorAndSwitche
     // The level load made the container's AI manager; the floor goes in once.
     static bool floorMade;
     floorMade = false;
-    gWorldLoad.configPass = [](WorldInfo* world, int32_t pass, const char*) {
-        if (pass == 0 && world->container && !floorMade) {
-            MakeFloor(AIManager_Attach(world->container));
-            floorMade = true;
-        }
-    };
+    // The level text's before-load command lays it, once the load has made the container.
+    static const RyParCommand kFloorCommand[] = {{"note_pass",
+                                                  [](RyParser*) {
+                                                      if (gConfigWorld && gConfigWorld->container && !floorMade) {
+                                                          MakeFloor(AIManager_Attach(gConfigWorld->container));
+                                                          floorMade = true;
+                                                      }
+                                                  }},
+                                                 {nullptr, nullptr}};
+    Level_SetConfigCommandTables(kFloorCommand, nullptr);
     Load(0);
     WorldInfo* world = gLoadingWorld;
     ASSERT_NE(world->aiData, nullptr);
@@ -1003,7 +1069,7 @@ TEST_F(WorldLoadTest, AScriptedCreatureWalksTheLoadedLevelToItsLocatorAndSwitche
 TEST_F(WorldLoadTest, AMissingLevelTextSkipsThePassesButNotTheBuilderTerrainBlock)
 {
     levels_[0].flags2 = levels_[1].flags2 = kLevel2BuiltByBuilder;
-    rec_.textLength = 0;
+    rec_.levelTexts = false;
     Load(0);
     EXPECT_EQ(gLoadingWorld->loaded, 1) << ::testing::PrintToString(rec_.calls);
     EXPECT_FALSE(Called("pass 0"));
@@ -1012,8 +1078,10 @@ TEST_F(WorldLoadTest, AMissingLevelTextSkipsThePassesButNotTheBuilderTerrainBloc
     EXPECT_NE(gLoadingWorld->builderTerrain, nullptr);
     WorldInfo_UnloadAll(1);
     rec_.calls.clear();
-    rec_.textLength = 10;
+    rec_.levelTexts = true;
     Load(1);
+    for (const char* pass : {"pass 0", "pass 1", "pass 2"})
+        EXPECT_TRUE(Called(pass)) << pass;
     EXPECT_LT(Index("pass 0"), Index("pass 1"));
     EXPECT_LT(Index("pass 1"), Index("pass 2"));
     WorldInfo* w = gLoadingWorld;
@@ -1030,7 +1098,8 @@ TEST_F(WorldLoadTest, AMissingLevelTextSkipsThePassesButNotTheBuilderTerrainBloc
 // level's gizmo system once the gizmo file is in; no text, no puzzles.
 TEST_F(WorldLoadTest, GizmoPassesFollowTheGizmoFileTheSetUpAndTheLevelStart)
 {
-    static const GizmoTypeTableRow kTypes[] = {{GizHack_Register, nullptr}, {nullptr, nullptr}};
+    static const GizmoTypeTableRow kTypes[] = {
+        {GizHack_Register, nullptr}, {NotingRegister, nullptr}, {nullptr, nullptr}};
     GizmoTypeRegistry* const savedTypes = gGizmoTypes;
     const int32_t savedHackType = gGizHackType;
     static std::vector<uint8_t> region;
@@ -1041,33 +1110,20 @@ TEST_F(WorldLoadTest, GizmoPassesFollowTheGizmoFileTheSetUpAndTheLevelStart)
     RegisterGizmoTypes(&cursor, &end, kTypes, 256);
     ASSERT_GE(gGizHackType, 0);
     GizHack_SetTypeTable(kGizHackTypes);
-    gWorldLoad.createGizmoSys = [](WorldInfo* w, uint8_t** c, uint8_t** e) { return CreateGizmoSys(w, c, e); };
-    static int32_t hacksAtGizmoFile;
-    hacksAtGizmoFile = -1;
-    gWorldLoad.loadGizmoFile = [](GizmoSys* sys, WorldInfo*, const char*) {
-        hacksAtGizmoFile = GizmoSys_GetManager(sys, gGizHackType)->gizmos.count;
-        return true;
-    };
-    static bool withText;
-    withText = true;
-    gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t alternative) {
-        const char* text = "gizhack_start\ntype sequence\nname order\ngizmo A\ngizhack_end\n";
-        if (alternative || !withText)
-            return 0;
-        std::strcpy(out, text);
-        return int32_t(std::strlen(text));
-    };
+    gHacksAtGizmoFile = -1;
+    // The hub has the puzzle's text, the next level none.
+    rec_.levelTexts = false;
+    root_->Write("levels\\Hub\\hub.txt", "gizhack_start\ntype sequence\nname order\ngizmo A\ngizhack_end\n");
     Load(0);
     WorldInfo* w = gLoadingWorld;
     ASSERT_NE(w->gizmoSys, nullptr);
-    EXPECT_EQ(hacksAtGizmoFile, 0);
+    EXPECT_EQ(gHacksAtGizmoFile, 0) << "none yet at the gizmo file's end";
     EXPECT_EQ(GizmoSys_GetManager(w->gizmoSys, gGizHackType)->gizmos.count, 1);
     Level_PostLevelStarted();
     EXPECT_EQ(gActiveWorld->started, 1u);
     Level_PostLevelEnding();
     WorldInfo_UnloadAll(1);
 
-    withText = false;
     Load(1);
     ASSERT_NE(gLoadingWorld->gizmoSys, nullptr);
     EXPECT_EQ(GizmoSys_GetManager(gLoadingWorld->gizmoSys, gGizHackType)->gizmos.count, 0);
@@ -1090,6 +1146,7 @@ TEST_F(WorldLoadTest, MissingCameraSceneAndGizmoFileComeFromTheCommonPath)
     EXPECT_TRUE(HasSlot("hub_cam", "levels\\Shared\\common_cam.gsc"));
     EXPECT_TRUE(HasSlot("hub_scene", "levels\\Hub\\hub.gsc"));
     EXPECT_TRUE(Called("giz levels\\Shared\\common"));
+    EXPECT_FALSE(Called("giz levels\\Hub\\hub")) << "the level has no gizmo file";
     EXPECT_TRUE(Called("fw 4001"));
     EXPECT_TRUE(Called("name levels\\Hub\\hub"));
 }
@@ -1491,16 +1548,15 @@ TEST_F(WorldLoadTest, TheLightingStepMarksTheEffectsThingsLevelData)
     globals->globalEffects.levelData = 0;
     Scenes({"levels\\Hub\\hub.gsc"});
 
-    gWorldLoad.loadText = [](WorldInfo*, char*, int32_t) {
-        gLoadAbort = 1; // stopped at the texts, long before the lighting
-        return 0;
-    };
+    // The hub's text stops the load in its before-load pass, long before the lighting.
+    static const RyParCommand kStop[] = {{"stop_load", [](RyParser*) { gLoadAbort = 1; }}, {nullptr, nullptr}};
+    Level_SetConfigCommandTables(kStop, nullptr);
+    root_->Write("levels\\Hub\\hub.txt", "stop_load\n");
     Load(0);
     EXPECT_EQ(globals->globalEffects.levelData, 0);
     gLoadAbort = 0;
     WorldInfo_UnloadAll(1);
 
-    gWorldLoad.loadText = saved_.loadText;
     Load(1);
     EXPECT_EQ(gLoadingWorld->loaded, 1);
     EXPECT_EQ(globals->globalEffects.levelData, 1);
@@ -1562,7 +1618,6 @@ TEST_F(WorldLoadTest, EndToEndOnTheBackgroundThreadUnderTheListenerSection)
     ry::test::FileLayerRoot& root = *root_;
     root.Write("levels\\Hub\\hub.txt", "portaldoor door1 2 trigger_at_end\nportaldoor missing 3\n");
     root.Write("levels\\Hub\\next.txt", "portaldoor door1 1\n");
-    gWorldLoad.loadText = saved_.loadText; // the real reader over the files
     gWorldLoad.bgBusy = saved_.bgBusy;
     gWorldLoad.postLoadJob = saved_.postLoadJob;
     gWorldLoad.sleepMs = [](uint32_t ms) {
@@ -1603,14 +1658,16 @@ TEST_F(WorldLoadTest, EndToEndOnTheBackgroundThreadUnderTheListenerSection)
 
     // The second load streams into A and stops midway when the target changes.
     b->areaAtPreparation = &areas_[0];
-    gWorldLoad.loadText = [](WorldInfo* world, char* out, int32_t alternative) {
-        if (world->levelIndex == 1) {
-            ++gBlockedLoads;
-            while (!gLoadAbort)
-                std::this_thread::yield();
-        }
-        return Level_LoadConfigText(world, out, alternative, nullptr);
-    };
+    // Its text holds the load in the before-load pass until it is told to stop.
+    static const RyParCommand kHold[] = {{"hold_load",
+                                          [](RyParser*) {
+                                              ++gBlockedLoads;
+                                              while (!gLoadAbort)
+                                                  std::this_thread::yield();
+                                          }},
+                                         {nullptr, nullptr}};
+    Level_SetConfigCommandTables(kHold, nullptr);
+    root.Write("levels\\Hub\\next.txt", "hold_load\nportaldoor door1 1\n");
     StandFirstPlayer();
     rec_.doorLevel = 1;
     Level_UpdateStreaming(b);
@@ -1673,14 +1730,19 @@ TEST_F(WorldLoadTest, TheTextPakSitsAtTheTopOfTheBufferOnlyWhenItFits)
     static ptrdiff_t endDuringText;
     static bool heldDuringText;
     ry::test::FileLayerRoot& root = *root_;
-    const std::string pak = LevelsTest_OneFilePak("Hub\\hub.txt", std::string(1000, 'x'));
+    // The hub's text is in the pak only.
+    const std::string pak = LevelsTest_OneFilePak("Hub\\hub.txt", "text_seen\n" + std::string(990, ' '));
     root.Write("levels\\LEVELSTXT.pak", pak);
-    gWorldLoad.loadText = [](WorldInfo* world, char*, int32_t) {
-        loading = world;
-        endDuringText = world->bufferEnd - world->bufferStart;
-        heldDuringText = gHeldLevelTextPak != nullptr;
-        return 0;
-    };
+    // The text's before-load pass runs while the pak is still held.
+    static const RyParCommand kSeen[] = {{"text_seen",
+                                          [](RyParser*) {
+                                              loading = gConfigWorld;
+                                              endDuringText = gConfigWorld->bufferEnd - gConfigWorld->bufferStart;
+                                              heldDuringText = gHeldLevelTextPak != nullptr;
+                                          }},
+                                         {nullptr, nullptr}};
+    Level_SetConfigCommandTables(kSeen, nullptr);
+    rec_.levelTexts = false;
     WorldInfo* a = WorldInfo_A();
     const ptrdiff_t full = a->bufferEnd - a->bufferStart;
     Load(0);
@@ -1693,8 +1755,11 @@ TEST_F(WorldLoadTest, TheTextPakSitsAtTheTopOfTheBufferOnlyWhenItFits)
 
     // Too big for the room above the cursor: the texts come from files.
     root.Write("levels\\LEVELSTXT.pak", LevelsTest_OneFilePak("Hub\\hub.txt", std::string(size_t(full), 'x')));
+    root.Write("levels\\Hub\\next.txt", "text_seen\n");
     endDuringText = 0;
+    loading = nullptr;
     Load(1);
+    ASSERT_NE(loading, nullptr) << "the file's text";
     EXPECT_FALSE(heldDuringText);
     EXPECT_EQ(endDuringText, full);
 }
@@ -1769,8 +1834,6 @@ TEST_F(WorldLoadTest, ALevelsFlowFileIsReadIntoTheWorldAndFreedAtUnload)
 {
     ry::test::FileLayerRoot& root = *root_;
     root.Write("levels\\Hub\\hub.git", "FlowBox {\n\tBoxID 0\n}\nFlowBox {\n\tBoxID 1\n}\n");
-    static GizmoSys gizmos{};
-    gWorldLoad.createGizmoSys = [](WorldInfo*, uint8_t**, uint8_t**) { return &gizmos; };
     Load(0);
     WorldInfo* world = gLoadingWorld;
     ASSERT_NE(world->flow, nullptr);
@@ -1884,10 +1947,14 @@ TEST_F(WorldLoadTest, ABackgroundUnloadKeepsWhatTheMainThreadsFrameWalksUntilIts
     gWorldLoad.bgBusy = saved_.bgBusy;
     gWorldLoad.postLoadJob = saved_.postLoadJob;
     // The text's before-load pass runs after the container's systems are made.
-    gWorldLoad.configPass = [](WorldInfo* world, int32_t pass, const char*) {
-        if (pass == 0 && RyBgProcIsThread())
-            gRegisteredOnTheLists = LevelContainerManager_Schedules(gLevelContainerManager, world->container);
-    };
+    static const RyParCommand kScheduleCommand[] = {
+        {"note_pass",
+         [](RyParser*) {
+             if (RyBgProcIsThread() && gConfigWorld)
+                 gRegisteredOnTheLists = LevelContainerManager_Schedules(gLevelContainerManager, gConfigWorld->container);
+         }},
+        {nullptr, nullptr}};
+    Level_SetConfigCommandTables(kScheduleCommand, nullptr);
     ry::test::EnsureMainThread();
     if (!RyBgProcGlobal()->initialised)
         RyBgProcInit();
@@ -1940,6 +2007,7 @@ TEST_F(WorldLoadTest, ABackgroundUnloadKeepsWhatTheMainThreadsFrameWalksUntilIts
         posting.watched = &deleted;
         posting.container = container;
         ASSERT_TRUE(manager->AddProcessThing(&posting, &early, 0));
+        LevelFiles(c.request); // the job loads it on the background thread
         gRequestedLevel = c.request;
         gLoadingLevel = c.request;
         ThingProcessData data;

@@ -220,7 +220,7 @@ TEST_F(FirstScreens, TheStartUpReachesTheMainMenuAndLoadGameLeadsToTheSlotList)
     if (!RyBgProcGlobal()->initialised)
         RyBgProcInit();
     GameFrameworkStartUpServices services = GameFrameworkStartUpServices_Defaults();
-    services.gameGUIStartUp();
+    GUI_CreateThing();
     FrameworkAPIMenu::RegisterGUICallbacks();
     GameGUIThing* gui = GameGUIThing::Instance();
     ASSERT_NE(gui, nullptr);

@@ -63,8 +63,6 @@ void PadUpdate(void** pads)
         RyPadUpdate();
 }
 
-void PlayerProfileFrame() {}
-
 void SceneUpdate(RYSCENE* scene, float time)
 {
     RySceneUpdate(reinterpret_cast<RyGScene*>(scene), time);
@@ -85,14 +83,6 @@ void QuitIfRequested()
     KDBMac::QuitIfRequested();
 }
 
-void PrepareShutdown()
-{
-    // The background jobs end before the framework takes down its helpers: a
-    // level still loading at quit walks the level managers they belong to.
-    RyBgProcShutdown();
-    RyShutdownPrepare();
-}
-
 void HideMainWindow()
 {
     if (RyStartup.window)
@@ -100,6 +90,14 @@ void HideMainWindow()
 }
 
 } // namespace
+
+void FrameworkEngine_PrepareShutdown()
+{
+    // The background jobs end before the framework takes down its helpers: a
+    // level still loading at quit walks the level managers they belong to.
+    RyBgProcShutdown();
+    RyShutdownPrepare();
+}
 
 // Under the sound lock, which also guards the managers' object lists.
 void Framework_DestroyPlacedSounds(LevelContainer* global)
@@ -288,9 +286,9 @@ bool PlayerSignedIn() { return true; }
 
 constexpr FrameworkEngine kDefaults{
     UpdateSystem, BeginFrame, PadUpdate,
-    PlayerProfileFrame, SceneUpdate,
+    SceneUpdate,
     SetSceneVisible, RenderFrame, QuitIfRequested,
-    PrepareShutdown, HideMainWindow,
+    HideMainWindow,
     PadActive,
     PadPresent, PadStopRumble, DrawScreenGrab, SleepFor,
     EngineSeconds,

@@ -17,14 +17,12 @@ struct FrameworkEngine {
     float (*updateSystem)(); // returns the raw frame time in seconds
     int32_t (*beginFrame)();
     void (*padUpdate)(void** pads); // stays: it polls the pad devices, which no test has
-    void (*playerProfileFrame)();
     void (*sceneUpdate)(RYSCENE* scene, float time);
     void (*setSceneVisible)(RYSCENE* scene, uint8_t visible);
     void (*renderFrame)();
     void (*quitIfRequested)();
 
     // Shutdown.
-    void (*prepareShutdown)();
     void (*hideMainWindow)(); // stays: the main window, which no test has
 
     // System members. The three pad entries stay: they read and drive the pad devices.
@@ -92,6 +90,10 @@ void FrameworkSaveCore_ChooseDevice(int32_t argument);
 // Every sound object placed in the container goes, each announced as it goes
 // (the first imposed page's teardown); nothing without a container.
 void Framework_DestroyPlacedSounds(LevelContainer* global);
+
+// Getting ready to quit: the background jobs end (the queued ones cancelled,
+// the running one waited for), then the streams and the movie stop.
+void FrameworkEngine_PrepareShutdown();
 
 // The entries as the program starts (every entry the service itself).
 FrameworkEngine FrameworkEngine_Defaults();

@@ -395,7 +395,7 @@ TEST(FrameworkEngineQuit, PreparingTheShutdownCancelsTheQueuedJobsAndWaitsForThe
         std::atomic<int> returned{0};
         int doneAtReturn = -1;
         std::thread quit([&] {
-            FrameworkEngine_Defaults().prepareShutdown();
+            FrameworkEngine_PrepareShutdown();
             doneAtReturn = gJobDone;
             returned = 1;
         });

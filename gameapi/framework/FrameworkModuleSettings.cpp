@@ -231,9 +231,8 @@ void Clock_SetTicks(float value)
     const float advance = value * clockSettings.rate + clockSettings.remainder;
     const int32_t whole = int32_t(advance);
     clockSettings.remainder = advance - float(whole);
+    // The engine timer keeps its own time and takes no clock word: nothing is told of the ticks.
     clockSettings.ticks = uint16_t(clockSettings.ticks + whole);
-    if (clockSettings.tell)
-        clockSettings.tell(clockSettings.ticks);
 }
 
 void LevelObjects_SetMode16(uint16_t value) { s_levelObjectMode = value; }

@@ -187,12 +187,11 @@ void* ClassHelpers_Get(int32_t n); // 0 character definitions, 1 animation data,
 void Builder_SetCursor(uint8_t* cursor);
 uint8_t* Builder_GetCursor();
 
-// The 16-bit clock advanced by value x rate; the engine timer is told through the hook.
+// The 16-bit clock advanced by value x rate.
 struct ClockSettings {
     uint16_t ticks;
     float rate = 1.0f;
     float remainder = 0.0f;
-    void (*tell)(uint16_t ticks) = nullptr;
 };
 extern ClockSettings clockSettings;
 void Clock_SetTicks(float value);

@@ -97,14 +97,11 @@ TEST(ModuleSettings, CapsSlotsScalesSwapsAndFocus)
 TEST(ModuleSettings, TheClockWrapsAtSixteenBitsAndKeepsFractions)
 {
     const ClockSettings saved = clockSettings;
-    static uint16_t told = 0;
     clockSettings = {};
     clockSettings.ticks = 65530;
     clockSettings.rate = 2.0f;
-    clockSettings.tell = [](uint16_t t) { told = t; };
     Clock_SetTicks(4.0f);
     EXPECT_EQ(clockSettings.ticks, 2);
-    EXPECT_EQ(told, 2);
     Clock_SetTicks(0.25f);
     Clock_SetTicks(0.25f);
     EXPECT_EQ(clockSettings.ticks, 3);

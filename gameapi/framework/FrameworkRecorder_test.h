@@ -63,7 +63,6 @@ inline FrameworkEngine RecordingEngine()
         return 1;
     };
     e.padUpdate = [](void**) { gRecorder->calls.push_back("padUpdate"); };
-    e.playerProfileFrame = [] {};
     e.sceneUpdate = [](RYSCENE* scene, float time) { gRecorder->sceneUpdates.emplace_back(scene, time); };
     e.setSceneVisible = [](RYSCENE* scene, uint8_t visible) { gRecorder->sceneVisible.emplace_back(scene, visible); };
     e.renderFrame = [] {
@@ -71,7 +70,6 @@ inline FrameworkEngine RecordingEngine()
         gRecorder->renderData = gCurrentThingRenderData;
     };
     e.quitIfRequested = [] { gRecorder->calls.push_back("quitIfRequested"); };
-    e.prepareShutdown = [] { gRecorder->calls.push_back("prepareShutdown"); };
     e.hideMainWindow = [] { ++gRecorder->hides; };
     e.padActive = [](int32_t pad) { return pad >= 0 && pad < 4 && gRecorder->padActive[pad]; };
     e.padPresent = [](int32_t pad) { return pad >= 0 && pad < 4 && gRecorder->padActive[pad]; };

@@ -17,6 +17,7 @@
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/ryfile/ryplayerprofile.h"
 #include "ry2api/rycore/ryinithardware.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rypad.h"
@@ -28,6 +29,7 @@
 GameFramework* gGameFramework = nullptr;
 LevelContainer* gCurrentLevelContainer = nullptr;
 ThingRenderData* gCurrentThingRenderData = nullptr;
+void (*gFrameworkFrameObserver)() = nullptr;
 
 void SoundInterface_Setup(SoundInterface* sound);
 
@@ -88,7 +90,7 @@ void GameFramework::SelectVariant() {}
 
 void GameFramework::Shutdown()
 {
-    gFrameworkEngine.prepareShutdown();
+    FrameworkEngine_PrepareShutdown();
     gFrameworkEngine.hideMainWindow();
     delete rtlHelper;
     rtlHelper = nullptr;
@@ -146,7 +148,10 @@ bool GameFramework::RunFrame()
     HalfLifeFactors_Update(frame.frameTime);
     if (frame.pads[0])
         gFrameworkEngine.padUpdate(frame.pads);
-    gFrameworkEngine.playerProfileFrame();
+    if (RyPlayerProfileManagerInstance)
+        RyPlayerProfileManagerInstance->Update();
+    if (gFrameworkFrameObserver)
+        gFrameworkFrameObserver();
     MemoryManagers_ServiceReports();
 
     if (frame.countdown > 0.0f) {

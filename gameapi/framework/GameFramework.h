@@ -137,6 +137,10 @@ extern GameFramework* gGameFramework;
 extern LevelContainer* gCurrentLevelContainer;
 // The render data of the frame being drawn, published for the engine render.
 extern ThingRenderData* gCurrentThingRenderData;
+// A program's own watch on the frame (a probe, a benchmark): called once a
+// frame, right after the engine frame has begun and the pads and the player
+// profile have had their frame; null: none.
+extern void (*gFrameworkFrameObserver)();
 
 // The game's entry: runs the global framework.
 int RunGameFramework(int argc, char** argv);

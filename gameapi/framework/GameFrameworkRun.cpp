@@ -107,8 +107,6 @@ GameFrameworkStartUpServices GameFrameworkStartUpServices_Defaults()
     GameFrameworkStartUpServices s{};
     s.initHardware = RyInitHardware;
     s.startUpHook = DefaultStartUpHook;
-    s.gameGUIStartUp = GameGUI_StartUp;
-    s.charSysGlobals = CharSys_CreateGlobals;
     s.levelContainersStartUp = LevelContainerManager_Startup;
     s.postStartupJob = DefaultPostStartupJob;
     return s;
@@ -325,8 +323,7 @@ void GameFramework_StartUp(GameFramework* framework)
     // The GUI, and the system menu's callbacks.
     if (on.gameGUI) {
         BeginScope("GameGUI");
-        if (s.gameGUIStartUp)
-            s.gameGUIStartUp();
+        GameGUI_StartUp();
         // The system menu's pages find their handlers when the start-up task loads them.
         FrameworkAPIMenu::RegisterGUICallbacks();
         EndScope();
@@ -334,8 +331,7 @@ void GameFramework_StartUp(GameFramework* framework)
 
     // The character system's globals and classes.
     if (on.charSys) {
-        if (s.charSysGlobals)
-            s.charSysGlobals();
+        CharSys_CreateGlobals();
         BeginScope("CharSys");
         CharSys_DefineClasses(registry);
         EndScope();

@@ -10,11 +10,15 @@
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/FrameworkFade.h"
 #include "gameapi/framework/FrameworkImpose.h"
+#include "gameapi/framework/FrameworkSystemMenus.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/StartUpEngineStateKept_test.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/HalfLifeFactors.h"
 #include "gameapi/gui/GUIClip.h"
+#include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/gui/GUIStartup.h"
+#include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/GUIObject.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "gameapi/kine/KineObjects.h"
@@ -120,6 +124,8 @@ protected:
         gCalls.clear();
         gClassesSeen = 0;
         savedServices_ = gGameFrameworkStartUpServices;
+        // The start-up makes the GUI thing; one made here goes with the test.
+        guiBefore_ = GameGUIThing::Instance();
         savedSwitches_ = gGameFrameworkStartUpSwitches;
         savedEngine_ = gFrameworkEngine;
         gGameFrameworkStartUpState = GameFrameworkStartUpState{};
@@ -137,6 +143,11 @@ protected:
         gGameFrameworkStartUpServices = savedServices_;
         gGameFrameworkStartUpSwitches = savedSwitches_;
         gFrameworkEngine = savedEngine_;
+        if (GameGUIThing::Instance() && GameGUIThing::Instance() != guiBefore_) {
+            GUI_DestroyThing();
+            PlayEngine::Reset();
+            gGameGUIThing = guiBefore_;
+        }
         RySetArguments(savedArgc_, savedArgv_);
         ed::test::FreeRegistryAndProperties();
         // The sample heap sits at the start of its block.
@@ -161,8 +172,6 @@ protected:
         GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
         s.initHardware = RecordInitHardware;
         s.startUpHook = [](GameFramework*) { Record("startUpHook"); };
-        s.gameGUIStartUp = [] { Record("gameGUI"); };
-        s.charSysGlobals = [] { Record("charSysGlobals"); };
         s.levelContainersStartUp = [](LevelContainerManager*) { Record("levelContainers"); };
         s.postStartupJob = [](GameFramework*) { Record("startupJob"); };
         options.clear();
@@ -212,6 +221,7 @@ protected:
     static inline std::vector<int32_t> options;
     static inline std::vector<int32_t> values6;
     static inline double dof = 0.0;
+    GameGUIThing* guiBefore_ = nullptr;
 
 private:
     GameFrameworkStartUpServices savedServices_{};
@@ -290,6 +300,14 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
         }
         EXPECT_TRUE(composite);
         EXPECT_TRUE(mainMenu);
+        // The GUI thing is made and published, waiting its first frames.
+        GameGUIThing* gui = GameGUIThing::Instance();
+        ASSERT_NE(gui, nullptr);
+        EXPECT_EQ(gGameGUIThing, gui);
+        EXPECT_EQ(gui->skipCounter, 6);
+        // The character globals are made, the anim sets' checksum fields named after the packed-file kinds.
+        ASSERT_NE(gCharSysGlobals, nullptr);
+        EXPECT_STREQ(gCharSysGlobals->animSetIntNames[0], "RUV AN3 Pak File Checksum");
         EXPECT_NE(GUIEventFunctions_Find("OnGUIEventSystemPage"), nullptr);
         for (const char* name : {"GUIOkayContinue", "OnSaveOptionsMenu", "OnGUIEventBigMessage",
                                  "OnGUIEventVideoMenu", "OnGUIEventEffectsMenu"})
@@ -365,7 +383,7 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
         const std::vector<std::string> expected = {
             "initHardware", "data root Data\\", "soundThing", "startUpHook",
             "class Placeable", "class Knot", "class Spline", "class SoundObject", "class Camera", "class Rigid", "class WaterParams", "class Water", "class Controller", "class SceneObject",
-            "gameGUI", "charSysGlobals", "class Anim Project Files", "class Character Anim Set",
+            "class Anim Project Files", "class Character Anim Set",
             "class Character Definition", "class Animation Trigger Layers Data",
             "class Animation Trigger SFX Data", "class Animation Trigger VFX Data",
             "class Animation Trigger PTL Data", "class CharAnimTriggerAttachmentData", "class Light",
@@ -482,10 +500,9 @@ TEST_F(StartUpFixture, WithoutPhysicsTheLaterClassesStillRegister)
         for (const std::string& name : Scopes())
             EXPECT_NE(name, "KineSDK");
         EXPECT_FALSE(Listens(framework, PhysicsContactSound_Instance())) << "no contact sounds without physics";
-        for (const std::string& c : gCalls) {
+        for (const std::string& c : gCalls)
             EXPECT_NE(c, "class Rigid");
-            EXPECT_NE(c, "gameGUI");
-        }
+        EXPECT_EQ(GameGUIThing::Instance(), guiBefore_) << "no GUI thing with the GUI switched off";
         EXPECT_EQ(EdClassRegistry_FindClass(&gEdClassRegistry, "Water"), nullptr);
         EXPECT_EQ(EdClassRegistry_FindClass(&gEdClassRegistry, "WaterParams"), nullptr);
         EXPECT_NE(EdClassRegistry_FindClass(&gEdClassRegistry, "SceneObject"), nullptr);

@@ -1,6 +1,8 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/RyTestSupport_test.h"
+#include "tools/testmain/FreshProcess.h"
 #include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/ryframeworkwords.h"
 #include "ry2api/rycore/ryinithardware.h"
@@ -302,6 +304,20 @@ TEST_F(FrameLoop, TheRenderDataIsPublishedForTheEngineRender)
     EXPECT_EQ(recorder.renders, 1);
 }
 
+// A program's frame watch runs once a frame, after the engine frame has begun.
+TEST_F(FrameLoop, TheFrameObserverRunsOnceAFrameAfterTheFrameBegins)
+{
+    static std::vector<int> begunAtWatch;
+    begunAtWatch.clear();
+    gFrameworkFrameObserver = [] { begunAtWatch.push_back(gRecorder->beginFrames); };
+    framework->RunFrame();
+    framework->RunFrame();
+    gFrameworkFrameObserver = nullptr;
+    framework->RunFrame();
+    // Each frame begins an engine frame before the watch (and one more after its clock advanced).
+    EXPECT_EQ(begunAtWatch, (std::vector<int>{1, 3}));
+}
+
 TEST_F(FrameLoop, TheFrameReturnsFalseOnceTheQuitFlagIsSet)
 {
     EXPECT_TRUE(framework->RunFrame());
@@ -319,32 +335,40 @@ public:
     int id;
 };
 
-TEST_F(FrameLoop, ShutdownHidesTheWindowSetsQuitAndEmptiesTheAssetLists)
+// The shutdown ends the process's background thread for good: it runs in a process of its own.
+TEST_F(FrameLoop, ShutdownEndsTheBackgroundJobsHidesTheWindowSetsQuitAndEmptiesTheAssetLists)
 {
-    std::vector<int> deleted;
-    ISerialiseList* fonts = FrameworkGUIFontAssets();
-    ISerialiseList* bitmaps = FrameworkGUIBitmapAssets();
-    auto* f1 = new Asset(&deleted, 1);
-    auto* f2 = new Asset(&deleted, 2);
-    auto* b1 = new Asset(&deleted, 3);
-    f1->next = f2;
-    fonts->first = f1;
-    fonts->last = f2;
-    fonts->count = 2;
-    bitmaps->first = bitmaps->last = b1;
-    bitmaps->count = 1;
+    ry::test::ExpectInFreshProcess([this] {
+        ry::test::EnsureMainThread();
+        if (!RyBgProcGlobal()->initialised)
+            RyBgProcInit();
+        ASSERT_FALSE(RyBgProcGlobal()->stop.load());
+        std::vector<int> deleted;
+        ISerialiseList* fonts = FrameworkGUIFontAssets();
+        ISerialiseList* bitmaps = FrameworkGUIBitmapAssets();
+        auto* f1 = new Asset(&deleted, 1);
+        auto* f2 = new Asset(&deleted, 2);
+        auto* b1 = new Asset(&deleted, 3);
+        f1->next = f2;
+        fonts->first = f1;
+        fonts->last = f2;
+        fonts->count = 2;
+        bitmaps->first = bitmaps->last = b1;
+        bitmaps->count = 1;
 
-    framework->Shutdown();
-    EXPECT_EQ(recorder.hides, 1);
-    EXPECT_EQ(recorder.Count("prepareShutdown"), 1);
-    EXPECT_EQ(framework->quit, 1);
-    EXPECT_EQ(deleted, (std::vector<int>{1, 2, 3}));
-    for (ISerialiseList* list : {fonts, bitmaps}) {
-        EXPECT_EQ(list->first, nullptr);
-        EXPECT_EQ(list->last, nullptr);
-        EXPECT_EQ(list->count, 0u);
-    }
-    EXPECT_FALSE(framework->RunFrame());
+        framework->Shutdown();
+        EXPECT_TRUE(RyBgProcGlobal()->stop.load()) << "the background jobs are told to end";
+        EXPECT_EQ(RyBgProcGetState(), nullptr) << "no job left running";
+        EXPECT_EQ(recorder.hides, 1);
+        EXPECT_EQ(framework->quit, 1);
+        EXPECT_EQ(deleted, (std::vector<int>{1, 2, 3}));
+        for (ISerialiseList* list : {fonts, bitmaps}) {
+            EXPECT_EQ(list->first, nullptr);
+            EXPECT_EQ(list->last, nullptr);
+            EXPECT_EQ(list->count, 0u);
+        }
+        EXPECT_FALSE(framework->RunFrame());
+    });
 }
 
 TEST_F(FrameworkTest, ConstructionPublishesTheGlobalsAndSetsTheDefaults)

@@ -44,7 +44,10 @@ void GUI_CreateThing()
 {
     for (GUIFixedStringN<32>& slot : gTextSlots)
         GUIFixedString_Assign(&slot, "");
-    auto* gui = new GameGUIThing;
+    // A framework started again keeps the GUI thing it made: a second one would orphan the first.
+    GameGUIThing* gui = GameGUIThing::Instance();
+    if (!gui)
+        gui = new GameGUIThing;
     gui->skipCounter = 6;
     gGameGUIThing = gui;
     gStartupLanguage = RyLangGetCurrent();
@@ -52,6 +55,12 @@ void GUI_CreateThing()
     for (GUIDrawObject* root : PlayEngine::roots)
         if (root)
             PlayEngine::PostEventToTree(root, kGUIEventTimeReset, &reset, 0.0f, false);
+}
+
+void GUI_DestroyThing()
+{
+    delete GameGUIThing::Instance();
+    gGameGUIThing = nullptr;
 }
 
 void GUI_AddTemporaryLoadBlock(void* block)

@@ -18,9 +18,11 @@ class GUIFont;
 
 constexpr int32_t kGUITextSlotCount = 64;
 
-// The GUI thing made with its text slots emptied, published and its roots
-// told of the time reset.
+// The GUI thing made (or the one already made kept) with its text slots
+// emptied, published and its roots told of the time reset.
 void GUI_CreateThing();
+// The GUI thing goes and is no longer published.
+void GUI_DestroyThing();
 // One of the GUI's short text slots (up to 31 characters); null outside them.
 GUIFixedString* GUI_TextSlot(int32_t index);
 // The background task, its stages in the framework's start-up stage word: the

@@ -94,7 +94,7 @@ TEST_F(GUIStartupTest, TheStartUpTaskLoadsTheFrameworkGUIAndItsPagesPlay)
         RyBgProcInit();
     GameFrameworkStartUpServices services = GameFrameworkStartUpServices_Defaults();
     GUIFixedString_Assign(GUI_TextSlot(63), "left over");
-    services.gameGUIStartUp();
+    GUI_CreateThing();
     EXPECT_EQ(GUI_TextSlot(63)->Length(), 0u);
     EXPECT_EQ(GUI_TextSlot(64), nullptr);
     EXPECT_EQ(GUI_TextSlot(-1), nullptr);
@@ -102,6 +102,14 @@ TEST_F(GUIStartupTest, TheStartUpTaskLoadsTheFrameworkGUIAndItsPagesPlay)
     ASSERT_NE(gui, nullptr);
     EXPECT_EQ(gGameGUIThing, gui);
     EXPECT_EQ(gui->skipCounter, 6);
+    // Made again (a framework started again), the thing already made stays, its slots emptied again.
+    gui->skipCounter = 0;
+    GUIFixedString_Assign(GUI_TextSlot(0), "again");
+    GUI_CreateThing();
+    EXPECT_EQ(GameGUIThing::Instance(), gui);
+    EXPECT_EQ(gGameGUIThing, gui);
+    EXPECT_EQ(gui->skipCounter, 6);
+    EXPECT_EQ(GUI_TextSlot(0)->Length(), 0u);
     services.postStartupJob(framework);
 
     // The task holds at stage 4 once the system menu file is in, until the game says 5.

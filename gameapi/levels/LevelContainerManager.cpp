@@ -331,6 +331,10 @@ void LevelContainerManager_Startup(LevelContainerManager* manager)
     GameFramework* framework = gGameFramework;
     if (!framework)
         return;
+    // A framework started again keeps the containers it made: new ones would orphan the first and list
+    // the manager twice.
+    if (manager->systemContainer || manager->globalContainer)
+        return;
     manager->systemContainer = framework->CreateSystemContainer();
     manager->globalContainer = framework->CreateGlobalContainer();
     if (manager->systemContainer)

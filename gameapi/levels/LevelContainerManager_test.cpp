@@ -132,6 +132,14 @@ TEST_F(Manager, StartUpRegistersTheFrameworksOwnThingsWithTheSystemContainer)
     EXPECT_TRUE(m.IsActive(m.globalContainer));
     EXPECT_FALSE(m.IsActive(m.systemContainer));
     EXPECT_EQ(framework->listeners.last->item, static_cast<IFrameworkEventListener*>(&m));
+    // Started again, the manager keeps its containers and is listed once.
+    LevelContainer* const system = m.systemContainer;
+    LevelContainer* const global = m.globalContainer;
+    const uint32_t listened = framework->listeners.count;
+    LevelContainerManager_Startup(&m);
+    EXPECT_EQ(m.systemContainer, system);
+    EXPECT_EQ(m.globalContainer, global);
+    EXPECT_EQ(framework->listeners.count, listened);
 
     std::map<const BaseThing*, std::vector<std::pair<int, int32_t>>> seen;
     for (ThingRegistrationNode* n = m.process.first; n; n = n->next)

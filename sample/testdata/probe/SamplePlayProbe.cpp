@@ -119,7 +119,6 @@ uint32_t FrameBudget()
 }
 const uint32_t kFrameBudget = FrameBudget();
 
-void (*gRealProfileFrame)() = nullptr;
 uint32_t gBudgetFrames = 0;
 uint32_t gStartedFrame = 0;
 uint32_t gStoodAt = 0;
@@ -1036,8 +1035,6 @@ std::string PagesText()
 
 void Frame()
 {
-    if (gRealProfileFrame)
-        gRealProfileFrame();
     if (gDone)
         return;
     ++gFrames;
@@ -1247,8 +1244,7 @@ void Frame()
 struct Install {
     Install()
     {
-        gRealProfileFrame = gFrameworkEngine.playerProfileFrame;
-        gFrameworkEngine.playerProfileFrame = Frame;
+        gFrameworkFrameObserver = Frame;
         // Every frame is a sixtieth of a second of play, however long it takes to run.
         RySetFixedFrameTime(1.0f / 60.0f);
     }
