@@ -367,8 +367,6 @@ const HookTable kHookTables[] = {
              index, playerIndex, personalName, onGround, perception),
     RY_HOOKS(gAICreatureNameHooks, characterName, nameToAIType, aiTypeToCharacter, nameToCharacter),
     RY_HOOKS(gAILocatorSetHooks, holds, outOfView),
-    // game/hud, game/front-end, game/hub, game/shop, game/displays, gameapi/gui
-    RY_HOOKS(gFrameworkFonts, drawGlyphs),
     // game/characters, game/actions, game/locomote, game/chartypes
     RY_HOOKS(gLinkTraversalServices, linkState, ledgeGrip, startHang, grappleLink),
     // game/spells and the aim cursor of game/actions
