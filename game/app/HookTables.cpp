@@ -479,7 +479,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.
-    RY_HOOKS(gGuideMarkerServices, print),
+    RY_HOOKS(gGuideMarkerServices),
     // Only game-wide words: nothing sets the status display, the area history or the WorldMapBase word, so
     // the fade follows the area rule, the current id is none and the world map picks its scene by area.
     RY_HOOKS(gGameHookState),
