@@ -154,9 +154,8 @@ public:
 
 private:
     // The frame's batch meshes made in its arena are let go and leave the
-    // frame's lists.
-    // They are the lists' latest; a mesh of another arena is not looked
-    // into, since that arena may be gone.
+    // frame's lists. They are the lists' latest; a mesh of another arena is
+    // not looked into, since that arena may be gone.
     void Unlink()
     {
         const uint8_t* lo = arenaBytes_.data();

@@ -576,9 +576,9 @@ TEST_F(GUITextObjectTest, ButtonFontsFollowThePlatformAndThePad)
 
 TEST_F(GUITextObjectTest, BoxedObjectsDrawInTheirLayerFontWithHalfTheColourAlpha)
 {
+    GameGUI::GUIFont asset; // outlives the object, which lets go of its font as it goes
     GUIText object("t");
     GUIString_Assign(&object.text, "A~1B", 4);
-    GameGUI::GUIFont asset;
     object.SetFont(&asset);
     uint32_t colour = 0xFE204080u; // alpha 254, blue 0x20, green 0x40, red 0x80
 
