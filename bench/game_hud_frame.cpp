@@ -1,13 +1,13 @@
 // The HUD's frame with a full world-text pool (128 labels over two views) and
 // a covering fade running, in µs per frame, printed through the GUI text
-// printer into a recording glyph backend; beside the printer drawing the same
-// 128 strings at the same points alone.
+// printer and drawn by the quick font into batches of the bench's own; beside
+// the printer drawing the same 128 strings at the same points alone.
 #include "game/hud/WorldText.h"
 #include "game/basics/GameMaths.h"
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
-#include "game/transitions/ScreenDrawsTestSupport_test.h"
 #include "gameapi/framework/FrameworkText.h"
+#include "gameapi/gui/DrawnTextTestSupport_test.h"
 #include "gameapi/gui/GUITestFont_test.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -26,10 +26,10 @@ namespace {
 size_t gGlyphRuns = 0;
 size_t gQuads = 0;
 
-// The recording backend: glyph runs are counted, not drawn; the fade's 2-D
-// quads go through the engine's batches and are counted between frames.
+// The backend: the glyph runs and the fade's 2-D quads go through the
+// engine's batches and are counted between frames.
 struct Backend {
-    game::test::ScreenDraws screen;
+    gui::test::DrawnText drawn;
     gui::test::TestFont main{16.0f};
     GUITextState savedText = GUIText_State();
     RYCAMERA savedCamera = ryFrameState.currentCamera;
@@ -41,15 +41,15 @@ struct Backend {
 
     Backend()
     {
+        drawn.Watch(main);
         GUIText_State() = GUITextState_Initial();
         GUIText_State().mainFont = &main.font;
-        GUIText_State().drawGlyphs = [](RyQFnt*, const uint16_t*) { ++gGlyphRuns; };
         // The engine's camera stands back along z and projects without change.
         std::memcpy(ryFrameState.currentCamera.world, RyMtxIdentity, sizeof(float) * 16);
         std::memcpy(ryFrameState.currentCamera.viewProj, RyMtxIdentity, sizeof(float) * 16);
         ryFrameState.currentCamera.world[14] = -5.0f;
         Game_FrameTime = 1.0f / 60.0f;
-        FrameFx_Materials().fade = screen.Material();
+        FrameFx_Materials().fade = drawn.Material();
         uint8_t* cursor = pool.data();
         uint8_t* end = pool.data() + pool.size();
         WorldText_AllocPool(&cursor, &end);
@@ -69,6 +69,14 @@ struct Backend {
         gWorldTextCursor = 0;
         Game_FrameTime = savedFrameTime;
         FrameFx_Materials() = savedMaterials;
+    }
+    // Counts the frame's glyph runs and other batches and empties the list.
+    void Count()
+    {
+        const size_t runs = drawn.Runs().size();
+        gGlyphRuns += runs;
+        gQuads += drawn.Batches() - runs;
+        drawn.Reset();
     }
     static float X(int i) { return -0.9f + 0.014f * float(i); }
     static float Y(int i) { return -0.8f + 0.0125f * float(i); }
@@ -106,8 +114,7 @@ void BM_HudFrameFullWorldTextAndFade(benchmark::State& state)
             gScreenFadeCurrent->Render();
         }
         state.PauseTiming();
-        gQuads += backend.screen.Draws().size();
-        backend.screen.Clear();
+        backend.Count();
         state.ResumeTiming();
     }
     state.counters["glyph_runs_per_frame"] = double(gGlyphRuns) / double(state.iterations());
@@ -118,11 +125,15 @@ BENCHMARK(BM_HudFrameFullWorldTextAndFade)->Unit(benchmark::kMicrosecond);
 void BM_TextPrinterSameStringsAlone(benchmark::State& state)
 {
     Backend backend;
-    gGlyphRuns = 0;
-    for (auto _ : state)
+    gGlyphRuns = gQuads = 0;
+    for (auto _ : state) {
         for (int i = 0; i < kWorldTextEntries; ++i)
             GUIText_PrintAlpha(backend.texts[size_t(i)].c_str(), Backend::X(i), Backend::Y(i), 1.0f, 0.4f, 0.4f,
                                0.4f, 0, 255, 255, 255, 0x80);
+        state.PauseTiming();
+        backend.Count();
+        state.ResumeTiming();
+    }
     state.counters["glyph_runs_per_frame"] = double(gGlyphRuns) / double(state.iterations());
 }
 BENCHMARK(BM_TextPrinterSameStringsAlone)->Unit(benchmark::kMicrosecond);

@@ -373,8 +373,6 @@ const HookTable kHookTables[] = {
     // Kept (a): the framework's locator sets ask whether a game character still holds its locator; the game's AI
     // start-up installs it.
     RY_HOOKS(gAILocatorSetHooks, holds),
-    // game/hud, game/front-end, game/hub, game/shop, game/displays, gameapi/gui
-    RY_HOOKS(gFrameworkFonts, drawGlyphs),
     // game/characters, game/actions, game/locomote, game/chartypes
     RY_HOOKS(gLinkTraversalServices, linkState, ledgeGrip, startHang, grappleLink),
     // game/spells and the aim cursor of game/actions
@@ -488,7 +486,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.
-    RY_HOOKS(gGuideMarkerServices, print),
+    RY_HOOKS(gGuideMarkerServices),
     // Only game-wide words: nothing sets the status display, the area history or the WorldMapBase word, so
     // the fade follows the area rule, the current id is none and the world map picks its scene by area.
     RY_HOOKS(gGameHookState),

@@ -17,6 +17,7 @@
 #include "game/sound/GameSoundsScope_test.h"
 #include "gameapi/sound/SoundInterface.h"
 
+#include "gameapi/gui/DrawnTextTestSupport_test.h"
 #include "gameapi/gui/GUITestFont_test.h"
 #include "ry2api/ry3d/ryqfonttext.h"
 
@@ -145,15 +146,16 @@ TEST(ChallengeTimer, NeverNegativeAndShownTwoThirdsOfTheTime)
 // printed run, its text and colour (0xAABBGGRR), in a font in memory.
 class ChallengeScreenTest : public ::testing::Test {
 protected:
-    static ChallengeScreenTest* sCurrent;
-    static void Record(RyQFnt* font, const uint16_t* glyphs)
+    // The lines drawn so far, each its text and colour; a test may erase them.
+    std::vector<std::string>& Draws()
     {
-        std::string text;
-        for (const uint16_t* g = glyphs; *g; ++g)
-            text += char(sCurrent->font_.back[*g]);
-        char colour[16];
-        std::snprintf(colour, sizeof colour, " %08X", unsigned(font->textState->colour));
-        sCurrent->draws_.push_back(text + colour);
+        for (const gui::test::DrawnText::Run& r : drawn_.Runs()) {
+            char colour[16];
+            std::snprintf(colour, sizeof colour, " %08X", unsigned(r.colour));
+            draws_.push_back(r.text + colour);
+        }
+        drawn_.Runs().clear();
+        return draws_;
     }
     void SetUp() override
     {
@@ -163,11 +165,10 @@ protected:
         savedText_ = GUIText_State();
         savedQFnt_ = ryQFntState;
         GUIText_State() = GUITextState_Initial();
+        drawn_.Watch(font_);
         GUIText_State().mainFont = &font_.font;
-        GUIText_State().drawGlyphs = Record;
         ryQFntState.xUnit = 0.01f;
         ryQFntState.yUnit = -0.01f;
-        sCurrent = this;
         gChallengeScreen = ChallengeScreenState{};
         area_.timeTrialTime = 90;
         world_.area = &area_;
@@ -185,7 +186,6 @@ protected:
         GUIText_State() = savedText_;
         ryQFntState = savedQFnt_;
         gChallengeScreen = ChallengeScreenState{};
-        sCurrent = nullptr;
     }
     std::string Time(float seconds)
     {
@@ -196,6 +196,7 @@ protected:
     // The hub's counter: pink, opaque on the printer's 0..128 scale (which halves the colour too).
     static constexpr const char* kCounter = "7/10 803F007F";
     gui::test::TestFont font_{16.0f};
+    gui::test::DrawnText drawn_;
     std::vector<std::string> draws_;
     GameTimerSet savedTimers_{};
     int32_t savedMode_ = 0;
@@ -205,7 +206,6 @@ protected:
     AreaRecord area_;
     WorldInfo world_;
 };
-ChallengeScreenTest* ChallengeScreenTest::sCurrent = nullptr;
 
 TEST_F(ChallengeScreenTest, TheTimedModeBlinksTheTimeTheAreaHasLeftNeverBelowZero)
 {
@@ -221,7 +221,7 @@ TEST_F(ChallengeScreenTest, TheTimedModeBlinksTheTimeTheAreaHasLeftNeverBelowZer
         {6.0f, 120.0f, true, 0.0f},   // past the limit: 0, not negative
     };
     for (const Case& c : cases) {
-        draws_.clear();
+        Draws().clear();
         gGameTimers.play.time = c.playTimer;
         gGameTimers.areaChallenge.time = c.challengeTimer;
         Challenge_DrawTimer();
@@ -229,16 +229,16 @@ TEST_F(ChallengeScreenTest, TheTimedModeBlinksTheTimeTheAreaHasLeftNeverBelowZer
         if (c.shown)
             expected.push_back(Time(c.left) + " 7F4C4C4C"); // grey 0.6 and alpha 255, halved
         expected.push_back(kCounter);
-        EXPECT_EQ(draws_, expected) << c.playTimer << " " << c.challengeTimer;
+        EXPECT_EQ(Draws(), expected) << c.playTimer << " " << c.challengeTimer;
     }
 
     // No area: a limit of 0.
-    draws_.clear();
+    Draws().clear();
     world_.area = nullptr;
     gGameTimers.play.time = 0.0f;
     Challenge_DrawTimer();
-    ASSERT_EQ(draws_.size(), 2u);
-    EXPECT_EQ(draws_[0], Time(0.0f) + " 7F4C4C4C");
+    ASSERT_EQ(Draws().size(), 2u);
+    EXPECT_EQ(Draws()[0], Time(0.0f) + " 7F4C4C4C");
 }
 
 TEST_F(ChallengeScreenTest, OtherModesShowTheTextOnlyWhenSwitchedOnAndTheOverlayHidesAllButTheCounter)
@@ -248,12 +248,12 @@ TEST_F(ChallengeScreenTest, OtherModesShowTheTextOnlyWhenSwitchedOnAndTheOverlay
     gPlayState.challengeMode = 1;
     gGameTimers.play.time = 0.1f;
     Challenge_DrawTimer();
-    EXPECT_EQ(draws_, (std::vector<std::string>{kCounter}));
+    EXPECT_EQ(Draws(), (std::vector<std::string>{kCounter}));
 
     // The box's runs, joined: the text whole, white at alpha 191 or 255, halved.
     auto boxed = [&](const char* colour) {
         std::string joined;
-        for (const std::string& d : draws_)
+        for (const std::string& d : Draws())
             if (d.size() > 9 && d.compare(d.size() - 8, 8, colour) == 0)
                 joined += d.substr(0, d.size() - 9);
         return joined;
@@ -262,23 +262,23 @@ TEST_F(ChallengeScreenTest, OtherModesShowTheTextOnlyWhenSwitchedOnAndTheOverlay
         s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
         return s;
     };
-    draws_.clear();
+    Draws().clear();
     gChallengeScreen.textSwitch = 1;
     Challenge_DrawTimer();
     EXPECT_EQ(spaceless(boxed("5F7F7F7F")), spaceless(text));
-    EXPECT_EQ(draws_.back(), kCounter);
-    draws_.clear();
+    EXPECT_EQ(Draws().back(), kCounter);
+    Draws().clear();
     gChallengeScreen.brightText = 1;
     Challenge_DrawTimer();
     EXPECT_EQ(spaceless(boxed("7F7F7F7F")), spaceless(text));
-    EXPECT_EQ(draws_.back(), kCounter);
+    EXPECT_EQ(Draws().back(), kCounter);
 
     for (int32_t mode : {1, 2}) {
-        draws_.clear();
+        Draws().clear();
         gPlayState.challengeMode = mode;
         gChallengeScreen.overlayWord = 1;
         Challenge_DrawTimer();
-        EXPECT_EQ(draws_, (std::vector<std::string>{kCounter})) << mode;
+        EXPECT_EQ(Draws(), (std::vector<std::string>{kCounter})) << mode;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "game/hud/GameTimers.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/gui/DrawnTextTestSupport_test.h"
 #include "gameapi/gui/GUITestFont_test.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/gui/MenuText.h"
@@ -235,15 +236,6 @@ protected:
         uint32_t alpha;
         float x, y, scale;
     };
-    static inline CodeEntryDraw* sCurrent = nullptr;
-    static void Record(RyQFnt* font, const uint16_t* glyphs)
-    {
-        std::string text;
-        for (const uint16_t* g = glyphs; *g; ++g)
-            text += char(sCurrent->font_.back[*g]);
-        const RyQFntTextState& t = *font->textState;
-        sCurrent->runs_.push_back({text, t.colour >> 24, t.x, t.y, t.scale});
-    }
     void SetUp() override
     {
         CodeEntry::SetUp();
@@ -251,29 +243,30 @@ protected:
         savedQFnt_ = ryQFntState;
         savedMenuText_ = gMenuText;
         GUIText_State() = GUITextState_Initial();
+        drawn_.Watch(font_);
         GUIText_State().mainFont = &font_.font;
-        GUIText_State().drawGlyphs = Record;
         ryQFntState.xUnit = 0.01f;
         ryQFntState.yUnit = 0.01f;
         gMenuText.counting = gMenuText.hideText = 0;
-        sCurrent = this;
     }
     void TearDown() override
     {
         GUIText_State() = savedText_;
         ryQFntState = savedQFnt_;
         gMenuText = savedMenuText_;
-        sCurrent = nullptr;
         CodeEntry::TearDown();
     }
     std::vector<Run> Draw()
     {
-        runs_.clear();
+        drawn_.Clear();
         CodeEntry_Draw(nullptr);
-        return runs_;
+        std::vector<Run> runs;
+        for (const gui::test::DrawnText::Run& r : drawn_.Runs())
+            runs.push_back({r.text, r.colour >> 24, r.x, r.y, r.scale});
+        return runs;
     }
     gui::test::TestFont font_{16.0f};
-    std::vector<Run> runs_;
+    gui::test::DrawnText drawn_;
     GUITextState savedText_;
     RyQFntState savedQFnt_;
     MenuTextSettings savedMenuText_;

@@ -227,7 +227,8 @@ TEST_F(CreditsTest, RollPlacesLinesAndStopsAtAnEmptyText)
     ASSERT_EQ(Drawn().size(), 1u);
     EXPECT_EQ(Drawn()[0].text, "Studio");
     EXPECT_TRUE(Secondary(Drawn()[0]));
-    EXPECT_FLOAT_EQ(Drawn()[0].scale, Reference("Studio", 0.0f, 0.0f, 0.45f, 0, 1.7f).scale) << "0.75 of 0.6";
+    // Read back from the glyphs' corners, the scale is good to a few parts in ten million.
+    EXPECT_NEAR(Drawn()[0].scale, Reference("Studio", 0.0f, 0.0f, 0.45f, 0, 1.7f).scale, 1e-6f) << "0.75 of 0.6";
     EXPECT_GT(Drawn()[0].Red(), 0);
     EXPECT_EQ(Drawn()[0].Green(), Drawn()[0].Red()) << "white, whatever the line's colour";
     EXPECT_EQ(Drawn()[0].Blue(), Drawn()[0].Red());

@@ -1,11 +1,13 @@
 #pragma once
 
-// What the game prints, read back from the real text printer: a quick font in
-// memory stands for the main font (and a second one for a level's own font),
-// and every glyph run the printer hands to the font is kept with its text,
-// colour, place, scale and font. Everything it changes comes back when it goes.
+// What the game prints, read back from what the real text printer drew: a
+// quick font in memory stands for the main font (and a second one for a
+// level's own font), and every glyph run the quick font drew comes back with
+// its text, colour, place, scale and font. Everything it changes comes back
+// when it goes.
 
 #include "gameapi/framework/FrameworkText.h"
+#include "gameapi/gui/DrawnTextTestSupport_test.h"
 #include "gameapi/gui/GUITestFont_test.h"
 #include "gameapi/gui/MenuText.h"
 #include "ry2api/ry3d/ryqfonttext.h"
@@ -29,22 +31,21 @@ public:
         uint8_t Alpha() const { return uint8_t(colour >> 24); }
     };
 
-    PrintedText() : savedText_(GUIText_State()), savedQFnt_(ryQFntState), savedMenuText_(gMenuText), outer_(sCurrent)
+    PrintedText() : savedText_(GUIText_State()), savedQFnt_(ryQFntState), savedMenuText_(gMenuText)
     {
+        drawn_.Watch(main_);
+        drawn_.Watch(second_);
         GUIText_State() = GUITextState_Initial();
         GUIText_State().mainFont = &main_.font;
-        GUIText_State().drawGlyphs = Record;
         ryQFntState.xUnit = 0.01f;
         ryQFntState.yUnit = 0.01f;
         gMenuText.counting = gMenuText.hideText = 0;
-        sCurrent = this;
     }
     ~PrintedText()
     {
         GUIText_State() = savedText_;
         ryQFntState = savedQFnt_;
         gMenuText = savedMenuText_;
-        sCurrent = outer_;
     }
     PrintedText(const PrintedText&) = delete;
     PrintedText& operator=(const PrintedText&) = delete;
@@ -52,9 +53,15 @@ public:
     RyQFnt* Main() { return &main_.font; }
     // A second font, for a level's own font.
     RyQFnt* Second() { return &second_.font; }
-    std::vector<Run>& runs() { return runs_; }
+    // The runs drawn so far; a caller may erase them.
+    std::vector<Run>& runs()
+    {
+        Collect();
+        return runs_;
+    }
     std::vector<std::string> Texts() const
     {
+        Collect();
         std::vector<std::string> out;
         for (const Run& r : runs_)
             out.push_back(r.text);
@@ -62,26 +69,26 @@ public:
     }
 
 private:
-    static void Record(RyQFnt* font, const uint16_t* glyphs)
+    // Moves the runs drawn since the last call over, in the printer's 8-bit form.
+    void Collect() const
     {
-        const gui::test::TestFont& f = font == &sCurrent->second_.font ? sCurrent->second_ : sCurrent->main_;
-        std::string text;
-        for (const uint16_t* g = glyphs; *g; ++g) {
-            const auto it = f.back.find(*g);
-            text += it != f.back.end() && it->second < 128 ? char(it->second) : '?';
+        std::vector<gui::test::DrawnText::Run>& drawn = drawn_.Runs();
+        for (const gui::test::DrawnText::Run& r : drawn) {
+            std::string text;
+            for (uint16_t code : r.codes)
+                text += code < 128 ? char(code) : '?';
+            runs_.push_back({text, r.colour, r.x, r.y, r.scale, r.font});
         }
-        const RyQFntTextState& t = *font->textState;
-        sCurrent->runs_.push_back({text, t.colour, t.x, t.y, t.scale, font});
+        drawn.clear();
     }
 
-    static inline PrintedText* sCurrent = nullptr;
     gui::test::TestFont main_{16.0f};
     gui::test::TestFont second_{16.0f};
-    std::vector<Run> runs_;
+    mutable gui::test::DrawnText drawn_;
+    mutable std::vector<Run> runs_;
     GUITextState savedText_;
     RyQFntState savedQFnt_;
     MenuTextSettings savedMenuText_;
-    PrintedText* outer_;
 };
 
 } // namespace game::test

@@ -455,8 +455,23 @@ public:
     {
         constexpr uint32_t kLineFormat = 5; // the engine's lines
         const PrimVertexFormat& f = g_PrimVertexFormats[kLineFormat];
+        // The printed delays' glyphs share the buffer: their batches' bytes are passed over.
+        std::vector<std::pair<uint32_t, uint32_t>> text;
+        for (const RyDListCmd& c : ry::test::Commands(ryDListImmediate)) {
+            const RyRenderMesh* mesh = c.opcode == 147 && c.kind == 3 ? RyDListOperandPtr<const RyRenderMesh>(c.operand)
+                                                                      : nullptr;
+            if (mesh && mesh->bufferCount && mesh->buffers[0].buffer) {
+                const RyVertexBufferData& b = mesh->buffers[0].buffer->block;
+                text.push_back({b.offset, b.offset + b.byteSize});
+            }
+        }
         std::vector<Wire> out;
         for (uint32_t at = 0; f.stride && at + 2 * f.stride <= ryDynamicVertexBuffer.used; at += 2 * f.stride) {
+            for (const auto& [from, to] : text)
+                if (at >= from && at < to)
+                    at = to;
+            if (at + 2 * f.stride > ryDynamicVertexBuffer.used)
+                break;
             Wire w{};
             const uint8_t* v = ryDynamicVertexBuffer.base + at;
             std::memcpy(w.from, v + f.position, sizeof w.from);

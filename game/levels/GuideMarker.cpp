@@ -47,16 +47,9 @@ void PrintQuick(float x, float y, float scale, uint32_t colour, const char* text
 // A debug line in the world, colour 0xAARRGGBB.
 void DrawLine(const float* a, const float* b, uint32_t colour) { RyDrawLine3D(a[0], a[1], a[2], b[0], b[1], b[2], colour); }
 
-GuideMarkerServices Defaults()
-{
-    GuideMarkerServices s;
-    s.print = PrintQuick;
-    return s;
-}
-
 } // namespace
 
-GuideMarkerServices gGuideMarkerServices = Defaults();
+GuideMarkerServices gGuideMarkerServices;
 
 bool GuideMarker_FirstPad(uint32_t* pressed, uint32_t* status)
 {
@@ -80,13 +73,12 @@ float Wrap(float v) { return v - std::floor(v); }
 float Advance(float phase, float rate, float dt) { return Wrap(phase + rate * dt); }
 float Ease(float v, float target, float dt) { return v + (target - v) * std::min(1.0f, kEaseRate * dt); }
 
+// One line of the debug page in 640 x 224 screen units, colour 0xAARRGGBB,
+// over a one-unit dark shadow.
 void Line(float x, float y, float scale, uint32_t colour, const char* text)
 {
-    if (!gGuideMarkerServices.print)
-        return;
-    // A one-unit dark shadow under each line.
-    gGuideMarkerServices.print(x + 1.0f, y + 1.0f, scale, colour & 0xFF000000u, text);
-    gGuideMarkerServices.print(x, y, scale, colour, text);
+    PrintQuick(x + 1.0f, y + 1.0f, scale, colour & 0xFF000000u, text);
+    PrintQuick(x, y, scale, colour, text);
 }
 
 } // namespace

@@ -41,8 +41,6 @@ struct GuideMarker {
 struct GuideMarkerServices {
     // 80 sparkle particles at the marker.
     void (*emitSparkle)(int32_t count) = nullptr;
-    // One line of the debug page in 640 x 224 screen units, colour 0xAARRGGBB.
-    void (*print)(float x, float y, float scale, uint32_t colour, const char* text) = nullptr;
     // The marker model at a matrix, faded by alpha.
     void (*drawMarker)(const float* matrix, float alpha) = nullptr;
     // The sparkle model, under the sparkle camera, with the marker's phases.

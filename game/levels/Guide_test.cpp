@@ -1,5 +1,7 @@
 #include "game/levels/GuideManager.h"
 #include "game/levels/DrawnLinesTestSupport_test.h"
+#include "gameapi/gui/DrawnTextTestSupport_test.h"
+#include "gameapi/gui/GUITestFont_test.h"
 #include "game/levels/LevelStart.h"
 
 #include "game/aiscript/AIGameHandlers.h"
@@ -581,7 +583,6 @@ struct PageLine {
     uint32_t colour;
     std::string text;
 };
-std::vector<PageLine>* gPage = nullptr;
 
 TEST_F(GuideTest, TheDebugPageListsTheTasksAndEachRoomsDoors)
 {
@@ -594,16 +595,21 @@ TEST_F(GuideTest, TheDebugPageListsTheTasksAndEachRoomsDoors)
     guide_.Update(0.0f, &world_);
     ASSERT_EQ(RouteNames(), (std::vector<std::string>{"toLibrary", "potionsDoor"}));
     std::vector<PageLine> page;
-    gPage = &page;
-    const GuideMarkerServices saved = gGuideMarkerServices;
-    gGuideMarkerServices.print = [](float x, float y, float scale, uint32_t colour, const char* text) {
-        gPage->push_back({x, y, scale, colour, text});
-    };
-    gGuideDebugColumnOffset = -75.0f;
-    GuideManager_DrawDebug(&guide_, &world_);
-    gGuideDebugColumnOffset = 0.0f;
-    gGuideMarkerServices = saved;
-    gPage = nullptr;
+    const RyQFntState savedQFnt = ryQFntState;
+    {
+        // The page in the engine's default quick font, read back from what it drew.
+        gui::test::TestFont font(16.0f);
+        gui::test::DrawnText drawn;
+        drawn.Watch(font);
+        ryQFntState.defaultFont = &font.font;
+        gGuideDebugColumnOffset = -75.0f;
+        GuideManager_DrawDebug(&guide_, &world_);
+        gGuideDebugColumnOffset = 0.0f;
+        ryQFntState = savedQFnt;
+        // A 2-D text scale is half the one given.
+        for (const gui::test::DrawnText::Run& r : drawn.Runs())
+            page.push_back({r.x, r.y, 2.0f * r.scale, r.colour, r.text});
+    }
 
     // Every line comes twice: its shadow one unit down and right, then itself.
     ASSERT_EQ(page.size() % 2, 0u);
@@ -632,8 +638,8 @@ TEST_F(GuideTest, TheDebugPageListsTheTasksAndEachRoomsDoors)
     EXPECT_EQ(lines[5].x, 25.0f);
     EXPECT_EQ(lines[7].x, 100.0f);
     EXPECT_EQ(lines[10].x, 175.0f);
-    EXPECT_EQ(lines[5].scale, 0.8f);
-    EXPECT_EQ(lines[6].scale, 0.65f);
+    EXPECT_NEAR(lines[5].scale, 0.8f, 1e-4f);
+    EXPECT_NEAR(lines[6].scale, 0.65f, 1e-4f);
     EXPECT_EQ(lines[9].colour, 0xFF007FFFu) << "the route's first door";
     EXPECT_EQ(lines[12].colour, 0xFF00FF00u) << "a door of another room has no gizmo";
 
@@ -647,7 +653,7 @@ TEST_F(GuideTest, TheDebugPageListsTheTasksAndEachRoomsDoors)
     hero.position[0] = 1.0f;
     CharacterInstance* const savedFirst = PlayerSlots[0];
     PlayerSlots[0] = &hero;
-    gGuideMarkerServices.print = nullptr;
+    ryQFntState.defaultFont = nullptr; // the lines alone
     {
         level_test::DrawnLines drawn;
         GuideManager_DrawDebug(&guide_, &world_);
@@ -670,7 +676,7 @@ TEST_F(GuideTest, TheDebugPageListsTheTasksAndEachRoomsDoors)
     }
     PlayerSlots[0] = savedFirst;
     guide_.Route().doors[0]->gizmo = linked;
-    gGuideMarkerServices = saved;
+    ryQFntState = savedQFnt;
 }
 
 TEST(GuideMarkerAnimation, TheMarkerFadesInWhileShownAndSpinsWhileActive)
@@ -738,9 +744,12 @@ TEST_F(GuideTest, TheFrameAnimatesTheMarkerAndThePadTogglesTheDebugPage)
     AddGuide("Potions", "potionsDoor", "Y1Library", 1);
     StartLevel(2);
     const GuideMarkerServices saved = gGuideMarkerServices;
-    static int32_t sLines = 0;
-    sLines = 0;
-    gGuideMarkerServices.print = [](float, float, float, uint32_t, const char*) { ++sLines; };
+    // The debug page's lines, read back from the engine's default quick font.
+    gui::test::TestFont font(16.0f);
+    gui::test::DrawnText drawn;
+    drawn.Watch(font);
+    const RyQFntState savedQFnt = ryQFntState;
+    ryQFntState.defaultFont = &font.font;
     // The first pad slot reads the engine's pad record, the debug page's input.
     GamePadState pads[kGamePadSlots]{};
     struct PadsBack {
@@ -762,18 +771,19 @@ TEST_F(GuideTest, TheFrameAnimatesTheMarkerAndThePadTogglesTheDebugPage)
     EXPECT_EQ(guide_.marker.visible, 1) << "the guide waits at the route's door";
     EXPECT_EQ(guide_.marker.lightOn, 1);
     guide_.Draw(&world_);
-    EXPECT_EQ(sLines, 0) << "the debug page is off";
+    EXPECT_EQ(drawn.Runs().size(), 0u) << "the debug page is off";
     press(0x1000 | 0x2000);
     EXPECT_EQ(gGuideDebugPage, 1);
     EXPECT_EQ(gGuideDebugColumnOffset, 75.0f);
     guide_.Draw(&world_);
-    EXPECT_GT(sLines, 0);
+    EXPECT_GT(drawn.Runs().size(), 0u);
     press(0x1000 | 0x8000);
     EXPECT_EQ(gGuideDebugPage, 0);
     EXPECT_EQ(gGuideDebugColumnOffset, 0.0f);
     StartLevel(2);
     EXPECT_EQ(guide_.marker.visible, 0) << "a level start hides the marker";
     gGuideMarkerServices = saved;
+    ryQFntState = savedQFnt;
 }
 
 // The frame's drawing: the target door highlighted at its matrix, the marker at the guide
@@ -1082,9 +1092,10 @@ TEST_F(GuideNavigationTest, TheQueryFindsTheTrapdoorOnTheWayAndTheMarkerPointsTh
 
     // The debug page draws each path link end to end.
     const GuideMarkerServices savedMarker = gGuideMarkerServices;
+    const RyQFntState savedQFnt = ryQFntState;
     CharacterInstance* const savedFirst = PlayerSlots[0];
     PlayerSlots[0] = nullptr;
-    gGuideMarkerServices.print = nullptr;
+    ryQFntState.defaultFont = nullptr; // the lines alone
     std::vector<level_test::DrawnLines::Line> lines;
     {
         level_test::DrawnLines drawn;
@@ -1092,6 +1103,7 @@ TEST_F(GuideNavigationTest, TheQueryFindsTheTrapdoorOnTheWayAndTheMarkerPointsTh
         lines = drawn.Lines();
     }
     gGuideMarkerServices = savedMarker;
+    ryQFntState = savedQFnt;
     PlayerSlots[0] = savedFirst;
     ASSERT_EQ(lines.size(), 1u);
     const float* const from = link_->madeEdge->min;

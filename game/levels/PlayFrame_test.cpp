@@ -2,6 +2,8 @@
 #include "game/app/NeighbourSteps.h"
 #include "game/controls/GamePadPlayers.h"
 #include "game/controls/GamePads.h"
+#include "gameapi/gui/DrawnTextTestSupport_test.h"
+#include "gameapi/gui/GUITestFont_test.h"
 #include "ry2api/rycore/RyPadTestSupport_test.h"
 #include "ry2api/rycore/rypad.h"
 #include "Tevra/Source/DirectInput/GamePadTestSupport.h"
@@ -458,12 +460,35 @@ TEST_F(GameCoreTest, TheGameplayDrawRunsTheScriptsEarlyUpdateThenTheGuide)
     static std::vector<std::string>* log;
     std::vector<std::string> seen;
     log = &seen;
+    // The debug page, read back from the engine's default quick font: its
+    // header line (at y 40; its shadow is one unit lower) is logged once,
+    // when the log is next written or the frame ends.
+    static gui::test::DrawnText* text;
+    static bool headerLogged;
+    gui::test::TestFont font(16.0f);
+    gui::test::DrawnText drawn;
+    drawn.Watch(font);
+    text = &drawn;
+    headerLogged = false;
+    static const auto noteHeader = [] {
+        for (const gui::test::DrawnText::Run& r : text->Runs())
+            if (!headerLogged && r.y == 40.0f)
+                log->push_back("guide"), headerLogged = true;
+    };
+    const RyQFntState savedQFnt = ryQFntState;
+    ryQFntState.defaultFont = &font.font;
     for (const char* row : {"Area_Draw", "Level_Draw", "DoorWeb_Draw"})
         rec_.real.insert(row);
     AreaRecord area;
     LevelRecord level;
-    area.callbacks[kSlotEarlyUpdate] = [](WorldInfo* w) { log->push_back(w == gCurrentWorld ? "area" : "?"); };
-    level.callbacks[kSlotEarlyUpdate] = [](WorldInfo* w) { log->push_back(w == gCurrentWorld ? "level" : "?"); };
+    area.callbacks[kSlotEarlyUpdate] = [](WorldInfo* w) {
+        noteHeader();
+        log->push_back(w == gCurrentWorld ? "area" : "?");
+    };
+    level.callbacks[kSlotEarlyUpdate] = [](WorldInfo* w) {
+        noteHeader();
+        log->push_back(w == gCurrentWorld ? "level" : "?");
+    };
     level.callbacks[kSlotUpdate] = [](WorldInfo*) { log->push_back("update"); };
     WorldInfo world;
     world.area = &area;
@@ -478,25 +503,26 @@ TEST_F(GameCoreTest, TheGameplayDrawRunsTheScriptsEarlyUpdateThenTheGuide)
     gGuideManager = &guide;
     gGuideServices = GuideServices{};
     gGuideMarkerServices = GuideMarkerServices{};
-    gGuideMarkerServices.print = [](float, float y, float, uint32_t, const char*) {
-        if (y == 40.0f)
-            log->push_back("guide");
-    };
     gGuideDebugPage = 1;
 
     Game_SetMode(&thing_, kModePlay);
     Game_RenderStage(&thing_, 800, 0.0f);
-    // The debug page's header line (its shadow is one unit lower).
+    noteHeader();
     EXPECT_EQ((std::vector<std::string>{"area", "level", "guide"}), seen);
 
     seen.clear();
+    drawn.Clear();
+    headerLogged = false;
     gCutscenePlaying = 1;
     Game_RenderStage(&thing_, 800, 0.0f);
+    noteHeader();
     EXPECT_TRUE(seen.empty());
     gCutscenePlaying = 0;
     gGuideManager = nullptr;
     Game_RenderStage(&thing_, 800, 0.0f);
+    noteHeader();
     EXPECT_EQ((std::vector<std::string>{"area", "level"}), seen);
+    ryQFntState = savedQFnt;
 
     gGuideDebugPage = savedPage;
     gGuideMarkerServices = savedMarker;

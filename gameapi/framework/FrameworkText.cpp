@@ -1,6 +1,5 @@
 #include "gameapi/framework/FrameworkText.h"
 
-#include "ry2api/ry3d/ryqfnt_gen.h"
 #include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rystring.h"
@@ -8,13 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-
-namespace {
-void DrawGlyphs(RyQFnt* font, const uint16_t* glyphs)
-{
-    RyQFontDrawText(font, glyphs, ryQFntState.flags);
-}
-} // namespace
 
 GUITextState GUITextState_Initial()
 {
@@ -30,7 +22,6 @@ GUITextState GUITextState_Initial()
     f.buttonStretch = 1.0f;
     f.boxAspect = 1.0f;
     f.colourWord = 0x80808080u;
-    f.drawGlyphs = DrawGlyphs;
     return f;
 }
 

@@ -57,8 +57,6 @@ struct GUITextState {
     int32_t carry;               // later lines of one box keep font and colour
     float lastLineWidth, lastLineHeight;
     float lastBoxWidth;
-    // Where glyph runs go: the quick font's drawing (tests record them).
-    void (*drawGlyphs)(RyQFnt* font, const uint16_t* glyphs);
 };
 using FrameworkFonts = GUITextState;
 extern GUITextState gFrameworkFonts;

@@ -1,5 +1,6 @@
 #include "gameapi/gui/GUITextPrint.h"
 
+#include "ry2api/ry3d/ryqfnt_gen.h"
 #include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/rycore/ryinputnames.h"
 #include "ry2api/rycore/ryqfnt.h"
@@ -213,8 +214,7 @@ float GUIText_DrawRun(const char* run, float x, float y, float z, float hs, floa
     const float width = RyQFontTextWidth(font, glyphs);
     RyQFntSetColour(font, colour);
     RyQFntSetPosition(font, x, y, uint32_t(z));
-    if (t.drawGlyphs)
-        t.drawGlyphs(font, glyphs);
+    RyQFontDrawText(font, glyphs, ryQFntState.flags);
     return width;
 }
 

@@ -1,6 +1,7 @@
 #include "gameapi/gui/GUITextPrint.h"
 
 #include "gameapi/memory/MemoryManager.h"
+#include "gameapi/gui/DrawnTextTestSupport_test.h"
 #include "gameapi/gui/GUIAsset.h"
 #include "sample/writers/GUIBlockWriter.h"
 #include "gameapi/gui/GUIFont.h"
@@ -38,24 +39,25 @@ struct DrawnRun {
     uint32_t colour;
     float x, y, horizontal;
 };
-std::vector<DrawnRun> gRuns;
-std::map<RyQFnt*, TestFont*> gFonts;
+// What the quick font drew while a test runs.
+gui::test::DrawnText* gDrawn = nullptr;
+std::vector<DrawnRun> gDrawnRuns;
 
-void Record(RyQFnt* font, const uint16_t* glyphs)
+// The runs drawn so far (a test may erase them).
+std::vector<DrawnRun>& Runs()
 {
-    DrawnRun run{font, "", font->textState->colour, font->textState->x, font->textState->y, *font->horizontalFactor};
-    for (const uint16_t* g = glyphs; *g; ++g) {
-        char bytes[4];
-        *RyUtf8Encode(bytes, gFonts[font]->back[*g]) = 0;
-        run.text += bytes;
+    if (gDrawn) {
+        for (const gui::test::DrawnText::Run& r : gDrawn->Runs())
+            gDrawnRuns.push_back({r.font, r.text, r.colour, r.x, r.y, r.horizontal});
+        gDrawn->Runs().clear();
     }
-    gRuns.push_back(run);
+    return gDrawnRuns;
 }
 
 std::string Drawn()
 {
     std::string all;
-    for (const DrawnRun& r : gRuns)
+    for (const DrawnRun& r : Runs())
         all += r.text;
     return all;
 }
@@ -64,7 +66,7 @@ std::string Drawn()
 std::vector<std::string> Lines()
 {
     std::vector<std::pair<float, std::string>> lines;
-    for (const DrawnRun& r : gRuns) {
+    for (const DrawnRun& r : Runs()) {
         auto it = std::find_if(lines.begin(), lines.end(), [&](auto& l) { return l.first == r.y; });
         if (it == lines.end())
             lines.push_back({r.y, r.text});
@@ -86,9 +88,10 @@ protected:
         savedLanguage_ = RyLangGetCurrent();
         GUIText_State() = GUITextState_Initial();
         GUIText_State().mainFont = &main_.font;
-        GUIText_State().drawGlyphs = Record;
-        gFonts = {{&main_.font, &main_}, {&button_.font, &button_}};
-        gRuns.clear();
+        drawn_.Watch(main_);
+        drawn_.Watch(button_);
+        gDrawn = &drawn_;
+        gDrawnRuns.clear();
         RyLangSetCurrent(2);
         // Screen units: lines a small step down the screen.
         ryQFntState.yUnit = -0.01f;
@@ -99,7 +102,8 @@ protected:
         GUIText_State() = savedState_;
         ryQFntState = savedQFnt_;
         RyLangSetCurrent(savedLanguage_);
-        gFonts.clear();
+        gDrawn = nullptr;
+        gDrawnRuns.clear();
     }
     // The measured width of the text in the main font at scale 1.
     float Width(const char* text)
@@ -121,6 +125,7 @@ protected:
 
     TestFont main_{16.0f};
     TestFont button_{16.0f};
+    gui::test::DrawnText drawn_;
     GUITextState savedState_;
     RyQFntState savedQFnt_;
     int32_t savedLanguage_ = 2;
@@ -133,9 +138,9 @@ TEST_F(GUITextPrintTest, LimitsEndCharacterAndPositionRange)
     Print("Hello");
     const float width = GUIText_State().lastLineWidth;
     EXPECT_GT(width, 0.0f);
-    gRuns.clear();
+    Runs().clear();
     Print("Hi", 0);
-    EXPECT_TRUE(gRuns.empty());
+    EXPECT_TRUE(Runs().empty());
     EXPECT_EQ(GUIText_State().lastLineWidth, width) << "a limit of 0 keeps the last line's sizes";
     Print("Hello", 3, '_');
     EXPECT_EQ(Drawn(), "Hel_");
@@ -145,36 +150,36 @@ TEST_F(GUITextPrintTest, LimitsEndCharacterAndPositionRange)
         bool drawn;
     } cases[] = {{2.0f, 0, true}, {2.01f, 0, false}, {0, -2.01f, false}, {-2.0f, -2.0f, true}};
     for (const Case& c : cases) {
-        gRuns.clear();
+        Runs().clear();
         Print("A", -1, 0, c.x, c.y);
-        EXPECT_EQ(!gRuns.empty(), c.drawn) << c.x << " " << c.y;
+        EXPECT_EQ(!Runs().empty(), c.drawn) << c.x << " " << c.y;
     }
 }
 
 TEST_F(GUITextPrintTest, ColourCodesTakeThePaletteAndCountOneCharacter)
 {
     Print("A~1B~~C");
-    ASSERT_EQ(gRuns.size(), 3u);
-    EXPECT_EQ(gRuns[0].text, "A");
-    EXPECT_EQ(gRuns[0].colour, 0x807F7F7Fu) << "white, halved, alpha 128";
-    EXPECT_EQ(gRuns[1].text, "B");
-    EXPECT_EQ(gRuns[1].colour, 0x80000080u) << "palette red at half intensity";
-    EXPECT_EQ(gRuns[2].colour, 0x807F7F7Fu);
+    ASSERT_EQ(Runs().size(), 3u);
+    EXPECT_EQ(Runs()[0].text, "A");
+    EXPECT_EQ(Runs()[0].colour, 0x807F7F7Fu) << "white, halved, alpha 128";
+    EXPECT_EQ(Runs()[1].text, "B");
+    EXPECT_EQ(Runs()[1].colour, 0x80000080u) << "palette red at half intensity";
+    EXPECT_EQ(Runs()[2].colour, 0x807F7F7Fu);
 
-    gRuns.clear();
+    Runs().clear();
     Print("A~1BC", 3);
     EXPECT_EQ(Drawn(), "AB") << "the code counts as one character";
 
-    gRuns.clear();
+    Runs().clear();
     GUIText_PrintEx("A~1B~2C", 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 100, -1, 0);
-    for (const DrawnRun& r : gRuns)
+    for (const DrawnRun& r : Runs())
         EXPECT_EQ(r.colour, 0x64000000u) << "black at the caller's alpha";
 
-    gRuns.clear();
+    Runs().clear();
     Print("A~xB");
-    for (const DrawnRun& r : gRuns)
+    for (const DrawnRun& r : Runs())
         EXPECT_EQ(r.colour, 0x807F7F7Fu) << "a code outside the palette keeps the caller's colour";
-    gRuns.clear();
+    Runs().clear();
     Print("AB~");
     EXPECT_EQ(Drawn(), "AB");
 }
@@ -196,21 +201,21 @@ TEST_F(GUITextPrintTest, ButtonTokensDrawInTheButtonFontAtTheirOwnScale)
         GUIText_PrintEx("[[accept]] go", 0, 0, 1, 2, 1, 1, GUITextAlign::kLeft, 255, 255, 255, 128, -1, 0);
         return GUIText_State().lastLineWidth;
     }();
-    ASSERT_EQ(gRuns.size(), 2u);
-    EXPECT_EQ(gRuns[0].font, &button_.font);
-    EXPECT_FLOAT_EQ(gRuns[0].horizontal, 1.5f) << "the average of the two scales";
-    EXPECT_EQ(gRuns[1].font, &main_.font);
-    EXPECT_EQ(gRuns[1].text, " go");
-    EXPECT_NE(gRuns[1].horizontal, 2.0f) << "the text is rescaled";
+    ASSERT_EQ(Runs().size(), 2u);
+    EXPECT_EQ(Runs()[0].font, &button_.font);
+    EXPECT_FLOAT_EQ(Runs()[0].horizontal, 1.5f) << "the average of the two scales";
+    EXPECT_EQ(Runs()[1].font, &main_.font);
+    EXPECT_EQ(Runs()[1].text, " go");
+    EXPECT_NE(Runs()[1].horizontal, 2.0f) << "the text is rescaled";
     // The line keeps its measured width: the runs end where it ends.
     RyQFntPushFlags(2);
     uint16_t glyphs[8];
     GUIText_ToGlyphs(" go", glyphs, &main_.font);
-    RyQFntSetScale(&main_.font, gRuns[1].horizontal, 1);
+    RyQFntSetScale(&main_.font, Runs()[1].horizontal, 1);
     const float textWidth = RyQFontTextWidth(&main_.font, glyphs);
     RyQFntPopFlags();
-    EXPECT_NEAR(gRuns[1].x + textWidth, measured, 1e-3f);
-    EXPECT_EQ(gRuns[1].colour, 0x807F7F7Fu);
+    EXPECT_NEAR(Runs()[1].x + textWidth, measured, 1e-3f);
+    EXPECT_EQ(Runs()[1].colour, 0x807F7F7Fu);
 }
 
 TEST_F(GUITextPrintTest, ButtonGlyphTextIsColouredExceptForTheBareGlyphs)
@@ -249,7 +254,7 @@ TEST_F(GUITextBoxTest, LinesFollowTheBoxWidthTheMaximumAndTheBreaks)
     const float width = Width(text);
     GUIText_PrintBoxSimple(text, 0, 0, 1, 1, 1, 1, 0, 255, 255, 255, width / 0.95f, 0);
     EXPECT_EQ(Lines().size(), 2u);
-    gRuns.clear();
+    Runs().clear();
     GUIText_PrintBoxSimple(text, 0, 0, 1, 1, 1, 1, 0, 255, 255, 255, width / 0.85f, 0);
     EXPECT_EQ(Lines().size(), 1u);
 
@@ -258,16 +263,16 @@ TEST_F(GUITextBoxTest, LinesFollowTheBoxWidthTheMaximumAndTheBreaks)
         longText += "word ";
     const float longWidth = Width(longText.c_str());
     for (int32_t max : {15, 20}) {
-        gRuns.clear();
+        Runs().clear();
         GUIText_PrintBoxSimple(longText.c_str(), 0, 0, 1, 1, 1, 1, 0, 255, 255, 255, longWidth / 30, max);
         EXPECT_EQ(Lines().size(), 15u) << max;
     }
 
-    gRuns.clear();
+    Runs().clear();
     GUIText_PrintBoxEx("Hello\\nWorld", 0, 0, 1, 1, 1, 1, 0, 255, 255, 255, 10, 1, nullptr, false, 128, 7, 0, false);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Hello", "Wo"}));
 
-    gRuns.clear();
+    Runs().clear();
     GUIText_PrintBoxSimple("Alone\\n", 0, 0, 1, 1, 1, 1, 0, 255, 255, 255, 10, 0);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Alone"}));
 }
@@ -278,15 +283,15 @@ TEST_F(GUITextBoxTest, ShrinksToFitAndMeasuresWithoutDrawing)
     GUITextBoxMetrics metrics{};
     GUIText_PrintBoxEx("Unbreakable", 0.5f, 0.25f, 1, 1, 1, 1, GUITextAlign::kLeft, 255, 255, 255, width / 2, 1,
                        &metrics, true, 128, -1, 0, true);
-    EXPECT_TRUE(gRuns.empty());
+    EXPECT_TRUE(Runs().empty());
     EXPECT_FLOAT_EQ(GUIText_State().lastBoxWidth, width / 2);
     EXPECT_FLOAT_EQ(metrics.x, 0.5f);
     EXPECT_FLOAT_EQ(metrics.y, 0.25f);
     EXPECT_FLOAT_EQ(metrics.width, width) << "one line: the width as first measured";
     GUIText_PrintBoxEx("Unbreakable", 0, 0, 1, 1, 1, 1, GUITextAlign::kLeft, 255, 255, 255, width / 2, 1, nullptr,
                        false, 128, -1, 0, false);
-    ASSERT_EQ(gRuns.size(), 1u);
-    EXPECT_FLOAT_EQ(gRuns[0].horizontal, 0.5f);
+    ASSERT_EQ(Runs().size(), 1u);
+    EXPECT_FLOAT_EQ(Runs()[0].horizontal, 0.5f);
     EXPECT_EQ(GUIText_State().horizontalScale, 1.0f);
     EXPECT_EQ(GUIText_State().carry, 0);
 }
@@ -571,33 +576,33 @@ TEST_F(GUITextObjectTest, ButtonFontsFollowThePlatformAndThePad)
 
 TEST_F(GUITextObjectTest, BoxedObjectsDrawInTheirLayerFontWithHalfTheColourAlpha)
 {
+    GameGUI::GUIFont asset; // outlives the object, which lets go of its font as it goes
     GUIText object("t");
     GUIString_Assign(&object.text, "A~1B", 4);
-    GameGUI::GUIFont asset;
     object.SetFont(&asset);
     uint32_t colour = 0xFE204080u; // alpha 254, blue 0x20, green 0x40, red 0x80
 
     object.Draw(RyMtxIdentity, colour);
-    EXPECT_TRUE(gRuns.empty()) << "a font without a copy for the layer draws nothing";
+    EXPECT_TRUE(Runs().empty()) << "a font without a copy for the layer draws nothing";
 
     asset.layerFonts[GUIFont_Layer(object.RenderOrder())] = &main_.font;
     object.Draw(RyMtxIdentity, colour);
-    ASSERT_EQ(gRuns.size(), 2u);
+    ASSERT_EQ(Runs().size(), 2u);
     EXPECT_EQ(Drawn(), "AB") << "markup is read in boxed text";
-    for (const DrawnRun& r : gRuns)
+    for (const DrawnRun& r : Runs())
         EXPECT_EQ(r.font, &main_.font) << "the object's font stands in for the current one";
-    EXPECT_EQ(gRuns[0].colour, 0x7F102040u) << "the caller's colour at half the colour word's alpha";
-    EXPECT_NE(gRuns[1].colour & 0xFFFFFFu, gRuns[0].colour & 0xFFFFFFu) << "the palette colour";
+    EXPECT_EQ(Runs()[0].colour, 0x7F102040u) << "the caller's colour at half the colour word's alpha";
+    EXPECT_NE(Runs()[1].colour & 0xFFFFFFu, Runs()[0].colour & 0xFFFFFFu) << "the palette colour";
     EXPECT_EQ(GUIText_State().overrideFont, nullptr) << "the override font is given back";
     EXPECT_EQ(ryQFntState.mode, 4) << "the 3-D text mode stays";
     EXPECT_EQ(ryQFntState.flagCount, savedQFnt_.flagCount) << "the flag word is popped";
 
-    gRuns.clear();
+    Runs().clear();
     object.SetFont(nullptr);
     ASSERT_EQ(GUI_Fonts().assets.First(), nullptr);
     gGUIDefaultFont = nullptr;
     object.Draw(RyMtxIdentity, colour);
-    EXPECT_TRUE(gRuns.empty()) << "no font asset anywhere: nothing drawn";
+    EXPECT_TRUE(Runs().empty()) << "no font asset anywhere: nothing drawn";
 }
 
 TEST_F(GUITextObjectTest, FontLoadsTheNameWithoutItsExtension)

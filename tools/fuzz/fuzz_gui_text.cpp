@@ -3,6 +3,7 @@
 // without a line maximum, printed with a typewriter limit and wrapped in
 // place. The first two bytes choose the limit and the box; the rest is the text.
 #include "gameapi/framework/FrameworkText.h"
+#include "gameapi/gui/DrawnTextTestSupport_test.h"
 #include "gameapi/gui/GUITestFont_test.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/rycore/ryqfnt.h"
@@ -15,27 +16,22 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-size_t gDrawn = 0;
-void Count(RyQFnt*, const uint16_t* glyphs)
-{
-    while (*glyphs++)
-        ++gDrawn;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2 || size > 4096)
         return 0;
     static gui::test::TestFont main(16.0f), button(16.0f);
+    // The glyphs really drawn, into batches of its own emptied after each input.
+    static gui::test::DrawnText* drawn = [] {
+        auto* d = new gui::test::DrawnText;
+        d->Watch(main);
+        d->Watch(button);
+        return d;
+    }();
     const GUITextState saved = GUIText_State();
     GUIText_State() = GUITextState_Initial();
     GUIText_State().mainFont = &main.font;
     GUIText_State().buttonFont = &button.font;
-    GUIText_State().drawGlyphs = Count;
 
     const int32_t limit = int32_t(data[0] % 40) - 1;
     const int32_t lines = int32_t(data[1] & 31) - 4;
@@ -56,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         GUIText_FindBreakNear(text.c_str(), int32_t(at));
         GUIText_FindBreakAfter(text.c_str(), int32_t(at));
     }
+    drawn->Runs();
+    drawn->Reset();
     GUIText_State() = saved;
     return 0;
 }
