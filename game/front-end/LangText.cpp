@@ -24,8 +24,9 @@ struct Stem {
 constexpr Stem kStems[] = {{0, "japanese"}, {4, "german"},  {5, "french"},  {6, "spanish"},  {7, "italian"},
                            {10, "danish"},  {15, "czech"},  {16, "polish"}, {17, "russian"}, {20, "hungarian"}};
 
-// The GUI text scale kept while the secondary font is in use.
+// The GUI text scale and the quick font's space advance kept while the secondary font is in use.
 float gSavedTextScale[2] = {1.0f, 1.0f};
+float gSavedSpaceWidth = 0.0f;
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n' || c == '\0'; }
 
@@ -163,6 +164,7 @@ int32_t GameText_BeginSecondaryFont(const WorldInfo* world)
         return 0;
     RyQFntSetDefault(world->secondaryFont);
     GUIText_SetOverrideFont(world->secondaryFont);
+    gSavedSpaceWidth = ryQFntState.spaceWidth;
     RyQFntSetSpaceWidth(world->secondaryFont, 24.0f);
     gSavedTextScale[0] = GUIText_State().horizontalScale;
     gSavedTextScale[1] = GUIText_State().verticalScale;
@@ -175,6 +177,8 @@ void GameText_EndSecondaryFont(const WorldInfo* world)
         return;
     GUIText_SetOverrideFont(GUIText_State().mainFont);
     GUIText_BeginScreenText();
+    // The space advance is one for every font: the main font's text must not keep the secondary's.
+    RyQFntSetSpaceWidth(GUIText_State().mainFont, gSavedSpaceWidth);
     GUIText_State().horizontalScale = gSavedTextScale[0];
     GUIText_State().verticalScale = gSavedTextScale[1];
 }

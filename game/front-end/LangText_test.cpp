@@ -2,6 +2,9 @@
 
 #include "game/levels/GameWorld.h"
 #include "gameapi/framework/FrameworkText.h"
+#include "gameapi/gui/GUITestFont_test.h"
+#include "gameapi/gui/GUITextPrint.h"
+#include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -215,6 +218,27 @@ TEST(SecondaryFont, ALevelWithoutItsOwnFontChangesNothing)
     EXPECT_EQ(GUIText_State().horizontalScale, before.horizontalScale);
     EXPECT_EQ(GameText_BeginSecondaryFont(nullptr), 0);
     EXPECT_EQ(TextUnit_AlwaysZero(), 0);
+}
+
+// The secondary font's wide space advance holds only between the two calls; the main font's text after
+// them is spaced as before.
+TEST(SecondaryFont, TheWideSpaceAdvanceEndsWithTheSecondaryFont)
+{
+    const RyQFntState savedFont = ryQFntState;
+    const GUITextState savedText = GUIText_State();
+    gui::test::TestFont main(16.0f), secondary(16.0f);
+    GUIText_State().mainFont = &main.font;
+    ryQFntState.spaceWidth = 0.0f;
+    auto world = std::make_unique<WorldInfo>();
+    world->secondaryFont = &secondary.font;
+    ASSERT_EQ(GameText_BeginSecondaryFont(world.get()), 1);
+    EXPECT_EQ(ryQFntState.spaceWidth, 24.0f);
+    EXPECT_EQ(GUIText_State().overrideFont, &secondary.font);
+    GameText_EndSecondaryFont(world.get());
+    EXPECT_EQ(ryQFntState.spaceWidth, 0.0f);
+    EXPECT_EQ(GUIText_State().overrideFont, &main.font);
+    ryQFntState = savedFont;
+    GUIText_State() = savedText;
 }
 
 } // namespace
