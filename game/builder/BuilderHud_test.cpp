@@ -1,4 +1,5 @@
 #include "game/builder/BuilderHud.h"
+#include "game/app/SpecialDrawsTestSupport_test.h"
 
 #include "game/builder/BuilderLevelFixture_test.h"
 #include "game/hud/GameTimers.h"
@@ -265,54 +266,39 @@ TEST_F(HudFixture, CapacityMeterDrawsThePanelsSegmentBar)
     gMeterSegments = nullptr;
 }
 
-namespace {
-struct ObjectDraw {
-    const RySpecial* object;
-    float opacity;
-};
-std::vector<ObjectDraw>* gObjectDraws = nullptr;
-} // namespace
-
 // The ring of the marker's player when it is loaded, else the shared one;
 // the glow over the glyph; absent objects draw nothing.
 TEST_F(HudFixture, MarkerRingsAndGlowAreTheWorldsScreenObjects)
 {
-    std::vector<ObjectDraw> draws;
-    gObjectDraws = &draws;
-    const GameServices keptGame = gGameServices;
     const BuilderMarkerObjects keptObjects = gBuilderMarkerObjects;
-    gGameServices.drawSpecial = [](const RyHSpecial* h, const float*, float opacity, int32_t) {
-        gObjectDraws->push_back({h->special, opacity});
-    };
-    int32_t storage[4] = {};
-    auto* ring2 = reinterpret_cast<RySpecial*>(&storage[0]);
-    auto* shared = reinterpret_cast<RySpecial*>(&storage[1]);
-    auto* glow = reinterpret_cast<RySpecial*>(&storage[2]);
+    // The ring of player 2, the shared ring and the glow, read back from the engine's draws.
+    enum { kRing2, kShared, kGlow };
+    game::test::SpecialDraws<3> objects;
     GizmoBase* g = Place(1, 0.0f, 0.0f, 0.0f);
 
+    std::vector<game::test::SpecialDraw> draws;
     auto drawFor = [&](int32_t p) {
         Builder_ShowPieceMarker(Player(p), g, 1, 1.0f, 0.0f);
         gBuilderPieceMarkers[p].phase = 64; // a ring of some size
-        draws.clear();
+        objects.Clear();
         Builder_DrawPieceMarker(builder.get(), p, 1.0f, 0.0f, 0.0f, 1.0f);
+        draws = objects.Draws();
     };
     drawFor(0);
     EXPECT_TRUE(draws.empty()) << "no object loaded";
 
-    gBuilderMarkerObjects.rings[1].special = ring2;
-    gBuilderMarkerObjects.sharedRing.special = shared;
-    gBuilderMarkerObjects.glow.special = glow;
+    gBuilderMarkerObjects.rings[1] = objects.Handle(kRing2);
+    gBuilderMarkerObjects.sharedRing = objects.Handle(kShared);
+    gBuilderMarkerObjects.glow = objects.Handle(kGlow);
     drawFor(1);
     ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[0].object, ring2);
+    EXPECT_EQ(draws[0].special, kRing2);
     EXPECT_NEAR(draws[0].opacity, 0.9f, 1e-5f) << "the wobble at the pulse's middle";
-    EXPECT_EQ(draws[1].object, glow);
+    EXPECT_EQ(draws[1].special, kGlow);
     EXPECT_FLOAT_EQ(draws[1].opacity, 1.0f);
     drawFor(0);
     ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[0].object, shared) << "player 1 has no ring of its own";
+    EXPECT_EQ(draws[0].special, kShared) << "player 1 has no ring of its own";
 
     gBuilderMarkerObjects = keptObjects;
-    gGameServices = keptGame;
-    gObjectDraws = nullptr;
 }
