@@ -575,8 +575,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelMapServices),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, drawModel, placeTexture, drawMask),
-    RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid),
-    RY_HOOKS(gHubPanelDraw, print, drawIcon),
+    RY_HOOKS(gPanelServices, printAlpha, printBox),
+    RY_HOOKS(gHubPanelDraw, print),
     // Kept: the framework's front-end listeners open the game's controller prompt and show the game's title
     // scenes through these (the framework never links the game); the game's framework start-up installs them.
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.

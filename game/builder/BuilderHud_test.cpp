@@ -1,4 +1,5 @@
 #include "game/builder/BuilderHud.h"
+#include "game/app/LoadedThingsTestSupport_test.h"
 #include "game/app/SpecialDrawsTestSupport_test.h"
 
 #include "game/builder/BuilderLevelFixture_test.h"
@@ -225,45 +226,36 @@ TEST_F(HudFixture, KeyboardArrowsFollowTheCursor)
 
 } // namespace
 
-namespace {
-struct MeterSegment {
-    int32_t object;
-    float y, alpha;
-};
-std::vector<MeterSegment>* gMeterSegments = nullptr;
-} // namespace
 
 // The capacity meter goes through the game panel's own meter: the room left
 // as its segments, sliding in with the panel and flashing after a change.
 TEST_F(HudFixture, CapacityMeterDrawsThePanelsSegmentBar)
 {
-    std::vector<MeterSegment> segments;
-    gMeterSegments = &segments;
-    const PanelServices keptPanel = gPanelServices;
-    gPanelServices.drawSpecial = [](int32_t o, float, float y, float, float, float a) {
-        gMeterSegments->push_back({o, y, a});
-    };
+    // The bar's segment things, loaded into the level's world: the segments are read back from the
+    // engine's draws.
+    game::test::LoadedThings<10> things({166, 167, 168, 169, 170, 171, 172, 173, 174, 175}, &world);
+    std::vector<game::test::ThingDraw> segments;
     builder->capacity = 30;
     builder->tutorialActive = 0;
     Builder_DrawCapacityMeter(builder.get(), &world, 1.0f, 0.3f);
+    segments = things.Draws();
     ASSERT_EQ(segments.size(), 20u) << "the bar and, while the flash lasts, the bar again";
     int32_t full = 0;
     for (int32_t i = 0; i < 10; ++i)
-        full += segments[i].object == kBarSegmentFull ? 1 : 0;
+        full += segments[i].thing == kBarSegmentFull ? 1 : 0;
     EXPECT_EQ(full, 7);
     EXPECT_NEAR(segments[0].y, 1.255f - 0.51f, 1e-4f);
     EXPECT_FLOAT_EQ(segments[0].alpha, 1.0f);
     EXPECT_NEAR(segments[10].alpha, 0.5f, 1e-5f);
-    segments.clear();
+    things.Clear();
     Builder_DrawCapacityMeter(builder.get(), &world, 0.0f, 0.6f);
+    segments = things.Draws();
     ASSERT_EQ(segments.size(), 10u) << "the flash is over at 0.6 s";
     EXPECT_NEAR(segments[0].y, 1.255f, 1e-4f);
-    segments.clear();
+    things.Clear();
     gBuilderMode = 2;
     Builder_DrawCapacityMeter(builder.get(), &world, 1.0f, 0.0f);
-    EXPECT_TRUE(segments.empty()) << "test play shows no meter";
-    gPanelServices = keptPanel;
-    gMeterSegments = nullptr;
+    EXPECT_TRUE(things.Draws().empty()) << "test play shows no meter";
 }
 
 // The ring of the marker's player when it is loaded, else the shared one;
