@@ -19,7 +19,7 @@
 
 namespace {
 
-size_t gLines = 0, gIcons = 0, gBars = 0;
+size_t gLines = 0;
 constexpr int32_t kAreas = 12, kEpisodes = 3;
 std::vector<std::vector<uint8_t>> gEntries;
 
@@ -76,12 +76,8 @@ struct Hub {
         AreaSaves_SetSource(&kSaves);
         gHubPanelDraw.print = [](const char* text, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t,
                                  float) { gLines += text && text[0] ? 1 : 0; };
-        gHubPanelDraw.drawIcon = [](int32_t, float, float, float, int32_t, int32_t, float) { ++gIcons; };
         gHubHudSources = HubHudSources{};
-        // A bar is ten of the panel's segment objects.
-        gPanelServices.drawSpecial = [](int32_t object, float, float, float, float, float) {
-            gBars += object >= kBarSegmentEmpty && object <= kBarSegmentFull ? 1 : 0;
-        };
+        // The icons and bars draw the current world's loaded things through the engine; none are loaded here.
         gGameRewards.goldBrickCap = 40;
         gGameRewards.goldBricks = 12;
         gHub = HubState{};
@@ -108,11 +104,10 @@ void Run(benchmark::State& state, int32_t episode, int32_t area)
     Hub hub;
     gHub.focus[kHubFocusEpisode] = {episode, episode >= 0 ? 1.0f : 0.0f};
     gHub.focus[kHubFocusArea] = {area, area >= 0 ? 1.0f : 0.0f};
-    gLines = gIcons = gBars = 0;
+    gLines = 0;
     for (auto _ : state)
         HubHud_Draw(nullptr);
     state.counters["lines"] = benchmark::Counter(double(gLines), benchmark::Counter::kAvgIterations);
-    state.counters["icons"] = benchmark::Counter(double(gIcons), benchmark::Counter::kAvgIterations);
 }
 
 // In front of the door that sums every episode.

@@ -13,6 +13,7 @@
 
 #include "game/sound/GameSoundsScope_test.h"
 
+#include "game/app/SpecialDrawsTestSupport_test.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -182,20 +183,16 @@ TEST_F(FreezeTest, TheShellHalvesAreTheWorldsObjectsNinetyTwoAndNinetyThree)
 {
     gFreezeServices = saved;
     gFreezeServices.pool = pool;
-    static std::vector<const RySpecial*> drawn;
-    drawn.clear();
-    const GameServices savedGame = gGameServices;
     WorldInfo* const savedWorld = gCurrentWorld;
-    gGameServices.drawSpecial = [](const RyHSpecial* h, const float*, float, int32_t) { drawn.push_back(h->special); };
+    game::test::SpecialDraws<2> halves; // the two halves, drawn by the engine
     std::vector<uint8_t> arena(kSpecialNamePoolBytes + 64);
     uint8_t* names = arena.data();
     SpecialNames_Init(kBuiltInSpecialNames, &names, arena.data() + arena.size(), kSpecialNameCapacity,
                       kSpecialNamePoolBytes);
     std::vector<SpecialHandle> handles(static_cast<size_t>(SpecialNames_Count()));
-    RySpecial halves[2] = {};
     handles[92].resolved = handles[93].resolved = 1;
-    handles[92].special.special = &halves[0];
-    handles[93].special.special = &halves[1];
+    handles[92].special = halves.Handle(0);
+    handles[93].special = halves.Handle(1);
     WorldInfo world;
     world.specialHandles = handles.data();
     gCurrentWorld = &world;
@@ -204,14 +201,13 @@ TEST_F(FreezeTest, TheShellHalvesAreTheWorldsObjectsNinetyTwoAndNinetyThree)
     Thaw();
     ASSERT_TRUE(pool->records[0].flags & kIceShellActive);
     IceShells_Draw(pool);
-    EXPECT_EQ(drawn, (std::vector<const RySpecial*>{&halves[0], &halves[1]}));
+    EXPECT_EQ(halves.Drawn(), (std::vector<int32_t>{0, 1}));
     handles[93].resolved = 0;
-    drawn.clear();
+    halves.Clear();
     IceShells_Draw(pool);
-    EXPECT_EQ(drawn, (std::vector<const RySpecial*>{&halves[0]})) << "a slot without its object draws nothing";
+    EXPECT_EQ(halves.Drawn(), (std::vector<int32_t>{0})) << "a slot without its object draws nothing";
 
     gCurrentWorld = savedWorld;
-    gGameServices = savedGame;
     SpecialNames_Reset();
 }
 

@@ -503,11 +503,52 @@ protected:
             y.push_back(d.at[1]);
         return y;
     }
+    // The whole matrices of the draws.
+    std::vector<std::vector<float>> Matrices() const
+    {
+        std::vector<std::vector<float>> out;
+        for (const gizmo_test::LitDraw& d : drawn_.Draws())
+            out.emplace_back(d.matrix, d.matrix + 16);
+        return out;
+    }
+    void Clear() { drawn_.Clear(); }
 
 private:
     gizmo_test::LitDrawScene drawn_;
     KuboSpecial* kept_ = nullptr;
 };
+
+// The start-up's hold draw puts the object's scene object between the two
+// hands, turned by the hold tilt, and draws its image in a mirrored floor.
+TEST_F(DrawnCarryTest, TheHeldObjectIsDrawnBetweenTheHandsAndInTheMirror)
+{
+    carrierParams.handLocators[0] = 3, carrierParams.handLocators[1] = 4;
+    game::test::LocatorModel model(5); // the model has locators 3 and 4
+    carrier->record = &model.record;
+    const float left[3] = {1.0f, 2.0f, 3.0f}, right[3] = {3.0f, 2.0f, 3.0f};
+    std::memcpy(carrier->typeBlock.locators[3] + 12, left, sizeof left);
+    std::memcpy(carrier->typeBlock.locators[4] + 12, right, sizeof right);
+    Holding();
+    float M[16], o[3];
+    SuperCarry_GetHoldTilt(carrier.get(), M, o);
+    SuperCarry_DrawCarried(carrier.get());
+    std::vector<std::vector<float>> draws = Matrices();
+    ASSERT_EQ(draws.size(), 1u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(draws[0][12 + k], (left[k] + right[k]) * 0.5f + o[k], 1e-5f) << k;
+    for (int k = 0; k < 12; ++k)
+        EXPECT_NEAR(draws[0][k], M[k], 1e-5f) << k;
+
+    // Mirrored in the floor plane y = 0: the image hangs below it.
+    carrier->mirrorValid = 1;
+    carrier->mirrorAxis = 2;
+    carrier->reflectionPlane = 0.0f;
+    Clear();
+    SuperCarry_DrawCarried(carrier.get());
+    draws = Matrices();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_NEAR(draws[1][13], -draws[0][13], 1e-5f);
+}
 
 TEST_F(DrawnCarryTest, DrawingFollowsThePhaseAndTheInHandsBit)
 {
@@ -590,43 +631,6 @@ TEST_F(SuperCarryTest, TheCarryReadsTheCarriersTypeRecord)
     EXPECT_EQ(SuperCarry_FindObject(&level.world, carrier.get(), nullptr), nullptr);
     carrier->entry = nullptr;
 
-}
-
-// The start-up's hold draw puts the object's scene object between the two
-// hands, turned by the hold tilt, and draws its image in a mirrored floor.
-TEST_F(SuperCarryTest, TheHeldObjectIsDrawnBetweenTheHandsAndInTheMirror)
-{
-    static std::vector<std::vector<float>> draws;
-    draws.clear();
-    const GameServices savedGame = gGameServices;
-    gGameServices.drawSpecial = [](const RyHSpecial*, const float* m, float, int32_t) {
-        draws.emplace_back(m, m + 16);
-    };
-    carrierParams.handLocators[0] = 3, carrierParams.handLocators[1] = 4;
-    game::test::LocatorModel model(5); // the model has locators 3 and 4
-    carrier->record = &model.record;
-    const float left[3] = {1.0f, 2.0f, 3.0f}, right[3] = {3.0f, 2.0f, 3.0f};
-    std::memcpy(carrier->typeBlock.locators[3] + 12, left, sizeof left);
-    std::memcpy(carrier->typeBlock.locators[4] + 12, right, sizeof right);
-    Holding();
-    float M[16], o[3];
-    SuperCarry_GetHoldTilt(carrier.get(), M, o);
-    SuperCarry_DrawCarried(carrier.get());
-    ASSERT_EQ(draws.size(), 1u);
-    for (int k = 0; k < 3; ++k)
-        EXPECT_NEAR(draws[0][12 + k], (left[k] + right[k]) * 0.5f + o[k], 1e-5f) << k;
-    for (int k = 0; k < 12; ++k)
-        EXPECT_NEAR(draws[0][k], M[k], 1e-5f) << k;
-
-    // Mirrored in the floor plane y = 0: the image hangs below it.
-    carrier->mirrorValid = 1;
-    carrier->mirrorAxis = 2;
-    carrier->reflectionPlane = 0.0f;
-    draws.clear();
-    SuperCarry_DrawCarried(carrier.get());
-    ASSERT_EQ(draws.size(), 2u);
-    EXPECT_NEAR(draws[1][13], -draws[0][13], 1e-5f);
-    gGameServices = savedGame;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "game/app/GameDrawing.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterInstance.h"
@@ -140,7 +141,7 @@ int32_t Special_DrawTransformed(RyGScene* scene, int32_t index, const float* pos
     alignas(16) float m[16];
     const float scale[3] = {scaleX, scaleY, scaleZ};
     BuildPlaced(m, scale, order, x, y, z, position);
-    gGameServices.drawSpecial(&special, m, opacity, 1);
+    RySpecialDrawFaded(&special, m, opacity, nullptr);
     return 1;
 }
 
@@ -154,7 +155,7 @@ int32_t Scene_DrawSpecial(RyGScene* scene, int32_t index, const float* matrix)
     alignas(16) float m[16];
     for (int i = 0; i < 16; ++i)
         m[i] = matrix[i];
-    gGameServices.drawSpecial(&special, m, 1.0f, 0);
+    RySpecialDraw(&special, m, nullptr);
     return 1;
 }
 
@@ -188,7 +189,7 @@ bool Game_DrawThing(const WorldInfo* world, int32_t thing, const float* matrix)
     alignas(16) float m[16];
     for (int i = 0; i < 16; ++i)
         m[i] = matrix[i];
-    gGameServices.drawSpecial(&h->special, m, 1.0f, 0);
+    RySpecialDraw(&h->special, m, nullptr);
     return true;
 }
 
@@ -196,10 +197,10 @@ namespace {
 // The special at the matrix, and its image in the character's reflection plane when mirrored.
 void DrawWithImage(const CharacterInstance* c, const RyHSpecial* special, const float* m, int32_t mirror)
 {
-    gGameServices.drawSpecial(special, m, 1.0f, 0);
+    RySpecialDraw(special, m, nullptr);
     alignas(16) float mirrored[16];
     if (mirror && Matrix_MirrorAxis(m, c->mirrorAxis, c->reflectionPlane, kNoCoordinate, mirrored))
-        gGameServices.drawSpecial(special, mirrored, 1.0f, 0);
+        RySpecialDraw(special, mirrored, nullptr);
 }
 } // namespace
 
@@ -266,7 +267,7 @@ void Game_DrawCameraObject(const RyHSpecial* special, const float* matrix)
         return;
     alignas(16) float m[16];
     RyMtxMul(m, matrix, CameraMatrix());
-    gGameServices.drawSpecial(special, m, 1.0f, 0);
+    RySpecialDraw(special, m, nullptr);
 }
 
 void Game_DrawCameraObjectAlpha(const RyHSpecial* special, const float* matrix, float opacity)
@@ -275,7 +276,7 @@ void Game_DrawCameraObjectAlpha(const RyHSpecial* special, const float* matrix, 
         return;
     alignas(16) float m[16];
     RyMtxMul(m, matrix, CameraMatrix());
-    gGameServices.drawSpecial(special, m, opacity, 1);
+    RySpecialDrawFaded(special, m, opacity, nullptr);
 }
 
 float gScreenObjectRoll = 0.0f;
@@ -310,7 +311,7 @@ void Game_DrawScreenObject(float x, float y, float z, float sx, float sy, float 
         const float along[3] = {0.0f, 0.0f, roll};
         RyMtxPreTranslate(m, along);
     }
-    gGameServices.drawSpecial(special, m, 1.0f, 0);
+    RySpecialDraw(special, m, nullptr);
 }
 
 void Game_DrawScreenObjectAlpha(float x, float y, float z, float sx, float sy, float sz, int32_t ax, int32_t ay,
@@ -319,7 +320,7 @@ void Game_DrawScreenObjectAlpha(float x, float y, float z, float sx, float sy, f
     alignas(16) float m[16];
     if (!(opacity > 0.0f) || !ScreenMatrix(x, y, z, sx, sy, sz, ax, ay, az, special, order, m))
         return;
-    gGameServices.drawSpecial(special, m, opacity, 1);
+    RySpecialDrawFaded(special, m, opacity, nullptr);
 }
 
 float Game_DistanceFade(const float* point, float nearDistance, float farDistance, float value)
@@ -377,7 +378,7 @@ void TargetMarkers_Draw(RyGScene* scene, const float* position, int32_t x, int32
         if (scale != 1.0f)
             RyMtxScaleAxes(m, uniform);
         RyMtxTranslate(m, position);
-        gGameServices.drawSpecial(&special, m, brightness, 1);
+        RySpecialDrawFaded(&special, m, brightness, nullptr);
     }
 }
 

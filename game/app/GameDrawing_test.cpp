@@ -5,6 +5,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/app/GameServices.h"
 #include "game/app/PermResources.h"
+#include "game/app/SpecialDrawsTestSupport_test.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/rydlist_gen.h"
@@ -28,50 +29,41 @@ struct Draw {
     const RySpecial* special;
     std::array<float, 16> matrix;
     float opacity;
-    int32_t faded;
 };
-std::vector<Draw>* gDraws = nullptr;
 
-// A scene of three specials, the world over it and a recording draw.
+// A scene of three specials the engine draws, read back, and the world over it.
 class GameDrawingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        display_.specialCount = 3;
-        display_.specials = specials_;
-        scene_.displayRecord = &display_;
         world_.levelScene = &scene_;
         savedWorld_ = gCurrentWorld;
         gCurrentWorld = &world_;
-        savedServices_ = gGameServices;
-        gDraws = &draws_;
-        gGameServices.drawSpecial = [](const RyHSpecial* s, const float* m, float opacity, int32_t faded) {
-            Draw d{s->special, {}, opacity, faded};
-            for (int i = 0; i < 16; ++i)
-                d.matrix[i] = m[i];
-            gDraws->push_back(d);
-        };
-        savedCamera_ = ryFrameState.currentCamera;
         savedMarkers_ = gTargetMarkers;
     }
     void TearDown() override
     {
         gCurrentWorld = savedWorld_;
-        gGameServices = savedServices_;
-        gDraws = nullptr;
-        ryFrameState.currentCamera = savedCamera_;
         gTargetMarkers = savedMarkers_;
     }
+    // What the engine was handed since the test began.
+    std::vector<Draw> Draws()
+    {
+        std::vector<Draw> out;
+        for (const game::test::SpecialDraw& d : drawn_.Draws()) {
+            Draw w{d.special < 0 ? nullptr : drawn_.Special(d.special), {}, d.opacity};
+            std::copy(d.matrix, d.matrix + 16, w.matrix.begin());
+            out.push_back(w);
+        }
+        return out;
+    }
 
-    RySpecial specials_[3] = {};
-    RySceneDisplay display_{};
-    RyGScene scene_;
+    game::test::SpecialDraws<3> drawn_;
+    RySpecial* specials_ = drawn_.Special(0);
+    RyGScene& scene_ = *drawn_.Scene();
     WorldInfo world_;
     WorldInfo* savedWorld_ = nullptr;
-    GameServices savedServices_{};
-    RYCAMERA savedCamera_{};
     TargetMarkers savedMarkers_;
-    std::vector<Draw> draws_;
 };
 
 void ExpectMatrixNear(const std::array<float, 16>& got, const float* want)
@@ -120,31 +112,30 @@ TEST_F(GameDrawingTest, TransformedDrawsScaleRotateThenPlaceAndRefuseZeroScale)
     EXPECT_EQ(Special_DrawTransformed(nullptr, -1, position, 0, 0, 0, 1, 1, 1, 0, 1.0f), 1);
     EXPECT_EQ(Special_DrawTransformed(nullptr, 1, position, 0, 0, 0, 0, 0, 0, 0, 1.0f), 0);
     EXPECT_EQ(Special_DrawTransformed(nullptr, 3, position, 0, 0, 0, 1, 1, 1, 0, 1.0f), 0);
-    EXPECT_TRUE(draws_.empty());
+    EXPECT_TRUE(Draws().empty());
 
     // A quarter turn about Y after a scale of 2 along X puts X onto -Z.
     ASSERT_EQ(Special_DrawTransformed(nullptr, 1, position, 0, 16384, 0, 2.0f, 1.0f, 1.0f, 0, 0.5f), 1);
-    ASSERT_EQ(draws_.size(), 1u);
-    EXPECT_EQ(draws_[0].special, &specials_[1]);
-    EXPECT_EQ(draws_[0].opacity, 0.5f);
-    EXPECT_EQ(draws_[0].faded, 1);
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(Draws()[0].special, &specials_[1]);
+    EXPECT_EQ(Draws()[0].opacity, 0.5f);
     float want[16];
     const float scale[3] = {2.0f, 1.0f, 1.0f};
     RyMtxSetScale(want, scale);
     RyMtxRotateY(want, 16384);
     RyMtxTranslate(want, position);
-    ExpectMatrixNear(draws_[0].matrix, want);
-    EXPECT_NEAR(std::abs(draws_[0].matrix[2]), 2.0f, 1e-5f);
-    EXPECT_EQ(draws_[0].matrix[12], 1.0f);
+    ExpectMatrixNear(Draws()[0].matrix, want);
+    EXPECT_NEAR(std::abs(Draws()[0].matrix[2]), 2.0f, 1e-5f);
+    EXPECT_EQ(Draws()[0].matrix[12], 1.0f);
 
     // Without a world there is no scene to draw from; a given scene serves.
     gCurrentWorld = nullptr;
     EXPECT_EQ(Scene_DrawSpecial(nullptr, 0, want), 0);
     EXPECT_EQ(Scene_DrawSpecial(&scene_, 2, want), 1);
     EXPECT_EQ(Scene_DrawSpecial(nullptr, -1, want), 1);
-    ASSERT_EQ(draws_.size(), 2u);
-    EXPECT_EQ(draws_[1].special, &specials_[2]);
-    EXPECT_EQ(draws_[1].faded, 0);
+    ASSERT_EQ(Draws().size(), 2u);
+    EXPECT_EQ(Draws()[1].special, &specials_[2]);
+    EXPECT_EQ(Draws()[1].opacity, 1.0f) << "a plain draw";
 }
 
 TEST_F(GameDrawingTest, CameraObjectsFollowTheCameraAndTheDistanceFadeIsLinear)
@@ -159,10 +150,10 @@ TEST_F(GameDrawingTest, CameraObjectsFollowTheCameraAndTheDistanceFadeIsLinear)
     Game_DrawCameraObject(&special, m);
     Game_DrawCameraObjectAlpha(&special, m, 0.0f);
     Game_DrawCameraObjectAlpha(&special, m, 0.25f);
-    ASSERT_EQ(draws_.size(), 2u);
-    EXPECT_EQ(draws_[0].matrix[12], 10.0f);
-    EXPECT_EQ(draws_[0].matrix[14], 5.0f);
-    EXPECT_EQ(draws_[1].opacity, 0.25f);
+    ASSERT_EQ(Draws().size(), 2u);
+    EXPECT_EQ(Draws()[0].matrix[12], 10.0f);
+    EXPECT_EQ(Draws()[0].matrix[14], 5.0f);
+    EXPECT_EQ(Draws()[1].opacity, 0.25f);
 
     const float at[3] = {10.0f, 0.0f, 0.0f};
     const float near3[3] = {13.0f, 0.0f, 0.0f};
@@ -183,20 +174,20 @@ TEST_F(GameDrawingTest, ScreenObjectsStandAtTheirViewPlaceAndTurnWithTheCamera)
     camera.tangents[0] = 2.0f, camera.tangents[1] = 1.5f;
     RyHSpecial special{&scene_, &specials_[0]};
     Game_DrawScreenObject(0.5f, -0.5f, 1.0f, 0.3f, 0.3f, 0.3f, 0, 0, 0, &special, 2);
-    ASSERT_EQ(draws_.size(), 1u);
-    EXPECT_FLOAT_EQ(draws_[0].matrix[12], 11.0f); // half the view's half extent of 2 to the right
-    EXPECT_FLOAT_EQ(draws_[0].matrix[13], -0.75f);
-    EXPECT_FLOAT_EQ(draws_[0].matrix[14], 1.0f);
-    EXPECT_FLOAT_EQ(draws_[0].matrix[0], 0.3f);
-    EXPECT_EQ(draws_[0].faded, 0);
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_FLOAT_EQ(Draws()[0].matrix[12], 11.0f); // half the view's half extent of 2 to the right
+    EXPECT_FLOAT_EQ(Draws()[0].matrix[13], -0.75f);
+    EXPECT_FLOAT_EQ(Draws()[0].matrix[14], 1.0f);
+    EXPECT_FLOAT_EQ(Draws()[0].matrix[0], 0.3f);
+    EXPECT_EQ(Draws()[0].opacity, 1.0f) << "a plain draw";
 
     // The one-shot roll moves the next plain draw along its own z, once.
     gScreenObjectRoll = 0.5f;
     Game_DrawScreenObject(0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0, &special, 2);
     Game_DrawScreenObject(0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0, &special, 2);
-    ASSERT_EQ(draws_.size(), 3u);
-    EXPECT_FLOAT_EQ(draws_[1].matrix[14], 1.5f);
-    EXPECT_FLOAT_EQ(draws_[2].matrix[14], 1.0f);
+    ASSERT_EQ(Draws().size(), 3u);
+    EXPECT_FLOAT_EQ(Draws()[1].matrix[14], 1.5f);
+    EXPECT_FLOAT_EQ(Draws()[2].matrix[14], 1.0f);
     EXPECT_EQ(gScreenObjectRoll, 0.0f);
 
     // Nothing for a zero scale, a missing special or no opacity.
@@ -204,19 +195,18 @@ TEST_F(GameDrawingTest, ScreenObjectsStandAtTheirViewPlaceAndTurnWithTheCamera)
     Game_DrawScreenObject(0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0, 0, 0, &special, 2);
     Game_DrawScreenObject(0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0, &none, 2);
     Game_DrawScreenObjectAlpha(0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0, &special, 2, 0.0f);
-    EXPECT_EQ(draws_.size(), 3u);
+    EXPECT_EQ(Draws().size(), 3u);
 
     // A camera turned a quarter about y (looking along +x) carries the
     // object with it; the alpha form draws faded.
     const float turned[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 10, 0, 0, 1};
     std::copy(turned, turned + 16, camera.world);
     Game_DrawScreenObjectAlpha(0.5f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0, &special, 2, 0.25f);
-    ASSERT_EQ(draws_.size(), 4u);
-    EXPECT_NEAR(draws_[3].matrix[12], 11.0f, 1e-5f);
-    EXPECT_NEAR(draws_[3].matrix[14], -1.0f, 1e-5f);
-    EXPECT_NEAR(draws_[3].matrix[8], 1.0f, 1e-5f) << "its forward axis is the camera's";
-    EXPECT_EQ(draws_[3].faded, 1);
-    EXPECT_EQ(draws_[3].opacity, 0.25f);
+    ASSERT_EQ(Draws().size(), 4u);
+    EXPECT_NEAR(Draws()[3].matrix[12], 11.0f, 1e-5f);
+    EXPECT_NEAR(Draws()[3].matrix[14], -1.0f, 1e-5f);
+    EXPECT_NEAR(Draws()[3].matrix[8], 1.0f, 1e-5f) << "its forward axis is the camera's";
+    EXPECT_EQ(Draws()[3].opacity, 0.25f);
 }
 
 TEST_F(GameDrawingTest, CameraAspectFollowsTheEngineAspectSetting)
@@ -246,21 +236,21 @@ TEST_F(GameDrawingTest, TargetMarkersSpinPulseAndTakeTheScenesEntries)
     const float nowhere[3] = {0.0f, kNoCoordinate, 0.0f};
     TargetMarkers_Draw(nullptr, nowhere, 0, 0, 1.0f, 1.0f, -1, -1);
     TargetMarkers_Draw(nullptr, position, 0, 0, 1.0f, 0.0f, -1, -1);
-    EXPECT_TRUE(draws_.empty());
+    EXPECT_TRUE(Draws().empty());
 
     // The second marker has no special of its own; its scene entry draws.
     TargetMarkers_Draw(nullptr, position, 0, 0, 0.5f, 2.0f, -1, 2);
-    ASSERT_EQ(draws_.size(), 2u);
-    EXPECT_EQ(draws_[0].special, &specials_[0]);
-    EXPECT_EQ(draws_[1].special, &specials_[2]);
-    EXPECT_NEAR(draws_[0].opacity, 0.5f, 1e-5f);
+    ASSERT_EQ(Draws().size(), 2u);
+    EXPECT_EQ(Draws()[0].special, &specials_[0]);
+    EXPECT_EQ(Draws()[1].special, &specials_[2]);
+    EXPECT_NEAR(Draws()[0].opacity, 0.5f, 1e-5f);
     float want[16];
     RyMtxSetIdentity(want);
     RyMtxRotateY(want, 16384);
     const float two[3] = {2.0f, 2.0f, 2.0f};
     RyMtxScaleAxes(want, two);
     RyMtxTranslate(want, position);
-    ExpectMatrixNear(draws_[0].matrix, want);
+    ExpectMatrixNear(Draws()[0].matrix, want);
 }
 
 TEST_F(GameDrawingTest, AttachmentsFollowTheirLocatorsAndTheOneShotOffset)

@@ -57,14 +57,6 @@ void PlayLogoMovie(const char* name)
     KDBMac::PlayMovie(name);
 }
 
-void DrawSpecial(const RyHSpecial* special, const float* matrix, float opacity, int32_t faded)
-{
-    if (faded)
-        RySpecialDrawFaded(special, matrix, opacity, nullptr);
-    else
-        RySpecialDraw(special, matrix, nullptr);
-}
-
 } // namespace
 
 GameServices GameServices_Defaults()
@@ -74,7 +66,6 @@ GameServices GameServices_Defaults()
     s.frontEndAreaStart = FrontEndAreaStart;
     s.frameworkHasGLContext = FrameworkHasGLContext;
     s.playLogoMovie = PlayLogoMovie;
-    s.drawSpecial = DrawSpecial;
     return s;
 }
 

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 class KuboGameThing;
-struct RyHSpecial;
 struct StartupCutscene;
 
 struct GameServices {
@@ -19,9 +18,6 @@ struct GameServices {
     // These two stay entries: they need the window's OpenGL context, which no unit test has.
     int32_t (*frameworkHasGLContext)();
     void (*playLogoMovie)(const char* name);
-
-    // Draws a special at a matrix, faded by the opacity or plainly.
-    void (*drawSpecial)(const RyHSpecial* special, const float* matrix, float opacity, int32_t faded);
 };
 extern GameServices gGameServices;
 

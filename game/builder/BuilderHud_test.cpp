@@ -1,4 +1,6 @@
 #include "game/builder/BuilderHud.h"
+#include "game/app/LoadedThingsTestSupport_test.h"
+#include "game/app/SpecialDrawsTestSupport_test.h"
 
 #include "game/builder/BuilderLevelFixture_test.h"
 #include "game/builder/BuilderPrintsTestSupport_test.h"
@@ -229,95 +231,71 @@ TEST_F(HudFixture, KeyboardArrowsFollowTheCursor)
 
 } // namespace
 
-namespace {
-struct MeterSegment {
-    int32_t object;
-    float y, alpha;
-};
-std::vector<MeterSegment>* gMeterSegments = nullptr;
-} // namespace
 
 // The capacity meter goes through the game panel's own meter: the room left
 // as its segments, sliding in with the panel and flashing after a change.
 TEST_F(HudFixture, CapacityMeterDrawsThePanelsSegmentBar)
 {
-    std::vector<MeterSegment> segments;
-    gMeterSegments = &segments;
-    const PanelServices keptPanel = gPanelServices;
-    gPanelServices.drawSpecial = [](int32_t o, float, float y, float, float, float a) {
-        gMeterSegments->push_back({o, y, a});
-    };
+    // The bar's segment things, loaded into the level's world: the segments are read back from the
+    // engine's draws.
+    game::test::LoadedThings<10> things({166, 167, 168, 169, 170, 171, 172, 173, 174, 175}, &world);
+    std::vector<game::test::ThingDraw> segments;
     builder->capacity = 30;
     builder->tutorialActive = 0;
     Builder_DrawCapacityMeter(builder.get(), &world, 1.0f, 0.3f);
+    segments = things.Draws();
     ASSERT_EQ(segments.size(), 20u) << "the bar and, while the flash lasts, the bar again";
     int32_t full = 0;
     for (int32_t i = 0; i < 10; ++i)
-        full += segments[i].object == kBarSegmentFull ? 1 : 0;
+        full += segments[i].thing == kBarSegmentFull ? 1 : 0;
     EXPECT_EQ(full, 7);
     EXPECT_NEAR(segments[0].y, 1.255f - 0.51f, 1e-4f);
     EXPECT_FLOAT_EQ(segments[0].alpha, 1.0f);
     EXPECT_NEAR(segments[10].alpha, 0.5f, 1e-5f);
-    segments.clear();
+    things.Clear();
     Builder_DrawCapacityMeter(builder.get(), &world, 0.0f, 0.6f);
+    segments = things.Draws();
     ASSERT_EQ(segments.size(), 10u) << "the flash is over at 0.6 s";
     EXPECT_NEAR(segments[0].y, 1.255f, 1e-4f);
-    segments.clear();
+    things.Clear();
     gBuilderMode = 2;
     Builder_DrawCapacityMeter(builder.get(), &world, 1.0f, 0.0f);
-    EXPECT_TRUE(segments.empty()) << "test play shows no meter";
-    gPanelServices = keptPanel;
-    gMeterSegments = nullptr;
+    EXPECT_TRUE(things.Draws().empty()) << "test play shows no meter";
 }
-
-namespace {
-struct ObjectDraw {
-    const RySpecial* object;
-    float opacity;
-};
-std::vector<ObjectDraw>* gObjectDraws = nullptr;
-} // namespace
 
 // The ring of the marker's player when it is loaded, else the shared one;
 // the glow over the glyph; absent objects draw nothing.
 TEST_F(HudFixture, MarkerRingsAndGlowAreTheWorldsScreenObjects)
 {
-    std::vector<ObjectDraw> draws;
-    gObjectDraws = &draws;
-    const GameServices keptGame = gGameServices;
     const BuilderMarkerObjects keptObjects = gBuilderMarkerObjects;
-    gGameServices.drawSpecial = [](const RyHSpecial* h, const float*, float opacity, int32_t) {
-        gObjectDraws->push_back({h->special, opacity});
-    };
-    int32_t storage[4] = {};
-    auto* ring2 = reinterpret_cast<RySpecial*>(&storage[0]);
-    auto* shared = reinterpret_cast<RySpecial*>(&storage[1]);
-    auto* glow = reinterpret_cast<RySpecial*>(&storage[2]);
+    // The ring of player 2, the shared ring and the glow, read back from the engine's draws.
+    enum { kRing2, kShared, kGlow };
+    game::test::SpecialDraws<3> objects;
     GizmoBase* g = Place(1, 0.0f, 0.0f, 0.0f);
 
+    std::vector<game::test::SpecialDraw> draws;
     auto drawFor = [&](int32_t p) {
         Builder_ShowPieceMarker(Player(p), g, 1, 1.0f, 0.0f);
         gBuilderPieceMarkers[p].phase = 64; // a ring of some size
-        draws.clear();
+        objects.Clear();
         Builder_DrawPieceMarker(builder.get(), p, 1.0f, 0.0f, 0.0f, 1.0f);
+        draws = objects.Draws();
     };
     drawFor(0);
     EXPECT_TRUE(draws.empty()) << "no object loaded";
 
-    gBuilderMarkerObjects.rings[1].special = ring2;
-    gBuilderMarkerObjects.sharedRing.special = shared;
-    gBuilderMarkerObjects.glow.special = glow;
+    gBuilderMarkerObjects.rings[1] = objects.Handle(kRing2);
+    gBuilderMarkerObjects.sharedRing = objects.Handle(kShared);
+    gBuilderMarkerObjects.glow = objects.Handle(kGlow);
     drawFor(1);
     ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[0].object, ring2);
+    EXPECT_EQ(draws[0].special, kRing2);
     EXPECT_NEAR(draws[0].opacity, 0.9f, 1e-5f) << "the wobble at the pulse's middle";
-    EXPECT_EQ(draws[1].object, glow);
+    EXPECT_EQ(draws[1].special, kGlow);
     EXPECT_FLOAT_EQ(draws[1].opacity, 1.0f);
     drawFor(0);
     ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[0].object, shared) << "player 1 has no ring of its own";
+    EXPECT_EQ(draws[0].special, kShared) << "player 1 has no ring of its own";
 
     gBuilderMarkerObjects = keptObjects;
-    gGameServices = keptGame;
-    gObjectDraws = nullptr;
 }

@@ -1,3 +1,4 @@
+#include "game/app/SpecialDrawsTestSupport_test.h"
 #include "game/characters/BlobShadows.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterDraw.h"
@@ -1465,10 +1466,15 @@ protected:
         float matrix[16];
         uint32_t overridden; // drawn inside the render override
     };
-    static std::vector<SpecialDraw>& SpecialDraws()
+    // The engine's draws of the world's things, read back.
+    std::vector<SpecialDraw> Draws()
     {
-        static std::vector<SpecialDraw> draws;
-        return draws;
+        std::vector<SpecialDraw> out;
+        for (const game::test::SpecialDraw& d : drawn_.Draws()) {
+            out.push_back({d.special < 0 ? nullptr : drawn_.Special(d.special), {}, d.overridden});
+            std::memcpy(out.back().matrix, d.matrix, sizeof d.matrix);
+        }
+        return out;
     }
     static CharDefinition*& Definition()
     {
@@ -1479,14 +1485,7 @@ protected:
     void SetUp() override
     {
         CharacterDrawTest::SetUp();
-        Keep(gGameServices);
         gCharacterDrawServices = CharacterDrawServices_Defaults();
-        SpecialDraws().clear();
-        gGameServices.drawSpecial = [](const RyHSpecial* h, const float* m, float, int32_t) {
-            SpecialDraw d{h->special, {}, ryRndrOverrideFlag};
-            std::memcpy(d.matrix, m, sizeof d.matrix);
-            SpecialDraws().push_back(d);
-        };
         cursor_ = arena_.data();
         SpecialNames_Init(kBuiltInSpecialNames, &cursor_, arena_.data() + arena_.size(), kSpecialNameCapacity,
                           kSpecialNamePoolBytes);
@@ -1494,9 +1493,9 @@ protected:
         world.specialHandles = handles_.data();
         for (int32_t thing : {kLoaded, kLoadedMirror}) {
             handles_[size_t(thing)].resolved = 1;
-            handles_[size_t(thing)].special.special = reinterpret_cast<RySpecial*>(&objects_[thing == kLoaded ? 0 : 1]);
+            handles_[size_t(thing)].special = drawn_.Handle(thing == kLoaded ? 0 : 1);
         }
-        handles_[kUnresolved].special.special = reinterpret_cast<RySpecial*>(&objects_[2]); // not resolved
+        handles_[kUnresolved].special = drawn_.Handle(2); // not resolved
         // The model has locator 4 only.
         Definition() = &definition_;
         render_ = CharSys_RenderServices();
@@ -1517,7 +1516,7 @@ protected:
     std::vector<uint8_t> arena_ = std::vector<uint8_t>(kSpecialNamePoolBytes + 64);
     uint8_t* cursor_ = nullptr;
     std::vector<SpecialHandle> handles_;
-    int objects_[3] = {};
+    game::test::SpecialDraws<4> drawn_; // the loaded thing, its mirror thing, the unresolved one, the zap
     CharDefinition definition_;
     CharRecord record_;
     CharSysRenderServices render_{};
@@ -1543,15 +1542,15 @@ TEST_F(CharacterDrawDefaultsTest, ThingsOfTheWorldsTableDrawAtMatricesAndAtTheMo
     at[12] = 3.0f;
     EXPECT_FALSE(Game_DrawThing(nullptr, kUnresolved, at));
     EXPECT_FALSE(Game_DrawThing(nullptr, SpecialNames_Count(), at));
-    EXPECT_TRUE(SpecialDraws().empty()) << "nothing for a thing that is not loaded or out of the table";
+    EXPECT_TRUE(Draws().empty()) << "nothing for a thing that is not loaded or out of the table";
     EXPECT_TRUE(Game_DrawThing(nullptr, kLoaded, at));
-    ASSERT_EQ(SpecialDraws().size(), 1u);
-    EXPECT_EQ(SpecialDraws()[0].special, reinterpret_cast<RySpecial*>(&objects_[0]));
-    EXPECT_FLOAT_EQ(SpecialDraws()[0].matrix[12], 3.0f);
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(Draws()[0].special, drawn_.Special(0));
+    EXPECT_FLOAT_EQ(Draws()[0].matrix[12], 3.0f);
 
     // At locator 4 of a character standing in a reflection plane x = 1: the
     // locator's matrix, the extra matrix's offset in its frame, and the image.
-    SpecialDraws().clear();
+    drawn_.Clear();
     CharacterInstance* c = Make(0, 0, 0);
     c->record = &record_;
     c->mirrorAxis = 1;
@@ -1565,22 +1564,22 @@ TEST_F(CharacterDrawDefaultsTest, ThingsOfTheWorldsTableDrawAtMatricesAndAtTheMo
     extra[13] = 0.5f;
     s.drawObjectAtLocator(c, kLoaded, nullptr, 5, &c->typeBlock.locators[0][0], 1, 0, extra, 0.0f);
     s.drawObjectAtLocator(c, kUnresolved, nullptr, 4, &c->typeBlock.locators[0][0], 1, 0, extra, 0.0f);
-    EXPECT_TRUE(SpecialDraws().empty()) << "a locator the model lacks, or a thing not loaded";
+    EXPECT_TRUE(Draws().empty()) << "a locator the model lacks, or a thing not loaded";
     s.drawObjectAtLocator(c, kLoaded, nullptr, 4, &c->typeBlock.locators[0][0], 1, 0, extra, 0.0f);
-    ASSERT_EQ(SpecialDraws().size(), 2u);
-    EXPECT_FLOAT_EQ(SpecialDraws()[0].matrix[12], 2.0f);
-    EXPECT_FLOAT_EQ(SpecialDraws()[0].matrix[13], 1.5f);
-    EXPECT_FLOAT_EQ(SpecialDraws()[0].matrix[0], 1.0f) << "a scale of 0 draws at scale 1";
-    EXPECT_FLOAT_EQ(SpecialDraws()[1].matrix[12], 0.0f) << "mirrored in x = 1";
-    EXPECT_FLOAT_EQ(SpecialDraws()[1].matrix[13], 1.5f);
+    ASSERT_EQ(Draws().size(), 2u);
+    EXPECT_FLOAT_EQ(Draws()[0].matrix[12], 2.0f);
+    EXPECT_FLOAT_EQ(Draws()[0].matrix[13], 1.5f);
+    EXPECT_FLOAT_EQ(Draws()[0].matrix[0], 1.0f) << "a scale of 0 draws at scale 1";
+    EXPECT_FLOAT_EQ(Draws()[1].matrix[12], 0.0f) << "mirrored in x = 1";
+    EXPECT_FLOAT_EQ(Draws()[1].matrix[13], 1.5f);
 
     // A scene object given by handle needs no row of the table.
-    SpecialDraws().clear();
-    RyHSpecial object{nullptr, reinterpret_cast<RySpecial*>(&objects_[2])};
+    drawn_.Clear();
+    RyHSpecial object = drawn_.Handle(2);
     s.drawObjectAtLocator(c, -1, &object, 4, &c->typeBlock.locators[0][0], 0, 0, nullptr, 2.0f);
-    ASSERT_EQ(SpecialDraws().size(), 1u);
-    EXPECT_EQ(SpecialDraws()[0].special, object.special);
-    EXPECT_FLOAT_EQ(SpecialDraws()[0].matrix[0], 2.0f);
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(Draws()[0].special, object.special);
+    EXPECT_FLOAT_EQ(Draws()[0].matrix[0], 2.0f);
 }
 
 // The extras on the game's table: the shield sparkle of a shielded character
@@ -1600,12 +1599,12 @@ TEST_F(CharacterDrawDefaultsTest, AShieldedCharactersSparkleIsTheLoadedThingAtIt
     c->mirrorAxis = 2;
     c->reflectionPlane = 0.0f;
     Character_DrawExtras(c);
-    ASSERT_EQ(SpecialDraws().size(), 2u);
-    EXPECT_EQ(SpecialDraws()[0].special, reinterpret_cast<RySpecial*>(&objects_[0]));
-    EXPECT_FLOAT_EQ(SpecialDraws()[0].matrix[12], -1.0f);
-    EXPECT_FLOAT_EQ(SpecialDraws()[0].matrix[13], 2.0f);
-    EXPECT_EQ(SpecialDraws()[1].special, reinterpret_cast<RySpecial*>(&objects_[1])) << "the mirror thing";
-    EXPECT_FLOAT_EQ(SpecialDraws()[1].matrix[13], -2.0f);
+    ASSERT_EQ(Draws().size(), 2u);
+    EXPECT_EQ(Draws()[0].special, drawn_.Special(0));
+    EXPECT_FLOAT_EQ(Draws()[0].matrix[12], -1.0f);
+    EXPECT_FLOAT_EQ(Draws()[0].matrix[13], 2.0f);
+    EXPECT_EQ(Draws()[1].special, drawn_.Special(1)) << "the mirror thing";
+    EXPECT_FLOAT_EQ(Draws()[1].matrix[13], -2.0f);
 }
 
 // The zap of an electric zap is the world's thing 286, drawn with the extras
@@ -1623,11 +1622,10 @@ TEST_F(CharacterDrawDefaultsTest, TheZapIsTheWorldsZapThingDrawnAheadOfTheCharac
     c->centre[1] = 2.0f;
     c->centre[2] = 3.0f;
     Character_DrawExtras(c);
-    EXPECT_TRUE(SpecialDraws().empty()) << "no zap thing loaded";
+    EXPECT_TRUE(Draws().empty()) << "no zap thing loaded";
     ASSERT_GT(SpecialNames_Count(), kZapThing);
-    RySpecial zap{};
     handles_[kZapThing].resolved = 1;
-    handles_[kZapThing].special.special = &zap;
+    handles_[kZapThing].special = drawn_.Handle(3);
     // Only in the zap with its zap out.
     const struct {
         int16_t action;
@@ -1635,18 +1633,18 @@ TEST_F(CharacterDrawDefaultsTest, TheZapIsTheWorldsZapThingDrawnAheadOfTheCharac
         size_t drawn;
     } cases[] = {{111, 0, 0}, {111, kActionStateZapDrawn, 1}, {112, kActionStateZapDrawn, 0}};
     for (const auto& k : cases) {
-        SpecialDraws().clear();
+        drawn_.Clear();
         c->typeBlock.action.id = k.action;
         c->typeBlock.action.flags = k.flags;
         Character_DrawExtras(c);
-        EXPECT_EQ(SpecialDraws().size(), k.drawn) << k.action << " " << k.flags;
+        EXPECT_EQ(Draws().size(), k.drawn) << k.action << " " << k.flags;
     }
-    ASSERT_EQ(SpecialDraws().size(), 0u);
+    ASSERT_EQ(Draws().size(), 0u);
     c->typeBlock.action.id = 111;
     Character_DrawExtras(c);
-    ASSERT_EQ(SpecialDraws().size(), 1u) << "no ground below: no reflection";
-    const SpecialDraw& d = SpecialDraws()[0];
-    EXPECT_EQ(d.special, &zap);
+    ASSERT_EQ(Draws().size(), 1u) << "no ground below: no reflection";
+    const SpecialDraw d = Draws()[0];
+    EXPECT_EQ(d.special, drawn_.Special(3));
     // Heading 0 faces +z; the object is turned half round and sits 0.4 ahead, 0.075 to the side.
     EXPECT_NEAR(d.matrix[0], -1.0f, 1e-6f);
     EXPECT_NEAR(d.matrix[10], -1.0f, 1e-6f);
@@ -1658,17 +1656,17 @@ TEST_F(CharacterDrawDefaultsTest, TheZapIsTheWorldsZapThingDrawnAheadOfTheCharac
     // A floor 0.5 below: of another kind no reflection; a mirror floor one more, flipped about it.
     gizmo_test::FloorScene floor(1.5f);
     floor.body()->geom->material = 1;
-    SpecialDraws().clear();
+    drawn_.Clear();
     Character_DrawExtras(c);
-    EXPECT_EQ(SpecialDraws().size(), 1u);
+    EXPECT_EQ(Draws().size(), 1u);
     floor.body()->geom->material = kMirrorSurface;
-    SpecialDraws().clear();
+    drawn_.Clear();
     Character_DrawExtras(c);
-    ASSERT_EQ(SpecialDraws().size(), 2u);
-    EXPECT_NEAR(SpecialDraws()[1].matrix[5], -1.0f, 1e-6f);
-    EXPECT_NEAR(SpecialDraws()[1].matrix[13], 1.0f, 1e-4f);
-    EXPECT_EQ(SpecialDraws()[0].overridden, 0);
-    EXPECT_NE(SpecialDraws()[1].overridden, 0) << "the reflection is drawn inside the render override";
+    ASSERT_EQ(Draws().size(), 2u);
+    EXPECT_NEAR(Draws()[1].matrix[5], -1.0f, 1e-6f);
+    EXPECT_NEAR(Draws()[1].matrix[13], 1.0f, 1e-4f);
+    EXPECT_EQ(Draws()[0].overridden, 0);
+    EXPECT_NE(Draws()[1].overridden, 0) << "the reflection is drawn inside the render override";
     EXPECT_EQ(ryRndrOverrideFlag, 0);
     handles_[kZapThing] = SpecialHandle{};
 }
@@ -1706,15 +1704,15 @@ TEST_F(CharacterDrawDefaultsTest, TheExtraThingIsTheWorldsLoadedThingAtLocatorsE
         {"no thing", true, 255, 0.0f, nullptr, {}},
     };
     for (const Case& k : cases) {
-        SpecialDraws().clear();
+        drawn_.Clear();
         params[0].detonatorType = k.thing;
         c->typeBlock.toolScale = k.tool;
         c->typeBlock.variation = const_cast<CharVariation*>(k.variation);
         c->typeBlock.flags3800 = k.asked ? 1u << 20 : 0u;
         Character_DrawExtras(c);
         std::vector<float> at;
-        for (const SpecialDraw& d : SpecialDraws())
-            if (d.special == reinterpret_cast<RySpecial*>(&objects_[0]))
+        for (const SpecialDraw& d : Draws())
+            if (d.special == drawn_.Special(0))
                 at.push_back(d.matrix[12]);
         EXPECT_EQ(at, k.at) << k.label;
         EXPECT_EQ(c->typeBlock.flags3800 & (1u << 20), 0u) << k.label << ": asked for one frame";

@@ -1,3 +1,4 @@
+#include "game/app/SpecialDrawsTestSupport_test.h"
 #include "game/front-end/CustomiserServices.h"
 
 #include "game/actions/ControlSwap.h"
@@ -127,30 +128,29 @@ TEST_F(InstalledServices, TheDrawnCamera)
 TEST_F(InstalledServices, TheReturnMarkerIsTheGamesUseMarkerAtThePad)
 {
     const TargetMarkers markers = gTargetMarkers;
-    const GameServices services = gGameServices;
-    static std::vector<float> drawn; // the opacity of each marker draw, then its x, y, z
-    drawn.clear();
-    gGameServices.drawSpecial = [](const RyHSpecial*, const float* m, float opacity, int32_t) {
-        drawn.insert(drawn.end(), {opacity, m[12], m[13], m[14]});
+    game::test::SpecialDraws<1> marker; // the engine's draws of the marker, read back
+    // The opacity of each marker draw, then its x, y, z.
+    const auto drawn = [&] {
+        std::vector<float> out;
+        for (const game::test::SpecialDraw& d : marker.Draws())
+            out.insert(out.end(), {d.opacity, d.At()[0], d.At()[1], d.At()[2]});
+        return out;
     };
-    RyGScene scene;
-    RySpecial special{};
-    gTargetMarkers.markers[0].special = {&scene, &special};
+    gTargetMarkers.markers[0].special = marker.Handle(0);
     gTargetMarkers.markers[1].special = {};
     gTargetMarkers.pulsePeriod = 1.0f;
     gTargetMarkers.pulseTimer = 0.25f; // the marker's own pulse at its top
     const float pad[4] = {2.0f, 0.001f, -3.0f, 1.0f};
     Customiser_Marker(pad, 0.75f);
-    ASSERT_EQ(drawn.size(), 4u); // the second marker has no object: one draw
-    EXPECT_NEAR(drawn[0], 0.75f, 1e-5f);
-    EXPECT_EQ(drawn[1], 2.0f);
-    EXPECT_EQ(drawn[2], 0.001f);
-    EXPECT_EQ(drawn[3], -3.0f);
+    ASSERT_EQ(drawn().size(), 4u); // the second marker has no object: one draw
+    EXPECT_NEAR(drawn()[0], 0.75f, 1e-5f);
+    EXPECT_EQ(drawn()[1], 2.0f);
+    EXPECT_EQ(drawn()[2], 0.001f);
+    EXPECT_EQ(drawn()[3], -3.0f);
     const float nowhere[4] = {0.0f, 2000000.0f, 0.0f, 1.0f};
     Customiser_Marker(nowhere, 1.0f); // no ground: nothing
-    EXPECT_EQ(drawn.size(), 4u);
+    EXPECT_EQ(drawn().size(), 4u);
     gTargetMarkers = markers;
-    gGameServices = services;
 }
 
 // Real characters in a level's pool with a physics scene.

@@ -1,3 +1,4 @@
+#include "game/app/SpecialDrawsTestSupport_test.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoDoorGame.h"
 #include "game/actions/ActionTypes.h"
@@ -689,19 +690,18 @@ TEST_F(DoorLevelTest, CharactersCrossDoorsOrTouchNetworkDoors)
 } // namespace
 
 namespace {
-std::vector<std::string> gDoorCalls;
-
 // The marker is the world's thing 496, drawn where the door keeps it; the approach is a closed loop of
 // its four corners in the debug lines.
 TEST_F(DoorLevelTest, MarkersAndTheNetworkOverlay)
 {
-    gDoorCalls.clear();
     gGizmoDoor.startMarkerEmitter = [](const float*) { return 7; };
-    const GameServices keptGame = gGameServices;
-    static RySpecial marker{};
-    gGameServices.drawSpecial = [](const RyHSpecial* h, const float* m, float, int32_t) {
-        if (h->special == &marker)
-            gDoorCalls.push_back("marker " + std::to_string(m[13]));
+    game::test::SpecialDraws<1> marker; // the engine's draws of the marker thing, read back
+    const auto markerDraws = [&] {
+        std::vector<std::string> out;
+        for (const game::test::SpecialDraw& m : marker.Draws())
+            out.push_back("marker " + std::to_string(m.At()[1]));
+        marker.Clear();
+        return out;
     };
     std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
     uint8_t* nameCursor = names.data();
@@ -710,7 +710,7 @@ TEST_F(DoorLevelTest, MarkersAndTheNetworkOverlay)
     ASSERT_GT(SpecialNames_Count(), kDoorMarkerThing);
     std::vector<SpecialHandle> things(static_cast<size_t>(SpecialNames_Count()));
     things[kDoorMarkerThing].resolved = 1;
-    things[kDoorMarkerThing].special.special = &marker;
+    things[kDoorMarkerThing].special = marker.Handle(0);
     SpecialHandle* const keptThings = world.specialHandles;
     world.specialHandles = things.data();
     level_test::DrawnLines lines;
@@ -736,7 +736,7 @@ TEST_F(DoorLevelTest, MarkersAndTheNetworkOverlay)
     d->network = &net;
     d->networkTouchBits = 1;
     Doors()->Draw(&world, 0.0f);
-    EXPECT_EQ(gDoorCalls, (std::vector<std::string>{"marker 2.000000"}));
+    EXPECT_EQ(markerDraws(), (std::vector<std::string>{"marker 2.000000"}));
     const std::vector<std::array<float, 3>> loop = lines.Points();
     ASSERT_EQ(loop.size(), 5u) << "four corners, closed";
     EXPECT_EQ(loop.front(), loop.back());
@@ -755,22 +755,20 @@ TEST_F(DoorLevelTest, MarkersAndTheNetworkOverlay)
     gKuboGameFramework.frame.paused = keptPaused;
     d->SetActive(0);
     d->network = nullptr;
-    gDoorCalls.clear();
+    markerDraws();
     const size_t shown = labels().size();
     const size_t drawnPoints = lines.Points().size();
     Doors()->Draw(&world, 0.0f);
-    EXPECT_TRUE(gDoorCalls.empty());
+    EXPECT_TRUE(markerDraws().empty());
     EXPECT_EQ(lines.Points().size(), drawnPoints);
     EXPECT_EQ(labels().size(), shown) << "a door without a network has no label";
     things[kDoorMarkerThing].resolved = 0;
     d->SetActive(1);
-    gDoorCalls.clear();
     Doors()->Draw(&world, 0.0f);
-    EXPECT_TRUE(gDoorCalls.empty()) << "no marker while the world has not loaded its thing";
+    EXPECT_TRUE(markerDraws().empty()) << "no marker while the world has not loaded its thing";
     d->SetActive(0);
     world.specialHandles = keptThings;
     SpecialNames_Reset();
-    gGameServices = keptGame;
     gWorldTextPool = keptPool;
     gWorldTextCursor = 0;
 }

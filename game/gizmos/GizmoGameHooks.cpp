@@ -116,7 +116,7 @@ void DrawLit(KuboSpecial* s, const float* m)
 void DrawMarkerThing(int32_t thing, const float* point, uint16_t x, uint16_t z, float alpha)
 {
     const RyHSpecial* special = Game_ThingObject(nullptr, thing);
-    if (!special || !point || point[1] == 2000000.0f || !(alpha > 0.0f) || !gGameServices.drawSpecial)
+    if (!special || !point || point[1] == 2000000.0f || !(alpha > 0.0f))
         return;
     alignas(16) float m[16];
     RyMtxSetIdentity(m);
@@ -125,7 +125,7 @@ void DrawMarkerThing(int32_t thing, const float* point, uint16_t x, uint16_t z, 
     if (x)
         RyMtxRotateX(m, x);
     RyMtxTranslate(m, point);
-    gGameServices.drawSpecial(special, m, alpha, 1);
+    RySpecialDrawFaded(special, m, alpha, nullptr);
 }
 
 // The pull chain's ground marker, "target2" of the level objects.
@@ -260,11 +260,11 @@ void DrawNamedThing(const char* name, const float* matrix, float opacity)
 {
     const int32_t thing = name ? SpecialNames_Find(name) : -1;
     const RyHSpecial* special = thing >= 0 ? Game_ThingObject(nullptr, thing) : nullptr;
-    if (!special || !matrix || !(opacity > 0.0f) || !gGameServices.drawSpecial)
+    if (!special || !matrix || !(opacity > 0.0f))
         return;
     alignas(16) float m[16];
     std::memcpy(m, matrix, sizeof m);
-    gGameServices.drawSpecial(special, m, opacity, opacity < 1.0f ? 1 : 0);
+    RySpecialDrawFaded(special, m, opacity, nullptr);
 }
 } // namespace
 
@@ -497,14 +497,14 @@ void GizmoHatMachine_DrawShadow(const float* point, uint16_t pitch, uint16_t rol
 void GizmoHatMachine_DrawDoor(void* door, const float* matrix, float frame)
 {
     const auto* special = static_cast<const RyHSpecial*>(door);
-    if (!special || !gGameServices.drawSpecial)
+    if (!special)
         return;
     alignas(16) float posed[16], m[16];
     if (RySpecialEvalAnimMatrix(special, frame, posed, 0))
         RyMtxMul(m, posed, matrix);
     else
         std::memcpy(m, matrix, sizeof m);
-    gGameServices.drawSpecial(special, m, 1.0f, 0);
+    RySpecialDraw(special, m, nullptr);
 }
 
 void GizmoHatMachine_DrawWardrobe(KuboSpecial* wardrobe, const float* matrix)

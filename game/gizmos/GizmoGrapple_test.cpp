@@ -361,7 +361,7 @@ TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark
     } seen;
     auto draw = [&] {
         ropes.Clear();
-        shadows.drawn.clear();
+        shadows.Clear();
         Grapples()->Draw(&world, 0.0f);
         seen.shadows = shadows.Count(1.0f);
         seen.ropeShadows = shadows.Count(kRopeShadowOpacity);

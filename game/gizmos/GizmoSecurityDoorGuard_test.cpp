@@ -1,3 +1,4 @@
+#include "game/app/SpecialDrawsTestSupport_test.h"
 #include "game/gizmos/GizmoSecurityDoor.h"
 #include "game/gizmos/GizmoSecurityDoorStep.h"
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
@@ -418,21 +419,12 @@ TEST_F(SecurityDoorGuardTest, TheLoadedHatchesAndDoorsAreDrawnAtTheirMatrices)
                       kSpecialNamePoolBytes);
     ASSERT_GT(SpecialNames_Count(), 5);
     std::vector<SpecialHandle> handles(static_cast<size_t>(SpecialNames_Count()));
-    RySpecial leftDoor{}, rightDoor{}, hatch{};
-    handles[3] = {{nullptr, &leftDoor}, 1, -1};
-    handles[4] = {{nullptr, &rightDoor}, 0, -1}; // named but not loaded
-    handles[5] = {{nullptr, &hatch}, 1, -1};
+    enum { kLeftDoor, kRightDoor, kHatch };
+    game::test::SpecialDraws<3> parts; // the parts' engine draws, read back
+    handles[3] = {parts.Handle(kLeftDoor), 1, -1};
+    handles[4] = {parts.Handle(kRightDoor), 0, -1}; // named but not loaded
+    handles[5] = {parts.Handle(kHatch), 1, -1};
     world.specialHandles = handles.data();
-    struct Drawn {
-        const RySpecial* special;
-        float x;
-    };
-    static std::vector<Drawn> drawn;
-    drawn.clear();
-    const auto savedDraw = gGameServices.drawSpecial;
-    gGameServices.drawSpecial = [](const RyHSpecial* h, const float* m, float, int32_t) {
-        drawn.push_back({h->special, m[12]});
-    };
 
     SecurityDoorType& t = types_[2];
     t.leftDoor = 3;
@@ -442,15 +434,15 @@ TEST_F(SecurityDoorGuardTest, TheLoadedHatchesAndDoorsAreDrawnAtTheirMatrices)
     d->partMatrices[kSecPartLeftHatch][12] = 7.0f;
     d->partMatrices[kSecPartLeftDoor][12] = 9.0f;
     Doors()->Draw(&world, 0.0f);
-    gGameServices.drawSpecial = savedDraw;
     world.specialHandles = nullptr;
     SpecialNames_Reset();
 
+    const std::vector<game::test::SpecialDraw> drawn = parts.Draws();
     ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[0].special, &hatch);
-    EXPECT_EQ(drawn[0].x, 7.0f);
-    EXPECT_EQ(drawn[1].special, &leftDoor);
-    EXPECT_EQ(drawn[1].x, 9.0f);
+    EXPECT_EQ(drawn[0].special, kHatch);
+    EXPECT_EQ(drawn[0].At()[0], 7.0f);
+    EXPECT_EQ(drawn[1].special, kLeftDoor);
+    EXPECT_EQ(drawn[1].At()[0], 9.0f);
 }
 
 // The level's specials: a linked special places the frame; the type's frame thing, found by its
@@ -553,36 +545,36 @@ TEST_F(SecurityDoorGuardTest, TheFrameFollowsALinkedSpecialAndTheFrameSpecialIsM
 // glyph fading in with the player's nearness while no guard, user or frame special is there.
 TEST_F(SecurityDoorGuardTest, TheFloorMarkerAndThePromptFollowTheNearestPlayer)
 {
-    // The level's marker thing 12, drawn through the game's special draw.
+    // The level's marker thing 12 (and 11 of the guarded door), drawn by the engine and read back.
+    enum { kMarkerThing, kGuardedMarker };
+    game::test::SpecialDraws<2> things;
     struct Marker {
-        const RySpecial* special;
+        int32_t special;
         std::vector<float> point;
     };
-    static std::vector<Marker> markers;
-    markers.clear();
+    const auto markers = [&] {
+        std::vector<Marker> out;
+        for (const game::test::SpecialDraw& m : things.Draws())
+            out.push_back({m.special, {m.At()[0], m.At()[1], m.At()[2]}});
+        return out;
+    };
     std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
     uint8_t* namesCursor = names.data();
     SpecialNames_Init(kBuiltInSpecialNames, &namesCursor, names.data() + names.size(), kSpecialNameCapacity,
                       kSpecialNamePoolBytes);
     ASSERT_GT(SpecialNames_Count(), 12);
     std::vector<SpecialHandle> handles(static_cast<size_t>(SpecialNames_Count()));
-    RySpecial markerThing{}, guardedMarker{};
-    handles[12] = {{nullptr, &markerThing}, 1, -1};
-    handles[11] = {{nullptr, &guardedMarker}, 1, -1};
+    handles[12] = {things.Handle(kMarkerThing), 1, -1};
+    handles[11] = {things.Handle(kGuardedMarker), 1, -1};
     world.specialHandles = handles.data();
     struct Restore {
         WorldInfo& world;
-        decltype(gGameServices.drawSpecial) draw = gGameServices.drawSpecial;
         ~Restore()
         {
-            gGameServices.drawSpecial = draw;
             world.specialHandles = nullptr;
             SpecialNames_Reset();
         }
     } restore{world};
-    gGameServices.drawSpecial = [](const RyHSpecial* h, const float* m, float, int32_t) {
-        markers.push_back({h->special, {m[12], m[13], m[14]}});
-    };
     WorldTextEntry* const savedPool = gWorldTextPool;
     CharacterInstance* const savedInstances = gCharacterInstances;
     const int32_t savedCount = gCharacterCount;
@@ -613,14 +605,14 @@ TEST_F(SecurityDoorGuardTest, TheFloorMarkerAndThePromptFollowTheNearestPlayer)
     for (const Case& k : {Case{1.0f, 64}, Case{0.0f, 86}, Case{2.0f, -1}}) {
         SCOPED_TRACE(k.away);
         WorldText_Clear();
-        markers.clear();
+        things.Clear();
         static_cast<GizmoSecurityDoorManager*>(Doors())->clock = 0.0f;
         std::memcpy(player->position, d->standPoint, sizeof player->position);
         player->position[2] += k.away;
         Doors()->Draw(&world, 0.0f);
-        ASSERT_EQ(markers.size(), 1u);
-        EXPECT_EQ(markers[0].special, &markerThing);
-        EXPECT_EQ(markers[0].point, std::vector<float>(d->standPoint, d->standPoint + 3));
+        ASSERT_EQ(markers().size(), 1u);
+        EXPECT_EQ(markers()[0].special, kMarkerThing);
+        EXPECT_EQ(markers()[0].point, std::vector<float>(d->standPoint, d->standPoint + 3));
         const auto shown = prompts();
         if (k.expected < 0) {
             EXPECT_TRUE(shown.empty()) << "no prompt at 2 units";
@@ -639,10 +631,10 @@ TEST_F(SecurityDoorGuardTest, TheFloorMarkerAndThePromptFollowTheNearestPlayer)
     types_[1].floorMarker = 11;
     types_[0].flags |= kSecurityRedbrick;
     WorldText_Clear();
-    markers.clear();
+    things.Clear();
     Doors()->Draw(&world, 0.0f);
-    ASSERT_EQ(markers.size(), 1u);
-    EXPECT_EQ(markers[0].special, &guardedMarker) << "only the guarded door's marker";
+    ASSERT_EQ(markers().size(), 1u);
+    EXPECT_EQ(markers()[0].special, kGuardedMarker) << "only the guarded door's marker";
     EXPECT_TRUE(prompts().empty());
     EXPECT_EQ(Doors()->DrawPreview(d, d->position, 0, 0, 0, 1.0f, -1, 0, 0), 0u) << "no frame special";
 

@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoSignal.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "game/gizmos/GizmoSignalStep.h"
 
 #include "game/actions/ActionTypes.h"
@@ -76,11 +77,11 @@ uint32_t Random() { return Game_Random() & 0xFFFFu; }
 void DrawThingFaded(WorldInfo* level, int16_t thing, const float* matrix, float opacity)
 {
     const RyHSpecial* special = Game_ThingObject(level, thing);
-    if (!special || !(opacity > 0.0f) || !gGameServices.drawSpecial)
+    if (!special || !(opacity > 0.0f))
         return;
     alignas(16) float m[16];
     std::memcpy(m, matrix, sizeof m);
-    gGameServices.drawSpecial(special, m, opacity, 1);
+    RySpecialDrawFaded(special, m, opacity, nullptr);
 }
 
 bool ThingLoaded(WorldInfo* level, int16_t thing)

@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoTechno.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 
 #include "game/aiscript/AICharacterPass.h"
 #include "game/app/GameDrawing.h"
@@ -83,10 +84,10 @@ void DrawPart(GizmoTechno* t, int32_t part, const float* matrix, float intensity
         return;
     }
     const RyHSpecial* glow = t->type->glowObject != 0xFFFF ? Game_ThingObject(nullptr, t->type->glowObject) : nullptr;
-    if (glow && gGameServices.drawSpecial) {
+    if (glow) {
         alignas(16) float m[16];
         std::memcpy(m, matrix, sizeof m);
-        gGameServices.drawSpecial(glow, m, intensity, 1);
+        RySpecialDrawFaded(glow, m, intensity, nullptr);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "game/app/SpecialDrawsTestSupport_test.h"
 #include "game/gizmos/GizmoTechno.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
@@ -874,15 +875,13 @@ TEST_F(TechnoUseTest, ARemoteCharacterLeavingTheRangeIsDestroyedOnce)
 }
 
 // The mechanism drawn part by part: each part is a level object of the shared
-// name table, drawn through the game's special draw, which records it.
+// name table, a special of a drawn scene whose engine draws are read back.
 struct DrawnPart {
     int32_t part; // of the techno's type, by its object
     float intensity;
     float matrix[16];
 };
-std::vector<DrawnPart> gDrawn;
-const TechnoType* gDrawnType = nullptr;
-RySpecial* gThings = nullptr;
+constexpr int32_t kDrawnThings = 512;
 
 TEST_F(GizmoTechnoTest, TheMechanismIsDrawnPartByPartWithItsLeverAndGlow)
 {
@@ -892,52 +891,59 @@ TEST_F(GizmoTechnoTest, TheMechanismIsDrawnPartByPartWithItsLeverAndGlow)
                       kSpecialNamePoolBytes);
     const auto count = static_cast<size_t>(SpecialNames_Count());
     ASSERT_GT(count, 35u);
-    std::vector<RySpecial> things(count);
+    ASSERT_LE(count, size_t(kDrawnThings));
+    auto things = std::make_unique<game::test::SpecialDraws<kDrawnThings>>();
     std::vector<SpecialHandle> handles(count);
     for (size_t i = 0; i < count; ++i)
-        handles[i] = {{nullptr, &things[i]}, 1, -1};
+        handles[i] = {things->Handle(int32_t(i)), 1, -1};
     world.specialHandles = handles.data();
-    gThings = things.data();
     struct Restore {
         WorldInfo& world;
-        decltype(gGameServices.drawSpecial) draw = gGameServices.drawSpecial;
         GameFramework* framework = gGameFramework;
         float clock = gKuboGameFramework.frame.totalTime;
         ~Restore()
         {
-            gGameServices.drawSpecial = draw;
             gGameFramework = framework;
             gKuboGameFramework.frame.totalTime = clock;
             world.specialHandles = nullptr;
             SpecialNames_Reset();
         }
     } restore{world};
-    gGameServices.drawSpecial = [](const RyHSpecial* h, const float* m, float opacity, int32_t glow) {
-        const auto object = static_cast<int32_t>(h->special - gThings);
-        DrawnPart d{-1, glow ? opacity : -1.0f, {}};
-        for (int32_t i = 0; i < 6; ++i)
-            if (gDrawnType->parts[i].object == object || (glow && i == 3 && gDrawnType->glowObject == object))
-                d.part = i;
-        std::memcpy(d.matrix, m, sizeof d.matrix);
-        gDrawn.push_back(d);
+    // The draws since the last look, each as the part of the type its object is (the key's glow
+    // object counts as the key).
+    const TechnoType* drawnType = nullptr;
+    std::vector<DrawnPart> drawn;
+    const auto look = [&] {
+        drawn.clear();
+        for (const game::test::SpecialDraw& m : things->Draws()) {
+            DrawnPart d{-1, m.opacity, {}};
+            for (int32_t i = 0; i < 6; ++i)
+                if (drawnType->parts[i].object == m.special || (i == 3 && drawnType->glowObject == m.special))
+                    d.part = i;
+            std::memcpy(d.matrix, m.matrix, sizeof d.matrix);
+            drawn.push_back(d);
+        }
+        things->Clear();
     };
     gGameFramework = &gKuboGameFramework;
     gKuboGameFramework.frame.totalTime = 0.125f; // a quarter of the half-second pulse: full glow
     GizmoTechno* lock = Make(kTechnoNeedsCrank);
     lock->type = GizmoTechno_TypeTable(); // the lock has a glowing key
-    gDrawnType = lock->type;
+    drawnType = lock->type;
     lock->position[0] = 4.0f;
-    gDrawn.clear();
+    things->Clear();
     Technos()->Draw(&world, 0.0f);
-    ASSERT_FALSE(gDrawn.empty());
-    for (const DrawnPart& d : gDrawn)
+    look();
+    ASSERT_FALSE(drawn.empty());
+    for (const DrawnPart& d : drawn)
         EXPECT_NE(d.part, 3) << "no key without a crank";
     GizmoTechno_AttachCrank(lock);
-    gDrawn.clear();
+    things->Clear();
     Technos()->Draw(&world, 0.0f);
+    look();
     int keys = 0;
     float glow = -1.0f;
-    for (const DrawnPart& d : gDrawn)
+    for (const DrawnPart& d : drawn)
         if (d.part == 3) {
             ++keys;
             glow = std::max(glow, d.intensity);
@@ -949,13 +955,14 @@ TEST_F(GizmoTechnoTest, TheMechanismIsDrawnPartByPartWithItsLeverAndGlow)
     TechnoType lever = GizmoTechno_TypeTable()[1];
     lever.parts[4] = {7, 2, 0, 0, {0.0f, 0.5f, 0.0f}};
     winch->type = &lever;
-    gDrawnType = &lever;
+    drawnType = &lever;
     for (float blend : {0.0f, 1.0f}) {
         winch->leverBlend = blend;
-        gDrawn.clear();
+        things->Clear();
         GizmoTechno_Draw(winch, &world, nullptr, 0, 0, 0, 1.0f);
+        look();
         int moving = 0;
-        for (const DrawnPart& d : gDrawn)
+        for (const DrawnPart& d : drawn)
             if (d.part == 4) {
                 ++moving;
                 EXPECT_NEAR(d.matrix[0], blend == 0.0f ? 1.0f : RyCosAngle(29127), 1e-3f);
@@ -965,15 +972,17 @@ TEST_F(GizmoTechnoTest, TheMechanismIsDrawnPartByPartWithItsLeverAndGlow)
     }
     // Hidden technos draw nothing; the builder's ghost draws at its placement.
     winch->SetVisible(0);
-    gDrawn.clear();
+    things->Clear();
     GizmoTechno_Draw(winch, &world, nullptr, 0, 0, 0, 1.0f);
-    EXPECT_TRUE(gDrawn.empty());
+    look();
+    EXPECT_TRUE(drawn.empty());
     const float at[3] = {9.0f, 0.0f, 0.0f};
-    gDrawnType = lock->type;
+    drawnType = lock->type;
     EXPECT_EQ(Technos()->DrawPreview(lock, at, 0, 0, 0, 1.0f, 0, 0, 0), 0u);
-    ASSERT_FALSE(gDrawn.empty());
-    ASSERT_GE(gDrawn[0].part, 0);
-    EXPECT_NEAR(gDrawn[0].matrix[12], 9.0f + lock->type->parts[gDrawn[0].part].offset[0], 1e-4f);
+    look();
+    ASSERT_FALSE(drawn.empty());
+    ASSERT_GE(drawn[0].part, 0);
+    EXPECT_NEAR(drawn[0].matrix[12], 9.0f + lock->type->parts[drawn[0].part].offset[0], 1e-4f);
 }
 
 TEST_F(GizmoTechnoTest, TheTechnoOfATargetCharacter)

@@ -1,3 +1,4 @@
+#include "game/app/SpecialDrawsTestSupport_test.h"
 #include "game/gizmos/GrappleHeldRope.h"
 
 #include "game/gizmos/GizmoGrappleHang.h"
@@ -149,44 +150,39 @@ TEST_F(HeldRopeTest, ThePointsFromTheHookThroughTheHandsAndTheSlack)
 // straight rope of six points spaced a sixth of its length below the hook.
 TEST_F(HeldRopeTest, DrawAtAPlacementShowsTheMarkerAndAStraightRope)
 {
-    // The level's things, each a special of its own, drawn through the game's special draw.
+    // The level's things, each a special of a drawn scene whose engine draws are read back.
     std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
     uint8_t* namesCursor = names.data();
     SpecialNames_Init(kBuiltInSpecialNames, &namesCursor, names.data() + names.size(), kSpecialNameCapacity,
                       kSpecialNamePoolBytes);
     const auto count = static_cast<size_t>(SpecialNames_Count());
-    static std::vector<RySpecial> things;
-    things.assign(count, RySpecial{});
+    constexpr int32_t kThings = 512;
+    ASSERT_LE(count, size_t(kThings));
+    auto things = std::make_unique<game::test::SpecialDraws<kThings>>();
     std::vector<SpecialHandle> handles(count);
     for (size_t i = 0; i < count; ++i)
-        handles[i] = {{nullptr, &things[i]}, 1, -1};
+        handles[i] = {things->Handle(int32_t(i)), 1, -1};
     world.specialHandles = handles.data();
-    static struct {
-        float opacity = -1.0f;
-        int32_t thing = -1;
-    } seen;
-    seen = {};
+    // The last thing drawn and its opacity.
+    const auto seen = [&] {
+        const std::vector<game::test::SpecialDraw> drawn = things->Draws();
+        return drawn.empty() ? game::test::SpecialDraw{-1, {}, -1.0f, 0} : drawn.back();
+    };
     struct Restore {
         WorldInfo& world;
-        decltype(gGameServices.drawSpecial) draw = gGameServices.drawSpecial;
         ~Restore()
         {
-            gGameServices.drawSpecial = draw;
             world.specialHandles = nullptr;
             SpecialNames_Reset();
         }
     } restore{world};
-    gGameServices.drawSpecial = [](const RyHSpecial* h, const float*, float opacity, int32_t) {
-        seen.thing = static_cast<int32_t>(h->special - things.data());
-        seen.opacity = opacity;
-    };
     RopeStrips ropes;
     GizmoGrapple* rope = Make(true);
     rope->ropeLength = 3.0f;
     const float at[3] = {1.0f, 2.0f, 3.0f};
     EXPECT_EQ(GizmoGrappleManager_DrawAt(rope, at, 0, 0, 0, 1.0f, 0, 0x80000000u, 0), 1u);
-    EXPECT_EQ(seen.thing, SpecialNames_Find("grapple_point"));
-    EXPECT_NEAR(seen.opacity, 128.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(seen().special, SpecialNames_Find("grapple_point"));
+    EXPECT_NEAR(seen().opacity, 128.0f / 255.0f, 1e-6f);
     EXPECT_FALSE(ropes.Drawn()); // no rope without flag bit 1
     EXPECT_EQ(GizmoGrappleManager_DrawAt(rope, at, 0, 0, 0, 1.0f, 0, 0xFF000000u, 2), 1u);
     // One strip: the hook, then the rope's points.
@@ -199,7 +195,7 @@ TEST_F(HeldRopeTest, DrawAtAPlacementShowsTheMarkerAndAStraightRope)
     ropes.Clear();
     rope->kindBits |= kGrappleWhipHook;
     GizmoGrappleManager_DrawAt(rope, at, 0, 0, 0, 1.0f, 0, 0xFF000000u, 2);
-    EXPECT_EQ(seen.thing, SpecialNames_Find("whip_hook"));
+    EXPECT_EQ(seen().special, SpecialNames_Find("whip_hook"));
     p = ropes.Points();
     ASSERT_FALSE(p.empty());
     EXPECT_FLOAT_EQ(p[0][1], 2.0f);

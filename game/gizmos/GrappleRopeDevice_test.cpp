@@ -18,6 +18,7 @@
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rycamera.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -60,13 +61,18 @@ protected:
         const float eye[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -2, 1};
         DeviceFrame_SetCamera(eye, 1.5707964f, 0.5f, 200.0f);
     }
+    // One frame on the device; the shadows it drew are read back before the frame renders
+    // (and so empties) the engine's lists.
     bool Draw(const std::function<void()>& draw)
     {
         return rig_.Frame(
             [&] {
                 SetCamera();
                 RyGLContextSection section;
+                const size_t before = shadows_->Drawn().size();
                 draw();
+                const std::vector<gizmo_test::GroundShadow> all = shadows_->Drawn();
+                shadowsSeen_.assign(all.begin() + std::ptrdiff_t(std::min(before, all.size())), all.end());
             },
             true);
     }
@@ -78,6 +84,7 @@ protected:
     gizmo_test::FloorScene floor_{-3.0f};
     // The rope shadows the game's ground-shadow marker draws.
     std::optional<gizmo_test::GroundShadows> shadows_;
+    std::vector<gizmo_test::GroundShadow> shadowsSeen_; // of the last frame
 
 private:
     RYCAMERA savedCamera_;
@@ -101,17 +108,16 @@ TEST_F(GrappleRopeOnTheDevice, AHeldRopeCoversTheScreenBetweenItsEndsAndCastsIts
         EXPECT_TRUE(Lit(x, 32) || Lit(x, 31)) << "on the rope at pixel " << x;
     for (const auto& [x, y] : {std::pair{4, 32}, std::pair{60, 32}, std::pair{32, 8}, std::pair{32, 56}})
         EXPECT_FALSE(Lit(x, y)) << "off the rope at " << x << "," << y;
-    ASSERT_EQ(shadows_->drawn.size(), 1u);
-    EXPECT_FLOAT_EQ(shadows_->drawn[0].at[0], 1.0f);
-    EXPECT_FLOAT_EQ(shadows_->drawn[0].at[1], -2.995f) << "on the ground under the last point";
-    EXPECT_NEAR(shadows_->drawn[0].opacity, kRopeShadowOpacity, 1e-5f);
+    ASSERT_EQ(shadowsSeen_.size(), 1u);
+    EXPECT_FLOAT_EQ(shadowsSeen_[0].at[0], 1.0f);
+    EXPECT_FLOAT_EQ(shadowsSeen_[0].at[1], -2.995f) << "on the ground under the last point";
+    EXPECT_NEAR(shadowsSeen_[0].opacity, kRopeShadowOpacity, 1e-5f);
 
     // A whip hook's rope casts no shadow.
-    shadows_->drawn.clear();
     grapple_.kindBits |= kGrappleWhipHook;
     ASSERT_TRUE(Draw([&] { GrappleRope_DrawHeld(&grapple_, hook, points, 5, 0); }));
     EXPECT_TRUE(Lit(32, 32) || Lit(32, 31));
-    EXPECT_TRUE(shadows_->drawn.empty());
+    EXPECT_TRUE(shadowsSeen_.empty());
 }
 
 TEST_F(GrappleRopeOnTheDevice, AHangingRopeIsDrawnThroughItsNodesWithItsShadowOnlyWhileActive)
@@ -128,8 +134,8 @@ TEST_F(GrappleRopeOnTheDevice, AHangingRopeIsDrawnThroughItsNodesWithItsShadowOn
         EXPECT_TRUE(Lit(32, y) || Lit(31, y)) << "on the rope at row " << y;
     EXPECT_FALSE(Lit(8, 32));
     EXPECT_FALSE(Lit(32, 4)) << "nothing above the hook";
-    ASSERT_EQ(shadows_->drawn.size(), 1u);
-    EXPECT_FLOAT_EQ(shadows_->drawn[0].at[1], -2.995f) << "on the floor under the rope's end";
+    ASSERT_EQ(shadowsSeen_.size(), 1u);
+    EXPECT_FLOAT_EQ(shadowsSeen_[0].at[1], -2.995f) << "on the floor under the rope's end";
 
     // Ground of a surface type whose first flag bit is set takes no rope shadow.
     // (The surface is the one the level's last downward probe found: here two tagged slabs far aside.)
@@ -150,24 +156,22 @@ TEST_F(GrappleRopeOnTheDevice, AHangingRopeIsDrawnThroughItsNodesWithItsShadowOn
     };
     const uint32_t savedFlags = gTerrain[3].flags;
     gTerrain[3].flags |= 1u;
-    shadows_->drawn.clear();
     probe(50.0f);
     ASSERT_EQ(Collision_GetGroundSurface3(), 3);
     ASSERT_TRUE(Draw([&] { GrappleRope_DrawHanging(&grapple_, 0, false); }));
-    EXPECT_TRUE(shadows_->drawn.empty());
+    EXPECT_TRUE(shadowsSeen_.empty());
     probe(60.0f); // beyond the types that are looked at
     ASSERT_EQ(Collision_GetGroundSurface3(), 17);
     ASSERT_TRUE(Draw([&] { GrappleRope_DrawHanging(&grapple_, 0, false); }));
-    EXPECT_EQ(shadows_->drawn.size(), 1u);
+    EXPECT_EQ(shadowsSeen_.size(), 1u);
     gTerrain[3].flags = savedFlags;
     Collision_GetWorld()->RemoveEntity(three.get());
     Collision_GetWorld()->RemoveEntity(seventeen.get());
     probe(0.0f);
 
-    shadows_->drawn.clear();
     grapple_.flags &= ~kGizmoActive;
     ASSERT_TRUE(Draw([&] { GrappleRope_DrawHanging(&grapple_, 0, false); }));
-    EXPECT_TRUE(shadows_->drawn.empty());
+    EXPECT_TRUE(shadowsSeen_.empty());
     // More than 31 points after the start are cut to 32 in all.
     std::vector<GameRopePoint> many(40);
     for (size_t k = 0; k < many.size(); ++k)

@@ -12,6 +12,7 @@
 
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@ struct LitDraw {
     float opacity;
     float scale;  // the length of the matrix's first row
     float scaleY; // the length of its second row
+    float matrix[16]; // the whole matrix, column-major
 };
 
 class LitDrawScene {
@@ -64,8 +66,10 @@ public:
     std::vector<LitDraw> Draws() const
     {
         std::vector<LitDraw> out;
-        for (const ry::test::SceneDraw& d : drawn_.Draws())
-            out.push_back({d.special, {d.at[0], d.at[1], d.at[2]}, d.opacity, d.scale, d.scaleY});
+        for (const ry::test::SceneDraw& d : drawn_.Draws()) {
+            out.push_back({d.special, {d.at[0], d.at[1], d.at[2]}, d.opacity, d.scale, d.scaleY, {}});
+            std::memcpy(out.back().matrix, d.matrix, sizeof d.matrix);
+        }
         return out;
     }
     // Forgets the draws so far.

@@ -602,8 +602,8 @@ void HubPanel_DrawBonusArea(const AreaRecord* area, float fade)
     if (!Area(index) || !StoryDone(index))
         return;
     PrintTime(AreaSave_BestTime(index), 0.0f, kHubDetailLineY, fade);
-    if (Ask(S().bonusAreasCount) && gHubPanelDraw.drawIcon)
-        gHubPanelDraw.drawIcon(kHubIconGoldBrick, 0.0f, kHubDetailLineY + kRecordLabelRise, SinFade(fade) * 0.25f,
+    if (Ask(S().bonusAreasCount))
+        HubPanel_DrawIcon(kHubIconGoldBrick, 0.0f, kHubDetailLineY + kRecordLabelRise, SinFade(fade) * 0.25f,
                                0, 0, fade);
 }
 
@@ -634,8 +634,7 @@ void HubPanel_DrawAreaInfo(WorldInfo*, int32_t area, float fade)
     for (int32_t i = 0; i < n; ++i) {
         const float x = float(1 - n) * w / 2.0f + float(i) * w;
         const int16_t id = r->charTokens[i];
-        if (gHubPanelDraw.drawIcon)
-            gHubPanelDraw.drawIcon(kHubIconBacking, x, y, 3.35f * c, 0, 0, a);
+        HubPanel_DrawIcon(kHubIconBacking, x, y, 3.35f * c, 0, 0, a);
         CharIcon_Draw(id, 0, x, y, c, a, 0);
         if (!CharType_IsAvailable(id, -1, 0))
             gHubLockedCharacterShown = 1;

@@ -52,10 +52,18 @@ struct Icon {
 };
 
 std::vector<Printed> gPrinted;
-std::vector<Icon> gIcons;
 hubtest::DrawnIcons* gCharIconDraws = nullptr;
 hubtest::DrawnBars* gBarDraws = nullptr;
 std::vector<hubtest::DrawnBars::Bar> Bars() { return gBarDraws->Bars(); }
+// The HUD icon objects drawn: of them only the gold brick is a loaded thing the panel draws.
+std::vector<Icon> Icons()
+{
+    std::vector<Icon> out;
+    for (const hubtest::DrawnBars::Object& o : gBarDraws->Others())
+        if (o.object == kHubGoldBrickSpecial)
+            out.push_back({kHubIconGoldBrick, o.x, o.y, o.scale});
+    return out;
+}
 // The character icons drawn, through the real icon draw.
 std::vector<hubtest::DrawnIcons::Icon>& CharIcons() { return gCharIconDraws->icons(); }
 std::map<int32_t, std::vector<uint8_t>> gEntries;
@@ -131,9 +139,6 @@ protected:
         gGamePanels[0] = gGamePanels[1] = nullptr;
         gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
                                  uint8_t a, float lf) { gPrinted.push_back({t, x, y, sx, r, g, b, a, lf}); };
-        gHubPanelDraw.drawIcon = [](int32_t icon, float x, float y, float scale, int32_t, int32_t, float) {
-            gIcons.push_back({icon, x, y, scale});
-        };
         gHubHudSources = HubHudSources{};
         bars_.emplace();
         gBarDraws = &*bars_;
@@ -170,7 +175,7 @@ protected:
         gAreaCount = 0;
         gEpisodes = nullptr;
         gEpisodeCount = 0;
-        gPrinted.clear(), gIcons.clear(), gEntries.clear(), gBest.clear();
+        gPrinted.clear(), gEntries.clear(), gBest.clear();
         RyStringBankLoad("none", "LABEL", "ENGLISH");
     }
 
@@ -196,7 +201,7 @@ protected:
             out.push_back(p.text);
         return out;
     }
-    static void Clear() { gPrinted.clear(), gIcons.clear(), gBarDraws->Clear(), CharIcons().clear(); }
+    static void Clear() { gPrinted.clear(), gBarDraws->Clear(), CharIcons().clear(); }
 
     HubPanelDraw savedDraw_;
     GameFramework* savedFramework_ = nullptr;
@@ -254,11 +259,11 @@ TEST_F(HubHudTest, AnEpisodeDoorShowsItsNameUntilAStoryIsDoneThenItsCounters)
     EXPECT_FLOAT_EQ(Bars()[0].x, 0.0f);
     EXPECT_FLOAT_EQ(Bars()[0].y, kHubDetailLineY + 0.13f);
     EXPECT_EQ(Bars()[0].value, 100u);
+    // Of the counters' icons only the gold brick is a loaded thing; the others draw nothing.
     std::vector<int32_t> icons;
-    for (const Icon& i : gIcons)
+    for (const Icon& i : Icons())
         icons.push_back(i.icon);
-    EXPECT_EQ(icons, (std::vector<int32_t>{kHubIconCollectable, kHubIconCollectable, kHubIconSecond,
-                                            kHubIconGoldBrick, kHubIconAlternate}));
+    EXPECT_EQ(icons, (std::vector<int32_t>{kHubIconGoldBrick}));
     EXPECT_FLOAT_EQ(gHubCounterScale, 1.0f) << "the counter scale is put back";
 }
 
@@ -294,8 +299,7 @@ TEST_F(HubHudTest, AllEpisodesSumEveryEpisodeAndCountRescuesPerMode)
     EXPECT_EQ(Bars().size(), 2u);
     // No gold-brick total and no challenge mode: neither counter.
     EXPECT_EQ(Find("2/20"), nullptr);
-    for (const Icon& i : gIcons)
-        EXPECT_NE(i.icon, kHubIconGoldBrick);
+    EXPECT_TRUE(Icons().empty());
 
     gGameRewards.goldBrickCap = 40;
     gGameRewards.goldBricks = 3;
@@ -481,8 +485,8 @@ TEST_F(HubHudTest, RecordPanelsAndBonusAreas)
     Clear();
     HubPanel_DrawBonusArea(&areas_[2], 1.0f);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Trial", "Best Time", special}));
-    ASSERT_EQ(gIcons.size(), 1u);
-    EXPECT_EQ(gIcons[0].icon, kHubIconGoldBrick);
+    ASSERT_EQ(Icons().size(), 1u);
+    EXPECT_EQ(Icons()[0].icon, kHubIconGoldBrick);
 }
 
 TEST_F(HubHudTest, TheHubTitleFadesInAndOutBetweenTwoAndEightSeconds)
@@ -531,8 +535,7 @@ TEST_F(HubHudTest, TheMapsAreaPanelListsTheAreasCharacters)
         EXPECT_NEAR(CharIcons()[i].y, 1.255f - 0.51f, 1e-5f);
         EXPECT_NEAR(CharIcons()[i].scale, 0.8f, 1e-5f);
     }
-    ASSERT_EQ(gIcons.size(), 3u);
-    EXPECT_NEAR(gIcons[0].scale, 3.35f * 0.8f, 1e-5f);
+    EXPECT_TRUE(Icons().empty()) << "the backing behind the icons is no loaded thing: nothing drawn";
     EXPECT_EQ(gHubLockedCharacterShown, 1);
     {
         const chartypes::test::CollectedTypes all{4, 5, 6};
@@ -564,8 +567,8 @@ TEST_F(HubHudTest, BrickDisplaysAndThePanelCounters)
     HubHud_Draw(nullptr);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"10/10"})) << "the fountain needs twice its bricks; held is capped";
     EXPECT_FLOAT_EQ(gPrinted[0].y, kHubTitleLineY);
-    ASSERT_EQ(gIcons.size(), 1u);
-    EXPECT_EQ(gIcons[0].icon, kHubIconGoldBrick);
+    ASSERT_EQ(Icons().size(), 1u);
+    EXPECT_EQ(Icons()[0].icon, kHubIconGoldBrick);
     gHub.focus[kHubFocusBricks] = {3, 1.0f};
     gGameRewards.goldBricks = 3;
     Clear();
@@ -619,8 +622,6 @@ protected:
         savedPanelServices_ = gPanelServices;
         gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
                                  uint8_t a, float lf) { gPrinted.push_back({t, x, y, sx, r, g, b, a, lf}); };
-        gHubPanelDraw.drawIcon = [](int32_t, float, float, float, int32_t, int32_t, float) {};
-        gPanelServices.drawSpecial = [](int32_t, float, float, float, float, float) {};
         icons_.emplace(); // the collection's list shows the icons
         gHubLockedCharacterShown = 0;
     }

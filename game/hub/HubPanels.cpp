@@ -52,19 +52,10 @@ void PrintLine(const char* text, float x, float y, float scaleX, float scaleY, u
     GUIText_PrintBox(text, x, y, 1.0f, scaleX, scaleY, scaleY, 0, r, g, b, lineFactor, 0, nullptr, false, alpha, false);
 }
 
-// Of the HUD icon objects only the gold brick is a level special the panel
-// can draw; the others are the world's icon data, which nothing loads yet.
-void DrawIcon(int32_t icon, float x, float y, float scale, int32_t, int32_t, float alpha)
-{
-    if (icon == kHubIconGoldBrick && gPanelServices.drawSpecial)
-        gPanelServices.drawSpecial(kHubGoldBrickSpecial, x, y, 1.0f, scale, alpha);
-}
-
 HubPanelDraw DefaultDraw()
 {
     HubPanelDraw d{};
     d.print = PrintLine;
-    d.drawIcon = DrawIcon;
     return d;
 }
 
@@ -77,6 +68,14 @@ int32_t TurnAngle(float clock, float period)
 } // namespace
 
 HubPanelDraw gHubPanelDraw = DefaultDraw();
+
+// Of the HUD icon objects only the gold brick is a level special the panel
+// can draw; the others are the world's icon data, which nothing loads yet.
+void HubPanel_DrawIcon(int32_t icon, float x, float y, float scale, int32_t, int32_t, float alpha)
+{
+    if (icon == kHubIconGoldBrick)
+        Panel_DrawThing(kHubGoldBrickSpecial, x, y, 1.0f, scale, alpha);
+}
 
 float HubPanel_Clock() { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; }
 
@@ -97,8 +96,7 @@ void HubPanel_DrawCounter(int32_t have, int32_t total, float x, float y, float f
     const int32_t tilt = int32_t(RySin16(2 * yaw) * kHubIconTiltUnits);
     const float scale = RySin16(int32_t(fade * 16384.0f)) * kHubCounterIconScale;
     const float iconY = y + kHubCounterIconRise;
-    if (gHubPanelDraw.drawIcon)
-        gHubPanelDraw.drawIcon(icon, x, iconY, scale, yaw, tilt, std::fmax(0.0f, std::fmin(fade, 1.0f)));
+    HubPanel_DrawIcon(icon, x, iconY, scale, yaw, tilt, std::fmax(0.0f, std::fmin(fade, 1.0f)));
     // No ring objects are built: the alternate icon draws without its rings.
 }
 

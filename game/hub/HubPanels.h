@@ -34,10 +34,10 @@ struct HubPanelDraw {
     // 0..128, and the box printer's line factor.
     void (*print)(const char* text, float x, float y, float scaleX, float scaleY, uint8_t r, uint8_t g, uint8_t b,
                   uint8_t alpha, float lineFactor);
-    // One of the world's HUD icon objects; yaw and tilt in 16-bit angle units.
-    void (*drawIcon)(int32_t icon, float x, float y, float scale, int32_t yaw, int32_t tilt, float alpha);
 };
 extern HubPanelDraw gHubPanelDraw;
+// One of the world's HUD icon objects (HubIcon); yaw and tilt in 16-bit angle units.
+void HubPanel_DrawIcon(int32_t icon, float x, float y, float scale, int32_t yaw, int32_t tilt, float alpha);
 // The clock the hub's panels turn and pulse by: the framework's total time in seconds.
 float HubPanel_Clock();
 extern float gHubCounterScale;     // multiplies the counter text's x scale 0.5

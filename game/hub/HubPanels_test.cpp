@@ -1,6 +1,7 @@
 #include "game/hub/HubPanels.h"
 
 #include "game/app/KuboGameFramework.h"
+#include "game/app/LoadedThingsTestSupport_test.h"
 #include "game/displays/LevelSelectMap.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,10 +118,6 @@ struct CounterDraw {
     std::string text;
     float x = 0, y = 0, sx = 0, sy = 0;
     uint8_t r = 0, g = 0, b = 0, alpha = 0;
-    int icons = 0;
-    bool alternate = false;
-    float iconY = 0, iconScale = 0;
-    int32_t yaw = 0, tilt = 0;
 };
 CounterDraw* gDraw = nullptr;
 
@@ -136,11 +134,6 @@ protected:
             gDraw->x = x, gDraw->y = y, gDraw->sx = sx, gDraw->sy = sy;
             gDraw->r = r, gDraw->g = g, gDraw->b = b, gDraw->alpha = a;
         };
-        gHubPanelDraw.drawIcon = [](int32_t icon, float, float y, float scale, int32_t yaw, int32_t tilt, float) {
-            ++gDraw->icons;
-            gDraw->alternate = icon == kHubIconAlternate, gDraw->iconY = y, gDraw->iconScale = scale;
-            gDraw->yaw = yaw, gDraw->tilt = tilt;
-        };
         savedFramework_ = gGameFramework;
         savedTotalTime_ = gKuboGameFramework.frame.totalTime;
         gGameFramework = &gKuboGameFramework;
@@ -153,9 +146,12 @@ protected:
         gKuboGameFramework.frame.totalTime = savedTotalTime_;
         gHubCounterScale = savedScale_;
         gHubAlternateIcon = 0;
+        gHubCounterIcon = kHubIconCollectable;
         gDraw = nullptr;
     }
     CounterDraw d_;
+    // The gold brick, the one HUD icon object that is a loaded thing: its draws are read back.
+    game::test::LoadedThings<1> brick_{{kHubGoldBrickSpecial}};
     HubPanelDraw saved_;
     GameFramework* savedFramework_ = nullptr;
     float savedTotalTime_ = 0.0f;
@@ -166,6 +162,7 @@ TEST_F(HubCounterTest, TextInTheCounterColourWithTheIconTurningAboveIt)
 {
     gKuboGameFramework.frame.totalTime = 5.0f; // a quarter turn into the 4 s spin
     gHubCounterScale = 2.0f;
+    gHubCounterIcon = kHubIconGoldBrick;
     HubPanel_DrawCounter(3, 10, 0.2f, -0.595f, 0.5f);
     EXPECT_EQ(d_.text, "3/10");
     EXPECT_FLOAT_EQ(d_.sx, 1.0f);
@@ -174,31 +171,37 @@ TEST_F(HubCounterTest, TextInTheCounterColourWithTheIconTurningAboveIt)
     EXPECT_EQ(d_.g, 0);
     EXPECT_EQ(d_.b, 127);
     EXPECT_EQ(d_.alpha, 64);
-    ASSERT_EQ(d_.icons, 1);
-    EXPECT_FALSE(d_.alternate);
-    EXPECT_FLOAT_EQ(d_.iconY, -0.595f + 0.13f);
-    EXPECT_NEAR(d_.iconScale, std::sin(0.5f * 1.5707964f) * 0.25f, 1e-4f);
-    EXPECT_EQ(d_.yaw, 16384);
-    EXPECT_NEAR(d_.tilt, 0, 2); // sin of half a turn
+    // The icon above the text, growing with the fade; the icon draw keeps no turn of its own.
+    std::vector<game::test::ThingDraw> icons = brick_.Draws();
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_FLOAT_EQ(icons[0].x, 0.2f);
+    EXPECT_FLOAT_EQ(icons[0].y, -0.595f + 0.13f);
+    EXPECT_NEAR(icons[0].scale, std::sin(0.5f * 1.5707964f) * 0.25f, 1e-4f);
+    EXPECT_NEAR(icons[0].alpha, 0.5f, 1e-6f);
+    EXPECT_EQ(gHubCounterIcon, kHubIconCollectable) << "the call resets the next counter's icon";
 
-    gKuboGameFramework.frame.totalTime = 4.5f; // an eighth: the tilt is at its height
+    // The collectable icon is the world's icon data, which nothing loads: nothing drawn.
+    brick_.Clear();
+    gKuboGameFramework.frame.totalTime = 4.5f;
     HubPanel_DrawCounter(1, 1, 0.0f, 0.0f, 1.0f);
     EXPECT_EQ(d_.text, "$");
     EXPECT_EQ(d_.alpha, 128);
-    EXPECT_EQ(d_.yaw, 8192);
-    EXPECT_NEAR(d_.tilt, 1820, 2);
+    EXPECT_TRUE(brick_.Draws().empty());
     HubPanel_DrawCounter(0, 1, 0.0f, 0.0f, 1.0f);
     EXPECT_EQ(d_.text, "X");
 }
 
 TEST_F(HubCounterTest, TheAlternateIconIsTakenOnce)
 {
+    // The alternate icon stands in for the counter's own (the gold brick here) for one call.
     gHubAlternateIcon = 1;
+    gHubCounterIcon = kHubIconGoldBrick;
     HubPanel_DrawCounter(4, 10, 0.0f, 0.0f, 1.0f);
-    EXPECT_TRUE(d_.alternate);
+    EXPECT_TRUE(brick_.Draws().empty()) << "the alternate icon, not the brick";
     EXPECT_EQ(gHubAlternateIcon, 0);
+    gHubCounterIcon = kHubIconGoldBrick;
     HubPanel_DrawCounter(4, 10, 0.0f, 0.0f, 1.0f);
-    EXPECT_FALSE(d_.alternate);
+    EXPECT_EQ(brick_.Drawn(), (std::vector<int32_t>{kHubGoldBrickSpecial}));
 }
 
 // The year table is the level-select map's: a year counts the story areas of

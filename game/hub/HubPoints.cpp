@@ -80,8 +80,8 @@ int32_t TiltY(int32_t a) { return int32_t(RySin16(a + 16384) * kTiltUnits) - kTi
 
 void DrawIcon(int32_t icon, float x, float y, float size, int32_t rx, int32_t ry)
 {
-    if (icon >= 0 && gHubPanelDraw.drawIcon)
-        gHubPanelDraw.drawIcon(icon, x, y, size, ry, rx, 1.0f);
+    if (icon >= 0)
+        HubPanel_DrawIcon(icon, x, y, size, ry, rx, 1.0f);
 }
 
 } // namespace

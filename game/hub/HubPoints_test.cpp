@@ -1,6 +1,7 @@
 // The hub's points resolved against a scene in memory, the travel menus on
 // the real menu stack and the counters through the panel's drawing table.
 
+#include "game/app/LoadedThingsTestSupport_test.h"
 #include "game/hub/HubPoints.h"
 
 #include "game/app/KuboGameFramework.h"
@@ -38,7 +39,6 @@ struct Printed {
     uint8_t alpha;
 };
 std::vector<Printed>* gPrinted = nullptr;
-std::vector<int32_t>* gIcons = nullptr;
 
 class HubPointsTest : public ::testing::Test {
 protected:
@@ -67,12 +67,8 @@ protected:
         gHub.levelDoorMenu = kLevelDoorMenu;
         gHubTravel = HubTravel{};
         gPrinted = &printed_;
-        gIcons = &icons_;
         gHubPanelDraw.print = [](const char* t, float, float y, float, float, uint8_t, uint8_t, uint8_t, uint8_t a,
                                  float) { gPrinted->push_back({t, y, a}); };
-        gHubPanelDraw.drawIcon = [](int32_t icon, float, float, float, int32_t, int32_t, float) {
-            gIcons->push_back(icon);
-        };
         gPlayerCount = 2;
 
         names_ = {"standA", "standB"};
@@ -102,7 +98,6 @@ protected:
         gHubMenuIds = HubMenuIds{};
         gHubCounterOnce = HubCounterOnce{};
         gPrinted = nullptr;
-        gIcons = nullptr;
     }
     CharacterInstance* Player(int32_t slot, float x)
     {
@@ -120,12 +115,13 @@ protected:
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     CharacterInstance players_[2];
     std::vector<Printed> printed_;
-    std::vector<int32_t> icons_;
     std::vector<std::string> names_;
     std::vector<RySpecial> specials_;
     RySceneDisplay display_{};
     RyGScene scene_;
     WorldInfo world_;
+    // The gold brick, the one HUD icon object that is a loaded thing: its draws are read back.
+    game::test::LoadedThings<1> brick_{{kHubGoldBrickSpecial}, &world_};
 };
 
 TEST_F(HubPointsTest, TheNearestEpisodePointWithinFiveUnitsOfTheMaskedPlayers)
@@ -274,15 +270,19 @@ TEST_F(HubPointsTest, CounterTextsAndTheOneShotSettings)
     HubCounter_Draw(0, 0.0f, 0.0f, 1.0f, -1, 5, 0);
     EXPECT_TRUE(printed_.empty()) << "no count: the icon only";
 
-    icons_.clear();
-    gHubCounterOnce.secondIcon = 4;
+    // The counter's own icon (the alternate one, not a loaded thing) draws nothing; the second icon
+    // asked for once (the gold brick) is drawn over it.
+    brick_.Clear();
+    gHubCounterOnce.secondIcon = kHubIconGoldBrick;
     gHubCounterOnce.secondFrame = 2.0f;
-    HubCounter_Draw(1, 0.0f, 0.0f, 1.0f, -1, -1, 1);
-    EXPECT_EQ(icons_, (std::vector<int32_t>{1, 4}));
+    HubCounter_Draw(kHubIconAlternate, 0.0f, 0.0f, 1.0f, -1, -1, 1);
+    EXPECT_EQ(brick_.Drawn(), (std::vector<int32_t>{kHubGoldBrickSpecial}));
     EXPECT_EQ(gHubObjectFrame, 2.0f);
-    icons_.clear();
-    HubCounter_Draw(1, 0.0f, 0.0f, 1.0f, -1, -1, 1);
-    EXPECT_EQ(icons_, (std::vector<int32_t>{1})) << "the second icon was for one call";
+    brick_.Clear();
+    HubCounter_Draw(kHubIconAlternate, 0.0f, 0.0f, 1.0f, -1, -1, 1);
+    EXPECT_TRUE(brick_.Drawn().empty()) << "the second icon was for one call";
+    HubCounter_Draw(kHubIconGoldBrick, 0.0f, 0.0f, 1.0f, -1, -1, 1);
+    EXPECT_EQ(brick_.Drawn(), (std::vector<int32_t>{kHubGoldBrickSpecial}));
 }
 
 TEST_F(HubPointsTest, PlayersStandingOnFlaggedTerrain)
@@ -312,9 +312,10 @@ TEST_F(HubPointsTest, PlayersStandingOnFlaggedTerrain)
 
 TEST_F(HubPointsTest, StatusCountersShowEachCharactersCountInTheLevelsRow)
 {
-    // Three characters; the first two share an icon, so they count together.
+    // Three characters; the first two share an icon (the gold brick, which the panel draws), so
+    // they count together; the third's icon is no loaded thing.
     std::vector<CharListEntry> chars(3);
-    chars[0].icon = 7, chars[1].icon = 7, chars[2].icon = 9;
+    chars[0].icon = kHubIconGoldBrick, chars[1].icon = kHubIconGoldBrick, chars[2].icon = 9;
     CharListEntry* const savedList = gCharList;
     const int32_t savedListCount = gCharListCount;
     gCharList = chars.data(), gCharListCount = 3;
@@ -352,7 +353,8 @@ TEST_F(HubPointsTest, StatusCountersShowEachCharactersCountInTheLevelsRow)
     // first's icon and counts the complete entries of the first's key (two,
     // in any row); the others count none of their own.
     EXPECT_EQ(texts, (std::vector<std::string>{"$", "2/0", "0/0", "0/0"}));
-    EXPECT_EQ(icons_, (std::vector<int32_t>{7, 7, 9, 9}));
+    EXPECT_EQ(brick_.Drawn(), (std::vector<int32_t>{kHubGoldBrickSpecial, kHubGoldBrickSpecial}))
+        << "the first two slots' icons";
     // Fully faded in: the first and fourth slots sit at y 0.585 - 1.255 - 0.1, the third 0.225 higher.
     ASSERT_EQ(printed_.size(), 4u);
     EXPECT_NEAR(printed_[0].y, -0.77f, 1e-4f);

@@ -293,8 +293,7 @@ void SuperKitLabel_Draw(void*, WorldTextEntry* entry, const float* position, flo
             d.print(SuperKit_NameText(i), x, y, 0.75f * scale, 0.75f * scale, entry->red, entry->green, entry->blue,
                     uint8_t(alpha), kHubLineFactor);
         const float iconY = y + 0.125f * scale;
-        if (d.drawIcon)
-            d.drawIcon(kHubIconGoldBrick, x, iconY, 0.6f * scale, 0, 0, alpha / 128.0f);
+        HubPanel_DrawIcon(kHubIconGoldBrick, x, iconY, 0.6f * scale, 0, 0, alpha / 128.0f);
         return; // no ring objects are built to turn about the icon
     }
     Episode_Summarise(i, -1);
@@ -316,8 +315,7 @@ void SuperKitLabel_Draw(void*, WorldTextEntry* entry, const float* position, flo
         d.print(count, x, y - 0.1f * scale, 0.75f * scale, 0.75f * scale, reached ? 15 : 255, reached ? 255 : 31, 15,
                 entry->alpha, kHubLineFactor);
     }
-    if (d.drawIcon)
-        d.drawIcon(kHubIconGoldBrick, x, y, 0.5f * scale, 0, 0, float(entry->alpha) / 128.0f);
+    HubPanel_DrawIcon(kHubIconGoldBrick, x, y, 0.5f * scale, 0, 0, float(entry->alpha) / 128.0f);
 }
 
 void LockLabel_Draw(void*, WorldTextEntry* entry, const float* position, float scale)
@@ -334,10 +332,8 @@ void LockLabel_Draw(void*, WorldTextEntry* entry, const float* position, float s
     if (gHubPanelDraw.print)
         gHubPanelDraw.print(text, position[0], position[1] - 0.1f * scale, 0.75f * scale, 0.75f * scale, 255, 31, 15,
                             uint8_t(alpha), kHubLineFactor);
-    if (gHubPanelDraw.drawIcon) {
-        const int32_t yaw = int32_t(std::fmod(t2, 4.0f) * 0.25f * 65536.0f);
-        gHubPanelDraw.drawIcon(kHubIconGoldBrick, position[0], position[1], 0.5f * scale, yaw, 0, alpha / 128.0f);
-    }
+    const int32_t yaw = int32_t(std::fmod(t2, 4.0f) * 0.25f * 65536.0f);
+    HubPanel_DrawIcon(kHubIconGoldBrick, position[0], position[1], 0.5f * scale, yaw, 0, alpha / 128.0f);
 }
 
 void HubShop_PlayUpdate(WorldInfo* world, uint32_t pointMask, int32_t category)

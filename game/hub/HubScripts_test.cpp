@@ -107,7 +107,6 @@ TEST(HubLabels, TheDrawnLabelIsTheCountOfItsLock)
     gHubPanelDraw.print = [](const char* t, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float) {
         gPrinted->push_back(t);
     };
-    gHubPanelDraw.drawIcon = nullptr;
     // The locks count the gold bricks held.
     const uint8_t savedBricks = gGameRewards.goldBricks;
     gGameRewards.goldBricks = 3;

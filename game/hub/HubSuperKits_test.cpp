@@ -2,6 +2,7 @@
 // system, added to the real world-text pool, and drawn through the panel's
 // drawing table from the real string banks and episode summary.
 
+#include "game/app/LoadedThingsTestSupport_test.h"
 #include "game/hub/HubScripts.h"
 
 #include "game/app/KuboGameFramework.h"
@@ -38,7 +39,6 @@ struct Drawn {
 };
 struct Log {
     std::vector<Drawn> printed;
-    std::vector<float> iconScales;
 };
 Log* gLog = nullptr;
 
@@ -58,9 +58,6 @@ protected:
         gLog = &log;
         gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
                                  uint8_t a, float) { gLog->printed.push_back({t, x, y, sx, r, g, b, a}); };
-        gHubPanelDraw.drawIcon = [](int32_t, float, float, float scale, int32_t, int32_t, float) {
-            gLog->iconScales.push_back(scale);
-        };
         savedFramework_ = gGameFramework;
         savedTotalTime_ = gKuboGameFramework.frame.totalTime;
         gGameFramework = &gKuboGameFramework;
@@ -108,6 +105,15 @@ protected:
         return alpha;
     }
     Log log;
+    // The gold brick icon, the world's loaded thing: its draws are read back.
+    game::test::LoadedThings<1> brick_{{kHubGoldBrickSpecial}, &world};
+    std::vector<float> IconScales() const
+    {
+        std::vector<float> out;
+        for (const game::test::ThingDraw& d : brick_.Draws())
+            out.push_back(d.scale);
+        return out;
+    }
     game::test::PageStack pages_{31}; // the game's menu stack, the notice menu among its pages
     CharacterInstance players_[2] = {};
     std::vector<uint8_t> pool_ = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
@@ -202,7 +208,7 @@ TEST_F(SuperKitLabels, AnAnnouncedKitShowsItsNameAndAnyOtherItsYearsProgress)
     EXPECT_EQ(log.printed[0].text, "The Flying Car");
     EXPECT_FLOAT_EQ(log.printed[0].size, 1.5f);
     EXPECT_NEAR(log.printed[0].alpha, 115, 1) << "0.9 of 128 at the pulse's mean";
-    EXPECT_EQ(log.iconScales, (std::vector<float>{1.2f}));
+    EXPECT_EQ(IconScales(), (std::vector<float>{1.2f}));
 
     // An announced kit whose text is missing shows its key.
     gSuperKitsAnnounced |= 1u << 3;
@@ -216,7 +222,7 @@ TEST_F(SuperKitLabels, AnAnnouncedKitShowsItsNameAndAnyOtherItsYearsProgress)
     entry.user1 = 1;
     gEpisodeAchieved[1] = 0;
     log.printed.clear();
-    log.iconScales.clear();
+    brick_.Clear();
     SuperKitLabel_Draw(nullptr, &entry, at, 1.0f);
     ASSERT_EQ(log.printed.size(), 2u);
     EXPECT_EQ(log.printed[0].text, "Second Year");
@@ -226,7 +232,7 @@ TEST_F(SuperKitLabels, AnAnnouncedKitShowsItsNameAndAnyOtherItsYearsProgress)
     EXPECT_FLOAT_EQ(log.printed[1].y, 0.3f);
     EXPECT_EQ((std::vector<int>{log.printed[1].r, log.printed[1].g, log.printed[1].b}),
               (std::vector<int>{255, 31, 15}));
-    EXPECT_EQ(log.iconScales, (std::vector<float>{0.5f}));
+    EXPECT_EQ(IconScales(), (std::vector<float>{0.5f}));
     gEpisodeAchieved[1] = 1;
     log.printed.clear();
     SuperKitLabel_Draw(nullptr, &entry, at, 1.0f);

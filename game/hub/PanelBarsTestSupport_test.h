@@ -1,10 +1,13 @@
 #pragma once
 
-// The in-game panel's bars, read back from the panel objects the real bar
-// draw hands on: a bar is ten segment objects in a row; a full bar's ten are
-// all different (its shine runs along them). Other panel objects drawn
-// meanwhile are kept apart. Everything it changes comes back when it goes.
+// The in-game panel's bars, read back from the engine's draws of the panel
+// things the real bar draw hands on: a bar is ten segment things in a row; a
+// full bar's ten are all different (its shine runs along them). The world's
+// other panel things drawn meanwhile (the gold brick) are kept apart. The
+// things are loaded into the current world (or one of its own) while it lives.
 
+#include "game/app/LoadedThingsTestSupport_test.h"
+#include "game/hub/HubPanels.h"
 #include "game/hud/GamePanel.h"
 #include "game/hud/Panel.h"
 
@@ -24,54 +27,46 @@ public:
         float x, y, scale, alpha;
     };
 
-    DrawnBars() : saved_(gPanelServices), outer_(sCurrent)
+    explicit DrawnBars(WorldInfo* world = nullptr)
+        : things_({166, 167, 168, 169, 170, 171, 172, 173, 174, 175, kHubGoldBrickSpecial}, world)
     {
-        gPanelServices.drawSpecial = Record;
-        sCurrent = this;
-    }
-    ~DrawnBars()
-    {
-        gPanelServices = saved_;
-        sCurrent = outer_;
     }
     DrawnBars(const DrawnBars&) = delete;
     DrawnBars& operator=(const DrawnBars&) = delete;
 
     std::vector<Bar> Bars() const
     {
+        const std::vector<Object> segments = Split(true);
         std::vector<Bar> out;
-        for (size_t at = 0; at + 10 <= segments_.size(); at += 10) {
+        for (size_t at = 0; at + 10 <= segments.size(); at += 10) {
             uint64_t full = 0;
             uint32_t seen = 0;
             for (size_t i = at; i < at + 10; ++i) {
-                full += segments_[i].object == kBarSegmentFull;
-                seen |= 1u << (segments_[i].object - kBarSegmentEmpty);
+                full += segments[i].object == kBarSegmentFull;
+                seen |= 1u << (segments[i].object - kBarSegmentEmpty);
             }
-            out.push_back({0.5f * (segments_[at].x + segments_[at + 9].x), segments_[at].y,
+            out.push_back({0.5f * (segments[at].x + segments[at + 9].x), segments[at].y,
                            seen == 0x3FFu ? 100 : 10 * full});
         }
         return out;
     }
-    // The panel objects drawn that are no bar segment.
-    const std::vector<Object>& Others() const { return others_; }
-    void Clear()
-    {
-        segments_.clear();
-        others_.clear();
-    }
+    // The panel things drawn that are no bar segment.
+    std::vector<Object> Others() const { return Split(false); }
+    void Clear() { things_.Clear(); }
 
 private:
-    static void Record(int32_t object, float x, float y, float, float scale, float alpha)
+    std::vector<Object> Split(bool segments) const
     {
-        const bool segment = object >= kBarSegmentEmpty && object <= kBarSegmentFull;
-        (segment ? sCurrent->segments_ : sCurrent->others_).push_back({object, x, y, scale, alpha});
+        std::vector<Object> out;
+        for (const game::test::ThingDraw& d : things_.Draws()) {
+            const bool segment = d.thing >= kBarSegmentEmpty && d.thing <= kBarSegmentFull;
+            if (segment == segments)
+                out.push_back({d.thing, d.x, d.y, d.scale, d.alpha});
+        }
+        return out;
     }
 
-    static inline DrawnBars* sCurrent = nullptr;
-    std::vector<Object> segments_;
-    std::vector<Object> others_;
-    PanelServices saved_;
-    DrawnBars* outer_;
+    game::test::LoadedThings<11> things_;
 };
 
 } // namespace hubtest

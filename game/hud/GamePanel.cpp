@@ -187,7 +187,7 @@ GamePanelBarState gGamePanelBar;
 void GamePanel_DrawBar(float x, float y, uint64_t value, uint64_t total, float size, float scale, float alpha,
                        uint32_t angle)
 {
-    if (total == 0 || !gPanelServices.drawSpecial)
+    if (total == 0)
         return;
     if (gGamePanelBar.builderPlayMode != 1 && gGamePanelBar.wideLayout) {
         scale *= 1.125f;
@@ -210,8 +210,8 @@ void GamePanel_DrawBar(float x, float y, uint64_t value, uint64_t total, float s
             object = kBarSegmentEmpty + static_cast<int32_t>(r * 9.0f);
         else
             object = kBarSegmentEmpty;
-        gPanelServices.drawSpecial(object, x - 4.5f * step + static_cast<float>(i) * step, y,
-                                   1.0f + static_cast<float>(9 - i) * 0.001f, segment, alpha);
+        Panel_DrawThing(object, x - 4.5f * step + static_cast<float>(i) * step, y,
+                        1.0f + static_cast<float>(9 - i) * 0.001f, segment, alpha);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "game/app/LoadedThingsTestSupport_test.h"
 #include "game/hud/GamePanel.h"
 
 #include "game/hud/KuboapiText.h"
@@ -139,20 +140,23 @@ struct Segment {
     float x, y, z, size;
     float alpha = 1.0f;
 };
-std::vector<Segment>* gSegments;
 std::vector<std::string>* gPrinted;
 
 struct GamePanelDrawTest : ::testing::Test {
-    std::vector<Segment> segments;
     std::vector<std::string> printed;
+    // The bar's ten segment things, loaded: the segments are read back from the engine's draws.
+    game::test::LoadedThings<10> things_{{166, 167, 168, 169, 170, 171, 172, 173, 174, 175}};
+    std::vector<Segment> Segments() const
+    {
+        std::vector<Segment> out;
+        for (const game::test::ThingDraw& d : things_.Draws())
+            out.push_back({d.thing, d.x, d.y, d.z, d.scale, d.alpha});
+        return out;
+    }
     void SetUp() override
     {
-        gSegments = &segments;
         gPrinted = &printed;
         PanelServices s;
-        s.drawSpecial = [](int32_t o, float x, float y, float z, float size, float alpha) {
-            gSegments->push_back({o, x, y, z, size, alpha});
-        };
         s.printAlpha = [](const char* t, float, float, float, float, float, float, uint32_t, uint8_t, uint8_t, uint8_t,
                           uint8_t) { gPrinted->push_back(t); };
         gPanelServices = s;
@@ -174,7 +178,7 @@ struct GamePanelDrawTest : ::testing::Test {
     std::vector<int32_t> Objects() const
     {
         std::vector<int32_t> o;
-        for (const Segment& s : segments)
+        for (const Segment& s : Segments())
             o.push_back(s.object);
         return o;
     }
@@ -184,50 +188,50 @@ TEST_F(GamePanelDrawTest, SegmentBarShowsTheFractionInTenObjects)
 {
     GamePanel_DrawBar(0.0f, 0.5f, 35, 100, 1.0f, 1.0f, 1.0f, 0);
     EXPECT_EQ(Objects(), (std::vector<int32_t>{175, 175, 175, 170, 166, 166, 166, 166, 166, 166}));
-    EXPECT_NEAR(segments[0].x, -4.5f * 0.02975f, 1e-6f);
-    EXPECT_NEAR(segments[0].z, 1.009f, 1e-6f);
-    EXPECT_NEAR(segments[9].z, 1.0f, 1e-6f);
-    EXPECT_NEAR(segments[0].size, 0.085f, 1e-6f);
+    EXPECT_NEAR(Segments()[0].x, -4.5f * 0.02975f, 1e-6f);
+    EXPECT_NEAR(Segments()[0].z, 1.009f, 1e-6f);
+    EXPECT_NEAR(Segments()[9].z, 1.0f, 1e-6f);
+    EXPECT_NEAR(Segments()[0].size, 0.085f, 1e-6f);
     // A full bar shimmers: each segment one object further, from 10 x phase before 175.
-    segments.clear();
+    things_.Clear();
     gGamePanelBar.phase = 0.25f;
     GamePanel_DrawBar(0.0f, 0.5f, 100, 100, 1.0f, 1.0f, 1.0f, 0);
     EXPECT_EQ(Objects(), (std::vector<int32_t>{173, 174, 175, 166, 167, 168, 169, 170, 171, 172}));
     // The wide layout outside the builder's play mode scales and lowers the bar.
-    segments.clear();
+    things_.Clear();
     gGamePanelBar.wideLayout = 1;
     GamePanel_DrawBar(0.0f, 0.5f, 0, 100, 1.0f, 1.0f, 1.0f, 0);
-    EXPECT_NEAR(segments[0].y, 0.45f, 1e-6f);
-    EXPECT_NEAR(segments[0].size, 0.085f * 1.125f, 1e-6f);
+    EXPECT_NEAR(Segments()[0].y, 0.45f, 1e-6f);
+    EXPECT_NEAR(Segments()[0].size, 0.085f * 1.125f, 1e-6f);
     // A total of 0 draws nothing rather than dividing by it.
-    segments.clear();
+    things_.Clear();
     GamePanel_DrawBar(0.0f, 0.5f, 5, 0, 1.0f, 1.0f, 1.0f, 0);
-    EXPECT_TRUE(segments.empty());
+    EXPECT_TRUE(Segments().empty());
 }
 
 // The panel's meter is the segment bar; a flash lays a fading second bar over it.
 TEST_F(GamePanelDrawTest, TheMeterIsTheSegmentBarWithItsFlashOnTop)
 {
     GamePanel_DrawMeter(nullptr, 0.0f, 1.0f, 50, 100, 0, 1.0f, 1.0f, 0.0f, 0);
-    ASSERT_EQ(segments.size(), 10u);
+    ASSERT_EQ(Segments().size(), 10u);
     EXPECT_EQ(Objects(), (std::vector<int32_t>{175, 175, 175, 175, 175, 166, 166, 166, 166, 166}));
-    EXPECT_FLOAT_EQ(segments[0].y, 1.0f);
-    EXPECT_FLOAT_EQ(segments[0].alpha, 1.0f);
-    segments.clear();
+    EXPECT_FLOAT_EQ(Segments()[0].y, 1.0f);
+    EXPECT_FLOAT_EQ(Segments()[0].alpha, 1.0f);
+    things_.Clear();
     GamePanel_DrawMeter(nullptr, 0.0f, 1.0f, 50, 100, 0, 1.0f, 1.0f, 0.25f, 0);
-    ASSERT_EQ(segments.size(), 20u);
+    ASSERT_EQ(Segments().size(), 20u);
     for (int32_t i = 0; i < 10; ++i) {
-        EXPECT_EQ(segments[10 + i].object, segments[i].object);
-        EXPECT_FLOAT_EQ(segments[10 + i].alpha, 0.25f);
+        EXPECT_EQ(Segments()[10 + i].object, Segments()[i].object);
+        EXPECT_FLOAT_EQ(Segments()[10 + i].alpha, 0.25f);
     }
     // A flash out of range is held to 0..1; a maximum of 0 draws nothing.
-    segments.clear();
+    things_.Clear();
     GamePanel_DrawMeter(nullptr, 0.0f, 1.0f, 50, 100, 0, 1.0f, 1.0f, 3.0f, 0);
-    ASSERT_EQ(segments.size(), 20u);
-    EXPECT_FLOAT_EQ(segments[19].alpha, 1.0f);
-    segments.clear();
+    ASSERT_EQ(Segments().size(), 20u);
+    EXPECT_FLOAT_EQ(Segments()[19].alpha, 1.0f);
+    things_.Clear();
     GamePanel_DrawMeter(nullptr, 0.0f, 1.0f, 50, 0, 0, 1.0f, 1.0f, 1.0f, 0);
-    EXPECT_TRUE(segments.empty());
+    EXPECT_TRUE(Segments().empty());
 }
 
 TEST_F(GamePanelDrawTest, PurchaserShowsTitleNamePriceAndHint)

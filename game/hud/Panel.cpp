@@ -79,13 +79,14 @@ void Panel_ResetServices()
     PanelServices s;
     s.printAlpha = GUIText_PrintAlpha;
     s.printBox = RealPrintBox;
-    // The hearts and the bar's segments are the current world's loaded things.
-    s.specialValid = [](int32_t special) { return int32_t(Game_ThingLoaded(nullptr, special)); };
-    s.drawSpecial = [](int32_t special, float x, float y, float z, float scale, float alpha) {
-        if (const RyHSpecial* object = Game_ThingObject(nullptr, special))
-            Game_DrawScreenObjectAlpha(x, y, z, scale, scale, scale, 0, 0, 0, object, 2, alpha);
-    };
     gPanelServices = s;
+}
+
+// The hearts and the bar's segments are the current world's loaded things.
+void Panel_DrawThing(int32_t thing, float x, float y, float z, float scale, float alpha)
+{
+    if (const RyHSpecial* object = Game_ThingObject(nullptr, thing))
+        Game_DrawScreenObjectAlpha(x, y, z, scale, scale, scale, 0, 0, 0, object, 2, alpha);
 }
 
 namespace {
@@ -175,7 +176,7 @@ int32_t Panel_DrawHearts(Panel* panel, const CharacterInstance* character, float
     Panel_ReadHearts(character, &v);
     const int32_t special = gPanelLayout.heartSpecials[v.rides ? 1 : 0];
     // No level forbids a rider's hearts.
-    if (special < 0 || (gPanelServices.specialValid && !gPanelServices.specialValid(special)))
+    if (special < 0 || !Game_ThingLoaded(nullptr, special))
         return 0;
 
     int32_t max = v.maxHearts, filled = v.hearts;
@@ -226,8 +227,8 @@ int32_t Panel_DrawHearts(Panel* panel, const CharacterInstance* character, float
             a = 0.99f;
         if (out && out->count < kPanelHeartRecordCapacity)
             out->hearts[out->count++] = PanelHeart{hx, hy, depth, s, a, special};
-        if (drawNow && gPanelServices.drawSpecial)
-            gPanelServices.drawSpecial(special, hx * fx, hy * fy, depth, s, a);
+        if (drawNow)
+            Panel_DrawThing(special, hx * fx, hy * fy, depth, s, a);
     }
     return out ? 2 : 1;
 }

@@ -86,15 +86,15 @@ struct PanelServices {
     void (*printBox)(const char* text, float x, float y, float z, float horizontalScale, float verticalScale,
                      float thirdScale, uint32_t flags, uint8_t red, uint8_t green, uint8_t blue, float boxWidth,
                      int32_t maxLines, uint8_t alpha) = nullptr;
-    // Draws a special object of the loaded level at a point with a scale.
-    void (*drawSpecial)(int32_t special, float x, float y, float z, float scale, float alpha) = nullptr;
-    int32_t (*specialValid)(int32_t special) = nullptr;
 };
 extern PanelServices gPanelServices;
 // The heart counts and switches the panel reads of a character.
 void Panel_ReadHearts(const CharacterInstance* character, PanelHeartView* out);
 // The services back to the real printer, icons, transition and pads.
 void Panel_ResetServices();
+// Draws a loaded thing of the current world fixed on the screen at a point with a scale, faded by
+// the alpha; nothing for a thing the world has not loaded.
+void Panel_DrawThing(int32_t thing, float x, float y, float z, float scale, float alpha);
 
 // Layout switches and shared values.
 struct PanelLayout {

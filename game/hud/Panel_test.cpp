@@ -1,3 +1,4 @@
+#include "game/app/LoadedThingsTestSupport_test.h"
 #include "game/hud/Panel.h"
 
 #include "game/chartypes/CharIcon.h"
@@ -39,7 +40,6 @@ struct Heart {
 
 struct Recorder {
     std::vector<Printed> printed;
-    std::vector<Heart> hearts;
 };
 Recorder* rec;
 
@@ -73,6 +73,15 @@ struct PanelTest : ::testing::Test {
     int32_t savedTextCount_ = 0;
     hubtest::DrawnIcons icons_{16}; // the icons, read back as the real icon draw gives them
     std::vector<hubtest::DrawnIcons::Icon>& Icons() { return icons_.icons(); }
+    // The heart thing the layout names (7), loaded: the hearts are read back from the engine's draws.
+    game::test::LoadedThings<2> things_{{7}};
+    std::vector<Heart> Hearts() const
+    {
+        std::vector<Heart> out;
+        for (const game::test::ThingDraw& d : things_.Draws())
+            out.push_back({d.thing, d.x, d.y, d.z, d.scale, d.alpha});
+        return out;
+    }
 
     void SetUp() override
     {
@@ -89,9 +98,6 @@ struct PanelTest : ::testing::Test {
         s.printBox = [](const char* t, float x, float y, float, float hs, float, float, uint32_t f, uint8_t cr,
                         uint8_t cg, uint8_t cb, float, int32_t, uint8_t a) {
             rec->printed.push_back({t, x, y, hs, f, cr, cg, cb, a, true});
-        };
-        s.drawSpecial = [](int32_t sp, float x, float y, float z, float sc, float a) {
-            rec->hearts.push_back({sp, x, y, z, sc, a});
         };
         gPanelServices = s;
         savedFade_ = gScreenFadeCurrent;
@@ -156,21 +162,21 @@ TEST_F(PanelTest, OneOfThreeHeartsBeatsFromOneAndAHalfToOne)
 {
     Hearts(3, 1);
     for (float fraction : {0.0f, 0.25f, 0.4999f, 0.5f}) {
-        r.hearts.clear();
+        things_.Clear();
         gGameTimers.hud.fraction = fraction;
         EXPECT_EQ(Panel_DrawHearts(&panel, character.get(), 0.0f, 0.5f, 0.2f, 1.0f, 0, 1.0f, 1, nullptr), 1);
-        ASSERT_EQ(r.hearts.size(), 3u);
-        EXPECT_NEAR(r.hearts[0].scale, 1.5f - fraction + (fraction >= 0.5f ? 0.5f : 0.0f), 1e-3f) << fraction;
-        EXPECT_FLOAT_EQ(r.hearts[0].z, 0.999f);
-        EXPECT_FLOAT_EQ(r.hearts[0].alpha, 0.99f);
+        ASSERT_EQ(Hearts().size(), 3u);
+        EXPECT_NEAR(Hearts()[0].scale, 1.5f - fraction + (fraction >= 0.5f ? 0.5f : 0.0f), 1e-3f) << fraction;
+        EXPECT_FLOAT_EQ(Hearts()[0].z, 0.999f);
+        EXPECT_FLOAT_EQ(Hearts()[0].alpha, 0.99f);
         for (int i = 1; i < 3; ++i) {
-            EXPECT_FLOAT_EQ(r.hearts[i].scale, 1.0f);
-            EXPECT_FLOAT_EQ(r.hearts[i].alpha, 0.5f);
-            EXPECT_FLOAT_EQ(r.hearts[i].z, 1.001f);
+            EXPECT_FLOAT_EQ(Hearts()[i].scale, 1.0f);
+            EXPECT_FLOAT_EQ(Hearts()[i].alpha, 0.5f);
+            EXPECT_FLOAT_EQ(Hearts()[i].z, 1.001f);
         }
         // Centred: three hearts 0.06 apart around x 0.
-        EXPECT_NEAR(r.hearts[0].x, -0.06f, 1e-6f);
-        EXPECT_NEAR(r.hearts[2].x, 0.06f, 1e-6f);
+        EXPECT_NEAR(Hearts()[0].x, -0.06f, 1e-6f);
+        EXPECT_NEAR(Hearts()[2].x, 0.06f, 1e-6f);
     }
 }
 
@@ -182,12 +188,12 @@ TEST_F(PanelTest, HalfHeartModeHalvesAPlayersHearts)
         int32_t max, current, shownMax, shownFilled;
     } cases[] = {{5, 3, 3, 2}, {5, 5, 3, 2}, {4, 4, 2, 2}, {6, 1, 3, 1}};
     for (const auto& k : cases) {
-        r.hearts.clear();
+        things_.Clear();
         Hearts(k.max, k.current);
         Panel_DrawHearts(&panel, character.get(), 0.0f, 0.0f, 0.2f, 1.0f, 0, 0.5f, 0, nullptr);
-        ASSERT_EQ(static_cast<int32_t>(r.hearts.size()), k.shownMax) << k.max << "/" << k.current;
+        ASSERT_EQ(static_cast<int32_t>(Hearts().size()), k.shownMax) << k.max << "/" << k.current;
         int32_t filled = 0;
-        for (const Heart& h : r.hearts)
+        for (const Heart& h : Hearts())
             filled += h.alpha == 0.5f;
         EXPECT_EQ(filled, k.shownFilled) << k.max << "/" << k.current;
     }
@@ -202,26 +208,26 @@ TEST_F(PanelTest, HeartsNeedAValidModelAndRecordIntoOtherBuffersWithoutDrawing)
     PanelHeartRecord own;
     EXPECT_EQ(Panel_DrawHearts(&panel, character.get(), 0, 0, 0.2f, 1, 0, 1, 0, &own), 2);
     EXPECT_EQ(own.count, 2);
-    EXPECT_TRUE(r.hearts.empty());
+    EXPECT_TRUE(Hearts().empty());
     EXPECT_EQ(Panel_DrawHearts(&panel, character.get(), 0, 0, 0.2f, 1, 0, 1, 0, &gPanelHeartBuffers[1]), 2);
-    EXPECT_EQ(r.hearts.size(), 2u);
+    EXPECT_EQ(Hearts().size(), 2u);
     // Two rows on request: the second row starts again at the first heart's x, lower.
-    r.hearts.clear();
+    things_.Clear();
     Hearts(4, 4);
     panel.secondRowRequest = 1;
     Panel_DrawHearts(&panel, character.get(), 0, 0, 0.2f, 1, 0, 1, 0, nullptr);
     EXPECT_EQ(panel.secondRowRequest, 1) << "a type without the two-row flag leaves the request";
-    ASSERT_EQ(r.hearts.size(), 4u);
-    EXPECT_FLOAT_EQ(r.hearts[2].y, r.hearts[0].y) << "one row";
-    r.hearts.clear();
+    ASSERT_EQ(Hearts().size(), 4u);
+    EXPECT_FLOAT_EQ(Hearts()[2].y, Hearts()[0].y) << "one row";
+    things_.Clear();
     CharListEntry twoRowType;
     twoRowType.kindFlags = 0x20;
     character->entry = &twoRowType;
     Panel_DrawHearts(&panel, character.get(), 0, 0, 0.2f, 1, 0, 1, 0, nullptr);
     EXPECT_EQ(panel.secondRowRequest, 0);
-    ASSERT_EQ(r.hearts.size(), 4u);
-    EXPECT_FLOAT_EQ(r.hearts[2].x, r.hearts[0].x);
-    EXPECT_NEAR(r.hearts[2].y, -0.2f * 0.14f, 1e-6f);
+    ASSERT_EQ(Hearts().size(), 4u);
+    EXPECT_FLOAT_EQ(Hearts()[2].x, Hearts()[0].x);
+    EXPECT_NEAR(Hearts()[2].y, -0.2f * 0.14f, 1e-6f);
     character->entry = nullptr;
 }
 
@@ -232,17 +238,18 @@ TEST_F(PanelTest, AHiddenCharacterShowsNoIcons)
     Hearts(2, 2);
     character->typeId = 9;
     CharIcon_PrepareSlot(character.get(), 2);
+    panel.fades[0] = panel.fades[2] = 1.0f; // faded in: the hearts are seen
     const struct {
         uint32_t drawMode;
         int32_t drawn;
     } cases[] = {{2, 0}, {1, 1}, {0, 1}};
     for (const auto& k : cases) {
-        r.hearts.clear();
+        things_.Clear();
         Icons().clear();
         character->flags4548 = (character->flags4548 & ~0x30000u) | (k.drawMode << 16);
         EXPECT_EQ(Panel_DrawPlayerIcons(&panel, character.get(), nullptr), k.drawn) << k.drawMode;
         EXPECT_EQ(Icons().size(), size_t(k.drawn)) << k.drawMode;
-        EXPECT_EQ(r.hearts.size(), k.drawn ? 2u : 0u) << k.drawMode;
+        EXPECT_EQ(Hearts().size(), k.drawn ? 2u : 0u) << k.drawMode;
     }
     CharIcons_Reset();
 }
@@ -351,15 +358,16 @@ TEST_F(PanelTest, PartlyCoveredScreenHidesIconsAndPrompts)
     Panel_DrawIconGrid(ids, nullptr, nullptr, 3);
     EXPECT_TRUE(r.printed.empty());
     EXPECT_TRUE(Icons().empty());
-    EXPECT_TRUE(r.hearts.empty());
+    EXPECT_TRUE(Hearts().empty());
     fade_.level = 0.0f;
     character->typeId = 9;
     CharIcon_PrepareSlot(character.get(), 2); // the panel's first player slot shows the character
+    panel.fades[0] = panel.fades[2] = 1.0f;    // faded in: the hearts are seen
     EXPECT_EQ(Panel_DrawPlayerIcons(&panel, character.get(), nullptr), 1);
     ASSERT_EQ(Icons().size(), 1u);
     EXPECT_EQ(Icons()[0].type, 9);
     CharIcons_Reset();
-    EXPECT_EQ(r.hearts.size(), 2u);
+    EXPECT_EQ(Hearts().size(), 2u);
 }
 
 TEST_F(PanelTest, IconsRestLowWhateverTheSlideAndHigherOnTheTitlesLevel)

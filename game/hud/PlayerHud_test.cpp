@@ -1,3 +1,4 @@
+#include "game/app/LoadedThingsTestSupport_test.h"
 #include "game/hud/PlayerHud.h"
 
 #include "game/chartypes/CharIcon.h"
@@ -356,23 +357,24 @@ TEST_F(PlayerHudTest, TheDrawShowsTheMultiplierTheFlashingNameAndAnOpeningWheel)
     EXPECT_TRUE(marked);
 
     // An area with a stud target draws its bar; the game's HUD hook comes last.
-    static int32_t segments;
     static float hookY;
-    segments = 0;
     hookY = 0.0f;
-    gPanelServices.drawSpecial = [](int32_t, float, float, float, float, float) { ++segments; };
-    gPanelServices.specialValid = nullptr;
     gGamePanelHudHook = [](float, float y) { hookY = y; };
     AreaRecord area;
     area.coinTotal = 500;
     WorldInfo world;
     world.area = &area;
-    WorldInfo* const savedWorld = gCurrentWorld;
-    gCurrentWorld = &world;
-    panel.DrawPlayers();
-    gCurrentWorld = savedWorld;
+    size_t segments = 0;
+    {
+        // The bar's segment things loaded into the area's world: the segments are read back from the
+        // engine's draws.
+        game::test::LoadedThings<10> things({166, 167, 168, 169, 170, 171, 172, 173, 174, 175}, &world);
+        panel.DrawPlayers();
+        for (const game::test::ThingDraw& d : things.Draws())
+            segments += d.thing >= kBarSegmentEmpty && d.thing <= kBarSegmentFull;
+    }
     gGamePanelHudHook = nullptr;
-    EXPECT_GE(segments, 10) << "the ten segments of the target bar";
+    EXPECT_GE(segments, 10u) << "the ten segments of the target bar";
     EXPECT_NEAR(hookY, -0.3465f, 0.0101f);
 
     char text[8];

@@ -8,6 +8,8 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rymaths.h"
 
+#include "ry2api/rycore/rycamera.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,12 +21,15 @@ struct Drawn {
     const void* object;
     float x, alpha;
 };
-std::vector<Drawn> gDrawn;
 
-// The screen object's place across, undoing the view's tangent the screen draw scales it by.
+// The screen object's place across, undoing the tangent of the fixed view (lens 0.75) the
+// screen draw scaled it by.
 float ScreenX(const float* m)
 {
-    const float t = ryFrameState.currentCamera.tangents[0];
+    RYCAMERA fixed = ryFrameState.currentCamera;
+    fixed.fov = 0.75f;
+    RyCameraUpdateFrustum(&fixed);
+    const float t = fixed.tangents[0];
     return t != 0.0f ? m[12] / t : m[12];
 }
 
@@ -34,7 +39,6 @@ float ScreenX(const float* m)
 class TitleLogoTest : public ::testing::Test {
 protected:
     TitleLogoState savedState_ = gTitleLogo;
-    GameServices savedGame_ = gGameServices;
     gizmo_test::LitDrawScene scene_;
     RyHSpecial& logo_ = scene_.Piece()->object->drawn.special;
     RyHSpecial& second_ = scene_.Piece()->object->drawn.special;
@@ -44,26 +48,30 @@ protected:
 
     void SetUp() override
     {
-        gDrawn.clear();
         gLevelFlow.demoFlag = 0;
         gLevelChangePending = 0;
         gTitleLogo = TitleLogoState{};
         gTitleLogo.logo = &logo_;
         gTitleLogo.second = &second_;
         gTitleLogo.introTime = 1.0f;
-        gGameServices.drawSpecial = [](const RyHSpecial* o, const float* m, float alpha, int32_t) {
-            gDrawn.push_back({o, ScreenX(m), alpha});
-        };
     }
     void TearDown() override
     {
         gTitleLogo = savedState_;
-        gGameServices = savedGame_;
         gGameTimers = savedTimers_;
         gLevelFlow = savedFlow_;
         gLevelChangePending = savedPending_;
     }
     static void Seconds(float t) { gGameTimers.free.time = t; }
+    // The overlay's screen draws since the last look: which object, its place across, its alpha.
+    std::vector<Drawn> Overlay()
+    {
+        std::vector<Drawn> out;
+        for (const gizmo_test::LitDraw& d : scene_.Draws())
+            out.push_back({d.piece == 0 ? &logo_ : &second_, ScreenX(d.matrix), d.opacity});
+        scene_.Clear();
+        return out;
+    }
     // The opacities the world logo was drawn at, in order.
     std::vector<float> Faded() const
     {
@@ -80,32 +88,32 @@ TEST_F(TitleLogoTest, TheLogoFadesInAndTheSecondObjectSlidesIn)
 {
     Seconds(2.0f);
     TitleLogo_DrawOverlay();
-    ASSERT_EQ(gDrawn.size(), 1u) << "the second object not yet: at no alpha it is not drawn";
-    EXPECT_EQ(gDrawn[0].object, &logo_);
-    EXPECT_GT(gDrawn[0].alpha, 0.0f);
-    EXPECT_LT(gDrawn[0].alpha, 1.0f) << "the logo at partial alpha";
+    std::vector<Drawn> drawn = Overlay();
+    ASSERT_EQ(drawn.size(), 1u) << "the second object not yet: at no alpha it is not drawn";
+    EXPECT_EQ(drawn[0].object, &logo_);
+    EXPECT_GT(drawn[0].alpha, 0.0f);
+    EXPECT_LT(drawn[0].alpha, 1.0f) << "the logo at partial alpha";
 
-    gDrawn.clear();
     Seconds(2.3f);
     TitleLogo_DrawOverlay();
-    ASSERT_EQ(gDrawn.size(), 2u);
-    EXPECT_EQ(gDrawn[1].object, &second_);
-    EXPECT_GT(gDrawn[1].alpha, 0.0f);
-    EXPECT_LT(gDrawn[1].x, 2.5f);
-    EXPECT_GT(gDrawn[1].x, 2.0f) << "sliding in from the right";
+    drawn = Overlay();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[1].object, &second_);
+    EXPECT_GT(drawn[1].alpha, 0.0f);
+    EXPECT_LT(drawn[1].x, 2.5f);
+    EXPECT_GT(drawn[1].x, 2.0f) << "sliding in from the right";
 
-    gDrawn.clear();
     Seconds(3.5f);
     TitleLogo_DrawOverlay();
-    ASSERT_EQ(gDrawn.size(), 2u);
-    EXPECT_NEAR(gDrawn[0].alpha, 1.0f, 1e-4f);
-    EXPECT_NEAR(gDrawn[1].x, 0.0f, 1e-6f);
+    drawn = Overlay();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_NEAR(drawn[0].alpha, 1.0f, 1e-4f);
+    EXPECT_NEAR(drawn[1].x, 0.0f, 1e-6f);
 
     // Before the intro clock starts nothing is drawn.
-    gDrawn.clear();
     gTitleLogo.introTime = 0.0f;
     TitleLogo_DrawOverlay();
-    EXPECT_TRUE(gDrawn.empty());
+    EXPECT_TRUE(Overlay().empty());
 }
 
 TEST_F(TitleLogoTest, WaitingAtTheTitleHoldsTheLogo)
@@ -152,14 +160,6 @@ TEST_F(TitleLogoTest, TheGamesAttractWordAndLevelChangeHoldTheTitleTime)
 // the game's own view is current again once they are drawn.
 TEST_F(TitleLogoTest, TheLogoIsDrawnFromTheFixedViewAndTheGamesViewComesBack)
 {
-    static int32_t identityDraws;
-    static float lens;
-    identityDraws = 0;
-    lens = 0.0f;
-    gGameServices.drawSpecial = [](const RyHSpecial*, const float*, float, int32_t) {
-        identityDraws += std::memcmp(ryFrameState.currentCamera.world, RyMtxIdentity, sizeof RyMtxIdentity) == 0;
-        lens = ryFrameState.currentCamera.fov;
-    };
     const RYCAMERA kept = ryFrameState.currentCamera;
     RYCAMERA game = kept;
     std::memcpy(game.world, RyMtxIdentity, sizeof game.world);
@@ -168,8 +168,17 @@ TEST_F(TitleLogoTest, TheLogoIsDrawnFromTheFixedViewAndTheGamesViewComesBack)
     ryFrameState.currentCamera = game;
     Seconds(5.0f);
     TitleLogo_DrawOverlay();
-    EXPECT_EQ(identityDraws, 2);
-    EXPECT_FLOAT_EQ(lens, 0.75f);
+    // Both stand at the middle across, half way up the fixed view: not moved by the game's view
+    // at x 4, and raised by the fixed lens's tangent.
+    RYCAMERA fixed = game;
+    fixed.fov = 0.75f;
+    RyCameraUpdateFrustum(&fixed);
+    const std::vector<gizmo_test::LitDraw> drawn = scene_.Draws();
+    ASSERT_EQ(drawn.size(), 2u);
+    for (const gizmo_test::LitDraw& d : drawn) {
+        EXPECT_NEAR(d.at[0], 0.0f, 1e-5f) << d.piece;
+        EXPECT_NEAR(d.at[1], 0.5f * fixed.tangents[1], 1e-5f) << d.piece;
+    }
     EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[12], 4.0f);
     EXPECT_FLOAT_EQ(ryFrameState.currentCamera.fov, 1.2f);
     ryFrameState.currentCamera = kept;

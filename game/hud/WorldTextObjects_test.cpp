@@ -1,6 +1,7 @@
 // Scene objects of world-text entries drawn through the game's own services:
 // projected through the current camera and drawn fixed on the screen where
 // the entry stands, so a flying icon is seen where the player sees it.
+#include "game/app/SpecialDrawsTestSupport_test.h"
 #include "game/hud/WorldText.h"
 #include "ry2api/rycore/RyCameraTestSupport_test.h"
 
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -23,9 +25,7 @@ namespace {
 struct Draw {
     std::array<float, 16> matrix;
     float opacity;
-    int32_t faded;
 };
-std::vector<Draw>* gDraws = nullptr;
 
 class WorldTextObjectTest : public ::testing::Test {
 protected:
@@ -34,16 +34,6 @@ protected:
         uint8_t* cursor = buffer_.data();
         uint8_t* end = buffer_.data() + buffer_.size();
         ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
-        gDraws = &draws_;
-        gGameServices.drawSpecial = [](const RyHSpecial*, const float* m, float opacity, int32_t faded) {
-            Draw d{{}, opacity, faded};
-            for (int i = 0; i < 16; ++i)
-                d.matrix[i] = m[i];
-            gDraws->push_back(d);
-        };
-        display_.specialCount = 1;
-        display_.specials = specials_;
-        scene_.displayRecord = &display_;
         // A camera at (1, 2, -5) looking along +z, 90 degrees high, 4:3.
         ryFrameState.surfaceWidth = 640;
         ryFrameState.surfaceHeight = 480;
@@ -54,8 +44,6 @@ protected:
     {
         gWorldTextPool = savedPool_;
         gWorldTextCursor = 0;
-        gGameServices = savedServices_;
-        gDraws = nullptr;
         ryFrameState.currentCamera = savedCamera_;
         ryFrameState.surfaceWidth = savedWidth_;
         ryFrameState.surfaceHeight = savedHeight_;
@@ -71,14 +59,22 @@ protected:
 
     std::vector<uint8_t> buffer_ = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
     WorldTextEntry* savedPool_ = gWorldTextPool;
-    GameServices savedServices_ = gGameServices;
     RYCAMERA savedCamera_ = ryFrameState.currentCamera;
     uint32_t savedWidth_ = ryFrameState.surfaceWidth, savedHeight_ = ryFrameState.surfaceHeight;
     float savedFrameTime_ = Game_FrameTime;
-    RySpecial specials_[1] = {};
-    RySceneDisplay display_{};
-    RyGScene scene_;
-    std::vector<Draw> draws_;
+    // The object's special, its engine draws read back.
+    game::test::SpecialDraws<1> drawn_;
+    RySpecial* specials_ = drawn_.Special(0);
+    RyGScene& scene_ = *drawn_.Scene();
+    std::vector<Draw> Draws()
+    {
+        std::vector<Draw> out;
+        for (const game::test::SpecialDraw& d : drawn_.Draws()) {
+            out.push_back({{}, d.opacity});
+            std::copy(d.matrix, d.matrix + 16, out.back().matrix.begin());
+        }
+        return out;
+    }
 };
 
 TEST_F(WorldTextObjectTest, AnIconAtAScreenPlaceOrAWorldPointIsDrawnWhereItShows)
@@ -94,20 +90,20 @@ TEST_F(WorldTextObjectTest, AnIconAtAScreenPlaceOrAWorldPointIsDrawnWhereItShows
     onScreen.flags = kWTObjectAlpha;
     ASSERT_NE(WorldText_Add(&onScreen), nullptr);
     WorldText_DrawView();
-    ASSERT_EQ(draws_.size(), 1u);
-    const float* at = &draws_[0].matrix[12];
+    ASSERT_EQ(Draws().size(), 1u);
+    const std::vector<Draw> first = Draws();
+    const float* at = &first[0].matrix[12];
     const auto shown = OnScreen(at);
     EXPECT_NEAR(shown[0], 0.5f, 1e-4f);
     EXPECT_NEAR(shown[1], -0.5f, 1e-4f);
     EXPECT_NEAR(at[2], -4.0f, 1e-5f) << "one unit in front of the camera";
-    EXPECT_NEAR(draws_[0].matrix[0], 0.25f, 1e-6f);
-    EXPECT_EQ(draws_[0].faded, 1);
-    EXPECT_FLOAT_EQ(draws_[0].opacity, 0.5f);
+    EXPECT_NEAR(Draws()[0].matrix[0], 0.25f, 1e-6f);
+    EXPECT_FLOAT_EQ(Draws()[0].opacity, 0.5f);
 
     // An icon rising from a world point in front of the camera is drawn on
     // the line of sight to that point; an opaque one plainly.
     WorldText_Clear();
-    draws_.clear();
+    drawn_.Clear();
     WorldTextRequest fromWorld;
     const float point[3] = {3.0f, 0.5f, 5.0f};
     fromWorld.position = point;
@@ -115,21 +111,22 @@ TEST_F(WorldTextObjectTest, AnIconAtAScreenPlaceOrAWorldPointIsDrawnWhereItShows
     fromWorld.flags = kWTWorldPosition | kWTObjectOpaque;
     ASSERT_NE(WorldText_Add(&fromWorld), nullptr);
     WorldText_DrawView();
-    ASSERT_EQ(draws_.size(), 1u);
+    ASSERT_EQ(Draws().size(), 1u);
     const auto want = OnScreen(point);
-    const auto got = OnScreen(&draws_[0].matrix[12]);
+    const std::vector<Draw> second = Draws();
+    const auto got = OnScreen(&second[0].matrix[12]);
     EXPECT_NEAR(got[0], want[0], 1e-4f);
     EXPECT_NEAR(got[1], want[1], 1e-4f);
-    EXPECT_EQ(draws_[0].faded, 0);
+    EXPECT_EQ(Draws()[0].opacity, 1.0f) << "a plain draw";
 
     // A point behind the camera is not drawn.
     WorldText_Clear();
-    draws_.clear();
+    drawn_.Clear();
     const float behind[3] = {1.0f, 2.0f, -9.0f};
     fromWorld.position = behind;
     ASSERT_NE(WorldText_Add(&fromWorld), nullptr);
     WorldText_DrawView();
-    EXPECT_TRUE(draws_.empty());
+    EXPECT_TRUE(Draws().empty());
 }
 
 } // namespace

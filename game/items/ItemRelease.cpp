@@ -1,4 +1,5 @@
 #include "game/items/ItemUse.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 
 #include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoPlug.h"
@@ -147,8 +148,7 @@ int32_t Game_DrawAtCharacterLocator(WorldInfo*, CharacterInstance* c, int32_t, c
     for (int r = 0; r < 3; ++r)
         for (int k = 0; k < 3; ++k)
             m[4 * r + k] *= scale;
-    if (gGameServices.drawSpecial)
-        gGameServices.drawSpecial(object, m, 1.0f, 0);
+    RySpecialDraw(object, m, nullptr);
     return 1;
 }
 

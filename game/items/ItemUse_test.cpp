@@ -1,3 +1,4 @@
+#include "game/app/SpecialDrawsTestSupport_test.h"
 #include "game/items/ItemUse.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/controls/GamePadsTestSupport_test.h"
@@ -579,12 +580,6 @@ TEST_F(ItemUseFixture, AimingMovesTheCursorWithThePadUpToTheSafeArea)
 // Items drawn at their places on the character: locator n stands at (n, 0, 0).
 TEST_F(ItemUseFixture, ItemsAreDrawnAtTheirPlacesTurnedMovedAndScaled)
 {
-    struct Drawn {
-        const void* object;
-        float m[16];
-    };
-    static std::vector<Drawn> drawn;
-    drawn.clear();
     // The type defines item locator n as the model's locator 10 + n, which stands at (10 + n, 0, 0).
     static CharacterParams params;
     params = CharacterParams{};
@@ -599,34 +594,21 @@ TEST_F(ItemUseFixture, ItemsAreDrawnAtTheirPlacesTurnedMovedAndScaled)
         const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, static_cast<float>(10 + id), 0, 0, 1};
         std::memcpy(c_->typeBlock.locators[10 + id], m, sizeof m);
     }
-    const GameServices savedGame = gGameServices;
-    // The club's own scene object.
-    RySpecial look{};
-    look.instance = -1;
-    RyGScene scene;
-    RySceneDisplay display{};
-    display.specialCount = 1;
-    display.specials = &look;
-    scene.displayRecord = &display;
+    // The club's own scene object, its engine draws read back.
+    game::test::SpecialDraws<1> look;
     EdCreationContext context{1, 0, 0};
-    SceneObject object(&context, RyHSpecial{&scene, &look}, 0);
+    SceneObject object(&context, look.Handle(0), 0);
     KuboSpecial special(&object);
-    // The scene object and the game's draw are the test's own: both given back on the way out.
+    // The scene object is the test's own: given back on the way out.
     struct Restore {
         KuboSpecial& special;
         SceneObject& object;
-        GameServices game;
         ~Restore()
         {
             special.object = nullptr;
             object.special = nullptr;
-            gGameServices = game;
         }
-    } restore{special, object, savedGame};
-    gGameServices.drawSpecial = [](const RyHSpecial* object, const float* m, float, int32_t) {
-        drawn.push_back({object->special, {}});
-        std::memcpy(drawn.back().m, m, sizeof drawn.back().m);
-    };
+    } restore{special, object};
     GizItem* club = Item(2);
     club->special = &special;
     ItemSlot* s = Character_AddItem(c_, club, 1, 1, 0, 0.0f, 0);
@@ -636,10 +618,9 @@ TEST_F(ItemUseFixture, ItemsAreDrawnAtTheirPlacesTurnedMovedAndScaled)
     const float hand = static_cast<float>(10 + t->hold.locatorId);
     float out[16];
     // Neither offset nor rotation: exactly the locator's matrix.
-    drawn.clear();
+    look.Clear();
     ASSERT_EQ(ItemSlot_AttachToLocator(nullptr, c_, s, out, 1), 1);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].object, &look);
+    ASSERT_EQ(look.Drawn(), (std::vector<int32_t>{0}));
     const float atHand[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, hand, 0, 0, 1};
     for (int k = 0; k < 16; ++k)
         EXPECT_FLOAT_EQ(out[k], atHand[k] * (k < 12 && k % 4 < 3 ? s->scale : 1.0f)) << k;
@@ -656,9 +637,9 @@ TEST_F(ItemUseFixture, ItemsAreDrawnAtTheirPlacesTurnedMovedAndScaled)
     // Stowed without a place and with no scale: not drawn.
     s->place = nullptr;
     s->scale = 0.0f;
-    drawn.clear();
+    look.Clear();
     EXPECT_EQ(ItemSlot_AttachToLocator(nullptr, c_, s, out, 1), 0);
-    EXPECT_TRUE(drawn.empty());
+    EXPECT_TRUE(look.Drawn().empty());
     // A place turned a quarter about y and moved one unit along its own x, at half scale.
     ItemLocator turned;
     turned.locatorId = t->hold.locatorId;

@@ -3,6 +3,7 @@
 // icons come from the level's character list and the rows are read back from
 // what the panel draws.
 
+#include "game/app/SpecialDrawsTestSupport_test.h"
 #include "game/levels/CounterMinigames.h"
 
 #include "game/hub/DrawnIconsTestSupport_test.h"
@@ -39,16 +40,6 @@ struct Row {
     std::vector<float> scales;
 };
 
-// What the panel drew: each icon at its place and size, each tick at its place.
-struct Placed {
-    float x, y, size;
-    int32_t id;
-};
-std::vector<Placed>* gTicks = nullptr;
-// The icon scene's tick object: only its handle is drawn.
-alignas(16) unsigned char gTickObject[64];
-RySpecial* TickObject() { return reinterpret_cast<RySpecial*>(gTickObject); }
-
 // The level's characters by list place; a name's type id is its place.
 const char* const kListed[] = {"Mother",       "Father",       "Sister", "Student",    "DarkWizard",
                                "Brother",      "DovanJacket",  "StudentGirlA", "StudentGirlB", "Snake",
@@ -62,7 +53,6 @@ protected:
         GizmoFixture::SetUp();
         savedFrame_ = Game_FrameTime;
         savedPanel_ = gPanelServices;
-        savedGame_ = gGameServices;
         savedCamera_ = ryFrameState.currentCamera;
         savedList_ = gCharList;
         savedListCount_ = gCharListCount;
@@ -80,36 +70,31 @@ protected:
         // As the AI wiring gives them: type words name a place in the level's list.
         AIGame_SetCharTypeLookups([](AISystem*, const char* name) { return AIGame_FindLevelSlotByName(name); },
                                   [](AISystem*, int32_t place) { return AIGame_GetSlotTypeId(place); });
+        tick_.emplace(); // the icon scene's tick object, its engine draws read back
         // An unturned camera at the origin: a screen object's matrix holds its screen place.
         RYCAMERA& camera = ryFrameState.currentCamera;
         camera = RYCAMERA{};
         for (int32_t i = 0; i < 4; ++i)
             camera.world[i * 5] = 1.0f;
         camera.tangents[0] = camera.tangents[1] = 1.0f;
-        gTicks = &ticks_;
         drawn_.emplace(); // the listed types show their icons, read back as the real icon draw gives them
-        gGameServices.drawSpecial = [](const RyHSpecial* special, const float* m, float, int32_t) {
-            if (special && special->special == TickObject())
-                gTicks->push_back({m[12], m[13], 0.0f, 0});
-        };
     }
     void TearDown() override
     {
         if (!hadLookups_)
             AIGame_SetCharTypeLookups(nullptr, nullptr);
         drawn_.reset();
+        tick_.reset();
         gCharList = savedList_;
         gCharListCount = savedListCount_;
         gLevelCharacterList = savedLevelList_;
         ryFrameState.currentCamera = savedCamera_;
         gPanelServices = savedPanel_;
-        gGameServices = savedGame_;
         Game_FrameTime = savedFrame_;
-        gTicks = nullptr;
         GizmoFixture::TearDown();
     }
     // The tick object of the icon scene, for the minigame begun.
-    void GiveTick() { gCounterMinigame.tick = RyHSpecial{nullptr, TickObject()}; }
+    void GiveTick() { gCounterMinigame.tick = tick_->Handle(0); }
     // The last drawing as the two passes of a row: the icons with their scales
     // (at a row scale of the given value), then a done flag per icon where a
     // tick lies on it.
@@ -123,8 +108,8 @@ protected:
             icons.ids.push_back(uint16_t(p.type));
             icons.scales.push_back(std::round(p.scale / (kPanelIconSize * rowScale) * 1000.0f) / 1000.0f);
             bool ticked = false;
-            for (const Placed& t : ticks_)
-                ticked |= std::fabs(t.x - p.x) < 1e-4f && std::fabs(t.y - p.y) < 1e-4f;
+            for (const game::test::SpecialDraw& t : tick_->Draws())
+                ticked |= std::fabs(t.At()[0] - p.x) < 1e-4f && std::fabs(t.At()[1] - p.y) < 1e-4f;
             ticks.ticks.push_back(ticked ? 1 : 0);
         }
         out.push_back(icons);
@@ -134,7 +119,7 @@ protected:
     void Clear()
     {
         drawn_->icons().clear();
-        ticks_.clear();
+        tick_->Clear();
     }
     KUBOMessage* Level(const char* name)
     {
@@ -155,7 +140,6 @@ protected:
 
     float savedFrame_ = 0.0f;
     PanelServices savedPanel_;
-    GameServices savedGame_;
     RYCAMERA savedCamera_{};
     CharListEntry* savedList_ = nullptr;
     int32_t savedListCount_ = 0;
@@ -164,7 +148,7 @@ protected:
     CharListEntry types_[kListedCount];
     AIGameLevelCharEntry level_[kListedCount + 1] = {};
     std::optional<hubtest::DrawnIcons> drawn_;
-    std::vector<Placed> ticks_;
+    std::optional<game::test::SpecialDraws<1>> tick_;
     std::vector<Row> rows_;
 };
 

@@ -1,3 +1,4 @@
+#include "game/app/SpecialDrawsTestSupport_test.h"
 #include "game/levels/GuideManager.h"
 #include "game/levels/DrawnLinesTestSupport_test.h"
 #include "gameapi/gui/DrawnTextTestSupport_test.h"
@@ -791,21 +792,19 @@ TEST_F(GuideTest, TheFrameAnimatesTheMarkerAndThePadTogglesTheDebugPage)
 TEST_F(GuideTest, TheDrawHighlightsTheTargetAndPutsTheMarkerOnTheGuideCharacter)
 {
     struct Seen {
-        std::vector<std::vector<float>> highlights, markers;
+        std::vector<std::vector<float>> markers;
         std::vector<float> alphas;
     };
     static Seen seen;
     seen = Seen{};
     struct Restore {
         GuideMarkerServices marker = gGuideMarkerServices;
-        GameServices services = gGameServices;
         TargetMarkers markers = gTargetMarkers;
         uint8_t sparkle = gGuideRenderSparkle;
         ~Restore()
         {
             gGuideRenderSparkle = sparkle;
             gTargetMarkers = markers;
-            gGameServices = services;
             gGuideMarkerServices = marker;
         }
     } restore;
@@ -815,18 +814,10 @@ TEST_F(GuideTest, TheDrawHighlightsTheTargetAndPutsTheMarkerOnTheGuideCharacter)
         seen.markers.emplace_back(m, m + 16);
         seen.alphas.push_back(alpha);
     };
-    // The highlight is the game's target marker, drawn through the window's special draw.
-    static RySpecial markerSpecial{};
-    static RySceneDisplay markerDisplay{};
-    static RyGScene markerScene;
-    markerDisplay.specialCount = 1;
-    markerDisplay.specials = &markerSpecial;
-    markerScene.displayRecord = &markerDisplay;
-    gTargetMarkers.markers[0].special = {&markerScene, &markerSpecial};
+    // The highlight is the game's target marker, its engine draws read back.
+    game::test::SpecialDraws<1> highlight;
+    gTargetMarkers.markers[0].special = highlight.Handle(0);
     gTargetMarkers.markers[1].special = {};
-    gGameServices.drawSpecial = [](const RyHSpecial*, const float* m, float, int32_t) {
-        seen.highlights.emplace_back(m, m + 16);
-    };
     GizmoDoor* door = Door("potionsDoor");
     door->position[0] = 3.0f;
     door->position[2] = 4.0f;
@@ -849,9 +840,9 @@ TEST_F(GuideTest, TheDrawHighlightsTheTargetAndPutsTheMarkerOnTheGuideCharacter)
     guide_.marker.spin = 0.25f;
 
     guide_.Draw(&world_);
-    ASSERT_EQ(seen.highlights.size(), 1u);
-    EXPECT_FLOAT_EQ(seen.highlights[0][12], 3.0f);
-    EXPECT_FLOAT_EQ(seen.highlights[0][14], 4.0f);
+    ASSERT_EQ(highlight.Draws().size(), 1u);
+    EXPECT_FLOAT_EQ(highlight.Draws()[0].At()[0], 3.0f);
+    EXPECT_FLOAT_EQ(highlight.Draws()[0].At()[2], 4.0f);
     ASSERT_EQ(seen.markers.size(), 1u);
     const std::vector<float>& m = seen.markers[0];
     EXPECT_FLOAT_EQ(seen.alphas[0], guide_.marker.alpha);
@@ -869,7 +860,7 @@ TEST_F(GuideTest, TheDrawHighlightsTheTargetAndPutsTheMarkerOnTheGuideCharacter)
     // A hidden target has no highlight; a level's end takes the target and the route.
     door->flags &= ~kGizmoVisible;
     guide_.Draw(&world_);
-    EXPECT_EQ(seen.highlights.size(), 1u);
+    EXPECT_EQ(highlight.Draws().size(), 1u);
     EXPECT_EQ(seen.markers.size(), 2u);
     guide_.OnLevelEnding(&world_);
     guide_.enabled = 0;

@@ -4,6 +4,7 @@
 // border is an object of the level's scene and the icon one of the default
 // icon scene; both are read back where the screen objects are drawn.
 
+#include "game/app/SpecialDrawsTestSupport_test.h"
 #include "game/levels/HeroPortrait.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -52,7 +53,6 @@ protected:
     void SetUp() override
     {
         GizmoFixture::SetUp();
-        savedGame_ = gGameServices;
         savedIcons_ = gCharIconServices;
         savedIconNames_ = gCharIconNames;
         savedIconNameCount_ = gCharIconNameCount;
@@ -81,7 +81,8 @@ protected:
         gCharIconNames = iconNames_;
         gCharIconNameCount = 1;
         gCharIconDefaultScene = &iconScene_.scene;
-        world.levelScene = &levelScene_.scene;
+        levelScene_.Special(0)->namePtr = kPortraitBorder;
+        world.levelScene = levelScene_.Scene();
         friend_.entry = &friendType_;
         friend_.typeId = 7;
         hero_.entry = &heroType_;
@@ -111,9 +112,6 @@ protected:
         for (int32_t i = 0; i < 4; ++i)
             camera.world[i * 5] = 1.0f;
         camera.tangents[0] = camera.tangents[1] = 1.0f;
-        gGameServices.drawSpecial = [](const RyHSpecial* h, const float* m, float alpha, int32_t) {
-            gDrawn->push_back({h->special->namePtr, m[12], m[13], m[14], m[0], alpha});
-        };
         gCharIconServices.drawObject = [](const RyHSpecial* h, float x, float y, float z, float scale, float alpha) {
             gDrawn->push_back({h->special->namePtr, x, y, z, scale, alpha});
         };
@@ -125,7 +123,6 @@ protected:
         gDebrisTable = savedDebris_;
         particles_.reset();
         world.levelScene = nullptr;
-        gGameServices = savedGame_;
         gCharIconServices = savedIcons_;
         gCharIconNames = savedIconNames_;
         gCharIconNameCount = savedIconNameCount_;
@@ -150,10 +147,25 @@ protected:
                 out.push_back(Particles_EmitterAt(i));
         return out;
     }
+    // The frame's draws: the border (the level's special, read back from the engine's draws),
+    // then the icons.
+    std::vector<Drawn> All() const
+    {
+        std::vector<Drawn> out;
+        for (const game::test::SpecialDraw& d : levelScene_.Draws())
+            out.push_back({kPortraitBorder, d.At()[0], d.At()[1], d.At()[2], d.matrix[0], d.opacity});
+        out.insert(out.end(), drawn_.begin(), drawn_.end());
+        return out;
+    }
+    void Clear()
+    {
+        drawn_.clear();
+        levelScene_.Clear();
+    }
     std::vector<std::string> What() const
     {
         std::vector<std::string> out;
-        for (const Drawn& d : drawn_)
+        for (const Drawn& d : All())
             out.push_back(d.what);
         return out;
     }
@@ -171,11 +183,10 @@ protected:
 
     std::vector<CharListEntry> types_;
     const CharIconName iconNames_[1] = {{0, kHeroIcon}};
-    MemoryScene levelScene_{{kPortraitBorder}};
+    game::test::SpecialDraws<1> levelScene_; // the border
     MemoryScene iconScene_{{kHeroIcon}};
 
 private:
-    GameServices savedGame_;
     CharIconServices savedIcons_;
     const CharIconName* savedIconNames_ = nullptr;
     int32_t savedIconNameCount_ = 0;
@@ -210,32 +221,32 @@ TEST_F(HeroPortraitTest, TheForestPortraitFadesInWithThePanelsScreenStateUnderIt
     ASSERT_EQ(Sparkles().size(), 1u);
     EXPECT_FLOAT_EQ(Sparkles()[0]->position[1], anchorY_ - 0.2f);
     EXPECT_FLOAT_EQ(Sparkles()[0]->position[2], 2.0f);
-    EXPECT_FLOAT_EQ(drawn_[0].alpha, 0.0f);
-    EXPECT_FLOAT_EQ(drawn_[0].y, anchorY_);
-    EXPECT_FLOAT_EQ(drawn_[0].scale, 0.8f) << "the panel's icon scale";
+    EXPECT_FLOAT_EQ(All()[0].alpha, 0.0f);
+    EXPECT_FLOAT_EQ(All()[0].y, anchorY_);
+    EXPECT_FLOAT_EQ(All()[0].scale, 0.8f) << "the panel's icon scale";
 
     panel_->screenState = kPortraitScreenState;
     for (float expected : {0.15f, 0.3f, 0.45f, 0.6f, 0.75f, 0.9f, 1.0f}) {
-        drawn_.clear();
+        Clear();
         ForestPortrait_DrawHud(&world);
         ASSERT_EQ(What(), (std::vector<std::string>{kPortraitBorder, kHeroIcon}));
         EXPECT_EQ(Sparkles().size(), 1u) << "one emitter";
-        EXPECT_NEAR(drawn_[0].alpha, expected, 1e-5f);
-        EXPECT_NEAR(drawn_[1].alpha, expected, 1e-5f);
-        EXPECT_FLOAT_EQ(drawn_[0].y, anchorY_);
-        EXPECT_FLOAT_EQ(drawn_[0].z, 1.0f);
-        EXPECT_FLOAT_EQ(drawn_[0].scale, 0.8f) << "the border at the panel's icon scale";
+        EXPECT_NEAR(All()[0].alpha, expected, 1e-5f);
+        EXPECT_NEAR(All()[1].alpha, expected, 1e-5f);
+        EXPECT_FLOAT_EQ(All()[0].y, anchorY_);
+        EXPECT_FLOAT_EQ(All()[0].z, 1.0f);
+        EXPECT_FLOAT_EQ(All()[0].scale, 0.8f) << "the border at the panel's icon scale";
     }
     panel_->screenState = 0;
-    drawn_.clear();
+    Clear();
     ForestPortrait_DrawHud(&world);
-    EXPECT_NEAR(drawn_.back().alpha, 0.85f, 1e-5f);
+    EXPECT_NEAR(All().back().alpha, 0.85f, 1e-5f);
 
     // Free play draws nothing and makes no sparkles.
     gPlayState.freePlay = 1;
-    drawn_.clear();
+    Clear();
     ForestPortrait_DrawHud(&world);
-    EXPECT_TRUE(drawn_.empty());
+    EXPECT_TRUE(All().empty());
     EXPECT_EQ(Sparkles().size(), 1u);
 }
 
@@ -259,11 +270,11 @@ TEST_F(HeroPortraitTest, TheExitsRestartTheSparklesAndTakeThePortraitCodeAway)
     PlayerSlots[1] = nullptr;
     ForestPortrait_Start(&world);
     EXPECT_EQ(gForestPortrait.character, nullptr);
-    drawn_.clear();
+    Clear();
     panel_->iconScale = 0.8f;
     const size_t sparkles = Sparkles().size();
     ForestPortrait_DrawHud(&world);
-    EXPECT_TRUE(drawn_.empty()) << "the sparkles alone";
+    EXPECT_TRUE(All().empty()) << "the sparkles alone";
     EXPECT_EQ(Sparkles().size(), sparkles);
 }
 
@@ -306,21 +317,21 @@ TEST_F(HeroPortraitTest, TheCampShowsTheHeroBeforeItsFirstWave)
     SportsCampB_DrawHud(&world);
     SportsCampB_DrawHud(&world);
     ASSERT_EQ(What(), (std::vector<std::string>{kHeroIcon, kHeroIcon}));
-    EXPECT_NEAR(drawn_[1].alpha, 0.15f, 1e-5f);
-    EXPECT_FLOAT_EQ(drawn_[1].y, anchorY_);
+    EXPECT_NEAR(All()[1].alpha, 0.15f, 1e-5f);
+    EXPECT_FLOAT_EQ(All()[1].y, anchorY_);
     panel_->screenState = 0;
-    drawn_.clear();
+    Clear();
     SportsCampB_DrawHud(&world);
-    EXPECT_NEAR(drawn_[0].alpha, 0.075f, 1e-5f);
+    EXPECT_NEAR(All()[0].alpha, 0.075f, 1e-5f);
 
     gPlayState.freePlay = 1;
-    drawn_.clear();
+    Clear();
     SportsCampB_DrawHud(&world);
-    EXPECT_TRUE(drawn_.empty()) << "not in free play";
+    EXPECT_TRUE(All().empty()) << "not in free play";
     gPlayState.freePlay = 0;
     wave->value = 1.0f;
     SportsCampB_DrawHud(&world);
-    EXPECT_TRUE(drawn_.empty()) << "from the first wave on";
+    EXPECT_TRUE(All().empty()) << "from the first wave on";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The train's wall fade over real scene objects and the corridor markers
 // over a real character pool.
 
+#include "game/app/SpecialDrawsTestSupport_test.h"
 #include "game/levels/YearThreeScripts.h"
 
 #include "game/aiscript/AIGameTables.h"
@@ -172,8 +173,6 @@ TEST_F(TrainWallsTest, TheWallsAreTheContainersSceneObjectsFadedFromTheDefaultCa
 }
 
 // The scroll's opacity per marker drawn, by the marker's screen x.
-std::map<float, float>* gScrollDrawn = nullptr;
-const RySpecial* gScroll = nullptr;
 
 // The markers draw into a level scene holding the scroll; the drawing
 // device records each scroll it is handed.
@@ -184,24 +183,14 @@ protected:
         CharacterLevelTest::SetUp();
         Keep(gMapCorridor);
         Keep(gCurrentWorld);
-        Keep(gGameServices);
         Keep(ryFrameState.currentCamera);
         gMapCorridor = MapCorridorState{};
-        scroll_.namePtr = "scroll_icon";
-        display_.specials = &scroll_;
-        display_.specialCount = 1;
-        scene_.displayRecord = &display_;
-        world_.levelScene = &scene_;
+        scroll_.Special(0)->namePtr = "scroll_icon";
+        world_.levelScene = scroll_.Scene();
         gCurrentWorld = &world_;
         RYCAMERA& camera = ryFrameState.currentCamera;
         RyMtxSetIdentity(camera.world);
         camera.tangents[0] = camera.tangents[1] = 1.0f;
-        gScrollDrawn = &scrolls_;
-        gScroll = &scroll_;
-        gGameServices.drawSpecial = [](const RyHSpecial* s, const float* m, float opacity, int32_t) {
-            if (s->special == gScroll)
-                (*gScrollDrawn)[m[12]] = opacity;
-        };
         Game_FrameTime = 0.5f;
         a_ = Take();
         b_ = Take();
@@ -215,22 +204,26 @@ protected:
     }
     void TearDown() override
     {
-        gScrollDrawn = nullptr;
-        gScroll = nullptr;
         a_->typeBlock.control = nullptr;
         CharacterLevelTest::TearDown();
     }
     // The opacity the character's scroll was last drawn at (0: never drawn).
     float Drawn(const CharacterInstance* c) const
     {
-        const auto it = scrolls_.find(c->typeBlock.screenPoint[0]);
-        return it == scrolls_.end() ? 0.0f : it->second;
+        const std::map<float, float> scrolls = Scrolls();
+        const auto it = scrolls.find(c->typeBlock.screenPoint[0]);
+        return it == scrolls.end() ? 0.0f : it->second;
     }
-    RySpecial scroll_{};
-    RySceneDisplay display_{};
-    RyGScene scene_;
+    // The scroll's engine draws by their place across: the last opacity at each.
+    std::map<float, float> Scrolls() const
+    {
+        std::map<float, float> out;
+        for (const game::test::SpecialDraw& d : scroll_.Draws())
+            out[d.At()[0]] = d.opacity;
+        return out;
+    }
+    game::test::SpecialDraws<1> scroll_; // the level's scroll icon
     WorldInfo world_;
-    std::map<float, float> scrolls_;
     GamePadState pad_; // player 1's pad
     CharacterInstance* a_ = nullptr;
     CharacterInstance* b_ = nullptr;
@@ -242,7 +235,7 @@ TEST_F(MapCorridorTest, AfterFifteenStillSecondsEveryMarkerFadesInAtHalfAPerSeco
     for (int32_t f = 0; f < 29; ++f)
         MapCorridor_DrawHud(nullptr);
     EXPECT_EQ(Drawn(a_), 0.0f) << "a marker at no opacity is not drawn";
-    EXPECT_EQ(scrolls_.count(stranger_->typeBlock.screenPoint[0]), 0u) << "only the players and the marked character";
+    EXPECT_EQ(Scrolls().count(stranger_->typeBlock.screenPoint[0]), 0u) << "only the players and the marked character";
     MapCorridor_DrawHud(nullptr); // 15 s still
     EXPECT_FLOAT_EQ(Drawn(a_), 0.25f);
     EXPECT_FLOAT_EQ(Drawn(b_), 0.25f);

@@ -1,3 +1,4 @@
+#include "game/app/SpecialDrawsTestSupport_test.h"
 #include "game/levels/Zorezir.h"
 
 #include "game/chartypes/CharList.h"
@@ -188,14 +189,6 @@ TEST_F(Zorezir, TheCounterShowsAMarkForASingleKitAndACountOtherwise)
 }
 
 namespace {
-struct ScreenDraw {
-    const RySpecial* special;
-    float matrix[16];
-};
-std::vector<ScreenDraw> gScreenDraws;
-RySpecial gKitSpecials[3] = {};
-RySceneDisplay gKitDisplay{};
-RyGScene gKitScene;
 RyHSpecial gKitHandles[3];
 } // namespace
 
@@ -204,20 +197,11 @@ RyHSpecial gKitHandles[3];
 // turn opposite ways.
 TEST_F(Zorezir, TheCounterDrawsTheKitIconAndItsRingsFromTheKitSlots)
 {
-    const GameServices savedGame = gGameServices;
     const PickupHooks savedPickups = gPickupHooks;
     const RYCAMERA savedCamera = ryFrameState.currentCamera;
-    gKitDisplay.specialCount = 3;
-    gKitDisplay.specials = gKitSpecials;
-    gKitScene.displayRecord = &gKitDisplay;
+    game::test::SpecialDraws<3> kits; // the three kit slots' objects, their engine draws read back
     for (int i = 0; i < 3; ++i)
-        gKitHandles[i] = RyHSpecial{&gKitScene, &gKitSpecials[i]};
-    gScreenDraws.clear();
-    gGameServices.drawSpecial = [](const RyHSpecial* h, const float* m, float, int32_t) {
-        ScreenDraw d{h->special, {}};
-        std::memcpy(d.matrix, m, sizeof d.matrix);
-        gScreenDraws.push_back(d);
-    };
+        gKitHandles[i] = kits.Handle(i);
     gPickupHooks.modelHandle = [](int32_t id) -> const RyHSpecial* {
         return id >= 204 && id <= 206 ? &gKitHandles[id - 204] : nullptr;
     };
@@ -228,23 +212,23 @@ TEST_F(Zorezir, TheCounterDrawsTheKitIconAndItsRingsFromTheKitSlots)
     game::test::PrintedText printed;
 
     Zorezir_DrawCounter(1.0f, 2, 5);
-    ASSERT_EQ(gScreenDraws.size(), 3u);
+    const std::vector<game::test::SpecialDraw> draws = kits.Draws();
+    ASSERT_EQ(draws.size(), 3u);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(gScreenDraws[size_t(i)].special, &gKitSpecials[i]) << i;
+        EXPECT_EQ(draws[size_t(i)].special, i) << i;
     // At the counter's end point, raised a little, at depth 1.
-    EXPECT_NEAR(gScreenDraws[0].matrix[12], -0.725f, 1e-4f);
-    EXPECT_NEAR(gScreenDraws[0].matrix[14], 1.0f, 1e-4f);
+    EXPECT_NEAR(draws[0].matrix[12], -0.725f, 1e-4f);
+    EXPECT_NEAR(draws[0].matrix[14], 1.0f, 1e-4f);
     // A quarter turn each way about z: the rings' x axes point opposite ways.
-    EXPECT_NEAR(gScreenDraws[1].matrix[1], -gScreenDraws[2].matrix[1], 1e-4f);
-    EXPECT_GT(std::fabs(gScreenDraws[1].matrix[1]), 0.2f);
+    EXPECT_NEAR(draws[1].matrix[1], -draws[2].matrix[1], 1e-4f);
+    EXPECT_GT(std::fabs(draws[1].matrix[1]), 0.2f);
     EXPECT_EQ(printed.Texts(), (std::vector<std::string>{"2/5"}));
 
-    gScreenDraws.clear();
+    kits.Clear();
     gZorezir.iconSlot = -1; // the builder's counter draws its own
     Zorezir_DrawCounter(1.0f, 2, 5);
-    EXPECT_TRUE(gScreenDraws.empty());
+    EXPECT_TRUE(kits.Draws().empty());
 
-    gGameServices = savedGame;
     gPickupHooks = savedPickups;
     ryFrameState.currentCamera = savedCamera;
     gGameTimers.free.time = savedClock;

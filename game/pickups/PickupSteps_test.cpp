@@ -3,6 +3,7 @@
 // hidden with the pickup and destroyed with it; the level-change release; the
 // paused players' stud records; the configuration; the multiplier text, the
 // stud counter and hub levels' flights.
+#include "game/app/LoadedThingsTestSupport_test.h"
 #include "game/pickups/PickupSteps.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/pickups/PickupTestSupport_test.h"
@@ -350,8 +351,6 @@ struct CounterDraw {
     std::vector<std::string> texts;
     std::vector<float> textY, textScale;
     std::vector<uint8_t> alphas;
-    std::vector<int32_t> icons;
-    std::vector<float> iconX, iconSize, iconAlpha;
 };
 CounterDraw* gDraw = nullptr;
 
@@ -377,13 +376,6 @@ public:
             gDraw->textScale.push_back(h);
             gDraw->alphas.push_back(alpha);
         };
-        s.drawSpecial = [](int32_t special, float x, float, float, float size, float alpha) {
-            gDraw->icons.push_back(special);
-            gDraw->iconX.push_back(x);
-            gDraw->iconSize.push_back(size);
-            gDraw->iconAlpha.push_back(alpha);
-        };
-        s.specialValid = [](int32_t special) { return int32_t{special != 99}; };
         savedFade_ = gScreenFadeCurrent;
         gScreenFadeCurrent = &fade_;
         gPickupHooks.counterIcon = [](int32_t player, int32_t fromMap) { return 10 * player + fromMap; };
@@ -397,6 +389,9 @@ public:
     }
     CounterDraw draw;
     HeldFade fade_;
+    // The players' icon things (not 99), loaded: the icons are read back from the engine's draws.
+    game::test::LoadedThings<4> things_{{0, 1, 10, 11}, &world};
+    std::vector<game::test::ThingDraw> Icons() const { return things_.Draws(); }
 
 private:
     PanelServices savedPanel_;
@@ -416,33 +411,39 @@ TEST_F(StudCounterTest, TheValueIsCentredWithAnIconEachSideThatGrowsWithTheFade)
     const float width = Pickups_MeasureText("1,234,567", 0.375f);
     EXPECT_GT(width, Pickups_MeasureText("1", 0.375f));
     const float side = 0.5f * width + 0.05f * 0.75f;
-    ASSERT_EQ(draw.icons.size(), 2u);
-    EXPECT_EQ(draw.icons[0], 0);
-    EXPECT_EQ(draw.icons[1], 10);
-    EXPECT_FLOAT_EQ(draw.iconX[0], -side);
-    EXPECT_FLOAT_EQ(draw.iconX[1], side);
-    EXPECT_NEAR(draw.iconSize[0], 0.375f, 1e-5f);
+    ASSERT_EQ(Icons().size(), 2u);
+    EXPECT_EQ(Icons()[0].thing, 0);
+    EXPECT_EQ(Icons()[1].thing, 10);
+    EXPECT_NEAR(Icons()[0].x, -side, 1e-4f);
+    EXPECT_NEAR(Icons()[1].x, side, 1e-4f);
+    EXPECT_NEAR(Icons()[0].scale, 0.375f, 1e-5f);
     EXPECT_FLOAT_EQ(gStatusDisplay.counterIconX[0], -side);
     EXPECT_FLOAT_EQ(gStatusDisplay.counterIconX[1], side);
 
     // Half covered by a transition, faded to nothing: no text alpha, icons of
     // no size at half alpha; player 1 takes the map's icon, positions kept.
     draw = CounterDraw{};
+    things_.Clear();
     fade_.level = 0.5f;
     gStatusDisplay.counterIconX[0] = 7.0f;
     Pickups_DrawStudCounter(5, 0.79f, 1.0f, 0, 0.0f, 255, 191, 0);
     EXPECT_EQ(draw.alphas[0], 0);
-    ASSERT_EQ(draw.icons.size(), 2u);
-    EXPECT_EQ(draw.icons[1], 11);
-    EXPECT_FLOAT_EQ(draw.iconSize[0], 0.0f);
-    EXPECT_FLOAT_EQ(draw.iconAlpha[0], 0.5f);
+    EXPECT_TRUE(Icons().empty()) << "an icon of no size leaves nothing on the screen";
+    EXPECT_FLOAT_EQ(gStatusDisplay.counterIconX[0], 7.0f);
+    // Faded in under the half cover: the icons at half alpha, player 1's the map's.
+    Pickups_DrawStudCounter(5, 0.79f, 1.0f, 0, 1.0f, 255, 191, 0);
+    ASSERT_EQ(Icons().size(), 2u);
+    EXPECT_EQ(Icons()[1].thing, 11);
+    EXPECT_GT(Icons()[0].scale, 0.0f);
+    EXPECT_FLOAT_EQ(Icons()[0].alpha, 0.5f);
     EXPECT_FLOAT_EQ(gStatusDisplay.counterIconX[0], 7.0f);
 
     // An icon not loaded, or none, is not drawn.
     draw = CounterDraw{};
+    things_.Clear();
     gPickupHooks.counterIcon = [](int32_t player, int32_t) { return player == 0 ? 99 : -1; };
     Pickups_DrawStudCounter(5, 0.79f, 1.0f, 1, 1.0f, 255, 191, 0);
-    EXPECT_TRUE(draw.icons.empty());
+    EXPECT_TRUE(Icons().empty());
 }
 
 TEST_F(StudCounterTest, InHubPlayACoinFliesToWhereTheCounterPutItsPlayersIcon)

@@ -1,4 +1,5 @@
 #include "game/hud/Panel.h"
+#include "game/app/GameDrawing.h"
 #include "game/hud/StatusDisplay.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/StudValues.h"
@@ -41,9 +42,9 @@ void Pickups_DrawStudCounter(uint64_t value, float y, float scale, int32_t store
             continue;
         const int32_t fromMap = player == 1 && !storePositions ? 1 : 0;
         const int32_t icon = gPickupHooks.counterIcon ? gPickupHooks.counterIcon(player, fromMap) : -1;
-        if (icon < 0 || !s.drawSpecial || (s.specialValid && !s.specialValid(icon)))
+        if (icon < 0 || !Game_ThingLoaded(nullptr, icon))
             continue;
-        s.drawSpecial(icon, iconX[player], textY, 1.0f, iconSize, 1.0f - cover);
+        Panel_DrawThing(icon, iconX[player], textY, 1.0f, iconSize, 1.0f - cover);
     }
 }
 

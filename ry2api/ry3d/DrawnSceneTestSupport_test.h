@@ -16,6 +16,7 @@
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
 #include "ry2api/ry3d/rydynamiclight_gen.h"
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryrenderstateemit.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryscenegeometry.h"
@@ -23,7 +24,9 @@
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rysettings.h"
+#include "ry2api/rymesh/ryrendermesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -101,6 +104,8 @@ struct SceneDraw {
     float opacity;
     float scale;          // the length of the matrix's first row
     float scaleY;         // the length of its second row
+    float matrix[16];     // the whole matrix, column-major as it was handed to the draw
+    uint32_t overridden;  // lit inside the render override
 };
 
 template <int32_t Count>
@@ -119,7 +124,7 @@ public:
         RyDListProcessQueues();
         for (int32_t i = 0; i < Count; ++i) {
             items_[2 * i] = {RY_DL_MATRIX, 3, 0, 0, 0};
-            items_[2 * i + 1] = {179, 3, 0, uint32_t(i), RyDListOperand(geometry_[i])};
+            items_[2 * i + 1] = {179, 3, 0, uint32_t(i), RyDListOperand(&geometry_[i])};
             itemIndices_[i] = static_cast<uint32_t>(2 * i + 1);
             levels_[i] = {1, 0, &materialIndex_, &itemIndices_[i]};
             levels_[i].id = 1; // lit by the light sets
@@ -168,7 +173,8 @@ public:
     std::vector<SceneDraw> Draws() const
     {
         std::vector<SceneDraw> all = AllDraws();
-        all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(cleared_));
+        // A frame that rendered the lists has emptied them since.
+        all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(cleared_, all.size())));
         return all;
     }
     // Forgets the draws so far.
@@ -185,32 +191,45 @@ private:
             SceneDraw d{};
             d.special = -1;
             for (int32_t k = 0; k < Count; ++k)
-                if (cmds[i].operand == RyDListOperand(geometry_[k]))
+                if (cmds[i].operand == RyDListOperand(&geometry_[k]))
                     d.special = k;
             const float* record = RyDListOperandPtr<const float>(cmds[i - 1].operand);
             for (int j = 0; j < 3; ++j) {
                 d.at[j] = record[3 + 4 * j];
                 d.previousAt[j] = record[16 + 3 + 4 * j];
             }
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 4; ++c)
+                    d.matrix[4 * c + r] = record[4 * r + c];
+            d.matrix[15] = 1.0f;
             d.scale = std::sqrt(record[0] * record[0] + record[4] * record[4] + record[8] * record[8]);
             d.scaleY = std::sqrt(record[1] * record[1] + record[5] * record[5] + record[9] * record[9]);
             float fade = 1.0f;
-            for (const auto& [count, alpha] : spy_.marks)
-                if (count <= i)
-                    fade = alpha;
+            for (const auto& mark : spy_.marks)
+                if (mark.count <= i) {
+                    fade = mark.alpha;
+                    d.overridden = mark.overridden;
+                }
             d.opacity = record[15] * fade;
             out.push_back(d);
         }
         return out;
     }
 
-    // Notes, at each lighting of a draw, how many commands the list held and the fade in force.
+    // Notes, at each lighting of a draw, how many commands the list held, the fade in force and
+    // whether the render override was on.
     struct FadeSpy : RyLightSetParams {
+        struct Mark {
+            size_t count;
+            float alpha;
+            uint32_t overridden;
+        };
         const DrawnScene* scene = nullptr;
-        std::vector<std::pair<size_t, float>> marks;
+        std::vector<Mark> marks;
         void Hook(const float*, RyObjectLighting*) override
         {
-            marks.push_back({scene->CommandCount(), ryRenderStateFade.active ? ryRenderStateFade.alpha : 1.0f});
+            marks.push_back({scene->CommandCount(), ryRenderStateFade.active ? ryRenderStateFade.alpha : 1.0f,
+                             ryRndrOverrideFlag});
         }
     };
     size_t CommandCount() const { return Commands(material_->dlistRecord->dyn_list).size(); }
@@ -221,7 +240,8 @@ private:
     RYMTL* materials_[1] = {};
     uint32_t materialIndex_ = 0;
     RyDListCmd items_[2 * Count] = {};
-    uint8_t geometry_[Count][16] = {};
+    // Empty meshes: a frame that renders the lists (on a device) draws nothing of them.
+    RyRenderMesh geometry_[Count] = {};
     uint32_t itemIndices_[Count] = {};
     RySceneLevel levels_[Count] = {};
     uint8_t instanceFlags_[1] = {RY_INST_PRESENT};
