@@ -33,15 +33,19 @@ struct FrameMemory {
     uint8_t* cursor = nullptr;
     size_t size = 0;
 
-    explicit FrameMemory(size_t n = 1 << 20) : bytes(new uint8_t[n + 256]), size(n)
+    explicit FrameMemory(size_t n = 1 << 20) : bytes(new uint8_t[n + 256]), size(n), outer_(ryFrameMemory)
     {
         base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(bytes.get()) + 127) & ~uintptr_t(127));
         cursor = base;
         std::memset(base, 0xCD, n);
         RyFrameMemorySet(&cursor, base + n);
     }
-    ~FrameMemory() { RyFrameMemorySet(nullptr, nullptr); }
+    // The frame memory in use before (an enclosing fixture's) comes back.
+    ~FrameMemory() { ryFrameMemory = outer_; }
     size_t Used() const { return static_cast<size_t>(cursor - base); }
+
+private:
+    RyFrameMemory outer_;
 };
 
 // A material pool and the display list's tables, reset for each test; the
