@@ -48,7 +48,6 @@
 #include "game/aiscript/AISpawners.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharSlotTable.h"
-#include "game/characters/CharTypeStreaming.h"
 #include "game/characters/CharacterContacts.h"
 #include "game/characters/CharacterDead.h"
 #include "game/characters/CharacterDeath.h"
@@ -599,7 +598,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharacterDeadServices),
     RY_HOOKS(gCharacterDrawServices, testVisible, modelInstance, drawInstance, hasLocator,
              drawGrappleLine, drawObjectAtLocator, drawThing, thingLoaded, drawSpecial, grappleHasRope, drawRing),
-    RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, dependents, loadIcons),
     // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
     // bindings.
     RY_HOOKS(gLevelScriptServices),
