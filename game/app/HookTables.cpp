@@ -487,7 +487,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPickupHooks, modelHandle, drawModel),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
     RY_HOOKS(gBuilderPlayerServices, animId),
-    RY_HOOKS(gFlockServices, drawExtra, random),
+    RY_HOOKS(gFlockServices, drawExtra),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.
     RY_HOOKS(gGuideMarkerServices, print),
