@@ -467,7 +467,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gChooseServices),
     // throwAbility optional: the definitions' throw ability is not given; without it no target is thrown.
     RY_HOOKS(gMagicCast),
-    RY_HOOKS(gDetonatorServices, typeLoaded, createCharacter),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
     // pick takes characters only.
     RY_HOOKS(gRangedServices),
