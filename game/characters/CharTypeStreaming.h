@@ -9,8 +9,7 @@
 
 struct ResContext;
 
-// The context the background load fills with a streamed type (null: the
-// loader's current one).
+// The game's streaming context: the background load puts a streamed type there.
 extern ResContext* gCharStreamContext;
 // The classes a random streaming choice leaves out, and whether a type may be
 // that choice: not of those classes and available anywhere now.
