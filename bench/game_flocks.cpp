@@ -6,6 +6,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "ry2api/rycore/ryrandom.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,13 +22,6 @@ constexpr int kBoids = kFlocks * kBoidsPerFlock;
 constexpr int kCharacters = 8;
 constexpr float kFrame = 1.0f / 60.0f;
 
-uint32_t gSeed = 1;
-float Random()
-{
-    gSeed = gSeed * 1664525u + 1013904223u;
-    return float(gSeed >> 8) / 16777216.0f;
-}
-
 // The level's characters the flocks read.
 CharacterInstance gCharacters[kCharacters];
 
@@ -40,9 +34,8 @@ struct Field {
 
     Field()
     {
-        gSeed = 1;
+        RyRandSeed(1); // the same spread every run
         gFlockServices = FlockServices{};
-        gFlockServices.random = Random;
         uint8_t* cursor = buffer.data();
         data = Flock_CreateLevelData(&cursor, buffer.data() + buffer.size(), kFlocks, kBoids, 0);
         if (!data)

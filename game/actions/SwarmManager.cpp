@@ -46,10 +46,13 @@ void DrawMember(const KrawlyBigBugDovanTest* m, const float* matrix)
     RySpecialSetAnimTime(model, m->animTime);
     RySpecialDraw(model, matrix, nullptr);
 }
-int32_t RandomInt(int32_t lo, int32_t hi) { return hi <= lo ? lo : lo + static_cast<int32_t>(RyRand() % static_cast<uint32_t>(hi - lo + 1)); }
-float RandomFloat() { return RyRandFloat(); }
-
 } // namespace
+
+int32_t Vadadaz_RandomInt(int32_t lo, int32_t hi)
+{
+    return hi <= lo ? lo : lo + static_cast<int32_t>(RyRand() % static_cast<uint32_t>(hi - lo + 1));
+}
+float Vadadaz_RandomFloat() { return RyRandFloat(); }
 
 // The level's paths are the scene's point chains: listed by name prefix
 // (without case), named, and read point by point.
@@ -85,8 +88,6 @@ VadadazServices gVadadazServices = {
     .findAnimation = NoAnimation,
     .cellPlane = NoGrid,
     .drawMember = DrawMember,
-    .randomInt = RandomInt,
-    .randomFloat = RandomFloat,
     .objectSpline = nullptr,
     .sendWave = nullptr,
 };
@@ -186,29 +187,28 @@ void CellStep(KrawlyBigBugDovanTest* m) { m->direction = static_cast<uint8_t>(m-
 
 void CrowdStep(KrawlyBigBugDovanTest* m, float dt, bool restart)
 {
-    VadadazServices& s = gVadadazServices;
     if (restart) {
         const uint8_t was = m->animState;
-        m->cycles = s.randomInt(2, 5);
-        m->rate = 25.0f + s.randomFloat() * 10.0f;
+        m->cycles = Vadadaz_RandomInt(2, 5);
+        m->rate = 25.0f + Vadadaz_RandomFloat() * 10.0f;
         if (was == kVadadazWave) {
             VadadazMember_StartAnim(m, kVadadazIdle);
         } else {
-            VadadazMember_StartAnim(m, s.randomFloat() < 0.1f ? kVadadazClap : kVadadazIdle);
+            VadadazMember_StartAnim(m, Vadadaz_RandomFloat() < 0.1f ? kVadadazClap : kVadadazIdle);
             if (m->animation)
-                m->animTime = s.randomFloat() * m->animation->frameCount;
+                m->animTime = Vadadaz_RandomFloat() * m->animation->frameCount;
         }
     }
     CellStep(m);
     if (m->animState == kVadadazIdle) {
         if (VadadazMember_Advance(m, dt, m->rate)) {
-            m->rate = 25.0f + s.randomFloat() * 10.0f;
+            m->rate = 25.0f + Vadadaz_RandomFloat() * 10.0f;
             if (--m->cycles <= 0)
                 VadadazMember_StartAnim(m, kVadadazClap);
         }
     } else if (m->animState == kVadadazClap) {
         if (VadadazMember_Advance(m, dt, m->rate)) {
-            m->cycles = s.randomInt(2, 5);
+            m->cycles = Vadadaz_RandomInt(2, 5);
             VadadazMember_StartAnim(m, kVadadazIdle);
         }
     } else {
@@ -220,7 +220,7 @@ void HopStep(KrawlyBigBugDovanTest* m, float dt, bool restart)
 {
     if (restart) {
         m->animState = kVadadazNoAnimState;
-        m->coin = gVadadazServices.randomFloat() < 0.5f ? 1 : 0;
+        m->coin = Vadadaz_RandomFloat() < 0.5f ? 1 : 0;
         m->verticalSpeed = 1.0f;
         m->landed = 0;
     }
@@ -435,7 +435,7 @@ bool VadadazMember_HandleEvent(KrawlyBigBugDovanTest* m, const VadadazMemberEven
     }
     m->animState = kVadadazNoAnimState;
     m->verticalSpeed = 1.0f;
-    m->heading = static_cast<uint16_t>(Angle_YawOfXZ(ax, az) + gVadadazServices.randomInt(-1820, 1820));
+    m->heading = static_cast<uint16_t>(Angle_YawOfXZ(ax, az) + Vadadaz_RandomInt(-1820, 1820));
     m->restart = 0;
     return true;
 }

@@ -159,9 +159,6 @@ struct VadadazServices {
     bool (*cellPlane)(float x, float z, VadadazGroundPlane* plane, float* fx, float* fz) = nullptr;
     // Draws a member's type at its animation time.
     void (*drawMember)(const KrawlyBigBugDovanTest* member, const float* matrix) = nullptr;
-    // A whole number lo..hi and a number in [0, 1).
-    int32_t (*randomInt)(int32_t lo, int32_t hi) = nullptr;
-    float (*randomFloat)() = nullptr;
     // The path spline of a march object (null: it has none).
     const SwarmSpline* (*objectSpline)(void* object) = nullptr;
     // The wave event (kind 3, point 0, strength 1.0) sent to the member groups.
@@ -179,6 +176,10 @@ struct VadadazSteering {
 // table) and the offset to the target; the factor is 3 when lost.
 float VadadazSteer_Turn(const VadadazSteering& s, float dirX, float dirZ, float offX, float offZ, float factor);
 extern VadadazServices gVadadazServices;
+// The swarms' draws from the engine's shared generator: a whole number lo..hi
+// (lo when hi is not above it) and a number in [0, 1).
+int32_t Vadadaz_RandomInt(int32_t lo, int32_t hi);
+float Vadadaz_RandomFloat();
 // The scene objects the crowds and marches stand on are the level's paths: those whose names begin with
 // the prefix (any case, at most max), a path's name (null none), and its points (at most max).
 int32_t Vadadaz_ListLevelPaths(const char* prefix, void** out, int32_t max);

@@ -14,6 +14,7 @@
 #include "gameapi/levels/LevelContainerManager.h"
 #include "ry2api/rycore/ryd3dstate.h"
 #include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/RyRandomTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,9 @@
 
 namespace {
 
-// Fixed answers for the random draws; the ground plane a test sets.
+// The ground plane a test sets.
 VadadazGroundPlane gPlane;
 bool gHasPlane = false;
-int32_t FixedInt(int32_t lo, int32_t) { return lo < 0 ? 0 : lo; }
-float FixedFloat() { return 0.75f; }
 bool Plane(float, float, VadadazGroundPlane* p, float* fx, float* fz)
 {
     if (!gHasPlane)
@@ -46,8 +45,6 @@ protected:
     {
         saved_ = gVadadazServices;
         savedLevel_ = RyShaderModelLevel;
-        gVadadazServices.randomInt = FixedInt;
-        gVadadazServices.randomFloat = FixedFloat;
         gVadadazServices.cellPlane = Plane;
         gVadadazServices.drawMember = nullptr;
         gHasPlane = false;
@@ -73,6 +70,8 @@ protected:
         return s;
     }
     VadadazServices saved_;
+    // The engine's shared generator the draws come from, seeded for each test and put back after it.
+    ry::test::EngineRandomKept random_{20240611u};
     int32_t savedLevel_ = 0;
 };
 
@@ -173,11 +172,12 @@ TEST_F(SwarmTest, MemberEventsSwitchBehaviourAndAimOnlyWithWhatTheyNeed)
     EXPECT_EQ(m.behaviour, kVadadazHopBehaviour);
     EXPECT_EQ(m.heading, 0x1234);
     EXPECT_EQ(m.restart, 1);
-    // With a character it aims at it (random offset 0 here) and the restart is taken.
+    // With a character it aims at it, give or take a random tenth of a half turn, and the restart is taken.
+    const auto off = [](uint16_t heading, uint16_t aim) { return std::abs(int32_t(int16_t(uint16_t(heading - aim)))); };
     const float at[3] = {1.0f, 0.0f, 0.0f};
     kind3.characterPosition = at;
     EXPECT_TRUE(VadadazMember_HandleEvent(&m, kind3));
-    EXPECT_EQ(m.heading, 0x4000);
+    EXPECT_LE(off(m.heading, 0x4000), 1820);
     EXPECT_EQ(m.restart, 0);
     EXPECT_FLOAT_EQ(m.verticalSpeed, 1.0f);
     // Kind 2 aims against the object's direction; kind 5 waves; others are not the member's.
@@ -187,7 +187,15 @@ TEST_F(SwarmTest, MemberEventsSwitchBehaviourAndAimOnlyWithWhatTheyNeed)
     kind2.kind = 2;
     kind2.objectDirection = dir;
     VadadazMember_HandleEvent(&m, kind2);
-    EXPECT_EQ(m.heading, 0x8000);
+    EXPECT_LE(off(m.heading, 0x8000), 1820);
+    // The offsets are the engine generator's: the same seed aims the same way.
+    uint16_t aimed[2] = {};
+    for (uint16_t& heading : aimed) {
+        RyRandSeed(99u);
+        VadadazMember_HandleEvent(&m, kind2);
+        heading = m.heading;
+    }
+    EXPECT_EQ(aimed[0], aimed[1]);
     VadadazMemberEvent kind5;
     kind5.kind = 5;
     EXPECT_TRUE(VadadazMember_HandleEvent(&m, kind5));
@@ -239,15 +247,39 @@ TEST_F(SwarmTest, CrowdMembersIdleThenClap)
         types[8].entries[e].animationId = e;
         types[8].entries[e].loop = e == 0;
     }
-    KrawlyBigBugDovanTest m;
     const float p[3] = {};
-    VadadazMember_Init(&m, types, p, 0, 8);
-    m.behaviour = kVadadazCrowd;
-    VadadazMember_Step(&m, 0.0f);
-    EXPECT_EQ(m.animState, kVadadazIdle);
-    EXPECT_EQ(m.cycles, 2);
-    EXPECT_FLOAT_EQ(m.rate, 32.5f);
-    EXPECT_FLOAT_EQ(m.animTime, 22.5f); // a random time within its length
+    // A crowd member's first step on the seeded engine generator.
+    const auto started = [&](uint32_t seed, KrawlyBigBugDovanTest* m) {
+        RyRandSeed(seed);
+        VadadazMember_Init(m, types, p, 0, 8);
+        m->behaviour = kVadadazCrowd;
+        VadadazMember_Step(m, 0.0f);
+    };
+    // Two to five cycles, a rate of 25 to 35, a random time within the animation's length, and now and then a
+    // clap first; the same seed starts the same way.
+    uint32_t idleSeed = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        KrawlyBigBugDovanTest a, b;
+        started(seed, &a);
+        started(seed, &b);
+        EXPECT_TRUE(a.animState == kVadadazIdle || a.animState == kVadadazClap);
+        EXPECT_GE(a.cycles, 2);
+        EXPECT_LE(a.cycles, 5);
+        EXPECT_GE(a.rate, 25.0f);
+        EXPECT_LT(a.rate, 35.0f);
+        EXPECT_GE(a.animTime, 0.0f);
+        EXPECT_LT(a.animTime, 30.0f);
+        EXPECT_EQ(a.animState, b.animState);
+        EXPECT_EQ(a.cycles, b.cycles);
+        EXPECT_EQ(a.rate, b.rate);
+        EXPECT_EQ(a.animTime, b.animTime);
+        if (!idleSeed && a.animState == kVadadazIdle)
+            idleSeed = seed;
+    }
+    ASSERT_NE(idleSeed, 0u);
+    KrawlyBigBugDovanTest m;
+    started(idleSeed, &m);
     for (int i = 0; i < 200 && m.animState == kVadadazIdle; ++i)
         VadadazMember_Step(&m, 0.1f);
     EXPECT_EQ(m.animState, kVadadazClap);

@@ -132,7 +132,7 @@ void VadadazPack_PopulateChain(SwarmPack* pack, const float (*points)[3], int32_
         counter += 1.0f;
         const float* p = points[i];
         const uint16_t heading = Angle_YawOfXZ(points[0][0] - p[0], points[0][2] - p[2]);
-        const int32_t type = types[gVadadazServices.randomInt(0, typeCount - 1)];
+        const int32_t type = types[Vadadaz_RandomInt(0, typeCount - 1)];
         KrawlyBigBugDovanTest* m = Place(pack, p, heading, type, count - 1);
         if (!m)
             return;
@@ -172,7 +172,7 @@ void VadadazPack_PopulatePath(SwarmPack* pack, const int32_t* types, int32_t typ
         if (counter > 0.0f)
             continue;
         counter += 1.0f;
-        const int32_t type = types[gVadadazServices.randomInt(0, typeCount - 1)];
+        const int32_t type = types[Vadadaz_RandomInt(0, typeCount - 1)];
         KrawlyBigBugDovanTest* member = Place(pack, &m[12], 0, type, capacity);
         if (!member)
             return;

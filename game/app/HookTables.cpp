@@ -48,7 +48,6 @@
 #include "game/aiscript/AISpawners.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharSlotTable.h"
-#include "game/characters/CharTypeStreaming.h"
 #include "game/characters/CharacterContacts.h"
 #include "game/characters/CharacterDead.h"
 #include "game/characters/CharacterDeath.h"
@@ -462,7 +461,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gChooseServices),
     // throwAbility optional: the definitions' throw ability is not given; without it no target is thrown.
     RY_HOOKS(gMagicCast),
-    RY_HOOKS(gDetonatorServices, typeLoaded, createCharacter),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
     // pick takes characters only.
     RY_HOOKS(gRangedServices),
@@ -482,7 +480,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPickupHooks, modelHandle, drawModel),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
     RY_HOOKS(gBuilderPlayerServices),
-    RY_HOOKS(gFlockServices, drawExtra, random),
+    RY_HOOKS(gFlockServices, drawExtra),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.
     RY_HOOKS(gGuideMarkerServices),
@@ -536,7 +534,7 @@ const HookTable kHookTables[] = {
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
     // without reaching its members.
-    RY_HOOKS(gVadadazServices, findAnimation, cellPlane, drawMember, randomInt, randomFloat),
+    RY_HOOKS(gVadadazServices, findAnimation, cellPlane, drawMember),
     // game/front-end, game/hud, game/hub, game/shop, game/displays: front end, HUD, hub and shop
     // rescuesPerMode, bonusAreasCount, episodeChallengesCount optional: the game sets none of these settings; off.
     // tokenCount optional: the progress keeps no token counts; no token character is offered.
@@ -584,7 +582,6 @@ const HookTable kHookTables[] = {
     // put, and trigger-area spawners run as always-on.
     RY_HOOKS(gCharacterDeadServices),
     RY_HOOKS(gCharacterDrawServices, drawInstance, hasLocator, drawObjectAtLocator),
-    RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, dependents, loadIcons),
     // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
     // bindings.
     RY_HOOKS(gLevelScriptServices),

@@ -17,39 +17,7 @@
 
 #include <cmath>
 
-CharTypeStreamServices gCharTypeStreamServices = [] {
-    CharTypeStreamServices s;
-    // One type with its model into the context; its record there.
-    s.loadType = [](int32_t type, ResContext* context, int32_t) -> void* {
-        const CharIdItem one[] = {{int16_t(type), 1, 0}, {kCharIdListEnd, 0, 0}};
-        APILoadCharactersAndModels(nullptr, one, context, 1, nullptr, 0);
-        return CharTable_FindRecord(nullptr, context, type);
-    };
-    s.dependents = [](int32_t type, int16_t* out) {
-        const CharIdItem one[] = {{int16_t(type), 1, 0}, {kCharIdListEnd, 0, 0}};
-        CharIdItem found[5];
-        CharList_CollectDependentIds(one, 1, gExtraModelRules, found, 5, 0);
-        int32_t n = 0;
-        while (n < 4 && found[n].id != kCharIdListEnd) {
-            out[n] = found[n].id;
-            ++n;
-        }
-        return n;
-    };
-    s.isLoaded = [](int32_t type) { return Character_LoadedRecord(type) ? 1 : 0; };
-    s.loadedCount = [] {
-        int32_t n = 0;
-        for (int32_t t = 0; t < gCharListCount; ++t)
-            n += Character_LoadedRecord(t) ? 1 : 0;
-        return n;
-    };
-    s.loadIcons = [](int32_t type, ResContext*) {
-        const CharIdItem one[] = {{int16_t(type), 1, 0}, {kCharIdListEnd, 0, 0}};
-        CharIcons_LoadForList(one, 0, nullptr, nullptr);
-        SpecialNames_ResolveIconNames(gCurrentWorld, CharIcon_GetScene(type));
-    };
-    return s;
-}();
+ResContext* gCharStreamContext = nullptr;
 CharStreamRegion gCharStreamRegion;
 namespace {
 uint8_t* const* gRegionWords[3] = {};
@@ -69,16 +37,48 @@ int32_t CharTypes_IsRandomCandidate(int32_t type)
 
 namespace {
 
-const CharTypeStreamServices& S()
+// One type with its model into the context; its record there.
+void* LoadType(int32_t type, ResContext* context)
 {
-    return gCharTypeStreamServices;
+    const CharIdItem one[] = {{int16_t(type), 1, 0}, {kCharIdListEnd, 0, 0}};
+    APILoadCharactersAndModels(nullptr, one, context, 1, nullptr, 0);
+    return CharTable_FindRecord(nullptr, context, type);
+}
+
+// Up to four types the extra-model rules bring with the type; their count.
+int32_t Dependents(int32_t type, int16_t* out)
+{
+    const CharIdItem one[] = {{int16_t(type), 1, 0}, {kCharIdListEnd, 0, 0}};
+    CharIdItem found[5];
+    CharList_CollectDependentIds(one, 1, gExtraModelRules, found, 5, 0);
+    int32_t n = 0;
+    while (n < 4 && found[n].id != kCharIdListEnd) {
+        out[n] = found[n].id;
+        ++n;
+    }
+    return n;
+}
+
+int32_t LoadedCount()
+{
+    int32_t n = 0;
+    for (int32_t t = 0; t < gCharListCount; ++t)
+        n += Character_LoadedRecord(t) ? 1 : 0;
+    return n;
+}
+
+void LoadIcons(int32_t type)
+{
+    const CharIdItem one[] = {{int16_t(type), 1, 0}, {kCharIdListEnd, 0, 0}};
+    CharIcons_LoadForList(one, 0, nullptr, nullptr);
+    SpecialNames_ResolveIconNames(gCurrentWorld, CharIcon_GetScene(type));
 }
 
 bool Acceptable(int32_t type)
 {
     if (type < 0)
         return false;
-    if (S().isLoaded && S().isLoaded(type))
+    if (Character_LoadedRecord(type))
         return false;
     return !CharFlags_Test(type);
 }
@@ -121,18 +121,15 @@ void LoadPendingJob(RyBgProcMessage*)
 
 } // namespace
 
-int32_t CharTypes_LoadOnDemand(int32_t type, ResContext* context, int32_t flags, int32_t withIcons,
-                               CharTypeList* list)
+// The load takes no flags.
+int32_t CharTypes_LoadOnDemand(int32_t type, ResContext* context, int32_t, int32_t withIcons, CharTypeList* list)
 {
-    void* record = S().loadType ? S().loadType(type, context, flags) : nullptr;
-    if (!record) {
+    if (!LoadType(type, context)) {
         CharFlags_Set(type);
         return 0;
     }
     int16_t dependents[4] = {-1, -1, -1, -1};
-    int32_t count = S().dependents ? S().dependents(type, dependents) : 0;
-    if (count > 4)
-        count = 4;
+    const int32_t count = Dependents(type, dependents);
     for (int32_t i = 0; i < count; ++i) {
         if (list) {
             CharTypeListNode* node = new CharTypeListNode;
@@ -141,11 +138,10 @@ int32_t CharTypes_LoadOnDemand(int32_t type, ResContext* context, int32_t flags,
             list->head = node;
             ++list->count;
         }
-        if (S().loadType)
-            S().loadType(dependents[i], context, flags);
+        LoadType(dependents[i], context);
     }
-    if (withIcons && S().loadIcons)
-        S().loadIcons(type, context);
+    if (withIcons)
+        LoadIcons(type);
     // The loaded definitions' action tables, rebuilt for the context.
     CharTable_ForEachRecord(
         nullptr, context,
@@ -160,7 +156,7 @@ int32_t CharTypes_LoadOnDemand(int32_t type, ResContext* context, int32_t flags,
 void CharTypes_LoadPending()
 {
     const int32_t type = gCharStreamRequest.load(std::memory_order_acquire);
-    if (type >= 0 && CharTypes_LoadOnDemand(type, S().streamingContext, 0, 1, nullptr))
+    if (type >= 0 && CharTypes_LoadOnDemand(type, gCharStreamContext, 0, 1, nullptr))
         gCharStreamLastLoaded.store(type, std::memory_order_release);
     gCharStreamRequest.store(-1, std::memory_order_release);
 }
@@ -192,7 +188,7 @@ void CharTypes_StreamNextNeeded()
         gCharStreamRetryDelay -= Game_FrameTime;
         return;
     }
-    if (S().loadedCount && S().loadedCount() >= 254)
+    if (LoadedCount() >= 254)
         return;
     // The level records keep no no-streaming flag: every level streams types.
     if (gRegionWords[0] && gRegionWords[1] && gRegionWords[2])

@@ -9,20 +9,8 @@
 
 struct ResContext;
 
-// The loader's services; a null entry is the neutral answer (nothing loaded,
-// nothing marked, no dependents).
-struct CharTypeStreamServices {
-    // Loads the type and its model into the context; the loaded record or null.
-    void* (*loadType)(int32_t type, ResContext* context, int32_t flags) = nullptr;
-    // Whether the type is loaded in the level's context.
-    int32_t (*isLoaded)(int32_t type) = nullptr;
-    int32_t (*loadedCount)() = nullptr;
-    // Up to four dependent types of a type; their count.
-    int32_t (*dependents)(int32_t type, int16_t* out) = nullptr;
-    void (*loadIcons)(int32_t type, ResContext* context) = nullptr;
-    ResContext* streamingContext = nullptr;
-};
-extern CharTypeStreamServices gCharTypeStreamServices;
+// The game's streaming context: the background load puts a streamed type there.
+extern ResContext* gCharStreamContext;
 // The classes a random streaming choice leaves out, and whether a type may be
 // that choice: not of those classes and available anywhere now.
 constexpr uint32_t kStreamExcludedClasses = 0x4002000;

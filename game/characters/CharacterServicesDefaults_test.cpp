@@ -147,16 +147,14 @@ TEST_F(CharacterServicesDefaultsTest, DeactivatingAControllerKillsWhatItControls
 // A type that cannot be loaded on demand is flagged, so streaming passes it over.
 TEST_F(CharacterServicesDefaultsTest, ATypeThatFailsToLoadIsFlagged)
 {
-    const CharTypeStreamServices saved = gCharTypeStreamServices;
     CharBits_Init();
     ASSERT_EQ(gCharListCount, 4);
-    EXPECT_EQ(gCharTypeStreamServices.isLoaded(0), 1);
-    EXPECT_EQ(gCharTypeStreamServices.isLoaded(2), 0);
+    EXPECT_NE(Character_LoadedRecord(0), nullptr);
+    EXPECT_EQ(Character_LoadedRecord(2), nullptr);
     EXPECT_EQ(CharTypes_LoadOnDemand(2, nullptr, 0, 0, nullptr), 0);
     EXPECT_EQ(CharFlags_Test(2), 1);
     EXPECT_EQ(CharFlags_Test(1), 0);
     CharBits_Init();
-    gCharTypeStreamServices = saved;
 }
 
 

@@ -40,6 +40,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -434,33 +435,18 @@ TEST_F(CharLoadDefaults, ThePermanentStepLoadsTheListAndWhatItsRulesBring)
 
 // The hub's frame streams a type its player remembers into the streaming
 // context on the background thread; the next hub frame takes it, once.
-std::atomic<bool> gStreamGate{true};
-std::atomic<int32_t> gStreamedOnBackground{0};
-void* (*gDefaultLoadType)(int32_t, ResContext*, int32_t) = nullptr;
-
 TEST_F(CharLoadDefaults, AHubFrameStreamsARememberedTypeInTheBackgroundAndTheNextFrameTakesIt)
 {
     ry::test::EnsureMainThread();
     if (!RyBgProcGlobal()->initialised)
         RyBgProcInit();
-    const CharTypeStreamServices savedStream = gCharTypeStreamServices;
+    ResContext* const savedContext = gCharStreamContext;
     const PlayerTable savedTable = gPlayerTable;
 
     ResContext* level = ResContext_Create(loader, "Level", perm, 0, 0);
-    gCharTypeStreamServices.streamingContext = level;
-    // The real loader, held at a gate so the first frame cannot see it finish.
-    gDefaultLoadType = gCharTypeStreamServices.loadType;
-    gCharTypeStreamServices.loadType = [](int32_t type, ResContext* context, int32_t flags) -> void* {
-        while (!gStreamGate.load())
-            std::this_thread::yield();
-        if (RyBgProcIsThread())
-            gStreamedOnBackground = 1;
-        return gDefaultLoadType(type, context, flags);
-    };
-    gCharTypeStreamServices.loadIcons = nullptr; // the project has no icons
-    gCharTypeStreamServices.isLoaded = [](int32_t type) {
-        return CharTable_FindRecord(nullptr, gCharTypeStreamServices.streamingContext, type) ? 1 : 0;
-    };
+    ResContext* const savedCurrent = loader->current;
+    loader->current = level; // a type counts as loaded when the level sees it
+    gCharStreamContext = level;
     PlayerInfo infos[1];
     infos[0].rememberedA = 0; // "hero"
     gPlayerTable = PlayerTable{1, infos};
@@ -479,16 +465,18 @@ TEST_F(CharLoadDefaults, AHubFrameStreamsARememberedTypeInTheBackgroundAndTheNex
     static uint8_t arena[4096];
     uint8_t* words[3] = {arena, arena + 64, arena + sizeof arena};
     CharTypes_FollowRegion(&words[0], &words[1], &words[2]);
-    gStreamGate = false;
-    Hub_Update(world.get());
-    EXPECT_EQ(gCharStreamRegion.top, reinterpret_cast<uintptr_t>(arena + 64));
-    EXPECT_EQ(gCharStreamRequest.load(), 0);
-    EXPECT_EQ(gCharStreamLastLoaded.load(), -1);
-    EXPECT_EQ(CharTable_FindRecord(nullptr, level, 0), nullptr);
+    {
+        // The main thread holds the character table, so the first frame cannot see the background load finish
+        // (and a load on this thread would not wait).
+        std::lock_guard<std::recursive_mutex> hold(gCharTable->lock);
+        Hub_Update(world.get());
+        EXPECT_EQ(gCharStreamRegion.top, reinterpret_cast<uintptr_t>(arena + 64));
+        EXPECT_EQ(gCharStreamRequest.load(), 0);
+        EXPECT_EQ(gCharStreamLastLoaded.load(), -1);
+        EXPECT_EQ(CharTable_FindRecord(nullptr, level, 0), nullptr) << "not loaded on the main thread";
+    }
 
-    gStreamGate = true;
     RyBgProcFlush();
-    EXPECT_EQ(gStreamedOnBackground.load(), 1);
     EXPECT_EQ(gCharStreamRequest.load(), -1);
     EXPECT_EQ(gCharStreamLastLoaded.load(), 0);
     CharRecord* hero = CharTable_FindRecord(nullptr, level, 0);
@@ -515,9 +503,9 @@ TEST_F(CharLoadDefaults, AHubFrameStreamsARememberedTypeInTheBackgroundAndTheNex
     gCharStreamRequest = -1;
     gCharStreamLastLoaded = -1;
     gCharStreamRetryDelay = 0.0f;
-    gCharTypeStreamServices = savedStream;
+    gCharStreamContext = savedContext;
+    loader->current = savedCurrent;
     gPlayerTable = savedTable;
-    gDefaultLoadType = nullptr;
 }
 
 } // namespace

@@ -24,8 +24,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,19 +35,16 @@
 namespace {
 
 // Slots over the real loader, background thread, on-demand type loading and
-// icon loader; the type load under it is a recording double, held at a gate,
-// that adds a record to the slot's context (each character brings the next
-// two ids), and the icon scenes are the game's own loads of stand-in scenes.
+// icon loader: characters 3, 4 and 5 load from the data root's project (3
+// brings 4 and 5), the others have no definition; the icon scenes are the
+// game's own loads of stand-in scenes.
 struct CharSlotsTest : ::testing::Test {
-    chartypes::test::LoaderScope loaderScope;
+    chartypes::test::HeroProjectScope hero;
     std::vector<uint8_t> memory = std::vector<uint8_t>(4096);
     uint8_t* cursor = memory.data();
     CharSlotPool pool;
     ResContext* world = nullptr;
     static inline CharSlotsTest* self = nullptr;
-    std::atomic<bool> gate{true};
-    std::atomic<int> loads{0};
-    std::atomic<bool> onWorker{false};
     // The level's sound set: a level whose own list names one sample.
     ry::test::SoundScope sounds{{"sfxnone", "lift_hum"}};
     LevelRecord level{};
@@ -63,7 +62,11 @@ struct CharSlotsTest : ::testing::Test {
     const CharIconName* savedIconNames = gCharIconNames;
     int32_t savedIconNameCount = gCharIconNameCount;
     CharIconServices savedIconServices = gCharIconServices;
-    CharTypeStreamServices savedStreaming = gCharTypeStreamServices;
+    const ExtraModelRule* savedRules = gExtraModelRules;
+    static constexpr CharIdItem kThree[] = {{3, 1, 0}, {kCharIdListEnd, 0, 0}};
+    static constexpr CharIdItem kFour[] = {{4, 1, 0}, {kCharIdListEnd, 0, 0}};
+    static constexpr CharIdItem kFive[] = {{5, 1, 0}, {kCharIdListEnd, 0, 0}};
+    static constexpr ExtraModelRule kRules[] = {{kThree, -1, kFour}, {kThree, -1, kFive}, {nullptr, -1, nullptr}};
     uint8_t globalArena[4] = {};
     // The framework whose frame count the released slots wait on; the
     // process's own is put back once it goes.
@@ -74,27 +77,13 @@ struct CharSlotsTest : ::testing::Test {
         gGameFramework = framework.get();
         if (!RyBgProcGlobal()->initialised)
             RyBgProcInit();
-        ASSERT_NE(CharTable_Create(8, 878, nullptr, nullptr), nullptr);
-        world = ResContext_Create(gResourceLoader, "World", nullptr, 0, 0);
+        for (int i = 0; i < kCharacters; ++i)
+            std::snprintf(entries[i].name, sizeof entries[i].name, "%s", i >= 3 && i <= 5 ? "hero" : "other");
+        CharBits_Init();
+        ASSERT_NO_FATAL_FAILURE(hero.Start(entries, 8));
+        world = hero.level;
         self = this;
-        gCharTypeStreamServices = CharTypeStreamServices{};
-        gCharTypeStreamServices.loadType = [](int32_t id, ResContext* context, int32_t) -> void* {
-            while (!self->gate.load())
-                std::this_thread::yield();
-            self->onWorker = RyBgProcIsThread() != 0;
-            ++self->loads;
-            if (id == 7)
-                return nullptr; // no such definition
-            auto* r = new CharRecord;
-            r->id = int16_t(id);
-            r->context = context;
-            CharTable_AddRecord(nullptr, r);
-            return r;
-        };
-        gCharTypeStreamServices.dependents = [](int32_t id, int16_t* out) {
-            out[0] = int16_t(id + 1), out[1] = int16_t(id + 2);
-            return int32_t{2};
-        };
+        gExtraModelRules = kRules;
         for (int i = 0; i < kCharacters; ++i) {
             iconNames[i] = "n" + std::to_string(i);
             icons[i] = CharIconName{0, iconNames[i].c_str()};
@@ -128,12 +117,12 @@ struct CharSlotsTest : ::testing::Test {
     }
     void TearDown() override
     {
-        gate = true;
         CharSlots_Shutdown(&pool);
         CharTable_Destroy();
         IconScenes_ReleaseGlobal();
         gCharIconServices = savedIconServices;
-        gCharTypeStreamServices = savedStreaming;
+        gExtraModelRules = savedRules;
+        CharBits_Init();
         gCharIconNames = savedIconNames;
         gCharIconNameCount = savedIconNameCount;
         gCharList = savedList;
@@ -161,23 +150,26 @@ TEST_F(CharSlotsTest, ASlotLoadsOnTheBackgroundThreadIntoItsOwnContext)
 {
     EXPECT_EQ(pool.free.count, 2);
     EXPECT_EQ(cursor, memory.data() + 2048) << "each slot carves its block";
-    gate = false;
-    CharSlots_Request(&pool, world, 3);
-    CharSlot* slot = CharSlots_FindSlot(&pool, 3);
-    ASSERT_NE(slot, nullptr);
-    ASSERT_NE(slot->context, nullptr);
-    EXPECT_STREQ(slot->context->name, "CharacterSlot1");
-    EXPECT_EQ(slot->context->parent, world);
-    EXPECT_EQ(CharSlots_IsReady(&pool, 3, 1), 0) << "not before state 2";
-    EXPECT_EQ(CharSlots_FindIconScene(&pool, 3), nullptr);
-    CharSlots_Request(&pool, world, 3);
-    EXPECT_EQ(slot->uses, 2);
-    EXPECT_EQ(pool.free.count, 1) << "a second request of the id shares the slot";
-    gate = true;
+    CharSlot* slot = nullptr;
+    {
+        // The main thread holds the character table: a load on this thread would go through, the background
+        // job's waits for it.
+        std::lock_guard<std::recursive_mutex> hold(gCharTable->lock);
+        CharSlots_Request(&pool, world, 3);
+        slot = CharSlots_FindSlot(&pool, 3);
+        ASSERT_NE(slot, nullptr);
+        ASSERT_NE(slot->context, nullptr);
+        EXPECT_STREQ(slot->context->name, "CharacterSlot1");
+        EXPECT_EQ(slot->context->parent, world);
+        EXPECT_EQ(CharSlots_IsReady(&pool, 3, 1), 0) << "not before state 2, and not loaded on this thread";
+        EXPECT_EQ(CharSlots_FindIconScene(&pool, 3), nullptr);
+        CharSlots_Request(&pool, world, 3);
+        EXPECT_EQ(slot->uses, 2);
+        EXPECT_EQ(pool.free.count, 1) << "a second request of the id shares the slot";
+    }
     CharSlots_LoadAllNow(&pool, world);
     EXPECT_EQ(slot->state.load(), kCharSlotReady);
     EXPECT_EQ(CharSlots_IsReady(&pool, 3, 0), 1);
-    EXPECT_TRUE(onWorker.load());
     EXPECT_NE(CharTable_FindRecord(nullptr, slot->context, 3), nullptr);
     EXPECT_EQ(CharTable_FindRecord(nullptr, world, 3), nullptr) << "the record stays in the slot's context";
     EXPECT_EQ(CharSlots_FindIconScene(&pool, 3), &scenes[3]);
@@ -235,10 +227,11 @@ TEST_F(CharSlotsTest, FailedAndAlreadyVisibleCharactersAndTheLevelFallback)
     resident.id = 2;
     resident.context = world;
     CharTable_AddRecord(nullptr, &resident);
-    const int before = loads;
     CharSlots_Request(&pool, world, 2);
-    EXPECT_EQ(CharSlots_FindSlot(&pool, 2)->state.load(), kCharSlotReady) << "visible at once: no job";
-    EXPECT_EQ(loads, before);
+    EXPECT_EQ(CharSlots_FindSlot(&pool, 2)->state.load(), kCharSlotReady) << "visible at once";
+    EXPECT_FALSE(CharSlots_FindSlot(&pool, 2)->job.load()) << "no job";
+    RyBgProcFlush();
+    EXPECT_EQ(CharFlags_Test(2), 0) << "no load was tried: type 2 has no definition, so a load would flag it";
     CharSlots_Release(&pool, 2);
     CharTable_RemoveRecord(nullptr, &resident);
 
@@ -291,8 +284,10 @@ TEST_F(CharSlotsTest, TheDefaultIconRoutinesLoadOnlyIconsNotHeldGlobally)
     } kept;
     CharListEntry entries[6];
     const uint16_t icons[6] = {0xFFFF, 0xFFFF, 0xFFFF, 0, 1, 0xFFFF}; // 3 "own", 4 "shared", 5 none
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         entries[i].icon = icons[i];
+        std::strcpy(entries[i].name, i >= 3 ? "hero" : "");
+    }
     gCharList = entries;
     gCharListCount = 6;
     const CharIconName names[2] = {{0, "own"}, {0, "shared"}};

@@ -43,6 +43,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,6 @@ protected:
         gCharListCount = savedCount;
         gExtraModelRules = savedRules;
         gCharacterServices = savedServices;
-        gCharTypeStreamServices = savedStreaming;
         kept.Restore();
     }
 
@@ -104,7 +104,6 @@ protected:
     int32_t savedCount = 0;
     const ExtraModelRule* savedRules = nullptr;
     CharacterServices savedServices;
-    CharTypeStreamServices savedStreaming = gCharTypeStreamServices;
 };
 
 TEST_F(CharTypesEndToEnd, StartUpStepsThenALevelsCharactersASlotAndAnInstance)
@@ -202,23 +201,19 @@ TEST_F(CharTypesEndToEnd, StartUpStepsThenALevelsCharactersASlotAndAnInstance)
     // A slot loads the hero once more, into a context of its own, on the
     // background thread, through the on-demand type loader over the real loading.
     CharTable_Unbind(nullptr);
-    // The game's own loader, watched for the thread it runs on.
-    static std::atomic<bool> onWorker{false};
-    static void* (*gameLoad)(int32_t, ResContext*, int32_t) = nullptr;
-    gameLoad = gCharTypeStreamServices.loadType;
-    ASSERT_NE(gameLoad, nullptr);
-    ASSERT_NE(gCharTypeStreamServices.dependents, nullptr);
-    gCharTypeStreamServices.loadType = [](int32_t type, ResContext* context, int32_t flags) -> void* {
-        onWorker = RyBgProcIsThread() != 0;
-        return gameLoad(type, context, flags);
-    };
     CharSlots_Init(&pool, cursor, *PermBuffer_End(), 1, 4096);
-    CharSlots_Request(&pool, perm, 0);
+    {
+        // The main thread holds the character table: a load on this thread would go through, the background
+        // job's waits for it.
+        std::lock_guard<std::recursive_mutex> hold(gCharTable->lock);
+        CharSlots_Request(&pool, perm, 0);
+        ASSERT_NE(CharSlots_FindSlot(&pool, 0), nullptr);
+        EXPECT_NE(CharSlots_FindSlot(&pool, 0)->state.load(), kCharSlotReady) << "loaded by the background job";
+    }
     CharSlots_LoadAllNow(&pool, perm);
     CharSlot* slot = CharSlots_FindSlot(&pool, 0);
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->state.load(), kCharSlotReady);
-    EXPECT_TRUE(onWorker.load()) << "loaded by the background job";
     EXPECT_EQ(CharSlots_IsReady(&pool, 0, 0), 1);
     CharRecord* slotRecord = CharTable_FindRecord(nullptr, slot->context, 0);
     ASSERT_NE(slotRecord, nullptr);

@@ -1,14 +1,25 @@
 #pragma once
 
-// A resource loader over a test arena for as long as the scope lives, and a
-// character table of the test's own records, found from a context of its own.
+// A resource loader over a test arena for as long as the scope lives, a
+// character table of the test's own records, found from a context of its own,
+// and character types that really load from a project on a data root.
 
+#include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharTable.h"
+#include "gameapi/charsys/CharSysFileTestSupport_test.h"
+#include "gameapi/charsys/CharSysRequests.h"
+#include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
+#include "ry2api/rycore/ryfile/ryfilerequestkinds.h"
+#include "ry2api/rycore/rystring.h"
 #include "ry2api/rycore/rythread_gen.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -73,6 +84,77 @@ private:
     ResContext context_{};
     std::unique_ptr<LoaderScope> loader_;
     ResContext* keptCurrent_ = nullptr;
+};
+
+// The character system over a data root holding the project
+// "charsys\heroes.apj", whose one definition "hero" (model "hero", one "Walk"
+// entry, action 1) is loaded into the permanent context; a character table
+// over the list the test gives, and a level context under the permanent one
+// that is the loader's current context. A list entry named "hero" loads
+// there; any other name has no definition, so its type never gets a record.
+// Start from SetUp; everything is given back when the scope goes.
+class HeroProjectScope {
+public:
+    HeroProjectScope() = default;
+    ~HeroProjectScope()
+    {
+        if (!loader)
+            return;
+        CharTable_UnloadContext(nullptr, level);
+        CharTable_UnloadContext(nullptr, perm);
+        CharTable_Destroy();
+        gCharTable = keptTable_;
+        ResourceLoader_FreeContext(loader, &level);
+        Framework_ReleaseProjects();
+        RyPakStreamReset();
+        ResLoader_Destroy();
+        CharSys_DestroyAllObjects();
+        Paths_SetCharacterFolder(nullptr);
+        FileTypes_Clear();
+        for (int32_t i = 0; i < registry.get()->classCount; ++i)
+            ed::test::DeleteProperties(EdClassRegistry_GetClass(registry.get(), i));
+        CharSys_DestroyGlobals();
+    }
+    HeroProjectScope(const HeroProjectScope&) = delete;
+    HeroProjectScope& operator=(const HeroProjectScope&) = delete;
+
+    void Start(CharListEntry* entries, int32_t count)
+    {
+        RyThreadInitMain();
+        CharSys_DestroyGlobals();
+        CharSys_CreateGlobals();
+        CharSysConfig_SetGameTables(gCharSysGlobals);
+        gCharSysGlobals->actionLookup = [](const char* name) { return std::strcmp(name, "Walk") == 0 ? 1 : -1; };
+        Paths_SetCharacterFolder("charsys\\");
+        CharSys_DefineClasses(registry.get());
+        loader = ResLoader_Create(0, 0, 64);
+        ASSERT_NE(loader, nullptr);
+        keptTable_ = gCharTable;
+        gCharTable = nullptr;
+        ASSERT_NE(CharTable_Create(count, 878, entries, nullptr), nullptr);
+        charsys::test::WriteHeroProject(
+            registry.get(), root, [](CharDefinition* d) { d->modelFile = RyStrDup(0, "hero", "test"); },
+            [](CharAnimSet* set) {
+                auto* entry = static_cast<CharAnimEntry*>(charsys::test::MakeObject("Character Anim Entry", set));
+                ASSERT_NE(entry, nullptr);
+                entry->action = RyStrDup(0, "Walk", "test");
+                entry->animFile = RyStrDup(0, "walk", "test");
+            });
+        perm = ResContext_Create(loader, "Perm", nullptr, 0, 0);
+        ASSERT_EQ(Framework_LoadProjectInto(perm, "charsys\\heroes.apj"), 1);
+        Framework_FinishProjects(perm);
+        level = ResContext_Create(loader, "Level", perm, 0, 0);
+        loader->current = level;
+    }
+
+    ed::test::RegistryScope registry;
+    ry::test::FileLayerRoot root;
+    ResourceLoader* loader = nullptr;
+    ResContext* perm = nullptr;
+    ResContext* level = nullptr;
+
+private:
+    CharTable* keptTable_ = nullptr;
 };
 
 } // namespace chartypes::test

@@ -251,12 +251,7 @@ void WalkPath(PlacedDetonator& r, CharacterInstance* c)
 // camera code; tests put their own in.
 DetonatorServices DetonatorServices_Defaults()
 {
-    DetonatorServices s;
-    s.typeLoaded = [](int32_t type) { return Character_LoadedRecord(type) != nullptr; };
-    s.createCharacter = [](int32_t type, const float at[3], uint16_t yaw, const char* name) {
-        return Character_Create(static_cast<uint32_t>(type), at, yaw, name);
-    };
-    return s;
+    return DetonatorServices{};
 }
 
 DetonatorTable* Detonators_Table() { return gTable; }
@@ -514,7 +509,7 @@ PlacedDetonator* Detonator_Place(void* world, CharacterInstance* c)
     DetonatorType& type = gTable->types[t];
     if (type.flags & kDetCopiesOwner)
         type.characterType = c->typeId;
-    if ((type.flags & kDetCarriesCharacter) && !(S().typeLoaded && S().typeLoaded(type.characterType)))
+    if ((type.flags & kDetCarriesCharacter) && !Character_LoadedRecord(type.characterType))
         return nullptr;
     std::memset(static_cast<void*>(r), 0, sizeof *r);
     r->flags = static_cast<uint32_t>(t);
@@ -529,7 +524,7 @@ PlacedDetonator* Detonator_Place(void* world, CharacterInstance* c)
     if (type.flags & kDetCarriesCharacter) {
         r->angles[1] = c->yaw;
         CharacterInstance* carried =
-            S().createCharacter ? S().createCharacter(type.characterType, r->base, r->angles[1], type.name) : nullptr;
+            Character_Create(static_cast<uint32_t>(type.characterType), r->base, r->angles[1], type.name);
         r->carried = carried;
         if (carried) {
             // Characters keep no stance bits: the carried one gets no placed-object bit.

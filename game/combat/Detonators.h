@@ -98,11 +98,8 @@ struct DetonatorTable {
     const DetonatorName* names;
 };
 
-// What the table reaches; an empty entry answers as the neighbour being absent.
+// The pad button and the two animations the detonator control uses.
 struct DetonatorServices {
-    // The carried character: whether its type is loaded and its creation.
-    bool (*typeLoaded)(int32_t type) = nullptr;
-    CharacterInstance* (*createCharacter)(int32_t type, const float at[3], uint16_t yaw, const char* name) = nullptr;
     // The pad's detonator button (the character's pad record, words 1 and 2, against this mask).
     uint32_t button = 0x20; // the special button of the default layout
     int32_t putdownAnim = 146, pickupAnim = 107;

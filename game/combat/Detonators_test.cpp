@@ -1,6 +1,10 @@
 #include "game/combat/Detonators.h"
 
+#include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharTypesTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/combat/Blasts.h"
 #include "game/actions/FixedActionIds.h"
@@ -47,8 +51,18 @@ struct DetonatorsTest : ::testing::Test {
     static inline GamePadState pad;
     static inline CharacterParams params;
     static inline CharListEntry entry;
-    static inline CharacterInstance carriedPool[4];
-    static inline int32_t carriedUsed = 0;
+    // The level's characters: a real pool, and thirteen types of which 0 (the walking bombs' here) and 12 (the
+    // decoy's owner's) are loaded in the table.
+    CharacterLevel keptLevel = gCharacterLevel;
+    CharacterInstance* keptInstances = gCharacterInstances;
+    int32_t keptCount = gCharacterCount;
+    CharListEntry* keptList = gCharList;
+    int32_t keptListCount = gCharListCount;
+    CharacterPool* characters = nullptr;
+    CharListEntry types[13];
+    CharacterParams typeParams[13];
+    CharRecord walkerRecord, ownerRecord;
+    std::unique_ptr<chartypes::test::RecordTableScope> loaded;
     ExtrasState keptExtras;
     WorldInfo world;
     WorldInfo* keptWorld = nullptr;
@@ -78,7 +92,24 @@ struct DetonatorsTest : ::testing::Test {
         gExtras = ExtrasState{};
         gExtras.list = &moreDetonators;
         gExtras.count = 1;
-        carriedUsed = 0;
+        characters = CharacterPool_Create(nullptr);
+        ASSERT_NE(characters, nullptr);
+        gCharacterLevel.pool = characters;
+        gCharacterLevel.physics = nullptr;
+        gCharacterInstances = characters->instances;
+        gCharacterCount = 0;
+        for (int32_t i = 0; i < 13; ++i) {
+            typeParams[i].hitPoints = 4;
+            types[i].params = &typeParams[i];
+            types[i].radius = 0.3f;
+            types[i].top = 0.5f;
+        }
+        gCharList = types;
+        gCharListCount = 13;
+        walkerRecord.id = 0;
+        ownerRecord.id = 12;
+        loaded = std::make_unique<chartypes::test::RecordTableScope>(13, std::initializer_list<CharRecord*>{
+                                                                             &walkerRecord, &ownerRecord});
         KineAgentTable_Fill();
         KineSolver::Create();
         level = std::make_unique<KineScene>(64);
@@ -89,18 +120,11 @@ struct DetonatorsTest : ::testing::Test {
         keptCollision = Collision_GetWorld();
         Collision_SetWorld(level.get());
         Blasts_Clear();
-        gDetonatorServices = DetonatorServices{};
-        DetonatorServices& s = gDetonatorServices;
-        s.typeLoaded = [](int32_t) { return true; };
-        s.createCharacter = [](int32_t, const float*, uint16_t, const char*) -> CharacterInstance* {
-            CharacterInstance& c = carriedPool[carriedUsed++ % 4];
-            c = CharacterInstance{};
-            c.stateFlags = 0x3u;
-            return &c;
-        };
         uint8_t* cursor = region;
         Detonators_Init(12, 1, 2, 3, 0, &cursor, 0, nullptr);
         Detonators_RegisterGameTypes("WalkingBomb");
+        // The registered walking bomb names no character type; here it carries type 0, which is loaded.
+        Detonators_Table()->types[1].characterType = 0;
         Game_FrameTime = 1.0f / 64.0f;
         gFixedActions.placeDetonator = 70;
         gFixedActions.pickUpDetonator = 71;
@@ -114,6 +138,24 @@ struct DetonatorsTest : ::testing::Test {
         gExtras = keptExtras;
         gCurrentWorld = keptWorld;
         Detonators_Release();
+        for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
+            CharacterInstance& c = characters->instances[i];
+            Character_FreeCharInst(c.animation.instance);
+            c.animation.instance = nullptr;
+            if (c.body) {
+                if (c.body->scene)
+                    c.body->scene->RemoveEntity(c.body);
+                delete c.body;
+                c.body = nullptr;
+            }
+        }
+        loaded.reset();
+        CharacterPool_Destroy(characters);
+        gCharacterLevel = keptLevel;
+        gCharacterInstances = keptInstances;
+        gCharacterCount = keptCount;
+        gCharList = keptList;
+        gCharListCount = keptListCount;
         gDetonatorServices = saved;
         Game_FrameTime = savedFrame;
         gFixedActions = savedIds;
@@ -404,6 +446,31 @@ TEST_F(DetonatorsTest, OnlyOneDecoyAndItsCarriedCharacterDiesInTheBlast)
     gCurrentWorld = nullptr;
     Detonators_Explode(nullptr, again, 0);
     EXPECT_TRUE(again->flags & kDetInUse);
+}
+
+// The carried character is the level's own, made from its loaded type; a type
+// not loaded (or none, as the walking bomb is registered) places nothing.
+TEST_F(DetonatorsTest, ACarriedCharacterIsMadeOfItsLoadedTypeOrNothingIsPlaced)
+{
+    CharacterInstance c;
+    Player(c);
+    params.detonatorType = 1;
+    PlacedDetonator* bomb = PlaceAt(c, 1.0f);
+    ASSERT_NE(bomb, nullptr);
+    ASSERT_NE(bomb->carried, nullptr);
+    EXPECT_EQ(bomb->carried->typeId, 0);
+    EXPECT_EQ(bomb->carried->record, &walkerRecord);
+    EXPECT_GE(bomb->carried - characters->instances, 0) << "a character of the level's pool";
+    EXPECT_LT(bomb->carried - characters->instances, kCharacterPoolSize);
+    EXPECT_FLOAT_EQ(bomb->carried->position[0], 1.0f);
+    Detonators_Clear();
+    for (const int16_t type : {int16_t(-1), int16_t(5)}) {
+        SCOPED_TRACE(type);
+        Detonators_Table()->types[1].characterType = type;
+        ClearSounds();
+        EXPECT_EQ(PlaceAt(c, 1.0f), nullptr);
+        EXPECT_EQ(InUse(), 0);
+    }
 }
 
 TEST_F(DetonatorsTest, AWalkingBombTurnsToAPathJustAhead)

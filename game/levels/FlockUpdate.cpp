@@ -57,7 +57,6 @@ void DrawExtra(const RyHSpecial* model, float frame, const float matrix[16])
     RySpecialDraw(model, matrix, nullptr);
 }
 
-float Random() { return RyRandFloat(); }
 
 } // namespace
 
@@ -83,11 +82,12 @@ bool Flock_GroundHeight(const float point[3], float* height)
 
 void (*gFlockReleaseScene)(RyGScene* scene) = SceneData_Release;
 
-FlockServices gFlockServices = {DrawExtra, {-1, -1}, Random};
+FlockServices gFlockServices = {DrawExtra, {-1, -1}};
 
 namespace {
 
-float Rand01() { return gFlockServices.random ? gFlockServices.random() : 0.5f; }
+// The boids' draws come from the engine's shared generator.
+float Rand01() { return RyRandFloat(); }
 float RandSigned() { return Rand01() * 2.0f - 1.0f; }
 
 void Normalise(float* v)

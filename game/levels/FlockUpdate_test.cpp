@@ -15,6 +15,7 @@
 #include "game/levels/LevelTable.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/rycore/RyRandomTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,6 @@ protected:
         savedBoids_ = Flock_ExtraBoids();
         Flock_SetExtraFlocks(0);
         Flock_SetExtraBoids(0);
-        gFlockServices.random = [] { return 0.25f; };
         savedCharacters_ = gCharacterInstances;
         savedCharacterCount_ = gCharacterCount;
         gCharacterInstances = characters_;
@@ -114,6 +114,8 @@ protected:
     }
 
     FlockServices saved_{};
+    // The engine's shared generator the boids draw from, seeded for each test and put back after it.
+    ry::test::EngineRandomKept random_{20240611u};
     CharacterInstance characters_[4];
     CharacterInstance* savedCharacters_ = nullptr;
     int32_t savedCharacterCount_ = 0;
@@ -189,11 +191,22 @@ TEST_F(FlockTest, BoidsStartAtHomeOrSpreadApartInsideTheSpawnExtent)
         EXPECT_FLOAT_EQ(home->boids[i].position[0], 10.0f);
         EXPECT_FLOAT_EQ(home->boids[i].position[2], 10.0f);
     }
-    // Two boids placed closer than the body radius are pushed apart to it.
-    static int32_t step = 0;
-    step = 0;
-    gFlockServices.random = [] { return 0.5f + 0.01f * float(step++ % 8); };
+    // Spread boids lie inside the spawn extent around the home, where the seeded generator puts them.
+    FlockRecord* wide = Placed(4, kFlockSpawnSphere);
+    Flock_Restart(wide);
+    float first[4][3];
+    for (uint16_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(wide->boids[i].position[0], 10.0f, 5.0f + 1.0f) << i; // a push apart may add a little
+        EXPECT_NEAR(wide->boids[i].position[2], 10.0f, 5.0f + 1.0f) << i;
+        std::memcpy(first[i], wide->boids[i].position, sizeof first[i]);
+    }
+    RyRandSeed(20240611u);
+    Flock_Restart(wide);
+    for (uint16_t i = 0; i < 4; ++i)
+        EXPECT_EQ(std::memcmp(first[i], wide->boids[i].position, sizeof first[i]), 0) << "the same seed, the same spread";
+    // Two boids spawned in so small an extent that they start closer than the body radius are pushed apart to it.
     FlockRecord* spread = Placed(2, kFlockSpawnSphere);
+    spread->spawnRadius = 0.05f;
     Flock_Restart(spread);
     const float dx = spread->boids[0].position[0] - spread->boids[1].position[0];
     const float dz = spread->boids[0].position[2] - spread->boids[1].position[2];
