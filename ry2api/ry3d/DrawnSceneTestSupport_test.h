@@ -101,6 +101,7 @@ struct SceneDraw {
     float opacity;
     float scale;          // the length of the matrix's first row
     float scaleY;         // the length of its second row
+    float yAxisY;         // the y of its second row (below 0: turned over)
 };
 
 template <int32_t Count>
@@ -194,6 +195,7 @@ private:
             }
             d.scale = std::sqrt(record[0] * record[0] + record[4] * record[4] + record[8] * record[8]);
             d.scaleY = std::sqrt(record[1] * record[1] + record[5] * record[5] + record[9] * record[9]);
+            d.yAxisY = record[5];
             float fade = 1.0f;
             for (const auto& [count, alpha] : spy_.marks)
                 if (count <= i)
