@@ -4,6 +4,8 @@
 #include "game/characters/BlobShadows.h"
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/LocatorModelTestSupport_test.h"
+#include "game/characters/CharacterInstance.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Agent.h"
 #include "physics/KineScene.h"
@@ -46,6 +48,7 @@ struct DrawPool {
             CharacterInstance* c = Character_AllocInstance();
             c->stateFlags |= kCharInUse | kCharActive;
             c->entry = &gDrawEntry;
+            c->record = &model.record; // its shadow locators are the model's 0..4
             c->playerIndex = -1;
             c->scale = 1.0f;
             c->visible = 1;
@@ -65,7 +68,6 @@ struct DrawPool {
                 c->typeBlock.locators[l][14] = c->position[2];
             }
         }
-        gCharacterDrawServices.hasLocator = [](CharRecord*, int32_t) { return 1; };
         RyBillboardsInit();
         RYCAMERA cam{};
         std::memcpy(cam.world, RyMtxIdentity, sizeof cam.world);
@@ -89,8 +91,8 @@ struct DrawPool {
         gCharacterLevel = CharacterLevel{};
         gCharacterInstances = nullptr;
         gCharacterCount = 0;
-        gCharacterDrawServices = CharacterDrawServices{};
     }
+    game::test::LocatorModel model{5};
     CharacterPool* pool = nullptr;
     KineScene* scene = nullptr;
     Entity* ground = nullptr;

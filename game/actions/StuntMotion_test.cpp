@@ -354,10 +354,8 @@ TEST_F(TractorBeamTest, ADisorientatedCharacterWigglesAndPullsTowardsItsPoint)
 // roll is drawn upside down about its heading.
 TEST_F(StuntMotionTest, TheDrawingTurnsABarrelRollersBody)
 {
-    const CharacterDrawServices savedDraw = gCharacterDrawServices;
     CharacterInstance* const savedPool = gCharacterInstances;
     const int32_t savedCount = gCharacterCount;
-    gCharacterDrawServices = CharacterDrawServices{};
     gCharacterInstances = c.get(); // a pool of one
     gCharacterCount = 1;
     c->stateFlags = kCharStateMask;
@@ -371,5 +369,4 @@ TEST_F(StuntMotionTest, TheDrawingTurnsABarrelRollersBody)
     EXPECT_NEAR(c->model[5], -1.0f, 1e-3f) << "half a roll: upside down";
     gCharacterInstances = savedPool;
     gCharacterCount = savedCount;
-    gCharacterDrawServices = savedDraw;
 }

@@ -1,6 +1,7 @@
 #include "game/app/GameDrawing.h"
-#include "ry2api/ry3d/PC/ryrndr_pc.h"
 
+#include "game/characters/CharacterBody.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharRecords.h"
@@ -239,12 +240,11 @@ int32_t Game_DrawCharTypeAtLocator(CharacterInstance* c, int32_t type, int32_t l
     CharRecord* record = c && gCharTypeRecord ? gCharTypeRecord(type) : nullptr;
     if (!record)
         return 0;
-    const CharacterDrawServices& s = gCharacterDrawServices;
     alignas(16) float m[16];
     if (matrix) {
         std::memcpy(m, matrix, sizeof m);
     } else {
-        if (locator < 0 || locator >= 64 || !joints || !s.hasLocator || !s.hasLocator(c->record, locator))
+        if (locator < 0 || locator >= 64 || !joints || !Character_HasLocator(c, locator))
             return 0;
         std::memcpy(m, joints + locator * 16, sizeof m);
     }

@@ -559,7 +559,7 @@ const HookTable kHookTables[] = {
     // musicStep stays: the titles' start installs its music step into the titles module's hook slot.
     RY_HOOKS(gTitles, musicStep),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
-    RY_HOOKS(gPortraitServices, drawModel, placeTexture),
+    RY_HOOKS(gPortraitServices, drawModel),
     RY_HOOKS(gPanelServices, printAlpha, printBox),
     RY_HOOKS(gHubPanelDraw, print),
     // Kept: the framework's front-end listeners open the game's controller prompt and show the game's title
@@ -581,7 +581,7 @@ const HookTable kHookTables[] = {
     // not given, and no spawner has a trigger area; a creature is then never shut in a crate, a flooded player stays
     // put, and trigger-area spawners run as always-on.
     RY_HOOKS(gCharacterDeadServices),
-    RY_HOOKS(gCharacterDrawServices, drawInstance, hasLocator, drawObjectAtLocator),
+    RY_HOOKS(gCharacterDrawServices, drawInstance),
     // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
     // bindings.
     RY_HOOKS(gLevelScriptServices),

@@ -1,4 +1,5 @@
 #include "game/characters/BlobShadows.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/PlayerDropIn.h"
 
 #include "game/actions/ActionTypes.h"
@@ -36,7 +37,7 @@ bool Active(const CharacterInstance* c)
 
 bool HasLocator(CharacterInstance* c, int32_t l)
 {
-    return gCharacterDrawServices.hasLocator && gCharacterDrawServices.hasLocator(c->record, l);
+    return Character_HasLocator(c, l) != 0;
 }
 
 // The k-th shadow locator of the character, -1 past the last.

@@ -1,4 +1,5 @@
 #include "game/characters/CharacterDraw.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/characters/PlayerDropIn.h"
 
 #include "game/characters/Riders.h"
@@ -221,12 +222,11 @@ int32_t CharRecord_DrawModelTested(CharRecord* record, CharInst* instance, const
                                    const float* mirror, float* joints, CharacterInstance* character,
                                    uint32_t layerMask, int32_t, const float* alpha)
 {
-    const CharacterDrawServices& s = gCharacterDrawServices;
     if (character)
         character->sideFlags |= 0x20000u;
     const int32_t drawn = DrawInstance(record, instance, matrix, mirror, joints, layerMask, alpha);
     if (!drawn) {
-        if (character && !character->visible && joints && character->riding == 0 && s.hasLocator) {
+        if (character && !character->visible && joints && character->riding == 0) {
             float copy[16];
             std::memcpy(copy, character->model, sizeof copy);
             const float lower = (character->capsuleBottom + character->capsuleTop) * character->scale / 2.0f;
@@ -234,7 +234,7 @@ int32_t CharRecord_DrawModelTested(CharRecord* record, CharInst* instance, const
             copy[13] = character->centre[1] - lower;
             copy[14] = character->centre[2];
             for (int32_t l = 0; l < 16; ++l)
-                if (s.hasLocator(record, l))
+                if (CharDef_HasLocator(record ? record->definition : nullptr, l))
                     std::memcpy(joints + l * 16, copy, sizeof copy);
         }
     } else if (character) {

@@ -11,19 +11,12 @@ struct CharacterInstance;
 struct CharRecord;
 struct CharInst;
 
-// The neighbours the drawing reaches: the defaults below are the real
-// routines.
+// The instance draw through the character system; the default is the real
+// routine.
 struct CharacterDrawServices {
     // Draws the record's character-system instance: whether anything was drawn.
     int32_t (*drawInstance)(CharRecord*, CharInst*, const float* matrix, const float* mirror, float* joints,
                             uint32_t layerMask, const float* alpha) = nullptr;
-    // Whether the record's model has the locator.
-    int32_t (*hasLocator)(CharRecord*, int32_t locator) = nullptr;
-    // The game layer's object draw at a locator (the placement of the game's
-    // thing draw).
-    void (*drawObjectAtLocator)(CharacterInstance*, int32_t thing, void* object, int32_t locator,
-                                const float* joints, int32_t mirror, uint32_t layerMask, const float* extra,
-                                float scale) = nullptr;
 };
 extern CharacterDrawServices gCharacterDrawServices;
 // The bounding box of the record's loaded model (its first scene) for the view test; 0 when it has none.
@@ -165,8 +158,8 @@ extern int32_t (*gCharacterPickUpFrames)(CharacterInstance* character, float* ex
 // things 258, 259 and 260 are loaded.
 float Balloon_TurnRate(int32_t loaded258, int32_t loaded259, int32_t loaded260);
 // A level object held at a character's locator, growing between the current
-// action's key frames 0 and 1 (or its exit frame); drawn through the draw
-// services' thing draw, with its mirror image when asked.
+// action's key frames 0 and 1 (or its exit frame); drawn by the game's
+// placement at the locator, with its mirror image when asked.
 void Character_DrawLocatorObject(CharacterInstance* character, int32_t objectSlot, int32_t secondSlot,
                                  int32_t locator, int32_t mirror, int32_t normalise);
 // The growth scale at a frame (1.0 at or after the end); 0 before the start.

@@ -139,7 +139,7 @@ protected:
         gCharacterDrawServices = CharacterDrawServices{};
         gCharacterDrawServices.drawInstance = DrawSquareModel;
         // The model's one locator, 0, is its shadow locator.
-        gCharacterDrawServices.hasLocator = [](CharRecord*, int32_t l) { return l == 0 ? 1 : 0; };
+        GiveLocators(1);
         gVehicleAreaFlag = 0;
         ryRendererMode = 0;
         world_.level = &level_;

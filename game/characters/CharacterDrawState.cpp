@@ -56,14 +56,6 @@ CharacterDrawServices CharacterDrawServices_Defaults()
 {
     CharacterDrawServices s;
     s.drawInstance = CharRecord_DrawInstance;
-    s.hasLocator = [](CharRecord* record, int32_t locator) {
-        return record ? CharDef_HasLocator(record->definition, locator) : 0;
-    };
-    s.drawObjectAtLocator = [](CharacterInstance* c, int32_t thing, void* object, int32_t locator,
-                               const float* joints, int32_t mirror, uint32_t, const float* extra, float scale) {
-        Game_DrawObjectMirrored(nullptr, c, thing, static_cast<const RyHSpecial*>(object), locator, joints, mirror,
-                                extra, scale);
-    };
     return s;
 }
 

@@ -760,22 +760,20 @@ TEST_F(CharacterDrawTest, TheIceBlockShakesOnlyInItsLastTwoSeconds)
     EXPECT_FLOAT_EQ(scale[1], 1.5f);
 }
 
-// What the placement and thing draws of the extras saw.
+// A thing draw read back: which thing (kFreeObject for the free object, -1
+// any other), the locator it was placed at (-1 none known) and its matrix.
 struct ThingDraw {
     int32_t thing;
     int32_t locator;
     float matrix[16];
 };
-std::vector<ThingDraw>& ThingDraws()
-{
-    static std::vector<ThingDraw> draws;
-    return draws;
-}
+constexpr int32_t kFreeObject = -2;
 
 // Things of the world's table loaded for a test: each listed thing is a
 // special of an engine scene whose draws are read back, the rest of the
 // table unresolved (or, with every one loaded, one more special stands for
-// all the others). The world's table and the names come back when it goes.
+// all the others); one more special is a free object outside the table (a
+// hat, a spade). The world's table and the names come back when it goes.
 class LoadedThings {
 public:
     LoadedThings(WorldInfo& world, std::vector<int32_t> things, bool everyOther = false)
@@ -787,6 +785,7 @@ public:
         handles_.resize(size_t(SpecialNames_Count()));
         for (int32_t i = 0; i < kSpecials; ++i)
             drawn_.Add().flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+        free_ = drawn_.Handle(kFree);
         for (int32_t t = 0; t < SpecialNames_Count(); ++t) {
             const int32_t slot = SlotOf(t);
             if (slot < 0 || (slot == kOther && !everyOther))
@@ -810,10 +809,13 @@ public:
     {
         std::vector<ThingDraw> out;
         for (const ry::test::SceneDraw& d : drawn_.Draws()) {
-            ThingDraw t{d.special >= 0 && d.special < int32_t(things_.size()) ? things_[size_t(d.special)] : -1,
+            ThingDraw t{d.special == kFree                                            ? kFreeObject
+                        : d.special >= 0 && d.special < int32_t(things_.size()) ? things_[size_t(d.special)]
+                                                                                  : -1,
                         -1,
                         {}};
             t.matrix[0] = t.matrix[5] = t.matrix[10] = d.scale;
+            t.matrix[5] = d.yAxisY;
             t.matrix[12] = d.at[0], t.matrix[13] = d.at[1], t.matrix[14] = d.at[2];
             t.matrix[15] = 1.0f;
             out.push_back(t);
@@ -821,10 +823,13 @@ public:
         return out;
     }
     void Clear() { drawn_.Clear(); }
+    // The free object's handle, drawn as kFreeObject.
+    RyHSpecial* FreeObject() { return &free_; }
 
 private:
-    static constexpr int32_t kSpecials = 12;
-    static constexpr int32_t kOther = kSpecials - 1;
+    static constexpr int32_t kSpecials = 13;
+    static constexpr int32_t kOther = kSpecials - 2;
+    static constexpr int32_t kFree = kSpecials - 1;
     int32_t SlotOf(int32_t thing) const
     {
         for (size_t i = 0; i < things_.size() && i < size_t(kOther); ++i)
@@ -839,6 +844,7 @@ private:
     uint8_t* cursor_ = nullptr;
     std::vector<SpecialHandle> handles_;
     ry::test::DrawnScene<kSpecials> drawn_;
+    RyHSpecial free_{};
 };
 
 TEST_F(CharacterDrawTest, ALocatorObjectGrowsBetweenItsKeyFramesAndIsMirrored)
@@ -855,7 +861,7 @@ TEST_F(CharacterDrawTest, ALocatorObjectGrowsBetweenItsKeyFramesAndIsMirrored)
         *current = frame;
         return 1;
     };
-    gCharacterDrawServices.hasLocator = [](CharRecord*, int32_t l) { return l == 4 ? 1 : 0; };
+    GiveLocators(4); // locators 0..3
     // Only thing 254 of the world's table is loaded; its draws are read back.
     LoadedThings things(world, {254});
     auto drawn = [&things] {
@@ -866,19 +872,19 @@ TEST_F(CharacterDrawTest, ALocatorObjectGrowsBetweenItsKeyFramesAndIsMirrored)
         return out;
     };
     CharacterInstance* c = Make(0, 0, 0);
-    std::memcpy(c->typeBlock.locators[4], RyMtxIdentity, sizeof c->typeBlock.locators[4]);
+    std::memcpy(c->typeBlock.locators[3], RyMtxIdentity, sizeof c->typeBlock.locators[3]);
     c->mirrorAxis = 2;
     c->reflectionPlane = 0.0f;
     frame = 0.5f;
-    Character_DrawLocatorObject(c, 254, 255, 4, 1, 1);
+    Character_DrawLocatorObject(c, 254, 255, 3, 1, 1);
     EXPECT_TRUE(drawn().empty());
     frame = 6.0f;
-    Character_DrawLocatorObject(c, 254, 255, 4, 1, 1);
+    Character_DrawLocatorObject(c, 254, 255, 3, 1, 1);
     const std::vector<std::pair<int32_t, float>> grown = drawn();
     ASSERT_EQ(grown.size(), 2u); // and its mirror image
     EXPECT_EQ(grown[0].first, 254);
     EXPECT_FLOAT_EQ(grown[0].second, 0.5f);
-    Character_DrawLocatorObject(c, 254, 255, 3, 0, 1); // a locator the model lacks
+    Character_DrawLocatorObject(c, 254, 255, 4, 0, 1); // a locator the model lacks
     EXPECT_TRUE(drawn().empty());
 }
 
@@ -891,35 +897,50 @@ protected:
         Keep(gCartDriverType);
         Keep(gDrawCharTypeAtLocator);
         Keep(gCharacterPickUpFrames);
-        ThingDraws().clear();
         // Every thing of the world's table is loaded; the ones the cases count are told apart.
         things_ = std::make_unique<LoadedThings>(world, std::vector<int32_t>{77, 124, 125, 249, 263, 300, 428}, true);
-        gCharacterDrawServices.hasLocator = [](CharRecord*, int32_t l) { return l >= 0 && l < 16 ? 1 : 0; };
-        gCharacterDrawServices.drawObjectAtLocator = [](CharacterInstance*, int32_t thing, void*, int32_t locator,
-                                                        const float*, int32_t, uint32_t, const float*, float) {
-            ThingDraws().push_back({thing, locator, {}});
-        };
+        GiveLocators(16);
     }
+    // The character, each of its locators l unturned at depth kLocatorDepth + l,
+    // so a thing placed at a locator tells which by where it was drawn.
+    CharacterInstance* Make(float x, float y, float z)
+    {
+        CharacterInstance* c = CharacterDrawTest::Make(x, y, z);
+        for (int32_t l = 0; l < 16; ++l)
+            PutLocator(c, l);
+        return c;
+    }
+    static void PutLocator(CharacterInstance* c, int32_t l)
+    {
+        std::memcpy(c->typeBlock.locators[l], RyMtxIdentity, sizeof c->typeBlock.locators[l]);
+        c->typeBlock.locators[l][14] = kLocatorDepth + float(l);
+    }
+    static constexpr float kLocatorDepth = 100.0f;
     void TearDown() override
     {
         things_.reset();
         CharacterDrawTest::TearDown();
     }
-    // The things drawn: those placed at a locator, then those drawn at a matrix.
+    // The things drawn, in order, each with the locator its depth tells.
     std::vector<ThingDraw> AllThings() const
     {
-        std::vector<ThingDraw> all = ThingDraws();
-        for (const ThingDraw& d : things_->Draws())
-            all.push_back(d);
+        std::vector<ThingDraw> all = things_->Draws();
+        for (ThingDraw& d : all)
+            for (int32_t l = 0; l < 16; ++l)
+                if (std::fabs(d.matrix[14] - (kLocatorDepth + float(l))) < 1e-3f)
+                    d.locator = l;
         return all;
     }
-    // The things drawn at a matrix, through the world's table.
-    std::vector<ThingDraw> MatrixThings() const { return things_->Draws(); }
-    void ClearThings()
+    // The things drawn at a matrix of their own, at no locator.
+    std::vector<ThingDraw> MatrixThings() const
     {
-        ThingDraws().clear();
-        things_->Clear();
+        std::vector<ThingDraw> out;
+        for (const ThingDraw& d : AllThings())
+            if (d.locator < 0)
+                out.push_back(d);
+        return out;
     }
+    void ClearThings() { things_->Clear(); }
     int Count(int32_t thing) const
     {
         int n = 0;
@@ -962,7 +983,6 @@ TEST_F(CharacterExtrasTest, AVictimIsDrawnByItsAttackerInPlaceOfTheCarriedTarget
     Draws().clear();
     c->typeBlock.action.mode = 4;
     params[0].carriedLocator = -1;
-    gCharacterDrawServices.hasLocator = [](CharRecord*, int32_t) { return 0; };
     Character_DrawExtras(c);
     ASSERT_EQ(Draws().size(), 1u);
     EXPECT_EQ(Draws()[0].instance, v->animation.instance);
@@ -974,23 +994,16 @@ TEST_F(CharacterExtrasTest, AVictimIsDrawnByItsAttackerInPlaceOfTheCarriedTarget
 // the game's hat offset while a hat is being picked up; nothing without one.
 TEST_F(CharacterExtrasTest, TheHeldItemsHatIsDrawnInTheHandOrOnTheHatLocatorWhilePickedUp)
 {
-    struct Seen {
-        const void* object;
-        int32_t locator;
-        const float* extra;
-    };
-    static std::vector<Seen> seen;
-    seen.clear();
-    gCharacterDrawServices.drawObjectAtLocator = [](CharacterInstance*, int32_t, void* object, int32_t locator,
-                                                    const float*, int32_t, uint32_t, const float* extra, float) {
-        seen.push_back({object ? static_cast<RyHSpecial*>(object)->special : nullptr, locator, extra});
-    };
+    // The hat offset lifts the hat by a quarter: where it was drawn tells it was applied.
+    Keep(gHatOffsetMatrix);
+    std::memcpy(gHatOffsetMatrix, RyMtxIdentity, sizeof gHatOffsetMatrix);
+    gHatOffsetMatrix[13] = 0.25f;
     CharacterInstance* c = Make(0, 0, 0);
     params[0].handleLocator = 7;
+    params[0].handLocators[0] = 5; // the hand
     CharListEntry hat{};
     CharacterParams hatParams{};
-    int32_t hatObject = 0;
-    hatParams.hatHandle.special = reinterpret_cast<RySpecial*>(&hatObject);
+    hatParams.hatHandle = *things_->FreeObject();
     hat.params = &hatParams;
     struct Case {
         const char* label;
@@ -1006,22 +1019,22 @@ TEST_F(CharacterExtrasTest, TheHeldItemsHatIsDrawnInTheHandOrOnTheHatLocatorWhil
         {"picking a hat up, later", true, 93, 1, -1, false},
     };
     for (const Case& k : cases) {
-        seen.clear();
+        ClearThings();
         c->heldItem = k.holds ? &hat : nullptr;
         c->typeBlock.action.id = k.action;
         c->typeBlock.action.bytes[4] = k.phase;
         Character_DrawExtras(c);
-        const Seen* found = nullptr;
-        for (const Seen& d : seen)
-            if (d.object == &hatObject)
-                found = &d;
+        std::vector<ThingDraw> found;
+        for (const ThingDraw& d : AllThings())
+            if (d.thing == kFreeObject)
+                found.push_back(d);
         if (k.locator == -2) {
-            EXPECT_EQ(found, nullptr) << k.label;
+            EXPECT_TRUE(found.empty()) << k.label;
             continue;
         }
-        ASSERT_NE(found, nullptr) << k.label;
-        EXPECT_EQ(found->locator, k.locator == -1 ? Character_HandLocator(c) : k.locator) << k.label;
-        EXPECT_EQ(found->extra == gHatOffsetMatrix, k.offset) << k.label;
+        ASSERT_EQ(found.size(), 1u) << k.label;
+        EXPECT_EQ(found[0].locator, k.locator == -1 ? Character_HandLocator(c) : k.locator) << k.label;
+        EXPECT_FLOAT_EQ(found[0].matrix[13], k.offset ? 0.25f : 0.0f) << k.label;
     }
     c->heldItem = nullptr;
 }
@@ -1119,7 +1132,7 @@ TEST_F(CharacterExtrasTest, TheDisguiseThingNeedsTheExtraOnAndATypeThatWearsIt)
     list[0].on = 1;
     Character_DrawExtras(c);
     ASSERT_EQ(Count(249), 1);
-    EXPECT_EQ(ThingDraws().back().locator, 9);
+    EXPECT_EQ(AllThings().back().locator, 9);
     ClearThings();
     params[0].extrasFlags |= kExtrasNoDisguise;
     Character_DrawExtras(c);
@@ -1187,13 +1200,13 @@ TEST_F(CharacterExtrasTest, OnlyTheCartDriverDrawsItsSeatsAtTheirLocatorsWithThe
     };
     static CharRecord records[4];
     gCharTypeRecord = [](int32_t type) { return type >= 0 && type < 4 ? &records[type] : nullptr; };
-    std::vector<std::pair<int32_t, int32_t>> spades;
-    static std::vector<std::pair<int32_t, int32_t>>* spadeDraws;
-    spadeDraws = &spades;
-    gCharacterDrawServices.drawObjectAtLocator = [](CharacterInstance*, int32_t thing, void* object, int32_t locator,
-                                                    const float*, int32_t, uint32_t, const float* extra, float) {
-        if (thing == -1 && object && extra)
-            spadeDraws->push_back({locator, extra[5] < 0.0f ? 1 : 0}); // turned half a turn about X
+    // The spade's draws: at which locator, and whether turned half a turn about X.
+    auto spades = [this] {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (const ThingDraw& d : AllThings())
+            if (d.thing == kFreeObject)
+                out.push_back({d.locator, d.matrix[5] < 0.0f ? 1 : 0});
+        return out;
     };
     CharacterInstance* c = Make(0, 0, 0);
     c->typeId = 2;
@@ -1214,8 +1227,8 @@ TEST_F(CharacterExtrasTest, OnlyTheCartDriverDrawsItsSeatsAtTheirLocatorsWithThe
     // The item table with a "spade" comes from the level.
     ItemType spade;
     std::strcpy(spade.name, "spade");
-    int spadeObject = 0;
-    spade.sceneObject.special = &spadeObject;
+    spade.sceneObject.scene = things_->FreeObject()->scene;
+    spade.sceneObject.special = things_->FreeObject()->special;
     ItemTypeTable items{&spade, 1};
     ItemTypes_AddContainer(&world, &items);
 
@@ -1225,7 +1238,7 @@ TEST_F(CharacterExtrasTest, OnlyTheCartDriverDrawsItsSeatsAtTheirLocatorsWithThe
     gCartDriverType = 2;
     Character_DrawCartPassengers(c, 0);
     EXPECT_EQ(drawn, (std::vector<std::pair<int32_t, int32_t>>{{1, 9}, {3, 6}, {3, 6}}));
-    EXPECT_EQ(spades, (std::vector<std::pair<int32_t, int32_t>>{{3, 1}}));
+    EXPECT_EQ(spades(), (std::vector<std::pair<int32_t, int32_t>>{{3, 1}}));
     EXPECT_EQ(gCartPassengerType, 1) << "the spade holder is remembered for the item code";
     EXPECT_EQ(gCartPassengerParams, &params[1]);
     EXPECT_EQ(gCartPassengerRecord, &records[1]);
@@ -1237,7 +1250,7 @@ TEST_F(CharacterExtrasTest, OnlyTheCartDriverDrawsItsSeatsAtTheirLocatorsWithThe
     gCartPassengerType = -1;
     Character_DrawCartPassengers(c, 0);
     EXPECT_EQ(gCartPassengerType, 3);
-    EXPECT_EQ(spades.size(), 1u) << "no spade for the back seat";
+    EXPECT_EQ(spades().size(), 1u) << "no spade for the back seat";
 
     // A back seat with an instance and no type ends the draw.
     drawn.clear();
@@ -1318,7 +1331,7 @@ protected:
         Collision_SetWorld(scene);
         LookAtOrigin(200.0f);
         level.blobShadowAlpha = 200;
-        gCharacterDrawServices.hasLocator = [](CharRecord*, int32_t l) { return l != 1 ? 1 : 0; };
+        GiveLocators(16);
         c = Make(0, 0, 0);
         c->visible = 1;
         c->bodyHeight = 1.0f;
@@ -1348,15 +1361,22 @@ protected:
 
 TEST_F(BlobShadowTest, AMissingLocatorTakesNoPointAndOnlyTheFiveLowestCast)
 {
-    params[0].shadowLocators = 0x7F; // locators 0..6; the model lacks 1
+    params[0].shadowLocators = 0x7F; // locators 0..6
     for (int32_t l = 0; l < 7; ++l)
         PutLocator(l, static_cast<float>(l), 0.5f, 0.0f);
-    EXPECT_EQ(Queue(), 5);
-    const float expected[5] = {0, 2, 3, 4, 5};
-    for (int32_t k = 0; k < 5; ++k) {
-        EXPECT_FLOAT_EQ(ryRenderQueues.billboards[k].position[0], expected[k]);
-        EXPECT_NEAR(ryRenderQueues.billboards[k].position[1], 0.005f, 1e-4f);
+    CharRecord* full = c->record;
+    // A model of four locators lacks 4..6; the one of sixteen has all seven.
+    game::test::LocatorModel four(4);
+    for (CharRecord* record : {&four.record, full}) {
+        c->record = record;
+        const int32_t cast = record == full ? 5 : 4;
+        ASSERT_EQ(Queue(), cast);
+        for (int32_t k = 0; k < cast; ++k) {
+            EXPECT_FLOAT_EQ(ryRenderQueues.billboards[k].position[0], float(k)) << cast;
+            EXPECT_NEAR(ryRenderQueues.billboards[k].position[1], 0.005f, 1e-4f) << cast;
+        }
     }
+    c->record = full;
 }
 
 TEST_F(BlobShadowTest, TheShadowFadesWithTheLocatorsHeightAboveTheGround)
@@ -1525,11 +1545,9 @@ protected:
 
 TEST_F(CharacterDrawDefaultsTest, ThingsOfTheWorldsTableDrawAtMatricesAndAtTheModelsLocators)
 {
-    const CharacterDrawServices& s = gCharacterDrawServices;
-    ASSERT_NE(s.hasLocator, nullptr);
-    EXPECT_EQ(s.hasLocator(&record_, 4), 1);
-    EXPECT_EQ(s.hasLocator(&record_, 5), 0);
-    EXPECT_EQ(s.hasLocator(nullptr, 4), 0);
+    EXPECT_EQ(CharDef_HasLocator(record_.definition, 4), 1);
+    EXPECT_EQ(CharDef_HasLocator(record_.definition, 5), 0);
+    EXPECT_EQ(CharDef_HasLocator(nullptr, 4), 0);
     struct Case {
         int32_t thing;
         int32_t loaded;
@@ -1562,10 +1580,10 @@ TEST_F(CharacterDrawDefaultsTest, ThingsOfTheWorldsTableDrawAtMatricesAndAtTheMo
     float extra[16];
     std::memcpy(extra, RyMtxIdentity, sizeof extra);
     extra[13] = 0.5f;
-    s.drawObjectAtLocator(c, kLoaded, nullptr, 5, &c->typeBlock.locators[0][0], 1, 0, extra, 0.0f);
-    s.drawObjectAtLocator(c, kUnresolved, nullptr, 4, &c->typeBlock.locators[0][0], 1, 0, extra, 0.0f);
+    Game_DrawObjectMirrored(nullptr, c, kLoaded, nullptr, 5, &c->typeBlock.locators[0][0], 1, extra, 0.0f);
+    Game_DrawObjectMirrored(nullptr, c, kUnresolved, nullptr, 4, &c->typeBlock.locators[0][0], 1, extra, 0.0f);
     EXPECT_TRUE(Draws().empty()) << "a locator the model lacks, or a thing not loaded";
-    s.drawObjectAtLocator(c, kLoaded, nullptr, 4, &c->typeBlock.locators[0][0], 1, 0, extra, 0.0f);
+    Game_DrawObjectMirrored(nullptr, c, kLoaded, nullptr, 4, &c->typeBlock.locators[0][0], 1, extra, 0.0f);
     ASSERT_EQ(Draws().size(), 2u);
     EXPECT_FLOAT_EQ(Draws()[0].matrix[12], 2.0f);
     EXPECT_FLOAT_EQ(Draws()[0].matrix[13], 1.5f);
@@ -1576,7 +1594,7 @@ TEST_F(CharacterDrawDefaultsTest, ThingsOfTheWorldsTableDrawAtMatricesAndAtTheMo
     // A scene object given by handle needs no row of the table.
     drawn_.Clear();
     RyHSpecial object = drawn_.Handle(2);
-    s.drawObjectAtLocator(c, -1, &object, 4, &c->typeBlock.locators[0][0], 0, 0, nullptr, 2.0f);
+    Game_DrawObjectMirrored(nullptr, c, -1, &object, 4, &c->typeBlock.locators[0][0], 0, nullptr, 2.0f);
     ASSERT_EQ(Draws().size(), 1u);
     EXPECT_EQ(Draws()[0].special, object.special);
     EXPECT_FLOAT_EQ(Draws()[0].matrix[0], 2.0f);
@@ -1984,9 +2002,10 @@ TEST_F(CharacterExtrasTest, ABareGrappleHookDrawsItsRopeAndTheHookInTheHand)
     GizmoGrapple point;
     point.hookPoint[1] = 5.0f;
     level_test::DrawnLines lines;
+    // Half way between the key frames: the locator object is drawn at half size.
     gCharacterActionFrames = [](CharacterInstance*, float* k0, float* k1, float* exit, float* frame) {
         *k0 = 1.0f;
-        *k1 = 2.0f;
+        *k1 = 9.0f;
         *exit = 10.0f;
         *frame = 5.0f;
         return 1;
@@ -2019,12 +2038,12 @@ TEST_F(CharacterExtrasTest, ABareGrappleHookDrawsItsRopeAndTheHookInTheHand)
         gGrappleHookDrawn = 0;
         c->typeBlock.action.id = k.action;
         c->typeBlock.action.animation = k.animation;
-        std::memcpy(c->typeBlock.locators[4], RyMtxIdentity, 16 * sizeof(float));
+        PutLocator(c, 4);
         Character_DrawExtras(c);
         int placed = 0, located = 0;
         for (const ThingDraw& d : AllThings())
             if (d.thing == 263)
-                (d.locator == 4 ? placed : located) += 1;
+                (d.locator == 4 && std::fabs(d.matrix[0] - 1.0f) < 1e-4f ? placed : located) += 1;
         EXPECT_EQ(lines.Lines().empty() ? 0 : 1, k.ropes) << k.label << ": the lines to the hook";
         EXPECT_EQ(placed, k.placed) << k.label;
         EXPECT_EQ(located, k.located) << k.label;
@@ -2177,12 +2196,12 @@ TEST_F(CharacterExtrasTest, TheFullRingAndTheProgressRingOfAUse)
 // the item is marked for it.
 TEST_F(CharacterExtrasTest, ACarriedPartnersHeldItemShowsOnlyWhenMarked)
 {
-    static std::vector<std::pair<const void*, int32_t>> seen;
-    seen.clear();
-    gCharacterDrawServices.drawObjectAtLocator = [](CharacterInstance*, int32_t, void* object, int32_t locator,
-                                                    const float*, int32_t, uint32_t, const float*, float) {
-        if (object)
-            seen.push_back({static_cast<RyHSpecial*>(object)->special, locator});
+    auto seen = [this] {
+        std::vector<int32_t> out;
+        for (const ThingDraw& d : AllThings())
+            if (d.thing == kFreeObject)
+                out.push_back(d.locator);
+        return out;
     };
     CharacterInstance* c = Make(0, 0, 0);
     CharacterInstance* p = Make(3, 0, 0);
@@ -2192,17 +2211,14 @@ TEST_F(CharacterExtrasTest, ACarriedPartnersHeldItemShowsOnlyWhenMarked)
     params[1].handLocators[1] = 6;
     CharListEntry item{};
     CharacterParams itemParams{};
-    int object = 0;
-    itemParams.hatHandle.special = reinterpret_cast<RySpecial*>(&object);
+    itemParams.hatHandle = *things_->FreeObject();
     item.params = &itemParams;
     p->heldItem = &item;
     Character_DrawExtras(c);
-    EXPECT_TRUE(seen.empty()) << "not marked";
+    EXPECT_TRUE(seen().empty()) << "not marked";
     itemParams.shownInPartnersHand = 1;
     Character_DrawExtras(c);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].first, &object);
-    EXPECT_EQ(seen[0].second, 6) << "the second hand first";
+    EXPECT_EQ(seen(), std::vector<int32_t>{6}) << "the second hand first";
     params[1].handLocators[0] = params[1].handLocators[1] = -1;
 }
 

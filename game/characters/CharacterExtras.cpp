@@ -1,4 +1,5 @@
 #include "game/characters/CharacterDraw.h"
+#include "game/characters/CharacterBody.h"
 #include "game/actions/SpecialMoves.h"
 
 #include "game/characters/CharacterHands.h"
@@ -112,7 +113,7 @@ const float* Joint(CharacterInstance* c, int32_t locator)
 
 bool HasLocator(CharacterInstance* c, int32_t locator)
 {
-    return locator >= 0 && gCharacterDrawServices.hasLocator && gCharacterDrawServices.hasLocator(c->record, locator);
+    return Character_HasLocator(c, locator) != 0;
 }
 
 bool ThingLoaded(int32_t thing)
@@ -141,10 +142,9 @@ float* JointBuffer(CharacterInstance* c)
 // with its mirror image when the character's mirror is valid.
 void DrawThingAtLocator(CharacterInstance* c, int32_t thing, int32_t locator, const float* extra = nullptr)
 {
-    if (!HasLocator(c, locator) || !ThingLoaded(thing) || !gCharacterDrawServices.drawObjectAtLocator)
+    if (!HasLocator(c, locator) || !ThingLoaded(thing))
         return;
-    gCharacterDrawServices.drawObjectAtLocator(c, thing, nullptr, locator, JointBuffer(c), c->mirrorValid,
-                                               c->layerMask, extra, 0.0f);
+    Game_DrawObjectMirrored(nullptr, c, thing, nullptr, locator, JointBuffer(c), c->mirrorValid, extra, 0.0f);
 }
 
 // A thing at a matrix and, when the character's mirror is valid and the
@@ -171,11 +171,10 @@ void DrawDisguise(CharacterInstance* c)
 void DrawHeldItemAt(CharacterInstance* c, int32_t locator, const float* extra)
 {
     const CharacterParams* item = c->heldItem ? c->heldItem->params : nullptr;
-    if (!item || !item->hatHandle.special || !gCharacterDrawServices.drawObjectAtLocator)
+    if (!item || !item->hatHandle.special)
         return;
     RyHSpecial handle = item->hatHandle;
-    gCharacterDrawServices.drawObjectAtLocator(c, -1, &handle, locator, JointBuffer(c), c->mirrorValid, c->layerMask,
-                                               extra, 0.0f);
+    Game_DrawObjectMirrored(nullptr, c, -1, &handle, locator, JointBuffer(c), c->mirrorValid, extra, 0.0f);
 }
 
 // Item 12: the held item in the hand, or on the hat locator with the game's
@@ -283,7 +282,7 @@ void DrawCartHandle(CharacterInstance* c)
 {
     const CharacterParams* params = Params(c);
     if (gCartDriverType < 0 || c->typeId != gCartDriverType || c->pairingRole != 1 || !c->pairPartner || !params ||
-        !gCurrentWorld || !gCurrentWorld->levelScene || !gCharacterDrawServices.drawObjectAtLocator)
+        !gCurrentWorld || !gCurrentWorld->levelScene)
         return;
     RyHSpecial handle{};
     if (!RySpecialFind(gCurrentWorld->levelScene, &handle, "kartHandle") || !handle.special)
@@ -291,8 +290,8 @@ void DrawCartHandle(CharacterInstance* c)
     float extra[16];
     RyMtxSetRotateZ(extra, 0x4000);
     RyMtxRotateY(extra, 0xee38);
-    gCharacterDrawServices.drawObjectAtLocator(c, -1, &handle, params->handleLocator, JointBuffer(c), c->mirrorValid,
-                                               c->layerMask, extra, 0.0f);
+    Game_DrawObjectMirrored(nullptr, c, -1, &handle, params->handleLocator, JointBuffer(c), c->mirrorValid, extra,
+                            0.0f);
 }
 
 // Item 15: the balloon thing at the hat locator's position, turning.
@@ -536,13 +535,13 @@ void DrawExtraThing(CharacterInstance* c)
     const CharacterParams* params = Params(c);
     const CharVariation* v = c->typeBlock.variation;
     const RyHSpecial* object = params ? Thing_Lookup(params->detonatorType) : nullptr;
-    if (object && (!v || (v->named & 0x4)) && gCharacterDrawServices.drawObjectAtLocator) {
+    if (object && (!v || (v->named & 0x4))) {
         RyHSpecial handle = *object;
         for (int32_t locator : {11, 10}) {
             if (locator == 10 && !(c->typeBlock.toolScale > 0.0f))
                 break;
-            gCharacterDrawServices.drawObjectAtLocator(c, -1, &handle, locator, JointBuffer(c), c->mirrorValid,
-                                                       c->layerMask, RyMtxIdentity, 0.0f);
+            Game_DrawObjectMirrored(nullptr, c, -1, &handle, locator, JointBuffer(c), c->mirrorValid, RyMtxIdentity,
+                                    0.0f);
         }
     }
     c->typeBlock.flags3800 &= ~kDrawsExtraThing;
@@ -927,9 +926,7 @@ void Character_DrawCartPassengers(CharacterInstance* c, int32_t mirror)
             RyMtxSetRotateX(turn, 0x8000);
             RyHSpecial object{static_cast<RyGScene*>(item->sceneObject.scene),
                               static_cast<RySpecial*>(item->sceneObject.special)};
-            if (gCharacterDrawServices.drawObjectAtLocator)
-                gCharacterDrawServices.drawObjectAtLocator(c, -1, &object, passenger->handLocators[0], joints, mirror,
-                                                           c->layerMask, turn, 0.0f);
+            Game_DrawObjectMirrored(nullptr, c, -1, &object, passenger->handLocators[0], joints, mirror, turn, 0.0f);
         }
     }
     // The back seat, at the ride locator; an instance without a type ends it.

@@ -8,6 +8,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/DrawnModelsTestSupport_test.h"
 #include "game/characters/LocatorModelTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -239,31 +240,32 @@ TEST_F(RiderTest, TheDrawSnapPutsTheRiderLocatorOnTheHostLocatorLine)
 // drawn; the host itself is drawn where it stands.
 TEST_F(RiderTest, DrawingARiderDrawsItOnItsHostsLocator)
 {
-    const CharacterDrawServices saved = gCharacterDrawServices;
-    static std::vector<std::array<float, 3>> drawnAt;
-    drawnAt.clear();
-    gCharacterDrawServices = CharacterDrawServices{};
-    gCharacterDrawServices.drawInstance = [](CharRecord*, CharInst*, const float* m, const float*, float*, uint32_t,
-                                             const float*) {
-        drawnAt.push_back({m[12], m[13], m[14]});
-        return int32_t(1);
-    };
-    CharInst hostModel{}, riderModel{};
+    // Both are instances of a model whose draws the engine keeps.
+    chartest::DrawnModels models;
+    ASSERT_TRUE(models.Ok());
+    CharRecord modelRecord;
+    modelRecord.definition = models.Definition();
     CharacterInstance* h = host_;
     CharacterInstance* r = rider_;
-    h->animation.instance = &hostModel;
-    r->animation.instance = &riderModel;
+    h->animation.instance = models.NewInstance();
+    r->animation.instance = models.NewInstance();
+    r->record = &modelRecord;
+    h->layerMask = r->layerMask = chartest::DrawnModels::kLayers;
     std::memcpy(h->model, RyMtxIdentity, sizeof h->model);
     std::memcpy(r->model, RyMtxIdentity, sizeof r->model);
     h->model[12] = 1.0f;
     Character_AttachRider(h, r, 2, -1);
+    models.NextFrame();
     Character_Draw(h);
     Character_Draw(r);
+    std::vector<std::array<float, 3>> drawnAt;
+    for (const chartest::DrawnModels::Draw& d : models.Draws())
+        drawnAt.push_back({d.matrix[12], d.matrix[13], d.matrix[14]});
     ASSERT_EQ(drawnAt.size(), 2u);
     EXPECT_EQ(drawnAt[0], (std::array<float, 3>{1.0f, 0.0f, 0.0f})) << "the host where it stands";
     EXPECT_EQ(drawnAt[1], (std::array<float, 3>{1.0f, 2.0f, 3.0f})) << "the rider on the host's locator 2";
     h->animation.instance = r->animation.instance = nullptr;
-    gCharacterDrawServices = saved;
+    r->record = nullptr;
 }
 
 // The rider link asks the host's own model for its locators.

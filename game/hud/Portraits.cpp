@@ -48,6 +48,7 @@ void* CreateTexture(PortraitSlot* slot)
 
 uint32_t* PartMaskOf(void* model) { return model ? &static_cast<CharInst*>(model)->layerMask : nullptr; }
 
+// The render target keeps no fade time: the quad is drawn whole whatever the time.
 void PlaceTexture(void* texture, const float* matrix, float)
 {
     RyRenderTargetDrawQuad(static_cast<RyRenderTarget*>(texture), matrix, 1.0f, 0, 0);
@@ -110,7 +111,6 @@ PortraitServices PortraitServices_Defaults()
 {
     PortraitServices s;
     s.drawModel = PortraitModel_Draw;
-    s.placeTexture = PlaceTexture;
     return s;
 }
 PortraitServices gPortraitServices = PortraitServices_Defaults();
@@ -147,8 +147,8 @@ int32_t Portrait_Place(int32_t characterId, float x, float y, float z, float siz
     matrix[0] = size;
     matrix[5] = size;
     matrix[12] = x, matrix[13] = y, matrix[14] = z;
-    if (slot->texture && gPortraitServices.placeTexture)
-        gPortraitServices.placeTexture(slot->texture, matrix, time);
+    if (slot->texture)
+        PlaceTexture(slot->texture, matrix, time);
     return 1;
 }
 

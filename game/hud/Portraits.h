@@ -14,9 +14,8 @@ struct PortraitSlot {
     int32_t characterId = -1;
 };
 
-// How a portrait is drawn and framed: the model's draw and the texture's
-// placement are the render layer's; the head and settings records are
-// optional (models carry none yet).
+// How a portrait is drawn and framed: the model's draw is the render layer's;
+// the head and settings records are optional (models carry none yet).
 struct PortraitServices {
     void (*drawModel)(void* model) = nullptr;
     // The model's head height and depth offset (its skeleton record); false
@@ -24,8 +23,6 @@ struct PortraitServices {
     bool (*headOf)(void* model, float* height, float* depthOffset) = nullptr;
     // The character's portrait settings (its game data record); false without them.
     bool (*settingsOf)(int32_t characterId, struct PortraitSettings* out) = nullptr;
-    // Draws the slot's texture on screen under the placement matrix, fading over the time.
-    void (*placeTexture)(void* texture, const float* matrix, float time) = nullptr;
 };
 extern PortraitServices gPortraitServices;
 

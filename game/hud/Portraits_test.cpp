@@ -121,29 +121,66 @@ TEST_F(Portraits, AtShaderLevelFiveOrBelowNoSlotGetsAModel)
     EXPECT_EQ(ryDynTargets.count, 0);
 }
 
-float gPlaced[4] = {};
-void* gTexture = nullptr;
+// The placements drawn with a render target's texture: the matrix record of
+// each geometry item in the target's own material list (stored transposed).
+struct Placed {
+    float size[2], at[3], opacity;
+};
+std::vector<Placed> PlacedWith(void* texture)
+{
+    std::vector<Placed> out;
+    const auto* t = static_cast<const RyRenderTarget*>(texture);
+    if (!t || !t->material || !t->material->dlistRecord)
+        return out;
+    const std::vector<RyDListCmd> cmds = ry::test::Commands(t->material->dlistRecord->dyn_list);
+    for (size_t i = 1; i < cmds.size(); ++i) {
+        if (cmds[i].opcode != RY_DL_GEOMETRY || cmds[i - 1].opcode != RY_DL_MATRIX)
+            continue;
+        const float* r = RyDListOperandPtr<const float>(cmds[i - 1].operand);
+        out.push_back({{r[0], r[5]}, {r[3], r[7], r[11]}, r[15]});
+    }
+    return out;
+}
 
 TEST_F(Portraits, APlacedPortraitIsAQuadOfItsSizeAndItsModelsPartMaskFollowsTheBits)
 {
-    gPortraitServices.placeTexture = [](void* texture, const float* m, float time) {
-        gLog->push_back(texture == gTexture ? "placed" : "placed elsewhere");
-        gPlaced[0] = m[0], gPlaced[1] = m[5], gPlaced[2] = m[12], gPlaced[3] = time;
-    };
+    // The texture's quad is drawn by the render core into its material's list;
+    // the materials made from the pool go with it.
+    ry::test::MaterialTables materials;
+    ry::test::FrameMemory frame;
+    struct MaterialsBack {
+        PortraitMaterials kept = gPortraitMaterials;
+        ~MaterialsBack()
+        {
+            Portraits_Clear();
+            gPortraitMaterials = kept;
+        }
+    } materialsBack;
     EXPECT_EQ(Portrait_Place(3, 0.1f, 0.2f, 0.5f, 0.3f, 0.25f), 0) << "portraits off";
     EXPECT_EQ(Portrait_SetPartMask(3, 1, 1), 0);
     SwitchOn(6);
     EXPECT_EQ(Portrait_Place(3, 0.1f, 0.2f, 0.5f, 0.3f, 0.25f), 0) << "no slot shows it";
     Portrait_SetCharacterInSlot(3, 2);
     ASSERT_NE(Model(2), nullptr);
-    gTexture = gPortraits.slots[2].texture;
-    log_.clear();
+    void* texture = gPortraits.slots[2].texture;
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(PlacedWith(texture).empty());
     EXPECT_EQ(Portrait_Place(3, 0.1f, 0.2f, 0.5f, 0.3f, 0.25f), 1);
-    EXPECT_EQ(log_, (std::vector<std::string>{"placed"}));
-    EXPECT_FLOAT_EQ(gPlaced[0], 0.3f) << "the unit quad: half the size each side";
-    EXPECT_FLOAT_EQ(gPlaced[1], 0.3f);
-    EXPECT_FLOAT_EQ(gPlaced[2], 0.1f);
-    EXPECT_FLOAT_EQ(gPlaced[3], 0.25f);
+    const std::vector<Placed> placed = PlacedWith(texture);
+    ASSERT_EQ(placed.size(), 1u) << "the slot's own texture, once";
+    EXPECT_EQ(static_cast<RyRenderTarget*>(texture)->material->textureId,
+              static_cast<RyRenderTarget*>(texture)->texture ? static_cast<RyRenderTarget*>(texture)->texture->id : 0);
+    EXPECT_FLOAT_EQ(placed[0].size[0], 0.3f) << "the unit quad: half the size each side";
+    EXPECT_FLOAT_EQ(placed[0].size[1], 0.3f);
+    EXPECT_FLOAT_EQ(placed[0].at[0], 0.1f);
+    EXPECT_FLOAT_EQ(placed[0].at[1], 0.2f);
+    EXPECT_FLOAT_EQ(placed[0].at[2], 0.5f);
+    EXPECT_FLOAT_EQ(placed[0].opacity, 1.0f);
+    for (int32_t s = 0; s < kPortraitSlots; ++s) {
+        if (s != 2) {
+            EXPECT_TRUE(PlacedWith(gPortraits.slots[s].texture).empty()) << s;
+        }
+    }
     // The bits are the model's layer mask.
     uint32_t& mask = Model(2)->layerMask;
     mask = 0x1;

@@ -106,6 +106,7 @@ struct SceneDraw {
     float scaleY;         // the length of its second row
     float matrix[16];     // the whole matrix, column-major as it was handed to the draw
     uint32_t overridden;  // lit inside the render override
+    float yAxisY;         // the y of its second row (below 0: turned over)
 };
 
 template <int32_t Count>
@@ -204,6 +205,7 @@ private:
             d.matrix[15] = 1.0f;
             d.scale = std::sqrt(record[0] * record[0] + record[4] * record[4] + record[8] * record[8]);
             d.scaleY = std::sqrt(record[1] * record[1] + record[5] * record[5] + record[9] * record[9]);
+            d.yAxisY = record[5];
             float fade = 1.0f;
             for (const auto& mark : spy_.marks)
                 if (mark.count <= i) {

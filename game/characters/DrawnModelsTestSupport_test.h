@@ -1,0 +1,96 @@
+#pragma once
+
+// Character models whose draws are read back from the engine. The model is a
+// written character scene of one joint whose rigid part, shown by skeleton
+// layer 1, is one geometry item of one material; every instance of it drawn
+// through the character system leaves a matrix record and that item in the
+// material's display list, and Draws() reads them back in order (where, how
+// opaque). The character system's engine services and globals, the material
+// pool, the submit state and the frame counter are the test's while it lives.
+
+#include "gameapi/charsys/CharInstDraw.h"
+#include "gameapi/charsys/CharSysEngine.h"
+#include "gameapi/charsys/CharSysFrameTestSupport_test.h"
+#include "ry2api/ry3d/DrawnSceneTestSupport_test.h"
+#include "ry2api/ry3d/rymaterial.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace chartest {
+
+class DrawnModels {
+public:
+    struct Draw {
+        float matrix[16]; // the world matrix the part was drawn at
+        float opacity;    // the record's opacity times the fade in force
+    };
+
+    DrawnModels()
+    {
+        previous_ = CharSys_SetRenderServices(CharSysEngine_RenderServices());
+        RyRenderStateEmitReset();
+        ryRenderState.serial = 1;
+        RyDListFrameReset();
+        mesh_.material = RyMtlCreate(1, 0, 1, 0);
+        RyMtlUpdate(mesh_.material);
+        RyDListProcessQueues();
+        ry::test::ResetSubmitState();
+        model_ = std::make_unique<charsys::test::OneJointCharacter>(mesh_);
+    }
+    ~DrawnModels()
+    {
+        RyFrameCounter = frame_;
+        model_.reset();
+        ry::test::ClearSubmitState();
+        CharSys_SetRenderServices(previous_);
+    }
+    DrawnModels(const DrawnModels&) = delete;
+    DrawnModels& operator=(const DrawnModels&) = delete;
+
+    bool Ok() const { return model_ && model_->ok && mesh_.material; }
+    // The model's definition, for a record to hold.
+    CharDefinition* Definition() { return &model_->world.definition; }
+    // A new instance of the model showing its part (layers 0 and 1).
+    CharInst* NewInstance() { return model_->NewInstance(kLayers); }
+    static constexpr uint32_t kLayers = 0x3;
+    // The next frame: instances made before it pose their shown layers afresh.
+    void NextFrame() { ++RyFrameCounter; }
+
+    // The part's draws since the fixture was made or last cleared, in order.
+    std::vector<Draw> Draws() const
+    {
+        std::vector<Draw> out;
+        const std::vector<RyDListCmd> cmds = ry::test::Commands(mesh_.material->dlistRecord->dyn_list);
+        for (size_t i = 1; i < cmds.size(); ++i) {
+            if (cmds[i].opcode != RY_DL_GEOMETRY || cmds[i - 1].opcode != RY_DL_MATRIX ||
+                cmds[i].operand != RyDListOperand(&mesh_.mesh))
+                continue;
+            // The record holds the matrix transposed, its opacity in the last word.
+            const float* r = RyDListOperandPtr<const float>(cmds[i - 1].operand);
+            Draw d{};
+            for (int row = 0; row < 4; ++row)
+                for (int col = 0; col < 4; ++col)
+                    d.matrix[row * 4 + col] = r[col * 4 + row];
+            d.matrix[15] = 1.0f;
+            d.opacity = r[15];
+            out.push_back(d);
+        }
+        out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(std::min(cleared_, out.size())));
+        return out;
+    }
+    void Clear() { cleared_ += Draws().size(); }
+
+private:
+    ry::test::FrameMemory memory_;
+    ry::test::MaterialTables pool_{8, 16};
+    charsys::test::HalfTargetMesh mesh_; // its mesh only names the item: nothing reaches a device
+    std::unique_ptr<charsys::test::OneJointCharacter> model_;
+    const CharSysRenderServices* previous_ = nullptr;
+    size_t cleared_ = 0;
+    uint32_t frame_ = RyFrameCounter;
+};
+
+} // namespace chartest
