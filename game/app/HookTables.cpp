@@ -482,8 +482,6 @@ const HookTable kHookTables[] = {
     // camera spline; without them those modes are never chosen.
     // freeCameraPad optional: nothing in play switches the free camera on.
     RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer),
-    // counterIcon optional: the status display keeps no stud icon map; the stud counter draws without player icons.
-    RY_HOOKS(gPickupHooks, modelHandle, drawModel),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
     RY_HOOKS(gBuilderPlayerServices),
     RY_HOOKS(gFlockServices, drawExtra, random),

@@ -9,6 +9,7 @@
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/PickupCollect.h"
 #include "game/pickups/PickupHooks.h"
+#include "game/pickups/PickupModelsTestSupport_test.h"
 #include "game/app/GameServices.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -27,6 +28,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -193,10 +195,6 @@ struct ScreenDraw {
     float matrix[16];
 };
 std::vector<ScreenDraw> gScreenDraws;
-RySpecial gKitSpecials[3] = {};
-RySceneDisplay gKitDisplay{};
-RyGScene gKitScene;
-RyHSpecial gKitHandles[3];
 } // namespace
 
 // The counter draws the kit icon and its two rings, the objects of the three
@@ -205,21 +203,19 @@ RyHSpecial gKitHandles[3];
 TEST_F(Zorezir, TheCounterDrawsTheKitIconAndItsRingsFromTheKitSlots)
 {
     const GameServices savedGame = gGameServices;
-    const PickupHooks savedPickups = gPickupHooks;
     const RYCAMERA savedCamera = ryFrameState.currentCamera;
-    gKitDisplay.specialCount = 3;
-    gKitDisplay.specials = gKitSpecials;
-    gKitScene.displayRecord = &gKitDisplay;
-    for (int i = 0; i < 3; ++i)
-        gKitHandles[i] = RyHSpecial{&gKitScene, &gKitSpecials[i]};
+    // The kit slots' models loaded into the current world's things table.
+    WorldInfo* const savedWorld = gCurrentWorld;
+    WorldInfo world;
+    gCurrentWorld = &world;
+    auto models = std::make_unique<pickup_test::LoadedModels>(world, false);
+    for (int32_t id = 204; id <= 206; ++id)
+        models->Load(id);
     gScreenDraws.clear();
     gGameServices.drawSpecial = [](const RyHSpecial* h, const float* m, float, int32_t) {
         ScreenDraw d{h->special, {}};
         std::memcpy(d.matrix, m, sizeof d.matrix);
         gScreenDraws.push_back(d);
-    };
-    gPickupHooks.modelHandle = [](int32_t id) -> const RyHSpecial* {
-        return id >= 204 && id <= 206 ? &gKitHandles[id - 204] : nullptr;
     };
     RyMtxSetIdentity(ryFrameState.currentCamera.world);
     ryFrameState.currentCamera.tangents[0] = ryFrameState.currentCamera.tangents[1] = 1.0f;
@@ -230,7 +226,7 @@ TEST_F(Zorezir, TheCounterDrawsTheKitIconAndItsRingsFromTheKitSlots)
     Zorezir_DrawCounter(1.0f, 2, 5);
     ASSERT_EQ(gScreenDraws.size(), 3u);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(gScreenDraws[size_t(i)].special, &gKitSpecials[i]) << i;
+        EXPECT_EQ(gScreenDraws[size_t(i)].special, models->Special(204 + i)) << i;
     // At the counter's end point, raised a little, at depth 1.
     EXPECT_NEAR(gScreenDraws[0].matrix[12], -0.725f, 1e-4f);
     EXPECT_NEAR(gScreenDraws[0].matrix[14], 1.0f, 1e-4f);
@@ -245,7 +241,8 @@ TEST_F(Zorezir, TheCounterDrawsTheKitIconAndItsRingsFromTheKitSlots)
     EXPECT_TRUE(gScreenDraws.empty());
 
     gGameServices = savedGame;
-    gPickupHooks = savedPickups;
+    models.reset();
+    gCurrentWorld = savedWorld;
     ryFrameState.currentCamera = savedCamera;
     gGameTimers.free.time = savedClock;
 }
@@ -310,9 +307,8 @@ TEST_F(ZorezirCounting, APickedUpPieceFliesUpAsASpinningPopUpAndIsCounted)
     ASSERT_EQ(gCollectedKits.count, 1);
     EXPECT_STREQ(gCollectedKits.entries[0].name, "Ship") << "listed in the level's records";
     // The area's kit makes the kit pickups' model the pop-up's icon.
-    const PickupHooks savedHooks = gPickupHooks;
-    static RyHSpecial model{reinterpret_cast<RyGScene*>(8), reinterpret_cast<RySpecial*>(16)};
-    gPickupHooks.modelHandle = [](int32_t id) -> const RyHSpecial* { return id == 204 ? &model : nullptr; };
+    pickup_test::LoadedModels models(world_, false);
+    models.Load(204);
     area_.zorezirChar = 12;
     WorldTextEntry* e = Zorezir_ShowCollected(at, std::string(40, 'k').c_str(), 0x4000);
     ASSERT_NE(e, nullptr);
@@ -338,7 +334,6 @@ TEST_F(ZorezirCounting, APickedUpPieceFliesUpAsASpinningPopUpAndIsCounted)
     EXPECT_EQ(gLevelKits.count, 1) << "the finished pop-up counts";
     WorldText_Clear();
     gWorldTextPool = savedPool;
-    gPickupHooks = savedHooks;
 }
 
 TEST_F(ZorezirCounting, APlainLevelListsItsPiecesAndCountsItsPopUpsUpToItsTotal)
@@ -401,9 +396,8 @@ TEST_F(ZorezirCounting, APickupCollectedThroughThePickupsIsShownAndListedByItsNa
     uint8_t* end = pool.data() + pool.size();
     WorldTextEntry* savedPool = gWorldTextPool;
     ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
-    const PickupHooks savedHooks = gPickupHooks;
-    static RyHSpecial model{reinterpret_cast<RyGScene*>(8), reinterpret_cast<RySpecial*>(16)};
-    gPickupHooks.modelHandle = [](int32_t id) -> const RyHSpecial* { return id == 204 ? &model : nullptr; };
+    pickup_test::LoadedModels models(world_, false);
+    models.Load(204);
     CollectedKits_EnterLevel(7, kLevelKitPieces);
 
     GizmoPickup pickup;
@@ -431,7 +425,6 @@ TEST_F(ZorezirCounting, APickupCollectedThroughThePickupsIsShownAndListedByItsNa
 
     WorldText_Clear();
     gWorldTextPool = savedPool;
-    gPickupHooks = savedHooks;
 }
 
 // At level load the kit of the level's area comes from the level's buffer
