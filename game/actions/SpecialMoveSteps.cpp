@@ -368,10 +368,9 @@ void SpecialMove_UpdateTargeting(CharacterInstance* ch)
         ScreenCursor_ClampToSafeArea(sm.cursor, sm.cursorVelocity);
         return;
     }
+    // Past a quarter second a late release keeps the target it had: no slot-target search is built.
     if (sm.targetingTime < 0.25f)
         SpecialMove_TargetSearch(ch, 0);
-    else if (S().slotTarget)
-        S().slotTarget(ch);
     const SpecialMove* m = SpecialMove_Of(ch);
     CharacterInstance* partner = Partner(ch);
     if (!m || !partner)

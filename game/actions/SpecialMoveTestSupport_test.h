@@ -39,12 +39,10 @@ struct World {
     int32_t made = 0;
     std::vector<std::unique_ptr<GamePadState>> pads;
     std::map<const CharacterInstance*, float> frames; // the move animation's frame; absent: not playing
-    int32_t blocks = 0;
     std::vector<std::string> calls;
     std::vector<uint32_t> stunKinds;
     int32_t hits = 0;
     int32_t kills = 0;
-    int32_t slotTargets = 0;
 };
 inline World* gWorld = nullptr;
 
@@ -78,7 +76,6 @@ protected:
             *f = it->second;
             return int32_t(1);
         };
-        s.blocks = [](const CharacterInstance*, int32_t) { return gWorld->blocks; };
         s.takeHit = [](CharacterInstance*, CharacterInstance* v, int32_t damage, uint32_t) {
             if (damage < 0) {
                 ++gWorld->kills;
@@ -99,7 +96,6 @@ protected:
             gWorld->calls.push_back("doomed");
             return int32_t(1);
         };
-        s.slotTarget = [](CharacterInstance*) { ++gWorld->slotTargets; };
         gSpecialMoveServices = s;
         gSpecialMoves = SpecialMoveTable{};
         anims_ = std::make_unique<actiontest::TypeAnims>(0, kTypes);

@@ -332,8 +332,7 @@ int32_t SpecialMove_Find(CharacterInstance* a, CharacterInstance* v, uint32_t bu
             continue;
         if (m.victimItems && !ItemIn(m.victimItems, victimItem))
             continue;
-        if (!(m.flags & kSmOverrideBlocks) && Ask(S().blocks, static_cast<const CharacterInstance*>(v), attackerItem))
-            continue;
+        // No routine marks a character as blocking moves, so kSmOverrideBlocks has nothing to override.
         candidates[n++] = i;
     }
     if (n == 0)

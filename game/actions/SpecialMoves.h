@@ -194,16 +194,12 @@ struct SpecialMoveServices {
     // Models and animations.
     // The move animation's state: its current frame, false when it is not playing.
     int32_t (*animFrame)(const CharacterInstance* c, float* frame) = nullptr;
-    // Characters.
-    int32_t (*blocks)(const CharacterInstance* victim, int32_t attackerItem) = nullptr;
     // Outcomes.
     int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) = nullptr;
     int32_t (*stunHit)(CharacterInstance* victim, CharacterInstance* attacker, float value, uint32_t flags,
                        uint32_t kind, int32_t anim) = nullptr;
     void (*voice)(CharacterInstance* c, int32_t kind) = nullptr; // 0 attack, 1 victim, 2 doomed
     int32_t (*doomedVoice)(CharacterInstance* c) = nullptr;      // 1 when something played
-    // Targeting.
-    void (*slotTarget)(CharacterInstance* c) = nullptr;
 };
 extern SpecialMoveServices gSpecialMoveServices;
 // Puts the character records, the players and the pool into the services still empty.

@@ -96,12 +96,10 @@ TEST_F(SpecialMoveTest, ConditionsOfTheFlagWords)
     EXPECT_EQ(SpecialMove_Find(computer, v, 0, 0, 1), -1);
     EXPECT_EQ(SpecialMove_Find(player, v, 0, 0, 1), 0);
     EXPECT_EQ(SpecialMove_TryStart(computer, v, 1, 0), 0);
-    // A victim that blocks the attacker's item.
-    world_.blocks = 1;
-    EXPECT_EQ(SpecialMove_Find(player, v, 0, 0, 1), -1);
+    // No character is marked as blocking moves: the attacker's item never stops one.
+    EXPECT_EQ(SpecialMove_Find(player, v, 0, 0, 1), 0);
     m.flags |= kSmOverrideBlocks;
     EXPECT_EQ(SpecialMove_Find(player, v, 0, 0, 1), 0);
-    world_.blocks = 0;
     // Buttons, phases, types and the victim's own state.
     EXPECT_EQ(SpecialMove_Find(player, v, kSmButtonSpecial, 0, 1), -1);
     EXPECT_EQ(SpecialMove_Find(player, v, 0, 1, 1), -1);
@@ -327,7 +325,6 @@ TEST_F(SpecialMoveTest, AQuickTapTargetsTheNearestAlignedAndALateReleaseTheSlotT
     SpecialMove_UpdateAttacker(a, 0);
     EXPECT_EQ(a->targetRecord.object, good);
     EXPECT_EQ(a->targetRecord.word & 0xFu, 2u);
-    EXPECT_EQ(world_.slotTargets, 0);
 
     CharacterInstance* b = Make(1, true);
     CharacterInstance* w = Make(2, false, 0.0f, 1.0f);
@@ -339,8 +336,10 @@ TEST_F(SpecialMoveTest, AQuickTapTargetsTheNearestAlignedAndALateReleaseTheSlotT
         SpecialMove_UpdateAttacker(b, 0);
     EXPECT_TRUE(b->specialMove.bits & kSmBitCursorUsed);
     b->typeBlock.control->words[1] = 0;
+    const TargetRecord before = b->targetRecord;
     SpecialMove_UpdateAttacker(b, 0);
-    EXPECT_EQ(world_.slotTargets, 1);
+    // A late release keeps the target it had: no slot target is searched.
+    EXPECT_EQ(b->targetRecord.object, before.object);
     EXPECT_NE(b->targetRecord.object, good);
 }
 

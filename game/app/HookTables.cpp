@@ -520,8 +520,6 @@ const HookTable kHookTables[] = {
     // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without
     // it they are updated once, there.
     RY_HOOKS(gCharEffectsServices),
-    // blocks optional: no routine marks a character as blocking special moves; without it no victim refuses a move.
-    // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
     RY_HOOKS(gSpecialMoveServices, animFrame, takeHit, stunHit, voice, doomedVoice),
     // fireStep optional: no fire routine is given; without it special kinds do not fire.
     RY_HOOKS(gSpecialControlServices),
