@@ -234,20 +234,19 @@ int32_t SpecialMove_RoomBlocked(CharacterInstance* a, CharacterInstance* v)
     return int32_t(!((a->stateFlags | v->stateFlags) & kExempt));
 }
 
-// The moves' animations come from the character's record, the players and the
-// pool from the character layer.
+int32_t SpecialMove_AnimFrame(const CharacterInstance* c, float* frame)
+{
+    auto* controller = const_cast<CharAnimController*>(&c->animation);
+    const float* f = CharAnim_GetFramePtr(controller, c->specialMove.anim, 1, 1);
+    if (f)
+        *frame = *f;
+    return int32_t(f != nullptr);
+}
+
+// The voices come from the character's sound set.
 void SpecialMoveServices_Install()
 {
     SpecialMoveServices& s = gSpecialMoveServices;
-    // The move animation's frame, blended to or from included.
-    if (!s.animFrame)
-        s.animFrame = [](const CharacterInstance* c, float* frame) {
-            auto* controller = const_cast<CharAnimController*>(&c->animation);
-            const float* f = CharAnim_GetFramePtr(controller, c->specialMove.anim, 1, 1);
-            if (f)
-                *frame = *f;
-            return int32_t(f != nullptr);
-        };
     // The attacker's grunt, the victim's hurt cry and the doomed victim's death cry.
     // The definition's doomed voice is its sound-set entry 4 ("sfx_doomed"), the
     // sample the greeting plays: a player's, in its own voice; 1 when it played.

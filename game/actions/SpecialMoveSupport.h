@@ -43,7 +43,7 @@ inline CharacterInstance* Partner(const CharacterInstance* c) { return c ? c->ty
 inline float AnimFrame(const CharacterInstance* c, bool* playing)
 {
     float f = 0.0f;
-    *playing = S().animFrame && S().animFrame(c, &f);
+    *playing = SpecialMove_AnimFrame(c, &f) != 0;
     return f;
 }
 

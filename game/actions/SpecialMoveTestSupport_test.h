@@ -38,7 +38,6 @@ struct World {
     std::unique_ptr<CharacterInstance[]> pool = std::make_unique<CharacterInstance[]>(kPoolSize);
     int32_t made = 0;
     std::vector<std::unique_ptr<GamePadState>> pads;
-    std::map<const CharacterInstance*, float> frames; // the move animation's frame; absent: not playing
     std::vector<std::string> calls;
     std::vector<uint32_t> stunKinds;
     int32_t hits = 0;
@@ -68,14 +67,6 @@ protected:
         gWorld = &world_;
         Game_FrameTime = 1.0f / 64.0f;
         SpecialMoveServices s;
-        s.animFrame = [](const CharacterInstance* c, float* f) {
-            gWorld->calls.push_back(std::string("frame:") + char('0' + c->index));
-            auto it = gWorld->frames.find(c);
-            if (it == gWorld->frames.end())
-                return int32_t(0);
-            *f = it->second;
-            return int32_t(1);
-        };
         s.takeHit = [](CharacterInstance*, CharacterInstance* v, int32_t damage, uint32_t) {
             if (damage < 0) {
                 ++gWorld->kills;
@@ -141,6 +132,15 @@ protected:
         const_cast<CharAnimEntry*>(CharDef_AnimEntry(&anims_->definition, action))->cycle = 1;
     }
     void NoAnim(int32_t action) { anims_->Remove(action); }
+    // The character's animation controller plays its move animation, at the frame.
+    static void SetFrame(CharacterInstance* c, float frame)
+    {
+        constexpr uint8_t kBlending = 0x10; // the controller's blending bit
+        CharAnimController& anim = c->animation;
+        anim.state &= uint8_t(~kBlending);
+        anim.current = c->specialMove.anim;
+        anim.frame = frame;
+    }
     // The character counts the studs of the player record (0 or 1); its losses come off them.
     const uint64_t& GiveStuds(CharacterInstance* c, int32_t record, uint64_t studs)
     {

@@ -228,7 +228,7 @@ int32_t SpecialMove_SetAnim(CharacterInstance* c)
 int32_t SpecialMove_GetAnimFrame(const CharacterInstance* c, float* frame)
 {
     float f = 0.0f;
-    const int32_t playing = SpecialMove_Of(c) && S().animFrame && S().animFrame(c, &f);
+    const int32_t playing = SpecialMove_Of(c) && SpecialMove_AnimFrame(c, &f);
     if (frame)
         *frame = f;
     return playing;

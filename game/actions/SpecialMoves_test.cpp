@@ -245,7 +245,7 @@ TEST_F(SpecialMoveTest, AWaggleVictimEscapesOnItsTenthInputPayingStudsAndOneDama
     const uint64_t& left = GiveStuds(v, 0, 100000);
     pickup_test::StudsInFlight studs;
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
-    world_.frames[a] = 1.0f;
+    SetFrame(a, 1.0f);
     for (int i = 1; i <= 9; ++i) {
         v->typeBlock.control->requested = i % 2 ? kJump : kAttack;
         SpecialMove_UpdateAttacker(a, 0);
@@ -275,7 +275,7 @@ TEST_F(SpecialMoveTest, TugOfWarPressesAndTheSinkingMeter)
     a->hitPoints = 4;
     a->maxHitPoints = 4;
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
-    world_.frames[a] = 1.0f;
+    SetFrame(a, 1.0f);
     EXPECT_FLOAT_EQ(a->specialMove.meter, 0.5f);
     v->typeBlock.control->requested = kAttack;
     SpecialMove_UpdateAttacker(a, 0);
@@ -389,8 +389,8 @@ TEST_F(SpecialMoveTest, AKillFrameKillsOrWithForceStunStunsWithKind29)
         CharacterInstance* v = Make(2, false);
         ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
         EXPECT_FLOAT_EQ(v->typeBlock.action.remaining, 29.0f / 30.0f); // up to the kill frame, from frame 1
-        world_.frames[v] = 31.0f;
-        world_.frames[a] = 31.0f;
+        SetFrame(v, 31.0f);
+        SetFrame(a, 31.0f);
         v->typeBlock.action.remaining = 0.001f;
         SpecialMove_UpdateVictim(v);
         EXPECT_EQ(v->typeBlock.action.id, -1);
@@ -421,7 +421,7 @@ TEST_F(SpecialMoveTest, OfADoomedSoundAndAHurtFrameOnlyTheEarlierHappens)
         CharacterInstance* v = Make(2, false);
         ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
         for (float f : {6.0f, 11.0f, 20.0f}) {
-            world_.frames[v] = f;
+            SetFrame(v, f);
             SpecialMove_UpdateVictim(v);
         }
         const int doomed = int(std::count(world_.calls.begin(), world_.calls.end(), "doomed"));
@@ -455,19 +455,26 @@ TEST_F(SpecialMoveTest, AThrowWithoutAnAttackerTargetLandsThreeUnitsBehind)
     EXPECT_EQ(a->typeBlock.action.id, gSpecialMoveActions.attacker);
 }
 
-TEST_F(SpecialMoveTest, TheVictimStepRunsBeforeTheAttackerStep)
+// Each character's step reads its own move animation off its own controller:
+// the victim's part counts down only while the victim's controller plays it.
+TEST_F(SpecialMoveTest, EachStepReadsItsOwnCharactersMoveAnimation)
 {
     AddMove();
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false);
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
-    world_.frames[a] = world_.frames[v] = 1.0f;
-    world_.calls.clear();
+    SetFrame(a, 1.0f);
+    v->animation.state = 0;
+    v->animation.current = -1; // the victim's controller plays something else
+    const float left = v->typeBlock.action.remaining;
     SpecialMove_Step(v, 0);
+    EXPECT_FLOAT_EQ(v->typeBlock.action.remaining, left) << "the victim's part waits for its animation";
+    SetFrame(v, 1.0f);
+    SpecialMove_Step(v, 0);
+    EXPECT_FLOAT_EQ(v->typeBlock.action.remaining, left - Game_FrameTime);
     SpecialMove_Step(a, 0);
-    ASSERT_GE(world_.calls.size(), 2u);
-    EXPECT_EQ(world_.calls[0], "frame:1");
-    EXPECT_EQ(world_.calls.back(), "frame:0");
+    EXPECT_FLOAT_EQ(v->typeBlock.action.remaining, left - Game_FrameTime) << "the attacker's step counts none of it";
+    EXPECT_EQ(a->typeBlock.action.id, gSpecialMoveActions.attacker);
 }
 
 TEST_F(SpecialMoveTest, TheVictimIsPulledToItsPlaceInFrontOfTheAttacker)
@@ -477,7 +484,8 @@ TEST_F(SpecialMoveTest, TheVictimIsPulledToItsPlaceInFrontOfTheAttacker)
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false, 0.0f, 3.0f);
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
-    world_.frames[a] = world_.frames[v] = 2.0f;
+    SetFrame(a, 2.0f);
+    SetFrame(v, 2.0f);
     SpecialMove_UpdateAttacker(a, 0);
     float rates[3] = {};
     EXPECT_EQ(SpecialMove_VictimHandler(v, 0, nullptr, 0.0f, rates), 1u);
@@ -582,7 +590,8 @@ TEST_F(SpecialMoveTest, EndToEndFromTheFileToTheKillFrame)
     float rates[3] = {};
     int frames = 0;
     while (goon->typeBlock.action.id == gSpecialMoveActions.victim && frames < 200) {
-        world_.frames[hero] = world_.frames[goon] = frame;
+        SetFrame(hero, frame);
+        SetFrame(goon, frame);
         SpecialMove_Step(goon, 0);
         SpecialMove_Step(hero, 0);
         if (SpecialMove_VictimHandler(goon, 0, nullptr, 0.0f, rates))
@@ -662,9 +671,9 @@ TEST_F(SpecialMoveTest, TheAttackerTurnsBetweenItsRotationFramesAndChainsIntoThe
     CharacterInstance* v = Make(2, false, 0.0f, 2.0f);
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
     EXPECT_EQ(a->specialMove.baseYaw, 0);
-    world_.frames[v] = 1.0f;
+    SetFrame(v, 1.0f);
     for (float f : {5.0f, 10.0f, 15.0f, 20.0f, 25.0f}) {
-        world_.frames[a] = f;
+        SetFrame(a, f);
         SpecialMove_UpdateAttacker(a, 0);
         const int32_t want = f < 10.0f ? 0 : (f >= 20.0f ? -8192 : -int32_t((f - 10.0f) / 10.0f * 8192.0f));
         EXPECT_EQ(a->targetYaw, uint16_t(want)) << f;
@@ -731,13 +740,15 @@ TEST_F(SpecialMoveTest, VoiceLinesAtTheSoundTimeAndTheHurtFlash)
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
     float rates[3] = {};
     world_.calls.clear();
-    world_.frames[a] = world_.frames[v] = 11.99f;
+    SetFrame(a, 11.99f);
+    SetFrame(v, 11.99f);
     SpecialMove_AttackerHandler(a, 0, nullptr, 0.0f, rates);
     SpecialMove_VictimHandler(v, 0, nullptr, 0.0f, rates);
     EXPECT_EQ(std::count(world_.calls.begin(), world_.calls.end(), "voice0"), 1);
     EXPECT_EQ(std::count(world_.calls.begin(), world_.calls.end(), "voice1"), 1);
     world_.calls.clear();
-    world_.frames[a] = world_.frames[v] = 12.5f;
+    SetFrame(a, 12.5f);
+    SetFrame(v, 12.5f);
     SpecialMove_AttackerHandler(a, 0, nullptr, 0.0f, rates);
     SpecialMove_VictimHandler(v, 0, nullptr, 0.0f, rates);
     EXPECT_EQ(std::count(world_.calls.begin(), world_.calls.end(), "voice0"), 0);
@@ -793,8 +804,6 @@ TEST(StickWaggle, CountsTheStickTurnsOnly)
 TEST_F(SpecialMoveTest, TheStartUpDefaultsPlayTheMoveOnTheAnimationControllers)
 {
     AddMove();
-    gSpecialMoveServices.animFrame = nullptr;
-    SpecialMoveServices_Install();
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false, 0.0f, 1.0f);
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
@@ -860,7 +869,7 @@ TEST_F(SpecialMoveTest, AVictimThatPushesPlayersAwayShovesTheOnesBesideIt)
     }
     gCharacterInstances = bystander.get();
     gCharacterCount = 1;
-    world_.frames[v] = 1.0f;
+    SetFrame(v, 1.0f);
     SpecialMove_UpdateVictim(v);
     EXPECT_EQ(v->typeBlock.action.id, gSpecialMoveActions.victim);
     EXPECT_GT(bystander->velocity[0], 0.0f) << "pushed away from the victim";

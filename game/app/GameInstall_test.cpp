@@ -202,7 +202,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
 
     gMinecartServices.rumble(nullptr, 0.5f);
     EXPECT_EQ(ownRumbles, 1) << "a set entry stays";
-    EXPECT_NE(gSpecialMoveServices.animFrame, nullptr);
     gMinecartServices.rumble = nullptr;
     ServiceTables_Install();
     EXPECT_NE(gMinecartServices.rumble, nullptr) << "an empty one is filled";
