@@ -243,22 +243,3 @@ int32_t SpecialMove_AnimFrame(const CharacterInstance* c, float* frame)
     return int32_t(f != nullptr);
 }
 
-// The voices come from the character's sound set.
-void SpecialMoveServices_Install()
-{
-    SpecialMoveServices& s = gSpecialMoveServices;
-    // The attacker's grunt, the victim's hurt cry and the doomed victim's death cry.
-    // The definition's doomed voice is its sound-set entry 4 ("sfx_doomed"), the
-    // sample the greeting plays: a player's, in its own voice; 1 when it played.
-    if (!s.doomedVoice)
-        s.doomedVoice = Character_PlayGreetSfx;
-    if (!s.voice)
-        s.voice = [](CharacterInstance* c, int32_t kind) {
-            if (kind == 0)
-                Character_PlayActionSfx(c);
-            else if (kind == 1)
-                Character_PlayHurtSfx(c);
-            else
-                Character_PlayDeathSfx(c);
-        };
-}

@@ -3,6 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoveSupport.h"
 #include "game/actions/HitSteps.h"
+#include "game/characters/CharacterSounds.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/StudValues.h"
 #include "game/app/GameRules.h"
@@ -29,10 +30,15 @@ uint32_t Held(const CharacterInstance* c) { return c && c->typeBlock.control ? c
 // The progress value of a move at frame f.
 float Progress(const CharacterInstance* c, float f) { return SpecialMove_GetAnimSpeed(c) * f * (Game_FrameTime * 30.0f); }
 
+// The attacker's grunt, the victim's hurt cry and the doomed victim's death cry, in the character's voice.
 void Voice(CharacterInstance* c, int32_t kind)
 {
-    if (S().voice)
-        S().voice(c, kind);
+    if (kind == 0)
+        Character_PlayActionSfx(c);
+    else if (kind == 1)
+        Character_PlayHurtSfx(c);
+    else
+        Character_PlayDeathSfx(c);
 }
 
 bool SoundTime(const SpecialMove& m, float f)
@@ -451,7 +457,8 @@ void SpecialMove_UpdateVictim(CharacterInstance* v)
     }
     // One mark serves the doomed voice and the hurt frame: only the earlier happens.
     if (!(sv.bits & kSmBitVoiceOrHurt) && m.doomedSoundFrame != 255 && float(m.doomedSoundFrame) < f) {
-        if (!(S().doomedVoice && S().doomedVoice(v)))
+        // The definition's doomed sample ("sfx_doomed", its greeting); without one the grunt stands in.
+        if (!Character_PlayGreetSfx(v))
             Voice(v, 0);
         sv.bits |= kSmBitVoiceOrHurt;
     }
@@ -547,8 +554,7 @@ void SpecialMove_ThrowVictim(CharacterInstance* v)
     v->specialMove.bits |= kSmBitThrown;
     if (Player(a))
         Rumble(a, 0.5f);
-    if (S().doomedVoice)
-        S().doomedVoice(v);
+    Character_PlayGreetSfx(v);
 }
 
 // ---- the per-frame handlers --------------------------------------------------

@@ -38,7 +38,6 @@ struct World {
     std::unique_ptr<CharacterInstance[]> pool = std::make_unique<CharacterInstance[]>(kPoolSize);
     int32_t made = 0;
     std::vector<std::unique_ptr<GamePadState>> pads;
-    std::vector<std::string> calls;
     std::vector<uint32_t> stunKinds;
     int32_t hits = 0;
     int32_t kills = 0;
@@ -80,11 +79,6 @@ protected:
             EXPECT_FLOAT_EQ(value, 5.0f);
             EXPECT_EQ(flags, 0x80000u);
             gWorld->stunKinds.push_back(kind);
-            return int32_t(1);
-        };
-        s.voice = [](CharacterInstance*, int32_t kind) { gWorld->calls.push_back("voice" + std::to_string(kind)); };
-        s.doomedVoice = [](CharacterInstance*) {
-            gWorld->calls.push_back("doomed");
             return int32_t(1);
         };
         gSpecialMoveServices = s;

@@ -12,6 +12,7 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/sound/GameSfx.h"
+#include "game/characters/CharacterSounds.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -354,8 +355,7 @@ int32_t SpecialMove_TryStart(CharacterInstance* a, CharacterInstance* v, int32_t
     if (!m || !HasAnim(a, m->attackerAction) ||
         Length(a, m->attackerAction, -1.0f, PlaybackFactor(*m, a, m->attackerAction)) <= 0.0f)
         return 0;
-    if (S().voice)
-        S().voice(a, 0);
+    Character_PlayActionSfx(a);
     if (!SpecialMove_Begin(a, v, index, 1))
         return 0;
     a->specialMove.bits |= attack ? kSmBitByAttack : kSmBitByAction;

@@ -195,12 +195,8 @@ struct SpecialMoveServices {
     int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) = nullptr;
     int32_t (*stunHit)(CharacterInstance* victim, CharacterInstance* attacker, float value, uint32_t flags,
                        uint32_t kind, int32_t anim) = nullptr;
-    void (*voice)(CharacterInstance* c, int32_t kind) = nullptr; // 0 attack, 1 victim, 2 doomed
-    int32_t (*doomedVoice)(CharacterInstance* c) = nullptr;      // 1 when something played
 };
 extern SpecialMoveServices gSpecialMoveServices;
-// Puts the character records, the players and the pool into the services still empty.
-void SpecialMoveServices_Install();
 // Its former entries, called directly.
 // The move animation's frame on the character's animation controller (blended to
 // or from included); false when the controller is not playing it.

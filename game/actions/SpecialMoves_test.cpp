@@ -17,6 +17,8 @@
 #include "game/levels/GameWorld.h"
 
 #include "game/actions/SpecialMoveTestSupport_test.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -415,16 +417,21 @@ TEST_F(SpecialMoveTest, OfADoomedSoundAndAHurtFrameOnlyTheEarlierHappens)
         SpecialMove& m = AddMove();
         m.doomedSoundFrame = hurtFirst ? 10 : 5;
         m.hurtFrame = hurtFirst ? 5 : 10;
-        world_.calls.clear();
         world_.hits = 0;
+        // The victim is heard: its type has no doomed sample of its own, so its grunt stands in.
+        game::test::GameSounds sounds({kGameSfxBoyGrunt});
+        ASSERT_TRUE(sounds.ok());
         CharacterInstance* a = Make(1, true);
         CharacterInstance* v = Make(2, false);
         ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+        v->stateFlags |= kCharPlayerControlled;
+        v->playerIndex = 1;
         for (float f : {6.0f, 11.0f, 20.0f}) {
             SetFrame(v, f);
             SpecialMove_UpdateVictim(v);
         }
-        const int doomed = int(std::count(world_.calls.begin(), world_.calls.end(), "doomed"));
+        const std::vector<std::string> heard = sounds.TakeStarted();
+        const auto doomed = std::count(heard.begin(), heard.end(), game::test::GameSounds::Name(kGameSfxBoyGrunt));
         EXPECT_EQ(doomed, hurtFirst ? 0 : 1);
         EXPECT_EQ(world_.hits, hurtFirst ? 1 : 0);
     }
@@ -504,7 +511,6 @@ TEST_F(SpecialMoveTest, TheVictimIsPulledToItsPlaceInFrontOfTheAttacker)
 TEST_F(SpecialMoveTest, AVictimInASideViewSockIsFacedAcrossTheScreen)
 {
     AddMove();
-    SpecialMoveServices_Install();
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false, 0.0f, 3.0f); // straight ahead: yaw 0
     std::vector<SockRecord> socks(SOCK_COUNT);
@@ -738,21 +744,28 @@ TEST_F(SpecialMoveTest, VoiceLinesAtTheSoundTimeAndTheHurtFlash)
     GiveStuds(v, 1, 1000);
     pickup_test::StudsInFlight studs;
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+    // Both are heard in their own voices: the attacker's grunt, the victim's hurt cry.
+    game::test::GameSounds sounds({kGameSfxBoyGrunt, kGameSfxBoyHurt});
+    ASSERT_TRUE(sounds.ok());
+    v->stateFlags |= kCharPlayerControlled;
+    v->playerIndex = 1;
+    const std::string grunt = game::test::GameSounds::Name(kGameSfxBoyGrunt);
+    const std::string hurt = game::test::GameSounds::Name(kGameSfxBoyHurt);
     float rates[3] = {};
-    world_.calls.clear();
     SetFrame(a, 11.99f);
     SetFrame(v, 11.99f);
     SpecialMove_AttackerHandler(a, 0, nullptr, 0.0f, rates);
     SpecialMove_VictimHandler(v, 0, nullptr, 0.0f, rates);
-    EXPECT_EQ(std::count(world_.calls.begin(), world_.calls.end(), "voice0"), 1);
-    EXPECT_EQ(std::count(world_.calls.begin(), world_.calls.end(), "voice1"), 1);
-    world_.calls.clear();
+    std::vector<std::string> heard = sounds.TakeStarted();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), grunt), 1);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), hurt), 1);
     SetFrame(a, 12.5f);
     SetFrame(v, 12.5f);
     SpecialMove_AttackerHandler(a, 0, nullptr, 0.0f, rates);
     SpecialMove_VictimHandler(v, 0, nullptr, 0.0f, rates);
-    EXPECT_EQ(std::count(world_.calls.begin(), world_.calls.end(), "voice0"), 0);
-    EXPECT_EQ(std::count(world_.calls.begin(), world_.calls.end(), "voice1"), 0);
+    heard = sounds.TakeStarted();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), grunt), 0);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), hurt), 0);
     // Past the flash period (progress = frame x 30 x frame time) the victim flashes and drops studs once.
     SpecialMove_UpdateAttacker(a, 0);
     EXPECT_EQ(studs.Value(), 200u) << "a loss of severity 3";
@@ -829,7 +842,6 @@ TEST_F(SpecialMoveTest, AMoveForAnItemNeedsTheAttackerToHoldIt)
 {
     SpecialMove& m = AddMove();
     m.attackerItems = 1; // the first item type
-    SpecialMoveServices_Install();
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false);
     EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), -1) << "empty-handed";
@@ -852,7 +864,6 @@ TEST_F(SpecialMoveTest, AVictimThatPushesPlayersAwayShovesTheOnesBesideIt)
 {
     SpecialMove& m = AddMove();
     m.options |= kSmOptPushPlayers;
-    SpecialMoveServices_Install();
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false);
     v->scaledRadius = 1.0f;
@@ -886,8 +897,7 @@ protected:
         CharacterLevelTest::SetUp();
         savedServices_ = gSpecialMoveServices;
         gSpecialMoveServices = SpecialMoveServices{};
-        SpecialMoveServices_Install();
-        MakeScene();
+            MakeScene();
         previousWorld_ = Collision_GetWorld();
         Collision_SetWorld(scene);
     }
@@ -996,7 +1006,6 @@ TEST_F(SpecialMoveSightTest, AHeldVictimHasNoRoomOnlyTowardsAWall)
 TEST_F(SpecialMoveTest, TheTypesFlagsKeepAFacingAndHideATarget)
 {
     AddMove();
-    SpecialMoveServices_Install();
     CharacterParams keeperParams, plainParams;
     keeperParams.flagWords[kFlagWordD] = 1u << 2; // "wall_shuffle_face_wall"
     CharListEntry keeper{}, plain{};
@@ -1034,7 +1043,6 @@ TEST_F(SpecialMoveTest, TheTypesFlagsKeepAFacingAndHideATarget)
 TEST_F(SpecialMoveTest, OnlyABossMoveIsChosenAgainstTheAreasBoss)
 {
     SpecialMove& m = AddMove();
-    SpecialMoveServices_Install();
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false);
     WorldInfo* const savedWorld = gCurrentWorld;
