@@ -70,10 +70,6 @@ void SpecialMoves_Configure()
 
 
     SpecialMoveServices& s = gSpecialMoveServices;
-    if (!s.takeHit)
-        s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) {
-            return Character_TakeHit(attacker, victim, damage, flags, 0);
-        };
 
     // The neighbours' hooks into the moves.
     if (!gSpecialMoveLayer)

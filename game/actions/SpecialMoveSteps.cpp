@@ -3,6 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoveSupport.h"
 #include "game/actions/HitSteps.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/StudValues.h"
@@ -75,7 +76,7 @@ bool Waggle(CharacterInstance* ch, const SpecialMove& m, CharacterInstance* v)
         return false;
     if (m.flags & kSmWagglePenalty) {
         v->flashTime = 0.0f;
-        Ask(S().takeHit, Partner(v), v, 1, 4096u);
+        Character_TakeHit(Partner(v), v, 1, kHitRestoresNot, 0);
     }
     if (m.options & kSmOptForcePhase) {
         ch->specialMove.bits |= kSmBitContinueAttack;
@@ -463,7 +464,7 @@ void SpecialMove_UpdateVictim(CharacterInstance* v)
         sv.bits |= kSmBitVoiceOrHurt;
     }
     if (!(sv.bits & kSmBitVoiceOrHurt) && m.hurtFrame != 255 && float(m.hurtFrame) <= f) {
-        Ask(S().takeHit, a, v, 1, 4096u);
+        Character_TakeHit(a, v, 1, kHitRestoresNot, 0);
         sv.bits |= kSmBitVoiceOrHurt;
     }
     if (v->typeBlock.action.remaining <= 0.0f || (m.flags & kSmPermanentHold)) {

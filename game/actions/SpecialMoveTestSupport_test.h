@@ -39,8 +39,6 @@ struct World {
     int32_t made = 0;
     std::vector<std::unique_ptr<GamePadState>> pads;
     std::vector<uint32_t> stunKinds;
-    int32_t hits = 0;
-    int32_t kills = 0;
 };
 inline World* gWorld = nullptr;
 
@@ -66,15 +64,6 @@ protected:
         gWorld = &world_;
         Game_FrameTime = 1.0f / 64.0f;
         SpecialMoveServices s;
-        s.takeHit = [](CharacterInstance*, CharacterInstance* v, int32_t damage, uint32_t) {
-            if (damage < 0) {
-                ++gWorld->kills;
-                v->stateFlags |= 0x1000000u;
-            } else {
-                gWorld->hits += damage;
-            }
-            return int32_t(1);
-        };
         s.stunHit = [](CharacterInstance*, CharacterInstance*, float value, uint32_t flags, uint32_t kind, int32_t) {
             EXPECT_FLOAT_EQ(value, 5.0f);
             EXPECT_EQ(flags, 0x80000u);
@@ -126,6 +115,10 @@ protected:
         const_cast<CharAnimEntry*>(CharDef_AnimEntry(&anims_->definition, action))->cycle = 1;
     }
     void NoAnim(int32_t action) { anims_->Remove(action); }
+    // Killed by a hit: the pool character is dying.
+    static bool Dead(const CharacterInstance* c) { return (c->stateFlags >> 24) != 0; }
+    // The hit points a character lost to hits.
+    static int32_t Lost(const CharacterInstance* c) { return int32_t(c->maxHitPoints) - c->hitPoints; }
     // The character's animation controller plays its move animation, at the frame.
     static void SetFrame(CharacterInstance* c, float frame)
     {
@@ -160,6 +153,8 @@ protected:
         c->typeBlock.action.id = -1;
         c->typeBlock.control = pad.get();
         c->scale = 1.0f;
+        c->hitPoints = 4;
+        c->maxHitPoints = 4;
         world_.pads.push_back(std::move(pad));
         return c;
     }

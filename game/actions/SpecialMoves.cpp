@@ -12,6 +12,7 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/sound/GameSfx.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterSounds.h"
 
 #include <cmath>
@@ -527,7 +528,7 @@ void SpecialMove_KillVictim(CharacterInstance* a, CharacterInstance* v)
     CharacterInstance* partner = Partner(v) ? Partner(v) : a;
     // A player's invulnerable partner only hurts.
     const bool gentle = Player(partner) && Character_IsInvulnerable(partner);
-    Ask(S().takeHit, partner, v, gentle ? 1 : -1, 4096u);
+    Character_TakeHit(partner, v, gentle ? 1 : -1, kHitRestoresNot, 0);
     // The victim's reward leaves it upwards as pickups.
     static const float kUp[3] = {0.0f, 1.0f, 0.0f};
     Pickups_SpawnValue(m && m->phase >= 0 ? 100u : 10u, 0, 0, v->position, kUp, -1, 1.0f, kPickupNoGround, nullptr, 0,

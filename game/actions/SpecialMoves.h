@@ -192,7 +192,6 @@ void SpecialMoveActions_Bind();
 // The neighbours the moves ask. Empty entries answer "no", 0 or null and do nothing.
 struct SpecialMoveServices {
     // Outcomes.
-    int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) = nullptr;
     int32_t (*stunHit)(CharacterInstance* victim, CharacterInstance* attacker, float value, uint32_t flags,
                        uint32_t kind, int32_t anim) = nullptr;
 };

@@ -256,12 +256,12 @@ TEST_F(SpecialMoveTest, AWaggleVictimEscapesOnItsTenthInputPayingStudsAndOneDama
     }
     EXPECT_EQ(v->disabled.struggleCount, 9);
     EXPECT_EQ(a->typeBlock.action.id, gSpecialMoveActions.attacker);
-    EXPECT_EQ(world_.hits, 0);
+    EXPECT_EQ(Lost(v), 0);
     v->typeBlock.control->requested = kAttack;
     SpecialMove_UpdateAttacker(a, 0);
     EXPECT_EQ(a->typeBlock.action.id, -1);
     EXPECT_EQ(v->typeBlock.action.id, -1);
-    EXPECT_EQ(world_.hits, 1);
+    EXPECT_EQ(Lost(v), 1) << "the escape's one damage";
     // Nine light losses (severity 4: 20 studs) and the escape's heavier one (severity 3: 200).
     EXPECT_EQ(studs.Value(), 9u * 20u + 200u);
     EXPECT_EQ(left, 100000u - 9u * 20u - 200u);
@@ -397,13 +397,11 @@ TEST_F(SpecialMoveTest, AKillFrameKillsOrWithForceStunStunsWithKind29)
         SpecialMove_UpdateVictim(v);
         EXPECT_EQ(v->typeBlock.action.id, -1);
         EXPECT_TRUE(a->specialMove.bits & kSmBitPartnerFree);
-        if (stun) {
-            EXPECT_EQ(world_.kills, 1);
+        EXPECT_EQ(Dead(v), !stun) << "force stun stuns in place of the kill";
+        if (stun)
             EXPECT_EQ(world_.stunKinds, (std::vector<uint32_t>{29}));
-        } else {
-            EXPECT_EQ(world_.kills, 1);
+        else
             EXPECT_TRUE(world_.stunKinds.empty());
-        }
         // The attacker goes on without its partner.
         SpecialMove_UpdateAttacker(a, 0);
         EXPECT_EQ(a->typeBlock.action.id, gSpecialMoveActions.attacker);
@@ -417,7 +415,6 @@ TEST_F(SpecialMoveTest, OfADoomedSoundAndAHurtFrameOnlyTheEarlierHappens)
         SpecialMove& m = AddMove();
         m.doomedSoundFrame = hurtFirst ? 10 : 5;
         m.hurtFrame = hurtFirst ? 5 : 10;
-        world_.hits = 0;
         // The victim is heard: its type has no doomed sample of its own, so its grunt stands in.
         game::test::GameSounds sounds({kGameSfxBoyGrunt});
         ASSERT_TRUE(sounds.ok());
@@ -433,7 +430,7 @@ TEST_F(SpecialMoveTest, OfADoomedSoundAndAHurtFrameOnlyTheEarlierHappens)
         const std::vector<std::string> heard = sounds.TakeStarted();
         const auto doomed = std::count(heard.begin(), heard.end(), game::test::GameSounds::Name(kGameSfxBoyGrunt));
         EXPECT_EQ(doomed, hurtFirst ? 0 : 1);
-        EXPECT_EQ(world_.hits, hurtFirst ? 1 : 0);
+        EXPECT_EQ(Lost(v), hurtFirst ? 1 : 0);
     }
 }
 
@@ -611,7 +608,7 @@ TEST_F(SpecialMoveTest, EndToEndFromTheFileToTheKillFrame)
     EXPECT_NEAR(goon->position[0], 1.25f * yawX, 0.02f);
     EXPECT_NEAR(goon->position[2], 1.25f * yawZ, 0.02f);
     // Killed at frame 20: two thirds of a second.
-    EXPECT_EQ(world_.kills, 1);
+    EXPECT_TRUE(Dead(goon));
     EXPECT_NEAR(frames * Game_FrameTime, 20.0f / 30.0f, 2.0f * Game_FrameTime);
     EXPECT_EQ(goon->typeBlock.action.id, -1);
     EXPECT_EQ(hero->typeBlock.action.id, gSpecialMoveActions.attacker);
@@ -715,14 +712,15 @@ TEST_F(SpecialMoveTest, AKillRewardsByPhaseAndAnInvulnerablePlayerOnlyHurts)
     ASSERT_EQ(SpecialMove_Begin(Make(1, false), w, 1, 1), 1);
     SpecialMove_KillVictim(SpecialMove_Partner(w), w);
     EXPECT_EQ(studs.Value(), 100u) << "a phased move's reward";
-    EXPECT_EQ(world_.kills, 2);
+    EXPECT_TRUE(Dead(v));
+    EXPECT_TRUE(Dead(w));
     CharacterInstance* p = Make(1, true);
     p->typeBlock.protectionTime = 1.0f; // invulnerable a while yet
     CharacterInstance* x = Make(2, false);
     ASSERT_EQ(SpecialMove_Begin(p, x, 0, 1), 1);
     SpecialMove_KillVictim(p, x);
-    EXPECT_EQ(world_.kills, 2);
-    EXPECT_EQ(world_.hits, 1);
+    EXPECT_FALSE(Dead(x));
+    EXPECT_EQ(Lost(x), 1);
 }
 
 } // namespace
