@@ -69,15 +69,9 @@ void SpecialMoves_Configure()
     gSpecialMoveFallAnim = FindAction("fall");
 
 
-    SpecialMoveServices& s = gSpecialMoveServices;
-
     // The neighbours' hooks into the moves.
     if (!gSpecialMoveLayer)
         gSpecialMoveLayer = [](const CharacterInstance* c) { return static_cast<uint8_t>(SpecialMove_AddExtraLayers(c, 0)); };
-    if (!s.stunHit)
-        s.stunHit = [](CharacterInstance* v, CharacterInstance* by, float value, uint32_t flags, uint32_t kind, int32_t anim) {
-            return Character_TakeHitEx(v, by, value, flags, kind, anim, 0.0f);
-        };
 
     SpecialMoves_Load("chars\\specialmoves.txt", PermBuffer_Cursor(), *PermBuffer_End(), nullptr);
 }

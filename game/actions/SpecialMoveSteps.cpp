@@ -408,7 +408,7 @@ void JoltPlayer(CharacterInstance* c)
 
 void StunHit(CharacterInstance* v, CharacterInstance* a, uint32_t kind, int32_t anim)
 {
-    if (S().stunHit && S().stunHit(v, a, gSpecialMoveHitValue, 0x80000u, kind, anim)) {
+    if (Character_TakeHitEx(v, a, gSpecialMoveHitValue, kHitStunsPlayers, kind, anim, 0.0f)) {
         v->velocity[0] = 0.0f;
         v->velocity[2] = 0.0f;
     }

@@ -18,7 +18,6 @@ inline uint32_t JumpButton() { return gPadMasks[2]; }
 inline uint32_t AttackButton() { return gPadMasks[3]; }
 inline uint32_t ActionButton() { return gPadMasks[4]; }
 
-inline const SpecialMoveServices& S() { return gSpecialMoveServices; }
 inline const SpecialMoveActionIds& A() { return gSpecialMoveActions; }
 
 using bolt::Ask;

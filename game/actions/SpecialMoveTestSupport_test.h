@@ -38,7 +38,6 @@ struct World {
     std::unique_ptr<CharacterInstance[]> pool = std::make_unique<CharacterInstance[]>(kPoolSize);
     int32_t made = 0;
     std::vector<std::unique_ptr<GamePadState>> pads;
-    std::vector<uint32_t> stunKinds;
 };
 inline World* gWorld = nullptr;
 
@@ -46,7 +45,6 @@ class SpecialMoveTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedServices_ = gSpecialMoveServices;
         savedConfig_ = gGameConfig;
         gGameConfig.loseCoinsWhenDamaged = 0;
         gGameConfig.specialMovesForceStun = 0;
@@ -63,14 +61,6 @@ protected:
         gSpecialMoveActions.frozen = 60;
         gWorld = &world_;
         Game_FrameTime = 1.0f / 64.0f;
-        SpecialMoveServices s;
-        s.stunHit = [](CharacterInstance*, CharacterInstance*, float value, uint32_t flags, uint32_t kind, int32_t) {
-            EXPECT_FLOAT_EQ(value, 5.0f);
-            EXPECT_EQ(flags, 0x80000u);
-            gWorld->stunKinds.push_back(kind);
-            return int32_t(1);
-        };
-        gSpecialMoveServices = s;
         gSpecialMoves = SpecialMoveTable{};
         anims_ = std::make_unique<actiontest::TypeAnims>(0, kTypes);
         savedStuds_[0] = gPlayerStudRecords[0];
@@ -89,7 +79,6 @@ protected:
         Game_SetRandomSeed(savedSeed_);
         gPlayerStudRecords[0] = savedStuds_[0];
         gPlayerStudRecords[1] = savedStuds_[1];
-        gSpecialMoveServices = savedServices_;
         gGameConfig = savedConfig_;
         gSpecialMoveActions = savedActions_;
         gSpecialMoves = savedTable_;
@@ -195,7 +184,6 @@ protected:
     }();
 
 private:
-    SpecialMoveServices savedServices_;
     GameConfigValues savedConfig_;
     SpecialMoveActionIds savedActions_;
     SpecialMoveTable savedTable_;

@@ -19,7 +19,6 @@
 #include <cstdlib>
 
 SpecialMoveActionIds gSpecialMoveActions;
-SpecialMoveServices gSpecialMoveServices;
 uint32_t gSpecialMoveKillPartsUp = 0;
 
 using namespace smove;

@@ -189,14 +189,7 @@ extern SpecialMoveActionIds gSpecialMoveActions;
 // Fills the ids from the action-type table by name.
 void SpecialMoveActions_Bind();
 
-// The neighbours the moves ask. Empty entries answer "no", 0 or null and do nothing.
-struct SpecialMoveServices {
-    // Outcomes.
-    int32_t (*stunHit)(CharacterInstance* victim, CharacterInstance* attacker, float value, uint32_t flags,
-                       uint32_t kind, int32_t anim) = nullptr;
-};
-extern SpecialMoveServices gSpecialMoveServices;
-// Its former entries, called directly.
+// The neighbours the moves ask, called directly.
 // The move animation's frame on the character's animation controller (blended to
 // or from included); false when the controller is not playing it.
 int32_t SpecialMove_AnimFrame(const CharacterInstance* c, float* frame);

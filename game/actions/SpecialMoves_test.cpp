@@ -398,10 +398,14 @@ TEST_F(SpecialMoveTest, AKillFrameKillsOrWithForceStunStunsWithKind29)
         EXPECT_EQ(v->typeBlock.action.id, -1);
         EXPECT_TRUE(a->specialMove.bits & kSmBitPartnerFree);
         EXPECT_EQ(Dead(v), !stun) << "force stun stuns in place of the kill";
-        if (stun)
-            EXPECT_EQ(world_.stunKinds, (std::vector<uint32_t>{29}));
-        else
-            EXPECT_TRUE(world_.stunKinds.empty());
+        // The stun holds the move's hit value and plays on the victim's own move animation.
+        const CharActionBlock& b = v->typeBlock.action;
+        EXPECT_EQ((b.flags2 & 0x200) != 0, stun != 0);
+        if (stun) {
+            EXPECT_FLOAT_EQ(b.value, 5.0f);
+            EXPECT_EQ(b.animation, 11);
+            EXPECT_EQ(v->animation.current, 11);
+        }
         // The attacker goes on without its partner.
         SpecialMove_UpdateAttacker(a, 0);
         EXPECT_EQ(a->typeBlock.action.id, gSpecialMoveActions.attacker);
@@ -893,8 +897,6 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        savedServices_ = gSpecialMoveServices;
-        gSpecialMoveServices = SpecialMoveServices{};
             MakeScene();
         previousWorld_ = Collision_GetWorld();
         Collision_SetWorld(scene);
@@ -902,7 +904,6 @@ protected:
     void TearDown() override
     {
         Collision_SetWorld(previousWorld_);
-        gSpecialMoveServices = savedServices_;
         CharacterLevelTest::TearDown();
     }
     CharacterInstance* Standing(float z, uint32_t side)
@@ -916,7 +917,6 @@ protected:
         c->sideFlags = side;
         return c;
     }
-    SpecialMoveServices savedServices_;
     KineScene* previousWorld_ = nullptr;
 };
 

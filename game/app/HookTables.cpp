@@ -520,7 +520,6 @@ const HookTable kHookTables[] = {
     // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without
     // it they are updated once, there.
     RY_HOOKS(gCharEffectsServices),
-    RY_HOOKS(gSpecialMoveServices, stunHit),
     // fireStep optional: no fire routine is given; without it special kinds do not fire.
     RY_HOOKS(gSpecialControlServices),
     // pathDirection optional: the level's paths are not given; without it a vehicle never runs along a path.
