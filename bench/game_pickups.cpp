@@ -8,12 +8,14 @@
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/PickupCollect.h"
 #include "game/pickups/PickupDraw.h"
-#include "game/pickups/PickupHooks.h"
+#include "game/levels/SpecialNames.h"
 #include "game/pickups/PickupKinds.h"
 #include "game/pickups/PickupParts.h"
 #include "game/pickups/StudValues.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,21 +24,34 @@
 
 namespace {
 
-RySpecial* Special()
-{
-    static uint8_t b;
-    return reinterpret_cast<RySpecial*>(&b);
-}
+// Every row of the game's things list loaded into the world's table as one
+// special of a scene with no geometry, so the draws submit nothing.
+struct LoadedThings {
+    std::vector<uint8_t> names = std::vector<uint8_t>(kSpecialNamePoolBytes + 64);
+    std::vector<SpecialHandle> handles;
+    RyGScene scene{};
+    RySpecial special{};
+
+    explicit LoadedThings(WorldInfo& world)
+    {
+        if (SpecialNames_Count() == 0) {
+            uint8_t* cursor = names.data();
+            SpecialNames_Init(kBuiltInSpecialNames, &cursor, names.data() + names.size(), kSpecialNameCapacity,
+                              kSpecialNamePoolBytes);
+        }
+        handles.resize(size_t(SpecialNames_Count()));
+        for (SpecialHandle& h : handles) {
+            h.special = RyHSpecial{&scene, &special};
+            h.resolved = 1;
+        }
+        world.specialHandles = handles.data();
+        gCurrentWorld = &world;
+    }
+};
 
 void InstallHooks()
 {
     Pickups_InstallKinds(1);
-    gPickupHooks = PickupHooks{};
-    gPickupHooks.modelHandle = [](int32_t) -> const RyHSpecial* {
-        static RyHSpecial h{nullptr, Special()};
-        return &h;
-    };
-    gPickupHooks.drawModel = [](int32_t, const float*, float) { return int32_t{1}; };
     // The drawn camera stands in the middle of the field.
     float* camera = ryFrameState.currentCamera.world;
     camera[12] = 50.0f, camera[13] = 0.0f, camera[14] = 50.0f;
@@ -44,6 +59,7 @@ void InstallHooks()
 
 struct Field {
     WorldInfo world;
+    LoadedThings things{world};
     CharacterInstance players[2]; // outlive the manager: its teardown asks them for their gizmos
     GizmoPickupManager manager;
     std::vector<GizmoPickup*> placed;
@@ -129,7 +145,8 @@ void BM_SpawnValueToRest(benchmark::State& state)
     InstallHooks();
     Pool pool;
     gPickupGravity = 0.0f;
-    gCurrentWorld = nullptr;
+    WorldInfo world;
+    LoadedThings things(world);
     const float at[3] = {0.0f, 1.0f, 0.0f};
     for (auto _ : state) {
         Parts_Reset();
@@ -148,7 +165,8 @@ BENCHMARK(BM_SpawnValueToRest)->Unit(benchmark::kMicrosecond);
 void BM_BarePartCreate(benchmark::State& state)
 {
     Pool pool;
-    static RyHSpecial handle{nullptr, Special()};
+    static RySpecial special{};
+    static RyHSpecial handle{nullptr, &special};
     const float at[3] = {0.0f, 1.0f, 0.0f};
     const float v[3] = {0.0f, 3.0f, 0.0f};
     PartDesc d = partModule.defaults;

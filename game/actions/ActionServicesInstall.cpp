@@ -6,10 +6,8 @@
 #include "game/actions/TractorBeam.h"
 #include "game/levels/EffectSlots.h"
 
-void ActionServices_Install()
-{
-    SpecialMoveServices_Install();
-}
+// The special moves call the characters' sounds and animation controllers directly: nothing is left to put in.
+void ActionServices_Install() {}
 
 static_assert(kGameEffectIdCount == 2 * kEffectSlots, "two 16-bit entries per effect slot");
 

@@ -8,6 +8,5 @@
 // Empties every action service table for one test and restores it after.
 inline void KeepActionServiceTables(ry::test::KeptGlobals& kept)
 {
-    kept(gSpecialMoveServices, SpecialMoveServices{});
     kept(gVehicleLocomoteServices, VehicleLocomoteServices{});
 }

@@ -7,6 +7,7 @@
 #include "game/actions/MagicEffects.h"
 #include "game/actions/SpecialControl.h"
 #include "game/actions/SpecialMoves.h"
+#include "game/characters/CharacterSounds.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderEditorScope_test.h"
 #include "game/camera/CameraNeighbours.h"
@@ -781,12 +782,7 @@ TEST_F(BladeHumSound, AVictimsDoomedVoiceIsItsDefinitionsDoomedSample)
     gCharList = &entry_;
     gCharListCount = 1;
     c_->typeId = 0;
-    const SpecialMoveServices saved = gSpecialMoveServices;
-    gSpecialMoveServices = SpecialMoveServices{};
-    SpecialMoveServices_Install();
-    const auto voice = gSpecialMoveServices.doomedVoice;
-    gSpecialMoveServices = saved;
-    ASSERT_NE(voice, nullptr);
+    const auto voice = Character_PlayGreetSfx;
     const int32_t computer = voice(c_.get());
     const std::vector<int32_t> quiet = Started();
     c_->stateFlags |= kCharPlayerControlled;

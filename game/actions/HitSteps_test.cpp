@@ -69,6 +69,7 @@ protected:
     {
         bonusArea_.flags = kAreaBonus;
         bonusWorld_.area = &bonusArea_;
+        bonusWorld_.specialHandles = plainWorld_.specialHandles; // the same level's things
         gCurrentWorld = &bonusWorld_;
         return bonusArea_;
     }
@@ -97,8 +98,10 @@ protected:
         c->animation.current = anim;
     }
     actiontest::TypeAnims model;
-    // Drops fly out as real stud and heart parts.
-    pickup_test::StudsInFlight drops_;
+    WorldInfo plainWorld_;
+    WorldInfo bonusWorld_;
+    // Drops fly out as real stud and heart parts, their models loaded into the level's things.
+    pickup_test::StudsInFlight drops_{plainWorld_};
     std::vector<std::unique_ptr<CharacterInstance>> owned_;
 
 private:
@@ -107,9 +110,7 @@ private:
     GameConfigValues savedConfig_;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     CharacterInstance wounded_;
-    WorldInfo plainWorld_;
     AreaRecord bonusArea_;
-    WorldInfo bonusWorld_;
 };
 
 TEST_F(HitStepTest, ARecoilFromTheGroundNeedsTheGroundAndFacesThePush)

@@ -69,19 +69,9 @@ void SpecialMoves_Configure()
     gSpecialMoveFallAnim = FindAction("fall");
 
 
-    SpecialMoveServices& s = gSpecialMoveServices;
-    if (!s.takeHit)
-        s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) {
-            return Character_TakeHit(attacker, victim, damage, flags, 0);
-        };
-
     // The neighbours' hooks into the moves.
     if (!gSpecialMoveLayer)
         gSpecialMoveLayer = [](const CharacterInstance* c) { return static_cast<uint8_t>(SpecialMove_AddExtraLayers(c, 0)); };
-    if (!s.stunHit)
-        s.stunHit = [](CharacterInstance* v, CharacterInstance* by, float value, uint32_t flags, uint32_t kind, int32_t anim) {
-            return Character_TakeHitEx(v, by, value, flags, kind, anim, 0.0f);
-        };
 
     SpecialMoves_Load("chars\\specialmoves.txt", PermBuffer_Cursor(), *PermBuffer_End(), nullptr);
 }
@@ -234,32 +224,12 @@ int32_t SpecialMove_RoomBlocked(CharacterInstance* a, CharacterInstance* v)
     return int32_t(!((a->stateFlags | v->stateFlags) & kExempt));
 }
 
-// The moves' animations come from the character's record, the players and the
-// pool from the character layer.
-void SpecialMoveServices_Install()
+int32_t SpecialMove_AnimFrame(const CharacterInstance* c, float* frame)
 {
-    SpecialMoveServices& s = gSpecialMoveServices;
-    // The move animation's frame, blended to or from included.
-    if (!s.animFrame)
-        s.animFrame = [](const CharacterInstance* c, float* frame) {
-            auto* controller = const_cast<CharAnimController*>(&c->animation);
-            const float* f = CharAnim_GetFramePtr(controller, c->specialMove.anim, 1, 1);
-            if (f)
-                *frame = *f;
-            return int32_t(f != nullptr);
-        };
-    // The attacker's grunt, the victim's hurt cry and the doomed victim's death cry.
-    // The definition's doomed voice is its sound-set entry 4 ("sfx_doomed"), the
-    // sample the greeting plays: a player's, in its own voice; 1 when it played.
-    if (!s.doomedVoice)
-        s.doomedVoice = Character_PlayGreetSfx;
-    if (!s.voice)
-        s.voice = [](CharacterInstance* c, int32_t kind) {
-            if (kind == 0)
-                Character_PlayActionSfx(c);
-            else if (kind == 1)
-                Character_PlayHurtSfx(c);
-            else
-                Character_PlayDeathSfx(c);
-        };
+    auto* controller = const_cast<CharAnimController*>(&c->animation);
+    const float* f = CharAnim_GetFramePtr(controller, c->specialMove.anim, 1, 1);
+    if (f)
+        *frame = *f;
+    return int32_t(f != nullptr);
 }
+

@@ -3,6 +3,8 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoveSupport.h"
 #include "game/actions/HitSteps.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterSounds.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/StudValues.h"
 #include "game/app/GameRules.h"
@@ -29,10 +31,15 @@ uint32_t Held(const CharacterInstance* c) { return c && c->typeBlock.control ? c
 // The progress value of a move at frame f.
 float Progress(const CharacterInstance* c, float f) { return SpecialMove_GetAnimSpeed(c) * f * (Game_FrameTime * 30.0f); }
 
+// The attacker's grunt, the victim's hurt cry and the doomed victim's death cry, in the character's voice.
 void Voice(CharacterInstance* c, int32_t kind)
 {
-    if (S().voice)
-        S().voice(c, kind);
+    if (kind == 0)
+        Character_PlayActionSfx(c);
+    else if (kind == 1)
+        Character_PlayHurtSfx(c);
+    else
+        Character_PlayDeathSfx(c);
 }
 
 bool SoundTime(const SpecialMove& m, float f)
@@ -69,7 +76,7 @@ bool Waggle(CharacterInstance* ch, const SpecialMove& m, CharacterInstance* v)
         return false;
     if (m.flags & kSmWagglePenalty) {
         v->flashTime = 0.0f;
-        Ask(S().takeHit, Partner(v), v, 1, 4096u);
+        Character_TakeHit(Partner(v), v, 1, kHitRestoresNot, 0);
     }
     if (m.options & kSmOptForcePhase) {
         ch->specialMove.bits |= kSmBitContinueAttack;
@@ -368,10 +375,9 @@ void SpecialMove_UpdateTargeting(CharacterInstance* ch)
         ScreenCursor_ClampToSafeArea(sm.cursor, sm.cursorVelocity);
         return;
     }
+    // Past a quarter second a late release keeps the target it had: no slot-target search is built.
     if (sm.targetingTime < 0.25f)
         SpecialMove_TargetSearch(ch, 0);
-    else if (S().slotTarget)
-        S().slotTarget(ch);
     const SpecialMove* m = SpecialMove_Of(ch);
     CharacterInstance* partner = Partner(ch);
     if (!m || !partner)
@@ -402,7 +408,7 @@ void JoltPlayer(CharacterInstance* c)
 
 void StunHit(CharacterInstance* v, CharacterInstance* a, uint32_t kind, int32_t anim)
 {
-    if (S().stunHit && S().stunHit(v, a, gSpecialMoveHitValue, 0x80000u, kind, anim)) {
+    if (Character_TakeHitEx(v, a, gSpecialMoveHitValue, kHitStunsPlayers, kind, anim, 0.0f)) {
         v->velocity[0] = 0.0f;
         v->velocity[2] = 0.0f;
     }
@@ -452,12 +458,13 @@ void SpecialMove_UpdateVictim(CharacterInstance* v)
     }
     // One mark serves the doomed voice and the hurt frame: only the earlier happens.
     if (!(sv.bits & kSmBitVoiceOrHurt) && m.doomedSoundFrame != 255 && float(m.doomedSoundFrame) < f) {
-        if (!(S().doomedVoice && S().doomedVoice(v)))
+        // The definition's doomed sample ("sfx_doomed", its greeting); without one the grunt stands in.
+        if (!Character_PlayGreetSfx(v))
             Voice(v, 0);
         sv.bits |= kSmBitVoiceOrHurt;
     }
     if (!(sv.bits & kSmBitVoiceOrHurt) && m.hurtFrame != 255 && float(m.hurtFrame) <= f) {
-        Ask(S().takeHit, a, v, 1, 4096u);
+        Character_TakeHit(a, v, 1, kHitRestoresNot, 0);
         sv.bits |= kSmBitVoiceOrHurt;
     }
     if (v->typeBlock.action.remaining <= 0.0f || (m.flags & kSmPermanentHold)) {
@@ -548,8 +555,7 @@ void SpecialMove_ThrowVictim(CharacterInstance* v)
     v->specialMove.bits |= kSmBitThrown;
     if (Player(a))
         Rumble(a, 0.5f);
-    if (S().doomedVoice)
-        S().doomedVoice(v);
+    Character_PlayGreetSfx(v);
 }
 
 // ---- the per-frame handlers --------------------------------------------------

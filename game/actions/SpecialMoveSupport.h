@@ -18,7 +18,6 @@ inline uint32_t JumpButton() { return gPadMasks[2]; }
 inline uint32_t AttackButton() { return gPadMasks[3]; }
 inline uint32_t ActionButton() { return gPadMasks[4]; }
 
-inline const SpecialMoveServices& S() { return gSpecialMoveServices; }
 inline const SpecialMoveActionIds& A() { return gSpecialMoveActions; }
 
 using bolt::Ask;
@@ -43,7 +42,7 @@ inline CharacterInstance* Partner(const CharacterInstance* c) { return c ? c->ty
 inline float AnimFrame(const CharacterInstance* c, bool* playing)
 {
     float f = 0.0f;
-    *playing = S().animFrame && S().animFrame(c, &f);
+    *playing = SpecialMove_AnimFrame(c, &f) != 0;
     return f;
 }
 

@@ -38,13 +38,6 @@ struct World {
     std::unique_ptr<CharacterInstance[]> pool = std::make_unique<CharacterInstance[]>(kPoolSize);
     int32_t made = 0;
     std::vector<std::unique_ptr<GamePadState>> pads;
-    std::map<const CharacterInstance*, float> frames; // the move animation's frame; absent: not playing
-    int32_t blocks = 0;
-    std::vector<std::string> calls;
-    std::vector<uint32_t> stunKinds;
-    int32_t hits = 0;
-    int32_t kills = 0;
-    int32_t slotTargets = 0;
 };
 inline World* gWorld = nullptr;
 
@@ -52,7 +45,6 @@ class SpecialMoveTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedServices_ = gSpecialMoveServices;
         savedConfig_ = gGameConfig;
         gGameConfig.loseCoinsWhenDamaged = 0;
         gGameConfig.specialMovesForceStun = 0;
@@ -69,38 +61,6 @@ protected:
         gSpecialMoveActions.frozen = 60;
         gWorld = &world_;
         Game_FrameTime = 1.0f / 64.0f;
-        SpecialMoveServices s;
-        s.animFrame = [](const CharacterInstance* c, float* f) {
-            gWorld->calls.push_back(std::string("frame:") + char('0' + c->index));
-            auto it = gWorld->frames.find(c);
-            if (it == gWorld->frames.end())
-                return int32_t(0);
-            *f = it->second;
-            return int32_t(1);
-        };
-        s.blocks = [](const CharacterInstance*, int32_t) { return gWorld->blocks; };
-        s.takeHit = [](CharacterInstance*, CharacterInstance* v, int32_t damage, uint32_t) {
-            if (damage < 0) {
-                ++gWorld->kills;
-                v->stateFlags |= 0x1000000u;
-            } else {
-                gWorld->hits += damage;
-            }
-            return int32_t(1);
-        };
-        s.stunHit = [](CharacterInstance*, CharacterInstance*, float value, uint32_t flags, uint32_t kind, int32_t) {
-            EXPECT_FLOAT_EQ(value, 5.0f);
-            EXPECT_EQ(flags, 0x80000u);
-            gWorld->stunKinds.push_back(kind);
-            return int32_t(1);
-        };
-        s.voice = [](CharacterInstance*, int32_t kind) { gWorld->calls.push_back("voice" + std::to_string(kind)); };
-        s.doomedVoice = [](CharacterInstance*) {
-            gWorld->calls.push_back("doomed");
-            return int32_t(1);
-        };
-        s.slotTarget = [](CharacterInstance*) { ++gWorld->slotTargets; };
-        gSpecialMoveServices = s;
         gSpecialMoves = SpecialMoveTable{};
         anims_ = std::make_unique<actiontest::TypeAnims>(0, kTypes);
         savedStuds_[0] = gPlayerStudRecords[0];
@@ -119,7 +79,6 @@ protected:
         Game_SetRandomSeed(savedSeed_);
         gPlayerStudRecords[0] = savedStuds_[0];
         gPlayerStudRecords[1] = savedStuds_[1];
-        gSpecialMoveServices = savedServices_;
         gGameConfig = savedConfig_;
         gSpecialMoveActions = savedActions_;
         gSpecialMoves = savedTable_;
@@ -145,6 +104,19 @@ protected:
         const_cast<CharAnimEntry*>(CharDef_AnimEntry(&anims_->definition, action))->cycle = 1;
     }
     void NoAnim(int32_t action) { anims_->Remove(action); }
+    // Killed by a hit: the pool character is dying.
+    static bool Dead(const CharacterInstance* c) { return (c->stateFlags >> 24) != 0; }
+    // The hit points a character lost to hits.
+    static int32_t Lost(const CharacterInstance* c) { return int32_t(c->maxHitPoints) - c->hitPoints; }
+    // The character's animation controller plays its move animation, at the frame.
+    static void SetFrame(CharacterInstance* c, float frame)
+    {
+        constexpr uint8_t kBlending = 0x10; // the controller's blending bit
+        CharAnimController& anim = c->animation;
+        anim.state &= uint8_t(~kBlending);
+        anim.current = c->specialMove.anim;
+        anim.frame = frame;
+    }
     // The character counts the studs of the player record (0 or 1); its losses come off them.
     const uint64_t& GiveStuds(CharacterInstance* c, int32_t record, uint64_t studs)
     {
@@ -170,6 +142,8 @@ protected:
         c->typeBlock.action.id = -1;
         c->typeBlock.control = pad.get();
         c->scale = 1.0f;
+        c->hitPoints = 4;
+        c->maxHitPoints = 4;
         world_.pads.push_back(std::move(pad));
         return c;
     }
@@ -210,7 +184,6 @@ protected:
     }();
 
 private:
-    SpecialMoveServices savedServices_;
     GameConfigValues savedConfig_;
     SpecialMoveActionIds savedActions_;
     SpecialMoveTable savedTable_;

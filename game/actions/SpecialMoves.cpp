@@ -12,12 +12,13 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/sound/GameSfx.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterSounds.h"
 
 #include <cmath>
 #include <cstdlib>
 
 SpecialMoveActionIds gSpecialMoveActions;
-SpecialMoveServices gSpecialMoveServices;
 uint32_t gSpecialMoveKillPartsUp = 0;
 
 using namespace smove;
@@ -228,7 +229,7 @@ int32_t SpecialMove_SetAnim(CharacterInstance* c)
 int32_t SpecialMove_GetAnimFrame(const CharacterInstance* c, float* frame)
 {
     float f = 0.0f;
-    const int32_t playing = SpecialMove_Of(c) && S().animFrame && S().animFrame(c, &f);
+    const int32_t playing = SpecialMove_Of(c) && SpecialMove_AnimFrame(c, &f);
     if (frame)
         *frame = f;
     return playing;
@@ -332,8 +333,7 @@ int32_t SpecialMove_Find(CharacterInstance* a, CharacterInstance* v, uint32_t bu
             continue;
         if (m.victimItems && !ItemIn(m.victimItems, victimItem))
             continue;
-        if (!(m.flags & kSmOverrideBlocks) && Ask(S().blocks, static_cast<const CharacterInstance*>(v), attackerItem))
-            continue;
+        // No routine marks a character as blocking moves, so kSmOverrideBlocks has nothing to override.
         candidates[n++] = i;
     }
     if (n == 0)
@@ -355,8 +355,7 @@ int32_t SpecialMove_TryStart(CharacterInstance* a, CharacterInstance* v, int32_t
     if (!m || !HasAnim(a, m->attackerAction) ||
         Length(a, m->attackerAction, -1.0f, PlaybackFactor(*m, a, m->attackerAction)) <= 0.0f)
         return 0;
-    if (S().voice)
-        S().voice(a, 0);
+    Character_PlayActionSfx(a);
     if (!SpecialMove_Begin(a, v, index, 1))
         return 0;
     a->specialMove.bits |= attack ? kSmBitByAttack : kSmBitByAction;
@@ -528,7 +527,7 @@ void SpecialMove_KillVictim(CharacterInstance* a, CharacterInstance* v)
     CharacterInstance* partner = Partner(v) ? Partner(v) : a;
     // A player's invulnerable partner only hurts.
     const bool gentle = Player(partner) && Character_IsInvulnerable(partner);
-    Ask(S().takeHit, partner, v, gentle ? 1 : -1, 4096u);
+    Character_TakeHit(partner, v, gentle ? 1 : -1, kHitRestoresNot, 0);
     // The victim's reward leaves it upwards as pickups.
     static const float kUp[3] = {0.0f, 1.0f, 0.0f};
     Pickups_SpawnValue(m && m->phase >= 0 ? 100u : 10u, 0, 0, v->position, kUp, -1, 1.0f, kPickupNoGround, nullptr, 0,

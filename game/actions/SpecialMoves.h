@@ -189,26 +189,10 @@ extern SpecialMoveActionIds gSpecialMoveActions;
 // Fills the ids from the action-type table by name.
 void SpecialMoveActions_Bind();
 
-// The neighbours the moves ask. Empty entries answer "no", 0 or null and do nothing.
-struct SpecialMoveServices {
-    // Models and animations.
-    // The move animation's state: its current frame, false when it is not playing.
-    int32_t (*animFrame)(const CharacterInstance* c, float* frame) = nullptr;
-    // Characters.
-    int32_t (*blocks)(const CharacterInstance* victim, int32_t attackerItem) = nullptr;
-    // Outcomes.
-    int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) = nullptr;
-    int32_t (*stunHit)(CharacterInstance* victim, CharacterInstance* attacker, float value, uint32_t flags,
-                       uint32_t kind, int32_t anim) = nullptr;
-    void (*voice)(CharacterInstance* c, int32_t kind) = nullptr; // 0 attack, 1 victim, 2 doomed
-    int32_t (*doomedVoice)(CharacterInstance* c) = nullptr;      // 1 when something played
-    // Targeting.
-    void (*slotTarget)(CharacterInstance* c) = nullptr;
-};
-extern SpecialMoveServices gSpecialMoveServices;
-// Puts the character records, the players and the pool into the services still empty.
-void SpecialMoveServices_Install();
-// Its former entries, called directly.
+// The neighbours the moves ask, called directly.
+// The move animation's frame on the character's animation controller (blended to
+// or from included); false when the controller is not playing it.
+int32_t SpecialMove_AnimFrame(const CharacterInstance* c, float* frame);
 // The character's slot in the pool (0..63), -1 outside it.
 int32_t SpecialMove_PoolSlot(const CharacterInstance* c);
 // The character the melee search finds in front of c, null for none.

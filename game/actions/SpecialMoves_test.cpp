@@ -17,6 +17,8 @@
 #include "game/levels/GameWorld.h"
 
 #include "game/actions/SpecialMoveTestSupport_test.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -96,12 +98,10 @@ TEST_F(SpecialMoveTest, ConditionsOfTheFlagWords)
     EXPECT_EQ(SpecialMove_Find(computer, v, 0, 0, 1), -1);
     EXPECT_EQ(SpecialMove_Find(player, v, 0, 0, 1), 0);
     EXPECT_EQ(SpecialMove_TryStart(computer, v, 1, 0), 0);
-    // A victim that blocks the attacker's item.
-    world_.blocks = 1;
-    EXPECT_EQ(SpecialMove_Find(player, v, 0, 0, 1), -1);
+    // No character is marked as blocking moves: the attacker's item never stops one.
+    EXPECT_EQ(SpecialMove_Find(player, v, 0, 0, 1), 0);
     m.flags |= kSmOverrideBlocks;
     EXPECT_EQ(SpecialMove_Find(player, v, 0, 0, 1), 0);
-    world_.blocks = 0;
     // Buttons, phases, types and the victim's own state.
     EXPECT_EQ(SpecialMove_Find(player, v, kSmButtonSpecial, 0, 1), -1);
     EXPECT_EQ(SpecialMove_Find(player, v, 0, 1, 1), -1);
@@ -247,7 +247,7 @@ TEST_F(SpecialMoveTest, AWaggleVictimEscapesOnItsTenthInputPayingStudsAndOneDama
     const uint64_t& left = GiveStuds(v, 0, 100000);
     pickup_test::StudsInFlight studs;
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
-    world_.frames[a] = 1.0f;
+    SetFrame(a, 1.0f);
     for (int i = 1; i <= 9; ++i) {
         v->typeBlock.control->requested = i % 2 ? kJump : kAttack;
         SpecialMove_UpdateAttacker(a, 0);
@@ -256,12 +256,12 @@ TEST_F(SpecialMoveTest, AWaggleVictimEscapesOnItsTenthInputPayingStudsAndOneDama
     }
     EXPECT_EQ(v->disabled.struggleCount, 9);
     EXPECT_EQ(a->typeBlock.action.id, gSpecialMoveActions.attacker);
-    EXPECT_EQ(world_.hits, 0);
+    EXPECT_EQ(Lost(v), 0);
     v->typeBlock.control->requested = kAttack;
     SpecialMove_UpdateAttacker(a, 0);
     EXPECT_EQ(a->typeBlock.action.id, -1);
     EXPECT_EQ(v->typeBlock.action.id, -1);
-    EXPECT_EQ(world_.hits, 1);
+    EXPECT_EQ(Lost(v), 1) << "the escape's one damage";
     // Nine light losses (severity 4: 20 studs) and the escape's heavier one (severity 3: 200).
     EXPECT_EQ(studs.Value(), 9u * 20u + 200u);
     EXPECT_EQ(left, 100000u - 9u * 20u - 200u);
@@ -277,7 +277,7 @@ TEST_F(SpecialMoveTest, TugOfWarPressesAndTheSinkingMeter)
     a->hitPoints = 4;
     a->maxHitPoints = 4;
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
-    world_.frames[a] = 1.0f;
+    SetFrame(a, 1.0f);
     EXPECT_FLOAT_EQ(a->specialMove.meter, 0.5f);
     v->typeBlock.control->requested = kAttack;
     SpecialMove_UpdateAttacker(a, 0);
@@ -327,7 +327,6 @@ TEST_F(SpecialMoveTest, AQuickTapTargetsTheNearestAlignedAndALateReleaseTheSlotT
     SpecialMove_UpdateAttacker(a, 0);
     EXPECT_EQ(a->targetRecord.object, good);
     EXPECT_EQ(a->targetRecord.word & 0xFu, 2u);
-    EXPECT_EQ(world_.slotTargets, 0);
 
     CharacterInstance* b = Make(1, true);
     CharacterInstance* w = Make(2, false, 0.0f, 1.0f);
@@ -339,8 +338,10 @@ TEST_F(SpecialMoveTest, AQuickTapTargetsTheNearestAlignedAndALateReleaseTheSlotT
         SpecialMove_UpdateAttacker(b, 0);
     EXPECT_TRUE(b->specialMove.bits & kSmBitCursorUsed);
     b->typeBlock.control->words[1] = 0;
+    const TargetRecord before = b->targetRecord;
     SpecialMove_UpdateAttacker(b, 0);
-    EXPECT_EQ(world_.slotTargets, 1);
+    // A late release keeps the target it had: no slot target is searched.
+    EXPECT_EQ(b->targetRecord.object, before.object);
     EXPECT_NE(b->targetRecord.object, good);
 }
 
@@ -390,18 +391,20 @@ TEST_F(SpecialMoveTest, AKillFrameKillsOrWithForceStunStunsWithKind29)
         CharacterInstance* v = Make(2, false);
         ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
         EXPECT_FLOAT_EQ(v->typeBlock.action.remaining, 29.0f / 30.0f); // up to the kill frame, from frame 1
-        world_.frames[v] = 31.0f;
-        world_.frames[a] = 31.0f;
+        SetFrame(v, 31.0f);
+        SetFrame(a, 31.0f);
         v->typeBlock.action.remaining = 0.001f;
         SpecialMove_UpdateVictim(v);
         EXPECT_EQ(v->typeBlock.action.id, -1);
         EXPECT_TRUE(a->specialMove.bits & kSmBitPartnerFree);
+        EXPECT_EQ(Dead(v), !stun) << "force stun stuns in place of the kill";
+        // The stun holds the move's hit value and plays on the victim's own move animation.
+        const CharActionBlock& b = v->typeBlock.action;
+        EXPECT_EQ((b.flags2 & 0x200) != 0, stun != 0);
         if (stun) {
-            EXPECT_EQ(world_.kills, 1);
-            EXPECT_EQ(world_.stunKinds, (std::vector<uint32_t>{29}));
-        } else {
-            EXPECT_EQ(world_.kills, 1);
-            EXPECT_TRUE(world_.stunKinds.empty());
+            EXPECT_FLOAT_EQ(b.value, 5.0f);
+            EXPECT_EQ(b.animation, 11);
+            EXPECT_EQ(v->animation.current, 11);
         }
         // The attacker goes on without its partner.
         SpecialMove_UpdateAttacker(a, 0);
@@ -416,18 +419,22 @@ TEST_F(SpecialMoveTest, OfADoomedSoundAndAHurtFrameOnlyTheEarlierHappens)
         SpecialMove& m = AddMove();
         m.doomedSoundFrame = hurtFirst ? 10 : 5;
         m.hurtFrame = hurtFirst ? 5 : 10;
-        world_.calls.clear();
-        world_.hits = 0;
+        // The victim is heard: its type has no doomed sample of its own, so its grunt stands in.
+        game::test::GameSounds sounds({kGameSfxBoyGrunt});
+        ASSERT_TRUE(sounds.ok());
         CharacterInstance* a = Make(1, true);
         CharacterInstance* v = Make(2, false);
         ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+        v->stateFlags |= kCharPlayerControlled;
+        v->playerIndex = 1;
         for (float f : {6.0f, 11.0f, 20.0f}) {
-            world_.frames[v] = f;
+            SetFrame(v, f);
             SpecialMove_UpdateVictim(v);
         }
-        const int doomed = int(std::count(world_.calls.begin(), world_.calls.end(), "doomed"));
+        const std::vector<std::string> heard = sounds.TakeStarted();
+        const auto doomed = std::count(heard.begin(), heard.end(), game::test::GameSounds::Name(kGameSfxBoyGrunt));
         EXPECT_EQ(doomed, hurtFirst ? 0 : 1);
-        EXPECT_EQ(world_.hits, hurtFirst ? 1 : 0);
+        EXPECT_EQ(Lost(v), hurtFirst ? 1 : 0);
     }
 }
 
@@ -456,19 +463,26 @@ TEST_F(SpecialMoveTest, AThrowWithoutAnAttackerTargetLandsThreeUnitsBehind)
     EXPECT_EQ(a->typeBlock.action.id, gSpecialMoveActions.attacker);
 }
 
-TEST_F(SpecialMoveTest, TheVictimStepRunsBeforeTheAttackerStep)
+// Each character's step reads its own move animation off its own controller:
+// the victim's part counts down only while the victim's controller plays it.
+TEST_F(SpecialMoveTest, EachStepReadsItsOwnCharactersMoveAnimation)
 {
     AddMove();
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false);
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
-    world_.frames[a] = world_.frames[v] = 1.0f;
-    world_.calls.clear();
+    SetFrame(a, 1.0f);
+    v->animation.state = 0;
+    v->animation.current = -1; // the victim's controller plays something else
+    const float left = v->typeBlock.action.remaining;
     SpecialMove_Step(v, 0);
+    EXPECT_FLOAT_EQ(v->typeBlock.action.remaining, left) << "the victim's part waits for its animation";
+    SetFrame(v, 1.0f);
+    SpecialMove_Step(v, 0);
+    EXPECT_FLOAT_EQ(v->typeBlock.action.remaining, left - Game_FrameTime);
     SpecialMove_Step(a, 0);
-    ASSERT_GE(world_.calls.size(), 2u);
-    EXPECT_EQ(world_.calls[0], "frame:1");
-    EXPECT_EQ(world_.calls.back(), "frame:0");
+    EXPECT_FLOAT_EQ(v->typeBlock.action.remaining, left - Game_FrameTime) << "the attacker's step counts none of it";
+    EXPECT_EQ(a->typeBlock.action.id, gSpecialMoveActions.attacker);
 }
 
 TEST_F(SpecialMoveTest, TheVictimIsPulledToItsPlaceInFrontOfTheAttacker)
@@ -478,7 +492,8 @@ TEST_F(SpecialMoveTest, TheVictimIsPulledToItsPlaceInFrontOfTheAttacker)
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false, 0.0f, 3.0f);
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
-    world_.frames[a] = world_.frames[v] = 2.0f;
+    SetFrame(a, 2.0f);
+    SetFrame(v, 2.0f);
     SpecialMove_UpdateAttacker(a, 0);
     float rates[3] = {};
     EXPECT_EQ(SpecialMove_VictimHandler(v, 0, nullptr, 0.0f, rates), 1u);
@@ -497,7 +512,6 @@ TEST_F(SpecialMoveTest, TheVictimIsPulledToItsPlaceInFrontOfTheAttacker)
 TEST_F(SpecialMoveTest, AVictimInASideViewSockIsFacedAcrossTheScreen)
 {
     AddMove();
-    SpecialMoveServices_Install();
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false, 0.0f, 3.0f); // straight ahead: yaw 0
     std::vector<SockRecord> socks(SOCK_COUNT);
@@ -583,7 +597,8 @@ TEST_F(SpecialMoveTest, EndToEndFromTheFileToTheKillFrame)
     float rates[3] = {};
     int frames = 0;
     while (goon->typeBlock.action.id == gSpecialMoveActions.victim && frames < 200) {
-        world_.frames[hero] = world_.frames[goon] = frame;
+        SetFrame(hero, frame);
+        SetFrame(goon, frame);
         SpecialMove_Step(goon, 0);
         SpecialMove_Step(hero, 0);
         if (SpecialMove_VictimHandler(goon, 0, nullptr, 0.0f, rates))
@@ -597,7 +612,7 @@ TEST_F(SpecialMoveTest, EndToEndFromTheFileToTheKillFrame)
     EXPECT_NEAR(goon->position[0], 1.25f * yawX, 0.02f);
     EXPECT_NEAR(goon->position[2], 1.25f * yawZ, 0.02f);
     // Killed at frame 20: two thirds of a second.
-    EXPECT_EQ(world_.kills, 1);
+    EXPECT_TRUE(Dead(goon));
     EXPECT_NEAR(frames * Game_FrameTime, 20.0f / 30.0f, 2.0f * Game_FrameTime);
     EXPECT_EQ(goon->typeBlock.action.id, -1);
     EXPECT_EQ(hero->typeBlock.action.id, gSpecialMoveActions.attacker);
@@ -663,9 +678,9 @@ TEST_F(SpecialMoveTest, TheAttackerTurnsBetweenItsRotationFramesAndChainsIntoThe
     CharacterInstance* v = Make(2, false, 0.0f, 2.0f);
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
     EXPECT_EQ(a->specialMove.baseYaw, 0);
-    world_.frames[v] = 1.0f;
+    SetFrame(v, 1.0f);
     for (float f : {5.0f, 10.0f, 15.0f, 20.0f, 25.0f}) {
-        world_.frames[a] = f;
+        SetFrame(a, f);
         SpecialMove_UpdateAttacker(a, 0);
         const int32_t want = f < 10.0f ? 0 : (f >= 20.0f ? -8192 : -int32_t((f - 10.0f) / 10.0f * 8192.0f));
         EXPECT_EQ(a->targetYaw, uint16_t(want)) << f;
@@ -701,14 +716,15 @@ TEST_F(SpecialMoveTest, AKillRewardsByPhaseAndAnInvulnerablePlayerOnlyHurts)
     ASSERT_EQ(SpecialMove_Begin(Make(1, false), w, 1, 1), 1);
     SpecialMove_KillVictim(SpecialMove_Partner(w), w);
     EXPECT_EQ(studs.Value(), 100u) << "a phased move's reward";
-    EXPECT_EQ(world_.kills, 2);
+    EXPECT_TRUE(Dead(v));
+    EXPECT_TRUE(Dead(w));
     CharacterInstance* p = Make(1, true);
     p->typeBlock.protectionTime = 1.0f; // invulnerable a while yet
     CharacterInstance* x = Make(2, false);
     ASSERT_EQ(SpecialMove_Begin(p, x, 0, 1), 1);
     SpecialMove_KillVictim(p, x);
-    EXPECT_EQ(world_.kills, 2);
-    EXPECT_EQ(world_.hits, 1);
+    EXPECT_FALSE(Dead(x));
+    EXPECT_EQ(Lost(x), 1);
 }
 
 } // namespace
@@ -730,19 +746,28 @@ TEST_F(SpecialMoveTest, VoiceLinesAtTheSoundTimeAndTheHurtFlash)
     GiveStuds(v, 1, 1000);
     pickup_test::StudsInFlight studs;
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+    // Both are heard in their own voices: the attacker's grunt, the victim's hurt cry.
+    game::test::GameSounds sounds({kGameSfxBoyGrunt, kGameSfxBoyHurt});
+    ASSERT_TRUE(sounds.ok());
+    v->stateFlags |= kCharPlayerControlled;
+    v->playerIndex = 1;
+    const std::string grunt = game::test::GameSounds::Name(kGameSfxBoyGrunt);
+    const std::string hurt = game::test::GameSounds::Name(kGameSfxBoyHurt);
     float rates[3] = {};
-    world_.calls.clear();
-    world_.frames[a] = world_.frames[v] = 11.99f;
+    SetFrame(a, 11.99f);
+    SetFrame(v, 11.99f);
     SpecialMove_AttackerHandler(a, 0, nullptr, 0.0f, rates);
     SpecialMove_VictimHandler(v, 0, nullptr, 0.0f, rates);
-    EXPECT_EQ(std::count(world_.calls.begin(), world_.calls.end(), "voice0"), 1);
-    EXPECT_EQ(std::count(world_.calls.begin(), world_.calls.end(), "voice1"), 1);
-    world_.calls.clear();
-    world_.frames[a] = world_.frames[v] = 12.5f;
+    std::vector<std::string> heard = sounds.TakeStarted();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), grunt), 1);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), hurt), 1);
+    SetFrame(a, 12.5f);
+    SetFrame(v, 12.5f);
     SpecialMove_AttackerHandler(a, 0, nullptr, 0.0f, rates);
     SpecialMove_VictimHandler(v, 0, nullptr, 0.0f, rates);
-    EXPECT_EQ(std::count(world_.calls.begin(), world_.calls.end(), "voice0"), 0);
-    EXPECT_EQ(std::count(world_.calls.begin(), world_.calls.end(), "voice1"), 0);
+    heard = sounds.TakeStarted();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), grunt), 0);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), hurt), 0);
     // Past the flash period (progress = frame x 30 x frame time) the victim flashes and drops studs once.
     SpecialMove_UpdateAttacker(a, 0);
     EXPECT_EQ(studs.Value(), 200u) << "a loss of severity 3";
@@ -794,8 +819,6 @@ TEST(StickWaggle, CountsTheStickTurnsOnly)
 TEST_F(SpecialMoveTest, TheStartUpDefaultsPlayTheMoveOnTheAnimationControllers)
 {
     AddMove();
-    gSpecialMoveServices.animFrame = nullptr;
-    SpecialMoveServices_Install();
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false, 0.0f, 1.0f);
     ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
@@ -821,7 +844,6 @@ TEST_F(SpecialMoveTest, AMoveForAnItemNeedsTheAttackerToHoldIt)
 {
     SpecialMove& m = AddMove();
     m.attackerItems = 1; // the first item type
-    SpecialMoveServices_Install();
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false);
     EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), -1) << "empty-handed";
@@ -844,7 +866,6 @@ TEST_F(SpecialMoveTest, AVictimThatPushesPlayersAwayShovesTheOnesBesideIt)
 {
     SpecialMove& m = AddMove();
     m.options |= kSmOptPushPlayers;
-    SpecialMoveServices_Install();
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false);
     v->scaledRadius = 1.0f;
@@ -861,7 +882,7 @@ TEST_F(SpecialMoveTest, AVictimThatPushesPlayersAwayShovesTheOnesBesideIt)
     }
     gCharacterInstances = bystander.get();
     gCharacterCount = 1;
-    world_.frames[v] = 1.0f;
+    SetFrame(v, 1.0f);
     SpecialMove_UpdateVictim(v);
     EXPECT_EQ(v->typeBlock.action.id, gSpecialMoveActions.victim);
     EXPECT_GT(bystander->velocity[0], 0.0f) << "pushed away from the victim";
@@ -876,17 +897,13 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        savedServices_ = gSpecialMoveServices;
-        gSpecialMoveServices = SpecialMoveServices{};
-        SpecialMoveServices_Install();
-        MakeScene();
+            MakeScene();
         previousWorld_ = Collision_GetWorld();
         Collision_SetWorld(scene);
     }
     void TearDown() override
     {
         Collision_SetWorld(previousWorld_);
-        gSpecialMoveServices = savedServices_;
         CharacterLevelTest::TearDown();
     }
     CharacterInstance* Standing(float z, uint32_t side)
@@ -900,7 +917,6 @@ protected:
         c->sideFlags = side;
         return c;
     }
-    SpecialMoveServices savedServices_;
     KineScene* previousWorld_ = nullptr;
 };
 
@@ -988,7 +1004,6 @@ TEST_F(SpecialMoveSightTest, AHeldVictimHasNoRoomOnlyTowardsAWall)
 TEST_F(SpecialMoveTest, TheTypesFlagsKeepAFacingAndHideATarget)
 {
     AddMove();
-    SpecialMoveServices_Install();
     CharacterParams keeperParams, plainParams;
     keeperParams.flagWords[kFlagWordD] = 1u << 2; // "wall_shuffle_face_wall"
     CharListEntry keeper{}, plain{};
@@ -1026,7 +1041,6 @@ TEST_F(SpecialMoveTest, TheTypesFlagsKeepAFacingAndHideATarget)
 TEST_F(SpecialMoveTest, OnlyABossMoveIsChosenAgainstTheAreasBoss)
 {
     SpecialMove& m = AddMove();
-    SpecialMoveServices_Install();
     CharacterInstance* a = Make(1, true);
     CharacterInstance* v = Make(2, false);
     WorldInfo* const savedWorld = gCurrentWorld;

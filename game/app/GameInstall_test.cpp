@@ -87,7 +87,6 @@ protected:
         savedItemUse_ = gItemUseServices;
         // The installation fills these; later tests find them as they were.
         servicesKept_(gAreaCharacterServices);
-        servicesKept_(gSpecialMoveServices);
         servicesKept_(gVehicleLocomoteServices);
         servicesKept_(gCharacterRules);
         servicesKept_(gCloakServices);
@@ -202,7 +201,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
 
     gMinecartServices.rumble(nullptr, 0.5f);
     EXPECT_EQ(ownRumbles, 1) << "a set entry stays";
-    EXPECT_NE(gSpecialMoveServices.animFrame, nullptr);
     gMinecartServices.rumble = nullptr;
     ServiceTables_Install();
     EXPECT_NE(gMinecartServices.rumble, nullptr) << "an empty one is filled";

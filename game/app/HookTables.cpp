@@ -476,8 +476,6 @@ const HookTable kHookTables[] = {
     // camera spline; without them those modes are never chosen.
     // freeCameraPad optional: nothing in play switches the free camera on.
     RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer),
-    // counterIcon optional: the status display keeps no stud icon map; the stud counter draws without player icons.
-    RY_HOOKS(gPickupHooks, modelHandle, drawModel),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
     RY_HOOKS(gBuilderPlayerServices),
     RY_HOOKS(gFlockServices, drawExtra),
@@ -514,9 +512,6 @@ const HookTable kHookTables[] = {
     // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without
     // it they are updated once, there.
     RY_HOOKS(gCharEffectsServices),
-    // blocks optional: no routine marks a character as blocking special moves; without it no victim refuses a move.
-    // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
-    RY_HOOKS(gSpecialMoveServices, animFrame, takeHit, stunHit, voice, doomedVoice),
     // fireStep optional: no fire routine is given; without it special kinds do not fire.
     RY_HOOKS(gSpecialControlServices),
     // pathDirection optional: the level's paths are not given; without it a vehicle never runs along a path.

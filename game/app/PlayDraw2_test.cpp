@@ -240,21 +240,15 @@ TEST_F(PlayDrawPickups, ThePickupDrawDrawsTheCurrentWorldsMarkedSpecials)
     ASSERT_EQ(Pickups_ReadSpecialDoravavu(&world, p), 1);
     RyParClose(p);
     Pickups_ResolveSpecialDoravavu(&world);
-    static float drawnAt[3];
-    gPickupHooks.drawModel = [](int32_t id, const float* m, float) {
-        gRec->drawn.push_back(id);
-        for (int i = 0; i < 3; ++i)
-            drawnAt[i] = m[12 + i];
-        return int32_t{1};
-    };
+    models->Clear();
     gCurrentWorld = nullptr;
     Pickups_Draw(); // no world: nothing
-    EXPECT_TRUE(rec.drawn.empty());
+    EXPECT_TRUE(models->Drawn().empty());
     gCurrentWorld = &world;
     Pickups_Draw();
-    ASSERT_EQ(rec.drawn.size(), 1u);
-    EXPECT_FLOAT_EQ(drawnAt[0], 4.0f);
-    EXPECT_FLOAT_EQ(drawnAt[2], 6.0f);
+    ASSERT_EQ(models->Drawn(), std::vector<int32_t>{204});
+    EXPECT_FLOAT_EQ(models->Draws()[0].at[0], 4.0f);
+    EXPECT_FLOAT_EQ(models->Draws()[0].at[2], 6.0f);
 }
 
 } // namespace

@@ -352,7 +352,6 @@ namespace {
 // is completed, it ends the builder's session.
 struct GoalBrickFixture : BuilderLevelFixture {
     SaveData keptSave = gSaveData;
-    PickupHooks keptHooks = gPickupHooks;
     BuilderEntryWords keptEntry = gBuilderEntry;
     LevelRecord levelRecord;
     BuilderLevelRecord record;
@@ -374,7 +373,6 @@ struct GoalBrickFixture : BuilderLevelFixture {
         world.level = nullptr;
         world.builderRecord = nullptr;
         gSaveData = keptSave;
-        gPickupHooks = keptHooks;
         gBuilderEntry = keptEntry;
         menus.reset();
         BuilderLevelFixture::TearDown();

@@ -217,8 +217,6 @@ TEST_F(CharacterDeathTest, AFormationLeadersDeathHandsLeadershipToALiveMember)
 // comes back in a level with revival.
 TEST_F(CharacterDeathTest, ASpawnersCreatureComesBackUnlessAPlayerKilledARewardingOne)
 {
-    // The reward flies out as real stud parts.
-    pickup_test::StudsInFlight studs;
     Keep(gCurrentWorld);
     Keep(PlayerSlots[0]);
     Keep(gRevivableCharacterIds[0]);
@@ -227,6 +225,7 @@ TEST_F(CharacterDeathTest, ASpawnersCreatureComesBackUnlessAPlayerKilledARewardi
     LevelRecord level;
     world.level = &level;
     gCurrentWorld = &world;
+    pickup_test::StudsInFlight studs; // the reward flies out as real stud parts
     GizmoObstacle spawner;
     spawner.kind = 10;
     spawner.kind10Bytes[2] = 1; // rewarding

@@ -662,6 +662,7 @@ TEST_F(CharacterHitsTest, ADeathPaysItsRewardAndAMarkedVictimStaysAtZeroWithoutD
     area.flags = kAreaBonus;
     world.area = &area;
     world.level = &level_;
+    world.specialHandles = keptWorld->specialHandles; // the level's things, loaded
     gCurrentWorld = &world;
     CharacterInstance* plain = Victim(1);
     plain->typeBlock.action.id = 43;

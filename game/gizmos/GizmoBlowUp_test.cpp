@@ -194,7 +194,7 @@ public:
     }
 
     SpecialSystem specials;
-    pickup_test::StudsInFlight studs; // a break's studs fly out as stud parts
+    pickup_test::StudsInFlight studs{world}; // a break's studs fly out as stud parts
     std::unique_ptr<ParticleSystemScope> particles_;
     int32_t burst_ = -1, return_ = -1;
     WorldInfo* keptWorld_ = nullptr;

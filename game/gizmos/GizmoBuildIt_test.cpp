@@ -114,7 +114,7 @@ protected:
         return t;
     }
     std::unique_ptr<LevelAnimSets> anims;
-    pickup_test::StudsInFlight studs; // a finish's reward flies out as stud parts
+    pickup_test::StudsInFlight studs{world}; // a finish's reward flies out as stud parts
     int32_t hits = 0;
     static inline BuildItTest* current = nullptr;
 

@@ -190,7 +190,7 @@ protected:
         return frames;
     }
     std::unique_ptr<LevelAnimSets> anims;
-    pickup_test::StudsInFlight studs; // rewards fly out as stud parts
+    pickup_test::StudsInFlight studs{world}; // rewards fly out as stud parts
     std::vector<int32_t> emitted, emitters, centre;
 
 private:

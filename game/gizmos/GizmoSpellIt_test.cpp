@@ -176,7 +176,7 @@ protected:
     Scene scene;
     std::unique_ptr<LevelAnimSets> anims; // the level's animation sets, the piles' pieces among its objects
     std::unique_ptr<GameClock> clock;     // the game clock the piles read
-    pickup_test::StudsInFlight studs;     // the reward's studs, flying out
+    pickup_test::StudsInFlight studs{this->world}; // the reward's studs, flying out
 
 private:
     int32_t savedType_ = -1;

@@ -239,7 +239,7 @@ public:
 
     PadRumbleRecorder rumble; // what the pads' motor was asked
     GameCamera camera{};
-    pickup_test::StudsInFlight studs; // the rewards, read back as the studs in flight
+    pickup_test::StudsInFlight studs{world}; // the rewards, read back as the studs in flight
     SoundRig sound;
     LevelSpecialList levelSpecials{world};
     std::map<std::string, std::unique_ptr<TurretPart>> specials;

@@ -142,7 +142,7 @@ protected:
     KineScene* scene = nullptr;
     std::vector<RigidBody*> owned;
     std::unique_ptr<LevelAnimSets> anims; // the level's animation sets, where a test gives them
-    pickup_test::StudsInFlight studs; // the spot's reward flies out as stud parts
+    pickup_test::StudsInFlight studs{world}; // the spot's reward flies out as stud parts
 
 private:
     int32_t savedIds_[3] = {-1, -1, -1};

@@ -126,7 +126,7 @@ protected:
     Part gun;
     CharacterInstance enemy;
     int32_t player = 0;
-    pickup_test::StudsInFlight studs; // the wreck's reward, read back as the studs in flight
+    pickup_test::StudsInFlight studs{world}; // the wreck's reward, read back as the studs in flight
     std::unique_ptr<LevelAnimSets> anims; // made after levelSpecials, let go before it
     static inline TurretTechnoLevelTest* current = nullptr;
 

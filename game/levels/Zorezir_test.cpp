@@ -1,4 +1,3 @@
-#include "game/app/SpecialDrawsTestSupport_test.h"
 #include "game/levels/Zorezir.h"
 
 #include "game/chartypes/CharList.h"
@@ -10,6 +9,7 @@
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/PickupCollect.h"
 #include "game/pickups/PickupHooks.h"
+#include "game/pickups/PickupModelsTestSupport_test.h"
 #include "game/app/GameServices.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -188,23 +189,20 @@ TEST_F(Zorezir, TheCounterShowsAMarkForASingleKitAndACountOtherwise)
     EXPECT_EQ(printed.Texts().size(), 1u) << "the builder's counter draws its own";
 }
 
-namespace {
-RyHSpecial gKitHandles[3];
-} // namespace
-
 // The counter draws the kit icon and its two rings, the objects of the three
 // kit slots, fixed on the screen through the game's own drawing; the rings
 // turn opposite ways.
 TEST_F(Zorezir, TheCounterDrawsTheKitIconAndItsRingsFromTheKitSlots)
 {
-    const PickupHooks savedPickups = gPickupHooks;
     const RYCAMERA savedCamera = ryFrameState.currentCamera;
-    game::test::SpecialDraws<3> kits; // the three kit slots' objects, their engine draws read back
-    for (int i = 0; i < 3; ++i)
-        gKitHandles[i] = kits.Handle(i);
-    gPickupHooks.modelHandle = [](int32_t id) -> const RyHSpecial* {
-        return id >= 204 && id <= 206 ? &gKitHandles[id - 204] : nullptr;
-    };
+    // The kit slots' models loaded into the current world's things table, their engine draws read back.
+    WorldInfo* const savedWorld = gCurrentWorld;
+    WorldInfo world;
+    gCurrentWorld = &world;
+    auto models = std::make_unique<pickup_test::LoadedModels>(world);
+    for (int32_t id = 204; id <= 206; ++id)
+        models->Load(id);
+    models->Clear();
     RyMtxSetIdentity(ryFrameState.currentCamera.world);
     ryFrameState.currentCamera.tangents[0] = ryFrameState.currentCamera.tangents[1] = 1.0f;
     const float savedClock = gGameTimers.free.time;
@@ -212,10 +210,10 @@ TEST_F(Zorezir, TheCounterDrawsTheKitIconAndItsRingsFromTheKitSlots)
     game::test::PrintedText printed;
 
     Zorezir_DrawCounter(1.0f, 2, 5);
-    const std::vector<game::test::SpecialDraw> draws = kits.Draws();
+    const std::vector<ry::test::SceneDraw> draws = models->Draws();
     ASSERT_EQ(draws.size(), 3u);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(draws[size_t(i)].special, i) << i;
+        EXPECT_EQ(models->Drawn()[size_t(i)], 204 + i) << i;
     // At the counter's end point, raised a little, at depth 1.
     EXPECT_NEAR(draws[0].matrix[12], -0.725f, 1e-4f);
     EXPECT_NEAR(draws[0].matrix[14], 1.0f, 1e-4f);
@@ -224,12 +222,13 @@ TEST_F(Zorezir, TheCounterDrawsTheKitIconAndItsRingsFromTheKitSlots)
     EXPECT_GT(std::fabs(draws[1].matrix[1]), 0.2f);
     EXPECT_EQ(printed.Texts(), (std::vector<std::string>{"2/5"}));
 
-    kits.Clear();
+    models->Clear();
     gZorezir.iconSlot = -1; // the builder's counter draws its own
     Zorezir_DrawCounter(1.0f, 2, 5);
-    EXPECT_TRUE(kits.Draws().empty());
+    EXPECT_TRUE(models->Draws().empty());
 
-    gPickupHooks = savedPickups;
+    models.reset();
+    gCurrentWorld = savedWorld;
     ryFrameState.currentCamera = savedCamera;
     gGameTimers.free.time = savedClock;
 }
@@ -294,9 +293,8 @@ TEST_F(ZorezirCounting, APickedUpPieceFliesUpAsASpinningPopUpAndIsCounted)
     ASSERT_EQ(gCollectedKits.count, 1);
     EXPECT_STREQ(gCollectedKits.entries[0].name, "Ship") << "listed in the level's records";
     // The area's kit makes the kit pickups' model the pop-up's icon.
-    const PickupHooks savedHooks = gPickupHooks;
-    static RyHSpecial model{reinterpret_cast<RyGScene*>(8), reinterpret_cast<RySpecial*>(16)};
-    gPickupHooks.modelHandle = [](int32_t id) -> const RyHSpecial* { return id == 204 ? &model : nullptr; };
+    pickup_test::LoadedModels models(world_, false);
+    models.Load(204);
     area_.zorezirChar = 12;
     WorldTextEntry* e = Zorezir_ShowCollected(at, std::string(40, 'k').c_str(), 0x4000);
     ASSERT_NE(e, nullptr);
@@ -322,7 +320,6 @@ TEST_F(ZorezirCounting, APickedUpPieceFliesUpAsASpinningPopUpAndIsCounted)
     EXPECT_EQ(gLevelKits.count, 1) << "the finished pop-up counts";
     WorldText_Clear();
     gWorldTextPool = savedPool;
-    gPickupHooks = savedHooks;
 }
 
 TEST_F(ZorezirCounting, APlainLevelListsItsPiecesAndCountsItsPopUpsUpToItsTotal)
@@ -385,9 +382,8 @@ TEST_F(ZorezirCounting, APickupCollectedThroughThePickupsIsShownAndListedByItsNa
     uint8_t* end = pool.data() + pool.size();
     WorldTextEntry* savedPool = gWorldTextPool;
     ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
-    const PickupHooks savedHooks = gPickupHooks;
-    static RyHSpecial model{reinterpret_cast<RyGScene*>(8), reinterpret_cast<RySpecial*>(16)};
-    gPickupHooks.modelHandle = [](int32_t id) -> const RyHSpecial* { return id == 204 ? &model : nullptr; };
+    pickup_test::LoadedModels models(world_, false);
+    models.Load(204);
     CollectedKits_EnterLevel(7, kLevelKitPieces);
 
     GizmoPickup pickup;
@@ -415,7 +411,6 @@ TEST_F(ZorezirCounting, APickupCollectedThroughThePickupsIsShownAndListedByItsNa
 
     WorldText_Clear();
     gWorldTextPool = savedPool;
-    gPickupHooks = savedHooks;
 }
 
 // At level load the kit of the level's area comes from the level's buffer

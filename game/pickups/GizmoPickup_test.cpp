@@ -209,7 +209,11 @@ TEST_F(GizmoPickupTest, TheEditorCountsWalksMakesAndDeletesPickups)
     EXPECT_EQ(Pickups()->DrawPreview(nullptr, nullptr, 0, 0, 0, 0.0f, 0, 0, 0), 0u);
     const float at[3] = {100.0f, 0.0f, 100.0f};
     EXPECT_EQ(Pickups()->DrawPreview(a, at, 0, 0, 0, 0.0f, 0, 0, 0), 1u);
-    EXPECT_EQ(rec.drawn.size(), 1u); // drawn at the given place, near the camera
+    // Drawn once, at the given place near the camera.
+    const std::vector<ry::test::SceneDraw> draws = models->Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_FLOAT_EQ(draws[0].at[0], 100.0f);
+    EXPECT_FLOAT_EQ(draws[0].at[2], 100.0f);
 }
 
 TEST_F(GizmoPickupTest, AreasThatAwardDirectlyCountStudsWithoutFlyingParts)
@@ -220,7 +224,8 @@ TEST_F(GizmoPickupTest, AreasThatAwardDirectlyCountStudsWithoutFlyingParts)
     EXPECT_EQ(LiveParts(), 0);
     EXPECT_EQ(Studs(0), 1230u); // each icon counted (no icon pool here)
     EXPECT_FLOAT_EQ(gStatusDisplay.counterFlash, 2.0f);
-    rec.unloaded = {180, 181, 182, 183}; // silver models that are not loaded are not awarded
+    for (int32_t m = 180; m <= 183; ++m)
+        models->Unload(m); // silver models that are not loaded are not awarded
     Pickups_AwardValue(10, at, 0, 0);
     EXPECT_EQ(Studs(0), 1230u);
 }

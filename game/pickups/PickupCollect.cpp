@@ -53,20 +53,16 @@ namespace {
 constexpr uint32_t kGoldBrickPage = 19, kPerilPage = 39;
 } // namespace
 
-PickupHooks gPickupHooks = [] {
-    PickupHooks h;
-    // The models are rows of the game's things list, loaded into the current world.
-    h.modelHandle = [](int32_t modelId) { return Game_ThingObject(nullptr, modelId); };
-    h.drawModel = [](int32_t modelId, const float* matrix, float opacity) -> int32_t {
-        const RyHSpecial* model = Game_ThingObject(nullptr, modelId);
-        if (!model || !matrix)
-            return 0;
-        alignas(16) float m[16];
-        std::copy(matrix, matrix + 16, m);
-        return RySpecialDrawFaded(model, m, opacity, nullptr) != 0;
-    };
-    return h;
-}();
+bool Pickups_DrawModel(int32_t modelId, const float* matrix, float opacity)
+{
+    const RyHSpecial* model = Game_ThingObject(nullptr, modelId);
+    if (!model || !matrix)
+        return false;
+    alignas(16) float m[16];
+    std::copy(matrix, matrix + 16, m);
+    return RySpecialDrawFaded(model, m, opacity, nullptr) != 0;
+}
+
 PickupGameState gPickupGame;
 
 void Pickups_SpawnEffect(int32_t entry, const float* position)
@@ -176,12 +172,12 @@ void Pickups_PlayNamed(const char* name, const float* position)
 
 bool Pickups_ModelLoaded(int32_t modelId)
 {
-    return modelId >= 0 && gPickupHooks.modelHandle && gPickupHooks.modelHandle(modelId);
+    return Game_ThingObject(nullptr, modelId) != nullptr;
 }
 
 bool Pickups_ModelObject(int32_t modelId, WorldTextObject* out)
 {
-    const RyHSpecial* h = modelId >= 0 && gPickupHooks.modelHandle ? gPickupHooks.modelHandle(modelId) : nullptr;
+    const RyHSpecial* h = Game_ThingObject(nullptr, modelId);
     if (!h || !out)
         return false;
     out->scene = h->scene;

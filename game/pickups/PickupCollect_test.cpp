@@ -124,7 +124,8 @@ TEST_F(PickupCollectTest, OwnedCollectablesShowAndCountAsStuds)
     Frame();
     EXPECT_TRUE(zorezir->Has(kPickupCollected));
     EXPECT_EQ(Studs(0), 1000u);
-    EXPECT_EQ(rec.drawn.front(), 196 + zorezir->variant); // drawn as a blue stud
+    ASSERT_FALSE(models->Drawn().empty());
+    EXPECT_EQ(models->Drawn().front(), 196 + zorezir->variant); // drawn as a blue stud
     gCollectedKits = keptKits;
     area.superCounters = nullptr;
     area.superCounterCount = 0;
@@ -443,9 +444,9 @@ TEST_F(PickupCollectTest, StudValuesSplitCapAndSound)
         torpedoes += (p.flags & PART_STATE_LIVE) && Pickups_PartModel(&p) == torpedoModel;
     }
     EXPECT_EQ(torpedoes, 2);
-    rec.unloaded.insert(torpedoModel);
+    models->Unload(torpedoModel);
     EXPECT_EQ(Torpedo_Spawn(at, at, 1.0f, kPickupNoGround), 0) << "no part without the torpedo's model";
-    rec.unloaded.clear();
+    models->Load(torpedoModel);
 
     Parts_Reset();
     gPlayState.challengeMode = 1;

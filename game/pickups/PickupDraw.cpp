@@ -264,7 +264,7 @@ bool Pickups_DrawOne(GizmoPickupManager* m, WorldInfo* level, GizmoPickup* p, co
     matrix[14] = position[2];
     float opacity = p->drawFade;
     const bool loaded = Pickups_ModelLoaded(model);
-    bool drawn = gPickupHooks.drawModel && loaded && gPickupHooks.drawModel(model, matrix, opacity);
+    bool drawn = loaded && Pickups_DrawModel(model, matrix, opacity);
     if (drawn) {
         p->stateBits |= kPickupDrawn;
         // A collected character's pickup shows that character's icon.

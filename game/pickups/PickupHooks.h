@@ -1,8 +1,7 @@
 #pragma once
 
 // What the pickup code asks of the game core, the characters, the models,
-// the status display and the level progress. An empty entry answers as an
-// absent neighbour: nothing plays, nothing is loaded or owned, no hit.
+// the status display and the level progress.
 
 #include <cstdint>
 
@@ -10,17 +9,11 @@ struct WorldInfo;
 struct CharacterInstance;
 class GizmoPickup;
 
-struct PickupHooks {
-    // Models by model id, the rows of the game's things list loaded into the
-    // current world: the handle of a loaded one, and its draw.
-    const struct RyHSpecial* (*modelHandle)(int32_t modelId) = nullptr;
-    int32_t (*drawModel)(int32_t modelId, const float* matrix, float opacity) = nullptr;
-    // The status display's stud icon of a player (its current one, or with
-    // fromMap 1 the icon of the stud icon map's second pair); -1 for none.
-    int32_t (*counterIcon)(int32_t player, int32_t fromMap) = nullptr;
-};
-extern PickupHooks gPickupHooks;
-// Its former entries, called directly: the sparkles of an effect-reference entry at a rate per second,
+// A model of the pickup code is a row of the game's things list loaded into
+// the current world (Game_ThingObject); drawn faded at a matrix, whether it
+// was drawn.
+bool Pickups_DrawModel(int32_t modelId, const float* matrix, float opacity);
+// The sparkles of an effect-reference entry at a rate per second,
 // and the entry's effect started at a position.
 void Pickups_EmitSparkles(int32_t entry, const float* position, float rate);
 void Pickups_SpawnEffect(int32_t entry, const float* position);

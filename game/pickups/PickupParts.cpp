@@ -7,6 +7,7 @@
 #include "game/pickups/GizmoPickup.h"
 #include "game/gizmos/GizmoGround.h"
 #include "game/pickups/PickupHooks.h"
+#include "game/app/GameDrawing.h"
 #include "game/pickups/PickupKinds.h"
 #include "game/pickups/StudValues.h"
 #include "game/basics/GameMaths.h"
@@ -148,7 +149,7 @@ EffectPart* Pickups_SpawnStudPart(int32_t kind, const float* position, const flo
         return nullptr;
     const int32_t n = k->variantCount;
     const int32_t model = k->modelId + (n > 0 ? static_cast<int32_t>(Game_Random() / (65535 / n + 1)) : 0);
-    const RyHSpecial* handle = gPickupHooks.modelHandle ? gPickupHooks.modelHandle(model) : nullptr;
+    const RyHSpecial* handle = Game_ThingObject(nullptr, model);
     if (!handle)
         return nullptr;
     PartDesc d = Describe(model, handle, position, velocity, *k, scale, floorHeight);
@@ -175,7 +176,7 @@ EffectPart* Pickups_SpawnTorpedoPart(const float* position, const float* velocit
     const PickupKind* k = Pickups_Kind(kPickupTorpedo);
     if (!k || !position || !velocity)
         return nullptr;
-    const RyHSpecial* handle = gPickupHooks.modelHandle ? gPickupHooks.modelHandle(k->modelId) : nullptr;
+    const RyHSpecial* handle = Game_ThingObject(nullptr, k->modelId);
     if (!handle)
         return nullptr;
     PartDesc d = Describe(k->modelId, handle, position, velocity, *k, scale, floorHeight);
@@ -197,7 +198,7 @@ EffectPart* Pickups_SpawnGhostPart(const float* position, const float* velocity,
     if (!k || !position || !velocity)
         return nullptr;
     const int32_t model = k->modelId + static_cast<int32_t>(Game_Random() / (65535 / 4 + 1));
-    const RyHSpecial* handle = gPickupHooks.modelHandle ? gPickupHooks.modelHandle(model) : nullptr;
+    const RyHSpecial* handle = Game_ThingObject(nullptr, model);
     if (!handle)
         return nullptr;
     PartDesc d = Describe(model, handle, position, velocity, *k, scale, floorHeight);
@@ -213,7 +214,7 @@ EffectPart* Pickups_SpawnHeartPart(CharacterInstance* collector, const float* po
     const PickupKind* k = Pickups_Kind(kPickupHeart);
     if (!gGameConfig.heartsCollect || !k || !collector || !position || !velocity)
         return nullptr;
-    const RyHSpecial* handle = gPickupHooks.modelHandle ? gPickupHooks.modelHandle(k->modelId) : nullptr;
+    const RyHSpecial* handle = Game_ThingObject(nullptr, k->modelId);
     if (!handle)
         return nullptr;
     const WorldInfo* level = gCurrentWorld;

@@ -7,6 +7,7 @@
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/PickupCollect.h"
 #include "game/pickups/PickupHooks.h"
+#include "game/app/GameDrawing.h"
 #include "game/pickups/PickupKinds.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/LevelSets.h"
@@ -142,7 +143,7 @@ bool Pickups_SpecialDrawn(const PickupSpecialRecord* r)
 
 void Pickups_DrawSpecialDoravavu(WorldInfo* level)
 {
-    if (!level || !gPickupHooks.drawModel)
+    if (!level)
         return;
     const float t = std::fmod(Pickups_GameTime(), 4.0f) / 4.0f * 6.28318530718f;
     const float tilt = 1820.0f * std::sin(2.0f * t) * (6.28318530718f / 65536.0f);
@@ -178,6 +179,6 @@ void Pickups_DrawSpecialDoravavu(WorldInfo* level)
                     m[row * 4 + col] = rot[row * 3 + col] * gPickupScale;
         }
         m[12] = position[0], m[13] = position[1], m[14] = position[2], m[15] = 1.0f;
-        gPickupHooks.drawModel(k->modelId, m, 1.0f);
+        Pickups_DrawModel(k->modelId, m, 1.0f);
     }
 }

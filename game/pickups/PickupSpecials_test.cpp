@@ -64,18 +64,16 @@ TEST_F(PickupSpecialsTest, AGizmoBorneRecordDrawsItsPickupAtTheGizmo)
     EXPECT_EQ(gPickupSpecials.first->gizmo, lift);
     EXPECT_EQ(gPickupSpecials.first->next->gizmo, nullptr);
     EXPECT_FALSE(Pickups_SpecialDrawn(gPickupSpecials.first->next));
-    static float gDrawnAt[3];
-    gPickupHooks.drawModel = [](int32_t id, const float* m, float) {
-        gRec->drawn.push_back(id);
-        for (int i = 0; i < 3; ++i)
-            gDrawnAt[i] = m[12 + i];
-        return int32_t{1};
-    };
+    models->Clear();
     Pickups_DrawSpecialDoravavu(&world);
-    ASSERT_EQ(rec.drawn.size(), 1u);
-    EXPECT_EQ(rec.drawn[0], 204);
-    EXPECT_FLOAT_EQ(gDrawnAt[0], 4.0f);
-    EXPECT_FLOAT_EQ(gDrawnAt[2], 6.0f);
+    ASSERT_EQ(models->Drawn(), std::vector<int32_t>{204});
+    EXPECT_FLOAT_EQ(models->Draws()[0].at[0], 4.0f);
+    EXPECT_FLOAT_EQ(models->Draws()[0].at[2], 6.0f);
+    // A kind whose model the level did not load is not drawn.
+    models->Unload(204);
+    models->Clear();
+    Pickups_DrawSpecialDoravavu(&world);
+    EXPECT_TRUE(models->Drawn().empty());
 }
 
 } // namespace

@@ -284,7 +284,8 @@ TEST_F(PickupHudTest, AHubLevelCountsStudsIntoTheSharedCounter)
 // counted as drawn; it idles while drawn and goes at a progress load.
 TEST_F(PickupHudTest, ADisplayCharacterStandsInForAnUnloadedModelIdlesAndGoesAtAProgressLoad)
 {
-    rec.unloaded = {180, 181, 182, 183}; // every silver stud model
+    for (int32_t m = 180; m <= 183; ++m)
+        models->Unload(m); // every silver stud model
     SetCamera(0.0f, 0.0f);
     GizmoPickup* p = Place('s', 2.0f, 0.0f, 0.0f, "d");
     ASSERT_TRUE(p->Has(kPickupShown));
@@ -378,7 +379,6 @@ public:
         };
         savedFade_ = gScreenFadeCurrent;
         gScreenFadeCurrent = &fade_;
-        gPickupHooks.counterIcon = [](int32_t player, int32_t fromMap) { return 10 * player + fromMap; };
     }
     void TearDown() override
     {
@@ -398,7 +398,7 @@ private:
     FadeBase* savedFade_ = nullptr;
 };
 
-TEST_F(StudCounterTest, TheValueIsCentredWithAnIconEachSideThatGrowsWithTheFade)
+TEST_F(StudCounterTest, TheValueIsCentredAndKeepsAnIconPlaceEachSide)
 {
     game::test::PrintedText printed; // a font the value is measured in
     Pickups_DrawStudCounter(1234567, 0.79f, 0.75f, 1, 1.0f, 255, 191, 0);
@@ -411,39 +411,21 @@ TEST_F(StudCounterTest, TheValueIsCentredWithAnIconEachSideThatGrowsWithTheFade)
     const float width = Pickups_MeasureText("1,234,567", 0.375f);
     EXPECT_GT(width, Pickups_MeasureText("1", 0.375f));
     const float side = 0.5f * width + 0.05f * 0.75f;
-    ASSERT_EQ(Icons().size(), 2u);
-    EXPECT_EQ(Icons()[0].thing, 0);
-    EXPECT_EQ(Icons()[1].thing, 10);
-    EXPECT_NEAR(Icons()[0].x, -side, 1e-4f);
-    EXPECT_NEAR(Icons()[1].x, side, 1e-4f);
-    EXPECT_NEAR(Icons()[0].scale, 0.375f, 1e-5f);
+    // The status display keeps no stud icon map: no player icon is drawn, their places are kept.
+    EXPECT_TRUE(Icons().empty());
     EXPECT_FLOAT_EQ(gStatusDisplay.counterIconX[0], -side);
     EXPECT_FLOAT_EQ(gStatusDisplay.counterIconX[1], side);
 
-    // Half covered by a transition, faded to nothing: no text alpha, icons of
-    // no size at half alpha; player 1 takes the map's icon, positions kept.
+    // Half covered by a transition, faded to nothing: no text alpha; without
+    // storing, the kept places stay.
     draw = CounterDraw{};
     things_.Clear();
     fade_.level = 0.5f;
     gStatusDisplay.counterIconX[0] = 7.0f;
     Pickups_DrawStudCounter(5, 0.79f, 1.0f, 0, 0.0f, 255, 191, 0);
     EXPECT_EQ(draw.alphas[0], 0);
-    EXPECT_TRUE(Icons().empty()) << "an icon of no size leaves nothing on the screen";
-    EXPECT_FLOAT_EQ(gStatusDisplay.counterIconX[0], 7.0f);
-    // Faded in under the half cover: the icons at half alpha, player 1's the map's.
-    Pickups_DrawStudCounter(5, 0.79f, 1.0f, 0, 1.0f, 255, 191, 0);
-    ASSERT_EQ(Icons().size(), 2u);
-    EXPECT_EQ(Icons()[1].thing, 11);
-    EXPECT_GT(Icons()[0].scale, 0.0f);
-    EXPECT_FLOAT_EQ(Icons()[0].alpha, 0.5f);
-    EXPECT_FLOAT_EQ(gStatusDisplay.counterIconX[0], 7.0f);
-
-    // An icon not loaded, or none, is not drawn.
-    draw = CounterDraw{};
-    things_.Clear();
-    gPickupHooks.counterIcon = [](int32_t player, int32_t) { return player == 0 ? 99 : -1; };
-    Pickups_DrawStudCounter(5, 0.79f, 1.0f, 1, 1.0f, 255, 191, 0);
     EXPECT_TRUE(Icons().empty());
+    EXPECT_FLOAT_EQ(gStatusDisplay.counterIconX[0], 7.0f);
 }
 
 TEST_F(StudCounterTest, InHubPlayACoinFliesToWhereTheCounterPutItsPlayersIcon)
@@ -452,10 +434,6 @@ TEST_F(StudCounterTest, InHubPlayACoinFliesToWhereTheCounterPutItsPlayersIcon)
     hub.flags = kLevelHub;
     world.level = &hub;
     Pickups_DrawStudCounter(0, 0.79f, 1.0f, 1, 1.0f, 255, 191, 0);
-    gPickupHooks.modelHandle = [](int32_t) -> const RyHSpecial* {
-        static RyHSpecial handle{reinterpret_cast<RyGScene*>(FakeSpecial()), FakeSpecial()};
-        return &handle;
-    };
     const float at[3] = {100, 0, 100};
     Pickups_CollectCoin(&world, at, kPickupSilver, 0, &players[0]);
     const auto texts = Texts();
@@ -476,15 +454,14 @@ TEST_F(StudCounterTest, InHubPlayACoinFliesToWhereTheCounterPutItsPlayersIcon)
 
 TEST_F(StudCounterTest, AStudIconFliesWithItsModelsSceneObjectAndCountsOnArrival)
 {
-    gPickupHooks.modelHandle = [](int32_t) -> const RyHSpecial* {
-        static RyHSpecial handle{reinterpret_cast<RyGScene*>(FakeSpecial()), FakeSpecial()};
-        return &handle;
-    };
     const float at[3] = {100, 0, 100};
     Pickups_AwardValue(10, at, 0, 0);
     const auto texts = Texts();
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0]->object.object, FakeSpecial());
+    const int32_t silver = Pickups_Kind(kPickupSilver)->modelId;
+    EXPECT_GE(texts[0]->objectId, silver);
+    EXPECT_LE(texts[0]->objectId, silver + 3);
+    EXPECT_EQ(texts[0]->object.object, models->Special(texts[0]->objectId)); // the level's loaded model
     EXPECT_EQ(Studs(0), 0u);
     EXPECT_EQ(texts[0]->endCallback, &Pickups_CountStud);
     EXPECT_EQ(texts[0]->move, nullptr); // a fixed target outside hub play
@@ -524,10 +501,6 @@ namespace {
 // counter and flashes it.
 TEST_F(PickupHudTest, AKitsModelFliesToTheCharkitCounterAndFlashesIt)
 {
-    gPickupHooks.modelHandle = [](int32_t) -> const RyHSpecial* {
-        static RyHSpecial handle{reinterpret_cast<RyGScene*>(FakeSpecial()), FakeSpecial()};
-        return &handle;
-    };
     gPickupScale = 0.8f;
     GizmoPickup* kit = Place('c', 4, 1, 2, "kit");
     for (int32_t i = 0; i < 11; ++i)
@@ -539,13 +512,13 @@ TEST_F(PickupHudTest, AKitsModelFliesToTheCharkitCounterAndFlashesIt)
     ASSERT_EQ(texts.size(), 11u);
     const WorldTextEntry* t = texts[0];
     EXPECT_EQ(t->objectId, Pickups_Kind(kPickupCharkit)->modelId);
-    EXPECT_NE(t->object.object, nullptr);
+    EXPECT_EQ(t->object.object, models->Special(t->objectId));
     for (int i = 0; i < 3; ++i)
         EXPECT_FLOAT_EQ(t->end[i], gStatusDisplay.charkitCounter[i]) << i;
     WorldText_Clear();
 
     // Without a loaded model nothing flies and nothing is counted.
-    gPickupHooks.modelHandle = [](int32_t) -> const RyHSpecial* { return nullptr; };
+    models->Unload(Pickups_Kind(kPickupCharkit)->modelId);
     gPickupGame.charkitCounter = 0;
     Pickups_CollectCharkit(&world, kit, kPickupCharkit, &players[0], 0);
     EXPECT_EQ(gPickupGame.charkitCounter, 0);
@@ -555,18 +528,15 @@ TEST_F(PickupHudTest, AKitsModelFliesToTheCharkitCounterAndFlashesIt)
 // The peril model flies as a scene object; its arrival flashes the screen.
 TEST_F(PickupHudTest, ThePerilModelFliesAsASceneObjectAndItsEndFlashesTheScreen)
 {
-    gPickupHooks.modelHandle = [](int32_t) -> const RyHSpecial* {
-        static RyHSpecial handle{reinterpret_cast<RyGScene*>(FakeSpecial()), FakeSpecial()};
-        return &handle;
-    };
     area.areaBits = 0x1;
     gPickupGame.perilModel = 7;
+    models->Load(7);
     GizmoPickup* p = Place('s', 1, 0, 1, "peril");
     ASSERT_EQ(Pickups_StartPeril(p, &world), 1);
     EXPECT_EQ(gPickupGame.perilState, 1);
     auto texts = Texts();
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_NE(texts[0]->object.object, nullptr);
+    EXPECT_EQ(texts[0]->object.object, models->Special(7));
     ASSERT_EQ(texts[0]->endCallback, &Pickups_PerilEnd);
     gStatusDisplay.screenFlash = 0.0f;
     Pickups_PerilEnd(const_cast<WorldTextEntry*>(texts[0]));

@@ -1,8 +1,8 @@
 #pragma once
 
-// A level with the pickup type registered, the kind table, a recording of
-// the sounds and models the pickup code asks for, two player characters with
-// stud records and a part pool for flying studs.
+// A level with the pickup type registered, the kind table, its models loaded
+// into the level's things table with their draws read back, two player
+// characters with stud records and a part pool for flying studs.
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -16,6 +16,7 @@
 #include "game/pickups/PickupDraw.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
+#include "game/pickups/PickupModelsTestSupport_test.h"
 #include "game/pickups/PickupParts.h"
 #include "game/pickups/StudValues.h"
 #include "game/extras/Extras.h"
@@ -45,19 +46,11 @@ inline void RegisterPickups(uint32_t typeIndex, GizmoTypeDescriptor* d) { GizmoP
 constexpr GizmoTypeTableRow kPickupTypes[] = {
     {RegisterTestA, nullptr}, {RegisterPickups, "GizmoPickups"}, {nullptr, nullptr}};
 
-struct PickupRecording {
-    std::vector<int32_t> drawn;
-    std::set<int32_t> unloaded; // model ids not loaded
-};
-inline PickupRecording* gRec = nullptr;
-inline RySpecial* FakeSpecial() { static uint8_t b; return reinterpret_cast<RySpecial*>(&b); }
-
 class PickupFixture : public GizmoFixture {
 public:
     const GizmoTypeTableRow* Types() const override { return kPickupTypes; }
     void SetUp() override
     {
-        savedHooks_ = gPickupHooks;
         savedGame_ = gPickupGame;
         savedWorld_ = gCurrentWorld;
         savedPlay_ = gPlayState;
@@ -71,7 +64,6 @@ public:
         for (int i = 0; i < kMaxPlayers; ++i)
             savedSlots_[i] = PlayerSlots[i];
         GizmoFixture::SetUp();
-        gRec = &rec;
         gPickupGame = PickupGameState{};
         savedStatus_ = gStatusDisplay;
         gStatusDisplay = StatusDisplay{};
@@ -81,16 +73,7 @@ public:
         Pickups_InstallKinds(1);
         gPickupScale = 1.0f;
         gPickupGravity = -6.0f;
-        PickupHooks& h = gPickupHooks;
-        h = PickupHooks{};
-        h.modelHandle = [](int32_t id) -> const RyHSpecial* {
-            static RyHSpecial handle{nullptr, FakeSpecial()};
-            return gRec->unloaded.count(id) ? nullptr : &handle;
-        };
-        h.drawModel = [](int32_t id, const float*, float) {
-            gRec->drawn.push_back(id);
-            return int32_t{1};
-        };
+        models = std::make_unique<LoadedModels>(world);
         // The framework's frames, the play clock and the drawn camera, beside the players.
         savedFramework_ = gGameFramework;
         savedFrames_ = gKuboGameFramework.frame.frameCount;
@@ -125,12 +108,11 @@ public:
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gRec = nullptr;
+        models.reset();
         ryFrameState.currentCamera = savedCamera_;
         gGameTimers.play.time = savedClock_;
         gKuboGameFramework.frame.frameCount = savedFrames_;
         gGameFramework = savedFramework_;
-        gPickupHooks = savedHooks_;
         gPickupGame = savedGame_;
         gStatusDisplay = savedStatus_;
         gCurrentWorld = savedWorld_;
@@ -228,11 +210,10 @@ public:
     }
     uint64_t Studs(int i) const { return gPlayerStudRecords[i].studs; }
 
-    PickupRecording rec;
+    std::unique_ptr<LoadedModels> models; // the level's things table: every kind's models loaded
     AreaRecord area;
     CharacterInstance players[2];
 
-    PickupHooks savedHooks_; // the hooks before the test: the game's own
     GameFramework* savedFramework_ = nullptr;
     uint32_t savedFrames_ = 0;
     float savedClock_ = 0.0f;

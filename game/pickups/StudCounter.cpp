@@ -3,7 +3,6 @@
 #include "game/hud/StatusDisplay.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/StudValues.h"
-#include "game/basics/GameAngles.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/FrameworkText.h"
 #include "gameapi/gui/GUITextPrint.h"
@@ -35,17 +34,7 @@ void Pickups_DrawStudCounter(uint64_t value, float y, float scale, int32_t store
         gStatusDisplay.counterIconX[0] = iconX[0];
         gStatusDisplay.counterIconX[1] = iconX[1];
     }
-    // The icons grow from nothing as the counter fades in.
-    const float iconSize = 0.5f * scale * Angle_SinQuarter(std::clamp(fade, 0.0f, 1.0f));
-    for (int32_t player = 0; player < 2; ++player) {
-        if (!gStatusDisplay.playerShown[player])
-            continue;
-        const int32_t fromMap = player == 1 && !storePositions ? 1 : 0;
-        const int32_t icon = gPickupHooks.counterIcon ? gPickupHooks.counterIcon(player, fromMap) : -1;
-        if (icon < 0 || !Game_ThingLoaded(nullptr, icon))
-            continue;
-        Panel_DrawThing(icon, iconX[player], textY, 1.0f, iconSize, 1.0f - cover);
-    }
+    // The status display keeps no stud icon map: no player has an icon model to draw beside the value.
 }
 
 float Pickups_MeasureText(const char* text, float scale)

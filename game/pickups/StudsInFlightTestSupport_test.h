@@ -1,15 +1,20 @@
 #pragma once
 
-// The stud kinds with every model loaded and a part pool of the test's own,
-// so that studs a routine spawns fly out as real stud parts to be read back.
+// The stud kinds with every model loaded into the things table of a world
+// (the one given, else the one current when it is made: a world of its own,
+// made current, when there is none) and a part pool of the test's own, so
+// that studs a routine spawns fly out as real stud parts to be read back.
+// The current world and the table come back when it goes.
 
 #include "game/pickups/GizmoPickup.h"
-#include "game/pickups/PickupHooks.h"
+#include "game/levels/GameWorld.h"
 #include "game/pickups/PickupKinds.h"
+#include "game/pickups/PickupModelsTestSupport_test.h"
 #include "game/pickups/PickupParts.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace pickup_test {
@@ -18,19 +23,16 @@ class StudsInFlight {
 public:
     StudsInFlight()
     {
-        Pickups_InstallKinds(1);
-        gPickupHooks = PickupHooks{};
-        gPickupHooks.modelHandle = [](int32_t) -> const RyHSpecial* {
-            static uint8_t model;
-            static RyHSpecial handle{nullptr, reinterpret_cast<RySpecial*>(&model)};
-            return &handle;
-        };
-        memory_.assign(sizeof(EffectPart) * 192 + 16, 0);
-        Clear();
+        if (!gCurrentWorld)
+            gCurrentWorld = &world_;
+        Start(*gCurrentWorld);
     }
+    // For a fixture whose level world is made before it and made current later.
+    explicit StudsInFlight(WorldInfo& world) { Start(world); }
     ~StudsInFlight()
     {
-        gPickupHooks = savedHooks_;
+        models_.reset();
+        gCurrentWorld = savedWorld_;
         effectParts = savedPool_;
         partModule = savedModule_;
         gPickupKinds = savedKinds_;
@@ -80,7 +82,17 @@ public:
     }
 
 private:
-    PickupHooks savedHooks_ = gPickupHooks;
+    void Start(WorldInfo& world)
+    {
+        Pickups_InstallKinds(1);
+        models_ = std::make_unique<LoadedModels>(world, false);
+        memory_.assign(sizeof(EffectPart) * 192 + 16, 0);
+        Clear();
+    }
+
+    WorldInfo* savedWorld_ = gCurrentWorld;
+    WorldInfo world_;
+    std::unique_ptr<LoadedModels> models_;
     EffectPartPool savedPool_ = effectParts;
     PartModuleState savedModule_ = partModule;
     PickupKind* savedKinds_ = gPickupKinds;
