@@ -33,19 +33,39 @@ struct FrameMemory {
     uint8_t* cursor = nullptr;
     size_t size = 0;
 
-    explicit FrameMemory(size_t n = 1 << 20) : bytes(new uint8_t[n + 256]), size(n), outer_(ryFrameMemory)
+    explicit FrameMemory(size_t n = 1 << 20) : bytes(new uint8_t[n + 256]), size(n), below_(sTop)
     {
         base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(bytes.get()) + 127) & ~uintptr_t(127));
         cursor = base;
         std::memset(base, 0xCD, n);
         RyFrameMemorySet(&cursor, base + n);
+        sTop = this;
     }
-    // The frame memory in use before (an enclosing fixture's) comes back.
-    ~FrameMemory() { ryFrameMemory = outer_; }
+    // The frame memories live in a stack (fixtures nest, and may go in any order): the latest one still
+    // alive is the engine's, none when the last goes.
+    ~FrameMemory()
+    {
+        if (sTop == this) {
+            sTop = below_;
+            if (sTop)
+                RyFrameMemorySet(&sTop->cursor, sTop->base + sTop->size);
+            else
+                RyFrameMemorySet(nullptr, nullptr);
+            return;
+        }
+        for (FrameMemory* f = sTop; f; f = f->below_)
+            if (f->below_ == this) {
+                f->below_ = below_;
+                break;
+            }
+    }
+    FrameMemory(const FrameMemory&) = delete;
+    FrameMemory& operator=(const FrameMemory&) = delete;
     size_t Used() const { return static_cast<size_t>(cursor - base); }
 
 private:
-    RyFrameMemory outer_;
+    FrameMemory* below_;
+    static inline FrameMemory* sTop = nullptr;
 };
 
 // A material pool and the display list's tables, reset for each test; the
