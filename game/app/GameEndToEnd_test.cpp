@@ -63,13 +63,19 @@ protected:
         savedEngine_ = gFrameworkEngine;
         ::gRecorder = &frameRecorder_;
         gFrameworkEngine = RecordingEngine();
-        // An engine frame stands begun: the recorded update system never closes it.
+        // An engine frame stands begun; the clock closes it and the engine
+        // begins the next, right after each clock read, where the scenario steps.
         savedInFrame_ = RyInFrameCount;
         RyInFrameCount = 1;
-        gFrameworkEngine.beginFrame = [] {
+        frameRecorder_.RestartBegunCount();
+        gFrameworkEngine.updateSystem = [] {
+            if (RyInFrameCount > 0) {
+                --RyInFrameCount;
+                ++::gRecorder->framesClosed;
+            }
             if (gEachFrame)
                 gEachFrame(++gFrame);
-            return int32_t{1};
+            return ::gRecorder->frameTime;
         };
         InstallStartUp();
         // The permanent load runs on the engine's background thread.

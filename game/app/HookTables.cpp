@@ -335,13 +335,11 @@ const HookTable kHookTables[] = {
     // saveCoreCreateAllowed and saveCoreDeviceChoiceFailed (the save device and the player profile, which
     // this system has not: the pages' roads for one that answers otherwise are driven through them), and
     // requestQuit (it ends the application's loop, never taken back in the process). updateSystem measures
-    // the frame on the wall clock and quitIfRequested ends the application's loop. beginFrame, sceneUpdate,
-    // setSceneVisible, renderFrame and drawScreenGrab are still called through the table: the frame tests
-    // record them over scenes that are not the engine's.
-    RY_HOOKS(gFrameworkEngine, updateSystem, beginFrame, padUpdate,
-             sceneUpdate, setSceneVisible, renderFrame, quitIfRequested,
+    // the frame on the wall clock and quitIfRequested ends the application's loop.
+    // Kept (c): each entry reads a device, the window or the wall clock, or ends the process's loop.
+    RY_HOOKS(gFrameworkEngine, updateSystem, padUpdate, quitIfRequested,
              hideMainWindow, padActive, padPresent, padStopRumble,
-             drawScreenGrab, sleep, engineSeconds, saveCoreExternalUtility, playerSignedIn,
+             sleep, engineSeconds, saveCoreExternalUtility, playerSignedIn,
              saveCoreDeviceReady, saveCoreCreateAllowed, saveCoreDeviceChoiceFailed, requestQuit),
     // Kept: the framework's game thing calls the game's update, render and event handler, which the game's
     // framework start-up installs; the framework never links the game.
