@@ -99,6 +99,8 @@ protected:
             RySave.core = savedSaveCore_;
         }
         RyBgProcFlush();
+        // The containers and global systems the start-up made go with the test.
+        LevelContainerManager_TakeDown(&gKuboGameFramework.levelContainers);
         startUpEngine_.reset();
         gEachFrame = nullptr;
         CMListBase::RemoveItem(&gKuboGameFramework.listeners, static_cast<IFrameworkEventListener*>(KuboGameThing_Instance()));
@@ -121,7 +123,6 @@ protected:
         GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
         s.initHardware = InitHardware;
         s.startUpHook = [](GameFramework*) {};
-        s.levelContainersStartUp = [](LevelContainerManager*) {};
         // Stands for the GUI runtime's start-up job: the state word reaches 7.
         s.postStartupJob = [](GameFramework*) { gFrameworkThing.startupState.store(7); };
     }

@@ -345,11 +345,10 @@ const HookTable kHookTables[] = {
     // framework start-up installs; the framework never links the game.
     RY_HOOKS(gKuboGameThingHooks, update, render, handleEvent),
     // initHardware stays (it opens the main window and the devices), and startUpHook (the game's own
-    // start-up step, which a game switches on and supplies). levelContainersStartUp and postStartupJob are
-    // still called through the table: the first makes the framework's containers with their global systems,
-    // which have no take-down yet, and the second hands the GUI files' load to the background thread, which
-    // the end-to-end tests stand in for to reach the start-up's last stage without the GUI's files.
-    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, startUpHook, levelContainersStartUp, postStartupJob),
+    // start-up step, which a game switches on and supplies). postStartupJob is still called through the
+    // table: it hands the GUI files' load to the background thread, which the end-to-end tests stand in for
+    // to reach the start-up's last stage without the GUI's files.
+    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, startUpHook, postStartupJob),
     // Kept: the music streams play on the sound device, and their busy state follows its playback, which no
     // test can hold still; the defaults are the engine's stream routines.
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
