@@ -34,9 +34,7 @@ FrameworkEngine RealEngine()
     const FrameworkEngine empty = FrameworkEngine_Quiet();
     FrameworkEngine e = FrameworkEngine_Defaults();
     e.updateSystem = empty.updateSystem;
-    e.beginFrame = empty.beginFrame;
     e.padUpdate = empty.padUpdate;
-    e.renderFrame = empty.renderFrame;
     e.quitIfRequested = empty.quitIfRequested;
     return e;
 }

@@ -2,6 +2,7 @@
 
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/FrameworkRecorder_test.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "game/basics/GameMaths.h"
@@ -25,8 +26,18 @@ TEST(EngineSteps, TheFrameworksOwnStepsAreNotRunAgainFromThePlayFrame)
     const FrameworkEngine saved = gFrameworkEngine;
     gEngineCalls = 0;
     gFrameworkEngine.updateSystem = [] { ++gEngineCalls; return 0.0f; };
-    gFrameworkEngine.beginFrame = [] { ++gEngineCalls; return 0; };
-    gFrameworkEngine.sceneUpdate = [](RYSCENE*, float) { ++gEngineCalls; };
+    // No engine frame open, and a scene in an updating slot: a begun frame
+    // or a scene update would show in the engine's word and the scene's time.
+    const int32_t savedInFrame = RyInFrameCount;
+    RyInFrameCount = 0;
+    FrameScene scene;
+    SceneSlot& slot = gLevelEditor.slots[0];
+    const int32_t savedState = slot.state;
+    RYSCENE* const savedScene = slot.scene;
+    const uint32_t savedFlags = slot.flags;
+    slot.state = kSceneSlotScene;
+    slot.scene = scene.Scene();
+    slot.flags = kSceneSlotActive | kSceneSlotVisible;
     const uint32_t savedTimerReset = ryFrameworkWords.timerResetRequest;
     ryFrameworkWords.timerResetRequest = 0;
     Engine_FrameStart();
@@ -37,6 +48,12 @@ TEST(EngineSteps, TheFrameworksOwnStepsAreNotRunAgainFromThePlayFrame)
     Framework_EndOfFrame();
     gFrameworkEngine = saved;
     EXPECT_EQ(gEngineCalls, 0);
+    EXPECT_EQ(RyInFrameCount, 0) << "no engine frame begun";
+    EXPECT_EQ(scene.Time(), 0.0f) << "no scene updated";
+    slot.state = savedState;
+    slot.scene = savedScene;
+    slot.flags = savedFlags;
+    RyInFrameCount = savedInFrame;
     EXPECT_EQ(RyGetTimerResetRequest(), 0u) << "no timer reset asked of the engine";
     ryFrameworkWords.timerResetRequest = savedTimerReset;
 }

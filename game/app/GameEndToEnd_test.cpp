@@ -63,13 +63,19 @@ protected:
         savedEngine_ = gFrameworkEngine;
         ::gRecorder = &frameRecorder_;
         gFrameworkEngine = RecordingEngine();
-        // An engine frame stands begun: the recorded update system never closes it.
+        // An engine frame stands begun; the clock closes it and the engine
+        // begins the next, right after each clock read, where the scenario steps.
         savedInFrame_ = RyInFrameCount;
         RyInFrameCount = 1;
-        gFrameworkEngine.beginFrame = [] {
+        frameRecorder_.RestartBegunCount();
+        gFrameworkEngine.updateSystem = [] {
+            if (RyInFrameCount > 0) {
+                --RyInFrameCount;
+                ++::gRecorder->framesClosed;
+            }
             if (gEachFrame)
                 gEachFrame(++gFrame);
-            return int32_t{1};
+            return ::gRecorder->frameTime;
         };
         InstallStartUp();
         // The permanent load runs on the engine's background thread.
@@ -93,6 +99,8 @@ protected:
             RySave.core = savedSaveCore_;
         }
         RyBgProcFlush();
+        // The containers and global systems the start-up made go with the test.
+        LevelContainerManager_TakeDown(&gKuboGameFramework.levelContainers);
         startUpEngine_.reset();
         gEachFrame = nullptr;
         CMListBase::RemoveItem(&gKuboGameFramework.listeners, static_cast<IFrameworkEventListener*>(KuboGameThing_Instance()));
@@ -115,7 +123,6 @@ protected:
         GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
         s.initHardware = InitHardware;
         s.startUpHook = [](GameFramework*) {};
-        s.levelContainersStartUp = [](LevelContainerManager*) {};
         // Stands for the GUI runtime's start-up job: the state word reaches 7.
         s.postStartupJob = [](GameFramework*) { gFrameworkThing.startupState.store(7); };
     }

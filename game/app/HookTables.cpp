@@ -333,23 +333,20 @@ const HookTable kHookTables[] = {
     // saveCoreCreateAllowed and saveCoreDeviceChoiceFailed (the save device and the player profile, which
     // this system has not: the pages' roads for one that answers otherwise are driven through them), and
     // requestQuit (it ends the application's loop, never taken back in the process). updateSystem measures
-    // the frame on the wall clock and quitIfRequested ends the application's loop. beginFrame, sceneUpdate,
-    // setSceneVisible, renderFrame and drawScreenGrab are still called through the table: the frame tests
-    // record them over scenes that are not the engine's.
-    RY_HOOKS(gFrameworkEngine, updateSystem, beginFrame, padUpdate,
-             sceneUpdate, setSceneVisible, renderFrame, quitIfRequested,
+    // the frame on the wall clock and quitIfRequested ends the application's loop.
+    // Kept (c): each entry reads a device, the window or the wall clock, or ends the process's loop.
+    RY_HOOKS(gFrameworkEngine, updateSystem, padUpdate, quitIfRequested,
              hideMainWindow, padActive, padPresent, padStopRumble,
-             drawScreenGrab, sleep, engineSeconds, saveCoreExternalUtility, playerSignedIn,
+             sleep, engineSeconds, saveCoreExternalUtility, playerSignedIn,
              saveCoreDeviceReady, saveCoreCreateAllowed, saveCoreDeviceChoiceFailed, requestQuit),
     // Kept: the framework's game thing calls the game's update, render and event handler, which the game's
     // framework start-up installs; the framework never links the game.
     RY_HOOKS(gKuboGameThingHooks, update, render, handleEvent),
     // initHardware stays (it opens the main window and the devices), and startUpHook (the game's own
-    // start-up step, which a game switches on and supplies). levelContainersStartUp and postStartupJob are
-    // still called through the table: the first makes the framework's containers with their global systems,
-    // which have no take-down yet, and the second hands the GUI files' load to the background thread, which
-    // the end-to-end tests stand in for to reach the start-up's last stage without the GUI's files.
-    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, startUpHook, levelContainersStartUp, postStartupJob),
+    // start-up step, which a game switches on and supplies). postStartupJob is still called through the
+    // table: it hands the GUI files' load to the background thread, which the end-to-end tests stand in for
+    // to reach the start-up's last stage without the GUI's files.
+    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, startUpHook, postStartupJob),
     // Kept: the music streams play on the sound device, and their busy state follows its playback, which no
     // test can hold still; the defaults are the engine's stream routines.
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),

@@ -128,12 +128,36 @@ struct Seen {
 Seen gSeen;
 int gGrabDraws = 0;
 void *gGrabDrawMaterial = nullptr;
-void CountingGrabDraw(FrameworkScreenGrabThing* grab)
-{
-    ++gGrabDraws;
-    gGrabDrawMaterial = grab ? grab->material : nullptr;
-    FrameworkEngine_Defaults().drawScreenGrab(grab);
-}
+
+// Two things of the last render stage on either side of the screen grab's
+// draw before the pages (its registration 5501): what the engine's current
+// view and primitive context hold after it and not before shows the grab drew.
+class GrabDrawWatch : public BaseThing {
+public:
+    GrabDrawWatch() { thingFlags = kThingRunsUnderPages | kThingNoProcess; }
+    const char* GetName() const override { return "GrabDrawWatch"; }
+    void Render(ThingRenderData* data, const int32_t* registration, int32_t parameter) override
+    {
+        (void)data;
+        (void)parameter;
+        const uint32_t clear = ryViewTable[ryCurrentView].clearFlags;
+        RYMTL* const material = g_PrimContext[0].material;
+        if (registration && *registration < 5501) {
+            clearBefore = clear;
+            materialBefore = material;
+            return;
+        }
+        if (clear == kGrabClear && clearBefore != kGrabClear) {
+            ++gGrabDraws;
+            if (material != materialBefore)
+                gGrabDrawMaterial = material;
+        }
+    }
+    // The clear vector the grab's draw leaves for the pages drawn over it.
+    static constexpr uint32_t kGrabClear = 1280;
+    uint32_t clearBefore = 0;
+    RYMTL* materialBefore = nullptr;
+};
 
 // The framework, driven frame by frame through the scenario; every step
 // waits for its condition, and the run ends after a bounded number of frames.
@@ -194,6 +218,9 @@ public:
                         StreamState(0) == RY_STREAM_PLAYING && RyStreamStatus(0) == 1;
             s.rumbling = pad_->rumble->calls.load() > 0 && pad_->rumble->low.load() != 0;
             if (s.playing && s.padActive && s.rumbling) {
+                const int32_t stage = 8, before = 5500, after = 5502;
+                levelContainers.AddRenderThing(&watchBefore_, &stage, &before, 0);
+                levelContainers.AddRenderThing(&watchAfter_, &stage, &after, 0);
                 s.rumbleCalls = pad_->rumble->calls.load();
                 page.pauseFlag = 0; // the grab into the view's own capture slot
                 impose.Impose(&page);
@@ -220,6 +247,8 @@ public:
                              std::to_string(game.music.channels[0].state) + ", current player " +
                              (RyMusicCurrent == &game.music ? "the game's" : "another");
                 impose.Remove(&page, 0);
+                LevelContainerManager_RemoveThing(&levelContainers, &watchBefore_);
+                LevelContainerManager_RemoveThing(&levelContainers, &watchAfter_);
                 s.pageCodes = page.codes;
                 s.musicResumed = game.music.channels[0].state == RY_MUSIC_SLOT_PLAYING;
                 step_ = 3;
@@ -245,6 +274,7 @@ public:
     RYMTL* grabMaterial = nullptr;
 
 private:
+    GrabDrawWatch watchBefore_, watchAfter_;
     padtest::VirtualPad* pad_;
     std::vector<uint8_t> arena_;
     int32_t listLoaded_ = 0;
@@ -276,7 +306,6 @@ TEST_F(FrameworkEndToEnd, AnImposedPagePausesTheTrackStopsTheRumbleAndGrabsTheFr
         data.Write("music/theme.ogg", ry::test::MakeOgg(2, 44100, 44100 * 4));
         if (!CDisplayManager::GetCurrentModule())
             CDisplayManager::AddModule(2, new CDMModuleCG());
-        gFrameworkEngine.drawScreenGrab = CountingGrabDraw;
 
         EndToEndFramework framework(&pad);
         char arg0[] = "game";

@@ -48,11 +48,6 @@ float UpdateSystem()
     return RyUpdateSystem();
 }
 
-int32_t BeginFrame()
-{
-    return RyBeginFrame();
-}
-
 void PadUpdate(void** pads)
 {
     (void)pads;
@@ -61,21 +56,6 @@ void PadUpdate(void** pads)
     // mark every device disconnected.
     if (!RyPadPolledThisFrame())
         RyPadUpdate();
-}
-
-void SceneUpdate(RYSCENE* scene, float time)
-{
-    RySceneUpdate(reinterpret_cast<RyGScene*>(scene), time);
-}
-
-void SetSceneVisible(RYSCENE* scene, uint8_t visible)
-{
-    RySetSceneVisible(nullptr, reinterpret_cast<RyGScene*>(scene), visible);
-}
-
-void RenderFrame()
-{
-    RyRenderViews();
 }
 
 void QuitIfRequested()
@@ -146,11 +126,6 @@ bool PadPresent(int32_t pad)
 void PadStopRumble(int32_t pad)
 {
     RyPadSetRumble(FrameworkPad(pad), 0, 0);
-}
-
-void DrawScreenGrab(FrameworkScreenGrabThing* grab)
-{
-    FrameworkScreenGrab_Draw(grab);
 }
 
 void SleepFor(uint32_t milliseconds)
@@ -285,12 +260,10 @@ bool SaveCoreDeviceChoiceFailed() { return false; }
 bool PlayerSignedIn() { return true; }
 
 constexpr FrameworkEngine kDefaults{
-    UpdateSystem, BeginFrame, PadUpdate,
-    SceneUpdate,
-    SetSceneVisible, RenderFrame, QuitIfRequested,
+    UpdateSystem, PadUpdate, QuitIfRequested,
     HideMainWindow,
     PadActive,
-    PadPresent, PadStopRumble, DrawScreenGrab, SleepFor,
+    PadPresent, PadStopRumble, SleepFor,
     EngineSeconds,
     SaveCoreExternalUtility, PlayerSignedIn, SaveCoreDeviceReady, SaveCoreCreateAllowed,
     SaveCoreDeviceChoiceFailed, RyRequestQuit,

@@ -1,9 +1,10 @@
 #pragma once
 
-// The engine, input, scene, particle, sound and system-menu services the
-// framework's frame, shutdown and system members call. Each entry starts at
-// the service itself; a program may point an entry elsewhere (the tests
-// record the calls).
+// The engine services the framework's frame, shutdown and system members call
+// that answer from a device, the window or the wall clock. Each entry starts
+// at the service itself; a program may point an entry elsewhere (the tests
+// stand in for the clock and the pads). The frame's begin, scene update,
+// shown bytes and render, and the screen grab's draw, are called directly.
 
 #include <cstdint>
 
@@ -15,11 +16,7 @@ struct RYSCENE;
 struct FrameworkEngine {
     // The frame.
     float (*updateSystem)(); // returns the raw frame time in seconds
-    int32_t (*beginFrame)();
     void (*padUpdate)(void** pads); // stays: it polls the pad devices, which no test has
-    void (*sceneUpdate)(RYSCENE* scene, float time);
-    void (*setSceneVisible)(RYSCENE* scene, uint8_t visible);
-    void (*renderFrame)();
     void (*quitIfRequested)();
 
     // Shutdown.
@@ -29,8 +26,6 @@ struct FrameworkEngine {
     bool (*padActive)(int32_t pad);
     bool (*padPresent)(int32_t pad);
     void (*padStopRumble)(int32_t pad);
-    // The screen grab: draw the captured frame behind the pages.
-    void (*drawScreenGrab)(FrameworkScreenGrabThing* grab);
 
     // The save core's start waits for it in steps of this sleep. Stays with the clock below.
     void (*sleep)(uint32_t milliseconds);

@@ -39,7 +39,6 @@ protected:
         GlobalContainerTest::SetUp();
         const FrameworkEngine real = FrameworkEngine_Defaults();
         FrameworkEngine& e = gFrameworkEngine;
-        e.setSceneVisible = real.setSceneVisible;
         e.padActive = real.padActive;
         e.padPresent = real.padPresent;
         e.sleep = real.sleep;

@@ -191,7 +191,7 @@ void FrameworkScreenGrabThing::Render(ThingRenderData* data, const int32_t* regi
             RyViewSetCaptureTarget(captureTarget);
         state = kGrabbed;
     } else if (state == kGrabbed && id == 5501) {
-        gFrameworkEngine.drawScreenGrab(this);
+        FrameworkScreenGrab_Draw(this);
     }
 }
 FrameworkScreenGrabThing::~FrameworkScreenGrabThing() = default;

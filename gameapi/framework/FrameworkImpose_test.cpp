@@ -9,6 +9,7 @@
 #include "gameapi/gui/GUIMenu.h"
 #include "gameapi/gui/GUITestTree_test.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryframewords.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rymusic.h"
@@ -206,10 +207,23 @@ TEST_F(Impose, TheScreenGrabCapturesAfterThePagesAndDrawsBeforeThem)
     EXPECT_EQ(grab.state, FrameworkScreenGrabThing::kGrabbed);
     EXPECT_EQ(captured[0], 9u);
     captured[0] = 0;
+    // The grabbed frame is drawn before the pages, inside the frame's scene:
+    // the draw leaves the current view's clear vector set for what follows.
+    RYVIEW& view = ryViewTable[1];
+    const RYVIEW savedViewRecord = view;
+    view.clearFlags = 0;
+    RyDListGlobalInit(0);
+    RyDListFrameReset();
+    RyRndrBeginScene();
     grab.Render(&data, &after, 0);
+    EXPECT_EQ(view.clearFlags, 0u) << "not drawn after the pages";
     grab.Render(&data, &before, 0);
     EXPECT_EQ(captured[0], 0u) << "one capture per request";
-    EXPECT_EQ(recorder.Count("drawScreenGrab"), 1);
+    EXPECT_EQ(view.clearFlags, 1280u) << "drawn before the pages";
+    EXPECT_EQ(ryFrameScenes.alreadyInScene, 1);
+    ryFrameScenes = RyFrameSceneList{};
+    RyDListFrameReset();
+    view = savedViewRecord;
 
     grab.state = FrameworkScreenGrabThing::kGrabRequested;
     grab.suppressRequest = 1;

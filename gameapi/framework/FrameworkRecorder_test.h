@@ -1,7 +1,10 @@
 #pragma once
 
-// Recording stand-ins for the engine and neighbour services the framework
-// calls, installed into the framework's service table for one test.
+// Stand-ins for the engine services that answer from the clock, the pads and
+// the window, installed into the framework's service table for one test; the
+// frame's begin, scene updates, shown bytes and render are the engine's own,
+// read back from the engine (its open-frame word, real scenes, the views'
+// recorded byte).
 
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/FrameworkGlobals.h"
@@ -9,6 +12,10 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "ry2api/ry3d/ryrendercontext_gen.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryscenerender.h"
+#include "ry2api/ry3d/rytexanimset.h"
 #include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/ryframeworkwords.h"
 
@@ -25,14 +32,14 @@ struct FrameworkRecorder {
 
     // Records.
     std::vector<std::string> calls;
-    std::vector<std::pair<RYSCENE*, float>> sceneUpdates;
     std::vector<std::pair<void*, float>> itemUpdates;
-    std::vector<std::pair<RYSCENE*, int>> sceneVisible;
-    int beginFrames = 0;
-    int renders = 0;
     int hides = 0;
-    ThingRenderData* renderData = nullptr;
     std::vector<uint32_t> sleeps;
+    // The engine frames the clock closed, and the open-frame word when the
+    // count started: every frame the engine begins is either closed since or
+    // still open.
+    int framesClosed = 0;
+    int32_t openAtStart = 0;
 
     int Count(const std::string& name) const
     {
@@ -41,6 +48,43 @@ struct FrameworkRecorder {
             n += call == name;
         return n;
     }
+    int BegunFrames() const { return framesClosed + RyInFrameCount - openAtStart; }
+    void RestartBegunCount()
+    {
+        framesClosed = 0;
+        openAtStart = RyInFrameCount;
+    }
+};
+
+// An engine scene whose updates and shown byte read back: its one texture
+// animation entry has no channels, so it only keeps the time the scene
+// updates gave it (at the engine's scene rate of 1), and its display record,
+// registered as drawable, keeps the byte the frame set (kUntouched until then).
+struct FrameScene {
+    static constexpr uint8_t kUntouched = 0xEE;
+    FrameScene()
+    {
+        set.version = 4;
+        set.count = 1;
+        set.entries = &entry;
+        scene.animTexSet = &set;
+        display.scene = &scene;
+        scene.displayRecord = &display;
+        RySceneDisplayRegister(&display);
+        display.visible = kUntouched;
+    }
+    ~FrameScene() { RySceneDisplayUnregister(&display); }
+    FrameScene(const FrameScene&) = delete;
+    FrameScene& operator=(const FrameScene&) = delete;
+
+    RYSCENE* Scene() { return reinterpret_cast<RYSCENE*>(&scene); }
+    float Time() const { return entry.time; }
+    uint8_t Visible() const { return display.visible; }
+
+    RyTexAnimEntry entry{};
+    RyTexAnimSet set{};
+    RyGScene scene;
+    RySceneDisplay display{};
 };
 
 inline FrameworkRecorder* gRecorder = nullptr;
@@ -57,24 +101,20 @@ inline GlobalEffects& FrameworkTest_GlobalEffects()
 inline FrameworkEngine RecordingEngine()
 {
     FrameworkEngine e = FrameworkEngine_Defaults();
-    e.updateSystem = [] { return gRecorder->frameTime; };
-    e.beginFrame = [] {
-        ++gRecorder->beginFrames;
-        return 1;
+    // The clock's answer; like the engine's system update it closes the open frame.
+    e.updateSystem = [] {
+        if (RyInFrameCount > 0) {
+            --RyInFrameCount;
+            ++gRecorder->framesClosed;
+        }
+        return gRecorder->frameTime;
     };
     e.padUpdate = [](void**) { gRecorder->calls.push_back("padUpdate"); };
-    e.sceneUpdate = [](RYSCENE* scene, float time) { gRecorder->sceneUpdates.emplace_back(scene, time); };
-    e.setSceneVisible = [](RYSCENE* scene, uint8_t visible) { gRecorder->sceneVisible.emplace_back(scene, visible); };
-    e.renderFrame = [] {
-        ++gRecorder->renders;
-        gRecorder->renderData = gCurrentThingRenderData;
-    };
     e.quitIfRequested = [] { gRecorder->calls.push_back("quitIfRequested"); };
     e.hideMainWindow = [] { ++gRecorder->hides; };
     e.padActive = [](int32_t pad) { return pad >= 0 && pad < 4 && gRecorder->padActive[pad]; };
     e.padPresent = [](int32_t pad) { return pad >= 0 && pad < 4 && gRecorder->padActive[pad]; };
     e.padStopRumble = [](int32_t) { gRecorder->calls.push_back("padStopRumble"); };
-    e.drawScreenGrab = [](FrameworkScreenGrabThing*) { gRecorder->calls.push_back("drawScreenGrab"); };
     e.sleep = [](uint32_t milliseconds) { gRecorder->sleeps.push_back(milliseconds); };
     e.engineSeconds = [] { return gRecorder->engineSeconds; };
     return e;
@@ -110,10 +150,11 @@ public:
     }
     void Render(ThingRenderData* data, const int32_t* registration, int32_t parameter) override
     {
-        (void)data;
         (void)parameter;
         ++renders;
         lastId = registration ? *registration : 0;
+        lastRenderData = data;
+        publishedDuringRender = gCurrentThingRenderData;
         if (log)
             log->push_back(name);
     }
@@ -125,6 +166,8 @@ public:
     int updates = 0;
     int renders = 0;
     int32_t lastPaused = -1;
+    ThingRenderData* lastRenderData = nullptr;
+    ThingRenderData* publishedDuringRender = nullptr;
     int32_t lastId = 0;
     LevelContainer* containerDuringUpdate = nullptr;
     LevelContainer* containerDuringEvent = nullptr;
@@ -141,9 +184,12 @@ protected:
         // The engine's words start clear (level step, freeze, visibility override, timer reset, refused saves).
         savedEngineWords = ryFrameworkWords;
         ryFrameworkWords = RyFrameworkWords{};
-        // An engine frame stands begun: the recorded update system never closes it.
+        // An engine frame stands begun, as between two frames of the program.
         savedInFrame = RyInFrameCount;
         RyInFrameCount = 1;
+        recorder.RestartBegunCount();
+        savedViewsRecorded = ryViewsRecorded;
+        ryViewsRecorded = 0;
         ResetSceneTable();
         gFrameworkThing.startupState.store(-1);
         kept = new ry::test::FrameworkGlobalsKept;
@@ -156,6 +202,7 @@ protected:
         ResetSceneTable();
         ryFrameworkWords = savedEngineWords;
         RyInFrameCount = savedInFrame;
+        ryViewsRecorded = savedViewsRecorded;
         gFrameworkEngine = saved;
         gRecorder = nullptr;
     }
@@ -179,6 +226,7 @@ protected:
     FrameworkEngine saved{};
     RyFrameworkWords savedEngineWords{};
     int32_t savedInFrame = 0;
+    uint8_t savedViewsRecorded = 0;
     GameFramework* framework = nullptr;
     ry::test::FrameworkGlobalsKept* kept = nullptr;
 };

@@ -17,6 +17,9 @@
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/ry3d/ryrndr_gen.h"
+#include "ry2api/ry3d/ryscenerender.h"
+#include "ry2api/ry3d/rysceneupdate.h"
 #include "ry2api/rycore/ryfile/ryplayerprofile.h"
 #include "ry2api/rycore/ryinithardware.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -144,7 +147,7 @@ bool GameFramework::RunFrame()
         frame.timerResetRequest = 0;
     }
 
-    gFrameworkEngine.beginFrame();
+    RyBeginFrame();
     HalfLifeFactors_Update(frame.frameTime);
     if (frame.pads[0])
         gFrameworkEngine.padUpdate(frame.pads);
@@ -214,21 +217,21 @@ bool GameFramework::RunFrame()
                 continue;
             const bool visible = (slot.flags & kSceneSlotVisible) &&
                                  (!slot.container || levelContainers.IsActive(slot.container));
-            gFrameworkEngine.setSceneVisible(slot.scene, visible ? 1 : 0);
+            RySetSceneVisible(nullptr, reinterpret_cast<RyGScene*>(slot.scene), visible ? 1 : 0);
         }
         ThingRenderData render;
         render.paused = frame.paused;
         // Containers keep no placeable lists with a flag word to clear before the draw.
         if (frame.renderThings) {
             gCurrentThingRenderData = &render;
-            gFrameworkEngine.renderFrame();
+            RyRenderViews();
             gCurrentThingRenderData = nullptr;
         }
     }
 
     AdvanceClock(frame);
     if (advanced)
-        gFrameworkEngine.beginFrame();
+        RyBeginFrame();
 
     if (nest)
         --frameNesting;
@@ -292,7 +295,7 @@ void GameFramework::AdvanceSceneSlot(int32_t slot)
 {
     if (slot < 0 || slot >= kSceneSlotCount || !gLevelEditor.slots[slot].scene)
         return;
-    gFrameworkEngine.sceneUpdate(gLevelEditor.slots[slot].scene, 60.0f * frame.frameTime);
+    RySceneUpdate(reinterpret_cast<RyGScene*>(gLevelEditor.slots[slot].scene), 60.0f * frame.frameTime);
 }
 
 SoundInterface* GameFramework::CreateSoundInterface()
@@ -309,7 +312,7 @@ void GameFramework::UpdateSceneSlot(int32_t slot, float time)
 {
     if (slot < 0 || slot >= kSceneSlotCount || !gLevelEditor.slots[slot].scene)
         return;
-    gFrameworkEngine.sceneUpdate(gLevelEditor.slots[slot].scene, time);
+    RySceneUpdate(reinterpret_cast<RyGScene*>(gLevelEditor.slots[slot].scene), time);
 }
 
 void GameFramework::DrawSceneSlot(int32_t slot, float time)

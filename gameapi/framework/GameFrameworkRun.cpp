@@ -107,7 +107,6 @@ GameFrameworkStartUpServices GameFrameworkStartUpServices_Defaults()
     GameFrameworkStartUpServices s{};
     s.initHardware = RyInitHardware;
     s.startUpHook = DefaultStartUpHook;
-    s.levelContainersStartUp = LevelContainerManager_Startup;
     s.postStartupJob = DefaultPostStartupJob;
     return s;
 }
@@ -375,8 +374,7 @@ void GameFramework_StartUp(GameFramework* framework)
                {"ParticlesHolder", ParticlesHolder_DefineClass},
                {"PartsHolder", PartsHolder_DefineClass},
                {"Fog", Fog_DefineClass}});
-    if (s.levelContainersStartUp)
-        s.levelContainersStartUp(&framework->levelContainers);
+    LevelContainerManager_Startup(&framework->levelContainers);
     // The engine option switched on before the scene-node class is registered
     // belongs to the engine; this one has none to switch.
     DefineAll(registry, {{"SceneNode", SceneNode_DefineClass}});

@@ -105,6 +105,14 @@ public:
     }
     void Shutdown() override { Record("Shutdown"); }
     void SelectVariant() override { Record("StartGame"); }
+    // The level containers' start-up makes "Global" through the framework.
+    LevelContainer* CreateGlobalContainer() override
+    {
+        Record("levelContainers");
+        return GameFramework::CreateGlobalContainer();
+    }
+    // What the start-up made goes with the test's framework.
+    ~RecordingFramework() override { LevelContainerManager_TakeDown(&levelContainers); }
     SoundInterface* CreateSoundInterface() override
     {
         Record(std::string("data root ") + RyFileGetRootDir());
@@ -172,7 +180,6 @@ protected:
         GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
         s.initHardware = RecordInitHardware;
         s.startUpHook = [](GameFramework*) { Record("startUpHook"); };
-        s.levelContainersStartUp = [](LevelContainerManager*) { Record("levelContainers"); };
         s.postStartupJob = [](GameFramework*) { Record("startupJob"); };
         options.clear();
         values6.clear();
@@ -454,6 +461,7 @@ TEST_F(StartUpFixture, StartUpMakesTheFrameworkSoundThingWhenTheOptionsAskForIt)
         RyMemFree(0, sound);
         framework.soundInterface = nullptr;
         EXPECT_EQ(gSoundSystem, nullptr);
+        LevelContainerManager_TakeDown(&framework.levelContainers);
         ReleaseFramework();
     }
     ResLoader_Destroy();

@@ -14,9 +14,14 @@
 #include "gameapi/gui/ISerialise.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerManager.h"
+#include "gameapi/levels/LevelContainerSchedule.h"
+#include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/ryrndr_gen.h"
+#include "ry2api/ry3d/ryview.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -95,19 +100,21 @@ TEST_F(FrameLoop, TheClockAdvancesTwiceAFrameAndTheTimeScaleApplies)
     EXPECT_EQ(framework->frame.frameCount, 2u);
     EXPECT_FLOAT_EQ(framework->frame.totalTime, 0.1f);
     // Begun after the first clock read and again after the second.
-    EXPECT_EQ(recorder.beginFrames, 2);
+    EXPECT_EQ(recorder.BegunFrames(), 2);
+    EXPECT_EQ(RyInFrameCount, 1) << "the frame after it stands begun";
 
     framework->frame.paused = 1;
     framework->RunFrame();
     EXPECT_EQ(framework->frame.frameCount, 4u);
     EXPECT_EQ(framework->frame.unpausedFrameCount, 2u);
 
-    // No frame begun: the clock stays and the frame is begun once.
+    // No frame begun: the first read waits, the frame is begun once, and the
+    // clock is read after the render only.
     RyInFrameCount = 0;
-    recorder.beginFrames = 0;
+    recorder.RestartBegunCount();
     framework->RunFrame();
-    EXPECT_EQ(framework->frame.frameCount, 4u);
-    EXPECT_EQ(recorder.beginFrames, 1);
+    EXPECT_EQ(framework->frame.frameCount, 5u);
+    EXPECT_EQ(recorder.BegunFrames(), 1);
 }
 
 TEST_F(FrameLoop, ATimerResetRequestIsPassedOnAndCleared)
@@ -142,8 +149,8 @@ TEST_F(FrameLoop, WithUpdateAndRenderOffTheClockScenesAndItemsStillAdvance)
 {
     RecordingThing thing;
     AddThing(&thing, 10);
-    RYSCENE* scene = reinterpret_cast<RYSCENE*>(0x1000);
-    SceneInSlot(3, scene, kSceneSlotActive | kSceneSlotVisible);
+    FrameScene scene;
+    SceneInSlot(3, scene.Scene(), kSceneSlotActive | kSceneSlotVisible);
     LevelContainerItem item;
     item.active = 1;
     item.update = RecordItemUpdate;
@@ -155,43 +162,42 @@ TEST_F(FrameLoop, WithUpdateAndRenderOffTheClockScenesAndItemsStillAdvance)
     RySetLevelStep(0.25f);
     framework->RunFrame();
     EXPECT_EQ(framework->frame.frameCount, 2u);
-    ASSERT_EQ(recorder.sceneUpdates.size(), 1u);
-    EXPECT_EQ(recorder.sceneUpdates[0].first, scene);
+    EXPECT_FLOAT_EQ(scene.Time(), framework->frame.frameTime) << "updated once";
     EXPECT_EQ(recorder.itemUpdates.size(), 1u);
     EXPECT_FLOAT_EQ(recorder.itemUpdates[0].second, 0.25f); // the engine's level step
     EXPECT_EQ(thing.updates, 0);
-    EXPECT_EQ(recorder.renders, 0);
-    EXPECT_TRUE(recorder.sceneVisible.empty());
+    EXPECT_EQ(ryViewsRecorded, 0) << "no render";
+    EXPECT_EQ(scene.Visible(), FrameScene::kUntouched);
     EXPECT_EQ(framework->frameNesting, 5); // untouched when either is off
     global->animatedItems.Unlink(&item);
 }
 
 TEST_F(FrameLoop, SceneSlotsUpdateOnlyWithSceneFlagActiveContainerAndNoLock)
 {
-    RYSCENE* a = reinterpret_cast<RYSCENE*>(0x1000);
-    RYSCENE* b = reinterpret_cast<RYSCENE*>(0x2000);
-    RYSCENE* c = reinterpret_cast<RYSCENE*>(0x3000);
-    SceneInSlot(0, a, kSceneSlotActive | kSceneSlotVisible);
-    SceneInSlot(1, b, kSceneSlotVisible); // no update flag
+    FrameScene a, b, c;
+    SceneInSlot(0, a.Scene(), kSceneSlotActive | kSceneSlotVisible);
+    SceneInSlot(1, b.Scene(), kSceneSlotVisible); // no update flag
     LevelContainer inactive("Level", nullptr);
-    SceneInSlot(2, c, kSceneSlotActive).container = &inactive;
+    SceneInSlot(2, c.Scene(), kSceneSlotActive).container = &inactive;
 
     framework->RunFrame();
-    ASSERT_EQ(recorder.sceneUpdates.size(), 1u);
-    EXPECT_EQ(recorder.sceneUpdates[0].first, a);
-    EXPECT_FLOAT_EQ(recorder.sceneUpdates[0].second, framework->frame.frameTime);
+    const float step = framework->frame.frameTime;
+    EXPECT_FLOAT_EQ(a.Time(), step);
+    EXPECT_EQ(b.Time(), 0.0f);
+    EXPECT_EQ(c.Time(), 0.0f);
     // Visible bytes: a and b visible in an active container, c hidden.
-    EXPECT_EQ(recorder.sceneVisible,
-              (std::vector<std::pair<RYSCENE*, int>>{{a, 1}, {b, 1}, {c, 0}}));
-    EXPECT_EQ(recorder.renders, 1);
+    EXPECT_EQ(a.Visible(), 1);
+    EXPECT_EQ(b.Visible(), 1);
+    EXPECT_EQ(c.Visible(), 0);
+    EXPECT_FALSE(RySceneShown(&c.scene));
+    EXPECT_EQ(ryViewsRecorded, 1) << "the engine's views were rendered";
 
-    recorder.sceneUpdates.clear();
     gLevelEditor.lockWord = 1;
     framework->RunFrame();
-    EXPECT_TRUE(recorder.sceneUpdates.empty());
+    EXPECT_FLOAT_EQ(a.Time(), step) << "the lock holds the scenes";
     framework->frame.runWhilePaused = 1;
     framework->RunFrame();
-    EXPECT_EQ(recorder.sceneUpdates.size(), 1u);
+    EXPECT_FLOAT_EQ(a.Time(), 2 * step);
 }
 
 TEST_F(FrameLoop, WhileAPageIsImposedOnlyThingsThatRunUnderPagesUpdate)
@@ -199,8 +205,8 @@ TEST_F(FrameLoop, WhileAPageIsImposedOnlyThingsThatRunUnderPagesUpdate)
     RecordingThing underPages, normal;
     AddThing(&underPages, 10, kThingRunsUnderPages);
     AddThing(&normal, 20);
-    RYSCENE* scene = reinterpret_cast<RYSCENE*>(0x1000);
-    SceneInSlot(0, scene, kSceneSlotActive);
+    FrameScene scene;
+    SceneInSlot(0, scene.Scene(), kSceneSlotActive);
     LevelContainerItem item;
     item.active = 1;
     item.update = RecordItemUpdate;
@@ -227,7 +233,7 @@ TEST_F(FrameLoop, WhileAPageIsImposedOnlyThingsThatRunUnderPagesUpdate)
     EXPECT_EQ(RyGetParticleTimeStep(), 0.0f);
     EXPECT_EQ(underPages.updates, 2);
     EXPECT_EQ(normal.updates, 0);
-    EXPECT_TRUE(recorder.sceneUpdates.empty());
+    EXPECT_EQ(scene.Time(), 0.0f);
     EXPECT_TRUE(recorder.itemUpdates.empty());
     EXPECT_EQ(effects.lastEngineFrame, first);
 
@@ -250,7 +256,8 @@ TEST_F(FrameLoop, PausedWithTheOverrideClearScenesAndContainersWaitThingsRunPaus
 {
     RecordingThing thing;
     AddThing(&thing, 10);
-    SceneInSlot(0, reinterpret_cast<RYSCENE*>(0x1000), kSceneSlotActive);
+    FrameScene scene;
+    SceneInSlot(0, scene.Scene(), kSceneSlotActive);
     LevelContainerItem item;
     item.active = 1;
     item.update = RecordItemUpdate;
@@ -258,7 +265,7 @@ TEST_F(FrameLoop, PausedWithTheOverrideClearScenesAndContainersWaitThingsRunPaus
 
     framework->frame.paused = 1;
     framework->RunFrame();
-    EXPECT_TRUE(recorder.sceneUpdates.empty());
+    EXPECT_EQ(scene.Time(), 0.0f);
     EXPECT_TRUE(recorder.itemUpdates.empty());
     EXPECT_EQ(thing.updates, 1);
     EXPECT_EQ(thing.lastPaused, 1);
@@ -266,7 +273,7 @@ TEST_F(FrameLoop, PausedWithTheOverrideClearScenesAndContainersWaitThingsRunPaus
     RySetVisibilityOverride(1);
     framework->RunFrame();
     EXPECT_EQ(recorder.itemUpdates.size(), 1u);
-    EXPECT_TRUE(recorder.sceneUpdates.empty());
+    EXPECT_EQ(scene.Time(), 0.0f);
 
     // The level-freeze byte steps the containers with a time of 0.
     RySetVisibilityOverride(0);
@@ -293,15 +300,48 @@ TEST_F(FrameLoop, TheProcessPassRunsInIdOrderAndPublishesTheContainer)
     EXPECT_EQ(gCurrentLevelContainer, nullptr);
 }
 
+// One engine view draws the things' stage 6 through the containers' stage
+// callback, as the frame's views do: the thing sees the frame's render data.
 TEST_F(FrameLoop, TheRenderDataIsPublishedForTheEngineRender)
 {
+    RYVIEW savedViews[RY_VIEW_COUNT];
+    std::memcpy(savedViews, ryViewTable, sizeof savedViews);
+    const RyRenderPassState savedPass = ryRenderPass;
+    const int32_t savedSelected = rySelectedView;
+    for (RYVIEW& v : ryViewTable)
+        v.enabled = 0;
+    ryRenderPass = RyRenderPassState{};
+    rySelectedView = -1;
+    RyDListGlobalInit(0);
+    RyDListFrameReset();
+    ryViewTable[0].enabled = 1;
+    std::memset(ryViewTable[0].callbacks, 0, sizeof ryViewTable[0].callbacks);
+    ryViewTable[0].callbacks[6] = LevelContainerManager_RenderStageCallback;
+    ryViewTable[0].userWords[6] = 6;
+    RecordingThing drawn;
+    drawn.thingFlags = 0;
+    const int32_t stage = 6, id = 3;
+    framework->levelContainers.AddRenderThing(&drawn, &stage, &id, 0);
+
     framework->frame.paused = 1;
     framework->RunFrame();
-    ASSERT_NE(recorder.renderData, nullptr);
+    EXPECT_EQ(drawn.renders, 1);
+    ASSERT_NE(drawn.publishedDuringRender, nullptr);
+    EXPECT_EQ(drawn.lastRenderData, drawn.publishedDuringRender) << "the frame's own render data";
     EXPECT_EQ(gCurrentThingRenderData, nullptr);
+    EXPECT_EQ(ryViewsRecorded, 1);
+    ryViewsRecorded = 0;
     framework->frame.renderThings = 0;
     framework->RunFrame();
-    EXPECT_EQ(recorder.renders, 1);
+    EXPECT_EQ(drawn.renders, 1);
+    EXPECT_EQ(ryViewsRecorded, 0) << "no render without the things";
+
+    LevelContainerManager_RemoveThing(&framework->levelContainers, &drawn);
+    ryFrameScenes = RyFrameSceneList{};
+    RyDListFrameReset();
+    std::memcpy(ryViewTable, savedViews, sizeof savedViews);
+    ryRenderPass = savedPass;
+    rySelectedView = savedSelected;
 }
 
 // A program's frame watch runs once a frame, after the engine frame has begun.
@@ -309,7 +349,7 @@ TEST_F(FrameLoop, TheFrameObserverRunsOnceAFrameAfterTheFrameBegins)
 {
     static std::vector<int> begunAtWatch;
     begunAtWatch.clear();
-    gFrameworkFrameObserver = [] { begunAtWatch.push_back(gRecorder->beginFrames); };
+    gFrameworkFrameObserver = [] { begunAtWatch.push_back(gRecorder->BegunFrames()); };
     framework->RunFrame();
     framework->RunFrame();
     gFrameworkFrameObserver = nullptr;
@@ -409,12 +449,11 @@ TEST_F(FrameworkTest, TheDefaultSlotsAnswerAsTheFrameworkDoes)
     framework->UpdateSceneSlot(-1, 1.0f);
     framework->UpdateSceneSlot(4, 1.0f);
     framework->AdvanceSceneSlot(200);
-    EXPECT_TRUE(recorder.sceneUpdates.empty());
-    gLevelEditor.slots[4].scene = reinterpret_cast<RYSCENE*>(0x10);
+    FrameScene scene;
+    gLevelEditor.slots[4].scene = scene.Scene();
     framework->frame.frameTime = 0.5f;
     framework->AdvanceSceneSlot(4);
-    ASSERT_EQ(recorder.sceneUpdates.size(), 1u);
-    EXPECT_FLOAT_EQ(recorder.sceneUpdates[0].second, 30.0f);
+    EXPECT_FLOAT_EQ(scene.Time(), 30.0f) << "sixty steps a second";
 }
 
 TEST_F(FrameworkTest, HandleEventSetsTheLanguageChosenStateAndAnswersOne)

@@ -3,6 +3,8 @@
 #include "gameapi/framework/BaseThing.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelContainerSchedule.h"
+#include "gameapi/editor/EdClassManager.h"
 #include "gameapi/framework/FrameworkSystemMenus.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/FrameworkModuleSettings.h"
@@ -340,6 +342,9 @@ void LevelContainerManager_Startup(LevelContainerManager* manager)
     if (manager->systemContainer)
         LevelContainerManager_RegisterFrameworkThings(manager, manager->systemContainer);
     LevelContainer_CreateGlobalSystems(manager);
+    if (LevelContainer* global = manager->globalContainer)
+        for (int32_t i = 0; i < LevelContainerManager::kGlobalManagerSlots; ++i)
+            manager->globalManagers[i] = LevelContainer_GetManager(global, i);
     for (LevelContainer* container : {manager->systemContainer, manager->globalContainer}) {
         if (!container)
             continue;
@@ -349,6 +354,64 @@ void LevelContainerManager_Startup(LevelContainerManager* manager)
     if (manager->globalContainer)
         manager->active.Append(manager->globalContainer);
     CMListBase::PushBack(&framework->listeners, static_cast<IFrameworkEventListener*>(manager));
+}
+
+namespace {
+
+void DeleteGlobalManagers(LevelContainerManager* manager)
+{
+    LevelContainer* global = manager->globalContainer;
+    for (int32_t i = 0; i < LevelContainerManager::kGlobalManagerSlots; ++i) {
+        EdClassManager* made = manager->globalManagers[i];
+        manager->globalManagers[i] = nullptr;
+        if (!made || !global)
+            continue;
+        // Only a manager still among the container's things is alive: the
+        // container's own take-down deletes the things it holds.
+        bool held = false;
+        for (BaseThing* thing = global->things.First(); thing && !held; thing = CSListHeader<BaseThing>::Next(thing))
+            held = thing == made;
+        if (!held)
+            continue;
+        LevelContainerManager_RemoveThing(manager, made);
+        global->things.Unlink(made);
+        made->owner = nullptr;
+        if (LevelContainer_GetManager(global, i) == made)
+            LevelContainer_SetManager(global, i, nullptr);
+        delete made;
+    }
+}
+
+} // namespace
+
+void LevelContainerManager_TakeDown(LevelContainerManager* manager)
+{
+    if (!manager)
+        return;
+    DeleteGlobalManagers(manager);
+    for (LevelContainer** holder : {&manager->globalContainer, &manager->systemContainer}) {
+        LevelContainer* container = *holder;
+        if (!container)
+            continue;
+        // The framework's own things and the global systems outlive the
+        // containers: they only lose their passes and their owner.
+        for (BaseThing* thing = container->things.First(); thing; thing = CSListHeader<BaseThing>::Next(thing))
+            LevelContainerManager_RemoveThing(manager, thing);
+        while (BaseThing* thing = container->things.First()) {
+            container->things.Unlink(thing);
+            thing->owner = nullptr;
+        }
+        for (CSListHeader<LevelContainer>* list : {&manager->containers, &manager->active, &manager->others})
+            for (LevelContainer* c = list->First(); c; c = CSListHeader<LevelContainer>::Next(c))
+                if (c == container) {
+                    list->Unlink(c);
+                    break;
+                }
+        delete container;
+        *holder = nullptr;
+    }
+    if (gGameFramework && &gGameFramework->levelContainers == manager)
+        FrameworkListenerList_Remove(&gGameFramework->listeners, manager);
 }
 
 void LevelContainerManager_RenderStage(LevelContainerManager* manager, int32_t stage, ThingRenderData* data)

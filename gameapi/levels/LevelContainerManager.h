@@ -12,6 +12,7 @@
 
 class BaseThing;
 class GameFramework;
+class EdClassManager;
 class LevelContainer;
 
 constexpr int kRenderStageCount = 9;
@@ -64,6 +65,10 @@ public:
     CSListHeader<LevelContainer> others;
     ThingRegistrationList process;
     ThingRegistrationList render[kRenderStageCount];
+    // The class managers the start-up made for "Global", by manager index,
+    // for the take-down.
+    static constexpr int32_t kGlobalManagerSlots = 32;
+    EdClassManager* globalManagers[kGlobalManagerSlots] = {};
 };
 
 // The framework's manager while it exists.
@@ -114,6 +119,13 @@ bool Framework_HandOverWaiting();
 // slots 8 and 9, the framework's own things, the global systems, both
 // containers enabled, "Global" active, the manager listening.
 void LevelContainerManager_Startup(LevelContainerManager* manager);
+// Undoes the start-up: the class managers it made for "Global" that are
+// still among its things are deleted, every thing of both containers loses
+// its registrations and its container, the containers go and the manager
+// stops listening. Whoever ran the start-up and ends before the process
+// calls it (the program leaves them to the process's end); a second call
+// finds nothing.
+void LevelContainerManager_TakeDown(LevelContainerManager* manager);
 inline void LevelContainerManager_StartUp(LevelContainerManager* manager)
 {
     LevelContainerManager_Startup(manager);

@@ -169,18 +169,30 @@ TEST_F(Manager, StartUpRegistersTheFrameworksOwnThingsWithTheSystemContainer)
         EXPECT_EQ(thing->thingFlags & (kThingNoProcess | kThingNoRender), 0u);
     }
     EXPECT_GE(m.systemContainer->things.count, 4u);
+    // The take-down undoes it all; the class managers it made for "Global"
+    // go with it (the leak check sees any left), the framework's own things
+    // stay, unregistered and unowned, and the manager stops listening.
+    ASSERT_NE(LevelContainer_GetManager(m.globalContainer, kManagerSoundObject), nullptr);
+    LevelContainerManager_TakeDown(&m);
+    EXPECT_EQ(m.systemContainer, nullptr);
+    EXPECT_EQ(m.globalContainer, nullptr);
+    EXPECT_EQ(m.active.First(), nullptr);
+    EXPECT_EQ(m.process.count, 0u);
+    for (int stage = 0; stage < kRenderStageCount; ++stage)
+        EXPECT_EQ(m.render[stage].count, 0u) << stage;
+    EXPECT_EQ(framework->impose.owner, nullptr);
+    EXPECT_EQ(framework->screenGrab.owner, nullptr);
+    EXPECT_EQ(framework->listeners.count, listened - 1);
+    // Started after it, the manager makes fresh containers and systems.
+    LevelContainerManager_Startup(&m);
+    ASSERT_NE(m.globalContainer, nullptr);
+    EXPECT_NE(LevelContainer_GetManager(m.globalContainer, kManagerSoundObject), nullptr);
+    LevelContainerManager_TakeDown(&m);
+    EXPECT_EQ(gLevelEditor.owner, nullptr);
+    LevelContainerManager_TakeDown(&m); // a second finds nothing
+    EXPECT_EQ(m.globalContainer, nullptr);
     // Leave the global level editor as it was.
-    m.systemContainer->things.Unlink(&gLevelEditor);
-    gLevelEditor.owner = nullptr;
     gLevelEditor.thingFlags = kThingNoProcess | kThingNoRender;
-    // The class managers the start-up made for the global container.
-    for (int32_t index = 0; index < kManagerTableSize; ++index)
-        if (EdClassManager* made = LevelContainer_GetManager(m.globalContainer, index)) {
-            LevelContainerManager_RemoveThing(&m, made);
-            m.globalContainer->things.Unlink(made);
-            LevelContainer_SetManager(m.globalContainer, index, nullptr);
-            delete made;
-        }
 }
 
 class EventFiltering : public FrameworkTest {
