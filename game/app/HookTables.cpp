@@ -555,8 +555,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubMenuServices),
     // chosenCharacters optional: no stored character pair is kept; the area start keeps the players' characters.
     // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.
-    // post, busy stay: the background-process thread's jobs and state.
-    RY_HOOKS(gAreaLoadServices, post, busy),
+    RY_HOOKS(gAreaLoadServices),
     // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.
     RY_HOOKS(gStatusPieceServices),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
