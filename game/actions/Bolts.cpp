@@ -331,8 +331,6 @@ void EmitMovingDebris(Bolt* b, float dt, const WorldInfo* level, const float* em
     if ((b->flags2 & kBolt2Torpedo) && b->owner && gBoltWorldServices.torpedoWaterHeight &&
         gBoltWorldServices.torpedoWaterHeight(level, b->owner, &height))
         b->position[1] = height;
-    if (!gBoltWorldServices.emitDebris)
-        return;
     for (int k = 0; k < 2; ++k) {
         const int16_t effect = b->type->movingDebris[k];
         int32_t rate = b->type->movingDebrisRate[k];
@@ -345,8 +343,7 @@ void EmitMovingDebris(Bolt* b, float dt, const WorldInfo* level, const float* em
                 rate = static_cast<int32_t>(rate * (b->age - 0.1f) / 0.2f);
         }
         if (rate > 0)
-            gBoltWorldServices.emitDebris(effect, rate, emitter ? emitter : b->position, b->velocity, dt,
-                                          b->owner ? b->owner->yaw : -1);
+            EmitDebris(effect, rate, emitter ? emitter : b->position, b->velocity, dt, b->owner ? b->owner->yaw : -1);
     }
 }
 
@@ -397,11 +394,7 @@ uint32_t Bolt_PlaySample(int32_t sample, const float* at)
     return voice;
 }
 
-BoltWorldServices gBoltWorldServices = [] {
-    BoltWorldServices s;
-    s.emitDebris = EmitDebris;
-    return s;
-}();
+BoltWorldServices gBoltWorldServices;
 
 void Bolts_AllocatePool(uint8_t** cursor, uint8_t* const* end)
 {

@@ -119,11 +119,6 @@ extern Bolt* gLastCharacterBolt;
 // entries answer "no" (0, null, -1) and do nothing.
 struct BoltWorldServices {
     int32_t (*friendlyFireOff)() = nullptr; // co-operative and not versus
-    // The world and the effects.
-    // Emits count particles of a moving debris effect along the flight, turned by yaw
-    // (after the quarter turn about X; -1 without an owner).
-    void (*emitDebris)(int32_t effect, int32_t count, const float* at, const float* velocity, float frameTime,
-                       int32_t yaw) = nullptr;
     // Torpedoes keep to the water: 1 with the surface height when the level
     // has water and the owner is not below it.
     int32_t (*torpedoWaterHeight)(const WorldInfo* level, const CharacterInstance* owner, float* height) = nullptr;

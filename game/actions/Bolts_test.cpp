@@ -31,6 +31,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/effects/objects/VfxThing.h"
 #include "gameapi/keyword-files/EffectScript.h"
@@ -51,6 +52,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -221,6 +223,27 @@ protected:
 
     // The impacts shown so far: each type's hit debris starts an emitter at every impact.
     int32_t Impacts() const { return int32_t(debris_->Started().size()); }
+    // The debris type's particles in play: the z of each one's birth point.
+    std::vector<float> DebrisZ() const
+    {
+        std::vector<float> out;
+        const ParticleType* t = Particles_TypeAt(debrisType_);
+        for (int32_t i = 0; t && i < particleModule.emitterCount; ++i)
+            if (ParticleEmitter* e = Particles_EmitterAt(i); e && e->inUse && e->type == debrisType_)
+                for (int32_t slot = 0; slot < e->capacity; ++slot)
+                    out.push_back(ParticleEmitter_Slot(e, t, slot)->position[2]);
+        return out;
+    }
+    // The debris particles born since the last call, by birth point.
+    std::vector<float> NewDebris()
+    {
+        std::vector<float> now = DebrisZ(), fresh;
+        std::sort(now.begin(), now.end());
+        std::set_difference(now.begin(), now.end(), debrisSeen_.begin(), debrisSeen_.end(), std::back_inserter(fresh));
+        debrisSeen_ = now;
+        return fresh;
+    }
+    std::vector<float> debrisSeen_;
 
     static constexpr int32_t kDebrisSlot = 1;
     Recorded rec;
@@ -560,25 +583,29 @@ TEST_F(BoltsTest, RicochetsMirrorOffBounceSurfacesAndWanderOffOthers)
 
 TEST_F(BoltsTest, RampedMovingDebrisStartsLateAndReachesTheFullRate)
 {
-    static std::vector<std::pair<float, int32_t>> emitted;
-    emitted.clear();
-    static Bolt* watched = nullptr;
-    gBoltWorldServices.emitDebris = [](int32_t, int32_t count, const float*, const float*, float, int32_t) {
-        emitted.push_back({watched->age, count});
-    };
-    types_[0].movingDebris[0] = 3;
-    types_[0].movingDebrisRate[0] = 10;
-    watched = Fire(0);
+    // The debris is the real particle type: 600 a second, ten particles in a frame of 1/60 s at the full rate.
+    types_[0].movingDebris[0] = int16_t(debrisType_);
+    types_[0].movingDebrisRate[0] = 600;
+    Bolt* watched = Fire(0);
     watched->flags2 |= kBolt2DebrisRamp;
-    Frames(30);
-    ASSERT_FALSE(emitted.empty());
-    EXPECT_GE(emitted.front().first, 0.1f);
-    for (const auto& [age, count] : emitted) {
-        if (age < 0.3f)
-            EXPECT_EQ(count, int32_t(10 * (age - 0.1f) / 0.2f)) << age;
-        else
-            EXPECT_EQ(count, 10) << age;
+    bool ramped = false;
+    for (int32_t frame = 0; frame < 30; ++frame) {
+        Bolts_Update(nullptr);
+        const float age = watched->age;
+        const int32_t born = int32_t(NewDebris().size());
+        SCOPED_TRACE(age);
+        if (age < 0.1f) {
+            EXPECT_EQ(born, 0) << "no debris for the first tenth of a second";
+        } else if (age < 0.3f) {
+            const float expected = float(int32_t(600 * (age - 0.1f) / 0.2f)) * Game_FrameTime;
+            EXPECT_NEAR(float(born), expected, 1.0f);
+            ramped |= born > 0 && born < 9;
+        } else {
+            EXPECT_NEAR(born, 10, 1);
+        }
     }
+    EXPECT_TRUE(ramped) << "frames between the start and the full rate emit part of it";
+    EXPECT_NEAR(debrisSeen_.back(), watched->position[2], 1.0f) << "along the flight";
 }
 
 TEST_F(BoltsTest, DetonatingBoltsExplodeWithTheOwnersOptionsAndTheFramesScale)
@@ -726,16 +753,12 @@ struct EffectLevel {
 
 TEST_F(BoltsTest, StreakBoltsDragTheirTraceAndEmitFromIt)
 {
-    static std::vector<float> emittedAt;
-    emittedAt.clear();
-    gBoltWorldServices.emitDebris = [](int32_t, int32_t, const float* at, const float*, float, int32_t) {
-        emittedAt.push_back(at[2]);
-    };
+    // Both types' debris is the real particle type, one particle a frame; its birth points show where it came from.
     types_[0].flags2 |= kBolt2Streaks;
-    types_[0].movingDebris[0] = 3;
-    types_[0].movingDebrisRate[0] = 1;
-    types_[1].movingDebris[0] = 3;
-    types_[1].movingDebrisRate[0] = 1;
+    types_[0].movingDebris[0] = int16_t(debrisType_);
+    types_[0].movingDebrisRate[0] = 60;
+    types_[1].movingDebris[0] = int16_t(debrisType_);
+    types_[1].movingDebrisRate[0] = 60;
     // Without the level's placed effects a streak bolt drags no trace.
     Bolt* early = Fire(0);
     Bolts_Update(nullptr);
@@ -746,8 +769,9 @@ TEST_F(BoltsTest, StreakBoltsDragTheirTraceAndEmitFromIt)
     EffectLevel level;
     Bolt* streak = Fire(0);
     Bolt* plain = Fire(1, 0.0f, 1.0f, 5.0f);
-    emittedAt.clear();
+    NewDebris();
     Bolts_Update(&level.world);
+    const std::vector<float> first = NewDebris();
     ASSERT_GE(streak->traceHandle, 0) << "started on the first frame";
     EXPECT_EQ(plain->traceHandle, -1) << "only the streak bolt has a trace";
     const int32_t handle = streak->traceHandle;
@@ -757,15 +781,17 @@ TEST_F(BoltsTest, StreakBoltsDragTheirTraceAndEmitFromIt)
     const float firstZ = trace->matrix[14];
     EXPECT_FLOAT_EQ(firstZ, streak->position[2]);
     Bolts_Update(&level.world);
+    const std::vector<float> second = NewDebris();
     EXPECT_EQ(streak->traceHandle, handle) << "then moved";
     EXPECT_GT(trace->matrix[14], firstZ);
     EXPECT_FLOAT_EQ(trace->matrix[14], streak->position[2]);
     // The streak bolt's debris comes from its trace, the other's from itself.
-    ASSERT_EQ(emittedAt.size(), 4u);
-    EXPECT_FLOAT_EQ(emittedAt[0], firstZ);
-    EXPECT_GT(emittedAt[1], 5.0f);
-    EXPECT_FLOAT_EQ(emittedAt[2], trace->matrix[14]);
-    EXPECT_FLOAT_EQ(emittedAt[3], plain->position[2]);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_FLOAT_EQ(first[0], firstZ);
+    EXPECT_GT(first[1], 5.0f);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_FLOAT_EQ(second[0], trace->matrix[14]);
+    EXPECT_FLOAT_EQ(second[1], plain->position[2]);
     EffectScript_Release();
 }
 

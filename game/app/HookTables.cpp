@@ -376,7 +376,7 @@ const HookTable kHookTables[] = {
     // game/gizmos, second half: switches, ladders, ledges, pull chains, teleports, hints and the rest
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
-    RY_HOOKS(gGuideServices, createGuide, removeCharacter, findDoor, linkGizmo),
+    RY_HOOKS(gGuideServices, createGuide, removeCharacter),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
     // game/spells: spells and casting
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
@@ -450,7 +450,7 @@ const HookTable kHookTables[] = {
     // other.
     // torpedoWaterHeight optional: the owner's water mode is not given; without it torpedoes fly on the bolt rules
     // alone.
-    RY_HOOKS(gBoltWorldServices, emitDebris),
+    RY_HOOKS(gBoltWorldServices),
     // chooseHeld, holdTimer, clearShortPress optional: the pad keeps no choose-button hold timer nor short-press bit;
     // without them the wheel opens only from the action.
     // findObject, drawObject, drawText optional: the game sets no selection state and the wheel's scene objects and
@@ -542,8 +542,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubMenuServices),
     // chosenCharacters optional: no stored character pair is kept; the area start keeps the players' characters.
     // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.
-    // post, busy stay: the background-process thread's jobs and state.
-    RY_HOOKS(gAreaLoadServices, post, busy),
+    RY_HOOKS(gAreaLoadServices),
     // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.
     RY_HOOKS(gStatusPieceServices),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.

@@ -177,16 +177,7 @@ void PrintText(const char* text, float y, float size, float alpha)
                      static_cast<uint8_t>(a), false);
 }
 
-AreaLoadServices DefaultServices()
-{
-    AreaLoadServices s{};
-    s.post = PostAreaJob;
-    s.busy = BackgroundBusy;
-    return s;
-}
-
 AreaLoadServices& S() { return gAreaLoadServices; }
-bool Ask(bool (*query)()) { return query && query(); }
 
 AreaRecord* AreaAt(int32_t index) { return gAreas && index >= 0 && index < gAreaCount ? &gAreas[index] : nullptr; }
 LevelRecord* LevelAt(int32_t index)
@@ -324,7 +315,7 @@ void SetLevelHandles()
 
 } // namespace
 
-AreaLoadServices gAreaLoadServices = DefaultServices();
+AreaLoadServices gAreaLoadServices{};
 
 void AreaRegion_Set(uint8_t* start, uint8_t* end)
 {
@@ -388,10 +379,10 @@ void Area_StartLoad(KuboGameThing* thing)
 
     if (area && gCurrentAreaIndex == gPreviousAreaIndex && levelNeedsLoad) {
         Game_SetMode(thing, kModeLoadingLevel);
-        if (background && S().post) {
-            S().post(kAreaJobLoad);
+        if (background) {
+            PostAreaJob(kAreaJobLoad);
             SetLevelHandles();
-            S().post(kAreaJobLevelStart);
+            PostAreaJob(kAreaJobLevelStart);
         } else {
             LoadAreaData(0);
             SetLevelHandles();
@@ -411,8 +402,7 @@ void Area_StartLoad(KuboGameThing* thing)
         gAreaLoad.levelStartMark = 1;
         StartMapMusic();
         Game_SetMode(thing, kModeWorldMap);
-        if (S().post)
-            S().post(kAreaJobLoad);
+        PostAreaJob(kAreaJobLoad);
         return;
     }
     Game_SetMode(thing, kModeLoadingLevel);
@@ -472,7 +462,7 @@ void WorldMap_Update(KuboGameThing* thing)
 void AreaTransition_Update(KuboGameThing* thing, int32_t nextMode)
 {
     gAreaLoad.transitionTime += Game_FrameTime;
-    const bool stillLoading = Ask(S().busy) || !gAreaLoad.areaLoaded.load(std::memory_order_acquire) ||
+    const bool stillLoading = BackgroundBusy() || !gAreaLoad.areaLoaded.load(std::memory_order_acquire) ||
                               gLoadingLevel.load() != -1;
     const bool levelStays = nextMode == kModeLevelLoaded ||
                             (gCurrentWorld && gPendingLevel && gCurrentWorld->level == gPendingLevel);

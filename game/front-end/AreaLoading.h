@@ -109,9 +109,6 @@ constexpr int32_t kAreaJobLevelStart = 1;
 // The neighbours the area change reaches. A null entry is not called and
 // answers the neutral value (0, false, null).
 struct AreaLoadServices {
-    // The background-process thread: a job posted (false: not posted), and busy.
-    bool (*post)(int32_t job);
-    bool (*busy)();
     // The players' chosen characters (the stored pair the area start picks).
     void (*chosenCharacters)(const AreaRecord* area, int16_t* player1, int16_t* player2);
     // The per-area resets (see Area_ResetPlayState).

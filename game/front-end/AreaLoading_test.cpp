@@ -56,8 +56,9 @@ namespace {
 // What the loader asked of its neighbours, in order.
 struct Record {
     std::vector<std::string> calls;
-    std::vector<int32_t> posted;
     std::atomic<int32_t> loaderThreadIsBackground{-1};
+    // The load waits at the players' characters while this is set.
+    std::atomic<bool> holdLoader{false};
     int16_t players[2] = {-1, -1};
 };
 Record* gRec = nullptr;
@@ -115,16 +116,19 @@ protected:
         keep_(gResourceLoader, nullptr);
         keep_(gPermResContext);
         RyThreadInitMain();
+        // The background loads are jobs of the real background-process thread.
+        ry::test::EnsureMainThread();
+        if (!RyBgProcGlobal()->initialised)
+            RyBgProcInit();
         loader_ = ResLoader_Create(0, 0, 8);
         ASSERT_NE(loader_, nullptr);
         gPermResContext = ResContext_Create(loader_, "Perm resource context", nullptr, 0, 0);
 
         AreaLoadServices s{};
-        s.post = [](int32_t job) {
-            gRec->posted.push_back(job);
-            return true;
-        };
         s.chosenCharacters = [](const AreaRecord*, int16_t* p1, int16_t* p2) {
+            gRec->loaderThreadIsBackground = RyBgProcIsThread() ? 1 : 0;
+            while (gRec->holdLoader.load())
+                std::this_thread::yield();
             *p1 = gRec->players[0];
             *p2 = gRec->players[1];
         };
@@ -133,6 +137,8 @@ protected:
     }
     void TearDown() override
     {
+        rec_.holdLoader = false;
+        RyBgProcFlush(); // no job of this test outlives it
         gAreaLoadServices = savedServices_;
         gAreaCharacterServices = AreaCharacterServices{};
         gAreaCharacters = AreaCharacterList{};
@@ -255,7 +261,7 @@ TEST_F(AreaLoadingTest, WithoutBackgroundLoadingTheAreaLoadsInTheSameFrameAndNev
     // 7, then the plain transition and the level start in the same call.
     EXPECT_EQ(Modes(), (std::vector<int32_t>{kModePrepareArea, kModeLoadingLevel, kModeLevelLoaded}));
     EXPECT_EQ(gAreaLoad.areaLoaded.load(), 1u);
-    EXPECT_TRUE(rec_.posted.empty());
+    EXPECT_EQ(rec_.loaderThreadIsBackground.load(), 0) << "the load ran on this thread";
     EXPECT_EQ(gRequestedLevel.load(), 0) << "the loader asked for the selected level itself";
     EXPECT_EQ(gAreaLoad.backgroundLoad, 0u);
     EXPECT_EQ(AreaSlot(), "Area Scene levels\\hub\\hub.gsc");
@@ -275,18 +281,21 @@ TEST_F(AreaLoadingTest, WithBackgroundLoadingANewAreaShowsTheMapAndPostsTheLoade
 {
     gPermBackgroundVeto = 0;
     gCurrentAreaIndex = 1;
+    rec_.holdLoader = true;
     StartLoad();
     EXPECT_EQ(thing_.mode, kModeWorldMap);
-    EXPECT_EQ(rec_.posted, (std::vector<int32_t>{kAreaJobLoad}));
     EXPECT_EQ(gAreaLoad.backgroundLoad, 1u);
     EXPECT_EQ(gAreaLoad.levelStartMark, 1u);
-    EXPECT_TRUE(rec_.calls.empty()); // nothing loaded on this thread
+    EXPECT_EQ(gAreaLoad.areaLoaded.load(), 0u) << "nothing loaded on this thread";
 
     // The map waits for the loader, covers, then hands over to the level start.
     WorldMap_Update(&thing_);
     WorldMap_Update(&thing_);
     EXPECT_EQ(gAreaLoad.mapState, 1);
-    LoadAreaData(1);
+    rec_.holdLoader = false;
+    RyBgProcFlush();
+    EXPECT_EQ(rec_.loaderThreadIsBackground.load(), 1) << "the load was the posted job";
+    EXPECT_EQ(gAreaLoad.areaLoaded.load(), 1u);
     WorldMap_Update(&thing_);
     EXPECT_EQ(gAreaLoad.mapState, 2);
     WorldMap_Update(&thing_); // starts covering
@@ -306,10 +315,14 @@ TEST_F(AreaLoadingTest, SameAreaWithALevelToLoadPostsTheLoaderAndTheLevelStart)
     gPermBackgroundVeto = 0;
     gAreaLoad.loadedArea = 0; // the hub's data is in memory
     gCurrentLevelIndex = 1;
+    gRequestedLevel = -1;
     StartLoad();
     EXPECT_EQ(thing_.mode, kModeLoadingLevel);
-    EXPECT_EQ(rec_.posted, (std::vector<int32_t>{kAreaJobLoad, kAreaJobLevelStart}));
     EXPECT_EQ(gPendingLevel, &levels_[1]);
+    // Both jobs run on the background thread, the load first, then the level start asking for the level.
+    RyBgProcFlush();
+    EXPECT_EQ(gAreaLoad.areaLoaded.load(), 1u);
+    EXPECT_EQ(gRequestedLevel.load(), 1);
 }
 
 TEST_F(AreaLoadingTest, EnteringTheSameAreaAgainReloadsNeitherSceneNorSetsNorCharacters)
@@ -677,26 +690,7 @@ TEST_F(AreaLoadingTest, EnteringAHubFromOutsideRecordsTheWayBack)
 // after the poll sees it done.
 TEST_F(AreaLoadingTest, TheAreaLoadRunsOnTheBackgroundThreadWhileTheMainThreadPolls)
 {
-    ry::test::EnsureMainThread();
-    if (!RyBgProcGlobal()->initialised)
-        RyBgProcInit();
-    AreaLoadServices s = gAreaLoadServices;
-    const AreaLoadServices defaults = savedServices_;
-    s.post = defaults.post; // the real posting
-    s.busy = defaults.busy;
-    static std::atomic<int> onBackground{-1};
-    onBackground = -1;
-    static std::atomic<int> release{0};
-    release = 0;
-    // The job asks for the players' characters: it is held there until the main thread has polled.
-    s.chosenCharacters = [](const AreaRecord*, int16_t* p1, int16_t* p2) {
-        onBackground = RyBgProcIsThread() ? 1 : 0;
-        while (!release.load())
-            std::this_thread::yield();
-        *p1 = gRec->players[0];
-        *p2 = gRec->players[1];
-    };
-    gAreaLoadServices = s;
+    rec_.holdLoader = true; // the job is held at the players' characters until the main thread has polled
     gPermBackgroundVeto = 0;
     rec_.players[0] = 7;
     gCurrentAreaIndex = 1;
@@ -705,11 +699,11 @@ TEST_F(AreaLoadingTest, TheAreaLoadRunsOnTheBackgroundThreadWhileTheMainThreadPo
     WorldMap_Update(&thing_);
     WorldMap_Update(&thing_);
     EXPECT_EQ(gAreaLoad.mapState, 1); // the job is held: still waiting
-    release = 1;
+    rec_.holdLoader = false;
     while (gAreaLoad.mapState == 1)
         WorldMap_Update(&thing_);
     RyBgProcFlush();
-    EXPECT_EQ(onBackground.load(), 1);
+    EXPECT_EQ(rec_.loaderThreadIsBackground.load(), 1);
     EXPECT_NE(gAreaLoadedData.areaScene, nullptr);
     EXPECT_EQ(AreaSlot(), "Area Scene levels\\forest\\forest.gsc");
     ASSERT_GE(gAreaCharacters.count, 1);
@@ -805,7 +799,7 @@ TEST_F(AreaLoadingTest, TheMapScreenFadesTheMusicOutAndGivesItsLevelBack)
     EXPECT_FLOAT_EQ(gAreaLoad.savedMusicLevel, 0.7f);
     EXPECT_FLOAT_EQ(sound->music.targetVolume, 0.0f); // fading out
     EXPECT_GT(sound->music.fadeRate, 0.0f);
-    LoadAreaData(1);
+    RyBgProcFlush(); // the posted load has run
     for (int i = 0; i < 3; ++i)
         WorldMap_Update(&thing_);
     Transition_SetLevel(1.0f);

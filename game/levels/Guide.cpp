@@ -159,8 +159,6 @@ GuideServices GuideServices_Defaults()
     GuideServices s;
     s.createGuide = CreateGuide;
     s.removeCharacter = RemoveGuide;
-    s.findDoor = DefaultFindDoor;
-    s.linkGizmo = LinkGizmo;
     return s;
 }
 GuideServices gGuideServices = GuideServices_Defaults();
@@ -254,14 +252,14 @@ void GuideManager::UpdateTaskDoors(WorldInfo* world)
     if (!world || !world->level || !world->area || world->level->positionInArea >= world->area->levelCount)
         return;
     AreaRecord* hub = HubAreaOf(world);
-    if (!hub || !gGuideServices.findDoor)
+    if (!hub)
         return;
     const int32_t count = hub->guideCount < kAreaTasks ? hub->guideCount : kAreaTasks;
     for (int32_t i = count - 1; i >= 0; --i) {
         const AreaGuide& entry = hub->guides[i];
         if (RyStrICmp(entry.door2, world->level->name) != 0)
             continue;
-        GizmoDoor* door = gGuideServices.findDoor(world, entry.door);
+        GizmoDoor* door = DefaultFindDoor(world, entry.door);
         if (!door)
             continue;
         const AreaTask* task = Task_FindInArea(hub, entry.task);
@@ -451,7 +449,7 @@ GizmoBase* GuideManager::PickTarget(WorldInfo* world) const
     for (const AStarItem* link : pathLinks_) {
         if (link->Kind() == kConvexEdge || !doorFlag || !(link->required & doorFlag))
             continue;
-        GizmoBase* gizmo = gGuideServices.linkGizmo ? gGuideServices.linkGizmo(world, link) : nullptr;
+        GizmoBase* gizmo = LinkGizmo(world, link);
         if (gizmo && (gizmo->flags & kGizmoVisible))
             return gizmo;
     }

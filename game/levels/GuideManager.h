@@ -59,17 +59,13 @@ constexpr int32_t kGuideLocators = 8;
 constexpr uint32_t kGuideEventReset = 0x801D;
 constexpr float kGuideNoGround = 2000000.0f;
 
-// What the guide needs of the characters, the doors and the navigation data;
-// each may be null, and the step that needs it then does nothing.
+// What the guide needs of the characters; each may be null, and the step
+// that needs it then does nothing.
 struct GuideServices {
     // Creates the guide character (flagged as guide, its movement mask set).
     CharacterInstance* (*createGuide)(int32_t type, const float* position, uint16_t yaw, const char* name) = nullptr;
     // Removes a guide character that is replaced.
     void (*removeCharacter)(CharacterInstance* c) = nullptr;
-    // The level's door gizmo of that name.
-    GizmoDoor* (*findDoor)(WorldInfo* world, const char* name) = nullptr;
-    // The gizmo a navigation link belongs to, null for none.
-    GizmoBase* (*linkGizmo)(WorldInfo* world, const AStarItem* link) = nullptr;
 };
 GuideServices GuideServices_Defaults();
 extern GuideServices gGuideServices;

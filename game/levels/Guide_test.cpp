@@ -15,6 +15,8 @@
 #include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/app/GameServices.h"
 #include "game/app/PermResources.h"
 #include "game/levels/AreaTable.h"
@@ -59,14 +61,20 @@
 
 namespace {
 
+// The level's gizmo system holds only doors.
+constexpr GizmoTypeTableRow kGuideDoorTypes[] = {{Door_Register, nullptr}, {nullptr, nullptr}};
+
 // A hub of three rooms (Hall - Corridor - Library) whose library leads to two
-// lesson rooms; the tasks are done in those rooms.
-class GuideTest : public RulesWorld {
+// lesson rooms; the tasks are done in those rooms. The level's doors are real
+// doors of its gizmo system.
+class GuideTest : public gizmo_test::GizmoFixtureOn<RulesWorld> {
 protected:
     static GuideTest* self;
+    const GizmoTypeTableRow* Types() const override { return kGuideDoorTypes; }
     void SetUp() override
     {
-        RulesWorld::SetUp();
+        savedDoorType_ = GizmoDoor_TypeId;
+        GizmoFixtureOn::SetUp();
         self = this;
         savedServices_ = gGuideServices;
         savedGuide_ = gGuideManager;
@@ -79,6 +87,7 @@ protected:
         gStory.hubArea[0] = area_;
         world_.area = area_;
         world_.level = &levels_[0];
+        world_.gizmoSys = sys;
         gCurrentWorld = &world_;
         gGuideManager = &guide_;
         gGuideServices = GuideServices{};
@@ -100,10 +109,6 @@ protected:
         std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
         std::memset(PlayerSlots, 0, sizeof PlayerSlots);
         PlayerSlots[0] = &player_;
-        gGuideServices.findDoor = [](WorldInfo*, const char* name) {
-            auto it = self->doors_.find(name);
-            return it == self->doors_.end() ? nullptr : it->second.get();
-        };
         std::string web = "Level:Y1Hall Door:toCorridor Dest:Y1Corridor\n"
                           "Level:Y1Corridor Door:toCorridor Dest:Y1Hall Door:toLibrary Dest:Y1Library\n"
                           "Level:Y1Library Door:toLibrary Dest:Y1Corridor Door:potionsDoor Dest:Y1Potions "
@@ -121,7 +126,9 @@ protected:
         gCharListCount = savedListCount_;
         gGuideManager = savedGuide_;
         std::memcpy(gGuideYearTasks, savedBits_, sizeof savedBits_);
-        RulesWorld::TearDown();
+        world_.gizmoSys = nullptr;
+        GizmoFixtureOn::TearDown();
+        GizmoDoor_TypeId = savedDoorType_;
     }
     AreaTask* AddTask(const char* name, uint8_t priority, int16_t level)
     {
@@ -151,14 +158,16 @@ protected:
         std::snprintf(g.script, sizeof g.script, "guide_%s", task);
         g.activation = activation;
     }
+    // The level's door of that name, placed in its gizmo system on first use.
     GizmoDoor* Door(const char* name)
     {
-        auto& d = doors_[name];
+        GizmoDoor*& d = doors_[name];
         if (!d) {
-            d = std::make_unique<GizmoDoor>();
+            d = static_cast<GizmoDoor*>(
+                GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, GizmoDoor_TypeId), &world, nullptr, 0, 0));
             std::snprintf(d->name, sizeof d->name, "%s", name);
         }
-        return d.get();
+        return d;
     }
     void StartLevel(int32_t level)
     {
@@ -181,7 +190,8 @@ protected:
     std::vector<std::string> spawnLog_;
     std::vector<CharacterInstance*> removed_;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
-    std::map<std::string, std::unique_ptr<GizmoDoor>> doors_;
+    std::map<std::string, GizmoDoor*> doors_;
+    int32_t savedDoorType_ = -1;
     CharListEntry types_[8];
     CharListEntry* savedList_ = nullptr;
     int32_t savedListCount_ = 0;
@@ -469,13 +479,16 @@ TEST_F(GuideTest, TheGuideRowsWalkToTheRoutesFirstDoorAndDropCoinsOnTheWay)
 {
     AddTask("Potions", 0, 3);
     AddGuide("Potions", "potionsDoor", "Y1Library", 1);
+    StartLevel(2);
+    guide_.Update(0.0f, &world_);
+    ASSERT_EQ(guide_.Route().count, 1);
+    EXPECT_EQ(guide_.CurrentDoor(), nullptr) << "the level has no door gizmo of that name";
+    // With the door in the level, the next start links the route's door to it.
     GizmoDoor* door = Door("potionsDoor");
     door->position[0] = 4.0f;
     StartLevel(2);
     guide_.Update(0.0f, &world_);
     ASSERT_EQ(guide_.Route().count, 1);
-    EXPECT_EQ(guide_.CurrentDoor(), nullptr) << "the level has no door gizmo of that name";
-    guide_.Route().doors[0]->gizmo = door; // as the level's door manager links it
     ASSERT_EQ(guide_.CurrentDoor(), door);
     float waypoint[3];
     ASSERT_EQ(GuideManager_GetCurrentWaypoint(&guide_, waypoint, 0), 1);
@@ -826,9 +839,11 @@ TEST_F(GuideTest, TheDrawHighlightsTheTargetAndPutsTheMarkerOnTheGuideCharacter)
     StartLevel(2);
     guide_.Update(0.0f, &world_);
     ASSERT_EQ(guide_.Route().count, 1);
-    guide_.Route().doors[0]->gizmo = door; // as the level's door manager links it
+    ASSERT_EQ(guide_.CurrentDoor(), door) << "the level's door of that name";
     guide_.Draw(&world_);
     EXPECT_TRUE(seen.markers.empty()) << "the marker has not faded in";
+    EXPECT_EQ(seen.highlights.size(), 1u) << "the door is the target from the first frame";
+    seen.highlights.clear();
     for (int32_t i = 0; i < 30; ++i)
         guide_.Update(0.05f, &world_);
     ASSERT_EQ(guide_.Target(), door);
@@ -1002,10 +1017,6 @@ protected:
         AIWorld_SetUpGraph(ai_);
         self2 = this;
         world_.container = container_; // the level's navigation data
-        // The test's doors stand in no gizmo system: a link's owner word is the door itself.
-        gGuideServices.linkGizmo = [](WorldInfo*, const AStarItem* link) {
-            return const_cast<GizmoBase*>(static_cast<const GizmoBase*>(GizmoAIGraph_Owner(link->data)));
-        };
         player_.position[0] = 1.0f;
         player_.position[1] = 0.5f;
         player_.position[2] = 1.0f;
@@ -1034,8 +1045,6 @@ protected:
         StartLevel(2);
         guide_.Update(0.0f, &world_);
         EXPECT_EQ(guide_.Route().count, 1);
-        if (guide_.Route().count == 1)
-            guide_.Route().doors[0]->gizmo = door;
         return door;
     }
 
@@ -1061,8 +1070,9 @@ TEST_F(GuideNavigationTest, TheQueryFindsTheTrapdoorOnTheWayAndTheMarkerPointsTh
     ASSERT_EQ(link_->madeEdge->destination, cellar_);
     GizmoDoor* door = PlanToTheCellarDoor();
     ASSERT_EQ(guide_.CurrentDoor(), door);
-    EXPECT_EQ(guide_.NavQuery(), nullptr) << "no door gizmo yet when the route was planned";
+    ASSERT_NE(guide_.NavQuery(), nullptr) << "asked as soon as the route to the level's door is planned";
     EXPECT_EQ(guide_.PickTarget(&world_), door) << "no path yet: the route's first door";
+    guide_.ReleaseNavQuery(); // without a query the guide asks again every 2 s
 
     guide_.Update(1.5f, &world_);
     EXPECT_EQ(guide_.NavQuery(), nullptr);
