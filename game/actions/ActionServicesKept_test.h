@@ -9,5 +9,4 @@
 inline void KeepActionServiceTables(ry::test::KeptGlobals& kept)
 {
     kept(gSpecialMoveServices, SpecialMoveServices{});
-    kept(gVehicleLocomoteServices, VehicleLocomoteServices{});
 }

@@ -88,7 +88,6 @@ protected:
         // The installation fills these; later tests find them as they were.
         servicesKept_(gAreaCharacterServices);
         servicesKept_(gSpecialMoveServices);
-        servicesKept_(gVehicleLocomoteServices);
         servicesKept_(gCharacterRules);
         servicesKept_(gCloakServices);
         servicesKept_(gMinecartServices);

@@ -519,8 +519,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSpecialMoveServices, animFrame, takeHit, stunHit, voice, doomedVoice),
     // fireStep optional: no fire routine is given; without it special kinds do not fire.
     RY_HOOKS(gSpecialControlServices),
-    // pathDirection optional: the level's paths are not given; without it a vehicle never runs along a path.
-    RY_HOOKS(gVehicleLocomoteServices),
     // targetListHolds, targetListEmpty, inArea, shake, prompt optional: no level object registers a seat, so in play
     // no seat is offered, taken or worked.
     RY_HOOKS(gRideSeatServices),
