@@ -8,5 +8,4 @@
 // Empties every action service table for one test and restores it after.
 inline void KeepActionServiceTables(ry::test::KeptGlobals& kept)
 {
-    kept(gVehicleLocomoteServices, VehicleLocomoteServices{});
 }

@@ -19,6 +19,7 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleWeapons.h"
+#include "ry2api/rycore/RyRandomTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -249,7 +250,7 @@ TEST_F(AIGameItemRows, AVehicleThrowsWhatItsScriptArmed)
     const VehicleServices saved = gVehicleServices;
     CharacterInstance* const keptPlayer = PlayerSlots[0];
     PlayerSlots[0] = &target;
-    gVehicleServices.randomFloat = [] { return 0.5f; };
+    ry::test::EngineRandomKept random{674}; // a spread of a fifth of a unit: the target stays ahead
     gVehicleServices.throwItem = [](const char* type, CharacterInstance*, const float*, const float*) {
         thrown = type;
         return true;

@@ -87,7 +87,6 @@ protected:
         savedItemUse_ = gItemUseServices;
         // The installation fills these; later tests find them as they were.
         servicesKept_(gAreaCharacterServices);
-        servicesKept_(gVehicleLocomoteServices);
         servicesKept_(gCharacterRules);
         servicesKept_(gCloakServices);
         servicesKept_(gMinecartServices);

@@ -511,18 +511,13 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharEffectsServices),
     // fireStep optional: no fire routine is given; without it special kinds do not fire.
     RY_HOOKS(gSpecialControlServices),
-    // pathDirection optional: the level's paths are not given; without it a vehicle never runs along a path.
-    RY_HOOKS(gVehicleLocomoteServices),
     // targetListHolds, targetListEmpty, inArea, shake, prompt optional: no level object registers a seat, so in play
     // no seat is offered, taken or worked.
     RY_HOOKS(gRideSeatServices),
     // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
     // drawGlow optional: no carried-object glow is set; the object is drawn without one.
     RY_HOOKS(gSuperCarryServices),
-    // vehicleCombat optional: the characters' vehicle-combat flag is not given; without it vehicles deal no ramming
-    // damage to each other.
-    // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.
-    RY_HOOKS(gVehicleServices, startEmitterScaled, burstParticles, throwItem, randomFloat),
+    RY_HOOKS(gVehicleServices, startEmitterScaled, burstParticles, throwItem),
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
     // without reaching its members.

@@ -114,8 +114,8 @@ void Vehicle_ApplyVehicleDamage(VehicleInstance* vi, VehicleInstance* x, Vehicle
     v->collisionCooldown = cooldown;
     if (!Player(x) && !Player(v))
         return;
-    const VehicleServices& s = gVehicleServices;
-    const bool combat = s.vehicleCombat && (s.vehicleCombat(x->character) || s.vehicleCombat(v->character));
+    // No routine sets a character's vehicle-combat flag: vehicles deal each other no ramming damage.
+    const bool combat = false;
     if (!combat)
         return;
     if (Armoured(v->character)) {

@@ -144,16 +144,18 @@ TEST_F(VehicleCollisions, AHardBumpKnocksTheStruckVehicleByTwoAndByThreeWhenItTo
     EXPECT_EQ(v[1]->collisionCooldown, 1.0f) << "the hit starts its cooldown";
 }
 
-// A damaging bump takes the struck character's hit points.
-TEST_F(VehicleCollisions, AHitFromTheGamesEntryCostsTheStruckCharacterHitPoints)
+// No character carries the vehicle-combat flag, so even a player's bump
+// starts the cooldown but takes no hit points.
+TEST_F(VehicleCollisions, APlayersBumpCostsTheStruckCharacterNoHitPoints)
 {
-    gVehicleServices.vehicleCombat = [](const CharacterInstance*) { return true; };
     v[0]->flags |= VEHICLE_PLAYER_DRIVEN;
     chars[1]->stateFlags |= kCharStateMask; // in the level and alive
     const int32_t before = chars[1]->hitPoints;
     Vehicle_ApplyVehicleDamage(v[1], v[0], v[1], 1, 0, 1.0f);
-    EXPECT_EQ(v[1]->knockCount, 1);
-    EXPECT_LT(chars[1]->hitPoints, before);
+    EXPECT_EQ(v[1]->collisionCooldown, 1.0f);
+    EXPECT_EQ(v[1]->knockCount, 0);
+    EXPECT_EQ(chars[1]->hitPoints, before);
+    EXPECT_FALSE(v[1]->flags & VEHICLE_WRECKED);
 }
 
 // The scripts arm a vehicle through its character's vehicle flag word; the

@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <cmath>
 
-VehicleLocomoteServices gVehicleLocomoteServices;
 VehicleLocomoteSettings gVehicleLocomoteSettings;
 
 namespace {
@@ -46,7 +45,6 @@ constexpr uint32_t kPadJumpHeld = 0x40;
 constexpr uint32_t kVehicleBoostFlag = 0x40; // bit 6 of the vehicle word
 float gPathSpeeds[kCharacterPoolSize];
 
-const VehicleLocomoteServices& S() { return gVehicleLocomoteServices; }
 const VehicleLocomoteSettings& G() { return gVehicleLocomoteSettings; }
 const CharacterParams* ParamsOf(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
 bool Has(const CharacterInstance* c, const char* keyword) { return c->entry && CharText_HasFlag(c->entry, keyword); }
@@ -513,10 +511,8 @@ void Vehicle_Locomote(CharacterInstance* c)
     f.liftScale = Vehicle_PilotSkill(c, 2);
 
     // No level gives steering zones, so f.guide stays empty and the guide rules wait for one.
-    uint16_t pathYaw = 0;
-    c->pathMode = S().pathDirection && S().pathDirection(c, &pathYaw) ? 1 : 0;
-    if (c->pathMode)
-        c->pathYaw = pathYaw;
+    // No level keeps paths for vehicles to run along: never in path mode.
+    c->pathMode = 0;
     // No dragged mark is built, so every frame clears the slide and runs the boost timer down.
     c->driveBits &= ~kDriveSlide;
     if (f.action != kLoop && f.action != kBarrelRoll)

@@ -23,14 +23,6 @@ struct VehicleGuide {
 constexpr uint32_t kGuidePushAlong = 0x1;
 constexpr uint32_t kGuideTurnToYaw = 0x2;
 
-// What vehicle locomotion asks of its neighbours; an empty entry answers as
-// the neighbour being absent.
-struct VehicleLocomoteServices {
-    // The direction of the level path the vehicle runs along (false: none).
-    bool (*pathDirection)(const CharacterInstance* c, uint16_t* yaw) = nullptr;
-};
-extern VehicleLocomoteServices gVehicleLocomoteServices;
-
 // Game-wide values: the steering window of level paths in whole degrees at
 // zero and at full throttle, the path turn factor, the steering scale of
 // "use_turnmul" vehicles, the wading factor, the timed throttle and the path boost.

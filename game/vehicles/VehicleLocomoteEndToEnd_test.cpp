@@ -37,8 +37,6 @@ protected:
             return;
         Keep(gSpecialControlServices);
         gSpecialControlServices = SpecialControlServices{};
-        Keep(gVehicleLocomoteServices);
-        gVehicleLocomoteServices = VehicleLocomoteServices{};
         // A car: the type's own text through the game's reader.
         const std::string text = "vehicle\nrun_speed 4\nwalk_speed 2\ntiptoe_speed 1\nidle_speed 0\n"
                                  "acceleration 6\nturn_rate 0.5\nturn_rate_2 0.25\nspeed_up_time 1\n"

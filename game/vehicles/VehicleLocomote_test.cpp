@@ -30,13 +30,9 @@
 
 namespace {
 
-uint16_t gPathYaw = 0;
-bool gOnPath = false;
-
 struct VehicleLocomoteTest : ::testing::Test {
     GameActionsInUse inUse;
     float savedFrameTime = Game_FrameTime;
-    VehicleLocomoteServices savedServices = gVehicleLocomoteServices;
     VehicleLocomoteSettings savedSettings = gVehicleLocomoteSettings;
     CharListEntry* savedList = gCharList;
     int32_t savedCount = gCharListCount;
@@ -48,13 +44,7 @@ struct VehicleLocomoteTest : ::testing::Test {
     VehicleLocomoteTest()
     {
         Game_FrameTime = 0.1f;
-        gVehicleLocomoteServices = VehicleLocomoteServices{};
         gVehicleLocomoteSettings = VehicleLocomoteSettings{};
-        gOnPath = false;
-        gVehicleLocomoteServices.pathDirection = [](const CharacterInstance*, uint16_t* yaw) {
-            *yaw = gPathYaw;
-            return gOnPath;
-        };
         entry.params = &params;
         gCharList = &entry;
         gCharListCount = 1;
@@ -74,7 +64,6 @@ struct VehicleLocomoteTest : ::testing::Test {
     ~VehicleLocomoteTest() override
     {
         Game_FrameTime = savedFrameTime;
-        gVehicleLocomoteServices = savedServices;
         gVehicleLocomoteSettings = savedSettings;
         gCharList = savedList;
         gCharListCount = savedCount;
@@ -142,35 +131,24 @@ TEST_F(VehicleLocomoteTest, AStickedTurnmulVehicleSteersByItsInput)
     EXPECT_NEAR(float(c->targetYaw), std::trunc(0.25f * 0.5f * 65536.0f * 0.3f * 0.1f), 1.0f);
 }
 
-TEST_F(VehicleLocomoteTest, OnAPathTheHeadingStaysInsideTheThrottlesWindow)
+// No level keeps paths for vehicles: a path mode left from before is
+// cleared, and the heading turns past the path's steering window.
+TEST_F(VehicleLocomoteTest, WithoutALevelPathTheHeadingIsNotHeldInAWindow)
 {
-    gPathYaw = 0;
-    gOnPath = true;
     params.turnRate = params.turnRate2 = 4.0f; // fast enough to reach any limit
     params.speedUpTime = 0.0f;
-    struct Case {
-        float stick;
-        float throttle;
-        float degrees;
-    } cases[] = {{4.0f, 1.0f, 30.0f}, {0.0001f, 0.0f, 60.0f}};
-    for (const Case& k : cases) {
-        c->targetYaw = c->facingYaw = c->yaw = 0;
-        c->throttle = k.throttle;
-        params.idleSpeed = 0.0f;
-        Stick(k.stick, 0x4000); // a quarter turn to the right
-        for (int32_t i = 0; i < 20; ++i) {
-            Vehicle_Locomote(c.get());
-            c->throttle = k.throttle;
-        }
-        const float limit = k.degrees * 65536.0f / 360.0f;
-        EXPECT_NEAR(float(Angle_Diff16(0, c->targetYaw)), limit, 1.0f) << k.degrees;
-        EXPECT_LE(float(std::abs(Angle_Diff16(0, c->yaw))), limit + 1.0f);
+    c->pathMode = 1;
+    c->pathYaw = 0;
+    c->targetYaw = c->facingYaw = c->yaw = 0;
+    c->throttle = 1.0f;
+    params.idleSpeed = 0.0f;
+    Stick(4.0f, 0x4000); // a quarter turn to the right
+    for (int32_t i = 0; i < 20; ++i) {
+        Vehicle_Locomote(c.get());
+        c->throttle = 1.0f;
     }
-    // The reverse side keeps within the window of the reverse direction.
-    gVehicleLocomoteSettings = VehicleLocomoteSettings{};
-    EXPECT_EQ(Vehicle_ClampToPathWindow(0x8000 - 0x1000, 0, 1.0f), uint16_t(0x8000 - 0x1000)) << "inside, untouched";
-    EXPECT_EQ(Vehicle_ClampToPathWindow(0x8000 - 0x3000, 0, 1.0f), uint16_t(0x8000 - int32_t(30.0f * 65536.0f / 360.0f)));
-    EXPECT_EQ(Vehicle_ClampToPathWindow(0x10000 - 0x3000, 0, 1.0f), uint16_t(0x10000 - int32_t(30.0f * 65536.0f / 360.0f)));
+    EXPECT_EQ(c->pathMode, 0);
+    EXPECT_GT(float(std::abs(Angle_Diff16(0, c->targetYaw))), 30.0f * 65536.0f / 360.0f + 1.0f);
 }
 
 TEST_F(VehicleLocomoteTest, ASteepWallTurnsTheVehicleAlongItOnlyEveryTenthOfASecond)
@@ -402,31 +380,24 @@ TEST_F(VehicleLocomoteTest, InASideViewZoneTheStickMovesTheVehicleInTheScreenPla
     EXPECT_NEAR(c->velocity[1], 2.0f, 1e-4f);
 }
 
-TEST_F(VehicleLocomoteTest, OnABoostedPathTheThrottleIsTheBoostsOwn)
+// Off any path the game-wide path boost never sets the throttle, held jump or not.
+TEST_F(VehicleLocomoteTest, WithoutALevelPathTheBoostDoesNothing)
 {
     CharacterInstance* saved[2] = {PlayerSlots[0], PlayerSlots[1]};
     CharacterInstance other;
     PlayerSlots[0] = c.get();
     PlayerSlots[1] = &other;
-    gOnPath = true;
-    gPathYaw = 0;
     params.speedUpTime = 0.0f;
     params.slowDownTime = 0.0f;
     Stick(1.0f, 0);
     Vehicle_Locomote(c.get());
-    EXPECT_NEAR(c->throttle, 0.25f, 1e-5f) << "no boost: the stick's throttle";
+    EXPECT_NEAR(c->throttle, 0.25f, 1e-5f) << "the stick's throttle";
     gVehicleLocomoteSettings.pathBoost = 0.8f;
-    Vehicle_Locomote(c.get());
-    EXPECT_FLOAT_EQ(c->throttle, 0.8f);
-    pad.words[1] |= 0x40; // jump held
-    Vehicle_Locomote(c.get());
-    EXPECT_FLOAT_EQ(c->throttle, 1.0f);
-    other.vehicleFlags |= 0x40; // the other player's boost flag
-    Vehicle_Locomote(c.get());
-    EXPECT_FLOAT_EQ(c->throttle, 0.6f);
-    gOnPath = false;
-    Vehicle_Locomote(c.get());
-    EXPECT_NEAR(c->throttle, 0.25f, 1e-5f) << "off the path the boost does nothing";
+    for (uint32_t held : {0u, 0x40u}) {
+        pad.words[1] = held; // jump held or not
+        Vehicle_Locomote(c.get());
+        EXPECT_NEAR(c->throttle, 0.25f, 1e-5f) << held;
+    }
     PlayerSlots[0] = saved[0];
     PlayerSlots[1] = saved[1];
 }

@@ -1,10 +1,4 @@
 #include "game/vehicles/VehicleNeighbours.h"
 
-#include "ry2api/rycore/ryrandom.h"
-
-VehicleServices gVehicleServices = [] {
-    VehicleServices s;
-    s.randomFloat = RyRandFloat;
-    return s;
-}();
+VehicleServices gVehicleServices;
 int32_t gGameWideModeWord = 0;

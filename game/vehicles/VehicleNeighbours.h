@@ -17,10 +17,6 @@ struct VehiclePad {
 
 // Calls the vehicle code makes into the engine and the game core.
 struct VehicleServices {
-    // The character's vehicle-combat flag the damage rules read (false when not asked).
-    bool (*vehicleCombat)(const struct CharacterInstance* character) = nullptr;
-    // The sound of the character's type model (engine id), -1 none.
-    int16_t (*typeSound)(const struct CharacterInstance* character) = nullptr;
     // A one-shot emitter of a particle type at a point, at a scale.
     void (*startEmitterScaled)(int32_t effect, const float* point, float scale) = nullptr;
     // A burst of count particles of a type over dt at a scale (vel null: the type's own).
@@ -31,8 +27,6 @@ struct VehicleServices {
     // unknown or the item pool is full.
     bool (*throwItem)(const char* typeName, struct CharacterInstance* owner, const float* matrix16,
                       const float* velocity) = nullptr;
-    // The engine's random float in [0, 1).
-    float (*randomFloat)() = nullptr;
 };
 
 extern VehicleServices gVehicleServices;

@@ -57,7 +57,8 @@ void Vehicle_MarkCharacterSounds(VehicleInstance* vi)
         if (id >= 0)
             Vehicles_MarkEngineSound(id);
     }
-    const int16_t model = vi->character && gVehicleServices.typeSound ? gVehicleServices.typeSound(vi->character) : -1;
+    // The type's model keeps no sound record: no model sound to mark.
+    const int16_t model = -1;
     if (model >= 0)
         Vehicles_MarkEngineSound(model);
 }
@@ -177,7 +178,8 @@ void Vehicle_PlayHorn(VehicleInstance* vi)
     bool silent = false;
     const bool ownHorn = Vehicles_DefinitionSounds(vi->character, sounds, &silent) && sounds[2] >= 0;
     if (allowed && ReadPad(vi, pad) && !ownHorn) {
-        const int16_t sound = gVehicleServices.typeSound ? gVehicleServices.typeSound(vi->character) : -1;
+        // The type's model keeps no sound record: a vehicle without its own horn sounds none.
+        const int16_t sound = -1;
         if ((pad.pressed & kAttack) && vi->hornCooldown <= 0.0f && sound >= 0) {
             vi->hornCooldown = 0.5f;
             const int8_t player = vi->character->playerIndex;

@@ -30,7 +30,6 @@ std::vector<std::string> SampleNames()
         names.push_back("g" + std::to_string(id));
     return names;
 }
-int16_t gHornSample = -1; // the engine sound of the type's model
 
 class VehicleSoundsTest : public ::testing::Test {
 protected:
@@ -77,8 +76,6 @@ protected:
         entry.params = &params;
         c.entry = &entry;
         c.typeBlock.control = &pad;
-        gHornSample = int16_t(Sample("horn"));
-        gVehicleServices.typeSound = [](const CharacterInstance*) { return gHornSample; };
         vi->character = &c;
         vi->baseTopSpeed = 20.0f;
     }
@@ -190,28 +187,20 @@ TEST_F(VehicleSoundsTest, ImpactsSoundByStrengthAndNotTwiceWithinTheCooldown)
     }
 }
 
-TEST_F(VehicleSoundsTest, TheHornWaitsHalfASecondBetweenPresses)
+// The type's model keeps no sound record, so a vehicle without a horn of its
+// own sounds none, even pressed and permitted, and its cooldown never starts.
+TEST_F(VehicleSoundsTest, AVehicleWithoutAHornOfItsOwnSoundsNone)
 {
     vi->flags = VEHICLE_PLAYER_DRIVEN;
-    vi->secondFlags = 0x20;
     pad.valid = 1;
     pad.requested = 0x80;
-    int plays = 0;
-    for (int frame = 0; frame < 12; ++frame) { // 0.6 s of presses every frame
+    for (uint32_t allowed : {0x20u, 0u}) {
+        vi->secondFlags = allowed;
         Forget();
         Vehicle_PlayHorn(vi.get());
-        if (Played("horn"))
-            ++plays;
-        if (frame > 0 && frame < 10) {
-            EXPECT_EQ(Played("horn"), nullptr) << frame;
-        }
+        EXPECT_TRUE(Silent()) << allowed;
+        EXPECT_EQ(vi->hornCooldown, 0.0f) << allowed;
     }
-    EXPECT_EQ(plays, 2);
-    vi->secondFlags = 0;
-    vi->hornCooldown = 0.0f;
-    Forget();
-    Vehicle_PlayHorn(vi.get());
-    EXPECT_TRUE(Silent()) << "no horn without its permission";
 }
 
 TEST_F(VehicleSoundsTest, TheEventAndStartSoundsPlayOnce)

@@ -36,7 +36,7 @@ WeaponKind KindOf(uint32_t kind)
     }
 }
 
-float Random() { return gVehicleServices.randomFloat(); }
+float Random() { return RyRandFloat(); }
 
 } // namespace
 

@@ -6,9 +6,12 @@
 #include "game/basics/GameMaths.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
+#include "ry2api/rycore/RyRandomTestSupport_test.h"
+#include "ry2api/rycore/ryrandom.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -24,6 +27,9 @@ struct Throw {
 };
 std::vector<Throw> gThrows;
 bool gPoolFull = false;
+// The engine's generator from this state first draws about 0.61 and 0.41: a
+// spread of a fifth of a unit each way, small enough to keep near targets ahead.
+constexpr uint32_t kSeed = 674;
 
 class VehicleWeaponTest : public ::testing::Test {
 protected:
@@ -35,6 +41,7 @@ protected:
     CharacterInstance* keptPlayer = nullptr;
     VehicleServices saved;
     float savedDt = 0.0f;
+    ry::test::EngineRandomKept random{kSeed};
 
     void SetUp() override
     {
@@ -55,7 +62,6 @@ protected:
             gThrows.push_back(t);
             return true;
         };
-        gVehicleServices.randomFloat = [] { return 0.5f; }; // no spread
         pv->bodyMatrix = KineIdentity();
         vi->controller = pv.get();
         vi->character = &c;
@@ -116,27 +122,33 @@ TEST_F(VehicleWeaponTest, ABananaDropsBehindAndReArmsAfterHalfASecond)
     EXPECT_EQ(gThrows.size(), 2u);
 }
 
+// An AI aims at the first player with the engine's random spread: the throw
+// heads for the spread point and slows with its distance.
 TEST_F(VehicleWeaponTest, AnAIThrowsSlowerAtANearTargetAndNotAtOneBehind)
 {
-    struct Case {
-        float z;
-        float speed; // < 0: nothing thrown, request cleared
-    };
-    for (const Case& k : {Case{2.5f, 2.5f}, Case{0.5f, 1.0f}, Case{10.0f, 5.0f}, Case{-4.0f, -1.0f}}) {
+    uint32_t draws = kSeed;
+    const float rx = (RyRandFloatState(&draws) - 0.5f) * 2.0f, rz = (RyRandFloatState(&draws) - 0.5f) * 2.0f;
+    ASSERT_GT(std::fabs(rx), 0.1f) << "the seed gives a spread to see";
+    for (float z : {2.5f, 0.5f, 10.0f, -4.0f}) {
+        RyRandSeed(kSeed);
         gThrows.clear();
         Arm(9); // dynamite
         c.vehicleFlags |= 1u << 10;
-        player.position[2] = k.z;
+        player.position[2] = z;
         Vehicle_UpdateWeapon(vi.get());
-        EXPECT_EQ(c.vehicleFlags & (1u << 10), 0u) << k.z;
-        if (k.speed < 0.0f) {
+        EXPECT_EQ(c.vehicleFlags & (1u << 10), 0u) << z;
+        if (z < 0.0f) {
             EXPECT_TRUE(gThrows.empty());
             EXPECT_FLOAT_EQ(vi->weaponCooldown, 0.0f);
             continue;
         }
-        ASSERT_EQ(gThrows.size(), 1u) << k.z;
+        ASSERT_EQ(gThrows.size(), 1u) << z;
         EXPECT_EQ(gThrows[0].item, "Dynamite");
-        EXPECT_NEAR(Speed(gThrows[0]), k.speed, 1e-4f) << k.z;
+        const float dist = std::hypot(rx, z + rz);
+        EXPECT_NEAR(Speed(gThrows[0]), 5.0f * std::clamp(dist / 5.0f, 0.2f, 1.0f), 1e-4f) << z;
+        const float* v = gThrows[0].velocity;
+        EXPECT_NEAR(v[0] * (z + rz) - v[2] * rx, 0.0f, 1e-4f) << z << ": towards the spread point";
+        EXPECT_GT(v[2] * (z + rz), 0.0f) << z;
         vi->weaponCooldown = 0.0f;
     }
 }
