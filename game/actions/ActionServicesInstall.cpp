@@ -6,9 +6,6 @@
 #include "game/actions/TractorBeam.h"
 #include "game/levels/EffectSlots.h"
 
-// The special moves call the characters' sounds and animation controllers directly: nothing is left to put in.
-void ActionServices_Install() {}
-
 static_assert(kGameEffectIdCount == 2 * kEffectSlots, "two 16-bit entries per effect slot");
 
 int16_t GameEffectId(int32_t entry)

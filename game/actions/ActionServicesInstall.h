@@ -2,10 +2,6 @@
 
 #include <cstdint>
 
-// Points every action unit's service table at the game's own routines; entries
-// already set stay.
-void ActionServices_Install();
-
 // The game's effect-id table as the actions read it: 16-bit entries, the index
 // halves of the effect slots (entry 2k is slot k's particle type; -1 for none
 // or a placed effect).

@@ -1,6 +1,5 @@
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionServicesInstall.h"
-#include "game/actions/ActionServicesKept_test.h"
 #include "game/actions/BladeSweep.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HomingPart.h"
@@ -23,14 +22,10 @@
 
 namespace {
 
-// After the start-up install the actions' tables answer from the real pool,
-// player slots, clocks and words instead of their empty defaults.
+// The actions' questions answer from the real pool, player slots, clocks and words.
 TEST(ActionServicesInstall, TheTablesReachThePoolSlotsAndClocks)
 {
     ry::test::KeptGlobals kept;
-    KeepActionServiceTables(kept);
-    ActionServices_Install();
-
     auto pool = std::make_unique<CharacterInstance[]>(4);
     pool[0].stateFlags = kCharInUse;
     pool[1].stateFlags = 0;

@@ -247,6 +247,5 @@ void Game_InstallHooks()
     GameTriggers_SetFootstepCallback(GameHook_AnimEvent);
 
     // The service tables each folder fills with its own routines.
-    ActionServices_Install();
     ServiceTables_Install();
 }

@@ -3,7 +3,6 @@
 #include "game/app/GameCoreTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "gameapi/cutscene/CutsceneBlock.h"
-#include "game/actions/ActionServicesKept_test.h"
 #include "game/app/ServiceTablesInstall.h"
 #include "game/app/ServiceTablesKept_test.h"
 #include "game/actions/Balloon.h"
@@ -191,7 +190,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
 {
     ry::test::KeptGlobals kept;
     kept(gAreaCharacterServices, AreaCharacterServices{});
-    KeepActionServiceTables(kept);
     KeepServiceTables(kept);
     static int32_t ownRumbles = 0;
     ownRumbles = 0;

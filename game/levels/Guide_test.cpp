@@ -842,8 +842,8 @@ TEST_F(GuideTest, TheDrawHighlightsTheTargetAndPutsTheMarkerOnTheGuideCharacter)
     ASSERT_EQ(guide_.CurrentDoor(), door) << "the level's door of that name";
     guide_.Draw(&world_);
     EXPECT_TRUE(seen.markers.empty()) << "the marker has not faded in";
-    EXPECT_EQ(seen.highlights.size(), 1u) << "the door is the target from the first frame";
-    seen.highlights.clear();
+    EXPECT_EQ(highlight.Draws().size(), 1u) << "the door is the target from the first frame";
+    highlight.Clear();
     for (int32_t i = 0; i < 30; ++i)
         guide_.Update(0.05f, &world_);
     ASSERT_EQ(guide_.Target(), door);
