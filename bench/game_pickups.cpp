@@ -31,6 +31,8 @@ struct LoadedThings {
     std::vector<SpecialHandle> handles;
     RyGScene scene{};
     RySpecial special{};
+    WorldInfo* keptWorld = gCurrentWorld;
+    bool madeNames = false;
 
     explicit LoadedThings(WorldInfo& world)
     {
@@ -38,6 +40,7 @@ struct LoadedThings {
             uint8_t* cursor = names.data();
             SpecialNames_Init(kBuiltInSpecialNames, &cursor, names.data() + names.size(), kSpecialNameCapacity,
                               kSpecialNamePoolBytes);
+            madeNames = true;
         }
         handles.resize(size_t(SpecialNames_Count()));
         for (SpecialHandle& h : handles) {
@@ -47,6 +50,15 @@ struct LoadedThings {
         world.specialHandles = handles.data();
         gCurrentWorld = &world;
     }
+    // The other benchmarks of the program find the current world and the names as they were.
+    ~LoadedThings()
+    {
+        gCurrentWorld = keptWorld;
+        if (madeNames)
+            SpecialNames_Reset();
+    }
+    LoadedThings(const LoadedThings&) = delete;
+    LoadedThings& operator=(const LoadedThings&) = delete;
 };
 
 void InstallHooks()
