@@ -1,4 +1,4 @@
-// The camera-cut rows through the action table, against a recording cut player.
+// The camera-cut rows through the action table, played by the game's cut player.
 
 #include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
@@ -19,24 +19,21 @@
 
 namespace {
 
-std::vector<DynamicCutRequest> gDynamic;
-
 class AIGameCameraCutRows : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        kept_ = gCameraCutServices;
+        keptDynamic_ = gDynamicCut;
         keptState_ = gCameraCut;
         keptPath_ = gGameCamPath;
         keptScripted_ = GameCam_ScriptedCamera;
         gCameraCut = CameraCutState{};
-        gDynamic.clear();
-        gCameraCutServices.startDynamic = [](const DynamicCutRequest* r) { gDynamic.push_back(*r); };
+        gDynamicCut = DynamicCutRequest{};
     }
     void TearDown() override
     {
         CameraCut_Start(nullptr); // the running cut lets go of the camera's path
-        gCameraCutServices = kept_;
+        gDynamicCut = keptDynamic_;
         gCameraCut = keptState_;
         gGameCamPath = keptPath_;
         GameCam_ScriptedCamera = keptScripted_;
@@ -46,7 +43,7 @@ protected:
         AIScriptInstance instance{};
         EXPECT_EQ(AIGameTest_RunRow(row, std::move(words), &instance, nullptr, first), 1) << row;
     }
-    CameraCutServices kept_{};
+    DynamicCutRequest keptDynamic_{};
     CameraCutState keptState_{};
     GameCamPath* keptPath_ = nullptr;
     GameCamera* keptScripted_ = nullptr;
@@ -103,19 +100,38 @@ TEST_F(AIGameCameraCutRows, DynamicCutFlagsEachValueAndChoosesItsMode)
         {{"tgtpos_x=1", "tgtpos_y=0", "tgtpos_z=0", "mode=static", "slowfastslow"}, kDynCutTarget, 1},
         {{"attach_to_spline=nowhere"}, kDynCutSpline, 0},
     };
+    constexpr uint32_t kTimed = kDynCutEnd | kDynCutBlend | kDynCutHold;
     for (const Case& c : cases) {
-        gDynamic.clear();
+        gDynamicCut = DynamicCutRequest{};
+        gDynamicCut.flags = 0xdead;
         Run("DynamicCameraCut", c.words);
-        ASSERT_EQ(gDynamic.size(), 1u);
         const std::string what = c.words.empty() ? "(none)" : c.words.back();
-        EXPECT_EQ(gDynamic[0].flags, c.flags) << what;
-        EXPECT_EQ(gDynamic[0].mode, c.mode) << what;
+        // The player assumes an instant blend when no time was given.
+        const uint32_t flags = c.flags & kTimed ? c.flags : c.flags | kDynCutBlend;
+        EXPECT_EQ(gDynamicCut.flags, flags) << what;
+        EXPECT_EQ(gDynamicCut.mode, c.mode) << what;
+        EXPECT_EQ(gCameraCut.running, c.flags & kDynCutTarget ? 1 : 0) << what << ": only a cut with a target plays";
+        CameraCut_Start(nullptr);
     }
-    gDynamic.clear();
     Run("DynamicCameraCut", {"tgtpos_x=0", "tgtpos_y=0", "tgtpos_z=0", "slowfastslow", "range=2"});
-    EXPECT_EQ(gDynamic[0].curve, 2) << "not taken as \"slowfast\"";
-    EXPECT_NEAR(std::hypot(gDynamic[0].camera[0], gDynamic[0].camera[1], gDynamic[0].camera[2]), 2.0f, 1e-4f)
+    EXPECT_EQ(gDynamicCut.curve, 2) << "not taken as \"slowfast\"";
+    EXPECT_NEAR(std::hypot(gDynamicCut.camera[0], gDynamicCut.camera[1], gDynamicCut.camera[2]), 2.0f, 1e-4f)
         << "computed from the target at the distance";
+    // It plays as the camera's scripted path, from that camera at the target, for its longest time.
+    ASSERT_EQ(gCameraCut.running, 1);
+    ASSERT_NE(gGameCamPath, nullptr);
+    EXPECT_NEAR(std::hypot(gGameCamPath->eye[0], gGameCamPath->eye[1], gGameCamPath->eye[2]), 2.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(gGameCamPath->target[1], 0.0f);
+    EXPECT_FLOAT_EQ(gCameraCut.end, 30.0f) << "no end given: the maximum time";
+
+    Run("DynamicCameraCut", {"campos_x=4", "campos_y=5", "campos_z=6", "tgtpos_x=1", "tgtpos_y=2", "tgtpos_z=3",
+                             "start_time=1", "end_time=7"});
+    ASSERT_EQ(gCameraCut.running, 1);
+    ASSERT_NE(gGameCamPath, nullptr);
+    EXPECT_FLOAT_EQ(gGameCamPath->eye[1], 5.0f);
+    EXPECT_FLOAT_EQ(gGameCamPath->target[2], 3.0f);
+    EXPECT_FLOAT_EQ(gGameCamPath->startTime, 1.0f);
+    EXPECT_FLOAT_EQ(gCameraCut.end, 7.0f);
 }
 
 TEST_F(AIGameCameraCutRows, EndCameraCutEndsARunningCutFromItsCurrentTime)

@@ -40,7 +40,6 @@
 #include "game/builder/BuilderTestPlay.h"
 #include "game/builder/BuilderUndo.h"
 #include "game/builder/terrain/BuilderTerrain.h"
-#include "game/camera/CameraCut.h"
 #include "game/camera/CameraNeighbours.h"
 #include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AIGameHooks.h"
@@ -467,11 +466,10 @@ const HookTable kHookTables[] = {
     // levels, camera, specials, cutscenes, builder, pickups, transitions, app and the framework side
     // maxJoltDistance optional: no level keyword sets a maximum jolt distance; without it a jolt from a source position
     // only turns the axis.
-    // builderArena, builderSetCameraOffset, builderShowsCharacter optional: the builder keeps no layout object, camera
-    // offset or piece-character query; without them builder levels frame like any level.
+    // builderArena, builderSetCameraOffset optional: the builder keeps no layout object or camera offset; without them
+    // builder levels frame like any level.
     // cameraZoneView, idleCamera, fixedCamera optional: the world loads no camera-zone views and no idle or fixed
     // camera spline; without them those modes are never chosen.
-    // freeCameraPad optional: nothing in play switches the free camera on.
     RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
     RY_HOOKS(gBuilderPlayerServices),
@@ -485,15 +483,10 @@ const HookTable kHookTables[] = {
     // sceneRate, animation, runEventTrack optional: the scene update steps the specials' animations; SpecialAnim_Update
     // has no caller in play.
     RY_HOOKS(gSpecialAnim),
-    // startDynamic optional: no dynamic cut player is given beyond its entry point; dynamic script cuts leave the game
-    // camera as it is.
-    RY_HOOKS(gCameraCutServices),
     // destroyObject: the object's own destroy through its class; objects made by no class's manager are not freed by it.
     // showPartSet optional: a controller's part list keeps no part sets; each part's own visibility is set.
     RY_HOOKS(gSpecialHooks, destroyObject),
-    // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes
-    // carry no setup records; names bind through the framework's tables.
-    // findCharacter stays: the framework's binding cannot link the game's character list; the game installs it.
+    // Kept (a): the framework's binding cannot link the game's character list; the game installs findCharacter.
     RY_HOOKS(gCutsceneBindServices, findCharacter),
     // game/actions, game/vehicles: actions and vehicles
     // characterHook is optional.
@@ -589,16 +582,12 @@ const HookTable kHookTables[] = {
     // every hit.
     // emitWaterFx, playContactSound optional: the water effect emitter is not given; surface particles then show and
     // sound nothing.
-    // shrinkActive, markSwitchHint, startHeight optional: the shrink extra, the switch hint's id and the start height
-    // probe are not given; without them nothing shrinks, no hint is marked, a vehicle starts where it is placed.
+    // shrinkActive, startHeight optional: the shrink extra and the start height probe are not given; without them
+    // nothing shrinks, a vehicle starts where it is placed.
     // setBlockerBodyEnabled optional: no blocker-body hand-over to the physics world is given; blocker bodies then
     // stay in the world.
-    // zoneCameraValue optional: the camera zone's value is not given; the zone value stays 0.
     // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
-    // gAudioDistanceRules.keepDistances is optional: the game installs no audio hook.
-    // gEdClassRegistry: idCallback is optional (object creation keeps the given id without it).
-    // gPlayerStartSources' doorNameCallback is optional (without it the pending door names the arrival).
 };
 
 

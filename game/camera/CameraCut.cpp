@@ -52,14 +52,32 @@ void PlayCut(const CameraCutRequest* r)
 
 } // namespace
 
-CameraCutServices gCameraCutServices;
+DynamicCutRequest gDynamicCut;
 
 void CameraCut_Start(const CameraCutRequest* request) { PlayCut(request); }
 
 void DynamicCamCut_Start(const DynamicCutRequest* request)
 {
-    if (request && gCameraCutServices.startDynamic)
-        gCameraCutServices.startDynamic(request);
+    if (!request)
+        return;
+    DynamicCutRequest d = *request;
+    // Without an end, a blend or a hold the cut blends at once.
+    if (!(d.flags & (kDynCutEnd | kDynCutBlend | kDynCutHold)))
+        d.flags |= kDynCutBlend, d.blend = 0.0f;
+    gDynamicCut = d;
+    // The dynamic cut plays as the single cut: from its camera position (the
+    // row computed it from the target when none was given) at its target, a
+    // follow cut tracking the target; without an end it runs its longest.
+    CameraCutRequest cut;
+    cut.camera = gDynamicCut.camera;
+    cut.target = gDynamicCut.target;
+    cut.start = gDynamicCut.start;
+    cut.blendIn = gDynamicCut.blendIn;
+    cut.end = (gDynamicCut.flags & kDynCutEnd) ? gDynamicCut.end : gDynamicCut.maxTime;
+    cut.blendOut = gDynamicCut.blendOut;
+    cut.followTarget = gDynamicCut.mode == 0 ? 1 : 0;
+    cut.borders = gDynamicCut.borders;
+    PlayCut(&cut);
 }
 
 void CameraCut_BeforeAdvance(GameCamPath* path)

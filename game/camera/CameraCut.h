@@ -46,10 +46,9 @@ struct CameraCutState {
 };
 extern CameraCutState gCameraCut;
 
-struct CameraCutServices {
-    void (*startDynamic)(const DynamicCutRequest* request) = nullptr;
-};
-extern CameraCutServices gCameraCutServices;
+// The last dynamic cut started, as its player took it (its given values and
+// the defaults it filled in).
+extern DynamicCutRequest gDynamicCut;
 
 // request null: the running cut is cancelled.
 void CameraCut_Start(const CameraCutRequest* request);

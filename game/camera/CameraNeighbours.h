@@ -113,10 +113,6 @@ struct GameCamNeighbours {
     int32_t (*cameraZoneView)(int32_t player, float* eye, float* target);
     int32_t (*idleCamera)(float* eye, float* target);
     int32_t (*fixedCamera)(float* eye, float* target);
-    // The free camera's pad: four stick bytes, four analog buttons, zoom lock.
-    int32_t (*freeCameraPad)(int32_t pad, uint8_t* sticks, uint8_t* analog, int32_t* zoomLock);
-    // Game core and builder state.
-    int32_t (*builderShowsCharacter)(int32_t slot); // a piece or the selected character
 };
 
 // The table the cameras call; every entry may be null.

@@ -99,10 +99,9 @@ float StickValue(uint8_t b)
 
 void FreeCameraStep(GameCamera* c, float* eye, float* target)
 {
-    uint8_t sticks[4] = {128, 128, 128, 128}, analog[4] = {};
-    int32_t zoomLock = 0;
-    if (gGameCamNeighbours.freeCameraPad)
-        gGameCamNeighbours.freeCameraPad(gFree.pad, sticks, analog, &zoomLock);
+    // No pad is read for the free camera: its sticks rest centred, nothing pressed.
+    const uint8_t sticks[4] = {128, 128, 128, 128}, analog[4] = {};
+    const int32_t zoomLock = 0;
     const float dt = Game_FrameTime;
     const float s = gFree.distance * kFreeSpeed * dt;
     const float lx = StickValue(sticks[0]), ly = StickValue(sticks[1]);
@@ -178,7 +177,6 @@ void VisibilityTest(GameCamera* c)
 {
     const uint32_t frame = GameCamN_FrameCounter();
     const float dt = Game_FrameTime;
-    const bool builderPlay = GameCam_BuilderPlayMode() != 0;
     const bool liquidLevel = (GameCam_LevelFlagWord() & 0x10000000u) != 0;
     GameCam_ForEachPresentPlayer([&](int32_t slot, const CamPlayer& p) {
         // A player hanging from a kind-16 gizmo ends the test for this frame.
@@ -191,9 +189,8 @@ void VisibilityTest(GameCamera* c)
             v = GameCamVisibility{0, 0, 0.0f, v.silhouetteFade};
         } else {
             const uint8_t before = v.occluded;
-            const bool shownByBuilder = builderPlay && gGameCamNeighbours.builderShowsCharacter &&
-                                        gGameCamNeighbours.builderShowsCharacter(slot);
-            if (p.action == 155 || shownByBuilder) {
+            // The builder keeps no piece or selected character to show through walls.
+            if (p.action == 155) {
                 v.occluded = 0;
             } else if ((frame & 1u) == static_cast<uint32_t>(slot & 1)) {
                 const float r = GameCamN_RandomUnit() * p.radius;
@@ -214,7 +211,7 @@ void VisibilityTest(GameCamera* c)
                     v.occluded = hit && Collision_GetLastHitSurface() != 5;
                 }
             }
-            if (!shownByBuilder && p.deepInLiquid && p.onFlaggedObject && liquidLevel)
+            if (p.deepInLiquid && p.onFlaggedObject && liquidLevel)
                 v.occluded = 1;
             if (v.occluded == before) {
                 v.holdTimer = std::fmin(v.holdTimer + dt, 0.3f);

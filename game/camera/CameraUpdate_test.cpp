@@ -348,7 +348,7 @@ TEST_F(VisibilityTest, APlayerHangingFromAKindSixteenGizmoEndsTheTest)
     EXPECT_EQ(gGameCamVisibility[1].occluded, 1);
 }
 
-TEST_F(VisibilityTest, DeepLiquidOccludesAndTheBuilderKeepsItsCharactersShown)
+TEST_F(VisibilityTest, DeepLiquidOccludesAndBuilderPlayShowsNoCharacterThroughWalls)
 {
     // The current level and area, the builder's mode and the area's free-roam word.
     LevelRecord level;
@@ -363,7 +363,6 @@ TEST_F(VisibilityTest, DeepLiquidOccludesAndTheBuilderKeepsItsCharactersShown)
     const uint32_t keptFreeRoam = gAreaKind.freeRoam;
     gBuilderMode = 0;
     gAreaKind.freeRoam = 0;
-    gGameCamNeighbours.builderShowsCharacter = [](int32_t slot) { return slot == 0 ? 1 : 0; };
     CamPlayer& p = world_.players[0];
     p.deepInLiquid = 1;
     p.onFlaggedObject = 1;
@@ -376,12 +375,12 @@ TEST_F(VisibilityTest, DeepLiquidOccludesAndTheBuilderKeepsItsCharactersShown)
     CountedFrames(2);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
 
-    // In builder play mode a piece or selected character stays unoccluded.
+    // Builder play mode keeps no piece or selected character: one behind the wall is occluded.
     Wall();
     area.flags = kAreaCanUseBuilder;
     gBuilderMode = 2;
     CountedFrames(4);
-    EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
     // The builder's free-roam area outside play mode runs no test at all.
     gBuilderMode = 0;
     CountedFrames(4);

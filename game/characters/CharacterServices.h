@@ -32,8 +32,6 @@ struct CharacterServices {
     int32_t (*progressSwitch)(int32_t which) = nullptr; // optional: absent answers 0
     // Whether the level builder's fall-out test has the character below the kill height.
     int32_t (*belowKillHeight)(const CharacterInstance*) = nullptr;
-    // The camera value of a camera zone (0 for an unknown zone).
-    float (*zoneCameraValue)(uint8_t zone) = nullptr;
 
     // Awkward shapes: whether the character ignores a surface, and a blocker
     // body taken out of the physics world and put back.
@@ -46,8 +44,6 @@ struct CharacterServices {
     // The dragbomb shrink; the start height probe.
     int32_t (*shrinkActive)() = nullptr;
     float (*startHeight)(CharacterInstance*) = nullptr;
-    // Switching: the switch hint marked as seen.
-    void (*markSwitchHint)() = nullptr;
 
     // optional: the game's start point for the first camera target at a level change.
     const float* (*levelChangeStartPoint)() = nullptr;

@@ -44,12 +44,6 @@ bool Busy(const CharacterInstance* c)
            (InAction(c, gFixedActions.superCarry) && (phase == 0 || phase == 1 || phase == 4));
 }
 
-void MarkHint(bool player)
-{
-    if (player && gCharacterServices.markSwitchHint)
-        gCharacterServices.markSwitchHint();
-}
-
 bool InParty(int32_t type)
 {
     for (int32_t i = 0; i < gSwitchState.partyCount && gSwitchState.party; ++i)
@@ -201,7 +195,7 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
         return;
 
     const float timer = t.switchRepeat;
-    MarkHint(player);
+    // No hint id is given for switching: a switch marks no hint as seen.
     if (player && !gVehicleAreaFlag)
         GameCam_StartBlend(nullptr, 1.0f, 0.0f, 1);
     // A grapple goes on through the change for a type that keeps it.

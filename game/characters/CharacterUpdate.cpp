@@ -359,8 +359,7 @@ void PlayerPass()
         Character_UpdateAnimation(c);
         NoZone(c);
         if (slot == 0) {
-            if (c->zone.zone < 255 && gCharacterServices.zoneCameraValue)
-                gPlayerZoneValue = gCharacterServices.zoneCameraValue(c->zone.zone);
+            // The camera zones carry no value of their own: only an override sets the zone value.
             if (gZoneValueOverride != kNoZoneValue)
                 gPlayerZoneValue = gZoneValueOverride;
         }

@@ -264,7 +264,6 @@ TEST_F(CharacterUpdateTest, ZoneValueOverrideSetDuringTheFrameReplacesThePlayerZ
 {
     static float overrideValue;
     overrideValue = kNoZoneValue; // a repeat of the test starts without the last run's override
-    gCharacterServices.zoneCameraValue = [](uint8_t) { return 7.0f; };
     // The type's animation routine runs after the override is cleared: what it sets counts.
     entries[0].callbacks[1] = [](CharacterInstance*) { gZoneValueOverride = overrideValue; };
     CharacterInstance* c = Take();

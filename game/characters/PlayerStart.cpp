@@ -84,9 +84,8 @@ void Players_SetStartPoints(WorldInfo* world, const float* a, const float* b, co
     }
 
     if (!src.doorStartLevel || src.storyDoor) {
-        if (src.storyDoor && src.doorNameCallback) {
-            SetName(gDoorArrival.arrivalName, src.doorNameCallback());
-        } else if (src.pendingDoorName && src.pendingDoorName[0]) {
+        // A story door names no arrival of its own: the pending door does.
+        if (src.pendingDoorName && src.pendingDoorName[0]) {
             SetName(gDoorArrival.arrivalName, src.pendingDoorName);
             SetName(gDoorArrival.secondName, src.pendingDoorName);
         } else if (src.arrival) {

@@ -38,7 +38,6 @@ struct PlayerStartSources {
     int32_t startPath = -1;                 // -1 none
     int32_t doorStartLevel = 0;
     int32_t storyDoor = 0;
-    const char* (*doorNameCallback)() = nullptr; // optional: the story door's arrival name
     const char* pendingDoorName = nullptr;
     int32_t pendingLevelDoor = -1;
     int32_t builderLevel = 0;

@@ -672,11 +672,8 @@ TEST_F(SwitchTest, LateInAJumpAFlaggedTypeDoesNotSwitch)
     EXPECT_EQ(player->typeId, 1);
 }
 
-TEST_F(SwitchTest, NoSwitchWhileBusyOrInAnActionThatForbidsItAndTheHintIsMarked)
+TEST_F(SwitchTest, NoSwitchWhileBusyOrInAnActionThatForbidsIt)
 {
-    static int32_t gHints = 0;
-    gHints = 0;
-    gCharacterServices.markSwitchHint = [] { ++gHints; };
     ActionType actions[3];
     actions[2].flags = 0x100; // no switching in this action
     gActionTypes = actions;
@@ -697,7 +694,6 @@ TEST_F(SwitchTest, NoSwitchWhileBusyOrInAnActionThatForbidsItAndTheHintIsMarked)
         Frame(0x8, 0x8);
         EXPECT_EQ(player->typeId != before, k.switches) << k.action << " " << int(k.phase);
     }
-    EXPECT_EQ(gHints, 2) << "one for each switch";
 }
 
 } // namespace

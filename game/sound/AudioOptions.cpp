@@ -51,10 +51,10 @@ AudioDistanceRules gAudioDistanceRules;
 
 void Audio_UpdateOptions(const WorldInfo* world, const uint8_t* options)
 {
+    // No world keeps distances of its own: the defaults are set every time.
+    (void)world;
     const AudioDistanceRules& r = gAudioDistanceRules;
-    if (!r.keepDistances || !r.keepDistances(world)) {
-        rySound3DNear = r.wide ? 10.0f : 2.0f;
-        rySound3DFar = r.wide ? 80.0f : 15.0f;
-    }
+    rySound3DNear = r.wide ? 10.0f : 2.0f;
+    rySound3DFar = r.wide ? 80.0f : 15.0f;
     GameSfx_ApplyOptions(options);
 }

@@ -24,12 +24,9 @@ float Audio_ApplyMusicVolume(const AudioOptions* options);
 void Audio_ApplyStoredOptions();
 
 // What decides the engine's default 3-D distances: wide (10 to 80) while the
-// flag is set, else near (2 to 15); a hook answering true for the world keeps
-// whatever distances are set.
+// flag is set, else near (2 to 15).
 struct AudioDistanceRules {
     int32_t wide = 0;
-    // Optional: true keeps the engine's 3-D distances for the world; without it they are set.
-    bool (*keepDistances)(const struct WorldInfo* world) = nullptr;
 };
 extern AudioDistanceRules gAudioDistanceRules;
 // Every frame and at a level start: the default 3-D distances, then the

@@ -257,19 +257,16 @@ TEST(AudioOptions, TheFrameUpdateKeepsTheStoredVolumesAndSetsTheDistances)
     WorldInfo world;
     struct Case {
         int32_t wide;
-        bool keep;
         float nearDist, farDist;
-    } cases[] = {{0, false, 2.0f, 15.0f}, {1, false, 10.0f, 80.0f}, {1, true, 7.0f, 9.0f}};
+    } cases[] = {{0, 2.0f, 15.0f}, {1, 10.0f, 80.0f}};
     for (const Case& c : cases) {
         rySound3DNear = 7.0f;
         rySound3DFar = 9.0f;
         gAudioDistanceRules.wide = c.wide;
-        bool (*keep)(const WorldInfo*) = [](const WorldInfo* w) { return w != nullptr; };
-        gAudioDistanceRules.keepDistances = c.keep ? keep : nullptr;
         sound->effectsVolume = 1.0f;
         Audio_UpdateOptions(&world, options);
-        EXPECT_FLOAT_EQ(rySound3DNear, c.nearDist) << c.wide << c.keep;
-        EXPECT_FLOAT_EQ(rySound3DFar, c.farDist) << c.wide << c.keep;
+        EXPECT_FLOAT_EQ(rySound3DNear, c.nearDist) << c.wide;
+        EXPECT_FLOAT_EQ(rySound3DFar, c.farDist) << c.wide;
         EXPECT_FLOAT_EQ(sound->effectsVolume, 0.3f);
         EXPECT_EQ(options[kAudioOptionsOffset + 0], 3) << "the player's settings stay";
         EXPECT_EQ(options[kAudioOptionsOffset + 1], 6);

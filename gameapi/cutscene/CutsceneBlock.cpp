@@ -159,25 +159,18 @@ void CutsceneBlock_Bind(CutsceneBlock* block, RyGScene* scene, const char* const
             e.parentOffset = 0;
         }
     }
-    if (block->hookTable && s.bindHook)
-        s.bindHook(block);
+    // The game binds no hook table of its own and keeps no table for kind-2
+    // names nor a hook for kind-4 ones: those stay unfound.
     for (CutsceneNameRef& ref : block->nameRefs) {
         ref.index = -1;
         if (!ref.name)
             continue;
         if (ref.kind & 1) {
             ref.index = Particles_FindType(ref.name);
-        } else if ((ref.kind & 2) && s.findGameEntry) {
-            ref.index = s.findGameEntry(ref.name);
         } else if ((ref.kind & 16) && s.findCharacter) {
             char name[128];
             CharacterName(ref.name, name, sizeof name);
             ref.index = s.findCharacter(name);
-        } else if ((ref.kind & 4) && s.resolveReference) {
-            const int32_t index = s.resolveReference(&ref);
-            ref.index = index;
-            if (index >= 0 && index < 65535)
-                block->flags |= 4;
         }
     }
     for (size_t i = 0; i < block->soundNames.size(); ++i) {
@@ -188,9 +181,10 @@ void CutsceneBlock_Bind(CutsceneBlock* block, RyGScene* scene, const char* const
                 break;
             }
     }
+    // Scenes carry no setup records: a setup binds to none.
     if (block->version >= 3)
         for (CutsceneSetup& setup : block->setups)
-            setup.sceneRecord = scene && s.findSetupRecord ? s.findSetupRecord(scene, setup.id) : nullptr;
+            setup.sceneRecord = nullptr;
 }
 
 void Cutscene_CopyInstanceData(const CutsceneBlock* from, CutsceneBlock* to)

@@ -87,11 +87,7 @@ bool CutsceneBlock_Load(CutsceneBlock* block, uint8_t* data, uint32_t size);
 // the loaded particle types are found directly): its tables and hooks. Each
 // is used only when set; the game's start-up installs the character lookup.
 struct CutsceneBindServices {
-    void (*bindHook)(CutsceneBlock* block) = nullptr; // optional: the game's binding hook
-    int32_t (*findGameEntry)(const char* name) = nullptr; // optional: the game's second table
     int32_t (*findCharacter)(const char* name) = nullptr;
-    int32_t (*resolveReference)(const CutsceneNameRef* ref) = nullptr; // optional: the game's second hook; below 65535: found
-    const void* (*findSetupRecord)(RyGScene* scene, uint32_t id) = nullptr;
 };
 extern CutsceneBindServices gCutsceneBindServices;
 

@@ -146,10 +146,6 @@ int32_t FindCharacter(const char* name)
     gCharacterAsked = name;
     return 7;
 }
-int32_t Resolve(const CutsceneNameRef*) { return 12; }
-const void* FindSetup(RyGScene*, uint32_t id) { return id == 0xABCD ? &gCharacterAsked : nullptr; }
-int gHookCalls = 0;
-void Hook(CutsceneBlock*) { ++gHookCalls; }
 
 // A scene whose one special is "lamp" and the loaded particle types, "sparks" the fourth; the game's
 // lookups are the test's.
@@ -166,9 +162,6 @@ protected:
         display.specialCount = 1;
         scene.displayRecord = &display;
         gCutsceneBindServices.findCharacter = FindCharacter;
-        gCutsceneBindServices.resolveReference = Resolve;
-        gCutsceneBindServices.findSetupRecord = FindSetup;
-        gCutsceneBindServices.bindHook = Hook;
     }
     void TearDown() override
     {
@@ -191,7 +184,6 @@ TEST_F(CutsceneBinding, BindResolvesNamesParentsAndSounds)
     CutsceneBlock block;
     ASSERT_TRUE(CutsceneBlock_Load(&block, bytes.data(), uint32_t(bytes.size())));
     const char* sounds[] = {"other", "door_open"};
-    gHookCalls = 0;
     CutsceneBlock_Bind(&block, &scene, sounds, 2);
     EXPECT_TRUE(block.entries[0].flags & kCutsceneEntryBound);
     EXPECT_EQ(block.entries[0].special.special, &specials[0]) << "the scene's lamp";
@@ -202,12 +194,11 @@ TEST_F(CutsceneBinding, BindResolvesNamesParentsAndSounds)
     EXPECT_EQ(block.nameRefs[0].index, 3);
     EXPECT_EQ(block.nameRefs[1].index, 7);
     EXPECT_EQ(gCharacterAsked, "Guard");
-    EXPECT_EQ(block.nameRefs[2].index, 12);
-    EXPECT_TRUE(block.flags & 4);
+    EXPECT_EQ(block.nameRefs[2].index, -1) << "the game resolves no kind-4 reference";
+    EXPECT_FALSE(block.flags & 4);
     EXPECT_EQ(block.soundIndices[0], 1);
     EXPECT_EQ(block.soundIndices[1], 65535);
-    EXPECT_NE(block.setups[0].sceneRecord, nullptr);
-    EXPECT_EQ(gHookCalls, 0) << "no hook table";
+    EXPECT_EQ(block.setups[0].sceneRecord, nullptr) << "scenes carry no setup records";
     EXPECT_EQ(bytes, before) << "binding writes nothing into the block";
 
     CutsceneBlock other;

@@ -123,9 +123,7 @@ void* EdClass_CreateObject(EdClassRegistry* registry, EdClassInterface* helper, 
     if (!helper)
         return nullptr;
     EdClassRecord* record = helper->classRecord;
-    if (objectId == 0 && registry && registry->idCallback && record && (record->classFlags & 0x100000))
-        objectId = registry->idCallback(flags, context);
-
+    // The game hands out no object ids at creation: the given id stands.
     void* object = helper->CreateObject(parameters, parameterSize, flags, extra, context);
     if (!object)
         return nullptr;

@@ -149,9 +149,6 @@ struct EdClassRegistry {
     // The helpers of the placeable classes, numbered in order of entry.
     EdClassInterface* placeableHelpers[32];
     int32_t placeableHelperCount;
-    // Optional: the object-id callback of object creation (creation flags, creation
-    // context); object creation asks whether one is set, and the game sets none.
-    uint32_t (*idCallback)(uint32_t flags, const void* context);
 };
 
 // The running registry (set up by the class editor at start-up).
