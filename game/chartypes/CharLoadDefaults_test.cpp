@@ -8,6 +8,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharTypeSteps.h"
+#include "game/chartypes/CharTypesTestSupport_test.h"
 #include "game/app/PermData.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleSetup.h"
@@ -52,15 +53,6 @@ class CharLoadDefaults : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RyThreadInitMain();
-        CharSys_DestroyGlobals();
-        CharSys_CreateGlobals();
-        CharSysConfig_SetGameTables(gCharSysGlobals);
-        gCharSysGlobals->actionLookup = [](const char* name) { return std::strcmp(name, "Walk") == 0 ? kWalk : -1; };
-        Paths_SetCharacterFolder("charsys\\");
-        CharSys_DefineClasses(registry.get());
-        loader = ResLoader_Create(0, 0, 64);
-        ASSERT_NE(loader, nullptr);
         savedList = gCharList;
         savedCount = gCharListCount;
         std::strcpy(entries[0].name, "hero");
@@ -69,41 +61,20 @@ protected:
             entries[i].id = i;
         gCharList = entries;
         gCharListCount = kEntries;
-        ASSERT_NE(CharTable_Create(kEntries, 878, entries, nullptr), nullptr);
-
         // The project "charsys\heroes.apj": "hero.cd" (model "hero", set
         // reference "hero") and "anims\hero.as" (one entry "Walk").
-        charsys::test::WriteHeroProject(
-            registry.get(), root, [](CharDefinition* d) { d->modelFile = RyStrDup(0, "hero", "test"); },
-            [](CharAnimSet* set) {
-                auto* entry = static_cast<CharAnimEntry*>(charsys::test::MakeObject("Character Anim Entry", set));
-                ASSERT_NE(entry, nullptr);
-                entry->action = RyStrDup(0, "Walk", "test");
-                entry->animFile = RyStrDup(0, "walk", "test");
-            });
-        perm = ResContext_Create(loader, "Perm", nullptr, 0, 0);
-        ASSERT_EQ(Framework_LoadProjectInto(perm, "charsys\\heroes.apj"), 1);
-        Framework_FinishProjects(perm);
+        project.StartProjects(entries, kEntries);
+        loader = project.loader;
+        perm = project.perm;
         projectsOnly = loader->loadedCount;
     }
     void TearDown() override
     {
-        CharTable_Destroy();
-        Framework_ReleaseProjects();
-        RyPakStreamReset();
         gCharList = savedList;
         gCharListCount = savedCount;
-        ResLoader_Destroy();
-        CharSys_DestroyAllObjects();
-        Paths_SetCharacterFolder(nullptr);
-        FileTypes_Clear();
-        for (int32_t i = 0; i < registry.get()->classCount; ++i)
-            ed::test::DeleteProperties(EdClassRegistry_GetClass(registry.get(), i));
-        CharSys_DestroyGlobals();
     }
 
-    ed::test::RegistryScope registry;
-    ry::test::FileLayerRoot root;
+    chartypes::test::HeroProjectScope project;
     ResourceLoader* loader = nullptr;
     ResContext* perm = nullptr;
     int32_t projectsOnly = 0;
@@ -280,8 +251,8 @@ TEST_F(CharLoadDefaults, ALoadMakesOneRecordPerCharacterAndDropsThoseThatFail)
     sets.count = 1;
 
     // A definition file that is missing loads nothing: its record goes.
-    const std::filesystem::path definitionFile = root.root() / "charsys" / "hero.cd";
-    const std::string bytes = root.Read("charsys/hero.cd");
+    const std::filesystem::path definitionFile = project.root.root() / "charsys" / "hero.cd";
+    const std::string bytes = project.root.Read("charsys/hero.cd");
     ASSERT_FALSE(bytes.empty());
     std::filesystem::remove(definitionFile);
     ResContext* broken = ResContext_Create(loader, "Broken", perm, 0, 0);
@@ -291,7 +262,7 @@ TEST_F(CharLoadDefaults, ALoadMakesOneRecordPerCharacterAndDropsThoseThatFail)
     CharTable_UnloadContext(nullptr, broken);
     RyPakStreamReset();
     ResourceLoader_FreeContext(loader, &broken);
-    root.Write("charsys/hero.cd", bytes);
+    project.root.Write("charsys/hero.cd", bytes);
 
     // Without its list item's load flag a character loads no variant models.
     ResContext* other = ResContext_Create(loader, "Other", perm, 0, 0);

@@ -100,11 +100,13 @@ public:
     {
         if (!loader)
             return;
-        CharTable_UnloadContext(nullptr, level);
+        if (level)
+            CharTable_UnloadContext(nullptr, level);
         CharTable_UnloadContext(nullptr, perm);
         CharTable_Destroy();
         gCharTable = keptTable_;
-        ResourceLoader_FreeContext(loader, &level);
+        if (level)
+            ResourceLoader_FreeContext(loader, &level);
         Framework_ReleaseProjects();
         RyPakStreamReset();
         ResLoader_Destroy();
@@ -119,6 +121,13 @@ public:
     HeroProjectScope& operator=(const HeroProjectScope&) = delete;
 
     void Start(CharListEntry* entries, int32_t count)
+    {
+        StartProjects(entries, count);
+        level = ResContext_Create(loader, "Level", perm, 0, 0);
+        loader->current = level;
+    }
+    // The same without the level context: the test makes its own.
+    void StartProjects(CharListEntry* entries, int32_t count)
     {
         RyThreadInitMain();
         CharSys_DestroyGlobals();
@@ -143,8 +152,6 @@ public:
         perm = ResContext_Create(loader, "Perm", nullptr, 0, 0);
         ASSERT_EQ(Framework_LoadProjectInto(perm, "charsys\\heroes.apj"), 1);
         Framework_FinishProjects(perm);
-        level = ResContext_Create(loader, "Level", perm, 0, 0);
-        loader->current = level;
     }
 
     ed::test::RegistryScope registry;
