@@ -128,8 +128,9 @@ bool GUI_LoadLanguageSelect(FrameworkLanguageSelect* screen, const int32_t* lang
     // A file without the menu still shows its page; there is nothing to point.
     if (auto* menu = dynamic_cast<GUIMenu*>(gui->FindDrawObject("LSMenu")))
         GUIMenu_SelectEntry(menu, index < 0 ? 0 : index);
-    gFrameworkThing.startupState.store(1);
     PlayEngine::ShowPage("LanguageSelect", false, false, 2, false);
+    // Told only once its page is up: the main thread drives the page from the stage word.
+    gFrameworkThing.startupState.store(1);
     return true;
 }
 
