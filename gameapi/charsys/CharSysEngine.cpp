@@ -386,7 +386,8 @@ const CharSysRenderServices kEngineServices = {
     EndSampling,
     Animation,
     DrawModel,
-    nullptr,
+    // A see-through character's two passes: depth only (2, 0.01), then blended (1, opacity); (0, 0) ends them.
+    [](int32_t mode, float value) { RySetRenderParams(uint32_t(mode), value); },
     nullptr,
     nullptr,
     nullptr,

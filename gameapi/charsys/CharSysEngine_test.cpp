@@ -300,4 +300,27 @@ TEST(CharacterResourceLoad, AsksForThePhysicsBlockBesideTheModelWithoutItsPlatfo
     c.resource.modelRequest = c.resource.physicsRequest = nullptr;
 }
 
+// A see-through character is drawn in the engine's two fade passes: the engine's render services set the
+// draw's fade (depth only, then blended at the opacity) and clear it after.
+TEST(CharSysEngineRender, TheFadePassesReachTheRenderState)
+{
+    const RyRenderFade keptOptions = ryRenderOptions, keptState = ryRenderStateFade;
+    const CharSysRenderServices* engine = CharSysEngine_RenderServices();
+    ASSERT_NE(engine->setRenderParams, nullptr);
+    struct Pass {
+        int32_t mode;
+        float value;
+    } passes[] = {{2, 0.01f}, {1, 0.5f}, {0, 0.0f}};
+    for (const Pass& p : passes) {
+        engine->setRenderParams(p.mode, p.value);
+        EXPECT_EQ(ryRenderStateFade.active, uint32_t(p.mode)) << p.mode;
+        EXPECT_EQ((ryRenderOptions.flags & 1u) != 0, p.mode != 0) << p.mode;
+        if (p.mode) {
+            EXPECT_FLOAT_EQ(ryRenderStateFade.alpha, p.value) << p.mode;
+        }
+    }
+    ryRenderOptions = keptOptions;
+    ryRenderStateFade = keptState;
+}
+
 } // namespace
