@@ -193,7 +193,8 @@ TEST_F(CharacterPoseTest, ACarriedCharacterHangsOnTheWeaponLocatorOrInFront)
 
 TEST_F(CharacterPoseTest, AShrunkDragbombIsPosedAtHalfSize)
 {
-    static int32_t gShrink = 1;
+    static int32_t gShrink;
+    gShrink = 1; // every run of the test starts shrunk
     gCharacterServices.shrinkActive = [] { return gShrink; };
     params[0].traits = kTypeDragBomb;
     CharacterInstance* c = Posable(2.0f);
