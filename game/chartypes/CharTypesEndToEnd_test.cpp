@@ -76,12 +76,7 @@ protected:
         RyPakStreamReset();
         if (loader)
             ResLoader_Destroy();
-        CharSys_DestroyAllObjects();
-        Paths_SetCharacterFolder(nullptr);
-        FileTypes_Clear();
-        for (int32_t i = 0; i < registry.get()->classCount; ++i)
-            ed::test::DeleteProperties(EdClassRegistry_GetClass(registry.get(), i));
-        CharSys_DestroyGlobals();
+        charsys::test::TakeDownCharacterSystem(registry.get());
         CharAnimTriggers_SetConditionTest(nullptr);
         CharAnimTriggers_DestroyAll();
         CharAnim_SetActionNameTables(nullptr, 0, nullptr);

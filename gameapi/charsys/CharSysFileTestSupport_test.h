@@ -6,6 +6,7 @@
 
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/charsys/CharSysFiles.h"
+#include "gameapi/charsys/CharSysRequests.h"
 #include "gameapi/editor/EdObjectStream.h"
 #include "gameapi/editor/EdStream.h"
 #include "gameapi/editor/EdTestSupport_test.h"
@@ -22,6 +23,18 @@
 #include <vector>
 
 namespace charsys::test {
+
+// Takes down what a character-system test set up: the objects, the character folder, the file types, the
+// classes' properties and the globals.
+inline void TakeDownCharacterSystem(EdClassRegistry* registry)
+{
+    CharSys_DestroyAllObjects();
+    Paths_SetCharacterFolder(nullptr);
+    FileTypes_Clear();
+    for (int32_t i = 0; i < registry->classCount; ++i)
+        ed::test::DeleteProperties(EdClassRegistry_GetClass(registry, i));
+    CharSys_DestroyGlobals();
+}
 
 inline std::vector<uint8_t> StreamOf(EdClassRegistry* registry, const char* className, void* object,
                                      const EdStreamOwner& owner)

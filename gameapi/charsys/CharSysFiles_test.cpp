@@ -233,12 +233,7 @@ protected:
     {
         RyPakStreamReset();
         ResLoader_Destroy();
-        CharSys_DestroyAllObjects();
-        Paths_SetCharacterFolder(nullptr);
-        FileTypes_Clear();
-        for (int32_t i = 0; i < registry.get()->classCount; ++i)
-            ed::test::DeleteProperties(EdClassRegistry_GetClass(registry.get(), i));
-        CharSys_DestroyGlobals();
+        charsys::test::TakeDownCharacterSystem(registry.get());
     }
     ed::test::RegistryScope registry;
     ry::test::FileLayerRoot root;
