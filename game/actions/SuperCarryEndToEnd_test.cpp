@@ -136,6 +136,8 @@ protected:
     {
         if (EffectPart* p = FlyingPart())
             Part_Kill(p, PART_KILL_SILENT);
+        // The crate's special looks the current level up as it goes: no level is current by then.
+        gCurrentWorld = nullptr;
         gLevelItems.reset();
         gCrate.reset();
         CharacterLevelTest::TearDown();

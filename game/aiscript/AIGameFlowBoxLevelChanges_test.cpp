@@ -2,6 +2,7 @@
 // completion table, cut-scene set and story years.
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/transitions/Fade.h"
 
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameScriptSupport_test.h"
@@ -61,6 +62,7 @@ protected:
     }
     void TearDown() override
     {
+        Game_SetLoading(0); // a level change asked the running load to stop
         gCurrentWorld = keptWorld_;
         gPlayState = keptPlay_;
         gCutscenes = keptCutscenes_;

@@ -4,6 +4,7 @@
 // stud parts.
 
 #include "game/aiscript/AIGameScriptSupport_test.h"
+#include "game/transitions/Fade.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/aiscript/AIGameTakeOvers.h"
 #include "game/actions/CharControl.h"
@@ -113,6 +114,7 @@ protected:
     }
     void TearDown() override
     {
+        Game_SetLoading(0); // a level change asked the running load to stop
         world_.cutscenes = nullptr;
         std::memcpy(gSuperCounterDisplays, keptDisplays_, sizeof keptDisplays_);
         std::memcpy(gAreaTaskDone, keptTaskBits_, sizeof keptTaskBits_);

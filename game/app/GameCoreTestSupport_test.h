@@ -128,6 +128,9 @@ protected:
         };
         // The start-up registers the game's menus; the modes push and pop them.
         savedMenus_ = gMenuSystem;
+        // The game's framework is the one running: the permanent buffer is its memory.
+        savedFramework_ = gGameFramework;
+        gGameFramework = &gKuboGameFramework;
         // The permanent load carves the game's save data block from its own arena.
         savedSaveData_ = gSaveData;
         // The permanent load makes its camera and font mode current, and
@@ -154,6 +157,7 @@ protected:
         ryFrameState.currentCamera = savedCamera_;
         RyQFntSetMode(savedFontMode_);
         gMenuSystem = savedMenus_;
+        gGameFramework = savedFramework_;
         gSaveData = savedSaveData_;
         gStillScreen = savedStill_;
         FrameFx_Materials() = savedMaterials_;
@@ -261,6 +265,7 @@ protected:
     RYCAMERA savedCamera_{};
     int32_t savedFontMode_ = 0;
     MenuSystem savedMenus_{};
+    GameFramework* savedFramework_ = nullptr;
     SaveData savedSaveData_{};
     StillScreenState savedStill_{};
     FrameFxMaterials savedMaterials_{};

@@ -1,4 +1,5 @@
 #include "game/hub/HubLevels.h"
+#include "game/transitions/Fade.h"
 #include "game/hud/HintRecordsTestSupport_test.h"
 #include "game/basics/GameMaths.h"
 #include "tools/testmain/TestSupport.h"
@@ -100,6 +101,7 @@ protected:
     }
     void TearDown() override
     {
+        Game_SetLoading(0); // a level change asked the running load to stop
         if (world_->shop)
             Shop_Destroy(world_.get());
         world_->levelScene = nullptr;

@@ -110,6 +110,7 @@ protected:
     }
     void TearDown() override
     {
+        Game_SetLoading(0); // a level change asked the running load to stop
         gStatusState = savedState_;
         gPadRumble = savedRumble_;
         gStatusConfig = savedConfig_;

@@ -5,6 +5,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelSets.h"
+#include "game/transitions/Fade.h"
 #include "game/app/NeighbourSteps.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -27,6 +28,8 @@ protected:
         savedCount_ = gLevelCount;
         savedGlobal_ = gBuilderSetList;
         savedWorld_ = gCurrentWorld;
+        savedLoading_ = gGameLoading;
+        gGameLoading = 0; // a game load in progress skips the list's sets
         const char* names[] = {"Crypt", "Tower", "Bridge", "BuilderDefault"};
         levels_.resize(4);
         for (int i = 0; i < 4; ++i) {
@@ -50,6 +53,7 @@ protected:
         gLevelCount = savedCount_;
         gBuilderSetList = savedGlobal_;
         gCurrentWorld = savedWorld_;
+        gGameLoading = savedLoading_;
         LevelSets_SetList(nullptr);
     }
     // The area data load's set step over the area's list file.
@@ -77,6 +81,7 @@ protected:
     int32_t savedCount_ = 0;
     LevelSetList* savedGlobal_ = nullptr;
     WorldInfo* savedWorld_ = nullptr;
+    uint8_t savedLoading_ = 0;
 };
 
 TEST_F(LevelResourceListTest, TheAreaLoadReadsTheAreasSetsIntoTheRegionAndAnAreaChangeReplacesThem)

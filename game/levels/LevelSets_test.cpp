@@ -44,6 +44,8 @@ protected:
         savedBuilder_ = gBuilderSetList;
         savedCounter_ = gLevelSetCounter;
         savedWorld_ = gCurrentWorld;
+        savedLoading_ = gGameLoading;
+        gGameLoading = 0; // a game load in progress skips the list's sets
         const char* names[] = {"Crypt", "Tower", "Bridge", "BuilderDefault"};
         levels_.resize(4);
         for (int i = 0; i < 4; ++i) {
@@ -66,6 +68,7 @@ protected:
         gBuilderSetList = savedBuilder_;
         gLevelSetCounter = savedCounter_;
         gCurrentWorld = savedWorld_;
+        gGameLoading = savedLoading_;
         LevelSets_SetList(nullptr);
     }
     LevelSetList* LoadList(const std::string& text, WorldInfo* world = nullptr)
@@ -111,6 +114,7 @@ protected:
     LevelSetList* savedBuilder_ = nullptr;
     int32_t savedCounter_ = 0;
     WorldInfo* savedWorld_ = nullptr;
+    uint8_t savedLoading_ = 0;
 };
 
 TEST_F(LevelSetsTest, OptionsDecideWhichLevelLinesLoad)

@@ -5,6 +5,7 @@
 // levels hand over to the fallback level.
 
 #include "game/levels/RestrictedRoute.h"
+#include "game/transitions/Fade.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -88,6 +89,7 @@ protected:
     }
     void TearDown() override
     {
+        Game_SetLoading(0); // a level change asked the running load to stop
         world.level = nullptr;
         gRouteGlobals = savedRoute_;
         RyRestrictedRouteOption = savedOption_;
