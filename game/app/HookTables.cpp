@@ -473,7 +473,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
     RY_HOOKS(gBuilderPlayerServices),
-    RY_HOOKS(gFlockServices, drawExtra),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.
     RY_HOOKS(gGuideMarkerServices),
