@@ -537,7 +537,7 @@ const HookTable kHookTables[] = {
     // musicStep stays: the titles' start installs its music step into the titles module's hook slot.
     RY_HOOKS(gTitles, musicStep),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
-    RY_HOOKS(gPortraitServices, drawModel),
+    RY_HOOKS(gPortraitServices),
     RY_HOOKS(gPanelServices, printAlpha, printBox),
     RY_HOOKS(gHubPanelDraw, print),
     // Kept: the framework's front-end listeners open the game's controller prompt and show the game's title

@@ -13,9 +13,11 @@
 #include "gameapi/charsys/CharSysFrameTestSupport_test.h"
 #include "ry2api/ry3d/DrawnSceneTestSupport_test.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryrenderstateemit.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -26,6 +28,10 @@ public:
     struct Draw {
         float matrix[16]; // the world matrix the part was drawn at
         float opacity;    // the record's opacity times the fade in force
+        // The camera the list carried for the draw: its eye and near plane
+        // (the origin and 0 when the list carried none).
+        float eye[3];
+        float nearPlane;
     };
 
     DrawnModels()
@@ -64,7 +70,10 @@ public:
     {
         std::vector<Draw> out;
         const std::vector<RyDListCmd> cmds = ry::test::Commands(mesh_.material->dlistRecord->dyn_list);
+        const RyRsViewBlock* view = nullptr;
         for (size_t i = 1; i < cmds.size(); ++i) {
+            if (cmds[i - 1].opcode == RY_RS_OP_VIEW)
+                view = RyDListOperandPtr<const RyRsViewBlock>(cmds[i - 1].operand);
             if (cmds[i].opcode != RY_DL_GEOMETRY || cmds[i - 1].opcode != RY_DL_MATRIX ||
                 cmds[i].operand != RyDListOperand(&mesh_.mesh))
                 continue;
@@ -76,6 +85,10 @@ public:
                     d.matrix[row * 4 + col] = r[col * 4 + row];
             d.matrix[15] = 1.0f;
             d.opacity = r[15];
+            if (view) {
+                std::memcpy(d.eye, view->position, sizeof d.eye);
+                d.nearPlane = view->projectionParams[0];
+            }
             out.push_back(d);
         }
         out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(std::min(cleared_, out.size())));
