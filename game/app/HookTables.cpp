@@ -314,7 +314,6 @@ const HookTable kHookTables[] = {
              takeOverAllowed, enterSpecialSurface, leaveSpecialSurface, pullChainAllowed, drawCharacterIcon,
              plantSpecialMove, obstacleIgnores, obstacleHighlight, obstacleKindCode, zorezirArrived, padSwitchSound,
              spellKind, unreadSlot),
-    RY_HOOKS(gCutsceneCharServices, drawModel),
     // padsPressed stays: the skip reads the players' pads, which no test can drive.
     RY_HOOKS(gCutsceneServices, padsPressed),
     // padsPressed stays: the skip reads the players' pads, which no test can drive.
