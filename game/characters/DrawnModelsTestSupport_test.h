@@ -42,6 +42,7 @@ public:
     {
         services_ = *CharSysEngine_RenderServices();
         services_.setRenderParams = NoteFade;
+        outer_ = current_;
         current_ = this;
         previous_ = CharSys_SetRenderServices(&services_);
         RyRenderStateEmitReset();
@@ -59,7 +60,7 @@ public:
         model_.reset();
         ry::test::ClearSubmitState();
         CharSys_SetRenderServices(previous_);
-        current_ = nullptr;
+        current_ = outer_;
     }
     DrawnModels(const DrawnModels&) = delete;
     DrawnModels& operator=(const DrawnModels&) = delete;
@@ -135,6 +136,7 @@ private:
     std::unique_ptr<charsys::test::OneJointCharacter> model_;
     CharSysRenderServices services_{};
     std::vector<FadeMark> fades_;
+    DrawnModels* outer_ = nullptr;
     static inline DrawnModels* current_ = nullptr;
     const CharSysRenderServices* previous_ = nullptr;
     size_t cleared_ = 0;
