@@ -314,7 +314,6 @@ const HookTable kHookTables[] = {
              takeOverAllowed, enterSpecialSurface, leaveSpecialSurface, pullChainAllowed, drawCharacterIcon,
              plantSpecialMove, obstacleIgnores, obstacleHighlight, obstacleKindCode, zorezirArrived, padSwitchSound,
              spellKind, unreadSlot),
-    RY_HOOKS(gCutsceneCharServices, drawModel),
     // padsPressed stays: the skip reads the players' pads, which no test can drive.
     RY_HOOKS(gCutsceneServices, padsPressed),
     // padsPressed stays: the skip reads the players' pads, which no test can drive.
@@ -473,7 +472,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
     RY_HOOKS(gBuilderPlayerServices),
-    RY_HOOKS(gFlockServices, drawExtra),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.
     RY_HOOKS(gGuideMarkerServices),
@@ -538,7 +536,7 @@ const HookTable kHookTables[] = {
     // musicStep stays: the titles' start installs its music step into the titles module's hook slot.
     RY_HOOKS(gTitles, musicStep),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
-    RY_HOOKS(gPortraitServices, drawModel),
+    RY_HOOKS(gPortraitServices),
     RY_HOOKS(gPanelServices, printAlpha, printBox),
     RY_HOOKS(gHubPanelDraw, print),
     // Kept: the framework's front-end listeners open the game's controller prompt and show the game's title

@@ -89,6 +89,8 @@ constexpr float kSeeThrough = 0.99f;
 constexpr uint32_t kDepthOnlyPass = 2;
 constexpr uint32_t kBlendedPass = 1;
 
+// The record's model through the instance at the matrix; a live character
+// given queues its blob shadow there. Whether anything was drawn.
 int32_t DrawRecordModel(CharRecord* record, CharInst* instance, const float* matrix, float opacity,
                         CharacterInstance* character)
 {
@@ -177,14 +179,6 @@ LevelCutscene* CutsceneOf(const LevelCutsceneSet* set, const CutScenePlayer* ins
 }
 
 } // namespace
-
-CutsceneCharServices CutsceneCharServices_Defaults()
-{
-    CutsceneCharServices s{};
-    s.drawModel = DrawRecordModel;
-    return s;
-}
-CutsceneCharServices gCutsceneCharServices = CutsceneCharServices_Defaults();
 
 void LevelCutscene_CreateActorStates(LevelCutscene* c, uint8_t** cursor, uint8_t* end)
 {
@@ -290,7 +284,6 @@ void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int
     const float dt = Cutscene_FrameTime();
     CutsceneActor_UpdateAction(state, v.action, v.startFrame, v.blendTime, time, frozen ? 0.0f : dt);
 
-    const CutsceneCharServices& d = gCutsceneCharServices;
     // A game action runs at the track's speed, unless the cutscene is held for its music.
     const bool held = gCutscenes.current == c && (c->flags2 & kCutscene2HeldForMusic);
     if (state->current >= 1 && state->current <= 254 && !held && !frozen) {
@@ -298,8 +291,6 @@ void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int
         const float exit = ActionExit(record, state->current - 1, &loops);
         state->currentFrame = CutsceneActor_StepActionFrame(state->currentFrame, dt, v.speed, exit, loops);
     }
-    if (!d.drawModel)
-        return;
     // A puppet is drawn through an instance of its own, made on the main
     // thread at its first draw (the set may load on the loader's thread).
     if (puppet && !state->puppet)
@@ -312,19 +303,19 @@ void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int
     // The shadow goes with the last pass only.
     if (opacity < kSeeThrough) {
         RySetRenderParams(kDepthOnlyPass, 0.01f);
-        d.drawModel(record, inst, root, 0.01f, nullptr);
+        DrawRecordModel(record, inst, root, 0.01f, nullptr);
         RySetRenderParams(kBlendedPass, opacity);
-        d.drawModel(record, inst, root, opacity, live);
+        DrawRecordModel(record, inst, root, opacity, live);
         RySetRenderParams(0, 1.0f);
     } else {
-        d.drawModel(record, inst, root, 1.0f, live);
+        DrawRecordModel(record, inst, root, 1.0f, live);
     }
     // Over reflecting ground the actor is drawn again, mirrored in it.
     const float ground = Cutscene_ReflectingGround(root + 12);
     float mirrored[16];
     if (ground != kNoGroundHeight && Matrix_MirrorAxis(root, 2, ground, kNoCoordinate, mirrored)) {
         RyRndrBeginOverride(0);
-        d.drawModel(record, inst, mirrored, opacity < kSeeThrough ? opacity : 1.0f, nullptr);
+        DrawRecordModel(record, inst, mirrored, opacity < kSeeThrough ? opacity : 1.0f, nullptr);
         RyRndrEndOverride();
     }
     if (live)

@@ -35,20 +35,6 @@ void CutsceneActor_UpdateAction(CutsceneObjectState* state, uint8_t requested, f
 // The playing action's next frame: looping actions wrap past the exit frame.
 float CutsceneActor_StepActionFrame(float frame, float frameTime, float speed, float exitFrame, bool loops);
 
-// What the actor draw hands on: the model draw of a record through a
-// character-system instance at a matrix with an opacity (whether anything
-// was drawn; a live character given queues its blob shadow), the
-// render-parameter mode of the two-pass see-through draw, the lighting at
-// the actor's root and a live character's extras (its tool and what it
-// carries). They start at the character code's draw, the level lighting and
-// the render core's parameters; tests replace entries.
-struct CutsceneCharServices {
-    int32_t (*drawModel)(CharRecord* record, CharInst* instance, const float* matrix, float opacity,
-                         CharacterInstance* character);
-};
-extern CutsceneCharServices gCutsceneCharServices;
-CutsceneCharServices CutsceneCharServices_Defaults();
-
 // The object states of a level cutscene's actors, one per actor of its
 // scene, each holding the actor's bound character (built when the set loads).
 // The instance's object states are these.

@@ -49,9 +49,11 @@ TEST(CutsceneActorActionTest, NonLoopingActionsHoldAtTheExitLoopingOnesWrap)
 } // namespace
 
 // The draw hook over a real ".cu2" image: a puppet (a bound actor playing a
-// loaded record) and a live character of the level, each drawn through a
-// recording model draw.
+// loaded record) and a live character of the level, both of a character model
+// whose draws the engine keeps.
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/DrawnModelsTestSupport_test.h"
+#include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharSysClasses.h"
@@ -74,6 +76,8 @@ TEST(CutsceneActorActionTest, NonLoopingActionsHoldAtTheExitLoopingOnesWrap)
 #include "physics/KineSolver.h"
 #include "physics/testing/BoxBody.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/rybillboards.h"
+#include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <cstring>
@@ -83,18 +87,6 @@ TEST(CutsceneActorActionTest, NonLoopingActionsHoldAtTheExitLoopingOnesWrap)
 
 namespace {
 
-struct Drawn {
-    CharRecord* record;
-    CharInst* instance;
-    float x;
-    float y;
-    float opacity;
-    CharacterInstance* shadowOf;
-    int32_t overrideMode; // the render core's override pass it was drawn in, -1 none
-    uint32_t pass;        // the engine's render parameters it was drawn under
-    float passAlpha;
-};
-std::vector<Drawn> gDrawn;
 std::vector<float> gLitAt;
 
 class CutsceneCharDrawTest : public ::testing::Test {
@@ -106,17 +98,38 @@ protected:
         image_ = scene.bytes;
         data_ = CutScene_FromImage(image_.data(), uint32_t(image_.size()), nullptr, nullptr, 0);
         ASSERT_NE(data_, nullptr);
-        // The characters' definition: action 2 plays an animation whose exit is frame 8.
-        action_.exitFrame = 8;
-        action_.loaded = 1;
-        action_.cycle = 0;
-        definition_.firstEntry.assign(4, 0xFFFF);
-        definition_.firstEntry[1] = 0;
-        definition_.entryTable.push_back(&action_);
-        puppet_.definition = &definition_;
-        liveRecord_.definition = &definition_;
+        // The characters' model: action 2 plays an animation whose exit is frame 8.
+        ASSERT_TRUE(models_.Ok());
+        CharAnimEntry& action = *models_.Action();
+        action.exitFrame = 8;
+        action.loaded = 1;
+        action.cycle = 0;
+        models_.Definition()->defaultLayers = chartest::DrawnModels::kLayers; // a puppet shows the part
+        puppet_.definition = models_.Definition();
+        liveRecord_.definition = models_.Definition();
         live_.record = &liveRecord_;
-        live_.animation.instance = reinterpret_cast<CharInst*>(&charInst_);
+        live_.animation.instance = models_.NewInstance();
+        liveInstances_ = models_.Definition()->instanceCount;
+        // The live character casts a blob shadow of size 0.5 on the level's ground.
+        liveEntry_.radius = 0.5f;
+        live_.entry = &liveEntry_;
+        live_.scale = 1.0f;
+        live_.groundProbes[0] = -1.0f;
+        level_.blobShadowAlpha = 100;
+        world_.level = &level_;
+        RyBillboardsInit();
+        // A camera at (0, 2, -10) looking along +Z sees the actors' shadows.
+        keptCamera_ = ryFrameState.currentCamera;
+        RYCAMERA camera{};
+        std::memcpy(camera.world, RyMtxIdentity, sizeof camera.world);
+        camera.world[13] = 2.0f;
+        camera.world[14] = -10.0f;
+        camera.fov = 1.2f;
+        camera.aspect = 0.75f;
+        camera.nearDist = 0.1f;
+        camera.farDist = 100.0f;
+        RyCameraSet(&ryFrameState, &camera, 0);
+        models_.NextFrame();
         data_->actors[0].character = &puppet_;
         data_->actors[1].character = &live_;
         std::memset(static_cast<void*>(&instance_), 0, sizeof instance_);
@@ -132,14 +145,7 @@ protected:
         world_.cutscenes = &set_;
         savedWorld_ = gCurrentWorld;
         gCurrentWorld = &world_;
-        gDrawn.clear();
         gLitAt.clear();
-        gCutsceneCharServices.drawModel = [](CharRecord* r, CharInst* i, const float* m, float o,
-                                             CharacterInstance* c) {
-            gDrawn.push_back({r, i, m[12], m[13], o, c, ryRndrOverrideFlag ? int32_t(ryRndrOverrideMode) : -1,
-                              ryRenderOptions.active, ryRenderOptions.alpha});
-            return int32_t{1};
-        };
         // The lights are asked for through the engine's light sets, where the place is noted.
         keptLightSets_ = ryLightSets;
         ryLightSets.override = &litAt_;
@@ -156,7 +162,8 @@ protected:
     void TearDown() override
     {
         gCurrentWorld = savedWorld_;
-        gCutsceneCharServices = CutsceneCharServices_Defaults();
+        ryFrameState.currentCamera = keptCamera_;
+        ryRenderQueues.billboardCount = 0;
         ryLightSets = keptLightSets_;
         ryRenderOptions = savedOptions_;
         ryRenderStateFade = savedOptions_;
@@ -175,14 +182,43 @@ protected:
     ry::test::FrameworkGlobalsKept keptFramework_;
     GameFramework framework_;
 
+    // The draws of the actors' model since the last look.
+    struct Drawn {
+        float x;
+        float y;
+        float opacity;
+        bool overridden;
+    };
+    std::vector<Drawn> Draws()
+    {
+        std::vector<Drawn> out;
+        for (const chartest::DrawnModels::Draw& d : models_.Draws())
+            out.push_back({d.matrix[12], d.matrix[13], d.opacity, d.overridden});
+        models_.Clear();
+        return out;
+    }
+    // The blob shadows queued since the last look, by their x.
+    static std::vector<float> Shadows()
+    {
+        std::vector<float> out;
+        for (int32_t i = 0; i < ryRenderQueues.billboardCount; ++i)
+            out.push_back(ryRenderQueues.billboards[i].position[0]);
+        ryRenderQueues.billboardCount = 0;
+        return out;
+    }
+    // Whether the instance was drawn this frame.
+    static bool DrawnThisFrame(const CharInst* inst) { return inst && inst->viewStamps[0] == RyFrameCounter; }
+
+    chartest::DrawnModels models_;
+    RYCAMERA keptCamera_{};
     std::vector<uint8_t> image_;
     std::vector<uint8_t> region_ = std::vector<uint8_t>(4096);
     CutSceneData* data_ = nullptr;
-    CharAnimEntry action_;
-    CharDefinition definition_;
-    int charInst_ = 0;
     CharRecord puppet_, liveRecord_;
+    CharListEntry liveEntry_;
     CharacterInstance live_;
+    int32_t liveInstances_ = 0;
+    LevelRecord level_;
     SceneAnimInstance instance_;
     LevelCutscene cutscene_;
     LevelCutscene* objects_[1] = {};
@@ -207,29 +243,34 @@ TEST_F(CutsceneCharDrawTest, APuppetDrawsItsRecordAtTheActorsPlaceAndALiveCharac
     held.state = kSlotHeld;
     live_.typeBlock.items.itemList.first = &held;
     CutsceneChar_Draw(0, &instance_, 1.0f, 0);
-    CutsceneChar_Draw(1, &instance_, 1.0f, 0);
-    live_.typeBlock.items.itemList.first = nullptr;
-    ASSERT_EQ(gDrawn.size(), 2u);
-    EXPECT_EQ(gDrawn[0].record, &puppet_);
     CharInst* const puppet = cutscene_.actorStates[0].puppet;
     ASSERT_NE(puppet, nullptr) << "made at its first draw";
-    EXPECT_EQ(puppet->charDef, &definition_);
-    EXPECT_EQ(gDrawn[0].instance, puppet) << "a puppet draws its own instance";
-    EXPECT_EQ(gDrawn[0].shadowOf, nullptr) << "a puppet is no character of the level";
-    EXPECT_FLOAT_EQ(gDrawn[0].x, 1.0f) << "the first actor's initial x";
-    EXPECT_FLOAT_EQ(gDrawn[0].opacity, 1.0f);
-    EXPECT_EQ(gDrawn[1].record, &liveRecord_) << "a live character draws its loaded record";
-    EXPECT_EQ(gDrawn[1].instance, live_.animation.instance);
-    EXPECT_EQ(gDrawn[1].shadowOf, &live_) << "a live character queues its shadow";
+    EXPECT_EQ(puppet->charDef, models_.Definition()) << "an instance of the record's model";
+    EXPECT_TRUE(DrawnThisFrame(puppet)) << "a puppet draws its own instance";
+    EXPECT_FALSE(DrawnThisFrame(live_.animation.instance));
+    EXPECT_TRUE(Shadows().empty()) << "a puppet is no character of the level: no shadow";
+    CutsceneChar_Draw(1, &instance_, 1.0f, 0);
+    live_.typeBlock.items.itemList.first = nullptr;
+    EXPECT_TRUE(DrawnThisFrame(live_.animation.instance)) << "a live character draws its own instance";
+    EXPECT_EQ(Shadows(), (std::vector<float>{2.0f})) << "a live character queues its shadow where it stands";
+    const std::vector<Drawn> drawn = Draws();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_FLOAT_EQ(drawn[0].x, 1.0f) << "the first actor's initial x";
+    EXPECT_FLOAT_EQ(drawn[0].opacity, 1.0f);
+    EXPECT_FLOAT_EQ(drawn[1].x, 2.0f) << "the live character at the second actor's";
     EXPECT_FLOAT_EQ(live_.position[0], 2.0f);
     ASSERT_GE(gLitAt.size(), 2u);
     EXPECT_EQ(std::vector<float>(gLitAt.begin(), gLitAt.begin() + 2), (std::vector<float>{1.0f, 2.0f}))
         << "each lit at its root";
-    ASSERT_EQ(pieces.Draws().size(), 1u) << "only a live character has extras: its held item";
-    EXPECT_FLOAT_EQ(pieces.Draws()[0].at[0], 2.0f) << "the item with its holder";
+    std::vector<gizmo_test::LitDraw> pieceDraws;
+    for (const gizmo_test::LitDraw& d : pieces.Draws())
+        if (d.piece >= 0) // the scene's own pieces, not the actors' model
+            pieceDraws.push_back(d);
+    ASSERT_EQ(pieceDraws.size(), 1u) << "only a live character has extras: its held item";
+    EXPECT_FLOAT_EQ(pieceDraws[0].at[0], 2.0f) << "the item with its holder";
     EXPECT_FLOAT_EQ(puppet->frameTime, 1.0f / 30.0f) << "advanced by the frame";
-    EXPECT_EQ(definition_.instanceCount, 1);
-    EXPECT_EQ(gDrawn[1].pass, 0u) << "opaque: one plain pass";
+    EXPECT_EQ(models_.Definition()->instanceCount, liveInstances_ + 1);
+    EXPECT_FLOAT_EQ(drawn[1].opacity, 1.0f) << "opaque: one plain pass";
     EXPECT_EQ(ryRenderOptions.active, 0u);
     EXPECT_EQ(cutscene_.actorStates[0].current, 0) << "its own cutscene animation plays";
 
@@ -237,35 +278,34 @@ TEST_F(CutsceneCharDrawTest, APuppetDrawsItsRecordAtTheActorsPlaceAndALiveCharac
     instance_.state |= kSceneAnimPlaced;
     std::memcpy(instance_.origin, RyMtxIdentity, sizeof instance_.origin);
     instance_.origin[12] = 10.0f;
-    gDrawn.clear();
     CutsceneChar_Draw(1, &instance_, 1.0f, 0);
-    ASSERT_EQ(gDrawn.size(), 1u);
-    EXPECT_FLOAT_EQ(gDrawn[0].x, 12.0f);
+    const std::vector<Drawn> placed = Draws();
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_FLOAT_EQ(placed[0].x, 12.0f);
     EXPECT_FLOAT_EQ(live_.position[0], 12.0f);
+    EXPECT_EQ(Shadows(), (std::vector<float>{12.0f}));
 }
 
 TEST_F(CutsceneCharDrawTest, BelowNinetyNineHundredthsTwoPassesDrawADepthOnlyThenABlendedModel)
 {
     for (float alpha : {0.98f, 0.99f}) {
-        gDrawn.clear();
         // A mark the draw leaves alone unless it sets the parameters.
         ryRenderOptions.active = 7;
         ryRenderOptions.alpha = 0.5f;
         instance_.alpha = alpha;
         CutsceneChar_Draw(0, &instance_, 1.0f, 0);
+        const std::vector<Drawn> drawn = Draws();
         if (alpha < 0.99f) {
-            ASSERT_EQ(gDrawn.size(), 2u);
-            EXPECT_FLOAT_EQ(gDrawn[0].opacity, 0.01f);
-            EXPECT_FLOAT_EQ(gDrawn[1].opacity, alpha);
-            EXPECT_EQ(gDrawn[0].pass, 2u) << "depth only";
-            EXPECT_FLOAT_EQ(gDrawn[0].passAlpha, 0.01f);
-            EXPECT_EQ(gDrawn[1].pass, 1u) << "blended";
-            EXPECT_FLOAT_EQ(gDrawn[1].passAlpha, alpha);
+            // The model draw has no depth-only mode: the first pass is the
+            // model all but clear, the second the model at the actor's opacity.
+            ASSERT_EQ(drawn.size(), 2u);
+            EXPECT_NEAR(drawn[0].opacity, 0.01f, 1e-6f);
+            EXPECT_NEAR(drawn[1].opacity, alpha, 1e-6f);
             EXPECT_EQ(ryRenderOptions.active, 0u) << "and the render parameters put back";
             EXPECT_FLOAT_EQ(ryRenderOptions.alpha, 1.0f);
             EXPECT_EQ(ryRenderStateFade.active, 0u) << "into the render state too";
         } else {
-            EXPECT_EQ(gDrawn.size(), 1u);
+            EXPECT_EQ(drawn.size(), 1u);
             EXPECT_EQ(ryRenderOptions.active, 7u) << "one plain pass sets nothing";
             EXPECT_FLOAT_EQ(ryRenderOptions.alpha, 0.5f);
         }
@@ -277,7 +317,8 @@ TEST_F(CutsceneCharDrawTest, NothingIsDrawnWithoutWorldSetStateOrRecordAndAHidde
     CutSceneActorInstance shown[2] = {};
     instance_.actors = shown; // both hidden
     CutsceneChar_Draw(1, &instance_, 1.0f, 0);
-    EXPECT_TRUE(gDrawn.empty());
+    EXPECT_TRUE(Draws().empty());
+    EXPECT_TRUE(Shadows().empty());
     EXPECT_FLOAT_EQ(live_.position[0], 2.0f) << "hidden, the character is still moved";
     shown[0].visible = shown[1].visible = 1;
     shown[0].alpha = shown[1].alpha = 255;
@@ -291,7 +332,7 @@ TEST_F(CutsceneCharDrawTest, NothingIsDrawnWithoutWorldSetStateOrRecordAndAHidde
     CutsceneChar_Draw(0, &other, 1.0f, 0); // not one of the set's cutscenes
     puppet_.definition = nullptr;
     CutsceneChar_Draw(0, &instance_, 1.0f, 0); // a record without its definition
-    puppet_.definition = &definition_;
+    puppet_.definition = models_.Definition();
     cutscene_.actorStates[0].actor = nullptr;
     CutsceneChar_Draw(0, &instance_, 1.0f, 0); // an actor no character plays
     cutscene_.actorStates[0].actor = &puppet_;
@@ -299,11 +340,11 @@ TEST_F(CutsceneCharDrawTest, NothingIsDrawnWithoutWorldSetStateOrRecordAndAHidde
     CutsceneChar_Draw(0, &instance_, 1.0f, 0);
     gCurrentWorld = nullptr;
     CutsceneChar_Draw(0, &instance_, 1.0f, 0);
-    EXPECT_TRUE(gDrawn.empty());
+    EXPECT_TRUE(Draws().empty());
     gCurrentWorld = &world_;
     world_.cutscenes = &set_;
     CutsceneChar_Draw(0, &instance_, 1.0f, 0);
-    EXPECT_EQ(gDrawn.size(), 1u);
+    EXPECT_EQ(Draws().size(), 1u);
 }
 
 TEST_F(CutsceneCharDrawTest, TheActorsTracksMoveItRequestItsActionFadeItAndHideIt)
@@ -326,17 +367,18 @@ TEST_F(CutsceneCharDrawTest, TheActorsTracksMoveItRequestItsActionFadeItAndHideI
     const CutsceneObjectState& state = cutscene_.actorStates[1];
 
     CutsceneChar_Draw(1, &instance_, 6.0f, 0);
-    ASSERT_EQ(gDrawn.size(), 2u) << "three quarters opaque: two passes";
-    EXPECT_FLOAT_EQ(gDrawn[1].x, 5.0f);
-    EXPECT_FLOAT_EQ(gDrawn[1].opacity, 0.75f);
+    std::vector<Drawn> drawn = Draws();
+    ASSERT_EQ(drawn.size(), 2u) << "three quarters opaque: two passes";
+    EXPECT_FLOAT_EQ(drawn[1].x, 5.0f);
+    EXPECT_NEAR(drawn[1].opacity, 0.75f, 1e-6f);
     EXPECT_FLOAT_EQ(live_.position[0], 5.0f);
     EXPECT_EQ(state.current, 0) << "its own cutscene animation until the track asks";
 
-    gDrawn.clear();
     CutsceneChar_Draw(1, &instance_, 11.0f, 0);
-    ASSERT_EQ(gDrawn.size(), 2u);
-    EXPECT_FLOAT_EQ(gDrawn[1].x, 10.0f);
-    EXPECT_FLOAT_EQ(gDrawn[1].opacity, 0.5f);
+    drawn = Draws();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_FLOAT_EQ(drawn[1].x, 10.0f);
+    EXPECT_NEAR(drawn[1].opacity, 0.5f, 1e-6f);
     EXPECT_EQ(state.requested, 2);
     EXPECT_EQ(state.current, 2) << "no blend time: at once";
     EXPECT_FLOAT_EQ(state.currentFrame, 7.0f) << "from the track's start frame 5, stepped 2 frames at speed 1";
@@ -344,14 +386,16 @@ TEST_F(CutsceneCharDrawTest, TheActorsTracksMoveItRequestItsActionFadeItAndHideI
     EXPECT_FLOAT_EQ(state.currentFrame, 7.0f) << "frozen: the action does not run";
     CutsceneChar_Draw(1, &instance_, 11.0f, 0);
     EXPECT_FLOAT_EQ(state.currentFrame, 8.0f) << "held at the exit of an action that does not loop";
-    action_.cycle = 1;
+    models_.Action()->cycle = 1;
     CutsceneChar_Draw(1, &instance_, 11.0f, 0);
     EXPECT_FLOAT_EQ(state.currentFrame, 3.0f) << "a looping one wraps past its exit";
 
-    gDrawn.clear();
+    Draws();
+    Shadows();
     live_.position[0] = 0.0f;
     CutsceneChar_Draw(1, &instance_, 25.0f, 0);
-    EXPECT_TRUE(gDrawn.empty()) << "the show track hides it";
+    EXPECT_TRUE(Draws().empty()) << "the show track hides it";
+    EXPECT_TRUE(Shadows().empty());
     EXPECT_FLOAT_EQ(live_.position[0], 10.0f) << "hidden, the character is still moved";
 
     // The finished animation leaves the character where its track ends.
@@ -380,12 +424,13 @@ TEST_F(CutsceneCharDrawTest, WhileBlendingFromAnotherSceneTheActorIsDrawnBetween
     ASSERT_EQ(CutScene_BeginBlend(&from, &instance_, 1.0f, 0), 1);
     instance_.blendWeight = 0.25f;
     CutsceneChar_Draw(1, &instance_, 1.0f, 0);
-    ASSERT_EQ(gDrawn.size(), 1u);
-    EXPECT_FLOAT_EQ(gDrawn[0].x, 2.0f + (20.0f - 2.0f) * 0.25f);
-    gDrawn.clear();
+    std::vector<Drawn> drawn = Draws();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_FLOAT_EQ(drawn[0].x, 2.0f + (20.0f - 2.0f) * 0.25f);
     CutsceneChar_Draw(0, &instance_, 1.0f, 0);
-    ASSERT_EQ(gDrawn.size(), 1u);
-    EXPECT_FLOAT_EQ(gDrawn[0].x, 1.0f) << "the Hero has no source object";
+    drawn = Draws();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_FLOAT_EQ(drawn[0].x, 1.0f) << "the Hero has no source object";
     instance_.blendSource = nullptr;
     CutScene_ResetBlendPool();
     CutScene_ReleaseData(data);
@@ -401,7 +446,7 @@ TEST_F(CutsceneCharDrawTest, APuppetKeepsOneInstanceUntilReleasedAndAResetClears
     CutsceneChar_Draw(0, &instance_, 2.0f, 1); // frozen: the pose does not advance
     EXPECT_EQ(cutscene_.actorStates[0].puppet, puppet) << "one instance";
     EXPECT_FLOAT_EQ(puppet->frameTime, 0.0f);
-    EXPECT_EQ(definition_.instanceCount, 1);
+    EXPECT_EQ(models_.Definition()->instanceCount, liveInstances_ + 1);
 
     CutsceneObjectState& st = cutscene_.actorStates[0];
     st.requested = 4;
@@ -414,29 +459,30 @@ TEST_F(CutsceneCharDrawTest, APuppetKeepsOneInstanceUntilReleasedAndAResetClears
     EXPECT_EQ(st.flags, 0);
     EXPECT_EQ(st.actor, &puppet_) << "read again from the scene's binding";
     EXPECT_EQ(st.puppet, nullptr);
-    EXPECT_EQ(definition_.instanceCount, 0) << "another character took the actor: its instance went";
+    EXPECT_EQ(models_.Definition()->instanceCount, liveInstances_)
+        << "another character took the actor: its instance went";
     CutsceneChar_Draw(0, &instance_, 1.0f, 0);
     CharInst* const again = st.puppet;
     ASSERT_NE(again, nullptr);
     CutsceneAnim_ResetActors(&instance_);
     EXPECT_EQ(st.puppet, again) << "the same character keeps it";
-    EXPECT_EQ(definition_.instanceCount, 1);
+    EXPECT_EQ(models_.Definition()->instanceCount, liveInstances_ + 1);
 
     // A see-through live character queues its shadow with the blended pass only.
-    gDrawn.clear();
+    Draws();
+    Shadows();
     instance_.alpha = 0.5f;
     CutsceneChar_Draw(1, &instance_, 1.0f, 0);
-    ASSERT_EQ(gDrawn.size(), 2u);
-    EXPECT_EQ(gDrawn[0].shadowOf, nullptr);
-    EXPECT_EQ(gDrawn[1].shadowOf, &live_);
+    EXPECT_EQ(Draws().size(), 2u);
+    EXPECT_EQ(Shadows(), (std::vector<float>{2.0f})) << "one shadow for the two passes";
 
     LevelCutscene_ReleaseActorStates(&cutscene_);
-    EXPECT_EQ(definition_.instanceCount, 0) << "the release lets the puppet go";
+    EXPECT_EQ(models_.Definition()->instanceCount, liveInstances_) << "the release lets the puppet go";
     EXPECT_EQ(instance_.objectStates, nullptr);
     EXPECT_EQ(cutscene_.actorStates, nullptr);
-    gDrawn.clear();
+    Draws();
     CutsceneChar_Draw(0, &instance_, 1.0f, 0);
-    EXPECT_TRUE(gDrawn.empty());
+    EXPECT_TRUE(Draws().empty());
 }
 
 TEST_F(CutsceneCharDrawTest, AFinishedAnimationLeavesItsLiveCharactersAtTheirActorsPlaces)
@@ -450,7 +496,8 @@ TEST_F(CutsceneCharDrawTest, AFinishedAnimationLeavesItsLiveCharactersAtTheirAct
     SceneAnim_Finish(&instance_);
     EXPECT_FLOAT_EQ(live_.position[0], 12.0f) << "the live actor, placed";
     EXPECT_FLOAT_EQ(live_.model[12], 12.0f) << "its matrix too";
-    EXPECT_TRUE(gDrawn.empty()) << "placing draws nothing";
+    EXPECT_TRUE(Draws().empty()) << "placing draws nothing";
+    EXPECT_TRUE(Shadows().empty());
 
     // A bound actor (a puppet) is not a character of the level: left alone.
     live_.position[0] = 0.0f;
@@ -480,20 +527,19 @@ TEST_F(CutsceneCharDrawTest, OverReflectingGroundTheActorIsDrawnAgainMirroredWit
     world->AddEntity(plate.get());
     Collision_SetWorld(world.get());
     CutsceneChar_Draw(1, &instance_, 1.0f, 0);
-    ASSERT_EQ(gDrawn.size(), 2u);
-    EXPECT_FLOAT_EQ(gDrawn[0].y, 0.0f);
-    EXPECT_EQ(gDrawn[0].shadowOf, &live_);
-    EXPECT_FLOAT_EQ(gDrawn[1].x, 2.0f);
-    EXPECT_FLOAT_EQ(gDrawn[1].y, -1.0f) << "mirrored in the ground at -0.5";
-    EXPECT_EQ(gDrawn[1].shadowOf, nullptr) << "the mirror image queues no shadow";
-    EXPECT_EQ(gDrawn[0].overrideMode, -1);
-    EXPECT_EQ(gDrawn[1].overrideMode, 0) << "the mirror image in the override pass of mode 0";
+    const std::vector<Drawn> drawn = Draws();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_FLOAT_EQ(drawn[0].y, 0.0f);
+    EXPECT_FLOAT_EQ(drawn[1].x, 2.0f);
+    EXPECT_FLOAT_EQ(drawn[1].y, -1.0f) << "mirrored in the ground at -0.5";
+    EXPECT_EQ(Shadows(), (std::vector<float>{2.0f})) << "the mirror image queues no shadow";
+    EXPECT_FALSE(drawn[0].overridden);
+    EXPECT_TRUE(drawn[1].overridden) << "the mirror image in the override pass";
     EXPECT_EQ(ryRndrOverrideFlag, 0u) << "the pass ends after it";
 
     gTerrain[9].flags = 0x4; // ground that does not reflect
-    gDrawn.clear();
     CutsceneChar_Draw(1, &instance_, 1.0f, 0);
-    EXPECT_EQ(gDrawn.size(), 1u);
+    EXPECT_EQ(Draws().size(), 1u);
     gTerrain[9] = saved;
     Collision_SetWorld(nullptr);
     world->RemoveEntity(plate.get());

@@ -16,6 +16,7 @@
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/cutscenes/CutsceneSteps.h"
 #include "game/cutscenes/CutsceneTable.h"
+#include "gameapi/charsys/CharSysFrameTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
@@ -108,7 +109,6 @@ protected:
         music_.reset();
         cues_.reset();
         RyStringBankLoad("none", "LABEL", "ENGLISH");
-        gCutsceneCharServices = CutsceneCharServices_Defaults();
         gCurrentWorld = savedWorld_;
         gLevelSelection = LevelSelectionState{};
         gCurrentLevelIndex = -1;
@@ -268,7 +268,6 @@ struct ActorDraw {
     float x;
     int32_t playing;
 };
-std::vector<ActorDraw>* gActorDraws = nullptr;
 
 TEST_F(CutsceneOnTheDevice, ALevelsCutscenePlaysThroughTheFrameStepsDrawsItsActorAndEndsBackInPlay)
 {
@@ -294,20 +293,36 @@ TEST_F(CutsceneOnTheDevice, ALevelsCutscenePlaysThroughTheFrameStepsDrawsItsActo
     EXPECT_STREQ(gLevelEditor.slots[slot].name, "arrivalCUT");
     EXPECT_EQ(gLevelEditor.slots[slot].animation, c->instance);
 
-    // The actor is played by a loaded record (a puppet), drawn through a
-    // recording model draw.
-    CharDefinition definition;
+    // The actor is played by a loaded record (a puppet) of a character model
+    // drawn through the engine: each draw leaves its matrix and item in the
+    // model's material list, read in the frame before the device renders it.
+    struct RenderBack {
+        const CharSysRenderServices* kept = CharSys_SetRenderServices(CharSysEngine_RenderServices());
+        ~RenderBack() { CharSys_SetRenderServices(kept); }
+    } renderBack;
+    charsys::test::HalfTargetMesh half; // its mesh only names the item: nothing of it reaches the device
+    half.material = RyMtlCreate(1, 0, 1, 0);
+    ASSERT_NE(half.material, nullptr);
+    RyMtlUpdate(half.material);
+    auto model = std::make_unique<charsys::test::OneJointCharacter>(half);
+    ASSERT_TRUE(model->ok);
+    model->world.definition.defaultLayers = 0x3; // its part shown
     CharRecord hero;
-    hero.definition = &definition;
+    hero.definition = &model->world.definition;
     ASSERT_EQ(c->actorStateCount, 1);
     c->actorStates[0].actor = &hero;
     c->instance->base->actors[0].character = &hero;
-    std::vector<ActorDraw> draws;
-    gActorDraws = &draws;
-    gCutsceneCharServices.drawModel = [](CharRecord*, CharInst*, const float* m, float, CharacterInstance*) {
-        gActorDraws->push_back({m[12], gCutscenePlaying});
-        return int32_t{1};
+    // The x of each draw of the model's item in the material's list so far.
+    auto drawnAt = [&] {
+        std::vector<float> out;
+        const std::vector<RyDListCmd> cmds = ry::test::Commands(half.material->dlistRecord->dyn_list);
+        for (size_t i = 1; i < cmds.size(); ++i)
+            if (cmds[i].opcode == RY_DL_GEOMETRY && cmds[i - 1].opcode == RY_DL_MATRIX &&
+                cmds[i].operand == RyDListOperand(&half.mesh))
+                out.push_back(RyDListOperandPtr<const float>(cmds[i - 1].operand)[3]); // stored transposed
+        return out;
     };
+    std::vector<ActorDraw> draws;
 
     gCurrentWorld = &world_;
     gCutscenes.allowCutSkip = 1;
@@ -326,7 +341,15 @@ TEST_F(CutsceneOnTheDevice, ALevelsCutscenePlaysThroughTheFrameStepsDrawsItsActo
         ++framework_.frame.frameCount;
         const int32_t pass[] = {kRenderPassScene};
         ThingRenderData data;
-        EXPECT_TRUE(rig_.Frame([&] { gLevelEditor.Render(&data, pass, 0); }, true));
+        EXPECT_TRUE(rig_.Frame(
+            [&] {
+                const size_t before = drawnAt().size();
+                gLevelEditor.Render(&data, pass, 0);
+                const std::vector<float> at = drawnAt();
+                for (size_t i = before; i < at.size(); ++i)
+                    draws.push_back({at[i], gCutscenePlaying});
+            },
+            true));
     };
 
     // Held for the music: the actor is drawn at its place while time stays at 1.
@@ -367,7 +390,6 @@ TEST_F(CutsceneOnTheDevice, ALevelsCutscenePlaysThroughTheFrameStepsDrawsItsActo
     LevelCutscenes_Destroy(world_.cutscenes);
     world_.cutscenes = nullptr;
     EXPECT_EQ(gLevelEditor.slots[slot].animation, nullptr) << "its slot is let go";
-    gActorDraws = nullptr;
     CutsceneTable_Clear();
 }
 

@@ -107,12 +107,7 @@ int32_t PlayerPortraitId(int32_t player)
 }
 } // namespace
 
-PortraitServices PortraitServices_Defaults()
-{
-    PortraitServices s;
-    s.drawModel = PortraitModel_Draw;
-    return s;
-}
+PortraitServices PortraitServices_Defaults() { return PortraitServices{}; }
 PortraitServices gPortraitServices = PortraitServices_Defaults();
 
 void Portraits_Init()
@@ -215,7 +210,7 @@ void Portraits_Update(float time)
 void Portrait_Render(void* owner)
 {
     auto* slot = static_cast<PortraitSlot*>(owner);
-    if (!gPortraits.on || !slot || !slot->model || !gPortraitServices.drawModel)
+    if (!gPortraits.on || !slot || !slot->model)
         return;
     RYCAMERA saved{};
     RYCAMERA camera{};
@@ -228,7 +223,7 @@ void Portrait_Render(void* owner)
     RyViewSaveApply(&camera, &saved);
     const RyLightRig lights = PortraitLights();
     RyLightSetup(&lights);
-    gPortraitServices.drawModel(slot->model);
+    PortraitModel_Draw(slot->model);
     PortraitSettings settings;
     const bool mirrored =
         gPortraitServices.settingsOf && gPortraitServices.settingsOf(slot->characterId, &settings) && settings.mirror;

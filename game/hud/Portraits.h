@@ -14,10 +14,9 @@ struct PortraitSlot {
     int32_t characterId = -1;
 };
 
-// How a portrait is drawn and framed: the model's draw is the render layer's;
-// the head and settings records are optional (models carry none yet).
+// How a portrait is framed: the head and settings records are optional
+// (models carry none yet).
 struct PortraitServices {
-    void (*drawModel)(void* model) = nullptr;
     // The model's head height and depth offset (its skeleton record); false
     // when the model has none.
     bool (*headOf)(void* model, float* height, float* depthOffset) = nullptr;

@@ -1,5 +1,7 @@
 #include "game/hud/Portraits.h"
 
+#include "game/characters/DrawnModelsTestSupport_test.h"
+
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/app/NeighbourSteps.h"
@@ -36,8 +38,6 @@
 
 namespace {
 
-std::vector<std::string>* gLog = nullptr;
-
 // The portraits over the real character table, whose level holds loaded
 // definitions of the characters kIds (99 has none), and real render targets
 // over the dynamic target pool (no device: the textures have no device
@@ -52,7 +52,6 @@ protected:
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             savedSlots_[i] = PlayerSlots[i];
         savedCount_ = gPlayerCount;
-        gLog = &log_;
         gPortraits = PortraitState{};
         ry::test::EnsureMainThread();
         targets_.emplace(kPortraitSlots + 1, 16);
@@ -81,7 +80,6 @@ protected:
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             PlayerSlots[i] = savedSlots_[i];
         gPlayerCount = savedCount_;
-        gLog = nullptr;
     }
     void SwitchOn(int32_t level)
     {
@@ -97,9 +95,15 @@ protected:
         static CharDefinition none;
         return none;
     }
+    // The character's loaded definition is the model's from now on.
+    void UseModel(int32_t id, chartest::DrawnModels& models)
+    {
+        for (size_t i = 0; i < std::size(kIds); ++i)
+            if (kIds[i] == id)
+                records_[i].definition = models.Definition();
+    }
     // The animation state a slot's model is.
     static CharInst* Model(int32_t slot) { return static_cast<CharInst*>(gPortraits.slots[slot].model); }
-    std::vector<std::string> log_;
     PortraitServices savedServices_;
     int32_t savedLevel_ = 0;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
@@ -195,14 +199,32 @@ TEST_F(Portraits, APlacedPortraitIsAQuadOfItsSizeAndItsModelsPartMaskFollowsTheB
 
 TEST_F(Portraits, TheRenderDrawsTheMaskOnceOrTwiceForAMirroredRecordUnderThePortraitLights)
 {
-    gPortraitServices.drawModel = [](void*) { gLog->push_back("model drawn"); };
     gPortraitServices.settingsOf = [](int32_t id, PortraitSettings* out) {
         out->mirror = id == 8 ? 1 : 0;
         return true;
     };
+    // Characters 3 and 8 are a model whose draws the engine keeps.
+    chartest::DrawnModels models;
+    ASSERT_TRUE(models.Ok());
+    UseModel(3, models);
+    UseModel(8, models);
+    // The portraits' materials come from the model's material pool: they go before it.
+    struct MaterialsBack {
+        PortraitMaterials kept = gPortraitMaterials;
+        ~MaterialsBack()
+        {
+            Portraits_Clear(); // and the models' states before their model
+            gPortraitMaterials = kept;
+        }
+    } materialsBack;
     SwitchOn(6);
     Portrait_SetCharacterInSlot(3, 0);
     Portrait_SetCharacterInSlot(8, 1);
+    for (int32_t slot : {0, 1}) {
+        ASSERT_NE(Model(slot), nullptr) << slot;
+        Model(slot)->layerMask = chartest::DrawnModels::kLayers;
+    }
+    models.NextFrame();
     // The mask quads are the render core's 2-D rectangles, read back with the
     // texture corner of each one's first vertex.
     game::test::ScreenDraws screen;
@@ -222,15 +244,14 @@ TEST_F(Portraits, TheRenderDrawsTheMaskOnceOrTwiceForAMirroredRecordUnderThePort
         screen.Clear();
         return out;
     };
-    log_.clear();
     Portrait_Render(&gPortraits.slots[0]);
-    EXPECT_EQ(log_, (std::vector<std::string>{"model drawn"}));
+    EXPECT_EQ(models.Draws().size(), 1u) << "the model drawn once";
     EXPECT_EQ(masks(), (std::vector<std::string>{"mask"}));
     EXPECT_NEAR(ryLightSetCopy.colours[0][0], 0.4f, 1e-6f) << "the rig's colours are halved";
     EXPECT_NEAR(ryLightSetCopy.ambient[1], 0.5f, 1e-6f);
-    log_.clear();
+    models.Clear();
     Portrait_Render(&gPortraits.slots[1]);
-    EXPECT_EQ(log_, (std::vector<std::string>{"model drawn"}));
+    EXPECT_EQ(models.Draws().size(), 1u);
     EXPECT_EQ(masks(), (std::vector<std::string>{"mask", "mask mirrored"}));
 }
 
@@ -306,28 +327,35 @@ TEST_F(Portraits, InPlayTheFirstTwoSlotsFollowThePlayersAndTheirMounts)
     thing->mode = savedMode;
 }
 
-// The textures' render: the model's draw recording the camera it is drawn under.
+// The textures' render over character 3 as a model whose draws the engine
+// keeps, with the camera each was drawn under.
 class PortraitTextures : public Portraits {
 protected:
     void SetUp() override
     {
         Portraits::SetUp();
-        gPortraitServices.drawModel = [](void*) {
-            const float* eye = ryFrameState.currentCamera.world + 12;
-            gLog->push_back("draw " + std::to_string(eye[1]) + " " + std::to_string(eye[2]) + " near " +
-                            std::to_string(ryFrameState.currentCamera.nearDist));
-        };
         savedCamera_ = ryFrameState.currentCamera;
         savedRender_ = std::make_unique<RyRenderState>(ryRenderState);
         savedLighting_ = std::make_unique<RyLightingState>(ryLightingState);
+        models_.emplace();
+        keptMaterials_ = gPortraitMaterials;
+        ASSERT_TRUE(models_->Ok());
+        UseModel(3, *models_);
     }
     void TearDown() override
     {
+        // The models' states and the portraits' materials (from the model's
+        // material pool) go before the model.
+        Portraits_Clear();
+        gPortraitMaterials = keptMaterials_;
+        models_.reset();
         ryFrameState.currentCamera = savedCamera_;
         ryRenderState = *savedRender_;
         ryLightingState = *savedLighting_;
         Portraits::TearDown();
     }
+    std::optional<chartest::DrawnModels> models_;
+    PortraitMaterials keptMaterials_;
     RYCAMERA savedCamera_{};
     std::unique_ptr<RyRenderState> savedRender_;
     std::unique_ptr<RyLightingState> savedLighting_;
@@ -351,9 +379,16 @@ TEST_F(PortraitTextures, AModelGetsA128TargetThatDrawsItUnderThePortraitCameraAn
     // The view loop's call: the model is drawn from the head-and-shoulders eye, then the frame's
     // own camera is current again.
     ryFrameState.currentCamera.world[13] = 7.0f;
-    log_.clear();
+    Model(2)->layerMask = chartest::DrawnModels::kLayers;
+    models_->NextFrame();
     target->callback(target->owner);
-    EXPECT_EQ((std::vector<std::string>{"draw 0.360000 -0.350000 near 0.001000"}), log_);
+    const std::vector<chartest::DrawnModels::Draw> draws = models_->Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_NEAR(draws[0].eye[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(draws[0].eye[1], 0.36f, 1e-5f);
+    EXPECT_NEAR(draws[0].eye[2], -0.35f, 1e-5f);
+    EXPECT_NEAR(draws[0].nearPlane, 0.001f, 1e-6f);
+    EXPECT_FLOAT_EQ(draws[0].matrix[12], 0.0f) << "the model at its own identity";
     EXPECT_EQ(ryFrameState.currentCamera.world[13], 7.0f);
 
     // The same character keeps its target; an empty slot gives it back.
@@ -362,9 +397,9 @@ TEST_F(PortraitTextures, AModelGetsA128TargetThatDrawsItUnderThePortraitCameraAn
     Portrait_SetCharacterInSlot(-1, 2);
     EXPECT_EQ(slot.texture, nullptr);
     EXPECT_EQ(ryDynTargets.count, 0);
-    log_.clear();
+    models_->Clear();
     Portrait_Render(&slot); // nothing to draw now
-    EXPECT_TRUE(log_.empty());
+    EXPECT_TRUE(models_->Draws().empty());
 }
 
 } // namespace

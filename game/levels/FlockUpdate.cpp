@@ -82,7 +82,7 @@ bool Flock_GroundHeight(const float point[3], float* height)
 
 void (*gFlockReleaseScene)(RyGScene* scene) = SceneData_Release;
 
-FlockServices gFlockServices = {DrawExtra, {-1, -1}};
+FlockServices gFlockServices = {{-1, -1}};
 
 namespace {
 
@@ -597,8 +597,7 @@ void DrawFlock(FlockRecord* f, float dt)
         // Nothing draws a character type at an animation time outside a character: such boids only count.
         if (!character && (f->flags & kFlockModelExtra)) {
             const float frame = std::fmod(f->animFrame + float(group) * (4.0f / 3.0f), 8.0f);
-            if (gFlockServices.drawExtra)
-                gFlockServices.drawExtra(&f->model, frame, m);
+            DrawExtra(&f->model, frame, m);
         }
         ++f->drawnCount;
         for (int p = 0; p < 2; ++p) {

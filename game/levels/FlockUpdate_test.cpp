@@ -1,5 +1,8 @@
 #include "game/levels/Flocks.h"
 
+#include "game/app/SpecialDrawsTestSupport_test.h"
+#include "ry2api/ry3d/ryanimlocator.h"
+
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/PlayerDropIn.h"
 #include "game/chartypes/CharList.h"
@@ -30,7 +33,7 @@ namespace {
 
 // A level with room for 20 placed flocks of 64 boids, 8 volumes, and two
 // spawned flocks of 6 boids; no players, no physics world, and the level's
-// characters those the test gives; the drawing recorded.
+// characters those the test gives.
 class FlockTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -48,10 +51,6 @@ protected:
         std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         savedPhysics_ = Collision_GetWorld();
         Collision_SetWorld(nullptr);
-        gFlockServices.drawExtra = [](const RyHSpecial*, float frame, const float m[16]) {
-            Drawn().push_back({frame, m[12], m[14]});
-        };
-        Drawn().clear();
         level_.maxFlocks = 20;
         level_.maxFlockCreatures = 64;
         level_.maxFlockAntinodes = 8;
@@ -76,9 +75,6 @@ protected:
         Flock_SetExtraBoids(savedBoids_);
     }
 
-    struct DrawnBoid {
-        float frame, x, z;
-    };
     // One more character of the level, in use.
     CharacterInstance& AddCharacter()
     {
@@ -86,11 +82,6 @@ protected:
         c.stateFlags = kCharInUse;
         c.playerIndex = -1;
         return c;
-    }
-    static std::vector<DrawnBoid>& Drawn()
-    {
-        static std::vector<DrawnBoid> d;
-        return d;
     }
 
     // A placed flock of n boids at home (10, 0, 10), cruising at 2.
@@ -318,33 +309,64 @@ TEST_F(FlockTest, BoidsReachingTheEndOfAnOpenPathFinishTheFlock)
     SUCCEED();
 }
 
+// The extras boids are drawn as the engine's special, each at its boid's
+// place with its group's animation time set on the special's locator.
 TEST_F(FlockTest, DrawingShowsReleasedBoidsInFiveAnimationGroups)
 {
+    game::test::SpecialDraws<1> drawn;
+    RyAnimLocator locator{};
+    drawn.Special(0)->linkPtr = &locator;
+    // The time in force at each draw, noted as the engine lights it.
+    struct TimeAtDraw : RyLightSetParams {
+        const RyAnimLocator* locator = nullptr;
+        RyLightSetParams* next = nullptr;
+        std::vector<float> times;
+        void Hook(const float* at, RyObjectLighting* lighting) override
+        {
+            times.push_back(locator->time);
+            next->Hook(at, lighting);
+        }
+    } timeAt;
+    timeAt.locator = &locator;
+    timeAt.next = ryLightSets.override;
+    ryLightSets.override = &timeAt;
+
     FlockRecord* f = Placed(10, kFlockAtHome | kFlockModelExtra | kFlockNoContainment);
     f->boids = data_->boids;
     f->modelAnimSpeed = 2.0f;
+    f->model = drawn.Handle(0);
     Flock_Restart(f);
     for (uint16_t i = 0; i < 10; ++i)
         f->boids[i].state = kBoidReleased;
     f->boids[9].state |= kBoidFinished;
     Flock_DrawAll(data_, 0.5f);
-    ASSERT_EQ(Drawn().size(), 9u);
+    const std::vector<game::test::SpecialDraw> draws = drawn.Draws();
+    ASSERT_EQ(draws.size(), 9u);
     EXPECT_EQ(f->drawnCount, 9);
+    for (size_t i = 0; i < draws.size(); ++i) {
+        EXPECT_EQ(draws[i].special, 0) << i;
+        EXPECT_FLOAT_EQ(draws[i].At()[0], f->boids[i].position[0]) << "at its boid, " << i;
+        EXPECT_FLOAT_EQ(draws[i].At()[2], f->boids[i].position[2]) << i;
+    }
+    EXPECT_FLOAT_EQ(draws[0].At()[0], 10.0f);
     // Frame 1.0; two boids a group, each group 4/3 of a frame on.
-    EXPECT_FLOAT_EQ(Drawn()[0].frame, 1.0f);
-    EXPECT_FLOAT_EQ(Drawn()[1].frame, 1.0f);
-    EXPECT_NEAR(Drawn()[2].frame, 1.0f + 4.0f / 3.0f, 1e-5f);
-    EXPECT_NEAR(Drawn()[8].frame, std::fmod(1.0f + 16.0f / 3.0f, 8.0f), 1e-5f);
-    EXPECT_FLOAT_EQ(Drawn()[0].x, 10.0f);
+    ASSERT_EQ(timeAt.times.size(), 9u);
+    EXPECT_FLOAT_EQ(timeAt.times[0], 1.0f);
+    EXPECT_FLOAT_EQ(timeAt.times[1], 1.0f);
+    EXPECT_NEAR(timeAt.times[2], 1.0f + 4.0f / 3.0f, 1e-5f);
+    EXPECT_NEAR(timeAt.times[8], std::fmod(1.0f + 16.0f / 3.0f, 8.0f), 1e-5f);
 
     // A hidden flock draws nothing; the frame wraps at 8.
-    Drawn().clear();
+    drawn.Clear();
     f->runtimeFlags &= ~kFlockShown;
     Flock_DrawAll(data_, 0.5f);
-    EXPECT_TRUE(Drawn().empty());
+    EXPECT_TRUE(drawn.Draws().empty());
     f->runtimeFlags |= kFlockShown;
     Flock_DrawAll(data_, 4.0f);
     EXPECT_FLOAT_EQ(f->animFrame, 1.0f);
+    EXPECT_EQ(drawn.Draws().size(), 9u);
+    ryLightSets.override = timeAt.next;
+    drawn.Special(0)->linkPtr = nullptr;
 }
 
 TEST_F(FlockTest, OutputsAnswerForActiveFlocksAndActivationRestarts)

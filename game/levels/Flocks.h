@@ -205,10 +205,9 @@ int32_t Flock_LevelCharacters(FlockCharacter* out, int32_t max);
 bool Flock_PlayerCentre(int32_t player, float out[3]);
 // The level's ground below a boid, found by the game's ground probe (false: none).
 bool Flock_GroundHeight(const float point[3], float* height);
-// How the flocks are drawn.
+// How the flocks are drawn: an extras boid is its scene object at its
+// animation frame (0 to 8) and matrix.
 struct FlockServices {
-    // One extras boid at the animation frame (0 to 8), at the matrix.
-    void (*drawExtra)(const RyHSpecial* model, float frame, const float matrix[16]);
     // The two game animations of character-model flocks: idle, then triggered.
     int32_t characterAnimations[2];
 };
