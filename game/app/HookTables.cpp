@@ -510,7 +510,6 @@ const HookTable kHookTables[] = {
     // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
     // drawGlow optional: no carried-object glow is set; the object is drawn without one.
     RY_HOOKS(gSuperCarryServices),
-    RY_HOOKS(gVehicleServices, startEmitterScaled, burstParticles, throwItem),
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
     // without reaching its members.
