@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -27,16 +28,14 @@
 
 namespace {
 
-// The ground plane a test sets.
-VadadazGroundPlane gPlane;
-bool gHasPlane = false;
-bool Plane(float, float, VadadazGroundPlane* p, float* fx, float* fz)
+// Every cell of the group's swarm grid with its floor at the height.
+void FloorAt(VadadazGroup* group, float height)
 {
-    if (!gHasPlane)
-        return false;
-    *p = gPlane;
-    *fx = *fz = 0.0f;
-    return true;
+    SwarmGrid* grid = group->swarm.grid;
+    ASSERT_NE(grid, nullptr);
+    for (int32_t z = 0; z < grid->cellsZ; ++z)
+        for (int32_t x = 0; x < grid->cellsX; ++x)
+            grid->rows[z][x].floorHeight = height;
 }
 
 class SwarmTest : public ::testing::Test {
@@ -45,10 +44,7 @@ protected:
     {
         saved_ = gVadadazServices;
         savedLevel_ = RyShaderModelLevel;
-        gVadadazServices.cellPlane = Plane;
         gVadadazServices.drawMember = nullptr;
-        gHasPlane = false;
-        gPlane = VadadazGroundPlane{};
     }
     void TearDown() override
     {
@@ -139,7 +135,7 @@ TEST_F(SwarmTest, AHopRisesFirstAndLandsWhenItFirstDropsBelowTheGround)
     const float start[3] = {0.0f, 0.0f, 0.0f};
     VadadazMember_Init(&m, types, start, 0, 8);
     m.behaviour = kVadadazHopBehaviour;
-    gHasPlane = true; // flat ground at 0
+    // A member of no group has no grid under it: flat ground at 0.
     VadadazMember_Step(&m, 0.125f);
     EXPECT_EQ(m.position[1], 0.125f); // vertical speed 1.0 on the ground rises
     EXPECT_EQ(m.landed, 0);
@@ -708,8 +704,7 @@ TEST_F(SwarmTest, APathWalkerSteersOntoThePathAndWalksItsNodesToTheEnd)
     ASSERT_NE(group->swarm.path, nullptr);
     SwarmPack pack;
     pack.memberSystem = group;
-    gHasPlane = true;
-    gPlane = VadadazGroundPlane{0.25f, 0.0f, 0.0f, 0.0f};
+    ASSERT_NO_FATAL_FAILURE(FloorAt(group, 0.25f));
     KrawlyBigBugDovanTest m;
     const float start[3] = {0.9f, 3.0f, -0.2f};
     VadadazMember_Init(&m, nullptr, start, 0x4000, 0); // moving along -x, across the corridor
@@ -946,6 +941,57 @@ TEST_F(SwarmTest, AMarchsBraceNameSelectsThePointAdjusterOfItsPath)
         }
     }
     VadadazManager_Clear(&m);
+}
+
+// The ground under a member is its grid cell's sampled floor: the cell that
+// holds the point, the edge cell outside the grid, and no plane without a
+// grid or for a point that is not a number.
+TEST_F(SwarmTest, TheGroundUnderAPointIsItsGridCellsFloor)
+{
+    gVadadazServices.objectSpline = [](void*) -> const SwarmSpline* { return &gNodeCorridor; };
+    VadadazSettings settings;
+    cVadadazManager manager(nullptr, &settings);
+    RySceneSpline object;
+    object.name = "KMarchSPD";
+    VadadazDefinition* d = VadadazDefinition_Create(&manager, &object, 1);
+    ASSERT_NE(d, nullptr);
+    VadadazGroup* group = VadadazManager_AddGroup(&manager, d);
+    ASSERT_NE(group, nullptr);
+    SwarmGrid* grid = group->swarm.grid;
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GE(grid->cellsX, 2);
+    ASSERT_GE(grid->cellsZ, 2);
+    for (int32_t z = 0; z < grid->cellsZ; ++z)
+        for (int32_t x = 0; x < grid->cellsX; ++x)
+            grid->rows[z][x].floorHeight = static_cast<float>(x) + 100.0f * static_cast<float>(z);
+    const float c = grid->cellSize;
+    const float x0 = grid->origin[0], z0 = grid->origin[2];
+    struct Case {
+        float x, z;
+        float height, fx, fz;
+    };
+    const Case cases[] = {
+        {x0 + 0.25f * c, z0 + 0.5f * c, 0.0f, 0.25f, 0.5f},
+        {x0 + 1.5f * c, z0 + 1.75f * c, 101.0f, 0.5f, 0.75f},
+        {x0 - 3.0f * c, z0 + 1.5f * c, 100.0f, -3.0f, 0.5f}, // before the first column: its cell
+        {grid->farCorner[0] + c, z0 + 0.5f * c, static_cast<float>(grid->lastX), 2.0f, 0.5f},
+    };
+    for (const Case& k : cases) {
+        VadadazGroundPlane plane;
+        float fx = -1.0f, fz = -1.0f;
+        ASSERT_TRUE(VadadazGrid_CellPlane(grid, k.x, k.z, &plane, &fx, &fz)) << k.x << " " << k.z;
+        EXPECT_FLOAT_EQ(plane.height, k.height) << k.x << " " << k.z;
+        EXPECT_EQ(plane.slopeX, 0.0f);
+        EXPECT_EQ(plane.slopeZ, 0.0f);
+        EXPECT_NEAR(fx, k.fx, 1e-4f) << k.x;
+        EXPECT_NEAR(fz, k.fz, 1e-4f) << k.z;
+    }
+    VadadazGroundPlane plane;
+    float fx = 0.0f, fz = 0.0f;
+    EXPECT_FALSE(VadadazGrid_CellPlane(nullptr, 0.0f, 0.0f, &plane, &fx, &fz));
+    EXPECT_FALSE(VadadazGrid_CellPlane(grid, std::nanf(""), 0.0f, &plane, &fx, &fz));
+    EXPECT_FALSE(VadadazGrid_CellPlane(grid, 0.0f, std::numeric_limits<float>::infinity(), &plane, &fx, &fz));
+    VadadazManager_Clear(&manager);
 }
 
 } // namespace
