@@ -85,7 +85,6 @@ int32_t Vadadaz_LevelPathPoints(void* object, float (*out)[3], int32_t max)
 }
 VadadazServices gVadadazServices = {
     .findAnimation = NoAnimation,
-    .drawMember = DrawMember,
     .objectSpline = nullptr,
     .sendWave = nullptr,
 };
@@ -531,9 +530,9 @@ bool KrawlyBigBugDovanTest::Update(VadadazPack*, float dt)
 
 void KrawlyBigBugDovanTest::Draw(const float* matrix)
 {
-    if (animId == kVadadazNoAnimId || !gVadadazServices.drawMember)
+    if (animId == kVadadazNoAnimId)
         return;
-    gVadadazServices.drawMember(this, matrix);
+    DrawMember(this, matrix);
 }
 
 // ---- the member factory ----

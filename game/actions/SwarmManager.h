@@ -158,8 +158,6 @@ extern cGameKreepyKrawlyComplexHandler gKreepyKrawlyHandler;
 struct VadadazServices {
     // A special object's animation of a name; false when either is missing.
     bool (*findAnimation)(const char* objectName, const char* animationName, VadadazFoundAnim* out) = nullptr;
-    // Draws a member's type at its animation time.
-    void (*drawMember)(const KrawlyBigBugDovanTest* member, const float* matrix) = nullptr;
     // The path spline of a march object (null: it has none).
     const SwarmSpline* (*objectSpline)(void* object) = nullptr;
     // The wave event (kind 3, point 0, strength 1.0) sent to the member groups.

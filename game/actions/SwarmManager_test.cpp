@@ -1,5 +1,6 @@
 #include "game/actions/SwarmManager.h"
 #include "game/actions/SwarmLevelPathsTestSupport_test.h"
+#include "game/actions/SwarmMemberDrawsTestSupport_test.h"
 
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -44,7 +45,6 @@ protected:
     {
         saved_ = gVadadazServices;
         savedLevel_ = RyShaderModelLevel;
-        gVadadazServices.drawMember = nullptr;
     }
     void TearDown() override
     {
@@ -510,8 +510,11 @@ TEST_F(SwarmTest, EndToEndTheLevelsManagerRebuildsAGridPackUnderTheFrameLoop)
     EXPECT_EQ(m->rebuildRequest, 0);
     EXPECT_EQ(m->packCount, 0);
 
-    // The level's world-loaded event loads the member types.
-    gVadadazServices.findAnimation = FoundEverything;
+    // The level's world-loaded event loads the member types, whose models
+    // draw into the render core.
+    swarmtest::MemberDraws draws;
+    ASSERT_TRUE(draws.Load(std::vector<std::string>(kVadadazTypeNames, kVadadazTypeNames + 9)));
+    gVadadazServices.findAnimation = swarmtest::MemberDraws::Found;
     ThingLevelData loaded;
     loaded.levelContainer = level;
     FrameworkListenerList_Dispatch(&framework.listeners, kEventLevelWorldLoaded, &loaded);
@@ -528,26 +531,20 @@ TEST_F(SwarmTest, EndToEndTheLevelsManagerRebuildsAGridPackUnderTheFrameLoop)
         EXPECT_EQ(k->animId, 4); // loaded at the level's world-loaded event
     }
     // Drawn members stand at their positions turned to their headings; a
-    // paused render draws nothing.
-    static std::vector<std::vector<float>> drawn;
-    drawn.clear();
-    gVadadazServices.drawMember = [](const KrawlyBigBugDovanTest*, const float* mx) {
-        drawn.emplace_back(mx, mx + 16);
-    };
+    // paused render draws nothing. The camera looks down on them all.
+    draws.Camera(pack->members->position[0], pack->members->position[2], 30.0f);
     ThingRenderData render;
-    m->Render(&render, nullptr, 0);
+    const std::vector<swarmtest::DrawnMember> drawn = draws.Render(m, &render);
     ASSERT_EQ(drawn.size(), 9u);
-    EXPECT_FLOAT_EQ(drawn[0][12], pack->members->position[0]);
-    EXPECT_FLOAT_EQ(drawn[0][14], pack->members->position[2]);
+    EXPECT_FLOAT_EQ(drawn[0].at[0], pack->members->position[0]);
+    EXPECT_FLOAT_EQ(drawn[0].at[2], pack->members->position[2]);
     // The pack's yaw is 0 and its members' headings half a turn from it:
     // drawn from the direction table, they face +z.
-    EXPECT_NEAR(drawn[0][8], 0.0f, 1e-6f);
-    EXPECT_NEAR(drawn[0][10], 1.0f, 1e-6f);
-    EXPECT_NEAR(drawn[0][0], 1.0f, 1e-6f);
+    EXPECT_NEAR(drawn[0].forward[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(drawn[0].forward[2], 1.0f, 1e-6f);
+    EXPECT_NEAR(drawn[0].right[0], 1.0f, 1e-6f);
     render.paused = 1;
-    m->Render(&render, nullptr, 0);
-    EXPECT_EQ(drawn.size(), 9u);
-    gVadadazServices.drawMember = nullptr;
+    EXPECT_TRUE(draws.Render(m, &render).empty());
     // Then the fit runs on the populated pack: the members stand on their points.
     framework.ProcessThings(&data);
     EXPECT_EQ(pack->fittedYaw, 0);
