@@ -35,7 +35,6 @@ const char* ObjectEventClassName(const FrameworkEventData* event)
     const EdClassRecord* c = EdClassRegistry_GetClass(&gEdClassRegistry, n);
     return c ? c->name : nullptr;
 }
-bool NoAnimation(const char*, const char*, VadadazFoundAnim*) { return false; }
 // The type's model with its animation at the member's time.
 void DrawMember(const KrawlyBigBugDovanTest* m, const float* matrix)
 {
@@ -84,7 +83,7 @@ int32_t Vadadaz_LevelPathPoints(void* object, float (*out)[3], int32_t max)
     return n;
 }
 VadadazServices gVadadazServices = {
-    .findAnimation = NoAnimation,
+    .findAnimation = nullptr,
     .objectSpline = nullptr,
     .sendWave = nullptr,
 };

@@ -157,6 +157,7 @@ extern cGameKreepyKrawlyComplexHandler gKreepyKrawlyHandler;
 // What the manager reaches of neighbours not built here.
 struct VadadazServices {
     // A special object's animation of a name; false when either is missing.
+    // Optional: without it no member type loads.
     bool (*findAnimation)(const char* objectName, const char* animationName, VadadazFoundAnim* out) = nullptr;
     // The path spline of a march object (null: it has none).
     const SwarmSpline* (*objectSpline)(void* object) = nullptr;

@@ -210,9 +210,17 @@ bool FoundEverything(const char*, const char* anim, VadadazFoundAnim* out)
 
 TEST_F(SwarmTest, OnlyTheFourNamedAnimationEntriesLoad)
 {
-    gVadadazServices.findAnimation = FoundEverything;
     VadadazSettings settings;
     cVadadazManager m(nullptr, &settings);
+    // With no animation lookup no type loads: its members are never drawn.
+    gVadadazServices.findAnimation = nullptr;
+    VadadazManager_LoadMemberTypes(&m);
+    for (int t = 0; t < kVadadazMemberTypes; ++t) {
+        EXPECT_EQ(m.Types()[t].loaded, 0) << t;
+        for (int e = 0; e < kVadadazAnimEntries; ++e)
+            EXPECT_LT(m.Types()[t].entries[e].animationId, 0) << t << " " << e;
+    }
+    gVadadazServices.findAnimation = FoundEverything;
     VadadazManager_LoadMemberTypes(&m);
     for (int t = 0; t < kVadadazMemberTypes; ++t) {
         const VadadazMemberType& type = m.Types()[t];

@@ -513,7 +513,9 @@ const HookTable kHookTables[] = {
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
     // without reaching its members.
-    RY_HOOKS(gVadadazServices, findAnimation),
+    // findAnimation optional: the engine keeps no lookup of a special object's animations by name, so no member type
+    // loads and no member is drawn.
+    RY_HOOKS(gVadadazServices),
     // game/front-end, game/hud, game/hub, game/shop, game/displays: front end, HUD, hub and shop
     // rescuesPerMode, bonusAreasCount, episodeChallengesCount optional: the game sets none of these settings; off.
     // tokenCount optional: the progress keeps no token counts; no token character is offered.
