@@ -30,7 +30,6 @@ struct ManagedFleet : benchvehicles::Fleet {
     CharacterParams params;
     CharListEntry entry;
     GamePadState pad;
-    const VehicleServices savedServices = gVehicleServices;
 
     ManagedFleet()
     {
@@ -78,7 +77,6 @@ struct ManagedFleet : benchvehicles::Fleet {
                 delete vi.controller;
                 vi.controller = nullptr;
             }
-        gVehicleServices = savedServices;
     }
     void Update()
     {

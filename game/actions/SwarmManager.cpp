@@ -35,8 +35,6 @@ const char* ObjectEventClassName(const FrameworkEventData* event)
     const EdClassRecord* c = EdClassRegistry_GetClass(&gEdClassRegistry, n);
     return c ? c->name : nullptr;
 }
-bool NoAnimation(const char*, const char*, VadadazFoundAnim*) { return false; }
-bool NoGrid(float, float, VadadazGroundPlane*, float*, float*) { return false; }
 // The type's model with its animation at the member's time.
 void DrawMember(const KrawlyBigBugDovanTest* m, const float* matrix)
 {
@@ -85,9 +83,7 @@ int32_t Vadadaz_LevelPathPoints(void* object, float (*out)[3], int32_t max)
     return n;
 }
 VadadazServices gVadadazServices = {
-    .findAnimation = NoAnimation,
-    .cellPlane = NoGrid,
-    .drawMember = DrawMember,
+    .findAnimation = nullptr,
     .objectSpline = nullptr,
     .sendWave = nullptr,
 };
@@ -166,6 +162,26 @@ void VadadazSwarm_ClearSettings()
 
 // ---- members ----
 
+bool VadadazGrid_CellPlane(const SwarmGrid* grid, float x, float z, VadadazGroundPlane* plane, float* fx, float* fz)
+{
+    if (!grid || !grid->rows || grid->cellsX <= 0 || grid->cellsZ <= 0)
+        return false;
+    const float gx = (x - grid->origin[0]) * grid->inverseCellSize;
+    const float gz = (z - grid->origin[2]) * grid->inverseCellSize;
+    if (!std::isfinite(gx) || !std::isfinite(gz))
+        return false;
+    // Outside the grid the nearest edge cell holds.
+    const int32_t column = static_cast<int32_t>(std::clamp(std::floor(gx), 0.0f, static_cast<float>(grid->lastX)));
+    const int32_t row = static_cast<int32_t>(std::clamp(std::floor(gz), 0.0f, static_cast<float>(grid->lastZ)));
+    const SwarmGridCell* cells = grid->rows[row];
+    if (!cells)
+        return false;
+    *plane = VadadazGroundPlane{cells[column].floorHeight, 0.0f, 0.0f, 0.0f};
+    *fx = gx - static_cast<float>(column);
+    *fz = gz - static_cast<float>(row);
+    return true;
+}
+
 float VadadazGround_Height(const VadadazGroundPlane& p, float fx, float fz)
 {
     return p.height + fx * (fz * p.cross + p.slopeX) + fz * p.slopeZ;
@@ -173,11 +189,14 @@ float VadadazGround_Height(const VadadazGroundPlane& p, float fx, float fz)
 
 namespace {
 
+// The member's swarm grid keeps one floor height a cell (sampled from the
+// collision world when the swarm is made): a flat plane at it.
 float GroundUnder(const KrawlyBigBugDovanTest* m)
 {
+    const VadadazGroup* g = VadadazMember_Group(m);
     VadadazGroundPlane plane;
     float fx = 0.0f, fz = 0.0f;
-    if (!gVadadazServices.cellPlane || !gVadadazServices.cellPlane(m->position[0], m->position[2], &plane, &fx, &fz))
+    if (!VadadazGrid_CellPlane(g ? g->swarm.grid : nullptr, m->position[0], m->position[2], &plane, &fx, &fz))
         return 0.0f;
     return VadadazGround_Height(plane, fx, fz);
 }
@@ -510,9 +529,9 @@ bool KrawlyBigBugDovanTest::Update(VadadazPack*, float dt)
 
 void KrawlyBigBugDovanTest::Draw(const float* matrix)
 {
-    if (animId == kVadadazNoAnimId || !gVadadazServices.drawMember)
+    if (animId == kVadadazNoAnimId)
         return;
-    gVadadazServices.drawMember(this, matrix);
+    DrawMember(this, matrix);
 }
 
 // ---- the member factory ----

@@ -70,6 +70,10 @@ struct VadadazGroundPlane {
     float height = 0.0f, slopeX = 0.0f, slopeZ = 0.0f, cross = 0.0f;
 };
 float VadadazGround_Height(const VadadazGroundPlane& plane, float fx, float fz);
+// The ground plane of the swarm grid's cell under (x, z) (the edge cell
+// outside the grid) and the fractional cell coordinates; false without a grid.
+bool VadadazGrid_CellPlane(const struct SwarmGrid* grid, float x, float z, VadadazGroundPlane* plane, float* fx,
+                           float* fz);
 
 enum VadadazBehaviour : uint8_t {
     kVadadazWalkInPlace = 0,
@@ -153,12 +157,8 @@ extern cGameKreepyKrawlyComplexHandler gKreepyKrawlyHandler;
 // What the manager reaches of neighbours not built here.
 struct VadadazServices {
     // A special object's animation of a name; false when either is missing.
+    // Optional: without it no member type loads.
     bool (*findAnimation)(const char* objectName, const char* animationName, VadadazFoundAnim* out) = nullptr;
-    // The ground plane of the grid cell under (x, z) and the fractional
-    // cell coordinates; false: no grid (flat ground at 0).
-    bool (*cellPlane)(float x, float z, VadadazGroundPlane* plane, float* fx, float* fz) = nullptr;
-    // Draws a member's type at its animation time.
-    void (*drawMember)(const KrawlyBigBugDovanTest* member, const float* matrix) = nullptr;
     // The path spline of a march object (null: it has none).
     const SwarmSpline* (*objectSpline)(void* object) = nullptr;
     // The wave event (kind 3, point 0, strength 1.0) sent to the member groups.

@@ -1,5 +1,6 @@
 #include "game/actions/SwarmManager.h"
 #include "game/actions/SwarmLevelPathsTestSupport_test.h"
+#include "game/actions/SwarmMemberDrawsTestSupport_test.h"
 
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -27,16 +29,14 @@
 
 namespace {
 
-// The ground plane a test sets.
-VadadazGroundPlane gPlane;
-bool gHasPlane = false;
-bool Plane(float, float, VadadazGroundPlane* p, float* fx, float* fz)
+// Every cell of the group's swarm grid with its floor at the height.
+void FloorAt(VadadazGroup* group, float height)
 {
-    if (!gHasPlane)
-        return false;
-    *p = gPlane;
-    *fx = *fz = 0.0f;
-    return true;
+    SwarmGrid* grid = group->swarm.grid;
+    ASSERT_NE(grid, nullptr);
+    for (int32_t z = 0; z < grid->cellsZ; ++z)
+        for (int32_t x = 0; x < grid->cellsX; ++x)
+            grid->rows[z][x].floorHeight = height;
 }
 
 class SwarmTest : public ::testing::Test {
@@ -45,10 +45,6 @@ protected:
     {
         saved_ = gVadadazServices;
         savedLevel_ = RyShaderModelLevel;
-        gVadadazServices.cellPlane = Plane;
-        gVadadazServices.drawMember = nullptr;
-        gHasPlane = false;
-        gPlane = VadadazGroundPlane{};
     }
     void TearDown() override
     {
@@ -139,7 +135,7 @@ TEST_F(SwarmTest, AHopRisesFirstAndLandsWhenItFirstDropsBelowTheGround)
     const float start[3] = {0.0f, 0.0f, 0.0f};
     VadadazMember_Init(&m, types, start, 0, 8);
     m.behaviour = kVadadazHopBehaviour;
-    gHasPlane = true; // flat ground at 0
+    // A member of no group has no grid under it: flat ground at 0.
     VadadazMember_Step(&m, 0.125f);
     EXPECT_EQ(m.position[1], 0.125f); // vertical speed 1.0 on the ground rises
     EXPECT_EQ(m.landed, 0);
@@ -214,9 +210,17 @@ bool FoundEverything(const char*, const char* anim, VadadazFoundAnim* out)
 
 TEST_F(SwarmTest, OnlyTheFourNamedAnimationEntriesLoad)
 {
-    gVadadazServices.findAnimation = FoundEverything;
     VadadazSettings settings;
     cVadadazManager m(nullptr, &settings);
+    // With no animation lookup no type loads: its members are never drawn.
+    gVadadazServices.findAnimation = nullptr;
+    VadadazManager_LoadMemberTypes(&m);
+    for (int t = 0; t < kVadadazMemberTypes; ++t) {
+        EXPECT_EQ(m.Types()[t].loaded, 0) << t;
+        for (int e = 0; e < kVadadazAnimEntries; ++e)
+            EXPECT_LT(m.Types()[t].entries[e].animationId, 0) << t << " " << e;
+    }
+    gVadadazServices.findAnimation = FoundEverything;
     VadadazManager_LoadMemberTypes(&m);
     for (int t = 0; t < kVadadazMemberTypes; ++t) {
         const VadadazMemberType& type = m.Types()[t];
@@ -514,8 +518,11 @@ TEST_F(SwarmTest, EndToEndTheLevelsManagerRebuildsAGridPackUnderTheFrameLoop)
     EXPECT_EQ(m->rebuildRequest, 0);
     EXPECT_EQ(m->packCount, 0);
 
-    // The level's world-loaded event loads the member types.
-    gVadadazServices.findAnimation = FoundEverything;
+    // The level's world-loaded event loads the member types, whose models
+    // draw into the render core.
+    swarmtest::MemberDraws draws;
+    ASSERT_TRUE(draws.Load(std::vector<std::string>(kVadadazTypeNames, kVadadazTypeNames + 9)));
+    gVadadazServices.findAnimation = swarmtest::MemberDraws::Found;
     ThingLevelData loaded;
     loaded.levelContainer = level;
     FrameworkListenerList_Dispatch(&framework.listeners, kEventLevelWorldLoaded, &loaded);
@@ -532,26 +539,20 @@ TEST_F(SwarmTest, EndToEndTheLevelsManagerRebuildsAGridPackUnderTheFrameLoop)
         EXPECT_EQ(k->animId, 4); // loaded at the level's world-loaded event
     }
     // Drawn members stand at their positions turned to their headings; a
-    // paused render draws nothing.
-    static std::vector<std::vector<float>> drawn;
-    drawn.clear();
-    gVadadazServices.drawMember = [](const KrawlyBigBugDovanTest*, const float* mx) {
-        drawn.emplace_back(mx, mx + 16);
-    };
+    // paused render draws nothing. The camera looks down on them all.
+    draws.Camera(pack->members->position[0], pack->members->position[2], 30.0f);
     ThingRenderData render;
-    m->Render(&render, nullptr, 0);
+    const std::vector<swarmtest::DrawnMember> drawn = draws.Render(m, &render);
     ASSERT_EQ(drawn.size(), 9u);
-    EXPECT_FLOAT_EQ(drawn[0][12], pack->members->position[0]);
-    EXPECT_FLOAT_EQ(drawn[0][14], pack->members->position[2]);
+    EXPECT_FLOAT_EQ(drawn[0].at[0], pack->members->position[0]);
+    EXPECT_FLOAT_EQ(drawn[0].at[2], pack->members->position[2]);
     // The pack's yaw is 0 and its members' headings half a turn from it:
     // drawn from the direction table, they face +z.
-    EXPECT_NEAR(drawn[0][8], 0.0f, 1e-6f);
-    EXPECT_NEAR(drawn[0][10], 1.0f, 1e-6f);
-    EXPECT_NEAR(drawn[0][0], 1.0f, 1e-6f);
+    EXPECT_NEAR(drawn[0].forward[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(drawn[0].forward[2], 1.0f, 1e-6f);
+    EXPECT_NEAR(drawn[0].right[0], 1.0f, 1e-6f);
     render.paused = 1;
-    m->Render(&render, nullptr, 0);
-    EXPECT_EQ(drawn.size(), 9u);
-    gVadadazServices.drawMember = nullptr;
+    EXPECT_TRUE(draws.Render(m, &render).empty());
     // Then the fit runs on the populated pack: the members stand on their points.
     framework.ProcessThings(&data);
     EXPECT_EQ(pack->fittedYaw, 0);
@@ -708,8 +709,7 @@ TEST_F(SwarmTest, APathWalkerSteersOntoThePathAndWalksItsNodesToTheEnd)
     ASSERT_NE(group->swarm.path, nullptr);
     SwarmPack pack;
     pack.memberSystem = group;
-    gHasPlane = true;
-    gPlane = VadadazGroundPlane{0.25f, 0.0f, 0.0f, 0.0f};
+    ASSERT_NO_FATAL_FAILURE(FloorAt(group, 0.25f));
     KrawlyBigBugDovanTest m;
     const float start[3] = {0.9f, 3.0f, -0.2f};
     VadadazMember_Init(&m, nullptr, start, 0x4000, 0); // moving along -x, across the corridor
@@ -946,6 +946,57 @@ TEST_F(SwarmTest, AMarchsBraceNameSelectsThePointAdjusterOfItsPath)
         }
     }
     VadadazManager_Clear(&m);
+}
+
+// The ground under a member is its grid cell's sampled floor: the cell that
+// holds the point, the edge cell outside the grid, and no plane without a
+// grid or for a point that is not a number.
+TEST_F(SwarmTest, TheGroundUnderAPointIsItsGridCellsFloor)
+{
+    gVadadazServices.objectSpline = [](void*) -> const SwarmSpline* { return &gNodeCorridor; };
+    VadadazSettings settings;
+    cVadadazManager manager(nullptr, &settings);
+    RySceneSpline object;
+    object.name = "KMarchSPD";
+    VadadazDefinition* d = VadadazDefinition_Create(&manager, &object, 1);
+    ASSERT_NE(d, nullptr);
+    VadadazGroup* group = VadadazManager_AddGroup(&manager, d);
+    ASSERT_NE(group, nullptr);
+    SwarmGrid* grid = group->swarm.grid;
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GE(grid->cellsX, 2);
+    ASSERT_GE(grid->cellsZ, 2);
+    for (int32_t z = 0; z < grid->cellsZ; ++z)
+        for (int32_t x = 0; x < grid->cellsX; ++x)
+            grid->rows[z][x].floorHeight = static_cast<float>(x) + 100.0f * static_cast<float>(z);
+    const float c = grid->cellSize;
+    const float x0 = grid->origin[0], z0 = grid->origin[2];
+    struct Case {
+        float x, z;
+        float height, fx, fz;
+    };
+    const Case cases[] = {
+        {x0 + 0.25f * c, z0 + 0.5f * c, 0.0f, 0.25f, 0.5f},
+        {x0 + 1.5f * c, z0 + 1.75f * c, 101.0f, 0.5f, 0.75f},
+        {x0 - 3.0f * c, z0 + 1.5f * c, 100.0f, -3.0f, 0.5f}, // before the first column: its cell
+        {grid->farCorner[0] + c, z0 + 0.5f * c, static_cast<float>(grid->lastX), 2.0f, 0.5f},
+    };
+    for (const Case& k : cases) {
+        VadadazGroundPlane plane;
+        float fx = -1.0f, fz = -1.0f;
+        ASSERT_TRUE(VadadazGrid_CellPlane(grid, k.x, k.z, &plane, &fx, &fz)) << k.x << " " << k.z;
+        EXPECT_FLOAT_EQ(plane.height, k.height) << k.x << " " << k.z;
+        EXPECT_EQ(plane.slopeX, 0.0f);
+        EXPECT_EQ(plane.slopeZ, 0.0f);
+        EXPECT_NEAR(fx, k.fx, 1e-4f) << k.x;
+        EXPECT_NEAR(fz, k.fz, 1e-4f) << k.z;
+    }
+    VadadazGroundPlane plane;
+    float fx = 0.0f, fz = 0.0f;
+    EXPECT_FALSE(VadadazGrid_CellPlane(nullptr, 0.0f, 0.0f, &plane, &fx, &fz));
+    EXPECT_FALSE(VadadazGrid_CellPlane(grid, std::nanf(""), 0.0f, &plane, &fx, &fz));
+    EXPECT_FALSE(VadadazGrid_CellPlane(grid, 0.0f, std::numeric_limits<float>::infinity(), &plane, &fx, &fz));
+    VadadazManager_Clear(&manager);
 }
 
 } // namespace

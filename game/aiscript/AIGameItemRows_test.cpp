@@ -17,7 +17,7 @@
 #include "game/actions/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/vehicles/VehicleManager.h"
-#include "game/vehicles/VehicleNeighbours.h"
+#include "game/vehicles/VehicleThrowsTestSupport_test.h"
 #include "game/vehicles/VehicleWeapons.h"
 #include "ry2api/rycore/RyRandomTestSupport_test.h"
 
@@ -245,22 +245,20 @@ TEST_F(AIGameItemRows, AVehicleThrowsWhatItsScriptArmed)
     vi.displayMatrix = KineIdentity();
     static CharacterInstance target;
     target.position[2] = 5.0f; // ahead, at the full throw distance
-    static std::string thrown;
-    thrown.clear();
-    const VehicleServices saved = gVehicleServices;
     CharacterInstance* const keptPlayer = PlayerSlots[0];
     PlayerSlots[0] = &target;
     ry::test::EngineRandomKept random{674}; // a spread of a fifth of a unit: the target stays ahead
-    gVehicleServices.throwItem = [](const char* type, CharacterInstance*, const float*, const float*) {
-        thrown = type;
-        return true;
-    };
+    // The throw goes off in a level that holds the vehicle weapons' item types.
+    vehicletest::VehicleThrowables level;
+    ASSERT_NO_FATAL_FAILURE(level.Open());
     Vehicle_UpdateWeapon(&vi);
-    EXPECT_EQ(thrown, "Grenade");
+    const std::vector<vehicletest::Throw> throws = level.Throws();
+    ASSERT_EQ(throws.size(), 1u);
+    EXPECT_EQ(throws[0].item, "Grenade");
     EXPECT_EQ(self->vehicleFlags & (1u << 10), 0u) << "the throw took the request";
     EXPECT_FLOAT_EQ(vi.weaponCooldown, 2.0f);
+    level.Close();
     vi.controller = nullptr;
-    gVehicleServices = saved;
     PlayerSlots[0] = keptPlayer;
 }
 

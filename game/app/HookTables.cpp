@@ -508,11 +508,12 @@ const HookTable kHookTables[] = {
     // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
     // drawGlow optional: no carried-object glow is set; the object is drawn without one.
     RY_HOOKS(gSuperCarryServices),
-    RY_HOOKS(gVehicleServices, startEmitterScaled, burstParticles, throwItem),
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
     // without reaching its members.
-    RY_HOOKS(gVadadazServices, findAnimation, cellPlane, drawMember),
+    // findAnimation optional: the engine keeps no lookup of a special object's animations by name, so no member type
+    // loads and no member is drawn.
+    RY_HOOKS(gVadadazServices),
     // game/front-end, game/hud, game/hub, game/shop, game/displays: front end, HUD, hub and shop
     // rescuesPerMode, bonusAreasCount, episodeChallengesCount optional: the game sets none of these settings; off.
     // tokenCount optional: the progress keeps no token counts; no token character is offered.

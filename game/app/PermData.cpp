@@ -176,7 +176,6 @@ void PickupsAndVehicles()
     if (GameId_Index < 1 || GameId_Index > 3)
         return;
     Pickups_SetConfig();
-    Vehicles_InstallServices();
     Vehicles_CreateManagerPerm();
 }
 void BeginPart1() { RyLoadStageBegin(); }

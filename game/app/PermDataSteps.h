@@ -18,4 +18,3 @@
 #include "game/app/EngineSteps.h"
 #include "game/app/NeighbourSteps.h"
 #include "game/vehicles/VehicleSteps.h"
-#include "game/vehicles/VehiclesInstall.h"

@@ -1,5 +1,6 @@
 #include "game/front-end/AreaCharacterLoad.h"
 
+#include "game/characters/CharTypeStreaming.h"
 #include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharTable.h"
@@ -7,6 +8,7 @@
 #include "game/levels/WorldLoad.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
 
 #include <vector>
 
@@ -27,6 +29,13 @@ void AreaCharacters_Release()
     // leaves the frame before the models go.
     WorldInfo_LeaveFrame(WorldInfo_A());
     WorldInfo_LeaveFrame(WorldInfo_B());
+    // Types streamed in the hub went into this context: no new load may
+    // start into it, and one under way finishes before the context goes.
+    if (gCharStreamContext == gAreaContext) {
+        gCharStreamContext = nullptr;
+        if (gCharStreamRequest.load(std::memory_order_acquire) != -1)
+            RyBgProcFlush();
+    }
     if (gCharTable) {
         CharTable_Unbind(gCharTable);
         CharTable_UnloadContext(gCharTable, gAreaContext);
@@ -51,6 +60,9 @@ bool AreaCharacters_LoadModels(const int16_t* ids, const uint8_t* loadFlags, int
         return false;
     // The area's characters are in place: the table finds them from its context.
     CharTable_BindContext(gCharTable, gAreaContext);
+    // Types streamed while the player stands in the hub load beside the
+    // area's, so the table finds them and they go with the area.
+    gCharStreamContext = gAreaContext;
     return true;
 }
 

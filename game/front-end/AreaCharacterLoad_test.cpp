@@ -1,5 +1,6 @@
 #include "game/front-end/AreaCharacterLoad.h"
 
+#include "game/characters/CharTypeStreaming.h"
 #include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharTable.h"
@@ -31,6 +32,7 @@ TEST(AreaCharacterLoad, EachAreaLoadsIntoItsOwnContextUnderThePermanentOneAndFre
 {
     ry::test::KeptGlobals kept;
     kept(gResourceLoader, nullptr); // no loader yet
+    kept(gCharStreamContext, nullptr);
     const int16_t ids[2] = {3, 4};
     const uint8_t loads[2] = {1, 0};
     EXPECT_FALSE(AreaCharacters_LoadModels(ids, loads, 2)); // no loader: nothing to load into
@@ -49,6 +51,7 @@ TEST(AreaCharacterLoad, EachAreaLoadsIntoItsOwnContextUnderThePermanentOneAndFre
     EXPECT_STREQ(first->name, "Area resource context");
     EXPECT_EQ(first->parent, gPermResContext);
     EXPECT_EQ(ContextCount(loader), before + 1);
+    EXPECT_EQ(gCharStreamContext, first) << "the hub streams types into the area's context";
     // No record in the context: no scene is read and the region stays as it was.
     uint8_t region[64];
     uint8_t* cursor = region;
@@ -60,9 +63,11 @@ TEST(AreaCharacterLoad, EachAreaLoadsIntoItsOwnContextUnderThePermanentOneAndFre
     EXPECT_NE(AreaCharacters_Context(), nullptr);
     EXPECT_EQ(ContextCount(loader), before + 1);
     EXPECT_EQ(gPermResContext->childCount, 1);
+    EXPECT_EQ(gCharStreamContext, AreaCharacters_Context()) << "the streaming follows the new area";
 
     AreaCharacters_Release();
     EXPECT_EQ(AreaCharacters_Context(), nullptr);
+    EXPECT_EQ(gCharStreamContext, nullptr) << "nothing streams into a freed context";
     EXPECT_EQ(ContextCount(loader), before);
     EXPECT_EQ(gPermResContext->childCount, 0);
     ResourceLoader_FreeContext(loader, &gPermResContext);

@@ -25,7 +25,6 @@ class VehicleCreation : public vehicletest::VehicleScene {
 protected:
     std::unique_ptr<VehicleManager> manager = std::make_unique<VehicleManager>();
     std::unique_ptr<CharacterInstance> character = std::make_unique<CharacterInstance>();
-    VehicleServices saved;
     WorldInfo world;
     WorldInfo* savedWorld = nullptr;
     RySpecial parts[2] = {};
@@ -35,7 +34,6 @@ protected:
     void SetUp() override
     {
         VehicleScene::SetUp();
-        saved = gVehicleServices;
         // Vehicles are made in the current world's physics scene.
         world.physicsScene = scene;
         savedWorld = gCurrentWorld;
@@ -69,7 +67,6 @@ protected:
         VehicleInstance_Release(&vi);
         VehicleSetupTable_FreeAll(&manager->setups);
         KineSceneFileDestroy(manager->physicsFile);
-        gVehicleServices = saved;
         gCurrentWorld = savedWorld;
         VehicleScene::TearDown();
     }

@@ -3,6 +3,7 @@
 #include "game/vehicles/VehicleDamage.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
+#include "game/vehicles/VehicleParticlesTestSupport_test.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
 
 #include "game/characters/CharacterDeath.h"
@@ -23,23 +24,16 @@ namespace {
 using vehicletest::At;
 using vehicletest::kCarSetup;
 
-struct Record {
-    std::vector<int32_t> effects;
-    std::vector<float> scales;
-    std::vector<int32_t> counts;
-};
-Record* gRecord = nullptr;
-
 // Two vehicles on their own bodies, both active in a manager.
 class VehicleCollisions : public vehicletest::VehicleScene {
 protected:
-    Record record;
+    // Effect n of the manager's table is a particle type of its own; what the vehicles start is read back.
+    vehicletest::VehicleParticles particles;
     std::unique_ptr<VehicleManager> manager = std::make_unique<VehicleManager>();
     std::unique_ptr<CharacterInstance> chars[2] = {std::make_unique<CharacterInstance>(),
                                                    std::make_unique<CharacterInstance>()};
     poVehicle* pvs[2] = {};
     VehicleInstance* v[2] = {};
-    VehicleServices savedServices;
     VehicleManager* savedManager = nullptr;
     float savedFrameTime = 0.0f;
 
@@ -47,21 +41,9 @@ protected:
     {
         VehicleScene::SetUp();
         DamageClasses_Reset();
-        savedServices = gVehicleServices;
         savedManager = gVehicleManager;
         savedFrameTime = Game_FrameTime;
-        gRecord = &record;
-        // Effect n of the manager's table is particle type n, so the records name the entries.
-        for (uint32_t n = 0; n < uint32_t(VEHICLE_EFFECT_NAMES); ++n)
-            manager->effectIds[n] = n;
-        gVehicleServices.startEmitterScaled = [](int32_t e, const float*, float scale) {
-            gRecord->effects.push_back(e);
-            gRecord->scales.push_back(scale);
-        };
-        gVehicleServices.burstParticles = [](int32_t e, const float*, const float*, int32_t count, float, float) {
-            gRecord->effects.push_back(e);
-            gRecord->counts.push_back(count);
-        };
+        ASSERT_NO_FATAL_FAILURE(particles.Load(manager.get()));
         gVehicleManager = manager.get();
         Game_FrameTime = 0.1f;
         Parse(kCarSetup);
@@ -87,12 +69,18 @@ protected:
             poVehicle_Teardown(p);
             delete p;
         }
-        gVehicleServices = savedServices;
         gVehicleManager = savedManager;
         Game_FrameTime = savedFrameTime;
         DamageClasses_Reset();
-        gRecord = nullptr;
         VehicleScene::TearDown();
+    }
+    // The effects of the emitters started, in the order they were started.
+    std::vector<int32_t> Effects() const
+    {
+        std::vector<int32_t> out;
+        for (const vehicletest::StartedEmitter& e : particles.Started())
+            out.push_back(e.effect);
+        return out;
     }
     // A contact of vehicle 0's body against vehicle 1's at the given impact speed.
     VehicleContact& Touch(float impact)
@@ -194,8 +182,11 @@ TEST_F(VehicleCollisions, AWreckHappensOnceAndNeverInAction42)
     Vehicle_CheckDestroyed(v[0], v[0]);
     EXPECT_TRUE(v[0]->flags & VEHICLE_WRECKED);
     EXPECT_EQ(chars[0]->stateFlags >> 24, 3u) << "the character is dying";
-    EXPECT_EQ(record.effects, (std::vector<int32_t>{39, 40, 41}));
-    EXPECT_EQ(record.scales, (std::vector<float>{1.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(Effects(), (std::vector<int32_t>{39, 40, 41}));
+    for (const vehicletest::StartedEmitter& e : particles.Started()) {
+        EXPECT_FLOAT_EQ(e.scale, 1.0f);
+        EXPECT_EQ(e.lives, 1) << "a one-shot";
+    }
     chars[0]->stateFlags &= 0x00FFFFFFu;
     Vehicle_CheckDestroyed(v[0], v[0]);
     EXPECT_EQ(chars[0]->stateFlags >> 24, 0u) << "a wrecked vehicle is not wrecked again";
@@ -208,17 +199,18 @@ TEST_F(VehicleCollisions, AVehicleCharacterBrokenIntoPiecesBurstsAsAVehicle)
     chars[0]->stateFlags |= kCharActive;
     chars[0]->flags4548 |= 1u << 20;
     Character_BreakIntoPieces(chars[0].get(), -1, -1, 0, 0.0f, 0, nullptr, 0.0f);
-    ASSERT_EQ(record.effects.size(), 4u);
-    EXPECT_EQ(record.effects[0], 7);
-    EXPECT_EQ(record.effects[1], 8);
+    const std::vector<int32_t> effects = Effects();
+    ASSERT_EQ(effects.size(), 4u);
+    EXPECT_EQ(effects[0], 7);
+    EXPECT_EQ(effects[1], 8);
     for (size_t i = 2; i < 4; ++i) {
-        EXPECT_GE(record.effects[i], 1);
-        EXPECT_LE(record.effects[i], 3);
+        EXPECT_GE(effects[i], 1);
+        EXPECT_LE(effects[i], 3);
     }
     EXPECT_NEAR(v[0]->effectPosition.y, pvs[0]->body->matrix.row[3].y + 0.35f, 1e-5f);
-    record.effects.clear();
+    particles.Clear();
     Character_BreakIntoPieces(chars[1].get(), -1, -1, 0, 0.0f, 0, nullptr, 0.0f);
-    EXPECT_TRUE(record.effects.empty()) << "not active, no burst";
+    EXPECT_TRUE(Effects().empty()) << "not active, no burst";
 }
 
 TEST_F(VehicleCollisions, ANinthContactIsDroppedAndTheFirstOfEqualImpactsIsStrongest)
@@ -252,13 +244,17 @@ TEST_F(VehicleCollisions, APlayerHeldAgainstAWallSparksThenLosesItsDriver)
     while (TakeOver_Partner(chars[0].get()) && t < 10.0f) {
         Vehicle_UpdateStuck(v[0]);
         t += Game_FrameTime;
-        if (firstSpark < 0.0f && !record.effects.empty())
+        if (firstSpark < 0.0f && particles.Emitted(54) > 0) {
             firstSpark = t;
+            // 30 sparks a second over the tenth of a second (2 or 3, as the steps fall) at every wheel.
+            const int32_t sparks = particles.Emitted(54);
+            EXPECT_EQ(sparks % 4, 0) << "every wheel sparks";
+            EXPECT_GE(sparks / 4, 2);
+            EXPECT_LE(sparks / 4, 3);
+            EXPECT_TRUE(Effects().empty()) << "bursts, not emitters";
+        }
     }
     EXPECT_NEAR(firstSpark, 2.05f, 0.06f) << "sparks once past 2 s";
-    EXPECT_EQ(record.effects.size() % 4, 0u) << "every wheel sparks";
-    EXPECT_EQ(record.effects[0], 54);
-    EXPECT_EQ(record.counts[0], 30) << "30 sparks over the frame";
     EXPECT_NEAR(t, 5.15f, 0.11f) << "ejected once past 5 s";
     EXPECT_EQ(TakeOver_Partner(&driver), nullptr) << "the driver is out";
     EXPECT_EQ(chars[0]->hitPoints, 0);

@@ -9,6 +9,7 @@
 #include "game/vehicles/VehicleEmitters.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "physics/Entity.h"
 #include "physics/KineBodyState.h"
 #include "physics/KineVecOps.h"
@@ -98,11 +99,11 @@ void Vehicle_EmitEffect(const VehicleInstance* vi, int32_t n, const float* p, fl
     const uint32_t id = Vehicle_EffectId(vi, n);
     if ((id & 0xFFFFu) == 0xFFFFu)
         return;
-    const VehicleServices& s = gVehicleServices;
     if (id & 0x10000u) {
         Vehicles_StartTimedEffect(int32_t(id & 0xFFFFu), p);
-    } else if (s.startEmitterScaled) {
-        s.startEmitterScaled(int32_t(id & 0xFFFFu), p, scale);
+    } else {
+        int16_t handle = -1; // a one-shot: the particle system lets it go when it is done
+        Particles_StartEmitterScaled(&handle, int32_t(id & 0xFFFFu), p, nullptr, nullptr, 1, scale);
     }
 }
 
@@ -112,11 +113,12 @@ void Vehicle_BurstEffect(const VehicleInstance* vi, int32_t n, const float* p, c
     const uint32_t id = Vehicle_EffectId(vi, n);
     if ((id & 0xFFFFu) == 0xFFFFu)
         return;
-    const VehicleServices& s = gVehicleServices;
     if (id & 0x10000u) {
         Vehicles_StartTimedEffect(int32_t(id & 0xFFFFu), p);
-    } else if (s.burstParticles) {
-        s.burstParticles(int32_t(id & 0xFFFFu), p, vel, count, Game_FrameTime, scale);
+    } else {
+        static const float kStill[3] = {};
+        Particles_EmitVelScaled(int32_t(id & 0xFFFFu), p, vel ? vel : kStill, count, Game_FrameTime, nullptr, nullptr,
+                                scale);
     }
 }
 

@@ -6,11 +6,14 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleSounds.h"
+#include "game/vehicles/VehicleParticlesTestSupport_test.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,40 +22,24 @@ namespace {
 
 using vehicletest::At;
 
-struct Emitted {
-    int32_t effect;
-    float scale;
-    int32_t count; // -1: a one-shot emitter
-    float y;
-};
-
-// A car on the real physics library, drawn through recording draw and effect calls.
+// A car on the real physics library, its effects in the real particle system.
 class VehicleDrawing : public vehicletest::VehicleScene {
 protected:
     std::unique_ptr<VehicleManager> manager = std::make_unique<VehicleManager>();
     std::unique_ptr<CharacterInstance> c = std::make_unique<CharacterInstance>();
     VehicleInstance* vi = nullptr;
-    VehicleServices savedServices;
     float savedDt = 0.0f;
     int parts[3] = {1, 2, 3}; // wheel, axle, shock models
-    static inline std::vector<Emitted> sEmitted;
+    vehicletest::VehicleParticles particles;
 
     void SetUp() override
     {
         VehicleScene::SetUp();
         AddGround();
-        savedServices = gVehicleServices;
         savedDt = Game_FrameTime;
         Game_FrameTime = 1.0f / 30.0f;
-        sEmitted.clear();
-        gVehicleServices.startEmitterScaled = [](int32_t e, const float* p, float scale) {
-            sEmitted.push_back({e, scale, -1, p[1]});
-        };
-        gVehicleServices.burstParticles = [](int32_t e, const float* p, const float*, int32_t count, float,
-                                             float scale) { sEmitted.push_back({e, scale, count, p[1]}); };
-        // Every effect name resolves to a particle type of its own index.
-        for (int32_t i = 0; i < VEHICLE_EFFECT_NAMES; ++i)
-            manager->effectIds[i] = uint32_t(i);
+        // Every effect name resolves to a particle type of its own.
+        ASSERT_NO_FATAL_FAILURE(particles.Load(manager.get()));
         vi = &manager->instances[0];
         vi->manager = manager.get();
         Make(vehicletest::kCarSetup, At(0, 1.2f, 0));
@@ -72,17 +59,10 @@ protected:
     void TearDown() override
     {
         vi->controller = nullptr;
-        gVehicleServices = savedServices;
         Game_FrameTime = savedDt;
         VehicleScene::TearDown();
     }
-    int Count(int32_t effect) const
-    {
-        int n = 0;
-        for (const Emitted& e : sEmitted)
-            n += e.effect == effect;
-        return n;
-    }
+    int Count(int32_t effect) const { return particles.Started(effect); }
 };
 
 TEST_F(VehicleDrawing, TwoDrawsInOneStepShareTheSnapshotAndTheNextStepRebuildsIt)
@@ -150,7 +130,7 @@ TEST_F(VehicleDrawing, ALandingAfterLongEnoughInTheAirStartsTheSurfacesEffect)
         int32_t effect; // -1 none
     };
     for (const Case& k : {Case{0.6f, false, 16}, Case{0.6f, true, 30}, Case{0.4f, false, -1}}) {
-        sEmitted.clear();
+        particles.Clear();
         manager->flags = k.night ? VEHICLE_MANAGER_NIGHT : 0u;
         vi->flags = (vi->flags | VEHICLE_LOW_CONTACT_WAS) & ~VEHICLE_LOW_CONTACT;
         pv->lowContactTime = k.airTime;
@@ -158,10 +138,11 @@ TEST_F(VehicleDrawing, ALandingAfterLongEnoughInTheAirStartsTheSurfacesEffect)
         c->groundHeight = 0.25f;
         Vehicle_UpdateEffects(vi);
         int landings = 0;
-        for (const Emitted& e : sEmitted)
-            if (e.count < 0 && e.effect >= 16 && e.effect <= 36) {
+        for (const vehicletest::StartedEmitter& e : particles.Started())
+            if (e.effect >= 16 && e.effect <= 36) {
                 ++landings;
                 EXPECT_EQ(e.effect, k.effect);
+                EXPECT_EQ(e.lives, 1) << "a one-shot";
                 EXPECT_FLOAT_EQ(e.y, 0.25f) << "at the ground height";
             }
         EXPECT_EQ(landings, k.effect < 0 ? 0 : 1) << k.airTime;
@@ -182,37 +163,42 @@ TEST_F(VehicleDrawing, AHardImpactEmitsDebrisOnceAndASparkBurst)
     Vehicle_UpdateEffects(vi);
     ASSERT_EQ(Count(4), 1);
     ASSERT_EQ(Count(5), 1);
-    for (const Emitted& e : sEmitted) {
+    for (const vehicletest::StartedEmitter& e : particles.Started())
         if (e.effect == 4 || e.effect == 5) {
             EXPECT_FLOAT_EQ(e.scale, 1.0f);
+            EXPECT_EQ(e.lives, 1) << "a one-shot";
         }
-        if (e.effect == 6) {
-            EXPECT_EQ(e.count, 240);
-            EXPECT_FLOAT_EQ(e.scale, 1.0f);
-        }
-    }
-    EXPECT_EQ(Count(6), 1);
-    // Impacts every 0.1 s keep the cooldown running: no more debris.
+    // 240 sparks a second over the thirtieth of a second, of the type itself.
+    EXPECT_EQ(particles.Emitted(6), 8);
+    EXPECT_EQ(particles.EmittedAtScale(6, 1.0f), 8);
+    EXPECT_EQ(Count(6), 0) << "a burst, not an emitter";
+    // Impacts every 0.1 s keep the cooldown running: no more debris, a burst each.
+    particles.Clear();
     Game_FrameTime = 0.1f;
     for (int i = 0; i < 3; ++i)
         Vehicle_UpdateEffects(vi);
-    EXPECT_EQ(Count(4), 1);
-    EXPECT_EQ(Count(6), 4);
+    EXPECT_EQ(Count(4), 0);
+    // 240 a second over each tenth: 24, or one fewer as the steps fall.
+    EXPECT_GE(particles.Emitted(6), 3 * 23);
+    EXPECT_LE(particles.Emitted(6), 3 * 24);
 }
 
 TEST_F(VehicleDrawing, UnresolvedEffectsEmitNothingAndTheArmourBurstFiresOnce)
 {
+    uint32_t resolved[VEHICLE_EFFECT_NAMES];
+    std::copy(std::begin(manager->effectIds), std::end(manager->effectIds), resolved);
     for (uint32_t& id : manager->effectIds)
         id = 0xFFFFu;
     vi->contactCount = 1;
     vi->contacts[0].impactSpeed = 5.5f;
     vi->flags |= VEHICLE_ARMOUR_OFF;
     Vehicle_UpdateEffects(vi);
-    EXPECT_TRUE(sEmitted.empty());
+    EXPECT_TRUE(particles.Started().empty());
+    for (int32_t n = 0; n < VEHICLE_EFFECT_NAMES; ++n)
+        EXPECT_EQ(particles.Emitted(n), 0) << n;
     EXPECT_FALSE(vi->flags & VEHICLE_ARMOUR_OFF);
 
-    for (int32_t i = 0; i < VEHICLE_EFFECT_NAMES; ++i)
-        manager->effectIds[i] = uint32_t(i);
+    std::copy(std::begin(resolved), std::end(resolved), manager->effectIds);
     vi->contactCount = 0;
     vi->flags |= VEHICLE_ARMOUR_OFF;
     Vehicle_UpdateEffects(vi);

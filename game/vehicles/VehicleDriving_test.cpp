@@ -19,7 +19,6 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterServices.h"
-#include "game/vehicles/VehiclesInstall.h"
 #include "game/specials/FloatingBricks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
@@ -51,19 +50,16 @@ protected:
     std::unique_ptr<CharacterInstance> character = std::make_unique<CharacterInstance>();
     VehicleInstance vi;
     float savedFrameTime = 0.0f;
-    VehicleServices savedServices;
 
     void SetUp() override
     {
         VehicleScene::SetUp();
         savedFrameTime = Game_FrameTime;
-        savedServices = gVehicleServices;
         Game_FrameTime = 1.0f / 30.0f;
     }
     void TearDown() override
     {
         Game_FrameTime = savedFrameTime;
-        gVehicleServices = savedServices;
         VehicleScene::TearDown();
     }
     void Attach(const KineMatrix& at, float mass = 400.0f)

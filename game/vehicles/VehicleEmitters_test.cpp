@@ -28,7 +28,6 @@ protected:
     std::unique_ptr<VehicleManager> m = std::make_unique<VehicleManager>();
     CharacterInstance c;
     VehicleInstance* vi = nullptr;
-    VehicleServices saved;
     VehicleEmitterDef e{};
     ed::test::DataRoot root_;
     ParticleSystemScope particles_;
@@ -59,7 +58,6 @@ protected:
     void SetUp() override
     {
         VehicleScene::SetUp();
-        saved = gVehicleServices;
         savedDt_ = Game_FrameTime;
         // A second's emission: a rate is that many particles.
         Game_FrameTime = 1.001f;
@@ -85,7 +83,6 @@ protected:
     void TearDown() override
     {
         vi->controller = nullptr;
-        gVehicleServices = saved;
         Game_FrameTime = savedDt_;
         TimedFx_Reset();
         VehicleScene::TearDown();

@@ -20,7 +20,6 @@
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleSounds.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
-#include "game/vehicles/VehiclesInstall.h"
 #include "game/basics/PermBuffer.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
@@ -110,7 +109,6 @@ protected:
     uint8_t* savedEnd = nullptr;
     KineCallBacks* savedListener = nullptr;
     VehicleManager* savedManager = nullptr;
-    VehicleServices savedServices;
     GameSfxTable savedSfx;
     RyRndrSubmitState savedSubmit;
     RyRenderState savedState;
@@ -130,7 +128,6 @@ protected:
         scene = new KineScene(256);
         ground = kinetest::MakeBoxBody(KineVec(50.0f, 0.5f, 50.0f), vehicletest::At(0, -0.5f, 0), 0.0f);
         scene->AddEntity(ground);
-        savedServices = gVehicleServices;
         savedSfx = gGameSfx;
         savedManager = gVehicleManager;
         savedListener = KineGetCallBacks();
@@ -149,7 +146,6 @@ protected:
         gCurrentWorld = &world;
         gVehicleManager = manager.get();
         // The game's own wiring.
-        Vehicles_InstallServices();
         KineSetCallBacks(&gCollisionCallBack);
         // The player's pad record holds full throttle; the other car has none.
         playerPad.valid = 1;
@@ -186,7 +182,6 @@ protected:
         KineSetCallBacks(savedListener);
         gVehicleManager = savedManager;
         gCurrentWorld = savedWorld;
-        gVehicleServices = savedServices;
         gGameSfx = savedSfx;
         Game_FrameTime = savedDt;
         *PermBuffer_Cursor() = savedCursor;

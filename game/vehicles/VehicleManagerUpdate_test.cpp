@@ -37,7 +37,6 @@ class VehicleManagerFrame : public ::testing::Test {
 protected:
     std::unique_ptr<VehicleManager> m = std::make_unique<VehicleManager>();
     std::vector<std::unique_ptr<CharacterInstance>> characters;
-    VehicleServices savedServices;
     float savedDt = 0.0f;
     ed::test::DataRoot root_;
     ParticleSystemScope particles_;
@@ -45,7 +44,6 @@ protected:
 
     void SetUp() override
     {
-        savedServices = gVehicleServices;
         savedDt = Game_FrameTime;
         Game_FrameTime = 1.0f / 30.0f;
         // The level's particle types hold the sand trail; no timed effect is defined.
@@ -68,7 +66,6 @@ protected:
     }
     void TearDown() override
     {
-        gVehicleServices = savedServices;
         Game_FrameTime = savedDt;
     }
     // The particle system's emitters of the sand trail in use.

@@ -26,13 +26,11 @@ protected:
     CharacterParams params;
     CharListEntry entry;
     GamePadState pad; // the character's own pad record: the vehicle reads its held buttons
-    VehicleServices saved;
     float savedDt = 0.0f;
 
     void SetUp() override
     {
         VehicleScene::SetUp();
-        saved = gVehicleServices;
         savedDt = Game_FrameTime;
         Game_FrameTime = 0.05f;
         // A definition that paddles its boat (flag word C, bit 25).
@@ -48,7 +46,6 @@ protected:
     void TearDown() override
     {
         vi->controller = nullptr;
-        gVehicleServices = saved;
         Game_FrameTime = savedDt;
         VehicleScene::TearDown();
     }

@@ -1,4 +1,3 @@
 #include "game/vehicles/VehicleNeighbours.h"
 
-VehicleServices gVehicleServices;
 int32_t gGameWideModeWord = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the vehicle code asks of subsystems outside it, one table: the
-// engine's own routines by default, the game's installed at start-up.
+// What the vehicle code asks of subsystems outside it: the game's own
+// routines, called by name.
 
 #include <cstdint>
 
@@ -15,24 +15,9 @@ struct VehiclePad {
     float aiSpeedLimit = 0.0f;
 };
 
-// Calls the vehicle code makes into the engine and the game core.
-struct VehicleServices {
-    // A one-shot emitter of a particle type at a point, at a scale.
-    void (*startEmitterScaled)(int32_t effect, const float* point, float scale) = nullptr;
-    // A burst of count particles of a type over dt at a scale (vel null: the type's own).
-    void (*burstParticles)(int32_t effect, const float* point, const float* vel, int32_t count, float dt,
-                           float scale) = nullptr;
-    // Creates an item of the named type owned by the character and launches it
-    // from the matrix (16 floats) with the velocity; false when the type is
-    // unknown or the item pool is full.
-    bool (*throwItem)(const char* typeName, struct CharacterInstance* owner, const float* matrix16,
-                      const float* velocity) = nullptr;
-};
-
-extern VehicleServices gVehicleServices;
 // The game-wide mode word the vehicle marker reads; no mode sets it yet.
 extern int32_t gGameWideModeWord; // non-zero: the marker's locators may stray further
-// Its former entries, called directly: engine sound n marked wanted this frame, an emitter moved
+// Engine sound n marked wanted this frame, an emitter moved
 // to a point (dir null: its velocity kept), whether the character's centre lies inside its
 // keep-out zone.
 void Vehicles_MarkEngineSound(int32_t sound);

@@ -8,7 +8,6 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
-#include "game/vehicles/VehiclesInstall.h"
 #include "game/pickups/PickupTestSupport_test.h"
 
 #include <gtest/gtest.h>

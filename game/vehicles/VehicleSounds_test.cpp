@@ -42,7 +42,6 @@ protected:
     LevelRecord level;
     LevelRecord* keptLevels = nullptr;
     int32_t keptLevelCount = 0, keptLevelIndex = -1;
-    VehicleServices saved;
     float savedDt = 0.0f;
     // The game's sound system, the voices the vehicle starts read back from it.
     std::unique_ptr<ry::test::SoundScope> sounds;
@@ -56,7 +55,6 @@ protected:
             keptGameSounds[i] = gGameSfx.samples[kGameSounds[i]];
             gGameSfx.samples[kGameSounds[i]] = int16_t(Sample(("g" + std::to_string(kGameSounds[i])).c_str()));
         }
-        saved = gVehicleServices;
         savedDt = Game_FrameTime;
         Game_FrameTime = 0.05f;
         Vehicle_BuildFrameFactors(0.05f);
@@ -81,7 +79,6 @@ protected:
     }
     void TearDown() override
     {
-        gVehicleServices = saved;
         gLevels = keptLevels;
         gLevelCount = keptLevelCount;
         gCurrentLevelIndex = keptLevelIndex;

@@ -12,7 +12,6 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
-#include "game/vehicles/VehiclesInstall.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +32,12 @@ protected:
     VehicleInstance* vi = nullptr;
     FixedActionIds savedActions;
     int8_t keptKillHeight = 0;
-    VehicleServices savedServices;
     float savedDt = 0.0f;
     GamePadState pad; // the character's pad record, not valid until a test says
 
     void SetUp() override
     {
         VehicleScene::SetUp();
-        savedServices = gVehicleServices;
         savedDt = Game_FrameTime;
         Game_FrameTime = 1.0f / 30.0f;
         savedActions = gFixedActions;
@@ -55,7 +52,6 @@ protected:
     void TearDown() override
     {
         vi->controller = nullptr;
-        gVehicleServices = savedServices;
         gFixedActions = savedActions;
         gCharacterLevel.killHeight = keptKillHeight;
         Game_FrameTime = savedDt;
@@ -216,7 +212,6 @@ TEST_F(VehicleFrame, AnAIDrivenVehicleSteersTowardsItsTargetAndKeepsToItsSpeed)
         SCOPED_TRACE(k.yaw);
         SCOPED_TRACE(k.targetX + 10.0f * k.targetZ);
         Drive(At(0, 1, 0));
-        Vehicles_InstallServices();
         params.runSpeed = 8.0f;
         params.walkSpeed = 4.0f;
         params.tiptoeSpeed = 1.0f;

@@ -5,6 +5,10 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/characters/Players.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemTypes.h"
+#include "game/items/ItemUse.h"
+#include "game/levels/GameWorld.h"
 #include "physics/Entity.h"
 #include "physics/KineBodyState.h"
 #include "ry2api/rycore/ryrandom.h"
@@ -101,8 +105,13 @@ void Vehicle_UpdateWeapon(VehicleInstance* vi)
         matrix[12 + k] = local.x * m.row[0][k] + local.y * m.row[1][k] + local.z * m.row[2][k] + m.row[3][k];
     matrix[15] = 1.0f;
     // An unknown type or a full pool: the request stays and is tried next frame.
-    if (!gVehicleServices.throwItem || !gVehicleServices.throwItem(w.item, c, matrix, vel))
+    WorldInfo* world = gCurrentWorld;
+    ItemType* type = world ? ItemType_FindByName(world, w.item) : nullptr;
+    GizItem* item = type ? GizItem_CreateFromType(world, type, 0, 0, nullptr) : nullptr;
+    if (!item)
         return;
+    item->owner = c;
+    GizItem_Launch(item, 1, nullptr, matrix, vel, nullptr, type->lifetime);
     vi->weaponCooldown = w.cooldown;
     c->vehicleFlags &= ~kFire;
 }

@@ -5,7 +5,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/basics/GameMaths.h"
 #include "game/vehicles/VehicleManager.h"
-#include "game/vehicles/VehicleNeighbours.h"
+#include "game/vehicles/VehicleThrowsTestSupport_test.h"
 #include "ry2api/rycore/RyRandomTestSupport_test.h"
 #include "ry2api/rycore/ryrandom.h"
 
@@ -20,17 +20,14 @@
 
 namespace {
 
-struct Throw {
-    std::string item;
-    float matrix[16];
-    float velocity[3];
-};
-std::vector<Throw> gThrows;
-bool gPoolFull = false;
 // The engine's generator from this state first draws about 0.61 and 0.41: a
 // spread of a fifth of a unit each way, small enough to keep near targets ahead.
 constexpr uint32_t kSeed = 674;
 
+using vehicletest::Throw;
+
+// A vehicle armed in a level that holds the weapons' item types; what it
+// throws is read back from the real flights.
 class VehicleWeaponTest : public ::testing::Test {
 protected:
     std::unique_ptr<VehicleInstance> vi = std::make_unique<VehicleInstance>();
@@ -39,29 +36,19 @@ protected:
     CharacterInstance player;
     GamePadState pad; // the driver's pad record
     CharacterInstance* keptPlayer = nullptr;
-    VehicleServices saved;
     float savedDt = 0.0f;
     ry::test::EngineRandomKept random{kSeed};
+    vehicletest::VehicleThrowables level;
 
     void SetUp() override
     {
-        saved = gVehicleServices;
         savedDt = Game_FrameTime;
         Game_FrameTime = 0.1f;
-        gThrows.clear();
-        gPoolFull = false;
+        ASSERT_NO_FATAL_FAILURE(level.Open());
         pad.valid = 1;
         c.typeBlock.control = &pad;
         keptPlayer = PlayerSlots[0];
         PlayerSlots[0] = &player;
-        gVehicleServices.throwItem = [](const char* item, CharacterInstance*, const float* m, const float* v) {
-            if (gPoolFull)
-                return false;
-            Throw t{item, {}, {v[0], v[1], v[2]}};
-            std::memcpy(t.matrix, m, sizeof t.matrix);
-            gThrows.push_back(t);
-            return true;
-        };
         pv->bodyMatrix = KineIdentity();
         vi->controller = pv.get();
         vi->character = &c;
@@ -72,7 +59,7 @@ protected:
     void TearDown() override
     {
         vi->controller = nullptr;
-        gVehicleServices = saved;
+        level.Close();
         PlayerSlots[0] = keptPlayer;
         Game_FrameTime = savedDt;
     }
@@ -90,17 +77,17 @@ TEST_F(VehicleWeaponTest, APlayerThrowsOneGrenadePerPressAndWaitsTwoSeconds)
     pad.requested = 0x80;
     for (int frame = 0; frame < 21; ++frame) // presses in every frame for 2.1 s
         Vehicle_UpdateWeapon(vi.get());
-    ASSERT_EQ(gThrows.size(), 1u);
-    EXPECT_EQ(gThrows[0].item, "Grenade");
-    EXPECT_NEAR(gThrows[0].matrix[14], 2.0f, 1e-6f) << "from the forward throw point";
-    EXPECT_NEAR(Speed(gThrows[0]), 5.0f, 1e-5f);
-    EXPECT_GT(gThrows[0].velocity[1], 0.0f) << "tilted up";
+    ASSERT_EQ(level.Throws().size(), 1u);
+    EXPECT_EQ(level.Throws()[0].item, "Grenade");
+    EXPECT_NEAR(level.Throws()[0].position[2], 2.0f, 1e-6f) << "from the forward throw point";
+    EXPECT_NEAR(Speed(level.Throws()[0]), 5.0f, 1e-5f);
+    EXPECT_GT(level.Throws()[0].velocity[1], 0.0f) << "tilted up";
     Vehicle_UpdateWeapon(vi.get());
-    EXPECT_EQ(gThrows.size(), 2u) << "the cooldown has run out";
+    EXPECT_EQ(level.Throws().size(), 2u) << "the cooldown has run out";
     pad.requested = 0;
     vi->weaponCooldown = 0.0f;
     Vehicle_UpdateWeapon(vi.get());
-    EXPECT_EQ(gThrows.size(), 2u) << "no press, no throw";
+    EXPECT_EQ(level.Throws().size(), 2u) << "no press, no throw";
 }
 
 TEST_F(VehicleWeaponTest, ABananaDropsBehindAndReArmsAfterHalfASecond)
@@ -109,17 +96,17 @@ TEST_F(VehicleWeaponTest, ABananaDropsBehindAndReArmsAfterHalfASecond)
     vi->flags |= VEHICLE_PLAYER_DRIVEN;
     pad.requested = 0x80;
     Vehicle_UpdateWeapon(vi.get());
-    ASSERT_EQ(gThrows.size(), 1u);
-    EXPECT_EQ(gThrows[0].item, "Banana");
-    EXPECT_NEAR(gThrows[0].matrix[14], -2.0f, 1e-6f);
-    EXPECT_LT(gThrows[0].velocity[2], 0.0f) << "backwards";
-    EXPECT_NEAR(Speed(gThrows[0]), 1.0f, 1e-5f);
+    ASSERT_EQ(level.Throws().size(), 1u);
+    EXPECT_EQ(level.Throws()[0].item, "Banana");
+    EXPECT_NEAR(level.Throws()[0].position[2], -2.0f, 1e-6f);
+    EXPECT_LT(level.Throws()[0].velocity[2], 0.0f) << "backwards";
+    EXPECT_NEAR(Speed(level.Throws()[0]), 1.0f, 1e-5f);
     Game_FrameTime = 0.125f; // exact sums: 4 frames make 0.5 s
     for (int frame = 0; frame < 4; ++frame)
         Vehicle_UpdateWeapon(vi.get());
-    EXPECT_EQ(gThrows.size(), 1u);
+    EXPECT_EQ(level.Throws().size(), 1u);
     Vehicle_UpdateWeapon(vi.get());
-    EXPECT_EQ(gThrows.size(), 2u);
+    EXPECT_EQ(level.Throws().size(), 2u);
 }
 
 // An AI aims at the first player with the engine's random spread: the throw
@@ -131,22 +118,23 @@ TEST_F(VehicleWeaponTest, AnAIThrowsSlowerAtANearTargetAndNotAtOneBehind)
     ASSERT_GT(std::fabs(rx), 0.1f) << "the seed gives a spread to see";
     for (float z : {2.5f, 0.5f, 10.0f, -4.0f}) {
         RyRandSeed(kSeed);
-        gThrows.clear();
+        const size_t before = level.Throws().size();
         Arm(9); // dynamite
         c.vehicleFlags |= 1u << 10;
         player.position[2] = z;
         Vehicle_UpdateWeapon(vi.get());
         EXPECT_EQ(c.vehicleFlags & (1u << 10), 0u) << z;
         if (z < 0.0f) {
-            EXPECT_TRUE(gThrows.empty());
+            EXPECT_EQ(level.Throws().size(), before);
             EXPECT_FLOAT_EQ(vi->weaponCooldown, 0.0f);
             continue;
         }
-        ASSERT_EQ(gThrows.size(), 1u) << z;
-        EXPECT_EQ(gThrows[0].item, "Dynamite");
+        const std::vector<Throw> throws = level.Throws();
+        ASSERT_EQ(throws.size(), before + 1) << z;
+        EXPECT_EQ(throws.back().item, "Dynamite");
         const float dist = std::hypot(rx, z + rz);
-        EXPECT_NEAR(Speed(gThrows[0]), 5.0f * std::clamp(dist / 5.0f, 0.2f, 1.0f), 1e-4f) << z;
-        const float* v = gThrows[0].velocity;
+        EXPECT_NEAR(Speed(throws.back()), 5.0f * std::clamp(dist / 5.0f, 0.2f, 1.0f), 1e-4f) << z;
+        const float* v = throws.back().velocity;
         EXPECT_NEAR(v[0] * (z + rz) - v[2] * rx, 0.0f, 1e-4f) << z << ": towards the spread point";
         EXPECT_GT(v[2] * (z + rz), 0.0f) << z;
         vi->weaponCooldown = 0.0f;
@@ -160,15 +148,17 @@ TEST_F(VehicleWeaponTest, UpsideDownOrWithoutAnItemTheRequestWaits)
     player.position[2] = 10.0f;
     pv->bodyMatrix.row[1] = KineVec(0, -1, 0, 0);
     Vehicle_UpdateWeapon(vi.get());
-    EXPECT_TRUE(gThrows.empty());
+    EXPECT_TRUE(level.Throws().empty());
     EXPECT_NE(c.vehicleFlags & (1u << 10), 0u);
     pv->bodyMatrix = KineIdentity();
-    gPoolFull = true;
+    // A level whose items cannot be made: none is thrown.
+    level.ItemsMade(false);
     Vehicle_UpdateWeapon(vi.get());
+    EXPECT_TRUE(level.Throws().empty());
     EXPECT_NE(c.vehicleFlags & (1u << 10), 0u) << "tried again next frame";
-    gPoolFull = false;
+    level.ItemsMade(true);
     Vehicle_UpdateWeapon(vi.get());
-    EXPECT_EQ(gThrows.size(), 1u);
+    EXPECT_EQ(level.Throws().size(), 1u);
     EXPECT_FLOAT_EQ(vi->weaponCooldown, 2.0f);
 }
 

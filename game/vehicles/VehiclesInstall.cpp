@@ -1,5 +1,3 @@
-#include "game/vehicles/VehiclesInstall.h"
-
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/StudValues.h"
 #include "game/actions/ControlSwap.h"
@@ -55,35 +53,6 @@ constexpr uint32_t kNeedsPaddling = 1u << 25; // flag word C
 const CharacterParams* Params(const CharacterInstance* c)
 {
     return c && c->entry ? c->entry->params : nullptr;
-}
-
-// ---- particles and timed effects
-
-
-void StartEmitterScaled(int32_t effect, const float* point, float scale)
-{
-    int16_t handle = -1;
-    Particles_StartEmitterScaled(&handle, effect, point, nullptr, nullptr, 1, scale);
-}
-
-void BurstParticles(int32_t effect, const float* point, const float* vel, int32_t count, float dt, float scale)
-{
-    static const float kStill[3] = {};
-    Particles_EmitVelScaled(effect, point, vel ? vel : kStill, count, dt, nullptr, nullptr, scale);
-}
-
-// ---- items
-
-bool ThrowItem(const char* typeName, CharacterInstance* owner, const float* matrix16, const float* velocity)
-{
-    WorldInfo* world = gCurrentWorld;
-    ItemType* type = world ? ItemType_FindByName(world, typeName) : nullptr;
-    GizItem* item = type ? GizItem_CreateFromType(world, type, 0, 0, nullptr) : nullptr;
-    if (!item)
-        return false;
-    item->owner = owner;
-    GizItem_Launch(item, 1, nullptr, matrix16, velocity, nullptr, type->lifetime);
-    return true;
 }
 
 // The character's no-heart-loss bit (the scripts' "take no damage").
@@ -294,12 +263,4 @@ void Vehicles_SpawnPickups(CharacterInstance* attacker, const float* at, const f
             Pickups_SpawnValue(uint64_t(value), 0, 0, from, kUp, attacker ? attacker->playerIndex : -1, scale,
                                kPickupNoGround, nullptr, 0, 0);
     }
-}
-
-void Vehicles_InstallServices()
-{
-    VehicleServices& s = gVehicleServices;
-    s.startEmitterScaled = StartEmitterScaled;
-    s.burstParticles = BurstParticles;
-    s.throwItem = ThrowItem;
 }

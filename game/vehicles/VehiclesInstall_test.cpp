@@ -6,7 +6,6 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleSounds.h"
-#include "game/vehicles/VehiclesInstall.h"
 #include "game/specials/FloatingBricks.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 
@@ -34,17 +33,14 @@ protected:
     void SetUp() override
     {
         SoundPlayerTest::SetUp();
-        savedServices_ = gVehicleServices;
         savedSfx_ = gGameSfx;
         savedDt_ = Game_FrameTime;
         Game_FrameTime = 1.0f / 60.0f;
-        Vehicles_InstallServices();
         gGameSfx.samples[196] = int16_t(Index("hit"));  // impacts
         gGameSfx.samples[215] = int16_t(Index("loop")); // jump and reset events
     }
     void TearDown() override
     {
-        gVehicleServices = savedServices_;
         gGameSfx = savedSfx_;
         Game_FrameTime = savedDt_;
         SoundPlayerTest::TearDown();
@@ -53,8 +49,6 @@ protected:
     {
         return SfxHandle_Generation(handle) ? sound_->voices[SfxHandle_Slot(handle)].object : nullptr;
     }
-
-    VehicleServices savedServices_;
     GameSfxTable savedSfx_;
     float savedDt_ = 0.0f;
 };
