@@ -535,8 +535,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gStatusPieceServices),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
     // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
-    // musicStep stays: the titles' start installs its music step into the titles module's hook slot.
-    RY_HOOKS(gTitles, musicStep),
+    RY_HOOKS(gTitles),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, drawModel),
     RY_HOOKS(gPanelServices, printAlpha, printBox),
