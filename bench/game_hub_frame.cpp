@@ -36,7 +36,6 @@ struct Hub {
     EpisodeRecord episodes[kEpisodes];
     HubPanelDraw savedDraw = gHubPanelDraw;
     HubHudSources savedSources = gHubHudSources;
-    PanelServices savedPanelServices = gPanelServices;
     HubState savedHub = gHub;
     GameRewards savedRewards = gGameRewards;
     AreaRecord* savedAreas = gAreas;
@@ -89,7 +88,6 @@ struct Hub {
         AreaSaves_SetSource(nullptr);
         gHubPanelDraw = savedDraw;
         gHubHudSources = savedSources;
-        gPanelServices = savedPanelServices;
         gHub = savedHub;
         gGameRewards = savedRewards;
         gAreas = savedAreas;

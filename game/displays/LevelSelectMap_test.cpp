@@ -518,8 +518,6 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
         // player's column on the left, the second's on the right (no text bank: the
         // texts are the printer's own for a missing id). The panel prints through
         // its own printer with no transition covering the screen.
-        keep_(gPanelServices);
-        Panel_ResetServices();
         keep_(gScreenFadeCurrent, nullptr);
         game::test::PrintedText printed;
         board_.DrawOverlay();

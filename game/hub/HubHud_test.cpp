@@ -619,7 +619,6 @@ protected:
         gEntries[0] = std::vector<uint8_t>(20, 0);
         AreaSaves_SetSource(&kSaves);
         savedDraw_ = gHubPanelDraw;
-        savedPanelServices_ = gPanelServices;
         gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
                                  uint8_t a, float lf) { gPrinted.push_back({t, x, y, sx, r, g, b, a, lf}); };
         icons_.emplace(); // the collection's list shows the icons
@@ -629,7 +628,6 @@ protected:
     {
         icons_.reset();
         gHubPanelDraw = savedDraw_;
-        gPanelServices = savedPanelServices_;
         AreaSaves_SetSource(nullptr);
         gAreas = nullptr;
         gAreaCount = 0;
@@ -640,7 +638,6 @@ protected:
     }
     AreaRecord area_;
     HubPanelDraw savedDraw_;
-    PanelServices savedPanelServices_;
     std::optional<hubtest::DrawnIcons> icons_;
 };
 
