@@ -538,7 +538,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gTitles),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, drawModel),
-    RY_HOOKS(gHubPanelDraw, print),
     // Kept: the framework's front-end listeners open the game's controller prompt and show the game's title
     // scenes through these (the framework never links the game); the game's framework start-up installs them.
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
