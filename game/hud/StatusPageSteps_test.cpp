@@ -505,23 +505,23 @@ std::vector<Boxed> BoxedRuns(const hudtest::PanelPrints& prints)
 TEST_F(StatusPageStepsTest, PagesShowTheirTitlesOnlyWhileCurrentAndTheClosingLinesStack)
 {
     hudtest::PanelPrints prints;
-    std::vector<Boxed> gBoxed;
+    std::vector<Boxed> boxed;
     Finish(1, 0, false); // 13, 9, 12, 11, 10
     gStatusState.studWords[0] = 77;
     StatusHud_Draw(nullptr);
-    gBoxed = BoxedRuns(prints);
-    ASSERT_EQ(gBoxed.size(), 2u) << "the completion page: its title and the free-play line; no other page";
-    EXPECT_EQ(gBoxed[0].text, GameText_Get(kTextLevelComplete));
-    EXPECT_GT(gBoxed[0].y, gBoxed[1].y);
+    boxed = BoxedRuns(prints);
+    ASSERT_EQ(boxed.size(), 2u) << "the completion page: its title and the free-play line; no other page";
+    EXPECT_EQ(boxed[0].text, GameText_Get(kTextLevelComplete));
+    EXPECT_GT(boxed[0].y, boxed[1].y);
 
     // The stud total shows each active player's pending studs.
     prints.Clear();
     StatusPage* studs = StatusScreen_FindPage(gGameStatusPages, 3);
     studs->draw(studs, &gStatusState, 1);
-    gBoxed = BoxedRuns(prints);
-    ASSERT_EQ(gBoxed.size(), 3u);
-    EXPECT_EQ(gBoxed[1].text, "77");
-    EXPECT_EQ(gBoxed[2].text, "0");
+    boxed = BoxedRuns(prints);
+    ASSERT_EQ(boxed.size(), 3u);
+    EXPECT_EQ(boxed[1].text, "77");
+    EXPECT_EQ(boxed[2].text, "0");
 
     prints.Clear();
     StatusOptions options;
@@ -530,25 +530,25 @@ TEST_F(StatusPageStepsTest, PagesShowTheirTitlesOnlyWhileCurrentAndTheClosingLin
     options.locked[1] = 1;
     options.count = 2;
     StatusScreen_DrawOptions(&options, 0, 1.0f);
-    gBoxed = BoxedRuns(prints);
-    ASSERT_EQ(gBoxed.size(), 2u);
-    EXPECT_NEAR(gBoxed[0].y, 0.1f, 1e-4f);
-    EXPECT_NEAR(gBoxed[1].y, -0.1f, 1e-4f);
-    EXPECT_NEAR(gBoxed[0].size, 0.7f, 1e-4f);
-    EXPECT_EQ(gBoxed[0].b, 0x00) << "the selected line in the highlight colour";
-    EXPECT_EQ(gBoxed[1].r, 0xFF) << "a locked line in red";
-    EXPECT_EQ(gBoxed[1].g, 0x20);
-    EXPECT_EQ(gBoxed[0].a, 128);
+    boxed = BoxedRuns(prints);
+    ASSERT_EQ(boxed.size(), 2u);
+    EXPECT_NEAR(boxed[0].y, 0.1f, 1e-4f);
+    EXPECT_NEAR(boxed[1].y, -0.1f, 1e-4f);
+    EXPECT_NEAR(boxed[0].size, 0.7f, 1e-4f);
+    EXPECT_EQ(boxed[0].b, 0x00) << "the selected line in the highlight colour";
+    EXPECT_EQ(boxed[1].r, 0xFF) << "a locked line in red";
+    EXPECT_EQ(boxed[1].g, 0x20);
+    EXPECT_EQ(boxed[0].a, 128);
     prints.Clear();
     options.lowered = 1;
     options.locked[1] = 0;
     StatusScreen_DrawOptions(&options, 1, 0.5f);
-    gBoxed = BoxedRuns(prints);
-    ASSERT_EQ(gBoxed.size(), 2u);
-    EXPECT_NEAR(gBoxed[0].y, 0.49f, 1e-4f);
-    EXPECT_EQ(gBoxed[0].r, 0xA0) << "the line not selected is dimmer";
-    EXPECT_EQ(gBoxed[1].b, 0x00);
-    EXPECT_EQ(gBoxed[1].a, 64);
+    boxed = BoxedRuns(prints);
+    ASSERT_EQ(boxed.size(), 2u);
+    EXPECT_NEAR(boxed[0].y, 0.49f, 1e-4f);
+    EXPECT_EQ(boxed[0].r, 0xA0) << "the line not selected is dimmer";
+    EXPECT_EQ(boxed[1].b, 0x00);
+    EXPECT_EQ(boxed[1].a, 64);
 
     // No closing lines are given per area kind: the continue menu prints none.
     prints.Clear();
@@ -561,9 +561,9 @@ TEST_F(StatusPageStepsTest, PagesShowTheirTitlesOnlyWhileCurrentAndTheClosingLin
 
     prints.Clear();
     StatusScreen_PrintCount(3, 7, 0.2f, 0.3f, 0, 0.5f, kStatusWhite);
-    gBoxed = BoxedRuns(prints);
-    ASSERT_EQ(gBoxed.size(), 1u);
-    EXPECT_EQ(gBoxed[0].text, "3/7");
+    boxed = BoxedRuns(prints);
+    ASSERT_EQ(boxed.size(), 1u);
+    EXPECT_EQ(boxed[0].text, "3/7");
 }
 
 } // namespace
