@@ -193,6 +193,28 @@ TEST_F(HubCounterTest, TextInTheCounterColourWithTheIconTurningAboveIt)
     EXPECT_EQ(Last().text, "X");
 }
 
+// A hub line's line factor is its box's width: a line wider than it wraps onto lines of its own, the
+// same line in a wider box stays whole, and either box comes back where it was asked for.
+TEST(HubPanelPrint, ALineWiderThanItsLineFactorWraps)
+{
+    hudtest::PanelPrints prints;
+    HubPanel_Print("Free Play", 0.9f, 0.2f, 0.45f, 0.45f, 255, 255, 255, 128, 0.4f);
+    EXPECT_EQ(prints.Texts(), (std::vector<std::string>{"Free", "Play"}));
+    std::vector<hudtest::Printed> boxes = prints.Asked(0, true, 0.4f, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Free Play");
+    EXPECT_NEAR(boxes[0].x, 0.9f, 1e-4f);
+    EXPECT_NEAR(boxes[0].y, 0.2f, 1e-4f);
+    EXPECT_NEAR(boxes[0].scale, 0.45f, 1e-4f);
+    prints.Clear();
+    HubPanel_Print("Free Play", 0.9f, 0.2f, 0.45f, 0.45f, 255, 255, 255, 128, kHubLineFactor);
+    EXPECT_EQ(prints.Texts(), (std::vector<std::string>{"Free Play"}));
+    boxes = prints.Asked(0, true, kHubLineFactor, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NEAR(boxes[0].x, 0.9f, 1e-4f);
+    EXPECT_NEAR(boxes[0].y, 0.2f, 1e-4f);
+}
+
 TEST_F(HubCounterTest, TheAlternateIconIsTakenOnce)
 {
     // The alternate icon stands in for the counter's own (the gold brick here) for one call.
