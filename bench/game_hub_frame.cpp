@@ -1,7 +1,7 @@
 // The hub's HUD frame, CPU time per frame: the title, the episode door's
 // counters over every episode, and a level door's info panel, drawn through
-// a counting printer and icon drawer over a hub of twelve areas in three
-// episodes, some of them played.
+// the real printer (no font is loaded: it stops at each line's start) over a
+// hub of twelve areas in three episodes, some of them played.
 #include "game/hub/HubHud.h"
 #include "game/hud/GamePanel.h"
 #include "game/hud/Panel.h"
@@ -19,7 +19,6 @@
 
 namespace {
 
-size_t gLines = 0;
 constexpr int32_t kAreas = 12, kEpisodes = 3;
 std::vector<std::vector<uint8_t>> gEntries;
 
@@ -34,9 +33,7 @@ const float kLayout[6] = {-0.4f, 0.0f, 0.4f, 99.99f, 99.99f, 99.99f};
 struct Hub {
     AreaRecord areas[kAreas];
     EpisodeRecord episodes[kEpisodes];
-    HubPanelDraw savedDraw = gHubPanelDraw;
     HubHudSources savedSources = gHubHudSources;
-    PanelServices savedPanelServices = gPanelServices;
     HubState savedHub = gHub;
     GameRewards savedRewards = gGameRewards;
     AreaRecord* savedAreas = gAreas;
@@ -74,8 +71,6 @@ struct Hub {
         gEpisodes = episodes;
         gEpisodeCount = kEpisodes;
         AreaSaves_SetSource(&kSaves);
-        gHubPanelDraw.print = [](const char* text, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t,
-                                 float) { gLines += text && text[0] ? 1 : 0; };
         gHubHudSources = HubHudSources{};
         // The icons and bars draw the current world's loaded things through the engine; none are loaded here.
         gGameRewards.goldBrickCap = 40;
@@ -87,9 +82,7 @@ struct Hub {
     ~Hub()
     {
         AreaSaves_SetSource(nullptr);
-        gHubPanelDraw = savedDraw;
         gHubHudSources = savedSources;
-        gPanelServices = savedPanelServices;
         gHub = savedHub;
         gGameRewards = savedRewards;
         gAreas = savedAreas;
@@ -104,10 +97,8 @@ void Run(benchmark::State& state, int32_t episode, int32_t area)
     Hub hub;
     gHub.focus[kHubFocusEpisode] = {episode, episode >= 0 ? 1.0f : 0.0f};
     gHub.focus[kHubFocusArea] = {area, area >= 0 ? 1.0f : 0.0f};
-    gLines = 0;
     for (auto _ : state)
         HubHud_Draw(nullptr);
-    state.counters["lines"] = benchmark::Counter(double(gLines), benchmark::Counter::kAvgIterations);
 }
 
 // In front of the door that sums every episode.

@@ -3,9 +3,11 @@
 #include "game/front-end/FrontEndSteps.h"
 
 // A harness for the game core's frame code: the neighbours' steps are kept
-// out and recorded by name (only the rows named as real run), the services
-// that choose modes are recording doubles, and every game global the frame
-// code changes is given back afterwards.
+// out and recorded by name (only the rows named as real run; the area load's
+// start, "Area_StartLoad", and the loading screen's step,
+// "AreaTransition_Update", are steps too, which a test may answer in its
+// reaction to the name), and every game global the frame code changes is
+// given back afterwards.
 
 #include "game/front-end/LegalScreen.h"
 #include "game/cutscenes/MovieTable.h"
@@ -52,10 +54,7 @@ struct Recorder {
     std::vector<std::string> steps;
     std::set<std::string> real;                          // rows whose own step runs
     std::function<void(const std::string&)> onStep;      // a test's reaction to a row
-    std::vector<int32_t> areaStarts, loadingTargets;     // what the doubles saw
     int32_t movies = 0; // movies the platform player was handed
-    std::function<void(KuboGameThing*)> frontEndAreaStart;
-    std::function<void(KuboGameThing*, int32_t)> loadingScreen;
 
     void Note(std::string name)
     {
@@ -102,16 +101,6 @@ protected:
         // The game modes set the action buttons' masks.
         savedPadMasks_ = gPadMasks;
         GameServices& s = gGameServices;
-        s.frontEndAreaStart = [](KuboGameThing* t) {
-            gRecorder->areaStarts.push_back(t->mode);
-            if (gRecorder->frontEndAreaStart)
-                gRecorder->frontEndAreaStart(t);
-        };
-        s.loadingScreenUpdate = [](KuboGameThing* t, int32_t target) {
-            gRecorder->loadingTargets.push_back(target);
-            if (gRecorder->loadingScreen)
-                gRecorder->loadingScreen(t, target);
-        };
         // The platform movie player needs the window: its name is what play hands it.
         savedMoviePlayer_ = gMoviePlayPlatform;
         gMoviePlayPlatform = [](const char* name) {

@@ -159,13 +159,16 @@ TEST_F(GameEndToEnd, FromTheLegalScreenThroughALevelAndBack)
         uint32_t goFrame = 0;
         uint32_t changeFrame = 0;
 
-        rec_.frontEndAreaStart = [&](KuboGameThing* t) {
-            if (frontEndGo) {
+        // The area load and its loading screen are kept out: the front end goes on when the test says,
+        // and the loading screen goes straight to its target mode.
+        rec_.onStep = [&](const std::string& step) {
+            if (step == "Area_StartLoad" && frontEndGo) {
                 frontEndGo = false;
-                Game_SetMode(t, kModeLoadingLevel);
+                Game_SetMode(thing, kModeLoadingLevel);
+            } else if (step == "AreaTransition_Update") {
+                Game_SetMode(thing, thing->mode == kModeLoadingThen ? thing->modeParameter : kModeLevelLoaded);
             }
         };
-        rec_.loadingScreen = [](KuboGameThing* t, int32_t target) { Game_SetMode(t, target); };
         gEachFrame = [&](uint32_t frame) {
             if (seen.empty() || seen.back().first != thing->mode)
                 seen.emplace_back(thing->mode, frame);

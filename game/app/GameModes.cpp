@@ -152,8 +152,16 @@ struct ModeRow {
 const ModeRow kModes[] = {
     {kModeLegal, [](KuboGameThing*) { LegalScreen_Update(); }},
     {kModeWorldMap, [](KuboGameThing* t) { WorldMap_Update(t); }},
-    {kModeLoadingLevel, [](KuboGameThing* t) { gGameServices.loadingScreenUpdate(t, kModeLevelLoaded); }},
-    {kModeLoadingThen, [](KuboGameThing* t) { gGameServices.loadingScreenUpdate(t, t->modeParameter); }},
+    {kModeLoadingLevel,
+     [](KuboGameThing* t) {
+         if (GameSteps_Runs("AreaTransition_Update"))
+             AreaTransition_Update(t, kModeLevelLoaded);
+     }},
+    {kModeLoadingThen,
+     [](KuboGameThing* t) {
+         if (GameSteps_Runs("AreaTransition_Update"))
+             AreaTransition_Update(t, t->modeParameter);
+     }},
     {kModeStartGame,
      [](KuboGameThing* t) {
          // The permanent data is in by now: what is left goes to the levels.

@@ -56,12 +56,12 @@ TEST_F(GameCoreTest, WithoutATitlesLevelThePressStartPageStandsInUntilTheFrontEn
         flow.currentPage = -1;
         gKuboGameFramework.movieEnded = 0;
         flow.pressStartScreen.page = withPage ? &page : nullptr;
-        rec_.areaStarts.clear();
+        const int starts = rec_.Count("Area_StartLoad");
         Game_SetMode(&thing_, kModeGoToTitles);
         Update(&thing_);
         if (!withPage) {
             EXPECT_EQ(thing_.mode, kModePrepareArea);
-            EXPECT_EQ(rec_.areaStarts.size(), 1u);
+            EXPECT_EQ(rec_.Count("Area_StartLoad"), starts + 1);
             EXPECT_EQ(flow.requestedPage, -1);
             continue;
         }
@@ -78,14 +78,14 @@ TEST_F(GameCoreTest, WithoutATitlesLevelThePressStartPageStandsInUntilTheFrontEn
         Update(&thing_);
         EXPECT_EQ(thing_.mode, kModeGoToTitles) << "waiting on the main menu";
         EXPECT_EQ(flow.requestedPage, -1) << "the page is asked for once";
-        EXPECT_TRUE(rec_.areaStarts.empty());
+        EXPECT_EQ(rec_.Count("Area_StartLoad"), starts);
         // Its start item: the flow starts the game and leaves the system menu.
         flow.saveOperation = 7;
         flow.StartGame();
         EXPECT_EQ(gKuboGameFramework.movieEnded, 0);
         Update(&thing_);
         EXPECT_EQ(thing_.mode, kModePrepareArea);
-        EXPECT_EQ(rec_.areaStarts.size(), 1u);
+        EXPECT_EQ(rec_.Count("Area_StartLoad"), starts + 1);
         EXPECT_EQ(gCurrentAreaIndex, 3) << "the chosen level's first area";
         // Back at mode 5 in the same game, the front end does not stand in again.
         flow.requestedPage = -1;
@@ -116,12 +116,15 @@ TEST_F(GameCoreTest, SetModeStampsTheFrameAndKeepsTenPrevious)
 
 TEST_F(GameCoreTest, AStepThatSetsItsOwnModeAgainEndsTheLoop)
 {
-    rec_.frontEndAreaStart = [](KuboGameThing* t) { Game_SetMode(t, kModePrepareArea); };
+    rec_.onStep = [this](const std::string& name) {
+        if (name == "Area_StartLoad")
+            Game_SetMode(&thing_, kModePrepareArea);
+    };
     Game_SetMode(&thing_, kModePrepareArea);
     Update(&thing_);
-    EXPECT_EQ(rec_.areaStarts.size(), 1u);
+    EXPECT_EQ(rec_.Count("Area_StartLoad"), 1);
     Update(&thing_);
-    EXPECT_EQ(rec_.areaStarts.size(), 2u);
+    EXPECT_EQ(rec_.Count("Area_StartLoad"), 2);
 }
 
 TEST_F(GameCoreTest, EnteringPlayDoesNotRunPlayInTheSameFrame)
@@ -177,7 +180,7 @@ TEST_F(GameCoreTest, ARequestBesideADirectSwitchIsAppliedAfterTheLoopAndWins)
     gLevelChangePending = 1;
     Game_SetMode(&thing_, kModeLevelChange);
     Update(&thing_);
-    EXPECT_EQ(rec_.areaStarts, std::vector<int32_t>{kModePrepareArea});
+    EXPECT_EQ(rec_.Count("Area_StartLoad"), 1) << "the area load starts once";
     EXPECT_EQ(thing_.mode, kModeLoadingLevel);
     EXPECT_EQ(thing_.history[0].mode, kModePrepareArea);
     EXPECT_EQ(thing_.history[1].mode, kModeLevelChange);

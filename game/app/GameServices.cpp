@@ -33,8 +33,6 @@
 
 namespace {
 
-void LoadingScreenUpdate(KuboGameThing* thing, int32_t target) { AreaTransition_Update(thing, target); }
-void FrontEndAreaStart(KuboGameThing* thing) { Area_StartLoad(thing); }
 // The framework's OpenGL context, as the caller gets it with the render
 // lock: the render thread holds it between frames, so outside the lock it
 // may be current nowhere.
@@ -62,8 +60,6 @@ void PlayLogoMovie(const char* name)
 GameServices GameServices_Defaults()
 {
     GameServices s{};
-    s.loadingScreenUpdate = LoadingScreenUpdate;
-    s.frontEndAreaStart = FrontEndAreaStart;
     s.frameworkHasGLContext = FrameworkHasGLContext;
     s.playLogoMovie = PlayLogoMovie;
     return s;

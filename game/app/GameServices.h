@@ -1,8 +1,8 @@
 #pragma once
 
-// The neighbours' services the game core calls whose answers steer it, one
-// entry per service. Each entry starts at the service itself; tests point
-// entries at recording doubles and give the table back afterwards.
+// The legal screen's window services, one entry per service. Each entry
+// starts at the service itself; tests point entries at recording doubles and
+// give the table back afterwards.
 
 #include <cstdint>
 
@@ -10,10 +10,6 @@ class KuboGameThing;
 struct StartupCutscene;
 
 struct GameServices {
-    // The mode machine's neighbours that choose the next mode.
-    void (*loadingScreenUpdate)(KuboGameThing* thing, int32_t target);
-    void (*frontEndAreaStart)(KuboGameThing* thing);
-
     // The legal screen's neighbours.
     // These two stay entries: they need the window's OpenGL context, which no unit test has.
     int32_t (*frameworkHasGLContext)();

@@ -10,6 +10,8 @@ int32_t NoBuilderPlay() { return 0; }
 
 int32_t (*gBuilderIsPlayActive)() = NoBuilderPlay;
 
+bool GameSteps_Runs(const char* name) { return !gGameStepObserver || gGameStepObserver(name); }
+
 void GameSteps_Run(const GameStep* rows, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
@@ -29,7 +31,7 @@ void GameSteps_Run(const GameStep* rows, size_t count)
                 continue;
             break;
         }
-        if (gGameStepObserver && !gGameStepObserver(row.name))
+        if (!GameSteps_Runs(row.name))
             continue;
         if (row.run)
             row.run();

@@ -26,4 +26,6 @@ extern bool (*gGameStepObserver)(const char* name);
 extern int32_t (*gBuilderIsPlayActive)();
 
 void GameSteps_Run(const GameStep* rows, size_t count);
+// Whether the named neighbour step runs: always, unless the observer keeps it out.
+bool GameSteps_Runs(const char* name);
 template <size_t N> void GameSteps_Run(const GameStep (&rows)[N]) { GameSteps_Run(rows, N); }

@@ -306,7 +306,7 @@ const HookTable kHookTables[] = {
     // Kept: the overlay's backdrop and sound callbacks come from the definition its caller hands over.
     RY_HOOKS(gControlsOverlay, draw, sound),
     // frameworkHasGLContext, playLogoMovie stay: they need the window's OpenGL context, which no unit test has.
-    RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, frameworkHasGLContext, playLogoMovie),
+    RY_HOOKS(gGameServices, frameworkHasGLContext, playLogoMovie),
     // Kept: the rule slots are the hooks this game installs into the shared game modules.
     RY_HOOKS(gRuleSlots, countFoundExtras, extraAllowedInLevel, doomedRecovery, isChristmas, shopEntryBought,
              yearUnlocked, currentYear, yearHubArea, yearVariant, firstYearVariant, doorTargetOpen, doorTimeScale,
@@ -534,12 +534,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gStatusPieceServices),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
     // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
-    // musicStep stays: the titles' start installs its music step into the titles module's hook slot.
-    RY_HOOKS(gTitles, musicStep),
+    RY_HOOKS(gTitles),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices),
-    RY_HOOKS(gPanelServices, printAlpha, printBox),
-    RY_HOOKS(gHubPanelDraw, print),
     // Kept: the framework's front-end listeners open the game's controller prompt and show the game's title
     // scenes through these (the framework never links the game); the game's framework start-up installs them.
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.

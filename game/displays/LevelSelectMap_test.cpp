@@ -386,19 +386,8 @@ TEST(LevelSelectMapGlow, RisesHoldsAndFallsOverTwoSeconds)
 
 } // namespace
 
-namespace {
-
-struct Drawn {
-    int32_t panelLines = 0;
-};
-Drawn* gDrawn = nullptr;
-
-} // namespace
-
 TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelectionsGlowThenItsOverlay)
 {
-    Drawn d;
-    gDrawn = &d;
     AreaSave_SetOpened(1, 0); // only area 0 open
     // Year 2's forest area lists its level; it counts as played once that level is completed.
     areas_[1].levels[0] = 1;
@@ -466,10 +455,6 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     static const uint8_t entry[20] = {};
     static const AreaSaveSource saves = {[](int32_t) { return entry; }, [](int32_t) { return 0.0f; }};
     AreaSaves_SetSource(&saves);
-    const HubPanelDraw savedDraw = gHubPanelDraw;
-    gHubPanelDraw.print = [](const char*, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float) {
-        ++gDrawn->panelLines;
-    };
     board_.yearButtons[0] = years[0];
     board_.yearButtons[1] = years[1];
     board_.yearUnlocked[0] = 1;
@@ -518,8 +503,6 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
         // player's column on the left, the second's on the right (no text bank: the
         // texts are the printer's own for a missing id). The panel prints through
         // its own printer with no transition covering the screen.
-        keep_(gPanelServices);
-        Panel_ResetServices();
         keep_(gScreenFadeCurrent, nullptr);
         game::test::PrintedText printed;
         board_.DrawOverlay();
@@ -538,8 +521,12 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
         }
         EXPECT_GE(left, 2) << "the select and back lines";
         EXPECT_GE(right, 2);
+        // The rest is the selected level's area panel.
+        int32_t panelLines = 0;
+        for (const auto& run : printed.runs())
+            panelLines += run.text.rfind("INVALID ID", 0) != 0 && run.text != "()" && run.text != "???";
+        EXPECT_GT(panelLines, 0) << "the selected level's area panel";
     }
-    EXPECT_GT(d.panelLines, 0) << "the selected level's area panel";
     icons.icons().clear();
     OnTop(25);
     board_.DrawOverlay();
@@ -553,8 +540,6 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     PlayerSlots[0] = keptSlots[0];
     PlayerSlots[1] = keptSlots[1];
     AreaSaves_SetSource(nullptr);
-    gHubPanelDraw = savedDraw;
-    gDrawn = nullptr;
     // The drawn scene goes with the test: nothing keeps a handle into it.
     for (KuboSpecial* pin : pins)
         pin->object->drawn.special = RyHSpecial{};

@@ -1,6 +1,7 @@
 // The game's menu table on the real menu stack, registered as start-up does.
 
 #include "game/front-end/GameMenus.h"
+#include "game/hud/PanelPrintsTestSupport_test.h"
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/basics/GameMaths.h"
@@ -454,12 +455,14 @@ TEST_F(GameMenusTest, TheStacksDrawRunsTheHubMenusAndCountsTheLeaveQuestionsItem
 {
     static std::vector<std::string> printed;
     printed.clear();
-    const HubPanelDraw savedDraw = gHubPanelDraw;
+    hudtest::PanelPrints hubPrints; // the hub menus' lines, read back from the real printer
+    const auto shown = [&hubPrints](const char* text) {
+        const std::vector<std::string> lines = hubPrints.Texts();
+        return std::find(printed.begin(), printed.end(), text) != printed.end() ||
+               std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
     const MenuTextPrinter savedPrinter = gMenuText.printer;
     const HubState savedHub = gHub;
-    gHubPanelDraw.print = [](const char* t, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float) {
-        printed.push_back(t);
-    };
     gMenuText.printer.print = [](const char* t, float, float, float, float, float, float, uint32_t, uint8_t, uint8_t,
                                  uint8_t, uint8_t, int32_t, char) { printed.push_back(t); };
     gMenuText.printer.printBox = [](const char* t, float, float, float, float, float, float, uint32_t, uint8_t,
@@ -476,11 +479,11 @@ TEST_F(GameMenusTest, TheStacksDrawRunsTheHubMenusAndCountsTheLeaveQuestionsItem
 
     // Pushing counts no entries of the menu's own lines, and prints nothing.
     ASSERT_EQ(Menu_Push(kMenuEpisodeList, -1), 1);
-    EXPECT_TRUE(std::find(printed.begin(), printed.end(), "First Area") == printed.end());
+    EXPECT_FALSE(shown("First Area"));
     EXPECT_EQ(EpisodeMenu_EntryCount(), 2);
     Menu_Draw(0);
-    EXPECT_TRUE(std::find(printed.begin(), printed.end(), "First Area") != printed.end());
-    EXPECT_TRUE(std::find(printed.begin(), printed.end(), "Second Area") != printed.end());
+    EXPECT_TRUE(shown("First Area"));
+    EXPECT_TRUE(shown("Second Area"));
 
     // The leave question's draw gives the stack its items: three with a destination, two without.
     Menu_ResetStack();
@@ -503,7 +506,6 @@ TEST_F(GameMenusTest, TheStacksDrawRunsTheHubMenusAndCountsTheLeaveQuestionsItem
 
     gAreas = nullptr, gAreaCount = 0, gEpisodes = nullptr, gEpisodeCount = 0;
     gHub = savedHub;
-    gHubPanelDraw = savedDraw;
     gMenuText.printer = savedPrinter;
 }
 

@@ -25,6 +25,7 @@ public:
         uint32_t colour; // red in the low byte, alpha in the high one
         float x, y, scale;
         const RyQFnt* font;
+        float horizontal = 0.0f; // the font's horizontal factor, over the aspect
         uint8_t Red() const { return uint8_t(colour); }
         uint8_t Green() const { return uint8_t(colour >> 8); }
         uint8_t Blue() const { return uint8_t(colour >> 16); }
@@ -77,7 +78,7 @@ private:
             std::string text;
             for (uint16_t code : r.codes)
                 text += code < 128 ? char(code) : '?';
-            runs_.push_back({text, r.colour, r.x, r.y, r.scale, r.font});
+            runs_.push_back({text, r.colour, r.x, r.y, r.scale, r.font, r.horizontal});
         }
         drawn.clear();
     }

@@ -8,11 +8,7 @@
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "ry2api/rysound3/rymusicplayer.h"
 
-TitlesState gTitles = [] {
-    TitlesState t;
-    t.musicStep = Titles_MusicStep;
-    return t;
-}();
+TitlesState gTitles;
 
 namespace {
 constexpr uint32_t kMenuMusicKind = 0x10;
@@ -31,7 +27,6 @@ void SetCutsceneSpeed(const char* name, float speed)
 void Titles_Start(WorldInfo* world)
 {
     TitlesState& t = gTitles;
-    t.musicStep = Titles_MusicStep;
     const int32_t track = t.music ? RyMusicFindTrack(t.music, kTitlesMusicKind, "Titles") : -1;
     if (track >= 0) {
         RyMusicStopKinds(t.music, kMenuMusicKind, 1);

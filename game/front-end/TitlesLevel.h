@@ -28,8 +28,6 @@ struct TitlesState {
     uint8_t finished = 0;
     int32_t counter = -1;
     int32_t leaveTitles = 0;
-    // The titles module's music-step hook slot.
-    void (*musicStep)(WorldInfo* world) = nullptr;
     // The music's remaining time and the framework's music request.
     float (*musicRemaining)() = nullptr;
     void (*clearMusicRequest)() = nullptr;

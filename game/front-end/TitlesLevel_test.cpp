@@ -86,7 +86,6 @@ TEST_F(TitlesLevel, WithoutTheTrackTheObjectStillGetsItsCallback)
     world_.level = &levels_[0];
     gLevelRules = LevelRuleServices{};
     Level_OnStarted(&world_); // no music player: no track
-    EXPECT_EQ(gTitles.musicStep, &Titles_MusicStep);
     EXPECT_EQ(gObject.step, &Titles_ObjectStep);
     EXPECT_EQ(gObject.flags & kTitlesCallbackActive, kTitlesCallbackActive);
     EXPECT_FLOAT_EQ(gObject.speed, 0.8f);

@@ -41,9 +41,7 @@ constexpr uint32_t kAreaTokenPanel = 0x100;
 // A picked character's name: white, at scale 0.45 and line factor 0.75.
 void PrintName(const char* text, float x, float y, float alpha)
 {
-    if (gHubPanelDraw.print)
-        gHubPanelDraw.print(text, x, y, 0.45f, 0.45f, 255, 255, 255, uint8_t(std::clamp(alpha, 0.0f, 1.0f) * 128.0f),
-                            0.75f);
+    HubPanel_Print(text, x, y, 0.45f, 0.45f, 255, 255, 255, uint8_t(std::clamp(alpha, 0.0f, 1.0f) * 128.0f), 0.75f);
 }
 const char* Name(int32_t character)
 {

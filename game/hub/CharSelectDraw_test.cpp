@@ -5,6 +5,8 @@
 #include "game/hub/CollectionGrid.h"
 #include "game/hud/GameTimers.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
+#include "game/hud/PanelPrintsTestSupport_test.h"
+#include "game/characters/CharacterPool.h"
 #include "game/hub/DrawnIconsTestSupport_test.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hub/HubHud.h"
@@ -57,7 +59,6 @@ protected:
         savedLayout_ = gGridLayout;
         savedClock_ = gGameTimers.free.time;
         gGameTimers.free.time = 0.0f; // the grid's highlight pulse at its low point: 0.9
-        savedPanelDraw_ = gHubPanelDraw;
         savedFade_ = gScreenFadeTable;
         savedOptions_ = gSaveData.options;
         savedFramework_ = gGameFramework;
@@ -72,14 +73,9 @@ protected:
         savedId_ = GameId_Index;
         GameId_Index = 1;
         gDrawn = &drawn_;
-        // The names the picks show, as the hub panels print them.
-        gHubPanelDraw.print = [](const char* text, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t a,
-                                 float) {
-            if (std::strcmp(text, kAreaName) == 0)
-                gDrawn->panels.push_back(float(a) / 128.0f);
-            else
-                gDrawn->names.push_back(text);
-        };
+        // The types carry no display names: the picks show the default name.
+        savedDefaultName_ = gDefaultCharacterName;
+        gDefaultCharacterName = "Wanda";
         // Every type the test shows is collected and free except 13; the
         // players' slots hold characters of types 40 and 41.
         slotCharacters_[0].typeId = 40, slotCharacters_[1].typeId = 41;
@@ -112,7 +108,6 @@ protected:
     {
         gGridLayout = savedLayout_;
         gGameTimers.free.time = savedClock_;
-        gHubPanelDraw = savedPanelDraw_;
         ScreenFade_ClearCurrent();
         gScreenFadeTable = savedFade_;
         gSaveData.options = savedOptions_;
@@ -124,6 +119,7 @@ protected:
         GameId_Index = savedId_;
         gMenuText.hideText = 0;
         gDrawn = nullptr;
+        gDefaultCharacterName = savedDefaultName_;
     }
     void Draw()
     {
@@ -132,8 +128,20 @@ protected:
         drawn_.panels.clear();
         drawn_.names.clear();
         gGridLayout = GridLayout{}; // no cells: the grid was not drawn
+        prints_.Clear();
         CharSelect_Draw();
         ReadGrid();
+        ReadPrints();
+    }
+    // The area panel's title and the picks' names (scale 0.45), as the real printer drew them.
+    void ReadPrints()
+    {
+        for (const hudtest::Printed& p : prints_.Boxes()) {
+            if (p.text == kAreaName)
+                drawn_.panels.push_back(float(p.a) / 128.0f);
+            else if (std::fabs(hudtest::PanelPrints::PlaceBox(p, 0, 0.75f, 0).scale - 0.45f) < kEps)
+                drawn_.names.push_back(p.text);
+        }
     }
     // A cell's place, as the grid draw last wrote it into the record.
     float CellX(int32_t cell) const
@@ -183,9 +191,10 @@ protected:
     }
 
     Drawn drawn_;
+    const char* savedDefaultName_ = nullptr;
+    hudtest::PanelPrints prints_; // what the real printer drew
     chartypes::test::CollectedTypes collected_{10, 11, 12, 14, 40, 41};
     hubtest::DrawnIcons icons_{64}; // the icons, read back as the real icon draw gives them
-    HubPanelDraw savedPanelDraw_;
     CharacterInstance slotCharacters_[2];
     CharacterInstance* savedSlots_[2] = {};
     CollectionRecord records_[5];

@@ -106,8 +106,8 @@ float SinFade(float fade) { return Angle_SinQuarter(std::fmax(0.0f, std::fmin(fa
 void Print(const char* text, float x, float y, float scale, uint8_t r, uint8_t g, uint8_t b, uint8_t alpha,
            float lineFactor = kHubLineFactor)
 {
-    if (text && gHubPanelDraw.print)
-        gHubPanelDraw.print(text, x, y, scale, scale, r, g, b, alpha, lineFactor);
+    if (text)
+        HubPanel_Print(text, x, y, scale, scale, r, g, b, alpha, lineFactor);
 }
 void PrintTitle(const char* text, float y, float scale, float fade)
 {

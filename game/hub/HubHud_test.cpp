@@ -5,6 +5,7 @@
 #include "game/hub/AreaPurchase.h"
 #include "game/hub/AreaPurchaseMenu.h"
 #include "game/hub/HubPanels.h"
+#include "game/hud/PanelPrintsTestSupport_test.h"
 #include "game/hub/HubState.h"
 #include "game/chartypes/CollectedTypesTestSupport_test.h"
 #include "game/chartypes/CollectionTestSupport_test.h"
@@ -33,7 +34,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,14 +47,26 @@ struct Printed {
     std::string text;
     float x, y, scale;
     uint8_t r, g, b, alpha;
-    float lineFactor;
 };
 struct Icon {
     int32_t icon;
     float x, y, scale;
 };
 
-std::vector<Printed> gPrinted;
+hudtest::PanelPrints* gPrints = nullptr;
+std::vector<std::unique_ptr<std::vector<Printed>>> gSnapshots;
+// The hub's lines printed so far, read back from the real printer, each where it was asked for as a
+// box of the line factor (the box's width: a line printed in a box of another width wraps or squeezes
+// otherwise and comes back off its place). Each call reads afresh; what an earlier call gave stays
+// valid for the test.
+const std::vector<Printed>& Lines(float lineFactor = kHubLineFactor)
+{
+    auto lines = std::make_unique<std::vector<Printed>>();
+    for (const hudtest::Printed& p : gPrints->Asked(0, true, lineFactor, 0))
+        lines->push_back({p.text, p.x, p.y, p.horizontal, p.r, p.g, p.b, p.a});
+    gSnapshots.push_back(std::move(lines));
+    return *gSnapshots.back();
+}
 hubtest::DrawnIcons* gCharIconDraws = nullptr;
 hubtest::DrawnBars* gBarDraws = nullptr;
 std::vector<hubtest::DrawnBars::Bar> Bars() { return gBarDraws->Bars(); }
@@ -123,7 +138,8 @@ protected:
         memset(gEpisodeSummaryOptions, 0, sizeof gEpisodeSummaryOptions);
         gEpisodeSummaryOptions[kOptStory] = 1;
 
-        savedDraw_ = gHubPanelDraw;
+        prints_.emplace();
+        gPrints = &*prints_;
         savedFramework_ = gGameFramework;
         savedTotalTime_ = gKuboGameFramework.frame.totalTime;
         gGameFramework = &gKuboGameFramework;
@@ -137,8 +153,6 @@ protected:
         gSaveData.options = options_;
         std::copy(gGamePanels, gGamePanels + 2, savedPanels_);
         gGamePanels[0] = gGamePanels[1] = nullptr;
-        gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
-                                 uint8_t a, float lf) { gPrinted.push_back({t, x, y, sx, r, g, b, a, lf}); };
         gHubHudSources = HubHudSources{};
         bars_.emplace();
         gBarDraws = &*bars_;
@@ -151,7 +165,6 @@ protected:
     }
     void TearDown() override
     {
-        gHubPanelDraw = savedDraw_;
         gGameFramework = savedFramework_;
         gKuboGameFramework.frame.totalTime = savedTotalTime_;
         gHubHudSources = savedSources_;
@@ -175,7 +188,10 @@ protected:
         gAreaCount = 0;
         gEpisodes = nullptr;
         gEpisodeCount = 0;
-        gPrinted.clear(), gEntries.clear(), gBest.clear();
+        gEntries.clear(), gBest.clear();
+        gSnapshots.clear();
+        gPrints = nullptr;
+        prints_.reset();
         RyStringBankLoad("none", "LABEL", "ENGLISH");
     }
 
@@ -187,9 +203,9 @@ protected:
         memcpy(&e[8], &flags, sizeof flags);
         gEntries[area] = e;
     }
-    static const Printed* Find(const std::string& text)
+    static const Printed* Find(const std::string& text, float lineFactor = kHubLineFactor)
     {
-        for (const Printed& p : gPrinted)
+        for (const Printed& p : Lines(lineFactor))
             if (p.text == text)
                 return &p;
         return nullptr;
@@ -197,13 +213,13 @@ protected:
     static std::vector<std::string> Texts()
     {
         std::vector<std::string> out;
-        for (const Printed& p : gPrinted)
+        for (const Printed& p : Lines())
             out.push_back(p.text);
         return out;
     }
-    static void Clear() { gPrinted.clear(), gBarDraws->Clear(), CharIcons().clear(); }
+    static void Clear() { gPrints->Clear(), gBarDraws->Clear(), CharIcons().clear(); }
 
-    HubPanelDraw savedDraw_;
+    std::optional<hudtest::PanelPrints> prints_; // what the real printer drew
     GameFramework* savedFramework_ = nullptr;
     float savedTotalTime_ = 0.0f;
     HubHudSources savedSources_;
@@ -225,12 +241,12 @@ TEST_F(HubHudTest, AnEpisodeDoorShowsItsNameUntilAStoryIsDoneThenItsCounters)
     gHub.focus[kHubFocusEpisode] = {0, 1.0f};
     HubHud_Draw(nullptr);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Y1", "Year One"}));
-    EXPECT_FLOAT_EQ(gPrinted[0].y, kHubDetailLineY);
-    EXPECT_FLOAT_EQ(gPrinted[0].scale, 0.5f);
-    EXPECT_FLOAT_EQ(gPrinted[1].y, kHubTitleLineY);
-    EXPECT_FLOAT_EQ(gPrinted[1].scale, 0.6f);
-    EXPECT_EQ(gPrinted[1].g, 191);
-    EXPECT_EQ(gPrinted[1].alpha, 128);
+    EXPECT_NEAR(Lines()[0].y, kHubDetailLineY, 1e-4f);
+    EXPECT_NEAR(Lines()[0].scale, 0.5f, 1e-4f);
+    EXPECT_NEAR(Lines()[1].y, kHubTitleLineY, 1e-4f);
+    EXPECT_NEAR(Lines()[1].scale, 0.6f, 1e-4f);
+    EXPECT_EQ(Lines()[1].g, 191);
+    EXPECT_EQ(Lines()[1].alpha, 128);
 
     // Area 0 (a peril challenge area) finished with its rescue, its special
     // item and 4 collectables; area 1 not.
@@ -241,17 +257,17 @@ TEST_F(HubHudTest, AnEpisodeDoorShowsItsNameUntilAStoryIsDoneThenItsCounters)
     const Printed* rescue = Find("$");
     ASSERT_NE(rescue, nullptr);
     EXPECT_FLOAT_EQ(rescue->x, 0.0f) << "slot 1";
-    EXPECT_FLOAT_EQ(rescue->y, kHubDetailLineY);
+    EXPECT_NEAR(rescue->y, kHubDetailLineY, 1e-4f);
     ASSERT_NE(Find("X"), nullptr) << "the second collectable, not found";
-    EXPECT_FLOAT_EQ(Find("X")->x, 0.6f);
+    EXPECT_NEAR(Find("X")->x, 0.6f, 1e-4f);
     ASSERT_NE(Find("1/2"), nullptr) << "completion of the two story areas, whatever the gold-brick total";
-    EXPECT_FLOAT_EQ(Find("1/2")->x, -0.6f);
+    EXPECT_NEAR(Find("1/2")->x, -0.6f, 1e-4f);
     ASSERT_NE(Find("4/20"), nullptr) << "collectables, whatever the challenge mode";
-    EXPECT_FLOAT_EQ(Find("4/20")->x, 0.3f);
+    EXPECT_NEAR(Find("4/20")->x, 0.3f, 1e-4f);
     ASSERT_NE(Find("Year One"), nullptr);
     // The special item's tick is at slot 0.
     int ticks = 0;
-    for (const Printed& p : gPrinted)
+    for (const Printed& p : Lines())
         ticks += p.text == "$" && (p.x == 0.0f || p.x == -0.3f);
     EXPECT_EQ(ticks, 2);
     // The full bar stands behind the rescue counter.
@@ -278,21 +294,21 @@ TEST_F(HubHudTest, AllEpisodesSumEveryEpisodeAndCountRescuesPerMode)
     SetEntry(3, 0, 0, 0, kStoryDone);
     gHub.focus[kHubFocusEpisode] = {kHubEpisodeAll, 0.5f};
     HubHud_Draw(nullptr);
-    const Printed* story = Find("Story");
-    const Printed* freePlay = Find("Free Play");
+    // Their box is 0.4 wide: "Free Play" wraps in it.
+    const Printed* story = Find("Story", 0.4f);
+    const Printed* freePlay = Find("Free Play", 0.4f);
     ASSERT_NE(story, nullptr);
     ASSERT_NE(freePlay, nullptr);
-    EXPECT_FLOAT_EQ(story->x, 0.0f);
-    EXPECT_FLOAT_EQ(freePlay->x, 0.9f);
-    EXPECT_FLOAT_EQ(story->y, kHubTitleLineY + 0.235f);
-    EXPECT_FLOAT_EQ(story->scale, 0.45f);
-    EXPECT_FLOAT_EQ(story->lineFactor, 0.4f);
+    EXPECT_NEAR(story->x, 0.0f, 1e-4f);
+    EXPECT_NEAR(freePlay->x, 0.9f, 1e-4f);
+    EXPECT_NEAR(story->y, kHubTitleLineY + 0.235f, 1e-4f);
+    EXPECT_NEAR(story->scale, 0.45f, 1e-4f);
     EXPECT_EQ(story->alpha, 40) << "pulse 80 times fade 0.5";
     // One peril area: its story rescue done, its free-play rescue not.
     bool storyTick = false, freeCross = false;
-    for (const Printed& p : gPrinted) {
-        storyTick |= p.text == "$" && p.x == 0.0f;
-        freeCross |= p.text == "X" && p.x == 0.9f;
+    for (const Printed& p : Lines()) {
+        storyTick |= p.text == "$" && std::fabs(p.x) < 1e-4f;
+        freeCross |= p.text == "X" && std::fabs(p.x - 0.9f) < 1e-4f;
     }
     EXPECT_TRUE(storyTick);
     EXPECT_TRUE(freeCross);
@@ -307,7 +323,7 @@ TEST_F(HubHudTest, AllEpisodesSumEveryEpisodeAndCountRescuesPerMode)
     Clear();
     HubHud_Draw(nullptr);
     ASSERT_NE(Find("3/40"), nullptr);
-    EXPECT_FLOAT_EQ(Find("3/40")->x, -0.6f);
+    EXPECT_NEAR(Find("3/40")->x, -0.6f, 1e-4f);
     EXPECT_NE(Find("2/20"), nullptr) << "collectables of both episodes' story areas";
 }
 
@@ -351,10 +367,10 @@ TEST_F(HubHudTest, TheLooseAreasSummaryCountsWhatIsLeftOutsideTheEpisodes)
     gHub.focus[kHubFocusEpisode] = {kHubEpisodeLoose, 1.0f};
     HubHud_Draw(nullptr);
     ASSERT_NE(Find("2/2"), nullptr);
-    EXPECT_FLOAT_EQ(Find("2/2")->x, 0.0f);
-    EXPECT_FLOAT_EQ(Find("2/2")->y, kHubDetailLineY);
+    EXPECT_NEAR(Find("2/2")->x, 0.0f, 1e-4f);
+    EXPECT_NEAR(Find("2/2")->y, kHubDetailLineY, 1e-4f);
     ASSERT_NE(Find("Elsewhere"), nullptr);
-    EXPECT_FLOAT_EQ(Find("Elsewhere")->y, kHubTitleLineY);
+    EXPECT_NEAR(Find("Elsewhere")->y, kHubTitleLineY, 1e-4f);
 
     gBest[5] = 0.0f; // no time yet is no beaten par
     Clear();
@@ -405,7 +421,7 @@ TEST_F(HubHudTest, AreaDoorsOffersAndTokenAreas)
     gAreaPurchase.area = 3;
     Clear();
     HubHud_Draw(nullptr);
-    EXPECT_TRUE(gPrinted.empty());
+    EXPECT_TRUE(Lines().empty());
     tokens = 14;
     Clear();
     HubHud_Draw(nullptr);
@@ -415,7 +431,7 @@ TEST_F(HubHudTest, AreaDoorsOffersAndTokenAreas)
     Clear();
     HubHud_Draw(nullptr);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Wanda", "(Token)"}));
-    EXPECT_FLOAT_EQ(Find("(Token)")->scale, 0.5f);
+    EXPECT_NEAR(Find("(Token)")->scale, 0.5f, 1e-4f);
 }
 
 TEST_F(HubHudTest, TheEpisodeRecordsComeFromTheSaveDatasResults)
@@ -462,8 +478,8 @@ TEST_F(HubHudTest, RecordPanelsAndBonusAreas)
     FormatTime(75.5f, 0, 1, 1, time, sizeof time);
     FormatTime(61.25f, 0, 1, 1, special, sizeof special);
     EXPECT_EQ(Texts(), (std::vector<std::string>{GameText_Get(1), "High Score", score, "Best Time", time}));
-    EXPECT_FLOAT_EQ(Find("High Score")->x, 0.4f);
-    EXPECT_FLOAT_EQ(Find("High Score")->y, kHubDetailLineY + 0.125f);
+    EXPECT_NEAR(Find("High Score")->x, 0.4f, 1e-4f);
+    EXPECT_NEAR(Find("High Score")->y, kHubDetailLineY + 0.125f, 1e-4f);
     EXPECT_FLOAT_EQ(Find(time)->x, -0.4f);
     EXPECT_EQ(Find("Best Time")->r, 191);
 
@@ -473,7 +489,7 @@ TEST_F(HubHudTest, RecordPanelsAndBonusAreas)
     EXPECT_FLOAT_EQ(Find(special)->x, 0.0f);
     Clear();
     HubPanel_DrawEpisodeRecords(-1, -1, 0, 1.0f);
-    EXPECT_TRUE(gPrinted.empty());
+    EXPECT_TRUE(Lines().empty());
 
     Clear();
     HubPanel_DrawBonusArea(nullptr, 1.0f);
@@ -508,8 +524,8 @@ TEST_F(HubHudTest, TheHubTitleFadesInAndOutBetweenTwoAndEightSeconds)
         }
         ASSERT_NE(title, nullptr) << c.at;
         EXPECT_NEAR(title->alpha, c.alpha, 1) << c.at;
-        EXPECT_FLOAT_EQ(title->y, -0.67f);
-        EXPECT_FLOAT_EQ(title->scale, 0.8f);
+        EXPECT_NEAR(title->y, -0.67f, 1e-4f);
+        EXPECT_NEAR(title->scale, 0.8f, 1e-4f);
     }
     EXPECT_EQ(gHub.titleRunning, 0) << "the timer stops after the title";
 }
@@ -518,14 +534,13 @@ TEST_F(HubHudTest, TheMapsAreaPanelListsTheAreasCharacters)
 {
     areas_[0].charTokens[0] = 4, areas_[0].charTokens[1] = 5, areas_[0].charTokens[2] = 6;
     HubPanel_DrawAreaInfo(nullptr, 0, 1.0f);
-    EXPECT_TRUE(gPrinted.empty()) << "no progress entry: nothing";
+    EXPECT_TRUE(Lines().empty()) << "no progress entry: nothing";
 
     SetEntry(0, 1, 0, 0, 0);
     const chartypes::test::CollectedTypes collected{4, 6}; // 5 is not in the collection
     HubPanel_DrawAreaInfo(nullptr, 0, 1.0f);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Alpha"}));
-    EXPECT_EQ(gPrinted[0].r, 255);
-    EXPECT_FLOAT_EQ(gPrinted[0].lineFactor, 1.125f);
+    EXPECT_EQ(Lines()[0].r, 255);
     ASSERT_EQ(Bars().size(), 1u);
     EXPECT_EQ(Bars()[0].value, 100u) << "the rescue field is set";
     ASSERT_EQ(CharIcons().size(), 3u);
@@ -566,7 +581,7 @@ TEST_F(HubHudTest, BrickDisplaysAndThePanelCounters)
     gHub.focus[kHubFocusBricks] = {kHubFountainDisplay, 1.0f};
     HubHud_Draw(nullptr);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"10/10"})) << "the fountain needs twice its bricks; held is capped";
-    EXPECT_FLOAT_EQ(gPrinted[0].y, kHubTitleLineY);
+    EXPECT_NEAR(Lines()[0].y, kHubTitleLineY, 1e-4f);
     ASSERT_EQ(Icons().size(), 1u);
     EXPECT_EQ(Icons()[0].icon, kHubIconGoldBrick);
     gHub.focus[kHubFocusBricks] = {3, 1.0f};
@@ -597,7 +612,7 @@ TEST_F(HubHudTest, TheAreaPurchaseMenuOnTheMenuStackShowsTheAreasOffer)
     GameMenus_Register();
     Menu_ResetStack();
     HubHud_Draw(nullptr);
-    EXPECT_TRUE(gPrinted.empty());
+    EXPECT_TRUE(Lines().empty());
     ASSERT_EQ(Menu_Push(uint32_t(kMenuAreaPurchase), -1), 1);
     ASSERT_EQ(Menu_GetCurrentId(), kMenuAreaPurchase);
     Clear();
@@ -618,29 +633,26 @@ protected:
         gAreaCount = 1;
         gEntries[0] = std::vector<uint8_t>(20, 0);
         AreaSaves_SetSource(&kSaves);
-        savedDraw_ = gHubPanelDraw;
-        savedPanelServices_ = gPanelServices;
-        gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
-                                 uint8_t a, float lf) { gPrinted.push_back({t, x, y, sx, r, g, b, a, lf}); };
+        prints_.emplace();
+        gPrints = &*prints_;
         icons_.emplace(); // the collection's list shows the icons
         gHubLockedCharacterShown = 0;
     }
     void TearDown() override
     {
         icons_.reset();
-        gHubPanelDraw = savedDraw_;
-        gPanelServices = savedPanelServices_;
+        gSnapshots.clear();
+        gPrints = nullptr;
+        prints_.reset();
         AreaSaves_SetSource(nullptr);
         gAreas = nullptr;
         gAreaCount = 0;
         gEntries.clear();
-        gPrinted.clear();
         gHubLockedCharacterShown = 0;
         CollectionFixture::TearDown();
     }
     AreaRecord area_;
-    HubPanelDraw savedDraw_;
-    PanelServices savedPanelServices_;
+    std::optional<hudtest::PanelPrints> prints_; // what the real printer drew
     std::optional<hubtest::DrawnIcons> icons_;
 };
 
@@ -682,10 +694,10 @@ TEST_F(HubHudCollection, AnAreasCharacterIsNamedByItsDisplayName)
     };
     for (const Case& c : cases) {
         area_.zorezirChar = c.character;
-        gPrinted.clear();
+        gPrints->Clear();
         HubPanel_DrawAreaOffer(0, 1.0f);
         std::vector<std::string> texts;
-        for (const Printed& p : gPrinted)
+        for (const Printed& p : Lines())
             texts.push_back(p.text);
         EXPECT_EQ(texts, c.texts) << c.character;
     }

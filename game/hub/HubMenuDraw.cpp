@@ -110,7 +110,7 @@ void HubPrompts() { HubMenus_DrawPrompts(kPromptSelect, kPromptBack, kPromptSele
 
 void HubMenus_DrawLines(const HubMenuLine* lines, int32_t n, int32_t highlighted, float alpha, float y)
 {
-    if (!lines || !gHubPanelDraw.print)
+    if (!lines)
         return;
     const float top = y + 0.5f * kHubMenuLineStep * float(n - 1);
     for (int32_t i = 0; i < n; ++i) {
@@ -119,8 +119,8 @@ void HubMenus_DrawLines(const HubMenuLine* lines, int32_t n, int32_t highlighted
         uint8_t c[3];
         Menu_ItemColour(i == highlighted, c);
         const float a = std::clamp(float(lines[i].alpha) * alpha, 0.0f, 128.0f);
-        gHubPanelDraw.print(lines[i].text, 0.0f, top - kHubMenuLineStep * float(i), kHubMenuLineScale,
-                            kHubMenuLineScale, c[0], c[1], c[2], uint8_t(a), kHubMenuLineFactor);
+        HubPanel_Print(lines[i].text, 0.0f, top - kHubMenuLineStep * float(i), kHubMenuLineScale, kHubMenuLineScale,
+                       c[0], c[1], c[2], uint8_t(a), kHubMenuLineFactor);
     }
 }
 
@@ -235,9 +235,9 @@ void LevelOptions_Draw(bool door)
         const char* name = HubMenus_DoorDestination(second);
         const uint8_t* c = second ? kDoorSecond : kDoorFirst;
         const float a = std::clamp(f * m.optionFade, 0.0f, 1.0f) * 128.0f;
-        if (name && gHubPanelDraw.print)
-            gHubPanelDraw.print(name, 0.0f, kDoorNameY, kDoorNameScale, kDoorNameScale, c[0], c[1], c[2],
-                                uint8_t(a), kHubMenuLineFactor);
+        if (name)
+            HubPanel_Print(name, 0.0f, kDoorNameY, kDoorNameScale, kDoorNameScale, c[0], c[1], c[2], uint8_t(a),
+                           kHubMenuLineFactor);
         const bool done = HubMenus_LevelDone();
         Hub_DrawBar(0.0f, kDoorBarY, done ? 100 : 0, 100, 1.0f, f);
     }

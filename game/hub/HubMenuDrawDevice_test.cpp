@@ -43,7 +43,6 @@ protected:
     }
     void TearDown() override
     {
-        gHubPanelDraw = savedDraw_;
         gHub = savedHub_;
         gLevels = savedLevels_;
         gLevelCount = savedLevelCount_;
@@ -89,7 +88,6 @@ protected:
     }
 
     ry::test::FileLayerRoot files_;
-    HubPanelDraw savedDraw_ = gHubPanelDraw;
     HubState savedHub_ = gHub;
     LevelRecord* savedLevels_ = gLevels;
     int32_t savedLevelCount_ = gLevelCount;

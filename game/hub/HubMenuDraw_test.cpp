@@ -6,6 +6,7 @@
 #include "game/characters/Players.h"
 #include "game/front-end/HubMenuPages.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
+#include "game/hud/PanelPrintsTestSupport_test.h"
 #include "game/hub/DrawnIconsTestSupport_test.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hub/PanelBarsTestSupport_test.h"
@@ -47,6 +48,9 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <cmath>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -55,10 +59,7 @@ struct Printed {
     std::string text;
     float x, y, scale;
     uint8_t r, g, b, alpha;
-    float lineFactor;
 };
-
-std::vector<Printed> gPrinted;
 
 // A covering transition: the screen fade's level, as the menus' own query reads it too.
 void SetCovered(bool covered)
@@ -105,7 +106,6 @@ protected:
         gEpisodes = &episode_;
         gEpisodeCount = 1;
 
-        savedDraw_ = gHubPanelDraw;
         savedTextTable_ = gKuboapiText.table, savedTextCount_ = gKuboapiText.count;
         promptTexts_[kPromptBack] = "Back", promptTexts_[kPromptSelect] = "Select";
         promptTexts_[kPromptSelecting] = "Selecting";
@@ -120,7 +120,7 @@ protected:
         savedInput_ = gMenuInput;
         savedSlots_[0] = PlayerSlots[0], savedSlots_[1] = PlayerSlots[1];
         savedLevels_ = gLevels, savedLevelCount_ = gLevelCount;
-        gPrinted.clear(), prompts_.runs().clear();
+        prompts_.Clear();
         // The level-change transition is the current fade; its level says whether it covers.
         gScreenFadeTable = ScreenFadeTable{};
         ScreenFade_RegisterKinds(&gScreenFadeTable);
@@ -142,8 +142,6 @@ protected:
         ASSERT_TRUE(save_.allocated());
         savedMenuSystem_ = std::make_unique<MenuSystem>(gMenuSystem);
 
-        gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
-                                 uint8_t a, float lf) { gPrinted.push_back({t, x, y, sx, r, g, b, a, lf}); };
         // The builder tutorial series is the one part nothing builds: the test gives it.
         HubMenuServices m{};
         m.firstTutorialStepSet = [] { return gTutorialStep > 1; };
@@ -166,7 +164,6 @@ protected:
     }
     void TearDown() override
     {
-        gHubPanelDraw = savedDraw_;
         gKuboapiText.table = savedTextTable_, gKuboapiText.count = savedTextCount_;
         gHubMenuServices = savedMenus_;
         gCharGrids = savedGrids_;
@@ -188,9 +185,31 @@ protected:
         gAreas = nullptr, gAreaCount = 0, gEpisodes = nullptr, gEpisodeCount = 0;
         RyStringBankLoad("none", "LABEL", "ENGLISH");
     }
-    static const Printed* Find(const std::string& text)
+    bool IsPrompt(const hudtest::Printed& p) const
     {
-        for (const Printed& p : gPrinted)
+        for (const char* t : promptTexts_)
+            if (t && p.text.rfind(t, 0) == 0 && p.text.find_first_not_of(' ', std::strlen(t)) == std::string::npos)
+                return true;
+        return false;
+    }
+    // The hub's lines printed so far (every run but the prompt column's words and glyphs), each where
+    // it was asked for as a box of the menus' line factor. Each call reads afresh; what an earlier call
+    // gave stays valid for the test.
+    const std::vector<Printed>& Lines()
+    {
+        auto lines = std::make_unique<std::vector<Printed>>();
+        for (const hudtest::Printed& p : prompts_.Boxes()) {
+            if (IsPrompt(p) || p.text.rfind("[[", 0) == 0)
+                continue; // the prompt column's words and glyphs
+            const hudtest::PanelPrints::Given g = hudtest::PanelPrints::PlaceBox(p, 0, kHubMenuLineFactor, 0);
+            lines->push_back({p.text, g.x, g.y, g.scale, p.r, p.g, p.b, p.a});
+        }
+        snapshots_.push_back(std::move(lines));
+        return *snapshots_.back();
+    }
+    const Printed* Find(const std::string& text)
+    {
+        for (const Printed& p : Lines())
             if (p.text == text)
                 return &p;
         return nullptr;
@@ -200,8 +219,8 @@ protected:
     std::vector<std::string> PromptWords(bool right)
     {
         std::vector<std::string> out;
-        for (const game::test::PrintedText::Run& r : prompts_.runs()) {
-            if ((r.x > 0.0f) != right || r.text.empty() || !std::isalpha(static_cast<unsigned char>(r.text[0])))
+        for (const hudtest::Printed& r : prompts_.All()) {
+            if ((r.x > 0.0f) != right || !IsPrompt(r))
                 continue;
             std::string word = r.text;
             while (!word.empty() && word.back() == ' ')
@@ -215,9 +234,9 @@ protected:
         return p && p->r == c[0] && p->g == c[1] && p->b == c[2];
     }
 
-    HubPanelDraw savedDraw_;
-    // The pad prompts, read back from the real printer the panel's prompt column prints through.
-    game::test::PrintedText prompts_;
+    // The hub's lines and the pad prompts, read back from the real printer.
+    hudtest::PanelPrints prompts_;
+    std::vector<std::unique_ptr<std::vector<Printed>>> snapshots_;
     const char* promptTexts_[28] = {};
     const char** savedTextTable_ = nullptr;
     int32_t savedTextCount_ = 0;
@@ -277,10 +296,9 @@ TEST_F(HubMenuDrawTest, TheLevelOptionsListIsCentredWithTheOptionHighlightedAndF
     const Printed* free = Find("Free Play");
     ASSERT_NE(story, nullptr);
     ASSERT_NE(free, nullptr);
-    EXPECT_FLOAT_EQ(story->y, 0.1f);
-    EXPECT_FLOAT_EQ(free->y, -0.1f);
-    EXPECT_FLOAT_EQ(story->scale, 0.7f);
-    EXPECT_FLOAT_EQ(story->lineFactor, 1.7f);
+    EXPECT_NEAR(story->y, 0.1f, 1e-4f);
+    EXPECT_NEAR(free->y, -0.1f, 1e-4f);
+    EXPECT_NEAR(story->scale, 0.7f, 1e-4f);
     EXPECT_TRUE(Colour(story, kNormal));
     EXPECT_TRUE(Colour(free, kHighlightB)) << "the option in the menu's highlight colour";
     EXPECT_EQ(story->alpha, 128);
@@ -290,7 +308,7 @@ TEST_F(HubMenuDrawTest, TheLevelOptionsListIsCentredWithTheOptionHighlightedAndF
     EXPECT_TRUE(PromptWords(true).empty()) << "only the present player's strip";
 
     // A finished story replays; in challenge mode a challenge area adds a third line.
-    gPrinted.clear();
+    prompts_.Clear();
     InTheFirstArea(kAreaChallenge, true);
     const PlayState keptPlay = gPlayState;
     gPlayState.challengeMode = 1;
@@ -298,8 +316,8 @@ TEST_F(HubMenuDrawTest, TheLevelOptionsListIsCentredWithTheOptionHighlightedAndF
     LevelOptions_Draw(false);
     ASSERT_NE(Find("Replay Story"), nullptr);
     ASSERT_NE(Find("Challenge"), nullptr);
-    EXPECT_FLOAT_EQ(Find("Replay Story")->y, 0.2f);
-    EXPECT_FLOAT_EQ(Find("Challenge")->y, -0.2f);
+    EXPECT_NEAR(Find("Replay Story")->y, 0.2f, 1e-4f);
+    EXPECT_NEAR(Find("Challenge")->y, -0.2f, 1e-4f);
     EXPECT_EQ(Find("Free Play")->alpha, 128);
     const uint8_t blended[3] = {uint8_t(127 * 0.75f), uint8_t(255 * 0.25f), 255};
     EXPECT_TRUE(Colour(Find("Free Play"), blended)) << "the two highlight colours blended";
@@ -324,7 +342,7 @@ TEST_F(HubMenuDrawTest, ClosingMenusFadeOutAndDrawNothingHiddenCoveredOrLate)
         {kHubMenuChoosing, 0.0f, false, true, -1},
     };
     for (const Case& c : cases) {
-        gPrinted.clear(), prompts_.runs().clear();
+        prompts_.Clear();
         gHubMenuOptions.state = c.state;
         gHubMenuOptions.timer = c.timer;
         gHubMenuOptions.delay = kHubMenuCloseDelay;
@@ -343,7 +361,7 @@ TEST_F(HubMenuDrawTest, ClosingMenusFadeOutAndDrawNothingHiddenCoveredOrLate)
     }
 
     // Over the episode menu the list fades in with the menu's title fade.
-    gPrinted.clear();
+    prompts_.Clear();
     SetCovered(false);
     gMenuText.hideText = 0;
     gHubMenuOptions.state = kHubMenuChoosing;
@@ -360,8 +378,8 @@ TEST_F(HubMenuDrawTest, TheDoorOptionsNameTheDestinationOfTheOptionAndBarItsProg
     LevelOptions_Draw(true);
     const Printed* first = Find("First Door");
     ASSERT_NE(first, nullptr);
-    EXPECT_FLOAT_EQ(first->y, -0.745f);
-    EXPECT_FLOAT_EQ(first->scale, 0.75f);
+    EXPECT_NEAR(first->y, -0.745f, 1e-4f);
+    EXPECT_NEAR(first->scale, 0.75f, 1e-4f);
     EXPECT_TRUE(Colour(first, kNormal));
     EXPECT_EQ(first->alpha, 64) << "fade times the option fade";
     EXPECT_EQ(Find("Alpha"), nullptr) << "no area panel for a door";
@@ -369,7 +387,7 @@ TEST_F(HubMenuDrawTest, TheDoorOptionsNameTheDestinationOfTheOptionAndBarItsProg
     EXPECT_EQ(bars_.Bars()[0].value, 0u);
     EXPECT_FLOAT_EQ(bars_.Bars()[0].y, -0.62f);
 
-    gPrinted.clear(), bars_.Clear();
+    prompts_.Clear(), bars_.Clear();
     gHubMenuOptions.option = 1;
     LevelDone();
     LevelOptions_Draw(true);
@@ -384,9 +402,9 @@ TEST_F(HubMenuDrawTest, TheDoorOptionsNameTheDestinationOfTheOptionAndBarItsProg
 TEST_F(HubMenuDrawTest, TheBuilderDoorNumbersItsTutorialAndGivesThePlayerTwoNoBackPrompt)
 {
     BuilderDoor_Draw();
-    ASSERT_EQ(gPrinted.size(), 1u) << "no progress: only the play line";
-    EXPECT_EQ(gPrinted[0].text, "Play");
-    EXPECT_FLOAT_EQ(gPrinted[0].y, 0.0f);
+    ASSERT_EQ(Lines().size(), 1u) << "no progress: only the play line";
+    EXPECT_EQ(Lines()[0].text, "Play");
+    EXPECT_NEAR(Lines()[0].y, 0.0f, 1e-4f);
     ASSERT_EQ(icons_.icons().size(), 2u);
     EXPECT_EQ(icons_.icons()[0].type, 11) << "the players' slot characters";
     EXPECT_FLOAT_EQ(icons_.icons()[0].x, -0.775f);
@@ -397,27 +415,27 @@ TEST_F(HubMenuDrawTest, TheBuilderDoorNumbersItsTutorialAndGivesThePlayerTwoNoBa
     EXPECT_FLOAT_EQ(icons_.icons()[1].alpha, 0.5f) << "an absent player's icon at half alpha";
     EXPECT_EQ(PromptWords(false), (std::vector<std::string>{"Select", "Back", "Selecting"}));
     // With the second player present, the second strip has no back prompt.
-    prompts_.runs().clear();
+    prompts_.Clear();
     Present(1);
     BuilderDoor_Draw();
     EXPECT_EQ(PromptWords(false), (std::vector<std::string>{"Select", "Back", "Selecting"}));
     EXPECT_EQ(PromptWords(true), (std::vector<std::string>{"Select", "Selecting"}));
 
-    gPrinted.clear();
+    prompts_.Clear();
     LevelDone();
     gTutorialStep = 3;
     BuilderDoor_Draw();
-    ASSERT_EQ(gPrinted.size(), 3u);
-    EXPECT_EQ(gPrinted[0].text, "Replay");
-    EXPECT_EQ(gPrinted[1].text, "Build");
-    EXPECT_EQ(gPrinted[2].text, "Tutorial 3");
+    ASSERT_EQ(Lines().size(), 3u);
+    EXPECT_EQ(Lines()[0].text, "Replay");
+    EXPECT_EQ(Lines()[1].text, "Build");
+    EXPECT_EQ(Lines()[2].text, "Tutorial 3");
 
     // The frame before it closes, under a covering transition: nothing.
-    gPrinted.clear(), icons_.icons().clear();
+    prompts_.Clear(), icons_.icons().clear();
     gHubMenuOptions.state = kHubMenuClosing;
     SetCovered(true);
     BuilderDoor_Draw();
-    EXPECT_TRUE(gPrinted.empty());
+    EXPECT_TRUE(Lines().empty());
     EXPECT_TRUE(icons_.icons().empty());
 }
 
@@ -426,11 +444,11 @@ TEST_F(HubMenuDrawTest, TheEpisodeMenuListsItsAreasByNameTextOrName)
     gEpisodeMenuEntry = 1;
     EXPECT_EQ(EpisodeMenu_EntryCount(), 4) << "the open episode's four areas";
     EpisodeMenu_Draw();
-    ASSERT_EQ(gPrinted.size(), 4u);
-    EXPECT_EQ(gPrinted[0].text, "Alpha");
-    EXPECT_EQ(gPrinted[1].text, "beta") << "the name when the text is missing";
-    EXPECT_TRUE(Colour(&gPrinted[1], kHighlightB));
-    EXPECT_EQ(gPrinted[0].alpha, 128);
+    ASSERT_EQ(Lines().size(), 4u);
+    EXPECT_EQ(Lines()[0].text, "Alpha");
+    EXPECT_EQ(Lines()[1].text, "beta") << "the name when the text is missing";
+    EXPECT_TRUE(Colour(&Lines()[1], kHighlightB));
+    EXPECT_EQ(Lines()[0].alpha, 128);
     ASSERT_EQ(icons_.icons().size(), 2u);
     EXPECT_EQ(icons_.icons()[0].type, 11) << "the player's slot character";
     EXPECT_EQ(PromptWords(false), (std::vector<std::string>{"Select", "Back", "Selecting"}));
@@ -448,15 +466,15 @@ TEST_F(HubMenuDrawTest, TheSpecialMenuNamesItsBonusAreasDimsTheVehicleLineAndFad
     ASSERT_NE(super, nullptr);
     ASSERT_NE(bonus, nullptr);
     ASSERT_NE(vehicle, nullptr);
-    EXPECT_FLOAT_EQ(super->y, 0.325f);
-    EXPECT_FLOAT_EQ(bonus->y, 0.125f);
-    EXPECT_FLOAT_EQ(vehicle->y, -0.075f);
+    EXPECT_NEAR(super->y, 0.325f, 1e-4f);
+    EXPECT_NEAR(bonus->y, 0.125f, 1e-4f);
+    EXPECT_NEAR(vehicle->y, -0.075f, 1e-4f);
     EXPECT_TRUE(Colour(bonus, kHighlightB));
     EXPECT_EQ(vehicle->alpha, 32) << "no vehicle character: a quarter";
     EXPECT_EQ(PromptWords(false), (std::vector<std::string>{"Select", "Back"})) << "no fifth prompt";
 
     // Freezing: the list loses its highlight and fades; at 1 it is gone.
-    gPrinted.clear(), prompts_.runs().clear();
+    prompts_.Clear();
     gCharGrids.vehicle.count = 2;
     gFreezeFade = 0.5f;
     EpisodeSpecial_Draw();
@@ -464,20 +482,20 @@ TEST_F(HubMenuDrawTest, TheSpecialMenuNamesItsBonusAreasDimsTheVehicleLineAndFad
     EXPECT_NEAR(Find("Superstory")->alpha, 128.0f * (1.0f - std::sin(3.14159265f / 4.0f)), 1.0f);
     EXPECT_TRUE(Colour(Find("Character Bonus (Trial)"), kNormal));
     EXPECT_TRUE(PromptWords(false).empty());
-    gPrinted.clear();
+    prompts_.Clear();
     gFreezeFade = 1.0f;
     EpisodeSpecial_Draw();
     EXPECT_EQ(Find("Superstory"), nullptr);
 
     // Without an episode: one line, the area's name text, higher up.
-    gPrinted.clear();
+    prompts_.Clear();
     gFreezeFade = 0.0f;
     gEpisodeSpecial.episode = -1;
     gEpisodeSpecial.area = 2;
     EpisodeSpecial_DrawList(true, 1.0f);
-    ASSERT_EQ(gPrinted.size(), 1u);
-    EXPECT_EQ(gPrinted[0].text, "Trial");
-    EXPECT_FLOAT_EQ(gPrinted[0].y, 0.125f);
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Lines()[0].text, "Trial");
+    EXPECT_NEAR(Lines()[0].y, 0.125f, 1e-4f);
 }
 
 TEST_F(HubMenuDrawTest, ANumberGoesIntoTheFirstNumberFieldAndTheTextIsNeverAFormat)

@@ -46,19 +46,6 @@ int32_t gHubCounterIcon = kHubIconCollectable;
 
 namespace {
 
-void PrintLine(const char* text, float x, float y, float scaleX, float scaleY, uint8_t r, uint8_t g, uint8_t b,
-               uint8_t alpha, float lineFactor)
-{
-    GUIText_PrintBox(text, x, y, 1.0f, scaleX, scaleY, scaleY, 0, r, g, b, lineFactor, 0, nullptr, false, alpha, false);
-}
-
-HubPanelDraw DefaultDraw()
-{
-    HubPanelDraw d{};
-    d.print = PrintLine;
-    return d;
-}
-
 // One turn every period seconds, in 16-bit angle units.
 int32_t TurnAngle(float clock, float period)
 {
@@ -67,7 +54,11 @@ int32_t TurnAngle(float clock, float period)
 
 } // namespace
 
-HubPanelDraw gHubPanelDraw = DefaultDraw();
+void HubPanel_Print(const char* text, float x, float y, float scaleX, float scaleY, uint8_t r, uint8_t g, uint8_t b,
+                    uint8_t alpha, float lineFactor)
+{
+    GUIText_PrintBox(text, x, y, 1.0f, scaleX, scaleY, scaleY, 0, r, g, b, lineFactor, 0, nullptr, false, alpha, false);
+}
 
 // Of the HUD icon objects only the gold brick is a level special the panel
 // can draw; the others are the world's icon data, which nothing loads yet.
@@ -88,8 +79,7 @@ void HubPanel_DrawCounter(int32_t have, int32_t total, float x, float y, float f
     char text[32];
     Hub_CounterText(text, sizeof text, have, total);
     const uint8_t alpha = uint8_t(std::fmax(0.0f, std::fmin(fade, 1.0f)) * 128.0f);
-    if (gHubPanelDraw.print)
-        gHubPanelDraw.print(text, x, y, 0.5f * gHubCounterScale, 0.5f, 255, 0, 127, alpha, kHubLineFactor);
+    HubPanel_Print(text, x, y, 0.5f * gHubCounterScale, 0.5f, 255, 0, 127, alpha, kHubLineFactor);
 
     const float clock = HubPanel_Clock();
     const int32_t yaw = TurnAngle(clock, kHubIconTurnSeconds);

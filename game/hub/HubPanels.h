@@ -29,13 +29,10 @@ enum HubIcon : int32_t {
 };
 constexpr int32_t kHubGoldBrickSpecial = 222;
 constexpr float kHubLineFactor = 1.7f;
-struct HubPanelDraw {
-    // A text line, centred at (x, y): scales x, y (and z = y), colour, alpha
-    // 0..128, and the box printer's line factor.
-    void (*print)(const char* text, float x, float y, float scaleX, float scaleY, uint8_t r, uint8_t g, uint8_t b,
-                  uint8_t alpha, float lineFactor);
-};
-extern HubPanelDraw gHubPanelDraw;
+// A text line through the box printer, centred at (x, y): scales x, y (and z = y), colour, alpha
+// 0..128, and the box printer's line factor (the box's width).
+void HubPanel_Print(const char* text, float x, float y, float scaleX, float scaleY, uint8_t r, uint8_t g, uint8_t b,
+                    uint8_t alpha, float lineFactor);
 // One of the world's HUD icon objects (HubIcon); yaw and tilt in 16-bit angle units.
 void HubPanel_DrawIcon(int32_t icon, float x, float y, float scale, int32_t yaw, int32_t tilt, float alpha);
 // The clock the hub's panels turn and pulse by: the framework's total time in seconds.

@@ -2,6 +2,7 @@
 
 #include "game/app/KuboGameFramework.h"
 #include "game/app/LoadedThingsTestSupport_test.h"
+#include "game/hud/PanelPrintsTestSupport_test.h"
 #include "game/displays/LevelSelectMap.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
@@ -119,21 +120,12 @@ struct CounterDraw {
     float x = 0, y = 0, sx = 0, sy = 0;
     uint8_t r = 0, g = 0, b = 0, alpha = 0;
 };
-CounterDraw* gDraw = nullptr;
 
 class HubCounterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gHubPanelDraw;
         savedScale_ = gHubCounterScale;
-        gDraw = &d_;
-        gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float sy, uint8_t r, uint8_t g, uint8_t b,
-                                 uint8_t a, float) {
-            gDraw->text = t;
-            gDraw->x = x, gDraw->y = y, gDraw->sx = sx, gDraw->sy = sy;
-            gDraw->r = r, gDraw->g = g, gDraw->b = b, gDraw->alpha = a;
-        };
         savedFramework_ = gGameFramework;
         savedTotalTime_ = gKuboGameFramework.frame.totalTime;
         gGameFramework = &gKuboGameFramework;
@@ -141,18 +133,24 @@ protected:
     }
     void TearDown() override
     {
-        gHubPanelDraw = saved_;
         gGameFramework = savedFramework_;
         gKuboGameFramework.frame.totalTime = savedTotalTime_;
         gHubCounterScale = savedScale_;
         gHubAlternateIcon = 0;
         gHubCounterIcon = kHubIconCollectable;
-        gDraw = nullptr;
     }
-    CounterDraw d_;
+    // The last counter text the real printer drew, where it was asked for: a box of the line factor.
+    CounterDraw Last() const
+    {
+        const std::vector<hudtest::Printed> all = prints_.Asked(0, true, kHubLineFactor, 0);
+        if (all.empty())
+            return {};
+        const hudtest::Printed& p = all.back();
+        return {p.text, p.x, p.y, p.horizontal, p.scale, p.r, p.g, p.b, p.a};
+    }
+    hudtest::PanelPrints prints_;
     // The gold brick, the one HUD icon object that is a loaded thing: its draws are read back.
     game::test::LoadedThings<1> brick_{{kHubGoldBrickSpecial}};
-    HubPanelDraw saved_;
     GameFramework* savedFramework_ = nullptr;
     float savedTotalTime_ = 0.0f;
     float savedScale_ = 1.0f;
@@ -164,13 +162,16 @@ TEST_F(HubCounterTest, TextInTheCounterColourWithTheIconTurningAboveIt)
     gHubCounterScale = 2.0f;
     gHubCounterIcon = kHubIconGoldBrick;
     HubPanel_DrawCounter(3, 10, 0.2f, -0.595f, 0.5f);
-    EXPECT_EQ(d_.text, "3/10");
-    EXPECT_FLOAT_EQ(d_.sx, 1.0f);
-    EXPECT_FLOAT_EQ(d_.sy, 0.5f);
-    EXPECT_EQ(d_.r, 255);
-    EXPECT_EQ(d_.g, 0);
-    EXPECT_EQ(d_.b, 127);
-    EXPECT_EQ(d_.alpha, 64);
+    CounterDraw d = Last();
+    EXPECT_EQ(d.text, "3/10");
+    EXPECT_NEAR(d.x, 0.2f, 1e-4f);
+    EXPECT_NEAR(d.y, -0.595f, 1e-4f);
+    EXPECT_NEAR(d.sx, 1.0f, 1e-4f);
+    EXPECT_NEAR(d.sy, 0.5f, 1e-4f);
+    EXPECT_EQ(d.r, 255);
+    EXPECT_EQ(d.g, 0);
+    EXPECT_EQ(d.b, 127);
+    EXPECT_EQ(d.alpha, 64);
     // The icon above the text, growing with the fade; the icon draw keeps no turn of its own.
     std::vector<game::test::ThingDraw> icons = brick_.Draws();
     ASSERT_EQ(icons.size(), 1u);
@@ -184,11 +185,34 @@ TEST_F(HubCounterTest, TextInTheCounterColourWithTheIconTurningAboveIt)
     brick_.Clear();
     gKuboGameFramework.frame.totalTime = 4.5f;
     HubPanel_DrawCounter(1, 1, 0.0f, 0.0f, 1.0f);
-    EXPECT_EQ(d_.text, "$");
-    EXPECT_EQ(d_.alpha, 128);
+    d = Last();
+    EXPECT_EQ(d.text, "$");
+    EXPECT_EQ(d.alpha, 128);
     EXPECT_TRUE(brick_.Draws().empty());
     HubPanel_DrawCounter(0, 1, 0.0f, 0.0f, 1.0f);
-    EXPECT_EQ(d_.text, "X");
+    EXPECT_EQ(Last().text, "X");
+}
+
+// A hub line's line factor is its box's width: a line wider than it wraps onto lines of its own, the
+// same line in a wider box stays whole, and either box comes back where it was asked for.
+TEST(HubPanelPrint, ALineWiderThanItsLineFactorWraps)
+{
+    hudtest::PanelPrints prints;
+    HubPanel_Print("Free Play", 0.9f, 0.2f, 0.45f, 0.45f, 255, 255, 255, 128, 0.4f);
+    EXPECT_EQ(prints.Texts(), (std::vector<std::string>{"Free", "Play"}));
+    std::vector<hudtest::Printed> boxes = prints.Asked(0, true, 0.4f, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Free Play");
+    EXPECT_NEAR(boxes[0].x, 0.9f, 1e-4f);
+    EXPECT_NEAR(boxes[0].y, 0.2f, 1e-4f);
+    EXPECT_NEAR(boxes[0].scale, 0.45f, 1e-4f);
+    prints.Clear();
+    HubPanel_Print("Free Play", 0.9f, 0.2f, 0.45f, 0.45f, 255, 255, 255, 128, kHubLineFactor);
+    EXPECT_EQ(prints.Texts(), (std::vector<std::string>{"Free Play"}));
+    boxes = prints.Asked(0, true, kHubLineFactor, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NEAR(boxes[0].x, 0.9f, 1e-4f);
+    EXPECT_NEAR(boxes[0].y, 0.2f, 1e-4f);
 }
 
 TEST_F(HubCounterTest, TheAlternateIconIsTakenOnce)

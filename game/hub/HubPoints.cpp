@@ -304,14 +304,14 @@ void HubCounter_Draw(int32_t icon, float x, float y, float fade, int32_t have, i
         gHubObjectFrame = once.secondFrame;
         DrawIcon(once.secondIcon, x, iconY, s * once.secondScale, rx, ry);
     }
-    if (have < 0 || need < 0 || !gHubPanelDraw.print)
+    if (have < 0 || need < 0)
         return;
     char text[32];
     Hub_CounterText(text, sizeof text, have, need);
     const float textY = once.swapOffset ? y + offset : y;
     const uint8_t alpha = uint8_t(int32_t(fade * 128.0f) & 0xFF);
-    gHubPanelDraw.print(text, x, textY, l.textSize * l.widthFactor, l.textSize, l.colour[0], l.colour[1], l.colour[2],
-                        alpha, kHubLineFactor);
+    HubPanel_Print(text, x, textY, l.textSize * l.widthFactor, l.textSize, l.colour[0], l.colour[1], l.colour[2], alpha,
+                   kHubLineFactor);
 }
 
 namespace {
@@ -391,8 +391,7 @@ void StatusCounters_Draw(const StatusCounterSet* set, float fade, float scale)
             std::snprintf(text, sizeof text, "$"); // the completed mark
         else
             std::snprintf(text, sizeof text, "%d/%d", have, need);
-        if (gHubPanelDraw.print)
-            gHubPanelDraw.print(text, x, y - 0.1f, 0.4f * scale, 0.4f * scale, colour[0], colour[1], colour[2], 128,
-                                kHubLineFactor);
+        HubPanel_Print(text, x, y - 0.1f, 0.4f * scale, 0.4f * scale, colour[0], colour[1], colour[2], 128,
+                       kHubLineFactor);
     }
 }

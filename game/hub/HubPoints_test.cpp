@@ -3,6 +3,7 @@
 
 #include "game/app/LoadedThingsTestSupport_test.h"
 #include "game/hub/HubPoints.h"
+#include "game/hud/PanelPrintsTestSupport_test.h"
 
 #include "game/app/KuboGameFramework.h"
 
@@ -38,7 +39,6 @@ struct Printed {
     float y;
     uint8_t alpha;
 };
-std::vector<Printed>* gPrinted = nullptr;
 
 class HubPointsTest : public ::testing::Test {
 protected:
@@ -46,7 +46,6 @@ protected:
     {
         savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
         savedHub_ = gHub;
-        savedDraw_ = gHubPanelDraw;
         savedFramework_ = gGameFramework;
         savedTotalTime_ = gKuboGameFramework.frame.totalTime;
         gGameFramework = &gKuboGameFramework;
@@ -66,9 +65,6 @@ protected:
         gHubMenuIds.bonusAreaTravel = kBonusMenu;
         gHub.levelDoorMenu = kLevelDoorMenu;
         gHubTravel = HubTravel{};
-        gPrinted = &printed_;
-        gHubPanelDraw.print = [](const char* t, float, float y, float, float, uint8_t, uint8_t, uint8_t, uint8_t a,
-                                 float) { gPrinted->push_back({t, y, a}); };
         gPlayerCount = 2;
 
         names_ = {"standA", "standB"};
@@ -86,7 +82,6 @@ protected:
     {
         gMenuSystem = *savedMenus_;
         gHub = savedHub_;
-        gHubPanelDraw = savedDraw_;
         gGameFramework = savedFramework_;
         gKuboGameFramework.frame.totalTime = savedTotalTime_;
         gPlayerCount = savedPlayerCount_;
@@ -97,7 +92,6 @@ protected:
         gHubTravel = HubTravel{};
         gHubMenuIds = HubMenuIds{};
         gHubCounterOnce = HubCounterOnce{};
-        gPrinted = nullptr;
     }
     CharacterInstance* Player(int32_t slot, float x)
     {
@@ -108,13 +102,20 @@ protected:
 
     std::unique_ptr<MenuSystem> savedMenus_;
     HubState savedHub_;
-    HubPanelDraw savedDraw_{};
     GameFramework* savedFramework_ = nullptr;
     float savedTotalTime_ = 0.0f;
     int32_t savedPlayerCount_ = 0;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     CharacterInstance players_[2];
-    std::vector<Printed> printed_;
+    hudtest::PanelPrints prints_; // what the real printer drew
+    // The counters' texts, each where it was asked for: the hub's boxes of the line factor.
+    std::vector<Printed> Printed_() const
+    {
+        std::vector<Printed> out;
+        for (const hudtest::Printed& p : prints_.Asked(0, true, kHubLineFactor, 0))
+            out.push_back({p.text, p.y, p.a});
+        return out;
+    }
     std::vector<std::string> names_;
     std::vector<RySpecial> specials_;
     RySceneDisplay display_{};
@@ -260,15 +261,15 @@ TEST_F(HubPointsTest, CounterTextsAndTheOneShotSettings)
         const char* text;
     } cases[] = {{0, 1, "X"}, {1, 1, "$"}, {3, 7, "3/7"}};
     for (const Case& c : cases) {
-        printed_.clear();
+        prints_.Clear();
         HubCounter_Draw(0, 0.0f, 0.0f, 1.0f, c.have, c.need, 0);
-        ASSERT_EQ(printed_.size(), 1u);
-        EXPECT_EQ(printed_[0].text, c.text);
-        EXPECT_EQ(printed_[0].alpha, 128);
+        ASSERT_EQ(Printed_().size(), 1u);
+        EXPECT_EQ(Printed_()[0].text, c.text);
+        EXPECT_EQ(Printed_()[0].alpha, 128);
     }
-    printed_.clear();
+    prints_.Clear();
     HubCounter_Draw(0, 0.0f, 0.0f, 1.0f, -1, 5, 0);
-    EXPECT_TRUE(printed_.empty()) << "no count: the icon only";
+    EXPECT_TRUE(Printed_().empty()) << "no count: the icon only";
 
     // The counter's own icon (the alternate one, not a loaded thing) draws nothing; the second icon
     // asked for once (the gold brick) is drawn over it.
@@ -344,10 +345,10 @@ TEST_F(HubPointsTest, StatusCountersShowEachCharactersCountInTheLevelsRow)
     set.completionMask = 0x1;
 
     StatusCounters_Draw(&set, 0.0f, 1.0f);
-    EXPECT_TRUE(printed_.empty()) << "nothing drawn without fade";
+    EXPECT_TRUE(Printed_().empty()) << "nothing drawn without fade";
     StatusCounters_Draw(&set, 1.0f, 1.0f);
     std::vector<std::string> texts;
-    for (const Printed& p : printed_)
+    for (const Printed& p : Printed_())
         texts.push_back(p.text);
     // The first item's own entry in row 12 is complete; the second shares the
     // first's icon and counts the complete entries of the first's key (two,
@@ -356,28 +357,28 @@ TEST_F(HubPointsTest, StatusCountersShowEachCharactersCountInTheLevelsRow)
     EXPECT_EQ(brick_.Drawn(), (std::vector<int32_t>{kHubGoldBrickSpecial, kHubGoldBrickSpecial}))
         << "the first two slots' icons";
     // Fully faded in: the first and fourth slots sit at y 0.585 - 1.255 - 0.1, the third 0.225 higher.
-    ASSERT_EQ(printed_.size(), 4u);
-    EXPECT_NEAR(printed_[0].y, -0.77f, 1e-4f);
-    EXPECT_NEAR(printed_[2].y, -0.545f, 1e-4f);
-    EXPECT_NEAR(printed_[3].y, -0.77f, 1e-4f);
+    ASSERT_EQ(Printed_().size(), 4u);
+    EXPECT_NEAR(Printed_()[0].y, -0.77f, 1e-4f);
+    EXPECT_NEAR(Printed_()[2].y, -0.545f, 1e-4f);
+    EXPECT_NEAR(Printed_()[3].y, -0.77f, 1e-4f);
 
     // An area with super counters: the counter whose save id is the item's fourth key.
     SuperCounterRecord counter;
     counter.saveId = 5, counter.entryCount = 6, counter.collected = 2;
     areas[0].superCounters = &counter, areas[0].superCounterCount = 1;
-    printed_.clear();
+    prints_.Clear();
     StatusCounters_Draw(&set, 1.0f, 1.0f);
-    ASSERT_EQ(printed_.size(), 4u);
-    EXPECT_EQ(printed_[3].text, "2/6");
-    EXPECT_EQ(printed_[1].text, "0/0") << "no counter of its own";
+    ASSERT_EQ(Printed_().size(), 4u);
+    EXPECT_EQ(Printed_()[3].text, "2/6");
+    EXPECT_EQ(Printed_()[1].text, "0/0") << "no counter of its own";
 
     // A level with no row uses the first: no entry of row 3 is the second item's.
     level.index = 40;
     areas[0].superCounters = nullptr, areas[0].superCounterCount = 0;
-    printed_.clear();
+    prints_.Clear();
     StatusCounters_Draw(&set, 1.0f, 1.0f);
-    ASSERT_EQ(printed_.size(), 4u);
-    EXPECT_EQ(printed_[0].text, "$") << "row 3's entry of the first item is complete";
+    ASSERT_EQ(Printed_().size(), 4u);
+    EXPECT_EQ(Printed_()[0].text, "$") << "row 3's entry of the first item is complete";
 
     gCurrentWorld = savedWorld;
     gAreas = savedAreas, gAreaCount = savedAreaCount;

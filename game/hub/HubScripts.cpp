@@ -286,12 +286,10 @@ void SuperKitLabel_Draw(void*, WorldTextEntry* entry, const float* position, flo
     const int32_t i = int32_t(entry->user1);
     const float x = position[0], y = position[1];
     const float t2 = Clock();
-    const HubPanelDraw& d = gHubPanelDraw;
     if (AnnouncedBits() & (1u << i)) {
         const float alpha = float(entry->alpha) * LabelPulse(t2);
-        if (d.print)
-            d.print(SuperKit_NameText(i), x, y, 0.75f * scale, 0.75f * scale, entry->red, entry->green, entry->blue,
-                    uint8_t(alpha), kHubLineFactor);
+        HubPanel_Print(SuperKit_NameText(i), x, y, 0.75f * scale, 0.75f * scale, entry->red, entry->green, entry->blue,
+                       uint8_t(alpha), kHubLineFactor);
         const float iconY = y + 0.125f * scale;
         HubPanel_DrawIcon(kHubIconGoldBrick, x, iconY, 0.6f * scale, 0, 0, alpha / 128.0f);
         return; // no ring objects are built to turn about the icon
@@ -309,12 +307,10 @@ void SuperKitLabel_Draw(void*, WorldTextEntry* entry, const float* position, flo
     char count[32];
     std::snprintf(count, sizeof count, "%i/%i", have, need);
     const bool reached = have >= need;
-    if (d.print) {
-        d.print(name, x, y + 0.1f * scale, 0.6f * scale, 0.6f * scale, entry->red, entry->green, entry->blue,
-                entry->alpha, kHubLineFactor);
-        d.print(count, x, y - 0.1f * scale, 0.75f * scale, 0.75f * scale, reached ? 15 : 255, reached ? 255 : 31, 15,
-                entry->alpha, kHubLineFactor);
-    }
+    HubPanel_Print(name, x, y + 0.1f * scale, 0.6f * scale, 0.6f * scale, entry->red, entry->green, entry->blue,
+                   entry->alpha, kHubLineFactor);
+    HubPanel_Print(count, x, y - 0.1f * scale, 0.75f * scale, 0.75f * scale, reached ? 15 : 255, reached ? 255 : 31, 15,
+                   entry->alpha, kHubLineFactor);
     HubPanel_DrawIcon(kHubIconGoldBrick, x, y, 0.5f * scale, 0, 0, float(entry->alpha) / 128.0f);
 }
 
@@ -329,9 +325,8 @@ void LockLabel_Draw(void*, WorldTextEntry* entry, const float* position, float s
         return;
     const float t2 = Clock();
     const float alpha = float(entry->alpha) * LabelPulse(t2);
-    if (gHubPanelDraw.print)
-        gHubPanelDraw.print(text, position[0], position[1] - 0.1f * scale, 0.75f * scale, 0.75f * scale, 255, 31, 15,
-                            uint8_t(alpha), kHubLineFactor);
+    HubPanel_Print(text, position[0], position[1] - 0.1f * scale, 0.75f * scale, 0.75f * scale, 255, 31, 15,
+                   uint8_t(alpha), kHubLineFactor);
     const int32_t yaw = int32_t(std::fmod(t2, 4.0f) * 0.25f * 65536.0f);
     HubPanel_DrawIcon(kHubIconGoldBrick, position[0], position[1], 0.5f * scale, yaw, 0, alpha / 128.0f);
 }

@@ -3,6 +3,7 @@
 // through the panel's drawing table.
 
 #include "game/hub/HubScripts.h"
+#include "game/hud/PanelPrintsTestSupport_test.h"
 
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -97,16 +98,9 @@ TEST(HubLabels, ALockLabelShowsOnlyBetweenNoneAndItsNeed)
     EXPECT_FALSE(LockLabel_Text(3, 0, text, sizeof text)) << "no need, no label";
 }
 
-std::vector<std::string>* gPrinted = nullptr;
-
 TEST(HubLabels, TheDrawnLabelIsTheCountOfItsLock)
 {
-    const HubPanelDraw savedDraw = gHubPanelDraw;
-    std::vector<std::string> printed;
-    gPrinted = &printed;
-    gHubPanelDraw.print = [](const char* t, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float) {
-        gPrinted->push_back(t);
-    };
+    hudtest::PanelPrints printed; // the labels, read back from the real printer
     // The locks count the gold bricks held.
     const uint8_t savedBricks = gGameRewards.goldBricks;
     gGameRewards.goldBricks = 3;
@@ -116,7 +110,7 @@ TEST(HubLabels, TheDrawnLabelIsTheCountOfItsLock)
     const float at[3] = {0.0f, 0.0f, 1.0f};
     // Outside a hub level no lock has a need.
     LockLabel_Draw(nullptr, &entry, at, 1.0f);
-    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(printed.Texts().empty());
     // In the bank the second lock needs 10; the dark alley keeps no requirement, so no label.
     LevelRecord bank, alley;
     WorldInfo world;
@@ -129,13 +123,11 @@ TEST(HubLabels, TheDrawnLabelIsTheCountOfItsLock)
     LockLabel_Draw(nullptr, &entry, at, 1.0f);
     world.level = &alley;
     LockLabel_Draw(nullptr, &entry, at, 1.0f);
-    EXPECT_EQ(printed, (std::vector<std::string>{"3/10"}));
+    EXPECT_EQ(printed.Texts(), (std::vector<std::string>{"3/10"}));
     gHubLevels[2] = savedHubs[0];
     gHubLevels[3] = savedHubs[1];
     gCurrentWorld = savedWorld;
-    gHubPanelDraw = savedDraw;
     gGameRewards.goldBricks = savedBricks;
-    gPrinted = nullptr;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "game/app/LoadedThingsTestSupport_test.h"
 #include "game/hub/HubScripts.h"
+#include "game/hud/PanelPrintsTestSupport_test.h"
 
 #include "game/app/KuboGameFramework.h"
 
@@ -37,10 +38,6 @@ struct Drawn {
     float x, y, size;
     uint8_t r, g, b, alpha;
 };
-struct Log {
-    std::vector<Drawn> printed;
-};
-Log* gLog = nullptr;
 
 class SuperKitLabels : public GizmoFixture {
 protected:
@@ -48,16 +45,12 @@ protected:
     void SetUp() override
     {
         savedType_ = gGizmoSpellItType;
-        savedDraw_ = gHubPanelDraw;
         savedAnnounced_ = gSuperKitsAnnounced;
         savedPool_ = gWorldTextPool;
         for (int32_t i = 0; i < 2; ++i)
             savedSlots_[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
         GizmoFixture::SetUp();
         world.gizmoSys = sys;
-        gLog = &log;
-        gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
-                                 uint8_t a, float) { gLog->printed.push_back({t, x, y, sx, r, g, b, a}); };
         savedFramework_ = gGameFramework;
         savedTotalTime_ = gKuboGameFramework.frame.totalTime;
         gGameFramework = &gKuboGameFramework;
@@ -72,7 +65,6 @@ protected:
         gHubScripts = HubScriptState{};
         GizmoFixture::TearDown();
         gGizmoSpellItType = savedType_;
-        gHubPanelDraw = savedDraw_;
         gGameFramework = savedFramework_;
         gKuboGameFramework.frame.totalTime = savedTotalTime_;
         gSuperKitsAnnounced = savedAnnounced_;
@@ -81,7 +73,6 @@ protected:
         for (int32_t i = 0; i < 2; ++i)
             PlayerSlots[i] = savedSlots_[i];
         SuperKit_ForgetNames();
-        gLog = nullptr;
     }
     GizmoSpellIt* Kit(const char* name, float x, float z)
     {
@@ -104,7 +95,15 @@ protected:
         }
         return alpha;
     }
-    Log log;
+    hudtest::PanelPrints prints_; // what the real printer drew
+    // The labels, each where it was asked for: the hub's boxes of the line factor.
+    std::vector<Drawn> Printed() const
+    {
+        std::vector<Drawn> out;
+        for (const hudtest::Printed& p : prints_.Asked(0, true, kHubLineFactor, 0))
+            out.push_back({p.text, p.x, p.y, p.horizontal, p.r, p.g, p.b, p.a});
+        return out;
+    }
     // The gold brick icon, the world's loaded thing: its draws are read back.
     game::test::LoadedThings<1> brick_{{kHubGoldBrickSpecial}, &world};
     std::vector<float> IconScales() const
@@ -120,7 +119,6 @@ protected:
 
 private:
     int32_t savedType_ = -1;
-    HubPanelDraw savedDraw_;
     GameFramework* savedFramework_ = nullptr;
     float savedTotalTime_ = 0.0f;
     uint32_t savedAnnounced_ = 0;
@@ -204,48 +202,48 @@ TEST_F(SuperKitLabels, AnAnnouncedKitShowsItsNameAndAnyOtherItsYearsProgress)
     gKuboGameFramework.frame.totalTime = 3.75f; // the pulse at its mean
     entry.user1 = 0;
     SuperKitLabel_Draw(nullptr, &entry, at, 2.0f);
-    ASSERT_EQ(log.printed.size(), 1u);
-    EXPECT_EQ(log.printed[0].text, "The Flying Car");
-    EXPECT_FLOAT_EQ(log.printed[0].size, 1.5f);
-    EXPECT_NEAR(log.printed[0].alpha, 115, 1) << "0.9 of 128 at the pulse's mean";
+    ASSERT_EQ(Printed().size(), 1u);
+    EXPECT_EQ(Printed()[0].text, "The Flying Car");
+    EXPECT_NEAR(Printed()[0].size, 1.5f, 1e-4f);
+    EXPECT_NEAR(Printed()[0].alpha, 115, 1) << "0.9 of 128 at the pulse's mean";
     EXPECT_EQ(IconScales(), (std::vector<float>{1.2f}));
 
     // An announced kit whose text is missing shows its key.
     gSuperKitsAnnounced |= 1u << 3;
     entry.user1 = 3;
-    log.printed.clear();
+    prints_.Clear();
     SuperKitLabel_Draw(nullptr, &entry, at, 1.0f);
-    ASSERT_EQ(log.printed.size(), 1u);
-    EXPECT_EQ(log.printed[0].text, "SUPERKIT4");
+    ASSERT_EQ(Printed().size(), 1u);
+    EXPECT_EQ(Printed()[0].text, "SUPERKIT4");
 
     // Kit 2 not announced: the second year's name above, its count below, red until reached.
     entry.user1 = 1;
     gEpisodeAchieved[1] = 0;
-    log.printed.clear();
+    prints_.Clear();
     brick_.Clear();
     SuperKitLabel_Draw(nullptr, &entry, at, 1.0f);
-    ASSERT_EQ(log.printed.size(), 2u);
-    EXPECT_EQ(log.printed[0].text, "Second Year");
-    EXPECT_FLOAT_EQ(log.printed[0].y, 0.5f);
-    EXPECT_FLOAT_EQ(log.printed[0].size, 0.6f);
-    EXPECT_EQ(log.printed[1].text, "0/1");
-    EXPECT_FLOAT_EQ(log.printed[1].y, 0.3f);
-    EXPECT_EQ((std::vector<int>{log.printed[1].r, log.printed[1].g, log.printed[1].b}),
+    ASSERT_EQ(Printed().size(), 2u);
+    EXPECT_EQ(Printed()[0].text, "Second Year");
+    EXPECT_NEAR(Printed()[0].y, 0.5f, 1e-4f);
+    EXPECT_NEAR(Printed()[0].size, 0.6f, 1e-4f);
+    EXPECT_EQ(Printed()[1].text, "0/1");
+    EXPECT_NEAR(Printed()[1].y, 0.3f, 1e-4f);
+    EXPECT_EQ((std::vector<int>{Printed()[1].r, Printed()[1].g, Printed()[1].b}),
               (std::vector<int>{255, 31, 15}));
     EXPECT_EQ(IconScales(), (std::vector<float>{0.5f}));
     gEpisodeAchieved[1] = 1;
-    log.printed.clear();
+    prints_.Clear();
     SuperKitLabel_Draw(nullptr, &entry, at, 1.0f);
-    ASSERT_EQ(log.printed.size(), 2u);
-    EXPECT_EQ(log.printed[1].text, "1/1");
-    EXPECT_EQ((std::vector<int>{log.printed[1].r, log.printed[1].g, log.printed[1].b}),
+    ASSERT_EQ(Printed().size(), 2u);
+    EXPECT_EQ(Printed()[1].text, "1/1");
+    EXPECT_EQ((std::vector<int>{Printed()[1].r, Printed()[1].g, Printed()[1].b}),
               (std::vector<int>{15, 255, 15}));
     // The episode's own name wins over the year's text.
     episodes[1].nameText = "Chapter Two";
-    log.printed.clear();
+    prints_.Clear();
     SuperKitLabel_Draw(nullptr, &entry, at, 1.0f);
-    ASSERT_FALSE(log.printed.empty());
-    EXPECT_EQ(log.printed[0].text, "Chapter Two");
+    ASSERT_FALSE(Printed().empty());
+    EXPECT_EQ(Printed()[0].text, "Chapter Two");
 
     gEpisodeAchieved[1] = savedAchieved;
     gEpisodes = savedEpisodes;

@@ -235,8 +235,7 @@ void GamePanel_DrawPurchaser(float fade, const PurchaserView* view)
         return t ? t : "";
     };
     auto print = [](const char* t, float px, float py, float scale) {
-        if (gPanelServices.printAlpha)
-            gPanelServices.printAlpha(t, px, py, 1.0f, scale, scale, scale, GUITextAlign::kTop, 255, 255, 255, 128);
+        GUIText_PrintAlpha(t, px, py, 1.0f, scale, scale, scale, GUITextAlign::kTop, 255, 255, 255, 128);
     };
     print(view->vehicle ? "Vehicle Purchaser" : text(261), 0.0f, y, 0.32f);
     CharIcon_Draw(view->characterId, 0, -0.2f, y - 0.15f, kPanelIconSize, 1.0f, 0);
@@ -255,8 +254,7 @@ float GamePanel_Height() { return 1.255f - 0.51f * Angle_SinQuarter(gGameHud.sli
 float WrapDegrees(float a) { return a >= 360.0f ? a - 360.0f * static_cast<float>(static_cast<int32_t>(a / 360.0f)) : a; }
 void PrintWhite(const char* t, float x, float y, float scale, uint8_t r, uint8_t g, uint8_t b, uint8_t alpha)
 {
-    if (gPanelServices.printAlpha)
-        gPanelServices.printAlpha(t, x, y, 1.0f, scale, scale, scale, GUITextAlign::kTop, r, g, b, alpha);
+    GUIText_PrintAlpha(t, x, y, 1.0f, scale, scale, scale, GUITextAlign::kTop, r, g, b, alpha);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "game/hud/GamePanel.h"
 
 #include "game/hud/KuboapiText.h"
+#include "game/hud/PanelPrintsTestSupport_test.h"
 #include "game/sound/GameSoundTestSupport_test.h"
 
 #include "game/app/KuboGameFramework.h"
@@ -140,10 +141,10 @@ struct Segment {
     float x, y, z, size;
     float alpha = 1.0f;
 };
-std::vector<std::string>* gPrinted;
 
 struct GamePanelDrawTest : ::testing::Test {
-    std::vector<std::string> printed;
+    hudtest::PanelPrints prints_; // what the real printer drew
+    std::vector<std::string> Printed() const { return prints_.Texts(); }
     // The bar's ten segment things, loaded: the segments are read back from the engine's draws.
     game::test::LoadedThings<10> things_{{166, 167, 168, 169, 170, 171, 172, 173, 174, 175}};
     std::vector<Segment> Segments() const
@@ -155,11 +156,6 @@ struct GamePanelDrawTest : ::testing::Test {
     }
     void SetUp() override
     {
-        gPrinted = &printed;
-        PanelServices s;
-        s.printAlpha = [](const char* t, float, float, float, float, float, float, uint32_t, uint8_t, uint8_t, uint8_t,
-                          uint8_t) { gPrinted->push_back(t); };
-        gPanelServices = s;
         savedText_ = gKuboapiText.table, savedTextCount_ = gKuboapiText.count;
         texts_.assign(kKuboTextCount, "Press");
         texts_[261] = "Buy", texts_[262] = "Price";
@@ -168,7 +164,6 @@ struct GamePanelDrawTest : ::testing::Test {
     }
     void TearDown() override
     {
-        Panel_ResetServices();
         gKuboapiText.table = savedText_, gKuboapiText.count = savedTextCount_;
         gGamePanelBar = GamePanelBarState{};
     }
@@ -240,13 +235,13 @@ TEST_F(GamePanelDrawTest, PurchaserShowsTitleNamePriceAndHint)
     view.displayName = "Someone";
     view.price = 2500;
     GamePanel_DrawPurchaser(0.0f, &view);
-    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(Printed().empty());
     GamePanel_DrawPurchaser(1.0f, &view);
-    EXPECT_EQ(printed, (std::vector<std::string>{"Buy", "Someone", "Price: 2500", "Press"}));
-    printed.clear();
+    EXPECT_EQ(Printed(), (std::vector<std::string>{"Buy", "Someone", "Price: 2500", "Press"}));
+    prints_.Clear();
     view.vehicle = 1;
     GamePanel_DrawPurchaser(0.5f, &view);
-    EXPECT_EQ(printed.front(), "Vehicle Purchaser");
+    EXPECT_EQ(Printed().front(), "Vehicle Purchaser");
 }
 
 } // namespace
@@ -323,17 +318,17 @@ TEST_F(GamePanelDrawTest, DrawShowsThePurchaserAndTheFrameRate)
     Game_FrameTime = 1.0f / 30.0f;
     panel.Draw();
     Game_FrameTime = saved;
-    ASSERT_GE(printed.size(), 5u);
-    EXPECT_EQ(printed[0], "Buy");
-    EXPECT_EQ(printed[4], "fps: 30");
-    printed.clear();
+    ASSERT_GE(Printed().size(), 5u);
+    EXPECT_EQ(Printed()[0], "Buy");
+    EXPECT_EQ(Printed()[4], "fps: 30");
+    prints_.Clear();
     panel.promptLabel = "Enter";
     panel.DrawPrompt();
-    ASSERT_EQ(printed.size(), 1u);
-    EXPECT_EQ(printed[0], "(Enter)");
-    printed.clear();
+    ASSERT_EQ(Printed().size(), 1u);
+    EXPECT_EQ(Printed()[0], "(Enter)");
+    prints_.Clear();
     panel.DrawMultiplierText(4, 1.0f);
-    EXPECT_EQ(printed.back(), "x4");
+    EXPECT_EQ(Printed().back(), "x4");
 }
 
 // Outside cutscenes the panel draws the area's and the level's own HUD, area first.

@@ -42,11 +42,6 @@ uint8_t Alpha128(float a)
     return static_cast<uint8_t>(v <= 0.0f ? 0.0f : (v >= 255.0f ? 255.0f : v));
 }
 
-void RealPrintBox(const char* text, float x, float y, float z, float hs, float vs, float ts, uint32_t flags,
-                  uint8_t r, uint8_t g, uint8_t b, float width, int32_t lines, uint8_t alpha)
-{
-    GUIText_PrintBox(text, x, y, z, hs, vs, ts, flags, r, g, b, width, lines, nullptr, false, alpha, false);
-}
 // The player's port has a connected pad.
 bool PadConnected(int32_t player) { return RyPadGetSlot(static_cast<uint32_t>(player), 0) >= 0; }
 float CoverLevel() { return ScreenFade_GetLevel(&gScreenFadeTable); }
@@ -60,27 +55,16 @@ bool SpecialLevel() { return gCurrentWorld && gTitlesLevel && gCurrentWorld->lev
 void Print(const char* text, float x, float y, float scale, uint32_t flags, uint8_t r, uint8_t g, uint8_t b,
            uint8_t alpha)
 {
-    if (gPanelServices.printAlpha)
-        gPanelServices.printAlpha(text, x, y, 1.0f, scale, scale, scale, flags, r, g, b, alpha);
+    GUIText_PrintAlpha(text, x, y, 1.0f, scale, scale, scale, flags, r, g, b, alpha);
 }
 void PrintBox(const char* text, float x, float y, float scale, uint32_t flags, const uint8_t* rgb, float width,
               uint8_t alpha)
 {
-    if (gPanelServices.printBox)
-        gPanelServices.printBox(text, x, y, 1.0f, scale, scale, scale, flags, rgb[0], rgb[1], rgb[2], width, 1, alpha);
+    GUIText_PrintBox(text, x, y, 1.0f, scale, scale, scale, flags, rgb[0], rgb[1], rgb[2], width, 1, nullptr, false,
+                     alpha, false);
 }
 
 } // namespace
-
-PanelServices gPanelServices;
-
-void Panel_ResetServices()
-{
-    PanelServices s;
-    s.printAlpha = GUIText_PrintAlpha;
-    s.printBox = RealPrintBox;
-    gPanelServices = s;
-}
 
 // The hearts and the bar's segments are the current world's loaded things.
 void Panel_DrawThing(int32_t thing, float x, float y, float z, float scale, float alpha)
@@ -88,12 +72,6 @@ void Panel_DrawThing(int32_t thing, float x, float y, float z, float scale, floa
     if (const RyHSpecial* object = Game_ThingObject(nullptr, thing))
         Game_DrawScreenObjectAlpha(x, y, z, scale, scale, scale, 0, 0, 0, object, 2, alpha);
 }
-
-namespace {
-struct PanelServicesInit {
-    PanelServicesInit() { Panel_ResetServices(); }
-} gPanelServicesInit;
-} // namespace
 
 void Panel_ReadHearts(const CharacterInstance* c, PanelHeartView* v)
 {

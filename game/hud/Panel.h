@@ -78,20 +78,8 @@ struct PanelHeartView {
     float drainFraction = 0.0f;
 };
 
-// What the panel draws through and reads; tests put recording doubles here.
-struct PanelServices {
-    void (*printAlpha)(const char* text, float x, float y, float z, float horizontalScale, float verticalScale,
-                       float thirdScale, uint32_t flags, uint8_t red, uint8_t green, uint8_t blue,
-                       uint8_t alpha) = nullptr;
-    void (*printBox)(const char* text, float x, float y, float z, float horizontalScale, float verticalScale,
-                     float thirdScale, uint32_t flags, uint8_t red, uint8_t green, uint8_t blue, float boxWidth,
-                     int32_t maxLines, uint8_t alpha) = nullptr;
-};
-extern PanelServices gPanelServices;
 // The heart counts and switches the panel reads of a character.
 void Panel_ReadHearts(const CharacterInstance* character, PanelHeartView* out);
-// The services back to the real printer, icons, transition and pads.
-void Panel_ResetServices();
 // Draws a loaded thing of the current world fixed on the screen at a point with a scale, faded by
 // the alpha; nothing for a thing the world has not loaded.
 void Panel_DrawThing(int32_t thing, float x, float y, float z, float scale, float alpha);

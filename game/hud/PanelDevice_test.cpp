@@ -11,11 +11,6 @@ namespace {
 
 class PanelOnTheDevice : public HudScreenDeviceTest {
 protected:
-    void TearDown() override
-    {
-        gPanelServices = savedServices_;
-        HudScreenDeviceTest::TearDown();
-    }
     // The lit pixels of one frame of the time: those whose green is about
     // three quarters of their red (orange), those whose green is at most a
     // quarter of it (red); the dim white target counts as neither.
@@ -50,14 +45,11 @@ protected:
         }
         return n;
     }
-
-    PanelServices savedServices_ = gPanelServices;
 };
 
 TEST_F(PanelOnTheDevice, TheTimeIsOrangeBelowItsTargetAndRedOnceReached)
 {
     ASSERT_TRUE(StartPrinting());
-    Panel_ResetServices(); // the real printer
 
     const Counts below = Draw(59.0f, 60.0f);
     EXPECT_GT(below.orange, 40) << "the time below its target";

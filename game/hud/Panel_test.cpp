@@ -1,5 +1,6 @@
 #include "game/app/LoadedThingsTestSupport_test.h"
 #include "game/hud/Panel.h"
+#include "game/hud/PanelPrintsTestSupport_test.h"
 
 #include "game/chartypes/CharIcon.h"
 #include "game/chartypes/CharList.h"
@@ -26,22 +27,10 @@
 
 namespace {
 
-struct Printed {
-    std::string text;
-    float x, y, scale;
-    uint32_t flags;
-    uint8_t r, g, b, a;
-    bool box;
-};
 struct Heart {
     int32_t special;
     float x, y, z, scale, alpha;
 };
-
-struct Recorder {
-    std::vector<Printed> printed;
-};
-Recorder* rec;
 
 // A transition held at a level the test sets.
 class HeldFade : public FadeBase {
@@ -61,8 +50,12 @@ public:
     void DrawMultiplierText(int32_t, float) override {}
 };
 
+using hudtest::PanelPrints;
+using hudtest::Printed;
+using namespace GUITextAlign;
+
 struct PanelTest : ::testing::Test {
-    Recorder r;
+    PanelPrints prints_; // what the real printer drew
     PanelLayout savedLayout = gPanelLayout;
     std::unique_ptr<CharacterInstance> character = std::make_unique<CharacterInstance>();
     TestPanel panel;
@@ -85,21 +78,10 @@ struct PanelTest : ::testing::Test {
 
     void SetUp() override
     {
-        rec = &r;
         GameTimers_Reset();
         std::copy(RyPadPorts, RyPadPorts + 2, savedPorts_);
         std::copy(RyPadRecords, RyPadRecords + 2, savedPads_);
         Pads(true);
-        PanelServices s;
-        s.printAlpha = [](const char* t, float x, float y, float, float hs, float, float, uint32_t f, uint8_t cr,
-                          uint8_t cg, uint8_t cb, uint8_t a) {
-            rec->printed.push_back({t, x, y, hs, f, cr, cg, cb, a, false});
-        };
-        s.printBox = [](const char* t, float x, float y, float, float hs, float, float, uint32_t f, uint8_t cr,
-                        uint8_t cg, uint8_t cb, float, int32_t, uint8_t a) {
-            rec->printed.push_back({t, x, y, hs, f, cr, cg, cb, a, true});
-        };
-        gPanelServices = s;
         savedFade_ = gScreenFadeCurrent;
         gScreenFadeCurrent = &fade_;
         savedText_ = gKuboapiText.table, savedTextCount_ = gKuboapiText.count;
@@ -118,14 +100,12 @@ struct PanelTest : ::testing::Test {
     }
     void TearDown() override
     {
-        Panel_ResetServices();
         std::copy(savedPorts_, savedPorts_ + 2, RyPadPorts);
         std::copy(savedPads_, savedPads_ + 2, RyPadRecords);
         gScreenFadeCurrent = savedFade_;
         gKuboapiText.table = savedText_, gKuboapiText.count = savedTextCount_;
         gPanelLayout = savedLayout;
         GameTimers_Reset();
-        rec = nullptr;
     }
     // The two players' ports feed pads 0 and 1, connected or not.
     static void Pads(bool connected)
@@ -137,12 +117,14 @@ struct PanelTest : ::testing::Test {
     }
     RyPadPort savedPorts_[2];
     RyPadRecord savedPads_[2];
+    // The heights the prompt texts were boxed at: every run but the accept glyph (the others' glyphs
+    // are the pads' names, which no text bank gives here).
     std::vector<float> PromptYs() const
     {
         std::vector<float> ys;
-        for (const Printed& p : r.printed)
-            if (p.box)
-                ys.push_back(p.y);
+        for (const Printed& p : prints_.All())
+            if (p.text != "[[accept]]")
+                ys.push_back(PanelPrints::PlaceBox(p, kTop | kLeft, 0.275f).y);
         return ys;
     }
 };
@@ -260,49 +242,56 @@ TEST_F(PanelTest, PromptColumnsStackFromTheirCount)
     players[0].active = 1;
     players[0].accept = 10;
     Panel_DrawButtonPrompts(players, 0);
-    EXPECT_EQ(PromptYs(), (std::vector<float>{0.745f}));
+    std::vector<float> ys = PromptYs();
+    ASSERT_EQ(ys.size(), 1u);
+    EXPECT_NEAR(ys[0], 0.745f, 1e-4f);
 
-    r.printed.clear();
+    prints_.Clear();
     players[0].triangle = players[0].square = players[0].circle = 11;
     Panel_DrawButtonPrompts(players, 0);
-    std::vector<float> ys = PromptYs();
+    ys = PromptYs();
     ASSERT_EQ(ys.size(), 4u);
-    EXPECT_NEAR(ys.front(), 0.495f, 1e-5f);
-    EXPECT_NEAR(ys.back(), 0.795f, 1e-5f);
+    EXPECT_NEAR(ys.front(), 0.495f, 1e-4f);
+    EXPECT_NEAR(ys.back(), 0.795f, 1e-4f);
 
-    r.printed.clear();
+    prints_.Clear();
     players[0].fifth = 12;
     Panel_DrawButtonPrompts(players, 0);
     ys = PromptYs();
     ASSERT_EQ(ys.size(), 5u);
-    EXPECT_NEAR(ys.front(), 0.395f, 1e-5f);
-    EXPECT_NEAR(ys.back(), 0.795f, 1e-5f);
-    EXPECT_EQ(r.printed.back().r, 255);
-    EXPECT_EQ(r.printed.back().g, 0);
-    EXPECT_EQ(r.printed.back().b, 255);
+    EXPECT_NEAR(ys.front(), 0.395f, 1e-4f);
+    EXPECT_NEAR(ys.back(), 0.795f, 1e-4f);
+    EXPECT_EQ(prints_.All().back().r, 255);
+    EXPECT_EQ(prints_.All().back().g, 0);
+    EXPECT_EQ(prints_.All().back().b, 255);
 
     // A -1 counts for the placement but draws nothing: the top slot stays empty.
-    r.printed.clear();
+    prints_.Clear();
     players[0] = PanelPrompts{};
     players[0].active = 1;
     players[0].accept = 10;
     players[0].triangle = -1;
     Panel_DrawButtonPrompts(players, 0);
-    EXPECT_EQ(PromptYs(), (std::vector<float>{0.695f}));
+    ys = PromptYs();
+    ASSERT_EQ(ys.size(), 1u);
+    EXPECT_NEAR(ys[0], 0.695f, 1e-4f);
     // The accept line: glyph centred at the left edge, text in green left-aligned.
-    ASSERT_EQ(r.printed.size(), 2u);
-    EXPECT_EQ(r.printed[0].text, "[[accept]]");
-    EXPECT_FLOAT_EQ(r.printed[0].x, -0.65f);
-    EXPECT_EQ(r.printed[1].text, "Accept");
-    EXPECT_FLOAT_EQ(r.printed[1].x, -0.6125f);
-    EXPECT_EQ(r.printed[1].g, 255);
+    std::vector<Printed> all = prints_.All();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].text, "[[accept]]");
+    EXPECT_NEAR(PanelPrints::Place(all[0], kTop).x, -0.65f, 1e-4f);
+    EXPECT_EQ(all[1].text, "Accept");
+    EXPECT_NEAR(PanelPrints::PlaceBox(all[1], kTop | kLeft, 0.275f).x, -0.6125f, 1e-4f);
+    EXPECT_EQ(all[1].g, 255);
 
-    // Without a pad each line is one box of text and glyph.
-    r.printed.clear();
+    // Without a pad each line is one box of text and glyph, the glyph in the printer's first colour.
+    prints_.Clear();
     Pads(false);
     Panel_DrawButtonPrompts(players, 0);
-    ASSERT_EQ(r.printed.size(), 1u);
-    EXPECT_EQ(r.printed[0].text, "Accept ~0[[accept]]");
+    EXPECT_EQ(prints_.Joined(), "Accept [[accept]]");
+    all = prints_.All();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_NEAR(PanelPrints::PlaceBox(all[0], kTop | kLeft, 0.275f).x, -0.65f, 1e-4f);
 }
 
 TEST_F(PanelTest, BlinkPhaseDrawsOnlyTheColon)
@@ -310,36 +299,42 @@ TEST_F(PanelTest, BlinkPhaseDrawsOnlyTheColon)
     const int32_t pair[2] = {3, 12};
     gGameHud.blink = 1;
     Panel_DrawNumberPair(0.2f, 1, 1, 1.0f, pair);
-    ASSERT_EQ(r.printed.size(), 1u);
-    EXPECT_EQ(r.printed[0].text, ":");
-    r.printed.clear();
+    EXPECT_EQ(prints_.Texts(), std::vector<std::string>{":"});
+    prints_.Clear();
     gGameHud.blink = 0;
     Panel_DrawNumberPair(0.2f, 1, 0, 1.0f, pair);
-    ASSERT_EQ(r.printed.size(), 3u);
-    EXPECT_EQ(r.printed[1].text, "3");
-    EXPECT_FLOAT_EQ(r.printed[1].x, -0.015f);
-    EXPECT_EQ(r.printed[1].a, 128);
-    EXPECT_EQ(r.printed[2].text, "12");
-    EXPECT_EQ(r.printed[2].a, 32);
+    const std::vector<Printed> all = prints_.All();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[1].text, "3");
+    // Right-aligned against the colon, the second left-aligned beyond it.
+    EXPECT_NEAR(PanelPrints::Place(all[1], kTop | kRight).x, -0.015f, 1e-4f);
+    EXPECT_NEAR(PanelPrints::Place(all[2], kTop | kLeft).x, 0.015f, 1e-4f);
+    EXPECT_EQ(all[1].a, 128);
+    EXPECT_EQ(all[2].text, "12");
+    EXPECT_EQ(all[2].a, 32);
 }
 
 TEST_F(PanelTest, TimeTurnsRedOnceItReachesItsTarget)
 {
     Panel_DrawTimeWithTarget(&panel, 0.3f, 59.0f, 60.0f, 1, 0, 1.0f);
-    ASSERT_EQ(r.printed.size(), 2u);
-    EXPECT_EQ(r.printed[0].g, 191);
-    EXPECT_NEAR(r.printed[1].y, 0.2f, 1e-6f);
-    EXPECT_EQ(r.printed[1].text.front(), '(');
-    EXPECT_EQ(r.printed[1].a, 48);
-    r.printed.clear();
+    std::vector<Printed> all = prints_.All();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].g, 191);
+    EXPECT_NEAR(PanelPrints::Place(all[1], kTop).y, 0.2f, 1e-4f);
+    EXPECT_EQ(all[1].text.front(), '(');
+    EXPECT_EQ(all[1].a, 48);
+    prints_.Clear();
     Panel_DrawTimeWithTarget(&panel, 0.3f, 60.0f, 60.0f, 0, 0, 1.0f);
-    EXPECT_EQ(r.printed[0].g, 31);
-    EXPECT_NEAR(r.printed[1].y, 0.4f, 1e-6f);
+    all = prints_.All();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].g, 31);
+    EXPECT_NEAR(PanelPrints::Place(all[1], kTop).y, 0.4f, 1e-4f);
     // No target: the time alone, never red.
-    r.printed.clear();
+    prints_.Clear();
     Panel_DrawTimeWithTarget(&panel, 0.3f, 600.0f, 0.0f, 0, 0, 1.0f);
-    ASSERT_EQ(r.printed.size(), 1u);
-    EXPECT_EQ(r.printed[0].g, 191);
+    all = prints_.All();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].g, 191);
 }
 
 TEST_F(PanelTest, PartlyCoveredScreenHidesIconsAndPrompts)
@@ -356,7 +351,7 @@ TEST_F(PanelTest, PartlyCoveredScreenHidesIconsAndPrompts)
     Panel_DrawButtonPrompts(players, 0);
     Panel_DrawIconRow(ids, nullptr, nullptr, 3, 0, -1, 1.0f, 5, 0.0f, 0);
     Panel_DrawIconGrid(ids, nullptr, nullptr, 3);
-    EXPECT_TRUE(r.printed.empty());
+    EXPECT_TRUE(prints_.All().empty());
     EXPECT_TRUE(Icons().empty());
     EXPECT_TRUE(Hearts().empty());
     fade_.level = 0.0f;
@@ -450,7 +445,6 @@ std::vector<uint8_t> BuiltInSpecialNames()
 // reads the loaded level from the world.
 TEST_F(PanelTest, TheTitlesLevelRestsTheIconsAtPointSix)
 {
-    Panel_ResetServices();
     WorldInfo* const savedWorld = gCurrentWorld;
     LevelRecord* const savedTitles = gTitlesLevel;
     LevelRecord titles, other;
@@ -474,7 +468,6 @@ TEST_F(PanelTest, TheTitlesLevelRestsTheIconsAtPointSix)
 // while it is not.
 TEST(PanelRealServices, HeartsNeedTheWorldsLoadedHeartThing)
 {
-    Panel_ResetServices();
     WorldInfo* const savedWorld = gCurrentWorld;
     const PanelLayout savedLayout = gPanelLayout;
     const std::vector<uint8_t> names = BuiltInSpecialNames();
@@ -508,7 +501,6 @@ TEST(PanelRealServices, HeartsNeedTheWorldsLoadedHeartThing)
 // built-in "heart" thing and a rider's with "silver_heart".
 TEST(PanelRealServices, TheHeartsAreTheBuiltInHeartThings)
 {
-    Panel_ResetServices();
     WorldInfo* const savedWorld = gCurrentWorld;
     const PanelLayout savedLayout = gPanelLayout;
     gPanelLayout = PanelLayout{};

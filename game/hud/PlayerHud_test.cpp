@@ -5,9 +5,11 @@
 #include "game/chartypes/CharTypeSteps.h"
 #include "game/hub/DrawnIconsTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/front-end/FrontEndView.h"
 #include "game/hud/GamePanel.h"
+#include "game/hud/PanelPrintsTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/AreaTable.h"
 #include "game/pickups/StudValues.h"
@@ -16,6 +18,7 @@
 #include "game/spells/SpellSelect.h"
 #include "game/extras/Extras.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/FrameworkText.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/ry3d/ryframestate.h"
 
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <optional>
@@ -32,12 +36,19 @@
 
 namespace {
 
-struct Printed {
-    std::string text;
-    float x, y, scale;
-    uint8_t r, g, b, a;
-};
-std::vector<Printed> gPrinted;
+using hudtest::Printed;
+hudtest::PanelPrints* gPrints = nullptr;
+// What the panel printed, read back from the real printer, each run where it was asked for: the panel
+// centres its lines.
+std::vector<Printed> Prints()
+{
+    std::vector<Printed> out = gPrints->All();
+    for (Printed& p : out) {
+        const hudtest::PanelPrints::Given g = hudtest::PanelPrints::Place(p, GUITextAlign::kTop);
+        p.x = g.x, p.y = g.y, p.scale = g.scale;
+    }
+    return out;
+}
 hubtest::DrawnIcons* gIconDraws = nullptr;
 // The slot icons drawn, through the real icon draw.
 std::vector<hubtest::DrawnIcons::Icon>& Icons() { return gIconDraws->icons(); }
@@ -47,7 +58,6 @@ class PlayerHudTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedPanel_ = gPanelServices;
         savedPoints_ = gPlayerHudPoints;
         savedFrameTime_ = Game_FrameTime;
         for (int32_t i = 0; i < 2; ++i) {
@@ -59,7 +69,8 @@ protected:
             PlayerSlots[i] = characters_[i].get();
             gPanelHudCharacters[i] = characters_[i].get();
         }
-        gPrinted.clear();
+        prints_.emplace();
+        gPrints = &*prints_;
         // The players' characters in the panel's two player icon slots.
         icons_.emplace(16);
         gIconDraws = &*icons_;
@@ -82,10 +93,6 @@ protected:
         Framework_SetSplitScreen(nullptr);
         savedCamera_ = ryFrameState.currentCamera;
         TenthView(ryFrameState.currentCamera.viewProj, 0.1f);
-        gPanelServices.printAlpha = [](const char* text, float x, float y, float, float scale, float, float, uint32_t,
-                                       uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-            gPrinted.push_back({text, x, y, scale, r, g, b, a});
-        };
         gPlayerHudPoints = PlayerHudPoints{};
         Game_FrameTime = 1.0f / 60.0f;
     }
@@ -101,7 +108,8 @@ protected:
         gExtras.mask = savedExtrasMask_;
         Extras_BaseMultiplier = savedBase_;
         gSaveData.options = savedOptions_;
-        gPanelServices = savedPanel_;
+        gPrints = nullptr;
+        prints_.reset();
         gPlayerHudPoints = savedPoints_;
         Game_FrameTime = savedFrameTime_;
         for (int32_t i = 0; i < 2; ++i) {
@@ -125,7 +133,7 @@ protected:
     uint64_t savedBase_ = 0;
     uint8_t options_[SaveLayout::kOptionsBytes] = {};
     uint8_t* savedOptions_ = nullptr;
-    PanelServices savedPanel_;
+    std::optional<hudtest::PanelPrints> prints_;
     std::optional<hubtest::DrawnIcons> icons_;
     PlayerHudPoints savedPoints_;
     float savedFrameTime_ = 0.0f;
@@ -291,31 +299,36 @@ TEST_F(PlayerHudTest, TheDrawShowsTheMultiplierTheFlashingNameAndAnOpeningWheel)
     EXPECT_FLOAT_EQ(Icons()[0].alpha, 1.0f);
     EXPECT_FLOAT_EQ(Icons()[1].alpha, 0.5f);
     int32_t multipliers = 0;
-    for (const Printed& p : gPrinted)
+    for (const Printed& p : Prints())
         if (p.text == "x4") {
             ++multipliers;
-            EXPECT_FLOAT_EQ(p.x, -0.775f);
+            EXPECT_NEAR(p.x, -0.775f, 1e-4f);
             EXPECT_EQ(p.r, 255);
             EXPECT_EQ(p.g, 0);
-            EXPECT_FLOAT_EQ(p.scale, 0.3f);
+            EXPECT_NEAR(p.scale, 0.3f, 1e-4f);
         }
     EXPECT_EQ(multipliers, 1);
 
     // The first player's character flashes; the wheel half open moves its icon halfway.
-    gPrinted.clear();
+    gPrints->Clear();
     Icons().clear();
     characters_[0]->flashTime = 0.1f;
     select_.openAmount[0] = 0.5f;
+    // No character list: the players' characters go by the default name.
+    const char* const savedDefaultName = gDefaultCharacterName;
+    gDefaultCharacterName = "Wanda";
     panel.DrawPlayers(); // the draw keeps the icon points at their rests, (-0.5, 0.5) for the first
+    gDefaultCharacterName = savedDefaultName;
 
     const float y0 = Icons()[1].y;
     EXPECT_FLOAT_EQ(Icons()[0].x, -0.775f + (-0.5f + 0.775f) * 0.5f);
     EXPECT_FLOAT_EQ(Icons()[0].y, y0 + (0.5f - y0) * 0.5f);
     bool named = false;
-    for (const Printed& p : gPrinted)
-        if (p.x == -0.5f && p.y == 0.6f) {
+    for (const Printed& p : Prints())
+        if (std::fabs(p.x + 0.5f) < 1e-4f && std::fabs(p.y - 0.6f) < 1e-4f) {
             named = true;
-            EXPECT_FLOAT_EQ(p.scale, 0.35f);
+            EXPECT_EQ(p.text, "Wanda");
+            EXPECT_NEAR(p.scale, 0.35f, 1e-4f);
             EXPECT_EQ(p.a, 0x80);
         }
     EXPECT_TRUE(named);
@@ -331,7 +344,7 @@ TEST_F(PlayerHudTest, TheDrawShowsTheMultiplierTheFlashingNameAndAnOpeningWheel)
     EXPECT_EQ(Icons().size(), 2u);
 
     // Both players' studs in one counter under the faint million mark.
-    gPrinted.clear();
+    gPrints->Clear();
     const PlayerStudRecord savedStuds[2] = {gPlayerStudRecords[0], gPlayerStudRecords[1]};
     gPlayerStudRecords[0].studs = 1200;
     gPlayerStudRecords[1].studs = 34;
@@ -340,7 +353,7 @@ TEST_F(PlayerHudTest, TheDrawShowsTheMultiplierTheFlashingNameAndAnOpeningWheel)
     gPlayerStudRecords[0] = savedStuds[0];
     gPlayerStudRecords[1] = savedStuds[1];
     bool counted = false, marked = false;
-    for (const Printed& p : gPrinted) {
+    for (const Printed& p : Prints()) {
         if (p.text == "1,234") {
             counted = true;
             EXPECT_EQ(p.r, 255);
@@ -350,7 +363,7 @@ TEST_F(PlayerHudTest, TheDrawShowsTheMultiplierTheFlashingNameAndAnOpeningWheel)
         if (p.text == "(1,000,000)") {
             marked = true;
             EXPECT_EQ(p.a, 0x30);
-            EXPECT_FLOAT_EQ(p.y, 0.745f);
+            EXPECT_NEAR(p.y, 0.745f, 1e-4f);
         }
     }
     EXPECT_TRUE(counted);
@@ -395,24 +408,26 @@ TEST_F(PlayerHudTest, TheWheelButtonShowsWhenThereIsMoreThanOneKindOfSpell)
     select.lists[1] = one;
     select.counts[1] = 2;
     gSpellSelect = &select;
-    // The button's name as the player's own device shows it.
+    // The button's name as the player's own device shows it, from the pads' names.
+    Text_SetLookup([](int32_t, int32_t) -> const char* { return "Circle"; });
     char own[32];
     ASSERT_EQ(ButtonGlyph_Substitute("[O]", own, static_cast<int32_t>(sizeof own), 0), 1);
     ASSERT_STRNE(own, "[O]");
     GamePanel panel;
     auto hints = [&own] {
         int32_t n = 0;
-        for (const Printed& p : gPrinted)
+        for (const Printed& p : Prints())
             n += p.text == own ? 1 : 0;
         return n;
     };
     panel.DrawPlayers();
     EXPECT_EQ(hints(), 1) << "player 0 has two kinds of spell, player 1 one";
-    gPrinted.clear();
+    gPrints->Clear();
     select.openAmount[0] = 0.5f;
     panel.DrawPlayers();
     EXPECT_EQ(hints(), 0) << "not while the wheel opens";
     gSpellSelect = savedSelect;
+    Text_SetLookup(nullptr);
 }
 
 TEST_F(PlayerHudTest, ANewSpellFadesInOverTheOneBefore)

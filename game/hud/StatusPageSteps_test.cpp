@@ -1,5 +1,6 @@
 #include "game/hud/StatusPageSteps.h"
 #include "game/hud/HintRecordsTestSupport_test.h"
+#include "game/hud/PanelPrintsTestSupport_test.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -489,73 +490,80 @@ struct Boxed {
     float x, y, size;
     uint8_t r, g, b, a;
 };
-std::vector<Boxed> gBoxed;
+// What the status screen printed, read back from the real printer, each run where it was asked for as
+// the screen's centred boxes two wide.
+std::vector<Boxed> BoxedRuns(const hudtest::PanelPrints& prints)
+{
+    std::vector<Boxed> out;
+    for (const hudtest::Printed& p : prints.All()) {
+        const hudtest::PanelPrints::Given g = hudtest::PanelPrints::PlaceBox(p, GUITextAlign::kTop, 2.0f);
+        out.push_back({p.text, g.x, g.y, g.scale, p.r, p.g, p.b, p.a});
+    }
+    return out;
+}
 
 TEST_F(StatusPageStepsTest, PagesShowTheirTitlesOnlyWhileCurrentAndTheClosingLinesStack)
 {
-    const PanelServices savedPanel = gPanelServices;
-    gBoxed.clear();
-    gPanelServices.printBox = [](const char* text, float x, float y, float, float size, float, float, uint32_t,
-                                 uint8_t r, uint8_t g, uint8_t b, float, int32_t, uint8_t a) {
-        gBoxed.push_back({text, x, y, size, r, g, b, a});
-    };
-    gPanelServices.printAlpha = [](const char* text, float x, float y, float, float size, float, float, uint32_t,
-                                   uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-        gBoxed.push_back({text, x, y, size, r, g, b, a});
-    };
+    hudtest::PanelPrints prints;
+    std::vector<Boxed> boxed;
     Finish(1, 0, false); // 13, 9, 12, 11, 10
     gStatusState.studWords[0] = 77;
     StatusHud_Draw(nullptr);
-    ASSERT_EQ(gBoxed.size(), 2u) << "the completion page: its title and the free-play line; no other page";
-    EXPECT_EQ(gBoxed[0].text, GameText_Get(kTextLevelComplete));
-    EXPECT_GT(gBoxed[0].y, gBoxed[1].y);
+    boxed = BoxedRuns(prints);
+    ASSERT_EQ(boxed.size(), 2u) << "the completion page: its title and the free-play line; no other page";
+    EXPECT_EQ(boxed[0].text, GameText_Get(kTextLevelComplete));
+    EXPECT_GT(boxed[0].y, boxed[1].y);
 
     // The stud total shows each active player's pending studs.
-    gBoxed.clear();
+    prints.Clear();
     StatusPage* studs = StatusScreen_FindPage(gGameStatusPages, 3);
     studs->draw(studs, &gStatusState, 1);
-    ASSERT_EQ(gBoxed.size(), 3u);
-    EXPECT_EQ(gBoxed[1].text, "77");
-    EXPECT_EQ(gBoxed[2].text, "0");
+    boxed = BoxedRuns(prints);
+    ASSERT_EQ(boxed.size(), 3u);
+    EXPECT_EQ(boxed[1].text, "77");
+    EXPECT_EQ(boxed[2].text, "0");
 
-    gBoxed.clear();
+    prints.Clear();
     StatusOptions options;
     options.ids[0] = kStatusOptionContinueStory;
     options.ids[1] = kStatusOptionFinalLocked;
     options.locked[1] = 1;
     options.count = 2;
     StatusScreen_DrawOptions(&options, 0, 1.0f);
-    ASSERT_EQ(gBoxed.size(), 2u);
-    EXPECT_FLOAT_EQ(gBoxed[0].y, 0.1f);
-    EXPECT_FLOAT_EQ(gBoxed[1].y, -0.1f);
-    EXPECT_FLOAT_EQ(gBoxed[0].size, 0.7f);
-    EXPECT_EQ(gBoxed[0].b, 0x00) << "the selected line in the highlight colour";
-    EXPECT_EQ(gBoxed[1].r, 0xFF) << "a locked line in red";
-    EXPECT_EQ(gBoxed[1].g, 0x20);
-    EXPECT_EQ(gBoxed[0].a, 128);
-    gBoxed.clear();
+    boxed = BoxedRuns(prints);
+    ASSERT_EQ(boxed.size(), 2u);
+    EXPECT_NEAR(boxed[0].y, 0.1f, 1e-4f);
+    EXPECT_NEAR(boxed[1].y, -0.1f, 1e-4f);
+    EXPECT_NEAR(boxed[0].size, 0.7f, 1e-4f);
+    EXPECT_EQ(boxed[0].b, 0x00) << "the selected line in the highlight colour";
+    EXPECT_EQ(boxed[1].r, 0xFF) << "a locked line in red";
+    EXPECT_EQ(boxed[1].g, 0x20);
+    EXPECT_EQ(boxed[0].a, 128);
+    prints.Clear();
     options.lowered = 1;
     options.locked[1] = 0;
     StatusScreen_DrawOptions(&options, 1, 0.5f);
-    EXPECT_FLOAT_EQ(gBoxed[0].y, 0.49f);
-    EXPECT_EQ(gBoxed[0].r, 0xA0) << "the line not selected is dimmer";
-    EXPECT_EQ(gBoxed[1].b, 0x00);
-    EXPECT_EQ(gBoxed[1].a, 64);
+    boxed = BoxedRuns(prints);
+    ASSERT_EQ(boxed.size(), 2u);
+    EXPECT_NEAR(boxed[0].y, 0.49f, 1e-4f);
+    EXPECT_EQ(boxed[0].r, 0xA0) << "the line not selected is dimmer";
+    EXPECT_EQ(boxed[1].b, 0x00);
+    EXPECT_EQ(boxed[1].a, 64);
 
     // No closing lines are given per area kind: the continue menu prints none.
-    gBoxed.clear();
+    prints.Clear();
     StatusPage* menu = StatusScreen_FindPage(gGameStatusPages, 9);
     gStatusState.option = 1;
     menu->draw(menu, &gStatusState, 1);
-    EXPECT_TRUE(gBoxed.empty());
+    EXPECT_TRUE(BoxedRuns(prints).empty());
     menu->draw(menu, &gStatusState, 0);
-    EXPECT_TRUE(gBoxed.empty());
+    EXPECT_TRUE(BoxedRuns(prints).empty());
 
-    gBoxed.clear();
+    prints.Clear();
     StatusScreen_PrintCount(3, 7, 0.2f, 0.3f, 0, 0.5f, kStatusWhite);
-    ASSERT_EQ(gBoxed.size(), 1u);
-    EXPECT_EQ(gBoxed[0].text, "3/7");
-    gPanelServices = savedPanel;
+    boxed = BoxedRuns(prints);
+    ASSERT_EQ(boxed.size(), 1u);
+    EXPECT_EQ(boxed[0].text, "3/7");
 }
 
 } // namespace

@@ -417,29 +417,27 @@ uint8_t Alpha(float alpha) { return static_cast<uint8_t>(std::clamp(alpha, 0.0f,
 
 void StatusScreen_PrintCount(int32_t value, int32_t total, float x, float y, int32_t, float size, uint32_t colour)
 {
-    if (!gPanelServices.printAlpha)
-        return;
     char text[32];
     if (total >= 0)
         std::snprintf(text, sizeof text, "%d/%d", value, total);
     else
         std::snprintf(text, sizeof text, "%d", value);
-    gPanelServices.printAlpha(text, x, y, 1.0f, size, size, size, GUITextAlign::kTop, Channel(colour, 16),
-                              Channel(colour, 8), Channel(colour, 0), 0x80);
+    GUIText_PrintAlpha(text, x, y, 1.0f, size, size, size, GUITextAlign::kTop, Channel(colour, 16), Channel(colour, 8),
+                       Channel(colour, 0), 0x80);
 }
 
 void StatusScreen_PrintBox(const char* text, int32_t, float x, float y, float size, uint32_t colour, int32_t style)
 {
-    if (!text || !gPanelServices.printBox)
+    if (!text)
         return;
     constexpr float kBoxScale = 1.7f;
-    gPanelServices.printBox(text, x, y, 1.0f, size, size, kBoxScale, static_cast<uint32_t>(style), Channel(colour, 16),
-                            Channel(colour, 8), Channel(colour, 0), 2.0f, 1, 0x80);
+    GUIText_PrintBox(text, x, y, 1.0f, size, size, kBoxScale, static_cast<uint32_t>(style), Channel(colour, 16),
+                     Channel(colour, 8), Channel(colour, 0), 2.0f, 1, nullptr, false, 0x80, false);
 }
 
 void StatusScreen_DrawOptions(const StatusOptions* options, int32_t selected, float alpha)
 {
-    if (!options || !gPanelServices.printBox)
+    if (!options)
         return;
     const float top = options->lowered ? 0.49f : 0.1f;
     for (int32_t i = 0; i < options->count && i < 2; ++i) {
@@ -447,8 +445,8 @@ void StatusScreen_DrawOptions(const StatusOptions* options, int32_t selected, fl
         if (!text)
             continue;
         const uint32_t colour = options->locked[i] ? kStatusRed : i == selected ? kStatusHighlight : kStatusDim;
-        gPanelServices.printBox(text, 0.0f, top - 0.2f * float(i), 1.0f, 0.7f, 0.7f, 1.7f, GUITextAlign::kTop,
-                                Channel(colour, 16), Channel(colour, 8), Channel(colour, 0), 2.0f, 1, Alpha(alpha));
+        GUIText_PrintBox(text, 0.0f, top - 0.2f * float(i), 1.0f, 0.7f, 0.7f, 1.7f, GUITextAlign::kTop, Channel(colour, 16),
+                         Channel(colour, 8), Channel(colour, 0), 2.0f, 1, nullptr, false, Alpha(alpha), false);
     }
 }
 

@@ -52,7 +52,6 @@ protected:
     {
         GizmoFixture::SetUp();
         savedFrame_ = Game_FrameTime;
-        savedPanel_ = gPanelServices;
         savedCamera_ = ryFrameState.currentCamera;
         savedList_ = gCharList;
         savedListCount_ = gCharListCount;
@@ -89,7 +88,6 @@ protected:
         gCharListCount = savedListCount_;
         gLevelCharacterList = savedLevelList_;
         ryFrameState.currentCamera = savedCamera_;
-        gPanelServices = savedPanel_;
         Game_FrameTime = savedFrame_;
         GizmoFixture::TearDown();
     }
@@ -139,7 +137,6 @@ protected:
     }
 
     float savedFrame_ = 0.0f;
-    PanelServices savedPanel_;
     RYCAMERA savedCamera_{};
     CharListEntry* savedList_ = nullptr;
     int32_t savedListCount_ = 0;

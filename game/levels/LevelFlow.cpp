@@ -13,6 +13,7 @@
 #include "game/characters/LevelScripts.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/chartypes/CharTypeSteps.h"
+#include "game/front-end/AreaLoading.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "game/front-end/LegalScreen.h"
 #include "game/levels/AreaTable.h"
@@ -221,7 +222,8 @@ void Game_PrepareArea(KuboGameThing* thing)
     Game_PlayPendingMovie();
     // The front end chooses the next mode (1, 2 or 10); without level data
     // the game waits for it.
-    gGameServices.frontEndAreaStart(thing);
+    if (GameSteps_Runs("Area_StartLoad"))
+        Area_StartLoad(thing);
 }
 
 bool Game_ChooseMovieBuffer(uint8_t** address, uint32_t* size)

@@ -6,6 +6,7 @@
 #include "game/app/LoadedThingsTestSupport_test.h"
 #include "game/pickups/PickupSteps.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
+#include "game/hud/PanelPrintsTestSupport_test.h"
 #include "game/pickups/PickupTestSupport_test.h"
 #include "game/app/NeighbourSteps.h"
 #include "game/pickups/PickupDisplayCharacters.h"
@@ -353,7 +354,20 @@ struct CounterDraw {
     std::vector<float> textY, textScale;
     std::vector<uint8_t> alphas;
 };
-CounterDraw* gDraw = nullptr;
+// The counter's text read back from the real printer, each run where it was asked for: the counter
+// centres it.
+CounterDraw Drawn(const hudtest::PanelPrints& prints)
+{
+    CounterDraw d;
+    for (const hudtest::Printed& p : prints.All()) {
+        const hudtest::PanelPrints::Given g = hudtest::PanelPrints::Place(p, GUITextAlign::kTop);
+        d.texts.push_back(p.text);
+        d.textY.push_back(g.y);
+        d.textScale.push_back(g.scale);
+        d.alphas.push_back(p.a);
+    }
+    return d;
+}
 
 // A transition held at a level the test sets.
 class HeldFade : public FadeBase {
@@ -366,46 +380,32 @@ public:
     void SetUp() override
     {
         PickupHudTest::SetUp();
-        savedPanel_ = gPanelServices;
-        gDraw = &draw;
-        PanelServices& s = gPanelServices;
-        s = PanelServices{};
-        s.printAlpha = [](const char* text, float, float y, float, float h, float, float, uint32_t, uint8_t, uint8_t,
-                          uint8_t, uint8_t alpha) {
-            gDraw->texts.push_back(text);
-            gDraw->textY.push_back(y);
-            gDraw->textScale.push_back(h);
-            gDraw->alphas.push_back(alpha);
-        };
         savedFade_ = gScreenFadeCurrent;
         gScreenFadeCurrent = &fade_;
     }
     void TearDown() override
     {
-        gPanelServices = savedPanel_;
         gScreenFadeCurrent = savedFade_;
-        gDraw = nullptr;
         PickupHudTest::TearDown();
     }
-    CounterDraw draw;
     HeldFade fade_;
     // The players' icon things (not 99), loaded: the icons are read back from the engine's draws.
     game::test::LoadedThings<4> things_{{0, 1, 10, 11}, &world};
     std::vector<game::test::ThingDraw> Icons() const { return things_.Draws(); }
 
 private:
-    PanelServices savedPanel_;
     FadeBase* savedFade_ = nullptr;
 };
 
 TEST_F(StudCounterTest, TheValueIsCentredAndKeepsAnIconPlaceEachSide)
 {
-    game::test::PrintedText printed; // a font the value is measured in
+    hudtest::PanelPrints prints; // the value printed, in a font it is measured in
     Pickups_DrawStudCounter(1234567, 0.79f, 0.75f, 1, 1.0f, 255, 191, 0);
+    CounterDraw draw = Drawn(prints);
     ASSERT_EQ(draw.texts.size(), 1u);
     EXPECT_EQ(draw.texts[0], "1,234,567");
-    EXPECT_FLOAT_EQ(draw.textY[0], 0.784f);
-    EXPECT_FLOAT_EQ(draw.textScale[0], 0.375f);
+    EXPECT_NEAR(draw.textY[0], 0.784f, 1e-4f);
+    EXPECT_NEAR(draw.textScale[0], 0.375f, 1e-4f);
     EXPECT_EQ(draw.alphas[0], 128);
     // Half the printed width of the value at 0.375 and 0.05 x scale beside it.
     const float width = Pickups_MeasureText("1,234,567", 0.375f);
@@ -418,11 +418,13 @@ TEST_F(StudCounterTest, TheValueIsCentredAndKeepsAnIconPlaceEachSide)
 
     // Half covered by a transition, faded to nothing: no text alpha; without
     // storing, the kept places stay.
-    draw = CounterDraw{};
+    prints.Clear();
     things_.Clear();
     fade_.level = 0.5f;
     gStatusDisplay.counterIconX[0] = 7.0f;
     Pickups_DrawStudCounter(5, 0.79f, 1.0f, 0, 0.0f, 255, 191, 0);
+    draw = Drawn(prints);
+    ASSERT_EQ(draw.alphas.size(), 1u);
     EXPECT_EQ(draw.alphas[0], 0);
     EXPECT_TRUE(Icons().empty());
     EXPECT_FLOAT_EQ(gStatusDisplay.counterIconX[0], 7.0f);

@@ -18,15 +18,13 @@ uint8_t Alpha128(float a) { return static_cast<uint8_t>(std::clamp(a, 0.0f, 1.0f
 void Pickups_DrawStudCounter(uint64_t value, float y, float scale, int32_t storePositions, float fade, uint8_t red,
                              uint8_t green, uint8_t blue)
 {
-    const PanelServices& s = gPanelServices;
     const float cover = std::clamp(ScreenFade_GetLevel(&gScreenFadeTable), 0.0f, 1.0f);
     fade *= 1.0f - cover;
     char text[kGroupedNumberBytes];
     FormatNumberGrouped(value, text);
     const float size = 0.5f * scale;
     const float textY = y - 0.006f;
-    if (s.printAlpha)
-        s.printAlpha(text, 0.0f, textY, 1.0f, size, size, size, GUITextAlign::kTop, red, green, blue, Alpha128(fade));
+    GUIText_PrintAlpha(text, 0.0f, textY, 1.0f, size, size, size, GUITextAlign::kTop, red, green, blue, Alpha128(fade));
     const float width = Pickups_MeasureText(text, size);
     const float side = 0.5f * width + 0.05f * scale;
     const float iconX[2] = {-side, side};

@@ -1,13 +1,14 @@
 #pragma once
 
 // The transitions' 2-D drawing read back from the engine: while it lives, the
-// primitive batches write into a vertex buffer and frame arena of its own, and
-// every rectangle, gradient and polygon drawn since is read back from the
+// primitive batches write into memory of its own (PrimReadBack), and every
+// rectangle, gradient and polygon drawn since is read back from the
 // immediate list in grid sixteenths (coordinate mode 0, the 640 x 224 grid
 // over the view) with the colour of its first corner
 // (0xAABBGGRR, as the caller gave it). Everything it changes comes back when
 // it goes; the immediate list is emptied on both sides.
 
+#include "ry2api/ry3d/PrimReadBackTestSupport_test.h"
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rymaterial.h"
@@ -25,7 +26,7 @@
 
 namespace game::test {
 
-class ScreenDraws {
+class ScreenDraws : public ry::test::PrimReadBack {
 public:
     struct Draw {
         int32_t x, y, w, h;
@@ -34,41 +35,7 @@ public:
         bool Gradient() const { return vertices == 4; }
     };
 
-    ScreenDraws()
-        : savedArena_(ryFrameMeshArena), savedBuffer_(ryDynamicVertexBuffer), savedDefault2D_(ryPrimDefaultMaterial2D),
-          savedDefault3D_(ryPrimDefaultMaterial3D)
-    {
-        std::memcpy(savedContexts_, g_PrimContext, sizeof savedContexts_);
-        std::memcpy(&savedModes_, &ryPrimCoordModes, sizeof savedModes_);
-        RyPrimInitFormats();
-        cursor_ = arenaBytes_.data();
-        arena_ = RyMemArena{&cursor_, arenaBytes_.data() + arenaBytes_.size()};
-        ryFrameMeshArena = &arena_;
-        ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
-        ryDynamicVertexBuffer.base = vertices_.data();
-        ryDynamicVertexBuffer.capacity = uint32_t(vertices_.size());
-        for (auto& c : g_PrimContext)
-            c = RyPrimContext{};
-        std::memset(&ryPrimCoordModes, 0, sizeof ryPrimCoordModes);
-        ryDListImmediate.Reset();
-        material_.kind = 168; // colours kept whole
-        ryPrimDefaultMaterial3D = ryPrimDefaultMaterial2D = &material_;
-    }
-    ~ScreenDraws()
-    {
-        ryDListImmediate.Reset();
-        ryFrameMeshArena = savedArena_;
-        ryDynamicVertexBuffer = savedBuffer_;
-        ryPrimDefaultMaterial2D = savedDefault2D_;
-        ryPrimDefaultMaterial3D = savedDefault3D_;
-        std::memcpy(g_PrimContext, savedContexts_, sizeof savedContexts_);
-        std::memcpy(&ryPrimCoordModes, &savedModes_, sizeof savedModes_);
-    }
-    ScreenDraws(const ScreenDraws&) = delete;
-    ScreenDraws& operator=(const ScreenDraws&) = delete;
-
-    // A material whose colours draw unhalved, for a caller's own use.
-    RYMTL* Material() { return &material_; }
+    ScreenDraws() : PrimReadBack(1 << 18, 1 << 16) {}
 
     // The draws so far, in order; each one's box is the span of its corners.
     std::vector<Draw> Draws() const
@@ -105,28 +72,7 @@ public:
         return out;
     }
     // Forgets the draws so far.
-    void Clear()
-    {
-        ryDListImmediate.Reset();
-        ryDynamicVertexBuffer.used = 0;
-        cursor_ = arenaBytes_.data();
-        for (auto& c : g_PrimContext)
-            c = RyPrimContext{};
-    }
-
-private:
-    ry::test::FrameMemory frame_; // the display list's blocks
-    std::vector<uint8_t> arenaBytes_ = std::vector<uint8_t>(1 << 18);
-    std::vector<uint8_t> vertices_ = std::vector<uint8_t>(1 << 16);
-    uint8_t* cursor_ = nullptr;
-    RyMemArena arena_{};
-    RYMTL material_{};
-    RyMemArena* savedArena_;
-    RyDynamicVertexBuffer savedBuffer_;
-    RYMTL* savedDefault2D_;
-    RYMTL* savedDefault3D_;
-    RyPrimContext savedContexts_[RY_PRIM_CONTEXT_COUNT];
-    decltype(ryPrimCoordModes) savedModes_;
+    void Clear() { ResetMemory(); }
 };
 
 } // namespace game::test

@@ -1,9 +1,8 @@
 #pragma once
 
 // Text the quick font really drew, read back from the engine's 2-D batches.
-// While it lives the batches write into a vertex buffer, mesh arena and list
-// memory of its own, and the 2-D transform makes coordinate mode 0 the
-// identity, so a glyph's corners come back in the font's own units. A font it
+// While it lives the batches write into memory of its own (PrimReadBack),
+// and the 2-D transform makes coordinate mode 0 the identity, so a glyph's corners come back in the font's own units. A font it
 // watches gets a material of its own (colours kept whole), u coordinates equal
 // to its glyph indices, and its space on a drawn glyph as wide as the space,
 // so that every character of a run leaves one quad: a run's text, colour,
@@ -13,6 +12,7 @@
 // back when it goes; the immediate list is emptied on both sides.
 
 #include "gameapi/gui/GUITestFont_test.h"
+#include "ry2api/ry3d/PrimReadBackTestSupport_test.h"
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rymaterial.h"
@@ -32,7 +32,7 @@
 
 namespace gui::test {
 
-class DrawnText {
+class DrawnText : public ry::test::PrimReadBack {
 public:
     struct Run {
         std::string text;            // UTF-8
@@ -45,23 +45,8 @@ public:
     // The glyph a watched font's space is drawn with.
     static constexpr uint16_t kSpaceGlyph = 153;
 
-    DrawnText()
-        : savedArena_(ryFrameMeshArena), savedBuffer_(ryDynamicVertexBuffer), savedDefault2D_(ryPrimDefaultMaterial2D),
-          savedDefault3D_(ryPrimDefaultMaterial3D), savedListMaterial_(ryPrim2DListMaterial)
+    DrawnText() : PrimReadBack(1 << 22, 1 << 23)
     {
-        std::memcpy(savedContexts_, g_PrimContext, sizeof savedContexts_);
-        std::memcpy(&savedModes_, &ryPrimCoordModes, sizeof savedModes_);
-        std::memcpy(savedTransform_, ryPrim2DTransform, sizeof savedTransform_);
-        RyPrimInitFormats();
-        cursor_ = arenaBytes_.data();
-        arena_ = RyMemArena{&cursor_, arenaBytes_.data() + arenaBytes_.size()};
-        ryFrameMeshArena = &arena_;
-        ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
-        ryDynamicVertexBuffer.base = vertices_.data();
-        ryDynamicVertexBuffer.capacity = uint32_t(vertices_.size());
-        for (auto& c : g_PrimContext)
-            c = RyPrimContext{};
-        std::memset(&ryPrimCoordModes, 0, sizeof ryPrimCoordModes);
         // Mode 0 maps the 640 x 224 grid to clip space; this undoes it.
         std::memset(ryPrim2DTransform, 0, sizeof ryPrim2DTransform);
         ryPrim2DTransform[0] = 320.0f;
@@ -69,22 +54,6 @@ public:
         ryPrim2DTransform[10] = ryPrim2DTransform[15] = 1.0f;
         ryPrim2DTransform[12] = 320.0f;
         ryPrim2DTransform[13] = 112.0f;
-        ryDListImmediate.Reset();
-        other_.kind = 168;
-        ryPrimDefaultMaterial3D = ryPrimDefaultMaterial2D = &other_;
-    }
-    ~DrawnText()
-    {
-        Unlink();
-        ryDListImmediate.Reset();
-        ryFrameMeshArena = savedArena_;
-        ryDynamicVertexBuffer = savedBuffer_;
-        ryPrimDefaultMaterial2D = savedDefault2D_;
-        ryPrimDefaultMaterial3D = savedDefault3D_;
-        ryPrim2DListMaterial = savedListMaterial_;
-        std::memcpy(g_PrimContext, savedContexts_, sizeof savedContexts_);
-        std::memcpy(&ryPrimCoordModes, &savedModes_, sizeof savedModes_);
-        std::memcpy(ryPrim2DTransform, savedTransform_, sizeof savedTransform_);
     }
     DrawnText(const DrawnText&) = delete;
     DrawnText& operator=(const DrawnText&) = delete;
@@ -136,41 +105,15 @@ public:
     void Reset()
     {
         Clear();
-        Unlink();
-        ryDListImmediate.Reset();
         for (RYDLISTMTL& r : records_)
             r.dyn_list.Reset();
         consumed3D_.fill(0);
-        ryDynamicVertexBuffer.used = 0;
-        cursor_ = arenaBytes_.data();
-        frame_.cursor = frame_.base;
-        for (auto& c : g_PrimContext)
-            c = RyPrimContext{};
+        ResetMemory();
         seenHead_ = nullptr;
         consumed_ = 0;
     }
-    // A material whose colours draw unhalved, the 2-D and 3-D default.
-    RYMTL* Material() { return &other_; }
 
 private:
-    // The frame's batch meshes made in its arena are let go and leave the
-    // frame's lists. They are the lists' latest; a mesh of another arena is
-    // not looked into, since that arena may be gone.
-    void Unlink()
-    {
-        const uint8_t* lo = arenaBytes_.data();
-        const uint8_t* hi = lo + arenaBytes_.size();
-        const auto mine = [&](const RyRenderMesh* m) {
-            const auto* p = reinterpret_cast<const uint8_t*>(m);
-            return p >= lo && p < hi;
-        };
-        for (RyRenderMesh*& head : ryFramePrimMeshes)
-            while (head && mine(head)) {
-                RyRenderMesh* next = head->link;
-                RyRenderMeshRelease(head, &arena_); // its vertex format, as the frame's end would
-                head = next;
-            }
-    }
     static float FloatBitsToFloat(uint32_t w)
     {
         float f;
@@ -267,12 +210,6 @@ private:
         }
     }
 
-    ry::test::FrameMemory frame_; // the display list's blocks
-    std::vector<uint8_t> arenaBytes_ = std::vector<uint8_t>(1 << 22);
-    std::vector<uint8_t> vertices_ = std::vector<uint8_t>(1 << 23);
-    uint8_t* cursor_ = nullptr;
-    RyMemArena arena_{};
-    RYMTL other_{};
     std::array<RYMTL, 4> materials_{};
     std::array<RYDLISTMTL, 4> records_{};
     std::array<size_t, 4> consumed3D_{};
@@ -280,14 +217,6 @@ private:
     std::vector<Run> runs_;
     const RyDListCmd* seenHead_ = nullptr;
     size_t consumed_ = 0;
-    RyMemArena* savedArena_;
-    RyDynamicVertexBuffer savedBuffer_;
-    RYMTL* savedDefault2D_;
-    RYMTL* savedDefault3D_;
-    RYMTL* savedListMaterial_;
-    RyPrimContext savedContexts_[RY_PRIM_CONTEXT_COUNT];
-    decltype(ryPrimCoordModes) savedModes_;
-    float savedTransform_[16];
 };
 
 } // namespace gui::test

@@ -169,7 +169,9 @@ RyRenderMesh* RyQFontDrawText(RyQFnt* font, const uint16_t* text, uint32_t flags
     const float v = font->scale ? *font->scale : 1.0f;
     float us = 1.0f, vs = 1.0f;
     UVScale(font->material, &us, &vs);
-    const float space = (ryQFntState.spaceWidth != 0.0f ? ryQFntState.spaceWidth : font->spaceWidth) * h;
+    // A space advances as the text measure has it (the fixed advance, else glyph 32's own width), so that
+    // aligned and boxed text lands where it was measured.
+    const float space = (ryQFntState.spaceWidth != 0.0f ? ryQFntState.spaceWidth : GlyphWidth(font, 32)) * h;
 
     uint32_t drawn = 0;
     size_t length = 0;

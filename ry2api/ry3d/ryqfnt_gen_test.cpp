@@ -3,6 +3,8 @@
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryprim.h"
+#include "ry2api/ry3d/ryqfonttext.h"
+#include "ry2api/ry3d/ryrenderstartup.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -163,6 +165,39 @@ TEST_F(TextTest, QuadsFollowThePenAndDigitsShareTheWidthOfZeroWithTheFlag)
         EXPECT_FLOAT_EQ(VertexX(from, 8), clip(c.x[3]));
     }
     EXPECT_EQ(Draws(), 2u);
+}
+
+// What the printer measures is what it draws: a space advances the pen by
+// the width the measure gives it, with and without a fixed space advance (a
+// level's own font sets one), on the engine's own font and on one whose
+// record's space advance (5) is not its space glyph's width (8).
+TEST_F(TextTest, ASpaceDrawsAsWideAsItMeasures)
+{
+    const RyMtlPool savedPool = ryMtlPool;
+    ryMtlPool = RyMtlPool{}; // no texture reader: the font comes without a material
+    RyQFnt* builtIn = RyBuiltInFontLoad();
+    ryMtlPool = savedPool;
+    ASSERT_NE(builtIn, nullptr);
+    ASSERT_NE(builtIn->textState, nullptr);
+    *builtIn->horizontalFactor = *builtIn->scale = 1.0f;
+    builtIn->textState->x = builtIn->textState->y = 0.0f;
+    for (RyQFnt* font : {builtIn, &font_.font}) {
+        uint16_t glyphs[4];
+        RyQFontConvertText(font, "A A", glyphs);
+        ASSERT_EQ(glyphs[1], 32u) << "the space is glyph 32";
+        const uint16_t prefix[] = {glyphs[0], glyphs[1], 0};
+        for (float fixed : {0.0f, 24.0f}) {
+            SCOPED_TRACE(testing::Message() << (font == builtIn ? "built-in" : "own") << " font, fixed " << fixed);
+            ryQFntState.spaceWidth = fixed;
+            const uint32_t from = ryDynamicVertexBuffer.used;
+            RyQFontDrawText(font, glyphs, RY_QFONT_FLAGS_2D);
+            ASSERT_EQ(ryDynamicVertexBuffer.used - from, 12u * 28u) << "two quads, none for the space";
+            // Text draws in mode 0: 640 units across clip space.
+            const float secondLeft = (VertexX(from, 6) + 1.0f) / 0.003125f;
+            EXPECT_NEAR(secondLeft, RyQFontTextWidth(font, prefix), 1e-3f);
+            EXPECT_NEAR(RyQFontTextWidthUtf8(font, "A "), RyQFontTextWidth(font, prefix), 1e-4f);
+        }
+    }
 }
 
 TEST_F(TextTest, TextColourIsStoredWithRedAndBlueExchanged)
