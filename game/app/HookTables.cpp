@@ -560,7 +560,6 @@ const HookTable kHookTables[] = {
     // not given, and no spawner has a trigger area; a creature is then never shut in a crate, a flooded player stays
     // put, and trigger-area spawners run as always-on.
     RY_HOOKS(gCharacterDeadServices),
-    RY_HOOKS(gCharacterDrawServices, drawInstance),
     // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
     // bindings.
     RY_HOOKS(gLevelScriptServices),
