@@ -356,7 +356,6 @@ const HookTable kHookTables[] = {
     // reflectionsOn optional: the game keeps no reflection switch; without it nothing is mirrored.
     RY_HOOKS(gCutsceneReflectionServices),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
-    RY_HOOKS(gGizmoPainting, drawCharacters),
     // Kept (a): the framework's AI reads and moves the game's characters through these; the game's AI start-up
     // installs them.
     RY_HOOKS(gAICharacterAccess, hasCharacter, yaw, areaMask, aiControlled, setPosition, areaIndex, radius, speed,

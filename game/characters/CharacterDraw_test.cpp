@@ -211,33 +211,6 @@ protected:
     CharInst bare_[kCharacterPoolSize];
 };
 
-// The engine's render services, with a note made at each model draw the
-// engine is given of what is current then; the engine still draws.
-class DrawMoment {
-public:
-    explicit DrawMoment(void (*note)(const CharSysModelDraw*))
-    {
-        Note() = note;
-        services_.drawModel = [](const CharSysModelDraw* d) {
-            Note()(d);
-            return CharSysEngine_RenderServices()->drawModel(d);
-        };
-        previous_ = CharSys_SetRenderServices(&services_);
-    }
-    ~DrawMoment() { CharSys_SetRenderServices(previous_); }
-    DrawMoment(const DrawMoment&) = delete;
-    DrawMoment& operator=(const DrawMoment&) = delete;
-
-private:
-    static void (*&Note())(const CharSysModelDraw*)
-    {
-        static void (*note)(const CharSysModelDraw*) = nullptr;
-        return note;
-    }
-    CharSysRenderServices services_ = *CharSysEngine_RenderServices();
-    const CharSysRenderServices* previous_ = nullptr;
-};
-
 float Length3(const float* v)
 {
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -471,7 +444,7 @@ TEST_F(CharacterDrawTest, TheCharactersTintedLightingIsCurrentWhenItsModelIsDraw
 {
     Keep(GameLightState);
     static float seen[3];
-    DrawMoment moment([](const CharSysModelDraw*) { std::memcpy(seen, GameLightState.colours[0], sizeof seen); });
+    chartest::DrawMoment moment([](const CharSysModelDraw*) { std::memcpy(seen, GameLightState.colours[0], sizeof seen); });
     CharacterInstance* c = Make(0, 0, 0);
     for (int k = 0; k < 3; ++k)
         c->lighting.colours[0][k] = 0.5f;
@@ -554,7 +527,7 @@ TEST_F(CharacterDrawTest, SeeThroughAndFadingAlphas)
 {
     // The engine's fade in force while the model's colour pass is drawn (0: none).
     static float fade;
-    DrawMoment moment([](const CharSysModelDraw* d) {
+    chartest::DrawMoment moment([](const CharSysModelDraw* d) {
         if (d->pass == 1)
             fade = ryRenderStateFade.active == 1 ? ryRenderStateFade.alpha : 0.0f;
     });
@@ -620,7 +593,7 @@ TEST_F(CharacterDrawTest, TheNearPassNeverLengthensTheCameraAndRestoresIt)
 {
     static float farSeen;
     farSeen = 0.0f;
-    DrawMoment moment([](const CharSysModelDraw*) { farSeen = ryFrameState.currentCamera.farDist; });
+    chartest::DrawMoment moment([](const CharSysModelDraw*) { farSeen = ryFrameState.currentCamera.farDist; });
     Make(0, 0, 0);
     LookAtOrigin(10.0f);
     Characters_DrawNear();
@@ -669,7 +642,7 @@ TEST_F(CharacterDrawTest, TheGroundLightIsSetForAComplexShadowMirroredDrawAndRes
     static RyGroundLight during;
     game::test::LocatorModel model(1); // a loaded character model's record, made before the moment's services
     ASSERT_NE(model.scene, nullptr);
-    DrawMoment moment([](const CharSysModelDraw*) { during = ryGroundLight; });
+    chartest::DrawMoment moment([](const CharSysModelDraw*) { during = ryGroundLight; });
     CharacterInstance* c = Make(0, 0, 0);
     entries[0].kindFlags |= 0x10000; // "complex_shadow"
     c->centre[1] = 1.5f;
