@@ -56,7 +56,7 @@ struct PaintingLog {
 
 // A character in play before the pictures' cameras, an instance of a model
 // whose draws the engine keeps; the table of characters is its alone while it
-// lives, and the characters' extras are off.
+// lives, the characters' extras are off, and the current camera comes back.
 class PictureCharacter {
 public:
     PictureCharacter()
@@ -78,6 +78,7 @@ public:
         gCharacterInstances = keptInstances_;
         gCharacterCount = keptCount_;
         gCharacterExtrasOn = keptExtras_;
+        ryFrameState.currentCamera = keptCamera_;
     }
     PictureCharacter(const PictureCharacter&) = delete;
     PictureCharacter& operator=(const PictureCharacter&) = delete;
@@ -102,6 +103,7 @@ public:
     }
 
 private:
+    const RYCAMERA keptCamera_ = ryFrameState.currentCamera;
     CharacterInstance* const keptInstances_ = gCharacterInstances;
     const int32_t keptCount_ = gCharacterCount;
     const int32_t keptExtras_ = gCharacterExtrasOn;
