@@ -158,9 +158,9 @@ protected:
             out.push_back(d.matrix[12]);
         return out;
     }
-    // A new instance of the drawn model, its draws of this frame not yet made.
     // The model's layers that show its part.
     static constexpr uint32_t kShown = chartest::DrawnModels::kLayers;
+    // A new instance of the drawn model (none without the models).
     CharInst* NewInstance() { return models_ ? models_->NewInstance() : nullptr; }
     // Whether the instance was drawn since the frame began (its view's stamp is this frame's).
     static bool DrawnThisFrame(const CharInst* instance) { return instance->viewStamps[0] == RyFrameCounter; }
@@ -444,7 +444,8 @@ TEST_F(CharacterDrawTest, TheCharactersTintedLightingIsCurrentWhenItsModelIsDraw
 {
     Keep(GameLightState);
     static float seen[3];
-    chartest::DrawMoment moment([](const CharSysModelDraw*) { std::memcpy(seen, GameLightState.colours[0], sizeof seen); });
+    chartest::DrawMoment moment(
+        [](const CharSysModelDraw*) { std::memcpy(seen, GameLightState.colours[0], sizeof seen); });
     CharacterInstance* c = Make(0, 0, 0);
     for (int k = 0; k < 3; ++k)
         c->lighting.colours[0][k] = 0.5f;
