@@ -40,7 +40,6 @@ protected:
     void SetUp() override
     {
         keptType_ = gGizmoPaintingType;
-        keptHooks_ = gGizmoPainting;
         keptWorld_ = gCurrentWorld;
         keptTable_ = gBoltTypeTable;
         keptBolts_ = gBolts;
@@ -52,7 +51,6 @@ protected:
         gBolts = pool_.data();
         gBoltHooks = BoltHooks{};
         Bolts_Reset();
-        gGizmoPainting = GizmoPaintingHooks{};
         std::strcpy(types_[0].name, "fire");
         std::strcpy(types_[1].name, "magic");
         for (BoltType& t : types_)
@@ -78,7 +76,6 @@ protected:
         characters_.reset();
         GizmoFixture::TearDown();
         gGizmoPaintingType = keptType_;
-        gGizmoPainting = keptHooks_;
         gCurrentWorld = keptWorld_;
         Bolts_Reset();
         gBoltTypeTable = keptTable_;
@@ -113,7 +110,6 @@ protected:
 
 private:
     int32_t keptType_ = -1;
-    GizmoPaintingHooks keptHooks_{};
     WorldInfo* keptWorld_ = nullptr;
     BoltTypeTable* keptTable_ = nullptr;
     Bolt* keptBolts_ = nullptr;

@@ -355,7 +355,6 @@ const HookTable kHookTables[] = {
     // reflectionsOn optional: the game keeps no reflection switch; without it nothing is mirrored.
     RY_HOOKS(gCutsceneReflectionServices),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
-    RY_HOOKS(gGizmoPainting, drawCharacters),
     // Kept (a): the framework's AI reads and moves the game's characters through these; the game's AI start-up
     // installs them.
     RY_HOOKS(gAICharacterAccess, hasCharacter, yaw, areaMask, aiControlled, setPosition, areaIndex, radius, speed,
@@ -556,7 +555,6 @@ const HookTable kHookTables[] = {
     // not given, and no spawner has a trigger area; a creature is then never shut in a crate, a flooded player stays
     // put, and trigger-area spawners run as always-on.
     RY_HOOKS(gCharacterDeadServices),
-    RY_HOOKS(gCharacterDrawServices, drawInstance),
     // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
     // bindings.
     RY_HOOKS(gLevelScriptServices),

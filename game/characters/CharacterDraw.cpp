@@ -69,15 +69,6 @@ bool ComplexShadow(const CharacterInstance* c)
     return c && c->entry && (c->entry->kindFlags & kComplexShadow);
 }
 
-// Draws the instance through the record; 0 when nothing was drawn.
-int32_t DrawInstance(CharRecord* record, CharInst* instance, const float* matrix, const float* mirror, float* joints,
-                     uint32_t layerMask, const float* alpha)
-{
-    if (!instance || !gCharacterDrawServices.drawInstance)
-        return 0;
-    return gCharacterDrawServices.drawInstance(record, instance, matrix, mirror, joints, layerMask, alpha);
-}
-
 } // namespace
 
 void Character_SetGroundLight(CharacterInstance* character)
@@ -193,7 +184,7 @@ int32_t CharRecord_DrawModel(CharRecord* record, CharInst* instance, const float
     }
     // The character table has no draw hook of its own: the model is drawn as it is.
     const uint8_t flagByte = RyRenderSetFlagByte(0);
-    const int32_t drawn = DrawInstance(record, instance, matrix, mirror, joints, layerMask, alpha);
+    const int32_t drawn = CharRecord_DrawInstance(record, instance, matrix, mirror, joints, layerMask, alpha);
     RyRenderSetFlagByte(flagByte);
     if (drawn && character)
         Character_QueueModelShadow(character, shadow);
@@ -224,7 +215,7 @@ int32_t CharRecord_DrawModelTested(CharRecord* record, CharInst* instance, const
 {
     if (character)
         character->sideFlags |= 0x20000u;
-    const int32_t drawn = DrawInstance(record, instance, matrix, mirror, joints, layerMask, alpha);
+    const int32_t drawn = CharRecord_DrawInstance(record, instance, matrix, mirror, joints, layerMask, alpha);
     if (!drawn) {
         if (character && !character->visible && joints && character->riding == 0) {
             float copy[16];

@@ -11,20 +11,8 @@ struct CharacterInstance;
 struct CharRecord;
 struct CharInst;
 
-// The instance draw through the character system; the default is the real
-// routine.
-struct CharacterDrawServices {
-    // Draws the record's character-system instance: whether anything was drawn.
-    int32_t (*drawInstance)(CharRecord*, CharInst*, const float* matrix, const float* mirror, float* joints,
-                            uint32_t layerMask, const float* alpha) = nullptr;
-};
-extern CharacterDrawServices gCharacterDrawServices;
 // The bounding box of the record's loaded model (its first scene) for the view test; 0 when it has none.
 int32_t CharRecord_ModelBounds(CharRecord* record, float* min, float* max);
-// The game's table: the model draw, its bounds, locators and view test
-// through the character system and the view, things through the world's
-// things table.
-CharacterDrawServices CharacterDrawServices_Defaults();
 
 // The far distance of the visibility test and of the near pass: 50 in a
 // vehicle area, 20 elsewhere.

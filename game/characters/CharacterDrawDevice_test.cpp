@@ -1,6 +1,6 @@
 // The characters' draw on the emulated device (Mesa), end to end through the
-// render core: two characters over a lit floor, their models placed by the
-// draw state's matrices, the blob shadow under the one with a shadow locator
+// render core: two characters over a lit floor, their models drawn through
+// the character system at the draw state's matrices, the blob shadow under the one with a shadow locator
 // drawn by the billboard pass with the shadow material, a character that is
 // not visible leaving its pixels alone, and the near pass handing the camera
 // back.
@@ -8,6 +8,10 @@
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "gameapi/charsys/CharSysEngine.h"
+#include "gameapi/charsys/CharSysFrameTestSupport_test.h"
+#include "ry2api/rymesh/RyTestMeshes_test.h"
+#include "ry2api/ry3d/DrawnSceneTestSupport_test.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/characters/UseTargets.h"
 #include "game/levels/GameWorld.h"
@@ -29,55 +33,26 @@
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/rycore/rymaths.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
 constexpr uint32_t kClear = 0xFF000000u;
 // Caller vertex colours are 0xAABBGGRR; the picture reads 0x00RRGGBB.
 constexpr uint32_t kFloorVertex = 0xFFFFFFFFu;
-constexpr uint32_t kRedVertex = 0xFF0000FFu;
-constexpr uint32_t kBlueVertex = 0xFFFF0000u;
 // Untextured batches halve their vertex colours and the shader doubles them
 // back (0x80 is full): white draws as 254.
 constexpr uint32_t kFloorPixel = 0xFEFEFEu;
-constexpr uint32_t kBluePixel = 0x0000FEu;
 
 // Camera: eight units above the origin looking straight down, x across the
 // picture and +z up it.
 constexpr float kEyeHeight = 8.0f;
 constexpr float kFov = 1.0f;
 
-
-std::map<const CharInst*, uint32_t>& ModelColours()
-{
-    static std::map<const CharInst*, uint32_t> colours;
-    return colours;
-}
-
-// A test-built model: a flat square 0.6 across, one unit above its origin,
-// drawn at the matrix it is given (and at the mirror matrix when there is one).
-int32_t DrawSquareModel(CharRecord*, CharInst* instance, const float* matrix, const float* mirror, float*, uint32_t,
-                        const float*)
-{
-    const auto it = ModelColours().find(instance);
-    if (it == ModelColours().end())
-        return 0;
-    RyPolyVertex v[4] = {};
-    const float corners[4][2] = {{-0.3f, -0.3f}, {0.3f, -0.3f}, {-0.3f, 0.3f}, {0.3f, 0.3f}};
-    for (int k = 0; k < 4; ++k) {
-        v[k].position[0] = corners[k][0];
-        v[k].position[1] = 1.0f;
-        v[k].position[2] = corners[k][1];
-        v[k].colour = it->second;
-    }
-    RyPrimDrawPoly(v, 4, matrix, ryPrimDefaultMaterial3D);
-    if (mirror)
-        RyPrimDrawPoly(v, 4, mirror, ryPrimDefaultMaterial3D);
-    return 1;
-}
 
 void DrawFloor()
 {
@@ -106,12 +81,6 @@ uint32_t PixelAt(float x, float y, float z)
     return ry::test::PresentedAt(px, py) & 0xFFFFFFu;
 }
 
-// The player's red model, darkened where its blob lies over it.
-bool Red(uint32_t pixel)
-{
-    return (pixel & 0xFFFFu) == 0 && (pixel >> 16) >= 0x30u;
-}
-
 int Brightness(uint32_t pixel)
 {
     return int((pixel >> 16) & 0xFF) + int((pixel >> 8) & 0xFF) + int(pixel & 0xFF);
@@ -130,14 +99,11 @@ protected:
     {
         device_.SetUp();
         CharacterLevelTest::SetUp();
-        Keep(gCharacterDrawServices);
         Keep(gCurrentWorld);
         Keep(gVehicleAreaFlag);
         Keep(gShadowMaterial);
         Keep(ryRendererMode);
         savedCamera_ = ryFrameState.currentCamera;
-        gCharacterDrawServices = CharacterDrawServices{};
-        gCharacterDrawServices.drawInstance = DrawSquareModel;
         // The model's one locator, 0, is its shadow locator.
         GiveLocators(1);
         gVehicleAreaFlag = 0;
@@ -147,14 +113,19 @@ protected:
         gCurrentWorld = &world_;
         MakeScene(); // the physics floor the shadow rays meet, at height 0
         Collision_SetWorld(scene);
-        ModelColours().clear();
         RyBillboardsInit();
     }
     void TearDown() override
     {
+        for (int32_t i = 0; i < kCharacterPoolSize; ++i)
+            pool->instances[i].animation.instance = nullptr;
+        model_.reset();
+        if (mesh_.material)
+            charsys::test::CharacterFrame::ReleaseDeviceData(&mesh_.mesh);
         rig_.Stop();
+        CharSys_SetRenderServices(previousRender_);
+        RyFrameCounter = frame_;
         Collision_SetWorld(nullptr);
-        ModelColours().clear();
         ryFrameState.currentCamera = savedCamera_;
         RYVIEW& v = ryViewTable[0];
         v.updated = 0;
@@ -163,7 +134,7 @@ protected:
         device_.TearDown();
     }
 
-    CharacterInstance* Place(int32_t type, float x, float z, uint32_t colour)
+    CharacterInstance* Place(int32_t type, float x, float z)
     {
         CharacterInstance* c = Take();
         c->entry = &entries[type];
@@ -179,8 +150,10 @@ protected:
         c->bodyHeight = 1.0f;
         c->halfHeight = 0.5f;
         c->distanceFade = 1.0f;
-        c->animation.instance = &instances_[c->index];
-        ModelColours()[c->animation.instance] = colour;
+        if (!MakeModel())
+            return c;
+        c->animation.instance = model_->NewInstance(kModelLayers);
+        c->layerMask = kModelLayers; // the part's layer shown
         return c;
     }
 
@@ -194,6 +167,8 @@ protected:
     // queued, and the play frame's character step.
     bool Frame(bool floor, float* farAfter)
     {
+        drawnAt_.clear();
+        ++RyFrameCounter; // instances made before it pose their shown layers afresh
         return rig_.Frame(
             [&] {
                 SetCamera();
@@ -205,15 +180,60 @@ protected:
                 Characters_QueueShadows();
                 Characters_Draw(); // the play frame's step: the near pass, then the shadow queue
                 *farAfter = ryFrameState.currentCamera.farDist;
+                // Read before the frame's end hands the lists to the device.
+                ReadDraws();
             },
             true);
     }
+
+    // Where the models were drawn in the last frame, in order.
+    std::vector<std::array<float, 3>> DrawnAt() const { return drawnAt_; }
+    std::vector<std::array<float, 3>> drawnAt_;
 
     Device device_;
     DeviceFrame rig_;
     WorldInfo world_;
     LevelRecord level_;
-    CharInst instances_[kCharacterPoolSize];
+    // The characters' model: a written character scene of one joint whose part, shown by layer 1, is
+    // a mesh in clip space past the far plane: the model reaches the device
+    // and covers no pixel, so the picture shows the floor, the shadows and the
+    // rings, and where each model went is read from its draws. Made once the
+    // rig has its material pool.
+    static constexpr uint32_t kModelLayers = 0x3;
+    bool MakeModel()
+    {
+        if (model_)
+            return model_->ok;
+        {
+            RyGLContextSection section;
+            if (!ry::test::LeftHalfMesh(&mesh_.vb, &mesh_.mesh, 2.0f, 0xFFFFFFFFu))
+                return false;
+        }
+        mesh_.material = RyMtlCreate(1, 1, 1, 0);
+        if (!mesh_.material)
+            return false;
+        RyMtlUpdate(mesh_.material);
+        model_ = std::make_unique<charsys::test::OneJointCharacter>(mesh_);
+        return model_->ok;
+    }
+    // The model's draws in the material's list, read before the frame's end
+    // hands the list to the device: each part's matrix record, transposed.
+    void ReadDraws()
+    {
+        if (!mesh_.material || !mesh_.material->dlistRecord)
+            return;
+        const std::vector<RyDListCmd> cmds = ry::test::Commands(mesh_.material->dlistRecord->dyn_list);
+        for (size_t i = 1; i < cmds.size(); ++i)
+            if (cmds[i].opcode == RY_DL_GEOMETRY && cmds[i - 1].opcode == RY_DL_MATRIX &&
+                cmds[i].operand == RyDListOperand(&mesh_.mesh)) {
+                const float* r = RyDListOperandPtr<const float>(cmds[i - 1].operand);
+                drawnAt_.push_back({r[3], r[7], r[11]});
+            }
+    }
+    charsys::test::HalfTargetMesh mesh_;
+    std::unique_ptr<charsys::test::OneJointCharacter> model_;
+    const CharSysRenderServices* previousRender_ = CharSys_SetRenderServices(CharSysEngine_RenderServices());
+    uint32_t frame_ = RyFrameCounter;
 
 private:
     RYCAMERA savedCamera_;
@@ -234,9 +254,9 @@ TEST_F(CharactersOnTheDevice, TwoCharactersOverALitFloorWithTheBlobUnderTheOneWi
     params[0].shadowLocators = 0x1;
     params[0].blobShadowSize = 0.6f;
     params[0].blobShadowAlpha = 64; // half cover
-    CharacterInstance* player = Place(0, -2.0f, 0.0f, kRedVertex);
+    CharacterInstance* player = Place(0, -2.0f, 0.0f);
     player->playerIndex = 0;
-    CharacterInstance* ai = Place(1, 2.0f, 1.0f, kBlueVertex);
+    CharacterInstance* ai = Place(1, 2.0f, 1.0f);
     // The pose pass's cached locator: the player's locator 0 half a unit up.
     std::memcpy(player->typeBlock.locators[0], RyMtxIdentity, sizeof player->typeBlock.locators[0]);
     player->typeBlock.locators[0][12] = -2.0f;
@@ -248,9 +268,8 @@ TEST_F(CharactersOnTheDevice, TwoCharactersOverALitFloorWithTheBlobUnderTheOneWi
     EXPECT_FLOAT_EQ(farAfter, 50.0f) << "the near pass gives the camera its own far distance back";
     EXPECT_EQ(ryRenderQueues.billboardCount, 0) << "the step empties the shadow queue it drew";
 
-    // Each model where its matrix puts it, one unit above the ground.
-    EXPECT_TRUE(Red(PixelAt(-2.0f, 1.0f, 0.0f))) << std::hex << PixelAt(-2.0f, 1.0f, 0.0f);
-    EXPECT_EQ(PixelAt(2.0f, 1.0f, 1.0f), kBluePixel);
+    // Each model where its draw state's matrix puts it.
+    EXPECT_EQ(DrawnAt(), (std::vector<std::array<float, 3>>{{-2.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 1.0f}}));
     EXPECT_EQ(PixelAt(0.0f, 0.0f, -3.0f), kFloorPixel) << "the lit floor";
     // The blob shows on the floor around the player's feet (the model, nearer
     // the camera, lies further out in the picture), darker than the floor, and
@@ -271,7 +290,7 @@ TEST_F(CharactersOnTheDevice, TwoCharactersOverALitFloorWithTheBlobUnderTheOneWi
     EXPECT_NE(ai->sideFlags & kCharNotVisible, 0u);
     EXPECT_EQ(player->sideFlags & kCharNotVisible, 0u);
     EXPECT_EQ(PixelAt(2.0f, 1.0f, 1.0f), kClear & 0xFFFFFFu);
-    EXPECT_TRUE(Red(PixelAt(-2.0f, 1.0f, 0.0f)));
+    EXPECT_EQ(DrawnAt(), (std::vector<std::array<float, 3>>{{-2.0f, 0.0f, 0.0f}})) << "the player alone";
     EXPECT_FLOAT_EQ(farAfter, 50.0f);
 
     {
@@ -289,7 +308,7 @@ TEST_F(CharactersOnTheDevice, TheFullRingGoesAllRoundAndAHalfProgressRingCoversO
     Keep(gProgressRingColour);
     ASSERT_TRUE(device_.Create());
     ASSERT_TRUE(rig_.Start(kClear));
-    CharacterInstance* c = Place(1, 0.0f, 0.0f, kBlueVertex);
+    CharacterInstance* c = Place(1, 0.0f, 0.0f);
     c->halfHeight = 2.0f; // a ring 3.5 across the middle of its band at 3.3
     c->sched |= 0x4;       // no blob
     c->flags4556 |= 0x10;  // the full ring

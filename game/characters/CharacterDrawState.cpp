@@ -52,15 +52,6 @@ int32_t CharRecord_ModelBounds(CharRecord* record, float* min, float* max)
     return 1;
 }
 
-CharacterDrawServices CharacterDrawServices_Defaults()
-{
-    CharacterDrawServices s;
-    s.drawInstance = CharRecord_DrawInstance;
-    return s;
-}
-
-CharacterDrawServices gCharacterDrawServices = CharacterDrawServices_Defaults();
-
 namespace {
 
 constexpr uint32_t kDrawOnlyDropping = 0x20;     // +3800 bit 5

@@ -9,6 +9,7 @@
 #include "game/gizmos/LedgeCharacter.h"
 #include "game/characters/CharacterHands.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/DrawnModelsTestSupport_test.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharIcons.h"
 #include "game/gizmos/GizmoLightBeam.h"
@@ -85,27 +86,11 @@ struct TimerEffectPlayer {
     VfxThing* thing = nullptr;
 };
 
-// What the recording model draw saw.
-struct DrawRecord {
-    CharInst* instance;
-    float matrix[16];
-    bool mirror;
-    bool joints;
-    bool alpha;
-    float alphaValue;
-};
-std::vector<DrawRecord>& Draws()
-{
-    static std::vector<DrawRecord> draws;
-    return draws;
-}
-
 class CharacterDrawTest : public CharacterLevelTest {
 protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharacterDrawServices);
         // Every model draw makes the character's lighting current.
         Keep(GameLightState);
         Keep(gSpecialMoves);
@@ -116,7 +101,6 @@ protected:
         Keep(ryFrameState.currentCamera);
         Keep(ryRendererMode);
         Keep(ryGroundLight);
-        Draws().clear();
         gFixedActions.dropIn = 34;
         gFixedActions.dropOut = 35;
         gFixedActions.teleport = 14;
@@ -128,16 +112,59 @@ protected:
         world.level = &level;
         gCurrentWorld = &world;
         gVehicleAreaFlag = 0;
-        gCharacterDrawServices = CharacterDrawServices{};
-        gCharacterDrawServices.drawInstance = [](CharRecord*, CharInst* inst, const float* m, const float* mirror,
-                                                 float* joints, uint32_t, const float* alpha) {
-            DrawRecord r{inst, {}, mirror != nullptr, joints != nullptr, alpha != nullptr, alpha ? *alpha : 0.0f};
-            std::memcpy(r.matrix, m, sizeof r.matrix);
-            Draws().push_back(r);
-            return 1;
-        };
         RyBillboardsInit();
+        RemakeModels();
     }
+    void TearDown() override
+    {
+        DropModels();
+        CharacterLevelTest::TearDown();
+    }
+    // Every character made is an instance of a model whose draws the engine
+    // keeps; a fixture whose own read-back scene is made after this one makes
+    // the models again after it (the model's material in the pool then current).
+    void RemakeModels()
+    {
+        DropModels();
+        if (!WithModels())
+            return;
+        models_ = std::make_unique<chartest::DrawnModels>();
+        ASSERT_TRUE(models_->Ok());
+    }
+    void DropModels()
+    {
+        for (int32_t i = 0; i < kCharacterPoolSize; ++i)
+            pool->instances[i].animation.instance = nullptr;
+        models_.reset();
+    }
+    // The game's table tests draw things only: their characters' instances have no model.
+    virtual bool WithModels() const { return true; }
+
+    // The model's draws the engine was given, in order: where, and how opaque.
+    std::vector<chartest::DrawnModels::Draw> Draws() const
+    {
+        return models_ ? models_->Draws() : std::vector<chartest::DrawnModels::Draw>{};
+    }
+    void ClearDraws()
+    {
+        if (models_)
+            models_->Clear();
+    }
+    // Where each draw was, across (x).
+    std::vector<float> DrawnAcross() const
+    {
+        std::vector<float> out;
+        for (const chartest::DrawnModels::Draw& d : Draws())
+            out.push_back(d.matrix[12]);
+        return out;
+    }
+    // The model's layers that show its part.
+    static constexpr uint32_t kShown = chartest::DrawnModels::kLayers;
+    // A new instance of the drawn model (none without the models).
+    CharInst* NewInstance() { return models_ ? models_->NewInstance() : nullptr; }
+    // Whether the instance was drawn since the frame began (its view's stamp is this frame's).
+    static bool DrawnThisFrame(const CharInst* instance) { return instance->viewStamps[0] == RyFrameCounter; }
+    static void ForgetDrawn(CharInst* instance) { instance->viewStamps[0] = 0; }
 
     // An active character standing at the point, drawn in mode 2 (yaw basis).
     CharacterInstance* Make(float x, float y, float z)
@@ -152,7 +179,15 @@ protected:
         c->typeBlock.action.id = -1;
         c->groundHeight = kNoCoordinate;
         c->reflectionPlane = kNoCoordinate;
-        c->animation.instance = &instances[c->index];
+        c->animation.instance = models_ ? NewInstance() : &bare_[c->index];
+        c->layerMask = chartest::DrawnModels::kLayers; // the model's part shown
+        if (models_)
+            models_->NextFrame(); // a frame after the instance was made: its layers are posed afresh
+        // Drawn where it stands until the draw state is built.
+        std::memcpy(c->model, RyMtxIdentity, sizeof c->model);
+        c->model[12] = x;
+        c->model[13] = y;
+        c->model[14] = z;
         return c;
     }
 
@@ -172,7 +207,8 @@ protected:
 
     WorldInfo world;
     LevelRecord level;
-    CharInst instances[kCharacterPoolSize];
+    std::unique_ptr<chartest::DrawnModels> models_;
+    CharInst bare_[kCharacterPoolSize];
 };
 
 float Length3(const float* v)
@@ -408,11 +444,8 @@ TEST_F(CharacterDrawTest, TheCharactersTintedLightingIsCurrentWhenItsModelIsDraw
 {
     Keep(GameLightState);
     static float seen[3];
-    gCharacterDrawServices.drawInstance = [](CharRecord*, CharInst*, const float*, const float*, float*, uint32_t,
-                                             const float*) {
-        std::memcpy(seen, GameLightState.colours[0], sizeof seen);
-        return 1;
-    };
+    chartest::DrawMoment moment(
+        [](const CharSysModelDraw*) { std::memcpy(seen, GameLightState.colours[0], sizeof seen); });
     CharacterInstance* c = Make(0, 0, 0);
     for (int k = 0; k < 3; ++k)
         c->lighting.colours[0][k] = 0.5f;
@@ -422,8 +455,10 @@ TEST_F(CharacterDrawTest, TheCharactersTintedLightingIsCurrentWhenItsModelIsDraw
     GameLightState = GameLightStateRecord{};
     Characters_Draw(0);
     EXPECT_EQ(GameLightState.colours[0][0], 0.0f);
+    EXPECT_TRUE(Draws().empty());
     c->sideFlags &= ~kCharNotVisible;
     Characters_Draw(0);
+    ASSERT_EQ(Draws().size(), 1u);
     EXPECT_FLOAT_EQ(seen[0], 1.0f);
     EXPECT_FLOAT_EQ(seen[1], 0.0f);
     EXPECT_FLOAT_EQ(seen[2], 0.0f);
@@ -465,43 +500,46 @@ TEST_F(CharacterDrawTest, AHiddenCharacterDrawsNothingNotEvenExtras)
 
 TEST_F(CharacterDrawTest, TheSplitPassBitDrawsPlayersInTheLatePassesExceptTheCastCharacter)
 {
-    CharacterInstance* ai = Make(0, 0, 0);
+    Make(0, 0, 0); // an AI character
     CharacterInstance* player = Make(1, 0, 0);
     player->playerIndex = 0;
     CharacterInstance* cast = Make(2, 0, 0);
     cast->playerIndex = 1;
     cast->typeId = 3;
     gSplitPassCastId = 3;
+    // Each is told by where it stands: the AI at x = 0, the player at 1, the cast character at 2.
     auto drawnIn = [&](int32_t pass) {
-        Draws().clear();
+        ClearDraws();
         Characters_Draw(pass);
-        std::vector<CharInst*> got;
-        for (const DrawRecord& r : Draws())
-            got.push_back(r.instance);
-        return got;
+        return DrawnAcross();
     };
-    using V = std::vector<CharInst*>;
-    EXPECT_EQ(drawnIn(0), (V{ai->animation.instance, player->animation.instance, cast->animation.instance}));
+    using V = std::vector<float>;
+    EXPECT_EQ(drawnIn(0), (V{0.0f, 1.0f, 2.0f}));
     EXPECT_TRUE(drawnIn(2).empty());
     level.flags2 |= 0x80000000u;
-    EXPECT_EQ(drawnIn(0), (V{ai->animation.instance, cast->animation.instance}));
-    EXPECT_EQ(drawnIn(1), (V{ai->animation.instance, cast->animation.instance}));
-    EXPECT_EQ(drawnIn(2), (V{player->animation.instance}));
-    EXPECT_EQ(drawnIn(3), (V{player->animation.instance}));
+    EXPECT_EQ(drawnIn(0), (V{0.0f, 2.0f}));
+    EXPECT_EQ(drawnIn(1), (V{0.0f, 2.0f}));
+    EXPECT_EQ(drawnIn(2), (V{1.0f}));
+    EXPECT_EQ(drawnIn(3), (V{1.0f}));
     EXPECT_EQ(RenderFlag_Set(1), 1u); // set back after the pass
 }
 
 TEST_F(CharacterDrawTest, SeeThroughAndFadingAlphas)
 {
+    // The engine's fade in force while the model's colour pass is drawn (0: none).
+    static float fade;
+    chartest::DrawMoment moment([](const CharSysModelDraw* d) {
+        if (d->pass == 1)
+            fade = ryRenderStateFade.active == 1 ? ryRenderStateFade.alpha : 0.0f;
+    });
     CharacterInstance* c = Make(0, 0, 0);
     c->flags4548 = 1u << 16;
     c->seeThrough = 1.0f;
     Characters_Draw(0);
     ASSERT_EQ(Draws().size(), 1u);
-    EXPECT_TRUE(Draws()[0].alpha);
-    EXPECT_FLOAT_EQ(Draws()[0].alphaValue, 0.15f);
+    EXPECT_FLOAT_EQ(fade, 0.15f);
     c->flags4548 = 2u << 16;
-    Draws().clear();
+    ClearDraws();
     Characters_Draw(0);
     EXPECT_TRUE(Draws().empty());
     c->flags4548 = 0;
@@ -510,7 +548,14 @@ TEST_F(CharacterDrawTest, SeeThroughAndFadingAlphas)
     c->fadeTime = 0.5f;
     Characters_Draw(0);
     ASSERT_EQ(Draws().size(), 1u);
-    EXPECT_FLOAT_EQ(Draws()[0].alphaValue, 0.75f);
+    EXPECT_FLOAT_EQ(fade, 0.75f);
+    // Neither see-through nor fading: drawn whole.
+    c->stateFlags &= ~(0xFFu << 24);
+    ClearDraws();
+    Characters_Draw(0);
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_FLOAT_EQ(fade, 0.0f) << "no fade";
+    EXPECT_EQ(ryRenderStateFade.active, 0u) << "the fade ends with the draw";
 }
 
 TEST_F(CharacterDrawTest, AVictimOfAMoveDrawnByTheAttackerIsNeverDrawnByThePass)
@@ -538,21 +583,18 @@ TEST_F(CharacterDrawTest, JointMatricesArePassedOnlyWhileTheCharacterIsNotYetVis
     CharacterInstance* c = Make(0, 0, 0);
     c->visible = 0;
     Characters_Draw(0);
+    EXPECT_EQ(c->visible, 1) << "the first draw makes it visible: later draws pass no joint matrices";
     Characters_Draw(1);
     ASSERT_EQ(Draws().size(), 2u);
-    EXPECT_TRUE(Draws()[0].joints);
-    EXPECT_FALSE(Draws()[1].joints);
+    EXPECT_EQ(c->visible, 1);
     EXPECT_NE(c->flags4536 & 0x4000000u, 0u);
 }
 
 TEST_F(CharacterDrawTest, TheNearPassNeverLengthensTheCameraAndRestoresIt)
 {
     static float farSeen;
-    gCharacterDrawServices.drawInstance = [](CharRecord*, CharInst*, const float*, const float*, float*, uint32_t,
-                                             const float*) {
-        farSeen = ryFrameState.currentCamera.farDist;
-        return 1;
-    };
+    farSeen = 0.0f;
+    chartest::DrawMoment moment([](const CharSysModelDraw*) { farSeen = ryFrameState.currentCamera.farDist; });
     Make(0, 0, 0);
     LookAtOrigin(10.0f);
     Characters_DrawNear();
@@ -576,7 +618,7 @@ TEST_F(CharacterDrawTest, AModelDrawQueuesItsBlobShadowOnlyWhenEveryConditionHol
     std::memcpy(shadow, RyMtxIdentity, sizeof shadow);
     auto queued = [&] {
         ryRenderQueues.billboardCount = 0;
-        CharRecord_DrawModel(nullptr, c->animation.instance, c->model, shadow, nullptr, nullptr, c, 1, 0, nullptr);
+        CharRecord_DrawModel(nullptr, c->animation.instance, c->model, shadow, nullptr, nullptr, c, kShown, 0, nullptr);
         return ryRenderQueues.billboardCount;
     };
     EXPECT_EQ(queued(), 1);
@@ -599,11 +641,9 @@ TEST_F(CharacterDrawTest, AModelDrawQueuesItsBlobShadowOnlyWhenEveryConditionHol
 TEST_F(CharacterDrawTest, TheGroundLightIsSetForAComplexShadowMirroredDrawAndResetAfter)
 {
     static RyGroundLight during;
-    gCharacterDrawServices.drawInstance = [](CharRecord*, CharInst*, const float*, const float*, float*, uint32_t,
-                                             const float*) {
-        during = ryGroundLight;
-        return 1;
-    };
+    game::test::LocatorModel model(1); // a loaded character model's record, made before the moment's services
+    ASSERT_NE(model.scene, nullptr);
+    chartest::DrawMoment moment([](const CharSysModelDraw*) { during = ryGroundLight; });
     CharacterInstance* c = Make(0, 0, 0);
     entries[0].kindFlags |= 0x10000; // "complex_shadow"
     c->centre[1] = 1.5f;
@@ -612,13 +652,11 @@ TEST_F(CharacterDrawTest, TheGroundLightIsSetForAComplexShadowMirroredDrawAndRes
     CharRecord bare;
     Character_SetGroundLight(nullptr);
     const RyGroundLight reset = ryGroundLight;
-    CharRecord_DrawModel(&bare, c->animation.instance, c->model, nullptr, c->model, nullptr, c, 1, 0, nullptr);
+    CharRecord_DrawModel(&bare, c->animation.instance, c->model, nullptr, c->model, nullptr, c, kShown, 0, nullptr);
     EXPECT_FLOAT_EQ(during.vector[1], reset.vector[1]) << "no model: no ground light";
     EXPECT_EQ(during.colour, reset.colour);
     // The record of a loaded character model.
-    game::test::LocatorModel model(1);
-    ASSERT_NE(model.scene, nullptr);
-    CharRecord_DrawModel(&model.record, c->animation.instance, c->model, nullptr, c->model, nullptr, c, 1, 0,
+    CharRecord_DrawModel(&model.record, c->animation.instance, c->model, nullptr, c->model, nullptr, c, kShown, 0,
                          nullptr);
     EXPECT_FLOAT_EQ(during.vector[0], 65536.0f);
     EXPECT_FLOAT_EQ(during.vector[1], 1.5f);
@@ -669,11 +707,16 @@ TEST_F(CharacterDrawTest, ASteeredPartnerTakesItsCarriersMirrorSettings)
     EXPECT_EQ(p->mirrorValid, 1);
     EXPECT_EQ(p->mirrorAxis, 2);
     EXPECT_FLOAT_EQ(p->reflectionPlane, -0.5f);
-    ASSERT_EQ(Draws().size(), 1u);
-    EXPECT_EQ(Draws()[0].instance, p->animation.instance);
-    EXPECT_TRUE(Draws()[0].mirror);
+    // The partner at the place its carrier gives it, and its image.
+    ASSERT_EQ(Draws().size(), 2u);
+    EXPECT_FLOAT_EQ(Draws()[0].matrix[12], p->model[12]);
+    EXPECT_FLOAT_EQ(Draws()[0].matrix[14], p->model[14]);
+    EXPECT_FLOAT_EQ(Draws()[1].matrix[12], p->mirrorMatrix[12]);
+    EXPECT_FLOAT_EQ(Draws()[1].matrix[13], p->mirrorMatrix[13]);
+    EXPECT_TRUE(DrawnThisFrame(p->animation.instance));
+    EXPECT_FALSE(DrawnThisFrame(c->animation.instance));
     EXPECT_EQ(p->visible, 1);
-    Draws().clear();
+    ClearDraws();
     gCharacterExtrasOn = 0;
     Character_DrawExtras(c);
     EXPECT_TRUE(Draws().empty());
@@ -899,7 +942,9 @@ protected:
         Keep(gCharacterPickUpFrames);
         // Every thing of the world's table is loaded; the ones the cases count are told apart.
         things_ = std::make_unique<LoadedThings>(world, std::vector<int32_t>{77, 124, 125, 249, 263, 300, 428}, true);
-        GiveLocators(16);
+        RemakeModels();
+        // The characters' type shows the drawn model's part when another character draws it.
+        GiveLocators(16)->definition->defaultLayers = kShown;
     }
     // The character, each of its locators l unturned at depth kLocatorDepth + l,
     // so a thing placed at a locator tells which by where it was drawn.
@@ -918,6 +963,7 @@ protected:
     static constexpr float kLocatorDepth = 100.0f;
     void TearDown() override
     {
+        DropModels();
         things_.reset();
         CharacterDrawTest::TearDown();
     }
@@ -968,26 +1014,27 @@ TEST_F(CharacterExtrasTest, AVictimIsDrawnByItsAttackerInPlaceOfTheCarriedTarget
     c->typeBlock.flags3804 |= 0x4; // also carrying: the victim's draw replaces it
     v->typeBlock.action.victimOffset[0] = 0.5f;
     std::memcpy(c->typeBlock.locators[5], RyMtxIdentity, sizeof c->typeBlock.locators[5]);
+    v->visible = 0;
     Character_DrawExtras(c);
     ASSERT_EQ(Draws().size(), 1u);
-    EXPECT_EQ(Draws()[0].instance, v->animation.instance);
+    EXPECT_TRUE(DrawnThisFrame(v->animation.instance));
+    EXPECT_FALSE(DrawnThisFrame(c->animation.instance));
     // Facing away from the joint's third row (+z): half a turn.
     EXPECT_NEAR(Draws()[0].matrix[0], -1.0f, 1e-5f);
     EXPECT_NEAR(Draws()[0].matrix[10], -1.0f, 1e-5f);
     EXPECT_FLOAT_EQ(Draws()[0].matrix[12], 1.5f);
     EXPECT_FLOAT_EQ(Draws()[0].matrix[14], 2.0f);
-    EXPECT_TRUE(Draws()[0].joints) << "the victim was not visible yet";
-    EXPECT_EQ(v->visible, 1);
+    EXPECT_EQ(v->visible, 1) << "the victim, not visible yet, is now";
 
     // A move that lets the victim draw itself: the carried target is drawn instead.
-    Draws().clear();
+    ClearDraws();
+    ForgetDrawn(v->animation.instance);
     c->typeBlock.action.mode = 4;
     params[0].carriedLocator = -1;
     Character_DrawExtras(c);
-    ASSERT_EQ(Draws().size(), 1u);
-    EXPECT_EQ(Draws()[0].instance, v->animation.instance);
-    EXPECT_FALSE(Draws()[0].joints);
-    EXPECT_FALSE(Draws()[0].mirror);
+    ASSERT_EQ(Draws().size(), 1u) << "no image";
+    EXPECT_TRUE(DrawnThisFrame(v->animation.instance));
+    EXPECT_EQ(v->visible, 1);
 }
 
 // The held item's hat object is drawn in the hand, or on the hat locator with
@@ -1481,6 +1528,7 @@ TEST_F(BlobShadowTest, TheShadowMaterialTakesTheGradientAndItsFields)
 // mirrored in the character's reflection plane.
 class CharacterDrawDefaultsTest : public CharacterDrawTest {
 protected:
+    bool WithModels() const override { return false; }
     struct SpecialDraw {
         const RySpecial* special;
         float matrix[16];
@@ -1505,7 +1553,6 @@ protected:
     void SetUp() override
     {
         CharacterDrawTest::SetUp();
-        gCharacterDrawServices = CharacterDrawServices_Defaults();
         cursor_ = arena_.data();
         SpecialNames_Init(kBuiltInSpecialNames, &cursor_, arena_.data() + arena_.size(), kSpecialNameCapacity,
                           kSpecialNamePoolBytes);
@@ -1756,7 +1803,6 @@ protected:
     {
         device.SetUp();
         CharacterDrawTest::SetUp();
-        gCharacterDrawServices = CharacterDrawServices_Defaults();
     }
     void TearDown() override
     {
@@ -1884,7 +1930,8 @@ TEST_F(CharacterExtrasTest, ATypesLoadedRecordIsDrawnAtTheCharactersLocatorOrAGi
     joint[12] = 3.0f;
     c->mirrorAxis = 1;
     c->reflectionPlane = 1.0f;
-    CharInst passenger;
+    CharInst* passenger = NewInstance();
+    models_->NextFrame();
     float given[16];
     std::memcpy(given, RyMtxIdentity, sizeof given);
     given[12] = -6.0f;
@@ -1908,17 +1955,24 @@ TEST_F(CharacterExtrasTest, ATypesLoadedRecordIsDrawnAtTheCharactersLocatorOrAGi
         {"at half scale", 2, 5, nullptr, 0, 0.5f, 1, 3.0f, 0.5f, false},
     };
     for (const Case& k : cases) {
-        Draws().clear();
-        EXPECT_EQ(Game_DrawCharTypeAtLocator(c, k.type, k.locator, joints, &passenger, k.matrix, k.mirror, k.scale, 0),
+        ClearDraws();
+        ForgetDrawn(passenger);
+        ForgetDrawn(c->animation.instance);
+        EXPECT_EQ(Game_DrawCharTypeAtLocator(c, k.type, k.locator, joints, passenger, k.matrix, k.mirror, k.scale, 0),
                   k.drawn)
             << k.label;
-        ASSERT_EQ(int(Draws().size()), k.drawn) << k.label;
+        // Drawn, its image is a second draw.
+        ASSERT_EQ(int(Draws().size()), k.drawn * (k.image ? 2 : 1)) << k.label;
+        EXPECT_FALSE(DrawnThisFrame(c->animation.instance)) << k.label;
         if (!k.drawn)
             continue;
-        EXPECT_EQ(Draws()[0].instance, &passenger) << k.label;
+        EXPECT_TRUE(DrawnThisFrame(passenger)) << k.label;
         EXPECT_FLOAT_EQ(Draws()[0].matrix[12], k.x) << k.label;
         EXPECT_FLOAT_EQ(Draws()[0].matrix[0], k.axis) << k.label;
-        EXPECT_EQ(Draws()[0].mirror, k.image) << k.label;
+        if (k.image) {
+            EXPECT_FLOAT_EQ(Draws()[1].matrix[12], 2.0f - Draws()[0].matrix[12]) << k.label << ": in x = 1";
+            EXPECT_FLOAT_EQ(Draws()[1].matrix[0], -k.axis) << k.label;
+        }
     }
 }
 
@@ -2254,7 +2308,8 @@ TEST_F(CharacterDrawTest, AShrunkenDragBombDrawsTheLevelsShrinkObjectAndItsModel
     auto objects = [&] {
         std::vector<float> at;
         for (const ry::test::SceneDraw& d : drawn.Draws())
-            at.push_back(d.at[0]);
+            if (d.special == 0)
+                at.push_back(d.at[0]);
         drawn.Clear();
         return at;
     };
@@ -2280,15 +2335,17 @@ TEST_F(CharacterDrawTest, AShrunkenDragBombDrawsTheLevelsShrinkObjectAndItsModel
         {"another type", 0, 1, true, 2.0f, {}},
     };
     for (const Case& k : cases) {
-        Draws().clear();
+        ClearDraws();
         params[0].traits = k.traits;
         shrink = k.on;
         world.shrinkObject = k.object ? &shrinkObject : nullptr;
         CharRecord_DrawModel(c->record, c->animation.instance, m, nullptr, mirror, nullptr, c, 0, 0, nullptr);
         EXPECT_EQ(objects(), k.objects) << k.label;
-        ASSERT_EQ(Draws().size(), 1u) << k.label;
+        ASSERT_EQ(Draws().size(), 2u) << k.label << ": the model and its image";
         EXPECT_FLOAT_EQ(Draws()[0].matrix[0], k.scale) << k.label;
         EXPECT_FLOAT_EQ(Draws()[0].matrix[12], 4.0f) << k.label << ": the place is kept";
+        EXPECT_FLOAT_EQ(Draws()[1].matrix[0], k.scale) << k.label;
+        EXPECT_FLOAT_EQ(Draws()[1].matrix[12], -4.0f) << k.label;
     }
     params[0].traits = 0;
     world.shrinkObject = nullptr;

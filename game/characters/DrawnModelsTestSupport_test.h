@@ -143,4 +143,32 @@ private:
     uint32_t frame_ = RyFrameCounter;
 };
 
+// The engine's render services, with a note made at each model draw the
+// engine is given (what is current then, which pass); the engine still draws.
+// Made after any other fixture that installs the engine's services.
+class DrawMoment {
+public:
+    explicit DrawMoment(void (*note)(const CharSysModelDraw*))
+    {
+        Note() = note;
+        services_.drawModel = [](const CharSysModelDraw* d) {
+            Note()(d);
+            return CharSysEngine_RenderServices()->drawModel(d);
+        };
+        previous_ = CharSys_SetRenderServices(&services_);
+    }
+    ~DrawMoment() { CharSys_SetRenderServices(previous_); }
+    DrawMoment(const DrawMoment&) = delete;
+    DrawMoment& operator=(const DrawMoment&) = delete;
+
+private:
+    static void (*&Note())(const CharSysModelDraw*)
+    {
+        static void (*note)(const CharSysModelDraw*) = nullptr;
+        return note;
+    }
+    CharSysRenderServices services_ = *CharSysEngine_RenderServices();
+    const CharSysRenderServices* previous_ = nullptr;
+};
+
 } // namespace chartest

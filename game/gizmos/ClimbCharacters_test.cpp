@@ -57,7 +57,6 @@ protected:
         savedClimbIds_ = gLadderClimbIds;
         savedFixed_ = gFixedActions;
         savedFrameTime_ = Game_FrameTime;
-        savedDraw_ = gCharacterDrawServices;
         savedGrappleId_ = GizmoGrapple_TypeId;
         savedGrappleIds_ = gGrappleHangIds;
         // The ground 8 below every hook.
@@ -101,7 +100,6 @@ protected:
         gLadderClimbIds = savedClimbIds_;
         gFixedActions = savedFixed_;
         Game_FrameTime = savedFrameTime_;
-        gCharacterDrawServices = savedDraw_;
         GizmoGrapple_TypeId = savedGrappleId_;
         gGrappleHangIds = savedGrappleIds_;
         GizmoLadder_SetTypes(nullptr);
@@ -164,7 +162,6 @@ private:
     LadderClimbIds savedClimbIds_;
     FixedActionIds savedFixed_;
     float savedFrameTime_ = 0.0f;
-    CharacterDrawServices savedDraw_{};
     int32_t savedGrappleId_ = -1;
     GrappleHangIds savedGrappleIds_;
 };

@@ -144,8 +144,10 @@ void RestoreGameCamera()
 // The draw state's bit of a character its zone hides from the main view.
 constexpr uint32_t kZoneCulled = 0x40000000;
 
+} // namespace
+
 // The characters in play in front of the picture's camera and inside its view, drawn into it.
-void DrawCharactersInFront(GizmoPainting*, const PaintingCamera& camera)
+void GizmoPainting_DrawCharacters(GizmoPainting*, const PaintingCamera& camera)
 {
     const RYCAMERA& current = ryFrameState.currentCamera;
     for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
@@ -172,7 +174,6 @@ void DrawCharactersInFront(GizmoPainting*, const PaintingCamera& camera)
         c->sideFlags |= notVisible;
     }
 }
-} // namespace
 
 namespace {
 // The level scene's "PaintingTEX" special shows the picture through its first part's material.
@@ -239,14 +240,6 @@ bool ZoneVisible(WorldInfo* level, int16_t zone)
            (zone >= 0 && zone < level->zoneVisibilityCount && level->zoneVisibility[zone] != 0);
 }
 } // namespace
-
-GizmoPaintingHooks GizmoPainting_DefaultHooks()
-{
-    GizmoPaintingHooks h{};
-    h.drawCharacters = DrawCharactersInFront;
-    return h;
-}
-GizmoPaintingHooks gGizmoPainting = GizmoPainting_DefaultHooks();
 
 bool GizmoPainting_SpecialSphere(KuboSpecial* s, float* centre, float* radius) { return SpecialSphere(s, centre, radius); }
 bool GizmoPainting_SpecialCorners(KuboSpecial* s, float corners[4][3]) { return SpecialSurface(s, corners); }
@@ -596,8 +589,8 @@ void GizmoPainting_Render(void* owner)
                 s->SetVisible(0);
         }
     }
-    if (!p->cutscene && !Cutscene_IsActive() && gGizmoPainting.drawCharacters)
-        gGizmoPainting.drawCharacters(p, p->camera);
+    if (!p->cutscene && !Cutscene_IsActive())
+        GizmoPainting_DrawCharacters(p, p->camera);
     DrawParticles(p->particles ? 1 : 0);
     RestoreGameCamera();
 }

@@ -65,14 +65,9 @@ public:
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
 };
 
-// What paintings need of the characters drawn into their pictures; the game
-// installs it. A null hook draws none.
-struct GizmoPaintingHooks {
-    // The characters in front of the camera.
-    void (*drawCharacters)(GizmoPainting* painting, const PaintingCamera& camera);
-};
-extern GizmoPaintingHooks gGizmoPainting;
-GizmoPaintingHooks GizmoPainting_DefaultHooks();
+// The active characters in front of the camera, drawn into the picture being
+// rendered whatever the main view's draw pass decided for them.
+void GizmoPainting_DrawCharacters(GizmoPainting* painting, const PaintingCamera& camera);
 // The centre and half the diagonal of the special's world bounding box; false without an engine special.
 bool GizmoPainting_SpecialSphere(KuboSpecial* s, float* centre, float* radius);
 // The special's flat face across its thinnest local axis as world corners (bottom left, bottom right,

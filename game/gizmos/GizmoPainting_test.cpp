@@ -2,6 +2,9 @@
 #include "gameapi/charsys/CharInst.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterDraw.h"
+#include "game/characters/DrawnModelsTestSupport_test.h"
+#include "game/chartypes/CharList.h"
 #include "game/transitions/ScreenFade.h"
 
 #include "game/gizmos/GizmoCutscene.h"
@@ -48,6 +51,64 @@ struct FakeSpecial : PaintingSurface {
 
 struct PaintingLog {
     int32_t renders = 0, characters = 0;
+    const GizmoPainting* painting = nullptr; // the last one made
+};
+
+// A character in play before the pictures' cameras, an instance of a model
+// whose draws the engine keeps; the table of characters is its alone while it
+// lives, the characters' extras are off, and the current camera comes back.
+class PictureCharacter {
+public:
+    PictureCharacter()
+    {
+        gCharacterExtrasOn = 0;
+        character_->stateFlags = kCharInUse | kCharActive;
+        character_->typeBlock.action.id = -1;
+        character_->baseRadius = 0.5f;
+        character_->animation.instance = models_.NewInstance();
+        character_->layerMask = chartest::DrawnModels::kLayers;
+        Place(0.0f, 0.0f, 3.0f);
+        models_.NextFrame(); // a frame after the instance was made: its part is posed
+        gCharacterInstances = character_.get();
+        gCharacterCount = 1;
+    }
+    ~PictureCharacter()
+    {
+        character_->animation.instance = nullptr;
+        gCharacterInstances = keptInstances_;
+        gCharacterCount = keptCount_;
+        gCharacterExtrasOn = keptExtras_;
+        ryFrameState.currentCamera = keptCamera_;
+    }
+    PictureCharacter(const PictureCharacter&) = delete;
+    PictureCharacter& operator=(const PictureCharacter&) = delete;
+
+    void Place(float x, float y, float z)
+    {
+        CharacterInstance* c = character_.get();
+        c->position[0] = x;
+        c->position[1] = y;
+        c->position[2] = z;
+        std::memcpy(c->model, RyMtxIdentity, sizeof c->model);
+        std::memcpy(c->model + 12, c->position, 3 * sizeof(float));
+    }
+    CharacterInstance* Character() { return character_.get(); }
+    bool Ok() const { return models_.Ok(); }
+    // The model's draws since the last ask.
+    size_t Drawn()
+    {
+        const size_t n = models_.Draws().size();
+        models_.Clear();
+        return n;
+    }
+
+private:
+    const RYCAMERA keptCamera_ = ryFrameState.currentCamera;
+    CharacterInstance* const keptInstances_ = gCharacterInstances;
+    const int32_t keptCount_ = gCharacterCount;
+    const int32_t keptExtras_ = gCharacterExtrasOn;
+    chartest::DrawnModels models_;
+    std::unique_ptr<CharacterInstance> character_ = std::make_unique<CharacterInstance>();
 };
 
 // Whether the painting's picture was drawn on its surface since the last ask: the draw marks its
@@ -74,25 +135,27 @@ public:
     const GizmoTypeTableRow* Types() const override { return kPaintingTypes; }
     void SetUp() override
     {
-        saved_ = gGizmoPainting;
         GizmoFixture::SetUp();
         GizmoPaintingManager{}.Draw(&world, 0.0f); // a rebuild asked for before this test is taken by a draw
         gLog = &log;
         keptFade_ = gScreenFadeCurrent;
         gScreenFadeCurrent = nullptr; // no transition holds the pictures back
-        GizmoPaintingHooks& h = gGizmoPainting;
-        h = GizmoPaintingHooks{};
-        // A render is a picture whose draws ran with the painting's own camera current.
-        h.drawCharacters = [](GizmoPainting* p, const PaintingCamera&) {
+        // The character before the painting's camera is drawn once into each picture rendered: a render is
+        // a picture whose character was drawn with the painting's own camera current.
+        character_ = std::make_unique<PictureCharacter>();
+        ASSERT_TRUE(character_->Ok());
+        moment_ = std::make_unique<chartest::DrawMoment>([](const CharSysModelDraw*) {
             ++gLog->characters;
-            if (std::memcmp(ryFrameState.currentCamera.world, p->camera.view, sizeof p->camera.view) == 0)
+            const GizmoPainting* p = gLog->painting;
+            if (p && std::memcmp(ryFrameState.currentCamera.world, p->camera.view, sizeof p->camera.view) == 0)
                 ++gLog->renders;
-        };
+        });
     }
     void TearDown() override
     {
+        moment_.reset();
+        character_.reset();
         GizmoFixture::TearDown();
-        gGizmoPainting = saved_;
         gScreenFadeCurrent = keptFade_;
     }
     static FakeSpecial* Fake(KuboSpecial* s) { return static_cast<FakeSpecial*>(s); }
@@ -111,6 +174,7 @@ public:
     GizmoPainting* Make(const char* specialName)
     {
         auto* p = static_cast<GizmoPainting*>(GizmoManager::CreateGizmo(Paintings(), &world, nullptr, 0, 0));
+        log.painting = p;
         if (p && specialName) {
             std::strcpy(p->specialName, specialName);
             auto it = specials.find(specialName);
@@ -124,9 +188,8 @@ public:
     FadeBase* keptFade_ = nullptr;
     LevelSpecialList levelSpecials{world};
     std::map<std::string, std::unique_ptr<FakeSpecial>> specials;
-
-private:
-    GizmoPaintingHooks saved_{};
+    std::unique_ptr<PictureCharacter> character_;
+    std::unique_ptr<chartest::DrawMoment> moment_;
 };
 
 TEST_F(PaintingTest, RegistrationAndTheSixteenPaintingLimit)
@@ -407,19 +470,22 @@ TEST_F(PaintingTest, AHiddenNearbySpecialIsShownOnlyForThePicture)
     GizmoPainting* p = Make("canvas");
     p->OnLevelStarted(0);
     ASSERT_NE(p->target, nullptr);
-    static bool renderingSeen = false;
-    renderingSeen = false;
-    gGizmoPainting.drawCharacters = [](GizmoPainting*, const PaintingCamera&) {
-        renderingSeen = GizmoPainting_Rendering();
-    };
+    // A character of a type drawn only in pictures: the main pass leaves it out, the picture draws it.
+    CharListEntry pictureOnly{};
+    pictureOnly.paintingMode = 1;
+    character_->Character()->entry = &pictureOnly;
     EXPECT_FALSE(GizmoPainting_Rendering());
+    Character_Draw(character_->Character());
+    EXPECT_EQ(log.characters, 0) << "not in a picture";
     pieces.Clear();
     GizmoPainting_Render(p);
-    EXPECT_TRUE(renderingSeen) << "the picture's draws know they are in a picture";
+    EXPECT_EQ(log.characters, 1) << "the picture's draws know they are in a picture";
     EXPECT_FALSE(GizmoPainting_Rendering());
+    character_->Character()->entry = nullptr;
     std::vector<int32_t> drawn;
     for (const LitDraw& d : pieces.Draws())
-        drawn.push_back(d.piece);
+        if (d.piece >= 0) // the character's model is no piece
+            drawn.push_back(d.piece);
     EXPECT_EQ(drawn, (std::vector<int32_t>{0, 1})) << "the world-hidden and the shown ones";
     EXPECT_FALSE(worldHidden->object->IsVisible()) << "hidden again in the world";
     EXPECT_TRUE(shown->object->IsVisible());
@@ -559,14 +625,23 @@ TEST_F(PaintingTest, AMirrorBorrowsTheCurrentCameraForItsPicture)
     p->mirror = 1;
     p->OnLevelStarted(0);
     ASSERT_NE(p->target, nullptr);
+    // The character the glass shows, four beyond the reflected eye (which looks away from the glass,
+    // as the game's camera does).
     static RYCAMERA seen{};
-    gGizmoPainting.drawCharacters = [](GizmoPainting*, const PaintingCamera&) { seen = ryFrameState.currentCamera; };
+    seen = RYCAMERA{};
+    chartest::DrawMoment moment([](const CharSysModelDraw*) { seen = ryFrameState.currentCamera; });
+    character_->Place(0.0f, 0.0f, -7.0f);
     pieces.Clear();
     GizmoPainting_Render(p);
-    const std::vector<LitDraw> draws = pieces.Draws();
+    // The character's model shares the pieces' material here: its draw is the one of no piece.
+    std::vector<LitDraw> draws, model;
+    for (const LitDraw& d : pieces.Draws())
+        (d.piece >= 0 ? draws : model).push_back(d);
     ASSERT_EQ(draws.size(), 1u) << "the shown specials of the level are drawn into the picture";
     EXPECT_EQ(draws[0].piece, 0);
     EXPECT_FLOAT_EQ(draws[0].at[2], 2.0f);
+    ASSERT_EQ(model.size(), 1u) << "the character in front of the reflected eye";
+    EXPECT_FLOAT_EQ(model[0].at[2], -7.0f);
     EXPECT_FLOAT_EQ(seen.world[12], 0.25f);
     EXPECT_NEAR(seen.world[14], -3.0f, 1e-4f) << "the eye reflected through the surface";
     EXPECT_NEAR(seen.nearDist, std::sqrt(3.0f * 3.0f + 0.25f * 0.25f), 1e-4f) << "the eye's distance to its centre";
@@ -581,55 +656,52 @@ TEST_F(PaintingTest, AMirrorBorrowsTheCurrentCameraForItsPicture)
 // No character in play: the picture's characters' draw draws nothing, and does no harm.
 TEST(GizmoPaintingGameServices, WithNoCharacterInPlayTheCharactersDrawIsHarmless)
 {
-    const GizmoPaintingHooks h = GizmoPainting_DefaultHooks();
+    CharacterInstance* const keptInstances = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
+    gCharacterInstances = nullptr;
+    gCharacterCount = 0;
     PaintingCamera own;
     own.view[13] = 7.0f;
     own.farZ = 9.0f;
-    h.drawCharacters(nullptr, own);
+    GizmoPainting_DrawCharacters(nullptr, own);
+    gCharacterInstances = keptInstances;
+    gCharacterCount = keptCount;
 }
 
 // A character in front of the picture's camera is drawn into the picture even where the main view's
-// draw pass hid it (its not-visible bit set, its zone culled): it is drawn with zone culling off and
-// its not-visible bit is given back; one behind the picture's camera is not drawn.
+// draw pass hid it (its not-visible bit set, its zone culled): its model is drawn with zone culling
+// off and its not-visible bit is given back; one behind the picture's camera is not drawn.
 TEST(GizmoPaintingGameServices, ACharacterTheMainViewHidesIsStillDrawnIntoThePicture)
 {
-    const GizmoPaintingHooks h = GizmoPainting_DefaultHooks();
     const RYCAMERA kept = ryFrameState.currentCamera;
-    CharacterInstance* const keptInstances = gCharacterInstances;
-    const int32_t keptCount = gCharacterCount;
-    RYCAMERA look{};
-    RyMtxSetIdentity(look.world);
-    look.fov = 1.0f;
-    look.aspect = 1.0f;
-    look.nearDist = 0.1f;
-    look.farDist = 50.0f;
-    RyCameraSet(&ryFrameState, &look, 0); // the picture's camera, current while it renders
-    const PaintingCamera camera;          // at the origin, looking along +z
-    auto c = std::make_unique<CharacterInstance>();
-    CharInst instance;
-    c->stateFlags = kCharInUse | kCharActive;
-    c->typeBlock.action.id = -1;
-    c->position[2] = 5.0f;
-    c->baseRadius = 0.5f;
-    c->animation.instance = &instance;
-    c->sideFlags |= kCharNotVisible;
-    c->flags4532 |= 0x40000000u; // its zone culled
-    gCharacterInstances = c.get();
-    gCharacterCount = 1;
-    struct Case {
-        float z;
-        uint8_t drawn;
-    };
-    for (const Case& k : {Case{5.0f, 1}, Case{-5.0f, 0}}) {
-        SCOPED_TRACE(k.z);
-        instance.noZoneCull = 0;
-        c->position[2] = k.z;
-        h.drawCharacters(nullptr, camera);
-        EXPECT_EQ(instance.noZoneCull, k.drawn) << "drawn with zone culling off";
-        EXPECT_NE(c->sideFlags & kCharNotVisible, 0u) << "its not-visible bit given back";
+    {
+        PictureCharacter picture;
+        ASSERT_TRUE(picture.Ok());
+        RYCAMERA look{};
+        RyMtxSetIdentity(look.world);
+        look.fov = 1.0f;
+        look.aspect = 1.0f;
+        look.nearDist = 0.1f;
+        look.farDist = 50.0f;
+        RyCameraSet(&ryFrameState, &look, 0); // the picture's camera, current while it renders
+        const PaintingCamera camera;          // at the origin, looking along +z
+        CharacterInstance* c = picture.Character();
+        c->sideFlags |= kCharNotVisible;
+        c->flags4532 |= 0x40000000u; // its zone culled
+        struct Case {
+            float z;
+            uint8_t drawn;
+        };
+        for (const Case& k : {Case{5.0f, 1}, Case{-5.0f, 0}}) {
+            SCOPED_TRACE(k.z);
+            c->animation.instance->noZoneCull = 0;
+            picture.Place(0.0f, 0.0f, k.z);
+            GizmoPainting_DrawCharacters(nullptr, camera);
+            EXPECT_EQ(picture.Drawn(), size_t(k.drawn));
+            EXPECT_EQ(c->animation.instance->noZoneCull, k.drawn) << "drawn with zone culling off";
+            EXPECT_NE(c->sideFlags & kCharNotVisible, 0u) << "its not-visible bit given back";
+        }
     }
-    gCharacterInstances = keptInstances;
-    gCharacterCount = keptCount;
     RYCAMERA back = kept;
     RyCameraSet(&ryFrameState, &back, 0);
 }

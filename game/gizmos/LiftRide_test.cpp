@@ -386,7 +386,6 @@ protected:
         keptHangIds_ = gLedgeHangIds;
         keptClimbIds_ = gLadderClimbIds;
         keptFixed_ = gFixedActions;
-        keptDraw_ = gCharacterDrawServices;
         keptGrappleIds_ = gGrappleHangIds;
         keptTypeIds_[0] = GizmoLedge_TypeId;
         keptTypeIds_[1] = GizmoLadder_TypeId;
@@ -430,7 +429,6 @@ protected:
         gLedgeHangIds = keptHangIds_;
         gLadderClimbIds = keptClimbIds_;
         gFixedActions = keptFixed_;
-        gCharacterDrawServices = keptDraw_;
         gGrappleHangIds = keptGrappleIds_;
         GizmoLedge_TypeId = keptTypeIds_[0];
         GizmoLadder_TypeId = keptTypeIds_[1];
@@ -506,7 +504,6 @@ private:
     LedgeHangIds keptHangIds_;
     LadderClimbIds keptClimbIds_;
     FixedActionIds keptFixed_;
-    CharacterDrawServices keptDraw_{};
     GrappleHangIds keptGrappleIds_;
     int32_t keptTypeIds_[3] = {-1, -1, -1};
 };

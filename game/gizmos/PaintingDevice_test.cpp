@@ -1,8 +1,17 @@
 // A painting with its own fixed view on the emulated device (Mesa): its
 // 512 x 512 render target is filled through the target's callback, run by
-// the real view loop, and the picture is read back.
+// the real view loop, and the picture is read back. What its camera sees is
+// a character in front of it, whose model's one part covers the left half of
+// whatever it is drawn into.
 
 #include "game/gizmos/GizmoPainting.h"
+#include "game/characters/CharacterDraw.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "gameapi/charsys/CharInstDraw.h"
+#include "gameapi/charsys/CharSysEngine.h"
+#include "gameapi/charsys/CharSysFrameTestSupport_test.h"
+#include "ry2api/rymesh/RyTestMeshes_test.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/PaintingSurfaceTestSupport_test.h"
 #include "game/transitions/ScreenFade.h"
@@ -28,13 +37,27 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
 constexpr uint32_t kPicture = 0xFF30A050u;
 constexpr uint32_t kScreen = 0xFF2040F0u;
+// The model's part as the picture reads it: its vertex colour (kPicture) with
+// each channel doubled by the untextured shader, green held at full.
+constexpr uint32_t kPart = 0x60FFA0u;
 WorldInfo gLevel;
 int gRenders = 0;
+constexpr uint32_t kLayers = 0x3;
+// The engine's character render services, counting the model draws that reach them.
+const CharSysRenderServices kCounted = [] {
+    CharSysRenderServices s = *CharSysEngine_RenderServices();
+    s.drawModel = [](const CharSysModelDraw* d) {
+        ++gRenders;
+        return CharSysEngine_RenderServices()->drawModel(d);
+    };
+    return s;
+}();
 
 class PaintingOnTheDevice : public ry::test::DeviceCreateTest {
 protected:
@@ -42,7 +65,19 @@ protected:
     {
         if (painting_.target)
             painting_.Shutdown();
-        gGizmoPainting = saved_;
+        if (character_) {
+            character_->animation.instance = nullptr;
+            character_.reset();
+        }
+        model_.reset();
+        if (mesh_.material)
+            charsys::test::CharacterFrame::ReleaseDeviceData(&mesh_.mesh);
+        gCharacterInstances = keptInstances_;
+        gCharacterCount = keptCount_;
+        gCharacterExtrasOn = keptExtras_;
+        if (renderSet_)
+            CharSys_SetRenderServices(keptRender_);
+        RyFrameCounter = keptFrame_;
         gCurrentWorld = keptWorld_;
         gScreenFadeCurrent = keptFade_;
         ryDynTargets = savedPool_;
@@ -53,7 +88,7 @@ protected:
     }
     // The picture's pixels of the colour (0xRRGGBB); the colour of the
     // first texel when asked.
-    int32_t Lit(uint32_t colour = kPicture & 0xFFFFFFu, uint32_t* first = nullptr)
+    int32_t Lit(uint32_t colour = kPart, uint32_t* first = nullptr)
     {
         RyTexture* texture = painting_.target ? painting_.target->texture : nullptr;
         RyTexHardware* hw = texture ? texture->hardwareRecord : nullptr;
@@ -89,66 +124,105 @@ protected:
         return lit;
     }
 
-    void Begin(void (*picture)(GizmoPainting*, const PaintingCamera&));
+    bool Begin();
+    // The character before the painting's camera, its model's part the left
+    // half of the target in the picture's colour (clip-space vertices: the
+    // part covers it wherever the model stands). Made once the rig has its
+    // material pool; its draws counted as they reach the engine.
+    bool MakeCharacter();
 
     DeviceFrame rig_;
     GizmoPainting painting_;
-    GizmoPaintingHooks saved_ = gGizmoPainting;
+    charsys::test::HalfTargetMesh mesh_;
+    std::unique_ptr<charsys::test::OneJointCharacter> model_;
+    std::unique_ptr<CharacterInstance> character_;
+    CharacterInstance* const keptInstances_ = gCharacterInstances;
+    const int32_t keptCount_ = gCharacterCount;
+    const int32_t keptExtras_ = gCharacterExtrasOn;
+    const CharSysRenderServices* keptRender_ = nullptr;
+    bool renderSet_ = false;
+    const uint32_t keptFrame_ = RyFrameCounter;
     WorldInfo* keptWorld_ = gCurrentWorld;
     FadeBase* const keptFade_ = gScreenFadeCurrent;
     gizmo_test::PaintingSurface canvas_{1.0f}; // two units square at the identity
     RyDynTargetPool savedPool_ = ryDynTargets;
 };
 
-// A painting seen through its own view, on the engine's render targets;
-// what its camera sees is drawn by the hook given, in place of the characters.
-void PaintingOnTheDevice::Begin(void (*picture)(GizmoPainting*, const PaintingCamera&))
+bool PaintingOnTheDevice::MakeCharacter()
+{
+    {
+        RyGLContextSection section;
+        if (!ry::test::LeftHalfMesh(&mesh_.vb, &mesh_.mesh, 0.5f, kPicture))
+            return false;
+    }
+    mesh_.material = RyMtlCreate(1, 1, 1, 0);
+    if (!mesh_.material)
+        return false;
+    RyMtlUpdate(mesh_.material);
+    mesh_.material->stateA = (mesh_.material->stateA & ~(3u << 20)) | (2u << 20); // no culling
+    keptRender_ = CharSys_SetRenderServices(&kCounted);
+    renderSet_ = true;
+    model_ = std::make_unique<charsys::test::OneJointCharacter>(mesh_);
+    if (!model_->ok)
+        return false;
+    character_ = std::make_unique<CharacterInstance>();
+    CharacterInstance* c = character_.get();
+    c->stateFlags = kCharInUse | kCharActive;
+    c->typeBlock.action.id = -1;
+    c->baseRadius = 0.5f;
+    c->position[2] = 3.0f; // three before the camera at the origin, looking along +z
+    std::memcpy(c->model, RyMtxIdentity, sizeof c->model);
+    c->model[14] = 3.0f;
+    c->animation.instance = model_->NewInstance(kLayers);
+    c->layerMask = kLayers; // the part's layer shown
+    ++RyFrameCounter;       // a frame after the instance was made: its part is posed
+    gCharacterInstances = c;
+    gCharacterCount = 1;
+    gCharacterExtrasOn = 0;
+    return true;
+}
+
+// A painting seen through its own view, on the engine's render targets, the
+// character in front of it.
+bool PaintingOnTheDevice::Begin()
 {
     std::memset(&ryDynTargets, 0, sizeof ryDynTargets);
-    gGizmoPainting = GizmoPainting_DefaultHooks(); // the engine's render targets
     gCurrentWorld = &gLevel;
     gScreenFadeCurrent = nullptr; // the picture does not wait on another test's fade
-    // The picture: what the painting's camera sees is its colour, cleared into the bound target.
-    gGizmoPainting.drawCharacters = picture;
+    if (!MakeCharacter())
+        return false;
     painting_.special = &canvas_;
     painting_.OnLevelStarted(0);
+    return true;
 }
 
 TEST_F(PaintingOnTheDevice, ItsOwnViewIsRenderedIntoItsTargetByTheViewLoop)
 {
     ASSERT_TRUE(Create());
     ASSERT_TRUE(rig_.Start(0xFF000000u));
+    ASSERT_TRUE(Begin());
     gRenders = 0;
-    // Drawn straight on the device: cleared into the bound target.
-    Begin([](GizmoPainting*, const PaintingCamera&) {
-        ++gRenders;
-        RyGLContextSection section;
-        ryDeviceRecord.device->Clear(0, nullptr, D3DCLEAR_TARGET, kPicture, 1.0f, 0);
-    });
     ASSERT_NE(painting_.target, nullptr);
     ASSERT_NE(painting_.target->texture, nullptr);
     EXPECT_EQ(painting_.target->texture->width, kPaintingTargetSize);
-    EXPECT_EQ(Lit(), 0) << "nothing rendered yet";
+    EXPECT_EQ(Lit(kPart), 0) << "nothing rendered yet";
     // The surface was drawn this frame: the view loop fills its target.
     painting_.target->record->used = painting_.target->record->active = 1;
     rySelectedView = 0;
     ryRenderPass.mainViewRequest = 1;
-    RyRenderViews();
+    rig_.ViewsFrame(false);
     rySelectedView = -1;
-    EXPECT_EQ(gRenders, 1);
-    EXPECT_EQ(Lit(), kPaintingTargetSize * kPaintingTargetSize);
+    EXPECT_EQ(gRenders, 1) << "the character drawn once, into the picture";
+    EXPECT_GT(Lit(kPart), 0) << "its model's part is in the picture";
 }
 
 TEST_F(PaintingOnTheDevice, WhatItsCameraSeesIsRecordedAndDrawnIntoItsTargetNotOnTheScreen)
 {
     ASSERT_TRUE(Create());
     ASSERT_TRUE(rig_.Start(0xFF000000u));
+    // The character's model is recorded like every scene draw, drawn later by the render side.
+    ASSERT_TRUE(Begin());
     gRenders = 0;
-    // Recorded like every scene draw, drawn later by the render side.
-    Begin([](GizmoPainting*, const PaintingCamera&) {
-        ++gRenders;
-        RyDrawRect(-16 * 4000, -16 * 4000, 16 * 8000, 16 * 8000, kPicture, nullptr);
-    });
     ASSERT_NE(painting_.target, nullptr);
     painting_.target->record->used = painting_.target->record->active = 1;
     // The main view: the whole screen, through a camera of its own; its set-up
@@ -166,14 +240,14 @@ TEST_F(PaintingOnTheDevice, WhatItsCameraSeesIsRecordedAndDrawnIntoItsTargetNotO
     rySelectedView = -1;
     EXPECT_EQ(gRenders, 1);
     EXPECT_EQ(ryRenderFrame.targetPassCount, 1);
-    uint32_t drawn = 0;
-    EXPECT_EQ(Lit(0, &drawn), 0) << "the picture's pass cleared it and drew over all of it";
-    EXPECT_EQ(Lit(drawn), kPaintingTargetSize * kPaintingTargetSize);
+    const int32_t part = Lit(kPart);
+    EXPECT_GT(part, 0) << "the model's part is in the picture";
+    EXPECT_EQ(Lit(kScreen & 0xFFFFFFu), 0) << "the screen's draw stayed out of it";
     ASSERT_FALSE(ry::test::g_presented.empty());
     const int32_t h = int32_t(ry::test::g_presented.size()) / ry::test::g_presentedWidth;
     const uint32_t screen = ry::test::PresentedAt(ry::test::g_presentedWidth / 2, h / 2) & 0xFFFFFFu;
     EXPECT_NE(screen, 0u) << "the stage's own draw, set aside for the walk, still reached the screen";
-    EXPECT_NE(screen, drawn) << "the picture's draws stayed off the screen";
+    EXPECT_NE(screen, kPart) << "the picture's draws stayed off the screen";
 }
 
 } // namespace
