@@ -414,9 +414,7 @@ const HookTable kHookTables[] = {
     // builderPair, builderCamera, builderSelected, builderPlayQuery, builderStage, playerFillAbility,
     // holdingSocket optional: the level builder keeps no counter pair, camera setting, play query or stage, and no
     // socket holds an obstacle.
-    // characters, the game's character list, is still called through the table: the presence tests feed it a
-    // crowd whose exclusions, groups and touch flags the list does not fill yet.
-    RY_HOOKS(gGizmoObstacle, characters),
+    RY_HOOKS(gGizmoObstacle),
     // enter, areaReachable, startMarkerEmitter, stopsAfterTravellers, openLevelChoice, areaEntryMenu optional: the
     // area records keep no reachability byte, and no door-marker particle, last-door record or door-use flags are
     // kept; exits consider the current area only.
