@@ -481,9 +481,8 @@ const HookTable kHookTables[] = {
     // sceneRate, animation, runEventTrack optional: the scene update steps the specials' animations; SpecialAnim_Update
     // has no caller in play.
     RY_HOOKS(gSpecialAnim),
-    // destroyObject: the object's own destroy through its class; objects made by no class's manager are not freed by it.
     // showPartSet optional: a controller's part list keeps no part sets; each part's own visibility is set.
-    RY_HOOKS(gSpecialHooks, destroyObject),
+    RY_HOOKS(gSpecialHooks),
     // Kept (a): the framework's binding cannot link the game's character list; the game installs findCharacter.
     RY_HOOKS(gCutsceneBindServices, findCharacter),
     // game/actions, game/vehicles: actions and vehicles
