@@ -3,6 +3,8 @@
 // plain loop doing the same squared-distance and box tests over the same
 // points; and the obstacle reader over a 5,000-obstacle version-35 section in
 // memory, beside memcpy of the same bytes.
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "gameapi/levels/BufferedDataFile.h"
@@ -25,7 +27,8 @@ struct Scene {
     std::unique_ptr<GizmoObstacleManager> manager;
     float characterPoints[kCharacters][3];
     float presencePoints[kObstacleMaxPresences][3];
-    ObstacleCharacter characters[kCharacters];
+    // The game's character list: the first eight players driven by their pads.
+    std::unique_ptr<CharacterInstance[]> characters = std::make_unique<CharacterInstance[]>(kCharacters);
 };
 
 Scene* gScene = nullptr;
@@ -54,12 +57,10 @@ Scene& BuildScene()
         scene.characterPoints[i][0] = Spread(i, kCharacters, 200.0f);
         scene.characterPoints[i][1] = 0.5f;
         scene.characterPoints[i][2] = Spread(i * 5 + 2, kCharacters, 200.0f);
-        ObstacleCharacter& c = scene.characters[i];
-        c.identity = &scene.characterPoints[i];
-        c.point = scene.characterPoints[i];
-        c.inPlay = true;
-        c.playerIndex = i < 8 ? static_cast<uint8_t>(i) : 255;
-        c.padDriven = i < 8;
+        CharacterInstance& c = scene.characters[i];
+        std::memcpy(c.centre, scene.characterPoints[i], sizeof c.centre);
+        c.stateFlags = kCharStateMask | (i < 8 ? kCharPlayerControlled : 0u);
+        c.playerIndex = i < 8 ? static_cast<int8_t>(i) : int8_t(-1);
     }
     for (int i = 0; i < kObstacleMaxPresences; ++i) {
         scene.presencePoints[i][0] = Spread(i, kObstacleMaxPresences, 200.0f);
@@ -75,11 +76,10 @@ void BM_ObstacleUpdate(benchmark::State& state)
     Scene& scene = BuildScene();
     const GizmoObstacleHooks saved = gGizmoObstacle;
     gGizmoObstacle = GizmoObstacleHooks{};
-    gGizmoObstacle.characters = [](WorldInfo*, bool, ObstacleCharacter* out, int32_t max) {
-        const int32_t n = max < kCharacters ? max : kCharacters;
-        std::memcpy(static_cast<void*>(out), gScene->characters, sizeof(ObstacleCharacter) * static_cast<size_t>(n));
-        return n;
-    };
+    CharacterInstance* const keptInstances = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
+    gCharacterInstances = scene.characters.get();
+    gCharacterCount = kCharacters;
     for (auto _ : state) {
         for (int i = 0; i < kObstacleMaxPresences; ++i)
             GizmoObstacle_AddPresence(scene.presencePoints[i], 0, static_cast<std::uintptr_t>(i + 1));
@@ -87,6 +87,8 @@ void BM_ObstacleUpdate(benchmark::State& state)
         scene.manager->PostUpdate(nullptr, 1.0f / 60);
     }
     gGizmoObstacle = saved;
+    gCharacterInstances = keptInstances;
+    gCharacterCount = keptCount;
     state.SetItemsProcessed(state.iterations() * kObstacles);
 }
 BENCHMARK(BM_ObstacleUpdate)->Unit(benchmark::kMicrosecond);

@@ -206,7 +206,6 @@ struct Piles {
     const int32_t keptClass = gSpecialSceneClass;
     Piles()
     {
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = kSceneClass;
         SpecialSystem_Init(&specials);
         animSys.specialSystem = &specials;

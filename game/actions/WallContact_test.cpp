@@ -290,7 +290,6 @@ protected:
         savedPushblock = gGizmoPushblock;
         savedPushblockType = gGizmoPushblockType;
         savedSceneClass = gSpecialSceneClass;
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&specials);
         GizmoFixtureOn::SetUp();

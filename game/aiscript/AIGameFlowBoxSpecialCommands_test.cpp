@@ -28,7 +28,6 @@ protected:
     {
         keptHooks_ = gSpecialHooks;
         keptClass_ = gSpecialSceneClass;
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&system_);
         keptCurrent_ = gCurrentWorld;

@@ -49,7 +49,6 @@ protected:
         ids_[4] = gGizItemType;
         keptHooks_ = gSpecialHooks;
         keptClass_ = gSpecialSceneClass;
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&specials_);
         keptFrame_ = Game_FrameTime;

@@ -40,7 +40,6 @@ protected:
         keptHooks_ = gSpecialHooks;
         keptClass_ = gSpecialSceneClass;
         keptWorld_ = gCurrentWorld;
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&system_);
         level_.specialSystem = &system_;

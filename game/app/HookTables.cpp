@@ -412,9 +412,7 @@ const HookTable kHookTables[] = {
     // builderPair, builderCamera, builderSelected, builderPlayQuery, builderStage, playerFillAbility,
     // holdingSocket optional: the level builder keeps no counter pair, camera setting, play query or stage, and no
     // socket holds an obstacle.
-    // characters, the game's character list, is still called through the table: the presence tests feed it a
-    // crowd whose exclusions, groups and touch flags the list does not fill yet.
-    RY_HOOKS(gGizmoObstacle, characters),
+    RY_HOOKS(gGizmoObstacle),
     // enter, areaReachable, startMarkerEmitter, stopsAfterTravellers, openLevelChoice, areaEntryMenu optional: the
     // area records keep no reachability byte, and no door-marker particle, last-door record or door-use flags are
     // kept; exits consider the current area only.
@@ -480,9 +478,8 @@ const HookTable kHookTables[] = {
     // sceneRate, animation, runEventTrack optional: the scene update steps the specials' animations; SpecialAnim_Update
     // has no caller in play.
     RY_HOOKS(gSpecialAnim),
-    // destroyObject: the object's own destroy through its class; objects made by no class's manager are not freed by it.
     // showPartSet optional: a controller's part list keeps no part sets; each part's own visibility is set.
-    RY_HOOKS(gSpecialHooks, destroyObject),
+    RY_HOOKS(gSpecialHooks),
     // Kept (a): the framework's binding cannot link the game's character list; the game installs findCharacter.
     RY_HOOKS(gCutsceneBindServices, findCharacter),
     // game/actions, game/vehicles: actions and vehicles

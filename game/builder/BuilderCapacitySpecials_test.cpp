@@ -21,7 +21,6 @@ struct SpecialCountFixture : ::testing::Test {
 
     void SetUp() override
     {
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&system);
         world.specialSystem = &system;

@@ -40,7 +40,6 @@ protected:
         savedScene_ = gBuilderDefaultScene;
         savedSlot_ = gBuilderDefaultSceneSlot;
         savedMode_ = gBuilderMode;
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         savedClass_ = gSpecialSceneClass;
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&levelSpecials);

@@ -914,6 +914,14 @@ struct CharacterInstance {
     uint32_t padPressBits = 0;
     uint32_t playerState = 0;
     uint32_t statusBits2 = 0;
+    // Obstacle triggers: a set exclude byte, a clear trigger bit 0x1 or status bit 0x20 keeps the character
+    // from counting; its player group meets an obstacle's player filter (-1 none); an obstacle it triggers
+    // sets bit 0x80 of its touch flags.
+    uint8_t excludeByte = 0;
+    uint8_t triggerBits = 0x1;
+    uint8_t statusBits = 0;
+    int8_t playerGroup = -1;
+    uint8_t touchFlags = 0;
     uint32_t protectionBits = 0;
     uint32_t controlWord = 0;
     CharacterInstance* controlPartner = nullptr;

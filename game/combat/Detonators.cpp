@@ -9,6 +9,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterMove.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
@@ -509,7 +510,12 @@ PlacedDetonator* Detonator_Place(void* world, CharacterInstance* c)
     DetonatorType& type = gTable->types[t];
     if (type.flags & kDetCopiesOwner)
         type.characterType = c->typeId;
-    if ((type.flags & kDetCarriesCharacter) && !Character_LoadedRecord(type.characterType))
+    // The walking bomb's definition keeps type -1 (its update pushes characters off by that): the character it
+    // carries is the one named after it in the character list.
+    int32_t carriedType = type.characterType;
+    if ((type.flags & kDetCarriesCharacter) && carriedType < 0)
+        carriedType = CharList_FindByName(type.name);
+    if ((type.flags & kDetCarriesCharacter) && !Character_LoadedRecord(carriedType))
         return nullptr;
     std::memset(static_cast<void*>(r), 0, sizeof *r);
     r->flags = static_cast<uint32_t>(t);
@@ -524,7 +530,7 @@ PlacedDetonator* Detonator_Place(void* world, CharacterInstance* c)
     if (type.flags & kDetCarriesCharacter) {
         r->angles[1] = c->yaw;
         CharacterInstance* carried =
-            Character_Create(static_cast<uint32_t>(type.characterType), r->base, r->angles[1], type.name);
+            Character_Create(static_cast<uint32_t>(carriedType), r->base, r->angles[1], type.name);
         r->carried = carried;
         if (carried) {
             // Characters keep no stance bits: the carried one gets no placed-object bit.

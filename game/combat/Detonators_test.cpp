@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -123,8 +124,8 @@ struct DetonatorsTest : ::testing::Test {
         uint8_t* cursor = region;
         Detonators_Init(12, 1, 2, 3, 0, &cursor, 0, nullptr);
         Detonators_RegisterGameTypes("WalkingBomb");
-        // The registered walking bomb names no character type; here it carries type 0, which is loaded.
-        Detonators_Table()->types[1].characterType = 0;
+        // The registered walking bomb keeps character type -1; it carries the type named after it, 0 here.
+        std::strncpy(types[0].name, "WalkingBomb", sizeof types[0].name - 1);
         Game_FrameTime = 1.0f / 64.0f;
         gFixedActions.placeDetonator = 70;
         gFixedActions.pickUpDetonator = 71;
@@ -448,28 +449,52 @@ TEST_F(DetonatorsTest, OnlyOneDecoyAndItsCarriedCharacterDiesInTheBlast)
     EXPECT_TRUE(again->flags & kDetInUse);
 }
 
-// The carried character is the level's own, made from its loaded type; a type
-// not loaded (or none, as the walking bomb is registered) places nothing.
+// The carried character is the level's own, made from its loaded type: the
+// type's own, or while that is -1 (as the walking bomb is registered) the one
+// named after it; a type not loaded, or no type of that name, places nothing.
 TEST_F(DetonatorsTest, ACarriedCharacterIsMadeOfItsLoadedTypeOrNothingIsPlaced)
 {
     CharacterInstance c;
     Player(c);
     params.detonatorType = 1;
+    ASSERT_EQ(Detonators_Table()->types[1].characterType, -1) << "as the game registers it";
     PlacedDetonator* bomb = PlaceAt(c, 1.0f);
-    ASSERT_NE(bomb, nullptr);
+    ASSERT_NE(bomb, nullptr) << "a walking bomb is placeable";
     ASSERT_NE(bomb->carried, nullptr);
-    EXPECT_EQ(bomb->carried->typeId, 0);
+    EXPECT_EQ(bomb->carried->typeId, 0) << "the type named after the walking bomb";
     EXPECT_EQ(bomb->carried->record, &walkerRecord);
     EXPECT_GE(bomb->carried - characters->instances, 0) << "a character of the level's pool";
     EXPECT_LT(bomb->carried - characters->instances, kCharacterPoolSize);
     EXPECT_FLOAT_EQ(bomb->carried->position[0], 1.0f);
+    EXPECT_EQ(Detonators_Table()->types[1].characterType, -1) << "the definition keeps its type";
     Detonators_Clear();
-    for (const int16_t type : {int16_t(-1), int16_t(5)}) {
-        SCOPED_TRACE(type);
-        Detonators_Table()->types[1].characterType = type;
+
+    struct Case {
+        const char* why;
+        int16_t type;            // the definition's character type
+        const char* nameOfFirst; // type 0's name in the list
+        const char* nameOfSixth; // type 5's (never loaded)
+        bool placed;
+    };
+    const Case cases[] = {
+        {"its own loaded type", 0, "", "", true},
+        {"its own type not loaded", 5, "WalkingBomb", "", false},
+        {"no type of its name", -1, "Bomb", "", false},
+        {"the type of its name not loaded", -1, "", "WalkingBomb", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        Detonators_Table()->types[1].characterType = k.type;
+        std::strncpy(types[0].name, k.nameOfFirst, sizeof types[0].name - 1);
+        std::strncpy(types[5].name, k.nameOfSixth, sizeof types[5].name - 1);
         ClearSounds();
-        EXPECT_EQ(PlaceAt(c, 1.0f), nullptr);
-        EXPECT_EQ(InUse(), 0);
+        PlacedDetonator* placed = PlaceAt(c, 1.0f);
+        EXPECT_EQ(placed != nullptr, k.placed);
+        EXPECT_EQ(InUse(), k.placed ? 1 : 0);
+        if (placed) {
+            EXPECT_EQ(placed->carried ? placed->carried->record : nullptr, &walkerRecord);
+        }
+        Detonators_Clear();
     }
 }
 

@@ -295,7 +295,6 @@ protected:
         savedSpecialHooks_ = gSpecialHooks;
         savedSceneClass_ = gSpecialSceneClass;
         GizmoFixture::SetUp();
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&specials_);
         world.specialSystem = &specials_;

@@ -112,7 +112,6 @@ protected:
         keep_(gSpecialHooks);
         keep_(gSpecialSceneClass, 3);
         keep_(PlayerSlots); // the tests' own players, put back even when a check stops a test
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         SpecialSystem_Init(&specials_);
         const struct {
             const char* name;
@@ -569,7 +568,6 @@ TEST_F(LevelSelectMapTest, TheBoardFindsItsPinsAmongTheWorldsSpecialsAndHidesThe
     ry::test::KeptGlobals keep;
     keep(gSpecialHooks);
     keep(gSpecialSceneClass, 3);
-    gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
     SpecialSystem specials;
     SpecialSystem_Init(&specials);
     auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);

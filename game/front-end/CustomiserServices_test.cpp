@@ -426,7 +426,6 @@ class InstalledSpecialServices : public ::testing::Test {
 protected:
     InstalledSpecialServices() : hooks(gSpecialHooks)
     {
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
         gSpecialRigidClass = 1;
         SpecialSystem_Init(&system);

@@ -171,7 +171,6 @@ public:
         world.bufferEnd = levelArena_.data() + levelArena_.size();
         world.gizmoSys = CreateGizmoSys(&world, &gizmoCursor, &gizmoEnd);
         // The level's specials.
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = kSceneClass;
         gSpecialRigidClass = kRigidClass;
         SpecialSystem_Init(&specials_);

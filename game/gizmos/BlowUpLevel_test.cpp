@@ -69,7 +69,6 @@ public:
         savedSpecialHooks_ = gSpecialHooks;
         GizmoFixture::SetUp();
         gBlowUpHooks = BlowUpHooks{};
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         kept_(gEdClassRegistry, EdClassRegistry{}); // no class table: every created object is a scene object
         gSpecialRigidClass = kRigidClass;
         gSpecialSceneClass = kSceneClass;

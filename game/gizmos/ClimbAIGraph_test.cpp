@@ -815,8 +815,7 @@ TEST_F(ClimbAIGraphTest, GrappleLinksAcrossAGapAndALiftsMovingCell)
     ASSERT_TRUE(GizmoAIGraph_PlatformExtents(platform.get(), &x, &z));
     EXPECT_FLOAT_EQ(x, 0.8f);
     EXPECT_FLOAT_EQ(z, 0.6f);
-    auto drawnOnly = std::make_unique<SceneObject>(nullptr, RyHSpecial{&renderScene, &render}, 0);
-    KuboSpecial plain(drawnOnly.get());
+    KuboSpecial plain(new SceneObject(nullptr, RyHSpecial{&renderScene, &render}, 0)); // the special's own
     ASSERT_TRUE(GizmoAIGraph_PlatformExtents(&plain, &x, &z));
     EXPECT_FLOAT_EQ(z, 0.6f);
     platformObject->drawn.special = RyHSpecial{};

@@ -22,7 +22,6 @@ protected:
     void SetUp() override
     {
         saved = gSpecialHooks;
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&specials);
         sys = std::make_unique<GameAnimSys>(&specials);
@@ -32,9 +31,17 @@ protected:
     void TearDown() override
     {
         sys.reset();
-        for (KuboSpecial* s = specials.specials.First(); s; s = CSListHeader<KuboSpecial>::Next(s))
-            s->flags &= ~kSpecialRigid; // the test's rigid marks own no body
+        // A rigid original goes with its physics file, not with its special; the test's other rigid marks own no body.
+        std::vector<SceneObject*> rigidOriginals;
+        for (KuboSpecial* s = specials.specials.First(); s; s = CSListHeader<KuboSpecial>::Next(s)) {
+            if (dynamic_cast<RigidObject*>(s->object) && !s->IsInstanceObject())
+                rigidOriginals.push_back(s->object);
+            else
+                s->flags &= ~kSpecialRigid;
+        }
         SpecialSystem_DeleteAll(&specials);
+        for (SceneObject* object : rigidOriginals)
+            delete object;
         gSpecialHooks = saved;
         gSpecialSceneClass = -1;
     }

@@ -27,7 +27,6 @@ protected:
     void SetUp() override
     {
         saved = gSpecialHooks;
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&specials);
         sys.specialSystem = &specials;
@@ -269,7 +268,6 @@ protected:
     void SetUp() override
     {
         saved = gSpecialHooks;
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&specials);
         animSys.specialSystem = &specials;

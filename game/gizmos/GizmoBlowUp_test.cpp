@@ -114,7 +114,6 @@ public:
         savedSpecialHooks_ = gSpecialHooks;
         keptWorld_ = gCurrentWorld;
         GizmoFixture::SetUp();
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&specials);
         world.specialSystem = &specials;

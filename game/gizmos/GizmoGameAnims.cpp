@@ -365,7 +365,6 @@ void GizmoBuildIt_SettleBrick(KuboSpecial* object, float endTime)
 void GizmoGameAnims_Install()
 {
     GizmoMagic_InstallGameAnims();
-    GizmoObstacle_InstallGameHooks();
     GizmoPushblock_InstallGameHooks();
     GizmoTypes_InstallGameHooks();
 }

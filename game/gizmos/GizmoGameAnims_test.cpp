@@ -99,7 +99,6 @@ protected:
         savedPushblockType_ = gGizmoPushblockType;
         savedSpecialType_ = gGizmoSpecialType;
         savedCharacters_ = gCharacterServices;
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&specials);
         animSys.specialSystem = &specials;

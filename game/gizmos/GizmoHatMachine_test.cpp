@@ -469,7 +469,6 @@ TEST_F(HatMachineTest, EachMachineTakesItsOwnWardrobeFromTheLevelsSpecials)
     KeptGizmoTypeHooks kept;
     const SpecialHooks keptSpecials = gSpecialHooks;
     const int32_t keptSceneClass = gSpecialSceneClass;
-    gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
     if (gSpecialSceneClass < 0)
         gSpecialSceneClass = 3;
     SpecialSystem specials;

@@ -86,7 +86,6 @@ protected:
         savedMagic_ = gGizmoMagic;
         savedType_ = GizmoMagic_TypeId;
         savedFrame_ = Game_FrameTime;
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&specials);
         animSys.specialSystem = &specials;

@@ -4,6 +4,8 @@
 // level's real animation sets over its objects, the thrower a character carrying real
 // ingredient items; its progress is saved and restored into a fresh load.
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPlatform.h"
@@ -48,17 +50,13 @@ protected:
         BoughtSpells_Set(~0ull);
         current = this;
         gGizmoObstacle = GizmoObstacleHooks{};
-        gGizmoObstacle.characters = [](WorldInfo*, bool, ObstacleCharacter* out, int32_t max) {
-            if (max < 1)
-                return 0;
-            out[0] = ObstacleCharacter{};
-            out[0].identity = &current->walker;
-            out[0].point = current->walker.position;
-            out[0].inPlay = true;
-            out[0].playerIndex = 0;
-            out[0].padDriven = true;
-            return 1;
-        };
+        // The game's character list holds the walker alone: player one, in play.
+        keptInstances_ = gCharacterInstances;
+        keptCount_ = gCharacterCount;
+        walker.stateFlags = kCharStateMask | kCharPlayerControlled;
+        walker.playerIndex = 0;
+        gCharacterInstances = &walker;
+        gCharacterCount = 1;
         GizmoFixture::SetUp();
         // The gate's leaf: a level object of ten frames, one frame a game frame.
         anims = std::make_unique<LevelAnimSets>(world);
@@ -69,6 +67,8 @@ protected:
         GizmoFixture::TearDown();
         anims.reset(); // after the gizmos and their sets
         gGizmoObstacle = savedObstacle_;
+        gCharacterInstances = keptInstances_;
+        gCharacterCount = keptCount_;
         gPotionTable = savedTable_;
         GizmoPlatform_TypeId = savedIds_[0];
         GizmoMixer_TypeId = savedIds_[1];
@@ -130,9 +130,9 @@ protected:
     std::vector<uint8_t> permanent = std::vector<uint8_t>(16 * 1024, 0);
     std::unique_ptr<LevelAnimSets> anims;
     GameFrameTime frameTime_{1.0f}; // one animation frame per game frame
-    struct {
-        float position[3] = {0.0f, 0.0f, 0.0f};
-    } walker;
+    CharacterInstance walker; // its centre is the point the obstacle tests
+    CharacterInstance* keptInstances_ = nullptr;
+    int32_t keptCount_ = 0;
     MixerCook cook;
     IngredientTypes ingredients{world, {{"Frog", gFrog}}};
     MixerCharacter thrower;
@@ -199,15 +199,15 @@ TEST_F(WorkMechanismsLevelTest, ALevelIsLoadedPlayedSavedAndRestored)
     const float dt = 0.05f;
     int32_t frames = 0;
     for (; frames < 200 && gate->GetOutput(0, 0) == 0; ++frames) {
-        walker.position[0] = walker.position[0] < 5.0f ? walker.position[0] + 0.1f : 5.0f;
+        walker.centre[0] = walker.centre[0] < 5.0f ? walker.centre[0] + 0.1f : 5.0f;
         Frame(dt);
     }
     EXPECT_EQ(gate->GetOutput(0, 0), 1u); // "AtEnd"
-    EXPECT_GE(walker.position[0], 4.0f);
+    EXPECT_GE(walker.centre[0], 4.0f);
     for (int32_t i = 0; i < 40; ++i)
         Frame(dt);
     EXPECT_EQ(gate->GetOutput(0, 0), 1u); // held while present
-    walker.position[0] = -10.0f;
+    walker.centre[0] = -10.0f;
     bool returned = false;
     for (int32_t i = 0; i < 200 && !returned; ++i) {
         Frame(dt);

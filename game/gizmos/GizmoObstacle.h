@@ -287,8 +287,6 @@ struct GizmoObstacleHooks {
     void (*startStop)(GizmoObstacle* obstacle, int32_t starting); // optional: the game installs none
     // The level builder's counter pair 0 or 1 (current, target); false when there is none.
     bool (*builderPair)(WorldInfo* level, int32_t pair, int32_t* current, int32_t* target);
-    // The characters the machine considers (only the 8 player slots when playersOnly); the count written.
-    int32_t (*characters)(WorldInfo* level, bool playersOnly, ObstacleCharacter* out, int32_t max);
     // Whether the engine object id is one of the obstacle's objects.
     bool (*isOwnObject)(GizmoObstacle* obstacle, int32_t objectId); // optional: none reads the obstacle's records
     // Bolt hits: the game's veto.
@@ -378,6 +376,7 @@ float GizmoObstacle_Clock();
 // (-1 none) and the level record the "CHEST_SNAP" obstacles settle in (null none).
 struct GizmoObstacleValues {
     int32_t hintId = -1;
+    int32_t excludedType = -1; // characters of this type never count for obstacle triggers (-1 none)
     const struct LevelRecord* designatedLevel = nullptr;
 };
 extern GizmoObstacleValues gObstacleValues;
@@ -483,6 +482,9 @@ void GizmoObstacle_TriggerFill(WorldInfo* level, GizmoObstacle* obstacle);
 void GizmoObstacle_UpdateFillLevels(WorldInfo* level, float frameTime);
 void GizmoObstacle_UpdateFillToggles(WorldInfo* level);
 
+// The characters the machine considers, described from the game's character list (only the 8 player
+// slots when playersOnly); the count written.
+int32_t GizmoObstacle_Characters(WorldInfo* level, bool playersOnly, ObstacleCharacter* out, int32_t max);
 // The characters the presence machine considers (at most 64). Between Begin and End (one late
 // update) each list kind is asked of the character code once.
 int32_t GizmoObstacle_Candidates(WorldInfo* level, bool playersOnly, const ObstacleCharacter** out);

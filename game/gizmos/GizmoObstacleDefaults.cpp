@@ -2,6 +2,7 @@
 // its scene objects, sounds and zones, and the characters the trigger machine weighs.
 #include "game/gizmos/GizmoObstacle.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/camera/CameraUtilities.h"
 #include "game/camera/GameCamera.h"
@@ -50,6 +51,12 @@ ObstacleCharacter Describe(CharacterInstance* c)
     d.point = c->centre;
     d.inPlay = (c->stateFlags & kCharStateMask) == kCharStateMask;
     d.playerIndex = c->playerIndex >= 0 && c->playerIndex < kMaxPlayers ? static_cast<uint8_t>(c->playerIndex) : 255;
+    // Action flag 0x8000: the current action keeps the character out of obstacle triggers.
+    d.excluded = c->excludeByte != 0 || (gObstacleValues.excludedType >= 0 && c->typeId == gObstacleValues.excludedType) ||
+                 !(c->triggerBits & 0x1) || (c->statusBits & 0x20) ||
+                 (ActionType_Get(c->typeBlock.action.id)->flags & 0x8000u) != 0;
+    d.playerGroup = c->playerGroup;
+    d.touchFlags = &c->touchFlags;
     d.playerControlled = (c->stateFlags & kCharPlayerControlled) != 0;
     d.padDriven = d.playerControlled;
     d.computerPlayer = d.playerIndex != 255 && !d.playerControlled;
@@ -61,21 +68,6 @@ ObstacleCharacter Describe(CharacterInstance* c)
     if (c->entry && c->entry->params)
         d.weight = c->entry->params->weight;
     return d;
-}
-
-int32_t Characters(WorldInfo*, bool playersOnly, ObstacleCharacter* out, int32_t max)
-{
-    int32_t n = 0;
-    if (playersOnly) {
-        for (int32_t i = 0; i < kMaxPlayers && n < max; ++i)
-            if (PlayerSlots[i])
-                out[n++] = Describe(PlayerSlots[i]);
-        return n;
-    }
-    for (int32_t i = 0; i < gCharacterCount && n < max; ++i)
-        if (gCharacterInstances[i].stateFlags & kCharInUse)
-            out[n++] = Describe(&gCharacterInstances[i]);
-    return n;
 }
 
 // The player slot of the bolt's owner (-1 none) and the damage of its type.
@@ -211,10 +203,19 @@ bool GizmoObstacle_SpecialPosition(const void* special, float* out)
 
 GizmoObstacleValues gObstacleValues;
 
-void GizmoObstacle_InstallGameHooks()
+int32_t GizmoObstacle_Characters(WorldInfo*, bool playersOnly, ObstacleCharacter* out, int32_t max)
 {
-    GizmoObstacleHooks& h = gGizmoObstacle;
-    h.characters = Characters;
+    int32_t n = 0;
+    if (playersOnly) {
+        for (int32_t i = 0; i < kMaxPlayers && n < max; ++i)
+            if (PlayerSlots[i])
+                out[n++] = Describe(PlayerSlots[i]);
+        return n;
+    }
+    for (int32_t i = 0; i < gCharacterCount && n < max; ++i)
+        if (gCharacterInstances[i].stateFlags & kCharInUse)
+            out[n++] = Describe(&gCharacterInstances[i]);
+    return n;
 }
 
 // A fixed body is none, as a ray's hit never names one.

@@ -597,7 +597,7 @@ int32_t GizmoObstacle_Candidates(WorldInfo* level, bool playersOnly, const Obsta
     *out = gCandidates.list[k];
     if (gCandidates.frame && gCandidates.valid[k])
         return gCandidates.count[k];
-    int32_t n = gGizmoObstacle.characters ? gGizmoObstacle.characters(level, playersOnly, gCandidates.list[k], kMaxCandidates) : 0;
+    int32_t n = GizmoObstacle_Characters(level, playersOnly, gCandidates.list[k], kMaxCandidates);
     n = n < 0 ? 0 : (n > kMaxCandidates ? kMaxCandidates : n);
     gCandidates.count[k] = n;
     gCandidates.valid[k] = gCandidates.frame;

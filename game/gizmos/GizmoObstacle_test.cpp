@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/hud/HintRecordsTestSupport_test.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/actions/BoltTypes.h"
 #include "game/combat/Blasts.h"
@@ -949,24 +950,29 @@ TEST_F(ObstacleSetPlayTest, SetActiveAndReset)
 } // namespace
 
 namespace {
+// The game's character list: characters in play along x at the trigger's height, players seated in
+// their slots and driven by their pads; each of a type of its own, whose parameters give its weight.
 struct Crowd {
-    ObstacleCharacter list[8];
-    float points[8][3] = {};
-    uint8_t touch[8] = {};
+    static constexpr int32_t kMax = 8;
+    std::unique_ptr<CharacterInstance[]> list = std::make_unique<CharacterInstance[]>(kMax);
+    CharacterParams params[kMax];
+    CharListEntry types[kMax];
     int32_t count = 0;
-    bool playersOnlyAsked = false;
-    ObstacleCharacter& Add(float x, uint8_t playerIndex)
+    CharacterInstance& Add(float x, uint8_t playerIndex, uint8_t weight = 0)
     {
-        ObstacleCharacter& c = list[count];
-        points[count][0] = x;
-        c = ObstacleCharacter{};
-        c.identity = &points[count];
-        c.point = points[count];
-        c.inPlay = true;
-        c.playerIndex = playerIndex;
-        c.padDriven = playerIndex != 255;
-        c.touchFlags = &touch[count];
-        return list[count++];
+        CharacterInstance& c = list[count];
+        c.centre[0] = x;
+        c.stateFlags = kCharStateMask | (playerIndex != 255 ? kCharPlayerControlled : 0u);
+        c.playerIndex = playerIndex != 255 ? int8_t(playerIndex) : int8_t(-1);
+        c.typeId = int16_t(count);
+        params[count].weight = weight;
+        types[count].params = &params[count];
+        c.entry = &types[count];
+        if (playerIndex < kMaxPlayers)
+            PlayerSlots[playerIndex] = &c;
+        gCharacterInstances = list.get();
+        gCharacterCount = ++count;
+        return c;
     }
 };
 Crowd gCrowd;
@@ -977,20 +983,22 @@ protected:
     void SetUp() override
     {
         Base::SetUp();
+        keptInstances_ = gCharacterInstances;
+        keptCount_ = gCharacterCount;
         gCrowd = Crowd{};
-        gGizmoObstacle.characters = [](WorldInfo*, bool playersOnly, ObstacleCharacter* out, int32_t max) {
-            gCrowd.playersOnlyAsked = playersOnly;
-            int32_t n = 0;
-            for (; n < gCrowd.count && n < max; ++n)
-                out[n] = gCrowd.list[n];
-            return n;
-        };
+        gCharacterInstances = gCrowd.list.get();
+        gCharacterCount = 0;
     }
     void TearDown() override
     {
         GizmoObstacle_ClearPresences();
+        gCharacterInstances = keptInstances_;
+        gCharacterCount = keptCount_;
+        gCrowd = Crowd{};
         Base::TearDown();
     }
+    CharacterInstance* keptInstances_ = nullptr;
+    int32_t keptCount_ = 0;
     GizmoObstacle* Gate(uint8_t kind = 1)
     {
         GizmoObstacle* o = this->MakeObstacle(kind);
@@ -1017,24 +1025,72 @@ TEST_F(ObstacleSetPresenceTest, NearestCharacterStrictlyInsideTriggersAndIsTouch
     gCrowd.Add(1.5f, 1);
     gCrowd.Add(0.5f, 255);
     EXPECT_TRUE(Triggers(o));
-    EXPECT_EQ(o->pusher, gCrowd.list[2].identity);
-    EXPECT_EQ(gCrowd.touch[2], 0x80);
-    EXPECT_EQ(gCrowd.touch[1], 0);
+    EXPECT_EQ(o->pusher, &gCrowd.list[2]);
+    EXPECT_EQ(gCrowd.list[2].touchFlags, 0x80) << "the character's own touch flags";
+    EXPECT_EQ(gCrowd.list[1].touchFlags, 0);
     EXPECT_TRUE(ObstacleSets::Playing(o));
     EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
 
     // Excluded characters and filters.
-    gCrowd.list[1].excluded = gCrowd.list[2].excluded = true;
+    gCrowd.list[1].excludeByte = gCrowd.list[2].excludeByte = 1;
     EXPECT_FALSE(Triggers(o));
-    gCrowd.list[1].excluded = false;
+    gCrowd.list[1].excludeByte = 0;
     o->playerFilter = 2;
     EXPECT_FALSE(Triggers(o));
     gCrowd.list[1].playerGroup = 2;
     EXPECT_TRUE(Triggers(o));
+    EXPECT_EQ(o->pusher, &gCrowd.list[1]);
     o->playerFilter = -1;
+    // Only the player slots: the nearer non-player no longer counts.
+    gCrowd.list[2].excludeByte = 0;
     o->obstacleFlags = 0x4;
     EXPECT_TRUE(Triggers(o));
-    EXPECT_TRUE(gCrowd.playersOnlyAsked);
+    EXPECT_EQ(o->pusher, &gCrowd.list[1]);
+    o->obstacleFlags = 0;
+    EXPECT_TRUE(Triggers(o));
+    EXPECT_EQ(o->pusher, &gCrowd.list[2]);
+}
+
+// Each of the character's own reasons keeps it from triggering, as its exclude byte does.
+TEST_F(ObstacleSetPresenceTest, ACharacterIsLeftOutByItsOwnExclusions)
+{
+    ActionType rows[2] = {{"Walk", nullptr, 0, 0, 0}, {"Aside", nullptr, 0x8000u, 0, 0}};
+    ActionType* const keptRows = gActionTypes;
+    const int32_t keptRowCount = gActionTypeCount;
+    gActionTypes = rows;
+    gActionTypeCount = 2;
+    const GizmoObstacleValues keptValues = gObstacleValues;
+    GizmoObstacle* o = Gate();
+    CharacterInstance& c = gCrowd.Add(0.5f, 255);
+    struct Case {
+        const char* why;
+        void (*leaveOut)(CharacterInstance&);
+    };
+    const Case cases[] = {
+        {"its exclude byte", [](CharacterInstance& ch) { ch.excludeByte = 1; }},
+        {"the game's excluded type", [](CharacterInstance& ch) { gObstacleValues.excludedType = ch.typeId; }},
+        {"its trigger bit cleared", [](CharacterInstance& ch) { ch.triggerBits = 0; }},
+        {"its status bit 0x20", [](CharacterInstance& ch) { ch.statusBits = 0x20; }},
+        {"an action flagged 0x8000", [](CharacterInstance& ch) { ch.typeBlock.action.id = 1; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        c.excludeByte = 0;
+        c.triggerBits = 0x1;
+        c.statusBits = 0;
+        c.typeBlock.action.id = 0;
+        gObstacleValues.excludedType = -1;
+        c.touchFlags = 0;
+        EXPECT_TRUE(Triggers(o)) << "counted while none holds";
+        EXPECT_EQ(c.touchFlags, 0x80);
+        k.leaveOut(c);
+        c.touchFlags = 0;
+        EXPECT_FALSE(Triggers(o));
+        EXPECT_EQ(c.touchFlags, 0);
+    }
+    gObstacleValues = keptValues;
+    gActionTypes = keptRows;
+    gActionTypeCount = keptRowCount;
 }
 
 TEST_F(ObstacleSetPresenceTest, APlayerOutsideBlocksWithTheAllPlayersFlag)
@@ -1046,7 +1102,7 @@ TEST_F(ObstacleSetPresenceTest, APlayerOutsideBlocksWithTheAllPlayersFlag)
     EXPECT_TRUE(Triggers(o));
     gCrowd.Add(9.0f, 1);
     EXPECT_FALSE(Triggers(o));
-    gCrowd.points[2][0] = 1.5f; // both players inside, the second not the nearest
+    gCrowd.list[2].centre[0] = 1.5f; // both players inside, the second not the nearest
     EXPECT_TRUE(Triggers(o));
 }
 
@@ -1093,7 +1149,7 @@ TEST_F(ObstacleSetPresenceTest, PlaysToItsEndHoldsAndReturns)
     ObstacleSets::PutAt(o, kGameAnimAtEnd);
     EXPECT_TRUE(Triggers(o)); // held at the end while someone is there
     EXPECT_FALSE(ObstacleSets::Playing(o));
-    gCrowd.list[0].point = nullptr; // gone
+    gCrowd.list[0].stateFlags &= ~kCharInUse; // gone
     for (int32_t frame = 0; frame < 5; ++frame)
         Triggers(o);
     EXPECT_FALSE(ObstacleSets::Playing(o));
@@ -1492,8 +1548,8 @@ TEST_F(ObstacleWeightTest, WeightMovesTheSetByFramesAndLatchesPastThePushFrame)
 {
     GizmoObstacle* o = WeighingGate();
     o->requiredWeight = 4.0f;
-    gCrowd.Add(0.5f, 0).weight = 1;
-    gCrowd.Add(1.0f, 1).weight = 2;
+    gCrowd.Add(0.5f, 0, 1);
+    gCrowd.Add(1.0f, 1, 2);
     EXPECT_FALSE(Triggers(o));
     EXPECT_FLOAT_EQ(Target(o), start + (end - start) * 0.75f); // 3 of 4: three quarters of the way
     EXPECT_FALSE(HintSeen());
@@ -1520,16 +1576,15 @@ TEST_F(ObstacleWeightTest, APushPlateWeighsStandersBothWays)
     o->runtimeFlags |= 0x2000 | 0x200; // a push plate whose objects have ids
     EXPECT_EQ(o->NeededWeight(), 1.0f);
     const float middle = (start + end) * 0.5f;
-    ObstacleCharacter& back = gCrowd.Add(0.5f, 0);
-    back.weight = 1;
-    back.standObjectId = 12; // the object that pushes back
+    CharacterInstance& back = gCrowd.Add(0.5f, 0, 1);
+    back.groundObjectId = 12; // the object that pushes back
     Triggers(o);
     EXPECT_FLOAT_EQ(Target(o), start); // from the middle frame, all the way back
-    back.standObjectId = 11;
+    back.groundObjectId = 11;
     Triggers(o);
     EXPECT_FLOAT_EQ(Target(o), end);
     // Nobody on it: the middle, or the start with 0x100000.
-    back.standObjectId = -1;
+    back.groundObjectId = -1;
     Triggers(o);
     EXPECT_FLOAT_EQ(Target(o), middle);
     o->obstacleFlags = 0x100000;
@@ -2214,12 +2269,10 @@ TEST_F(ObstacleNeighboursTest, ThePlayersThePresenceTestSeesCarryTheirTypesFirst
 {
     CharacterInstance* hero = Hero();
     ObstacleCharacter seen[8];
-    GizmoObstacle_InstallGameHooks(); // the game's own character list
-    ASSERT_NE(gGizmoObstacle.characters, nullptr);
-    ASSERT_EQ(gGizmoObstacle.characters(&world, true, seen, 8), 1);
+    ASSERT_EQ(GizmoObstacle_Characters(&world, true, seen, 8), 1);
     EXPECT_FALSE(seen[0].firstAbility);
     params_.abilities[0] = 1;
-    ASSERT_EQ(gGizmoObstacle.characters(&world, true, seen, 8), 1);
+    ASSERT_EQ(GizmoObstacle_Characters(&world, true, seen, 8), 1);
     EXPECT_TRUE(seen[0].firstAbility);
     EXPECT_EQ(seen[0].identity, hero);
 }

@@ -593,10 +593,8 @@ TEST(GizmoPaintingGameServices, SpecialsAnswerFromTheirEngineSpecials)
 
     system.specials.Unlink(canvas);
     system.specials.Unlink(loose);
-    delete canvas;
+    delete canvas; // with its object
     delete loose;
-    delete object;
-    delete bare;
 }
 
 // A mirror's picture renders through the painting's camera and gives the game's camera back: the

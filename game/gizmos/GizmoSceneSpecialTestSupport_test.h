@@ -69,7 +69,6 @@ public:
     explicit LevelSpecials(WorldInfo& level) : level_(level)
     {
         SpecialSystem_Init(&system_);
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = kSceneClass;
         level.specialSystem = &system_;
     }

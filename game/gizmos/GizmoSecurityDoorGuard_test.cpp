@@ -451,7 +451,6 @@ TEST_F(SecurityDoorGuardTest, TheFrameFollowsALinkedSpecialAndTheFrameSpecialIsM
 {
     const SpecialHooks savedHooks = gSpecialHooks;
     const int32_t savedSceneClass = gSpecialSceneClass;
-    gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
     gSpecialSceneClass = 3;
     SpecialSystem specials;
     SpecialSystem_Init(&specials);

@@ -331,7 +331,6 @@ TEST_F(GizmoSocketTest, TheGamesBuilderQueriesReadTheLevelTheModeAndThePiece)
     // An obstacle of such a piece stays hidden outside the builder's mode 1.
     const GizmoObstacleHooks savedObstacle = gGizmoObstacle;
     WorldInfo* const savedWorld = gCurrentWorld;
-    GizmoObstacle_InstallGameHooks();
     gCurrentWorld = &world;
     GizmoObstacle obstacle;
     pieces[1].templateGizmo = &obstacle;

@@ -41,7 +41,6 @@ protected:
         savedRandom_ = gGizmoRandomType;
         savedSpecials_ = gSpecialHooks;
         savedClass_ = gSpecialSceneClass;
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&specials);
         animSys.specialSystem = &specials;

@@ -959,10 +959,10 @@ TEST(SpellItGameHooks, TheParticlesComeFromTheGamesEffectTable)
     drawn.sphereCentre[0] = 1.0f, drawn.sphereCentre[1] = 0.5f;
     drawn.sphereRadius = 0.75f;
     {
-        auto object = std::make_unique<SceneObject>(nullptr, RyHSpecial{&drawnScene, &drawn}, 3);
+        auto* object = new SceneObject(nullptr, RyHSpecial{&drawnScene, &drawn}, 3);
         const float m[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 4.0f, 0.0f, 2.0f, 1};
         object->SetMatrix(m);
-        KuboSpecial piece(object.get());
+        KuboSpecial piece(object); // the special's own
         ASSERT_TRUE(GizmoSpellIt_PartSphere(&piece, centre, &radius));
         EXPECT_FLOAT_EQ(centre[0], 4.0f);
         EXPECT_FLOAT_EQ(centre[1], 0.5f);

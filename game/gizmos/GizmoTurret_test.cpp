@@ -1124,10 +1124,7 @@ TEST(GizmoTurretGameServices, ObjectsAnswerThroughTheirSpecials)
     t.objects.clear();
     gun.reset();
     base.reset();
-    loose.reset();
+    loose.reset(); // the specials' own objects go with them
     crate.reset();
-    delete gunObject;
-    delete baseObject;
-    delete bare;
-    delete rigid;
+    delete rigid; // a rigid original goes with its physics file
 }

@@ -20,7 +20,6 @@ class LevelAnimSets {
 public:
     explicit LevelAnimSets(WorldInfo& level) : level_(level)
     {
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = kSceneClass;
         SpecialSystem_Init(&specials);
         animSys.specialSystem = &specials;
@@ -31,7 +30,6 @@ public:
     // objects added here go with the sets.
     LevelAnimSets(WorldInfo& level, SpecialSystem* shared) : level_(level), list_(shared)
     {
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = kSceneClass;
         SpecialSystem_Init(&specials);
         animSys.specialSystem = shared;

@@ -45,7 +45,6 @@ constexpr float kDt = 1.0f / 60.0f;
 struct LightModels {
     LightModels()
     {
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         if (gSpecialSceneClass < 0)
             gSpecialSceneClass = 3;
         SpecialSystem_Init(&system);

@@ -82,7 +82,6 @@ protected:
         GizmoFixture::SetUp();
         // The pile's pieces spawn copies of their own; a released copy takes its object with it.
         savedSpecialHooks_ = gSpecialHooks;
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         // The lever's set is one of the level's game animation sets.
         animSys.specialSystem = levelSpecials;
         world.animSys = &animSys;

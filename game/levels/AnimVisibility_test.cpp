@@ -24,7 +24,6 @@ protected:
         savedClass_ = gSpecialSceneClass;
         savedWorld_ = gCurrentWorld;
         savedSetBit_ = gAnimVisibilitySetBit;
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&system_);
         world_.specialSystem = &system_;

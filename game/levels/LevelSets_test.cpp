@@ -253,7 +253,6 @@ TEST_F(LevelSetsTest, SpecialsOfTheLevelNeedThePrefixUnlessPlainNamesAreOn)
     world.level = &level;
     const SpecialHooks keptHooks = gSpecialHooks;
     const int32_t keptClass = gSpecialSceneClass;
-    gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
     gSpecialSceneClass = 3;
     // A special of that name in the system.
     auto add = [](SpecialSystem* system, const char* name) {
@@ -349,7 +348,6 @@ TEST_F(LevelSetsTest, TheGameFindsTheSetsSpecials)
 {
     SpecialHooks keptHooks = gSpecialHooks;
     const int32_t keptClass = gSpecialSceneClass;
-    gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
     gSpecialSceneClass = 3;
     LevelSetList list;
     LevelSets_InitList(&list, nullptr);

@@ -472,7 +472,6 @@ protected:
         Keep(gSpecialSceneClass);
         Keep(Game_FrameTime);
         Game_FrameTime = 1.0f / 30.0f;
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&specials_);
         world_.specialSystem = &specials_;

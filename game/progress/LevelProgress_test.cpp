@@ -64,7 +64,6 @@ protected:
         savedHooks_ = gSpecialHooks;
         savedCurrent_ = gCurrentWorld;
         savedWorlds_ = gWorldBlock;
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
         saveBytes_.assign(kSaveDataBytes + 64, 0);
         uint8_t* cursor = saveBytes_.data();

@@ -105,9 +105,7 @@ protected:
                 SpecialSfxSlot* s = &gSpecialSfxSlots[i];
                 SpecialSfx_FreeSlotOf(&s);
             }
-        SpecialSystem_DeleteAll(&system_);
-        for (SceneObject* o : objects_)
-            delete o; // with its animation
+        SpecialSystem_DeleteAll(&system_); // with their objects and animations
         SoundLevelTest::TearDown();
     }
 
@@ -129,7 +127,6 @@ protected:
             object->anim->time = 1.0f;
             object->anim->speed = 1.0f;
         }
-        objects_.push_back(object);
         KuboSpecial* s = new KuboSpecial(object);
         s->system = &system_;
         system_.specials.Append(s);
@@ -169,7 +166,6 @@ protected:
     uint8_t* end_ = nullptr;
     SpecialSystem system_;
     WorldInfo world_;
-    std::vector<SceneObject*> objects_;
     std::vector<Played> played_;
     float now_ = 0.0f;
 };

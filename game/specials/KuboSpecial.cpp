@@ -9,6 +9,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSets.h"
 #include "game/basics/GameMaths.h"
+#include "gameapi/editor/EdClassManager.h"
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
@@ -65,7 +66,6 @@ SceneObject* DefaultClone(SceneObject* source, const uintptr_t*, uint32_t)
     return copy;
 }
 
-void DefaultDestroy(SceneObject* object) { object->DestroySelf(); }
 
 bool VelocityMoves(const KineVec4& v) { return v.x * v.x + v.y * v.y + v.z * v.z >= kMovingSquared; }
 
@@ -76,11 +76,22 @@ void ApplyStartMatrix(SceneObject* object, const float* matrix)
 
 } // namespace
 
-SpecialHooks gSpecialHooks = [] {
-    SpecialHooks hooks;
-    hooks.destroyObject = DefaultDestroy;
-    return hooks;
-}();
+SpecialHooks gSpecialHooks;
+
+void KuboSpecial_DestroyObject(SceneObject* object)
+{
+    if (!object)
+        return;
+    // Physics objects: their class's helper frees them, in a level's physics manager or not.
+    if (dynamic_cast<RigidObject*>(object) || dynamic_cast<WaterObject*>(object))
+        return object->DestroySelf();
+    auto* manager = dynamic_cast<SceneObjectManager*>(LevelContainer_GetManager(
+        EdContainer_ForSceneSlot(object->GetSceneSlot()), SceneObjectHelper_Get()->managedSlot));
+    for (SceneObject* held = manager ? manager->first : nullptr; held; held = held->next)
+        if (held == object)
+            return object->DestroySelf();
+    delete object;
+}
 int32_t gSpecialRigidClass = -1, gSpecialWaterClass = -1, gSpecialSceneClass = -1;
 uint32_t gSpecialRenameCounter = 0;
 
@@ -135,8 +146,7 @@ KuboSpecial::~KuboSpecial()
         object->special = nullptr;
         // A rigid object only destroys its instance copies; the original goes with its physics file.
         if (!IsRigid() || IsInstanceObject()) {
-            if (gSpecialHooks.destroyObject)
-                gSpecialHooks.destroyObject(object);
+            KuboSpecial_DestroyObject(object);
         }
         object = nullptr;
     }
@@ -689,8 +699,7 @@ KuboSpecial* KuboSpecial_Clone(KuboSpecial* templateSpecial, SpecialSystem* syst
         return nullptr;
     auto* clone = new (std::nothrow) KuboSpecial(nullptr);
     if (!clone) {
-        if (gSpecialHooks.destroyObject)
-            gSpecialHooks.destroyObject(copy);
+        KuboSpecial_DestroyObject(copy);
         return nullptr;
     }
     clone->flags = templateSpecial->flags;

@@ -150,13 +150,15 @@ public:
 // Neighbours the specials reach through the game's installed hooks; a null
 // hook answers as the neighbour being absent.
 struct SpecialHooks {
-    // Destroys a level object through its class helper. Default: the
-    // object's own destroy.
-    void (*destroyObject)(SceneObject* object) = nullptr;
     // Multi-part objects: the part-set show and hide of a controller's part list.
     void (*showPartSet)(ControllerObject* controller, uint32_t partSetId, int32_t on) = nullptr;
 };
 extern SpecialHooks gSpecialHooks;
+
+// Destroys a level object a special let go of through its class; a scene object
+// that no level's scene-object manager holds (a copy made outside a level) has no
+// class to free it and is deleted.
+void KuboSpecial_DestroyObject(SceneObject* object);
 
 void SpecialSystem_Init(SpecialSystem* system);
 // The framework's class numbers of the three special classes; the game

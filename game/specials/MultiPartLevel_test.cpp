@@ -368,7 +368,6 @@ TEST_F(MultiPartLevel, APartDestroyedFromOutsideLeavesItsSpecialWithoutIt)
 // of its rig from the set, and the set's group switch shows the rig's part set.
 TEST_F(MultiPartLevel, AnAnimationSetTreatsARigsPartsAsOneGroup)
 {
-    gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
     AddRig();
     RigidObject* cart = RigidNamed("Cart");
     RigidObject* wheel = RigidNamed("Wheel");

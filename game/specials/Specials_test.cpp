@@ -22,6 +22,9 @@
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/editor/EdStream.h"
 #include "gameapi/editor/EdTestSupport_test.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/editor/EdClassManager.h"
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
@@ -72,7 +75,6 @@ protected:
     void SetUp() override
     {
         saved = gSpecialHooks;
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialHooks.showPartSet = nullptr;
         gSpecialRigidClass = 1;
         gSpecialWaterClass = 2;
@@ -182,6 +184,49 @@ TEST_F(Specials, InstancesShareByOwnerAndClonesStartAtIdentity)
     EXPECT_EQ(SpecialSystem_FindInstance(&system, pipe, 0x1234), nullptr);
     pipe->ReleaseInstance(); // a template is never released
     EXPECT_EQ(SpecialSystem_FindSpecial(&system, "pipe12", 1), pipe);
+}
+
+// A special that goes destroys its own object: a level's scene object through the
+// level's scene-object manager, which lets go of it; a scene object that no
+// manager holds (a copy made outside a level) by itself. The manager's other
+// objects stay.
+TEST_F(Specials, AGoneSpecialDestroysItsObjectThroughTheManagerThatHoldsItOrByItself)
+{
+    struct Watched : SceneObject {
+        explicit Watched(bool* flag) : SceneObject(nullptr, RyHSpecial{}, 3), gone(flag) {}
+        ~Watched() override { *gone = true; }
+        bool* gone;
+    };
+    LevelContainer level{"Level", nullptr};
+    SceneObjectManager manager(&level);
+    level.managers[SceneObjectHelper_Get()->managedSlot] = static_cast<EdClassManager*>(&manager);
+    LevelContainer* const keptLevel = gCurrentLevelContainer;
+    gCurrentLevelContainer = &level; // the level of objects made for no scene slot
+    auto* stays = new SceneObject(nullptr, RyHSpecial{}, 3);
+    manager.Append(stays);
+    bool heldGone = false, copyGone = false;
+    auto* held = new Watched(&heldGone);
+    manager.Append(held);
+
+    delete SpecialSystem_CreateSpecial(&system, held, 3);
+    EXPECT_TRUE(heldGone);
+    EXPECT_EQ(manager.count, 1) << "its manager let go of it";
+    EXPECT_EQ(manager.first, stays);
+
+    delete SpecialSystem_CreateSpecial(&system, new Watched(&copyGone), 3);
+    EXPECT_TRUE(copyGone) << "freed though no manager holds it";
+    EXPECT_EQ(manager.count, 1);
+    // A clone of a plain scene object stands on its own and goes with its special.
+    KuboSpecial* original = Scene("vase");
+    KuboSpecial* copy = KuboSpecial_Clone(original, &system, 0, nullptr);
+    ASSERT_NE(copy, nullptr);
+    delete copy;
+    EXPECT_EQ(manager.count, 1);
+
+    manager.DestroyObject(static_cast<Placeable*>(stays), 0, 0, nullptr);
+    EXPECT_EQ(manager.count, 0);
+    level.managers[SceneObjectHelper_Get()->managedSlot] = nullptr;
+    gCurrentLevelContainer = keptLevel;
 }
 
 TEST_F(Specials, EnableObjectSwitchesTheBodyOnce)

@@ -185,7 +185,6 @@ protected:
         CharControl_InstallRoutines();
 
         // The level's specials, animation system and gizmos.
-        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&specials);
         animSys.specialSystem = &specials;

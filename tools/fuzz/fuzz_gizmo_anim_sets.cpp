@@ -34,7 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 16))
         return 0;
     const SpecialHooks saved = gSpecialHooks;
-    gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
     gSpecialSceneClass = 3;
     SpecialSystem specials;
     SpecialSystem_Init(&specials);
