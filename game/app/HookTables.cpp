@@ -349,7 +349,6 @@ const HookTable kHookTables[] = {
     // Kept: the music streams play on the sound device, and their busy state follows its playback, which no
     // test can hold still; the defaults are the engine's stream routines.
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
-    RY_HOOKS(gBuilderLevelServices, requestSaveLoad),
     // waitStep stays: the load's wait is on the wall clock.
     RY_HOOKS(gBuilderStartServices, waitStep),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
