@@ -1,8 +1,8 @@
 #pragma once
 
 // The framework's own save object as the builder's save system, beside a menu
-// flow of its own: a request the save object takes chooses the flow's saving
-// page and sets its operation, which Take reads back (3 save, 4 load). The save
+// flow of its own (or the running framework's): a request the save object takes
+// sets the flow's operation, which Take reads back (3 save, 4 load). The save
 // core is the test's, or an idle one of the fixture's; slot 0 is chosen on it.
 
 #include "gameapi/framework/FrameworkAPIMenu.h"
@@ -21,9 +21,12 @@ public:
     {
         gFrameworkSave = &save;
         flow_ = std::make_unique<FrameworkAPIMenu::APIMenuFlow>();
+        keptOperation_ = Flow().saveOperation;
+        Flow().saveOperation = 0;
     }
     ~SaveRequests()
     {
+        Flow().saveOperation = keptOperation_;
         flow_.reset();
         gAPIMenuFlow = keptFlow_;
         gFrameworkSave = keptSave_;
@@ -49,17 +52,15 @@ public:
     int32_t Take()
     {
         FrameworkAPIMenu::APIMenuFlow& f = Flow();
-        const int32_t kind = save.state == 1 && f.requestedPage == kSavingPage ? f.saveOperation : 0;
+        const int32_t kind = save.state == 1 ? f.saveOperation : 0;
         save.state = 0;
         save.pendingRequest = -1;
-        f.requestedPage = -1;
         f.saveOperation = 0;
         return kind;
     }
     // The flow the save object asks for its pages.
     FrameworkAPIMenu::APIMenuFlow& Flow() { return gGameFramework ? gGameFramework->apiMenuFlow : *flow_; }
 
-    static constexpr int32_t kSavingPage = 26;
     FrameworkSave save;
 
 private:
@@ -68,6 +69,7 @@ private:
     RySaveSystem::RySaveCore* const keptCore_ = RySave.core;
     const uint32_t keptError_ = RySave.error.load();
     std::unique_ptr<FrameworkAPIMenu::APIMenuFlow> flow_;
+    int32_t keptOperation_ = 0;
     std::unique_ptr<RySaveSystem::RySaveCore> own_;
 };
 
