@@ -383,9 +383,8 @@ const HookTable kHookTables[] = {
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
     // game/characters, game/actions, game/chartypes
     // Game levels
-    // bgBusy, postLoadJob, sleepMs stay: the background-process thread's state and the unload's wall-clock wait.
-    // findLevelAhead is still called through the table: the streaming tests steer the door ahead through it.
-    RY_HOOKS(gWorldLoad, bgBusy, postLoadJob, sleepMs, findLevelAhead),
+    // Kept: sleepMs is the unload's wait on the wall clock between its looks at the background job.
+    RY_HOOKS(gWorldLoad, sleepMs),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gMinecartServices, rumble),
