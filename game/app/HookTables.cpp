@@ -341,11 +341,9 @@ const HookTable kHookTables[] = {
     // Kept: the framework's game thing calls the game's update, render and event handler, which the game's
     // framework start-up installs; the framework never links the game.
     RY_HOOKS(gKuboGameThingHooks, update, render, handleEvent),
-    // initHardware stays (it opens the main window and the devices), and startUpHook (the game's own
-    // start-up step, which a game switches on and supplies). postStartupJob is still called through the
-    // table: it hands the GUI files' load to the background thread, which the end-to-end tests stand in for
-    // to reach the start-up's last stage without the GUI's files.
-    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, startUpHook, postStartupJob),
+    // Kept: initHardware opens the main window and the devices; startUpHook is the game's own start-up
+    // step, which the framework calls and a game switches on and supplies.
+    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, startUpHook),
     // Kept: the music streams play on the sound device, and their busy state follows its playback, which no
     // test can hold still; the defaults are the engine's stream routines.
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
