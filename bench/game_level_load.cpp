@@ -235,7 +235,7 @@ struct BenchLevel {
 
         gGameFramework = framework.get();
         gLevelContainerManager = &framework->levelContainers;
-        // The load reads its own files; the background thread and the streaming doors stay out.
+        // The load reads its own files; an unload does not sleep between its looks at the background job.
         gWorldLoad = WorldLoadServices{};
         ok = true;
     }

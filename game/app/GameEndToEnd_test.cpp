@@ -123,8 +123,6 @@ protected:
         GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
         s.initHardware = InitHardware;
         s.startUpHook = [](GameFramework*) {};
-        // Stands for the GUI runtime's start-up job: the state word reaches 7.
-        s.postStartupJob = [](GameFramework*) { gFrameworkThing.startupState.store(7); };
     }
 
     ry::test::FileLayerRoot root_;
@@ -169,7 +167,16 @@ TEST_F(GameEndToEnd, FromTheLegalScreenThroughALevelAndBack)
                 Game_SetMode(thing, thing->mode == kModeLoadingThen ? thing->modeParameter : kModeLevelLoaded);
             }
         };
-        gEachFrame = [&](uint32_t frame) {
+        uint32_t framesBeforeInit = 0;
+        gEachFrame = [&](uint32_t engineFrame) {
+            // The GUI's start-up job runs on the background thread: the frames
+            // before the one that starts the game wait for its end and count not.
+            if (gKuboGameFramework.initOnceRuns == initOnceBefore) {
+                ++framesBeforeInit;
+                ASSERT_TRUE(WaitFor([] { return gFrameworkThing.startupState.load() >= 7; }));
+                return;
+            }
+            const uint32_t frame = engineFrame - framesBeforeInit;
             if (seen.empty() || seen.back().first != thing->mode)
                 seen.emplace_back(thing->mode, frame);
             if (gKuboGameFramework.initOnceRuns > initOnceBefore && !initFrame) {
@@ -216,7 +223,8 @@ TEST_F(GameEndToEnd, FromTheLegalScreenThroughALevelAndBack)
         EXPECT_EQ(GameFramework_Run(&gKuboGameFramework, 1, argv), 0);
 
         EXPECT_EQ(gKuboGameFramework.initOnceRuns, initOnceBefore + 1);
-        EXPECT_EQ(initFrame, 1u);
+        EXPECT_EQ(initFrame, 1u) << "the first frame after the GUI's start-up job ended";
+        EXPECT_GE(framesBeforeInit, 1u);
         EXPECT_TRUE(modeZeroWhileLoading);
         // The one-time start-up made the network camera manager; the option
         // parsing configured the character system for the game.
@@ -252,8 +260,8 @@ TEST_F(GameEndToEnd, FromTheLegalScreenThroughALevelAndBack)
 }
 
 // The same framework object on the real engine, headless on Mesa with the
-// dummy audio driver, in a fresh process: the default start-up services with
-// only the GUI runtime's start-up job stood in for, the permanent load posted
+// dummy audio driver, in a fresh process: the default start-up services, the
+// GUI's start-up job and the permanent load posted
 // to the engine's own background-process thread, and a GUI double that
 // announces the legal page once it is up.
 namespace engine_run {
@@ -309,10 +317,6 @@ TEST_F(GameEngineEndToEnd, TheRealEngineLoadsThePermanentDataBehindTheLegalScree
         root.Write("stuff\\game.txt", "die_air auto speed 3 no_gravity_chance 250\nhearts max 7\n");
         GameRules_ResetDefaults();
 
-        // Stands for the GUI runtime's start-up job: the state word reaches 7.
-        gGameFrameworkStartUpServices.postStartupJob = [](GameFramework*) {
-            gFrameworkThing.startupState.store(7);
-        };
         gFrameworkFrameObserver = BeforeTheThingsUpdate;
         game::test::WriteLegalPages(root);
         rec_.real = {"Game_Configure", "LevelHackData", "OldLevelHackData", "NoiseTable"};
@@ -346,6 +350,12 @@ TEST_F(GameEngineEndToEnd, TheRealEngineLoadsThePermanentDataBehindTheLegalScree
         bool frameLimit = false;
         std::vector<int32_t> modesSeen;
         gBeforeUpdate = [&] {
+            // The frames before the one that starts the game wait for the GUI's
+            // start-up job on the background thread, and count not.
+            if (gKuboGameFramework.initOnceRuns == initOnceBefore) {
+                ASSERT_TRUE(WaitFor([] { return gFrameworkThing.startupState.load() >= 7; }));
+                return;
+            }
             ++frames;
             const uint32_t frameCount = gKuboGameFramework.frame.frameCount;
             if (modesSeen.empty() || modesSeen.back() != thing->mode)
@@ -396,8 +406,8 @@ TEST_F(GameEngineEndToEnd, TheRealEngineLoadsThePermanentDataBehindTheLegalScree
         EXPECT_EQ(gKuboGameFramework.levelContainers.systemContainer->owner, nullptr);
         EXPECT_STREQ(gKuboGameFramework.levelContainers.globalContainer->name, "Global");
         EXPECT_NE(gKuboGameFramework.offeredLanguages, nullptr);
-        // Init-once ran once, in the first frame, and left mode 0 running while
-        // the engine's background thread loaded.
+        // Init-once ran once, in the first frame after the GUI's start-up job
+        // ended, and left mode 0 running while the engine's background thread loaded.
         EXPECT_EQ(gKuboGameFramework.initOnceRuns, initOnceBefore + 1);
         EXPECT_EQ(initFrame, 1u);
         EXPECT_EQ(loaderThread, "bgprocThread");

@@ -340,15 +340,12 @@ const HookTable kHookTables[] = {
     // Kept: the framework's game thing calls the game's update, render and event handler, which the game's
     // framework start-up installs; the framework never links the game.
     RY_HOOKS(gKuboGameThingHooks, update, render, handleEvent),
-    // initHardware stays (it opens the main window and the devices), and startUpHook (the game's own
-    // start-up step, which a game switches on and supplies). postStartupJob is still called through the
-    // table: it hands the GUI files' load to the background thread, which the end-to-end tests stand in for
-    // to reach the start-up's last stage without the GUI's files.
-    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, startUpHook, postStartupJob),
+    // Kept: initHardware opens the main window and the devices; startUpHook is the game's own start-up
+    // step, which the framework calls and a game switches on and supplies.
+    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, startUpHook),
     // Kept: the music streams play on the sound device, and their busy state follows its playback, which no
     // test can hold still; the defaults are the engine's stream routines.
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
-    RY_HOOKS(gBuilderLevelServices, requestSaveLoad),
     // waitStep stays: the load's wait is on the wall clock.
     RY_HOOKS(gBuilderStartServices, waitStep),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
@@ -382,9 +379,8 @@ const HookTable kHookTables[] = {
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
     // game/characters, game/actions, game/chartypes
     // Game levels
-    // bgBusy, postLoadJob, sleepMs stay: the background-process thread's state and the unload's wall-clock wait.
-    // findLevelAhead is still called through the table: the streaming tests steer the door ahead through it.
-    RY_HOOKS(gWorldLoad, bgBusy, postLoadJob, sleepMs, findLevelAhead),
+    // Kept: sleepMs is the unload's wait on the wall clock between its looks at the background job.
+    RY_HOOKS(gWorldLoad, sleepMs),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gMinecartServices, rumble),

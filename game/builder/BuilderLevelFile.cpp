@@ -44,12 +44,9 @@ GizmoBase* FindObstacle(WorldInfo* world, const char* name)
                ? GizmoSys_FindManagedGizmo(world->gizmoSys, GizmoObstacle_TypeId, name)
                : nullptr;
 }
-int32_t FrameworkRequest(int32_t kind)
-{
-    if (!gFrameworkSave)
-        return 0;
-    return kind == 3 ? gFrameworkSave->RequestKind3(1) : gFrameworkSave->RequestLoad(1);
-}
+// The builder's levels are the save system's file 1.
+int32_t RequestBuilderSave() { return gFrameworkSave ? gFrameworkSave->RequestKind3(1) : 0; }
+int32_t RequestBuilderLoad() { return gFrameworkSave ? gFrameworkSave->RequestLoad(1) : 0; }
 
 uint32_t Align4(uint32_t n) { return (n + 3u) & ~3u; }
 // Rounds a section's end up to a multiple of 4; the padding is checksummed
@@ -253,8 +250,6 @@ bool ReadHostFile(const char* path, std::vector<uint8_t>* bytes)
 }
 
 } // namespace
-
-BuilderLevelServices gBuilderLevelServices = {FrameworkRequest};
 
 // The level's flow graph is always made anew from its sockets' wiring.
 void Builder_RebuildFlow(WorldInfo* world)
@@ -653,7 +648,7 @@ uint32_t Builder_SaveLevel(BuilderEditor* builder, WorldInfo* world, int32_t sav
     builder->saveBlock = builder->blockBuffer;
     builder->saveSlot = saveSlot;
     builder->savePending.store(1, std::memory_order_release);
-    if (!gBuilderLevelServices.requestSaveLoad(3))
+    if (!RequestBuilderSave())
         builder->savePending.store(0, std::memory_order_release);
     return length;
 }
@@ -670,7 +665,7 @@ void Builder_LoadLevelBlock(BuilderEditor* builder, uint8_t* buffer, const char*
         builder->saveBlock = aligned;
         builder->saveSlot = saveSlot;
         builder->loadPending.store(1, std::memory_order_release);
-        if (!gBuilderLevelServices.requestSaveLoad(4)) {
+        if (!RequestBuilderLoad()) {
             builder->loadPending.store(0, std::memory_order_release);
             builder->loadError = 1;
         }

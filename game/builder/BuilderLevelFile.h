@@ -100,11 +100,5 @@ constexpr uint32_t kBuilderSnapshotRoom = 262144; // the write pointer wraps wit
 // equals the level shown; drops the oldest snapshots for room.
 void Builder_TakeSnapshot(BuilderEditor* builder, WorldInfo* world);
 
-// What reading a level reaches outside the builder.
-struct BuilderLevelServices {
-    // Asks the framework's save system for a builder save (kind 3) or load (4).
-    int32_t (*requestSaveLoad)(int32_t kind);
-};
-extern BuilderLevelServices gBuilderLevelServices;
 // Replaces the level's flow graph with one made anew from its sockets' wiring.
 void Builder_RebuildFlow(WorldInfo* world);

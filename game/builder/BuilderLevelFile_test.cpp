@@ -1,4 +1,6 @@
 #include "game/builder/BuilderLevelFile.h"
+#include "game/builder/BuilderSaveRequestsTestSupport_test.h"
+#include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "game/builder/BuilderSoundsTestSupport_test.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -288,7 +290,8 @@ protected:
     void SetUp() override
     {
         GizmoFixture::SetUp();
-        savedLevel_ = gBuilderLevelServices;
+        // The framework's save object takes the builder's requests for slot 0.
+        saveRequests.ChooseSlot();
         savedMode_ = gBuilderMode;
         heroes_.Install();
         // No walls stand in the level: a rebuild leaves the walls as they are.
@@ -313,7 +316,6 @@ protected:
         delete world.flow; // the last graph a rebuild made
         world.flow = nullptr;
         gBuilderWalls = savedWalls_;
-        gBuilderLevelServices = savedLevel_;
         GizmoObstacle_TypeId = savedObstacleType_;
         gBuilderMode = savedMode_;
         LevelProgress_Free(&world);
@@ -353,11 +355,11 @@ protected:
     std::unique_ptr<BuilderTerrain> terrain;
     std::unique_ptr<BuilderEditor> builder;
     std::vector<uint8_t> block, image;
+    buildertest::SaveRequests saveRequests;
 
 private:
     BuilderWallSet savedWalls_;
     int32_t savedObstacleType_ = -1;
-    BuilderLevelServices savedLevel_{};
     HeroCharacterList heroes_;
     int32_t savedMode_ = 0;
 };
@@ -564,7 +566,6 @@ TEST_F(LevelBlockTest, SavingStoresTheRecordInTheSaveDatasSlot)
 {
     SaveDataSlots save;
     ASSERT_TRUE(save.ok);
-    gBuilderLevelServices.requestSaveLoad = [](int32_t) { return 1; };
     levelRecord.builderWord = 6u << 16;
     builder->blockBuffer = block.data();
     builder->imageBuffer = image.data();
@@ -583,15 +584,9 @@ TEST_F(LevelBlockTest, SavingStoresTheRecordInTheSaveDatasSlot)
 
 TEST_F(LevelBlockTest, SavingCopiesTheRecordAndHandsTheBlockOver)
 {
-    static std::vector<int32_t> requests;
-    requests.clear();
     SaveDataSlots save;
     ASSERT_TRUE(save.ok);
     levelRecord.builderWord = 4u << 16;
-    gBuilderLevelServices.requestSaveLoad = [](int32_t kind) {
-        requests.push_back(kind);
-        return 1;
-    };
     builder->blockBuffer = block.data();
     builder->imageBuffer = image.data();
     MakeLevel();
@@ -605,17 +600,19 @@ TEST_F(LevelBlockTest, SavingCopiesTheRecordAndHandsTheBlockOver)
     EXPECT_EQ(builder->saveBlock, block.data());
     EXPECT_EQ(builder->saveSlot, 5);
     EXPECT_EQ(builder->savePending, 1);
-    EXPECT_EQ(requests, std::vector<int32_t>{3});
+    EXPECT_EQ(saveRequests.Take(), 3);
+    EXPECT_EQ(saveRequests.save.saveData.file, 1) << "the builder's file of the save slot";
     record.state = kBuilderRecordValidated;
     Builder_SaveLevel(builder.get(), &world, 5);
     EXPECT_EQ(SaveDataSlots::Read(4).state, kBuilderRecordValidated);
+    EXPECT_EQ(saveRequests.Take(), 3);
 
     // A pack that cannot be made starts no save.
     builder->savePending = 0;
     world.builderRecord = nullptr;
     EXPECT_EQ(Builder_SaveLevel(builder.get(), &world, 5), 0u);
     EXPECT_EQ(builder->savePending, 0);
-    EXPECT_EQ(requests.size(), 2u);
+    EXPECT_EQ(saveRequests.Take(), 0);
 
     // Loading: a slot asks for a load; neither a file nor a slot is an error.
     std::vector<uint8_t> buffer(kBuilderBlockBytes + 4);
@@ -623,9 +620,41 @@ TEST_F(LevelBlockTest, SavingCopiesTheRecordAndHandsTheBlockOver)
     EXPECT_EQ(builder->loadPending, 1);
     EXPECT_EQ(builder->saveSlot, 2);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(builder->saveBlock) % 4, 0u);
-    EXPECT_EQ(requests.back(), 4);
+    EXPECT_EQ(saveRequests.Take(), 4);
     Builder_LoadLevelBlock(builder.get(), buffer.data(), nullptr, -1);
     EXPECT_EQ(builder->loadError, 1);
+    EXPECT_EQ(saveRequests.Take(), 0);
+}
+
+// A request the framework's save object refuses leaves nothing waiting: the
+// save is not pending and the load is an error.
+TEST_F(LevelBlockTest, ARefusedSaveOrLoadLeavesNothingPending)
+{
+    SaveDataSlots save;
+    ASSERT_TRUE(save.ok);
+    levelRecord.builderWord = 4u << 16;
+    builder->blockBuffer = block.data();
+    builder->imageBuffer = image.data();
+    MakeLevel();
+    std::vector<uint8_t> buffer(kBuilderBlockBytes + 4);
+    for (uint32_t refusal : {FrameworkSave::kSavingOff, FrameworkSave::kPlayWithoutSaving, FrameworkSave::kBlocked}) {
+        SCOPED_TRACE(refusal);
+        saveRequests.save.saveFlags = refusal;
+        EXPECT_GT(Builder_SaveLevel(builder.get(), &world, 5), 0u) << "the block is packed all the same";
+        EXPECT_EQ(builder->savePending, 0);
+        Builder_LoadLevelBlock(builder.get(), buffer.data(), nullptr, 2);
+        EXPECT_EQ(builder->loadPending, 0);
+        EXPECT_EQ(builder->loadError, 1);
+        EXPECT_EQ(saveRequests.Take(), 0);
+    }
+    // Without the framework's save object there is no one to ask.
+    saveRequests.save.saveFlags = 0;
+    gFrameworkSave = nullptr;
+    Builder_SaveLevel(builder.get(), &world, 5);
+    EXPECT_EQ(builder->savePending, 0);
+    Builder_LoadLevelBlock(builder.get(), buffer.data(), nullptr, 2);
+    EXPECT_EQ(builder->loadError, 1);
+    gFrameworkSave = &saveRequests.save;
 }
 
 TEST_F(LevelBlockTest, StoredRecordOfAnAreaNamesItsPremadeFile)
@@ -743,10 +772,9 @@ TEST_F(LevelBlockTest, SnapshotRingKeepsFiftyDropsWhatTheWritePointerNeedsAndSki
 
 
 // The undo ring over real packed levels: an edit block, recording doubles
-// for the players' items and the save system, the sounds on the game's sound system.
+// for the players' items, the framework's save object, the sounds on the game's sound system.
 struct UndoTest : LevelBlockTest {
     buildertest::BuilderSounds sounds;
-    static inline std::vector<int32_t> requests;
     CharacterInstance player;
     std::vector<uint8_t> edit = std::vector<uint8_t>(1 << 20);
     BuilderPlayerServices keptPlayer_ = gBuilderPlayerServices;
@@ -758,11 +786,6 @@ struct UndoTest : LevelBlockTest {
     {
         LevelBlockTest::SetUp();
         ASSERT_TRUE(sounds.ok());
-        requests.clear();
-        gBuilderLevelServices.requestSaveLoad = [](int32_t kind) {
-            requests.push_back(kind);
-            return 1;
-        };
         gBuilderPlayerServices = BuilderPlayerServices{};
         std::copy(PlayerSlots, PlayerSlots + kMaxPlayers, keptSlots_);
         std::fill(PlayerSlots, PlayerSlots + kMaxPlayers, nullptr);
@@ -940,6 +963,7 @@ TEST_F(UndoTest, TheAutomaticCommitReloadsTheShownLevelThenSavesItsSlot)
             RySave.core = kept;
         }
     } idle;
+    saveRequests.ChooseSlot();
     RySave.readIndex = RySave.writeIndex = 0;
     levelRecord.builderWord = 4u << 16;
     MakeLevel();
@@ -957,10 +981,10 @@ TEST_F(UndoTest, TheAutomaticCommitReloadsTheShownLevelThenSavesItsSlot)
     Game_FrameTime = 0.3f;
     EXPECT_EQ(Builder_UpdateAutoCommit(builder.get(), &world), 2);
     EXPECT_EQ(Builder_UpdateAutoCommit(builder.get(), &world), 2);
-    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(saveRequests.Take(), 0);
     EXPECT_EQ(Builder_UpdateAutoCommit(builder.get(), &world), 3);
     EXPECT_EQ(builder->saveSlot, 6);
-    EXPECT_EQ(requests, std::vector<int32_t>{3});
+    EXPECT_EQ(saveRequests.Take(), 3);
     EXPECT_EQ(Builder_UpdateAutoCommit(builder.get(), &world), 3) << "while the save runs";
     builder->savePending = 0;
     EXPECT_EQ(Builder_UpdateAutoCommit(builder.get(), &world), 1);
@@ -1030,17 +1054,12 @@ protected:
         UndoTest::SetUp();
         self = this;
         keptStart_ = gBuilderStartServices;
-        keptLevel_ = gBuilderLevelServices;
-        CMListBase::PushBack(&listeners, static_cast<IFrameworkEventListener*>(builder.get()));
+        // The framework's own save object takes the builder's requests; the
+        // builder listens to the framework as in play.
+        framework_ = std::make_unique<GameFramework>();
+        CMListBase::PushBack(&framework_->listeners, static_cast<IFrameworkEventListener*>(builder.get()));
         ASSERT_TRUE(save.ok);
-        // The framework's part: the save request event, then its queue into the core.
-        gBuilderLevelServices.requestSaveLoad = [](int32_t kind) {
-            FrameworkEventSaveLoadData request;
-            request.file = 1;
-            FrameworkListenerList_Dispatch(&self->listeners, kEventSaveRequestStart, &request);
-            return FrameworkSaveCore_Queue(kind == 3 ? 3 : 2, request.buffer, 1, request.size) ? 1 : 0;
-        };
-        // The core's finish reaches the builder once the core rests.
+        // The wait for a slot's load: the saving page's step, then the core's finish.
         gBuilderStartServices.waitStep = [] { self->Finish(2); };
         // A new level would instance its first start point from this template.
         startTemplate = Place(gizmo_test::kTypeA, "StartP1_Ob");
@@ -1050,10 +1069,10 @@ protected:
     }
     void TearDown() override
     {
-        FrameworkListenerList_Remove(&listeners, builder.get());
+        FrameworkListenerList_Remove(&framework_->listeners, builder.get());
         StopCore();
+        framework_.reset();
         gBuilderStartServices = keptStart_;
-        gBuilderLevelServices = keptLevel_;
         self = nullptr;
         UndoTest::TearDown();
     }
@@ -1127,15 +1146,20 @@ protected:
         std::error_code error;
         std::filesystem::remove_all(std::filesystem::path(folder).parent_path(), error);
     }
-    // What the framework passes on when the core has finished an operation.
+    // The saving page's step on the request the save object took (the
+    // builder fills the record, the operation goes to the core), then what the
+    // framework passes on once the core has finished it.
     void Finish(int32_t operation)
     {
+        ASSERT_EQ(framework_->save.state, 1) << "a request of the running game";
+        framework_->save.IssueIO();
         ASSERT_TRUE(ry::test::Eventually([&] { return !core->IsBusy(); }));
         EXPECT_EQ(RySave.error.load(), 0u);
         FrameworkSaveFinishedData done;
         done.operation = operation;
         done.fileSet = 1;
-        FrameworkListenerList_Dispatch(&listeners, kEventSaveResult, &done);
+        FrameworkListenerList_Dispatch(&framework_->listeners, kEventSaveResult, &done);
+        framework_->save.state = 0;
     }
     // Starts the level as the level loader does at the end of its load.
     void Start(const char* name)
@@ -1175,7 +1199,8 @@ protected:
     }
 
     static inline LevelEndToEnd* self = nullptr;
-    FrameworkListenerList listeners;
+    ry::test::FrameworkGlobalsKept keptFramework_;
+    std::unique_ptr<GameFramework> framework_;
     SaveDataSlots save;
     RySaveCore_pc* core = nullptr;
     std::string folder;
@@ -1183,7 +1208,6 @@ protected:
     GizmoBase* startTemplate = nullptr;
     uint32_t dataLength = 0, checksum = 0;
     BuilderStartServices keptStart_{};
-    BuilderLevelServices keptLevel_{};
 };
 
 TEST_F(LevelEndToEnd, ASavedLevelStartsFromItsSlotAndFromItsFilesUnchanged)

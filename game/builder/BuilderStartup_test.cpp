@@ -6,6 +6,7 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderItemTable.h"
 #include "game/builder/BuilderLevelFile.h"
+#include "game/builder/BuilderSaveRequestsTestSupport_test.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderTutorial.h"
@@ -32,9 +33,7 @@ namespace {
 // The level's gizmos are of the fixture's types; its templates include the
 // first start point, which a new level instances at its default place.
 struct StartupTest : gizmo_test::GizmoFixture {
-    static inline std::vector<int32_t> requests;
     BuilderStartServices keptStart = gBuilderStartServices;
-    BuilderLevelServices keptLevel = gBuilderLevelServices;
     int32_t keptMode = gBuilderMode;
     std::vector<uint8_t> startArena = std::vector<uint8_t>(3u << 20);
     LevelRecord& level = levelRecord;
@@ -42,6 +41,7 @@ struct StartupTest : gizmo_test::GizmoFixture {
     // A save system with nothing queued or running.
     RySaveSystem::RySaveCore* keptCore = RySave.core;
     std::unique_ptr<RySaveSystem::RySaveCore> core;
+    buildertest::SaveRequests saveRequests;
     GizmoBase* startTemplate = nullptr;
 
     void SetUp() override
@@ -50,7 +50,6 @@ struct StartupTest : gizmo_test::GizmoFixture {
         core.reset(RySaveCoreCreate());
         ASSERT_NE(core, nullptr);
         RySave.readIndex = RySave.writeIndex = 0;
-        requests.clear();
         // Every builder item of the selected slot is on the device.
         core->filePresent[1] = ~0u;
         startTemplate = Place(gizmo_test::kTypeA, "StartP1_Ob");
@@ -58,17 +57,13 @@ struct StartupTest : gizmo_test::GizmoFixture {
         world.bufferEnd = startArena.data() + startArena.size();
         level.flags2 = kLevel2BuiltByBuilder;
         gBuilderStartServices.waitStep = [] {};
-        // The save system answers at once, with nothing in the slot.
-        gBuilderLevelServices.requestSaveLoad = [](int32_t kind) {
-            requests.push_back(kind);
-            return 1;
-        };
+        // The framework's save object takes the requests; no answer comes unless a test gives one.
+        saveRequests.ChooseSlot();
         gBuilderMode = 1;
     }
     void TearDown() override
     {
         gBuilderStartServices = keptStart;
-        gBuilderLevelServices = keptLevel;
         gBuilderMode = keptMode;
         core.reset();
         RySave.core = keptCore;
@@ -101,24 +96,23 @@ TEST_F(StartupTest, MagicLevelsNameTheirSaveSlot)
     Start("BuilderMagic01");
     EXPECT_EQ(builder->isPremadeLevel, 1);
     EXPECT_EQ(builder->saveSlot, 0);
-    EXPECT_EQ(requests, std::vector<int32_t>{4}) << "slot 0 was asked for";
+    EXPECT_EQ(saveRequests.Take(), 4) << "slot 0 was asked for";
     EXPECT_EQ(builder->loadPending, 0);
     EXPECT_EQ(NewLevels(), 1) << "an answer that never comes starts a new level";
     EXPECT_EQ(builder->premadeLoaded, 0);
 
-    requests.clear();
     Start("BuilderMagic00");
     EXPECT_EQ(builder->saveSlot, -1);
-    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(saveRequests.Take(), 0);
     EXPECT_EQ(NewLevels(), 2);
 
     // An empty slot is not asked for; its neighbours still are.
     core->filePresent[1] &= ~(1u << 2);
     Start("BuilderMagic03");
     EXPECT_EQ(builder->saveSlot, 2);
-    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(saveRequests.Take(), 0);
     Start("BuilderMagic04");
-    EXPECT_EQ(requests, std::vector<int32_t>{4});
+    EXPECT_EQ(saveRequests.Take(), 4);
 }
 
 TEST_F(StartupTest, BuffersAndTheEditBlockFollowTheModeWord)
@@ -186,7 +180,9 @@ TEST_F(StartupTest, ALevelLoadedFromItsSlotKeepsItsStoredName)
 {
     static std::vector<uint8_t> stored;
     static BuilderEditor* gBuilder;
+    static buildertest::SaveRequests* gRequests;
     gBuilder = builder.get();
+    gRequests = &saveRequests;
     // Pack a named level as the slot's content.
     Start("BuilderLevel");
     std::strcpy(world.builderRecord->levelName, "CASTLE");
@@ -194,13 +190,17 @@ TEST_F(StartupTest, ALevelLoadedFromItsSlotKeepsItsStoredName)
     const uint32_t length = Builder_PackLevel(builder.get(), &world, builder->blockBuffer, builder->imageBuffer);
     ASSERT_GT(length, 0u);
     stored.assign(builder->blockBuffer, builder->blockBuffer + length + 4);
-    // The save system delivers the slot at once.
-    gBuilderLevelServices.requestSaveLoad = [](int32_t kind) {
-        requests.push_back(kind);
+    // The first wait step after the load's request: the core has read the
+    // slot into the block, and its finish reaches the builder.
+    gBuilderStartServices.waitStep = [] {
+        if (gRequests->Take() != 4)
+            return;
         auto* to = gBuilder->saveBlock ? static_cast<uint8_t*>(gBuilder->saveBlock) : gBuilder->blockBuffer;
         std::memcpy(to, stored.data(), stored.size());
-        gBuilder->loadPending.store(0);
-        return 1;
+        FrameworkSaveFinishedData done;
+        done.operation = 2;
+        done.fileSet = 1;
+        gBuilder->HandleEvent(kEventSaveResult, &done);
     };
     ASSERT_EQ(NewLevels(), 1);
     Start("BuilderMagic02");

@@ -441,10 +441,7 @@ void Level_SetupGizmoTypes(WorldInfo* world)
     Signals_SetupLevel(world);
 }
 
-WorldLoadServices gWorldLoad = {
-    BackgroundBusy, PostLoadJob,
-    SleepFor, FindLevelAhead,
-};
+WorldLoadServices gWorldLoad = {SleepFor};
 RYPAKFILE* gHeldLevelTextPak = nullptr;
 
 namespace {
@@ -1435,10 +1432,10 @@ void WorldInfo_UnloadAll(int32_t force)
     if (!force && !builder && gCurrentAreaIndex == gPreviousAreaIndex && gCurrentAreaIndex != -1 &&
         gLevelStreaming && !gForceReload)
         return;
-    if (gWorldLoad.bgBusy && gWorldLoad.bgBusy()) {
+    if (BackgroundBusy()) {
         Game_SetLoading(1);
         // The job may wait for the main thread to let go of what it unloads.
-        while (gWorldLoad.bgBusy()) {
+        while (BackgroundBusy()) {
             Framework_RunHandedOverSteps();
             if (gWorldLoad.sleepMs)
                 gWorldLoad.sleepMs(10);
@@ -1488,8 +1485,7 @@ int32_t Level_ChooseStreamLevel(WorldInfo* world)
     }
     float best = 1000000000.0f;
     int32_t out = -1;
-    if (gWorldLoad.findLevelAhead)
-        gWorldLoad.findLevelAhead(world, pos, dir, &best, &out);
+    FindLevelAhead(world, pos, dir, &best, &out);
     return out;
 }
 
@@ -1523,7 +1519,7 @@ void Level_UpdateStreaming(WorldInfo* world)
     if (gStreamTarget < 0)
         return;
     const bool sameArea = HomeArea(world, gStreamTarget) == world->areaAtPreparation;
-    const bool busy = gWorldLoad.bgBusy && gWorldLoad.bgBusy();
+    const bool busy = BackgroundBusy();
     const WorldInfo* other = world == WorldInfo_A() ? WorldInfo_B() : WorldInfo_A();
     const bool otherHolds = other && other->loaded && other->levelIndex == gStreamTarget;
     const int32_t timer = LevelTimerWord();
@@ -1532,8 +1528,7 @@ void Level_UpdateStreaming(WorldInfo* world)
         gRequestedLevel = gStreamTarget;
         Game_SetLoading(0);
         gLoadStatus = 0;
-        if (gWorldLoad.postLoadJob)
-            gWorldLoad.postLoadJob();
+        PostLoadJob();
         return;
     }
     if (gLoadingLevel != -1 && busy && gStreamTarget != gLoadingLevel && sameArea && !gLoadAbort)
@@ -1571,7 +1566,7 @@ void Level_DrawStreamCandidate(WorldInfo* world, float time)
 void Level_DrawLoadStatus(int32_t levelIndex, float time)
 {
     const LevelRecord* level = LevelAt(levelIndex);
-    if (!gStreamOverlay || !level || !(gWorldLoad.bgBusy && gWorldLoad.bgBusy()))
+    if (!gStreamOverlay || !level || !BackgroundBusy())
         return;
     const bool aborting = gLoadAbort != 0;
     char line[64];

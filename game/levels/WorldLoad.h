@@ -47,18 +47,12 @@ extern uint8_t gHubStreamingLock;
 extern uint32_t gDoorQueryTick;
 extern uint8_t gStreamOverlay;
 
-// The neighbours the life cycle calls. A null entry is not called and the
-// caller goes on as if the neighbour had nothing to give (null, -1, 0).
+// The unload's wait between looks at the background job, on the wall clock;
+// a null entry does not sleep.
 class RYPAKFILE;
 
 struct WorldLoadServices {
-    // The background-process thread: busy, and a job posted.
-    bool (*bgBusy)();
-    bool (*postLoadJob)();
     void (*sleepMs)(uint32_t ms);
-    // Streaming: the door ahead.
-    void (*findLevelAhead)(WorldInfo* world, const float position[4], const float direction[4], float* best,
-                           int32_t* level);
 };
 // The text pak the running load holds (null: the texts come from files).
 extern RYPAKFILE* gHeldLevelTextPak;

@@ -10,6 +10,9 @@
 #include "game/chartypes/CharList.h"
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/gizmos/GameAnimSet.h"
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoFlow.h"
@@ -122,12 +125,8 @@ struct Record {
     std::vector<std::string> calls;
     bool levelTexts = true; // each level loaded gets the noting text unless it has its own
     bool gizmoFileLoads = true;
-    bool busy = false;
     int32_t sleeps = 0;
     int32_t abortAfterGizmos = 0;
-    int32_t posts = 0;
-    int32_t doorLevel = -1;
-    float lastDirection[4] = {};
 };
 Record* gRec;
 std::mutex gNoteLock;
@@ -186,6 +185,61 @@ std::string NotingGizmoFile(const std::string& base)
     gizmo_test::Giz file;
     file.i32(kGizmoFileVersion).section("Noting", body).i32(0).u8(0);
     return file.bytes;
+}
+
+// The real background-process thread, and the listener section the load
+// job's announcements are delivered under, while a test runs jobs on it.
+class BackgroundThread {
+public:
+    BackgroundThread()
+    {
+        ry::test::EnsureMainThread();
+        if (!RyBgProcGlobal()->initialised)
+            RyBgProcInit();
+        section_ = RyCriticalSectionCreate();
+        kept_ = FrameworkListenerCSIndex.exchange(section_);
+    }
+    ~BackgroundThread()
+    {
+        LetGo();
+        RyBgProcFlush();
+        FrameworkListenerCSIndex = kept_;
+        RyCriticalSectionDestroy(section_);
+    }
+    BackgroundThread(const BackgroundThread&) = delete;
+    BackgroundThread& operator=(const BackgroundThread&) = delete;
+    bool ok() const { return section_ >= 1; }
+    // A job of the test's own keeps the thread busy until let go.
+    static void Hold()
+    {
+        held_ = 0;
+        RyBgProcPost(
+            [](RyBgProcMessage*) {
+                held_ = 1;
+                while (held_ != 2)
+                    std::this_thread::yield();
+            },
+            nullptr, nullptr, 0);
+        while (held_ != 1)
+            std::this_thread::yield();
+    }
+    // Lets a held job end and waits until it has.
+    static void LetGo()
+    {
+        if (held_.exchange(2) == 1)
+            RyBgProcFlush();
+    }
+
+private:
+    static inline std::atomic<int> held_{0};
+    int section_ = 0;
+    int32_t kept_ = 0;
+};
+
+// The load job as the streaming step posts it, on the background thread.
+RyBgProcMessage* PostLevelLoad()
+{
+    return RyBgProcPost([](RyBgProcMessage*) { Level_LoadJob(); }, nullptr, nullptr, 0);
 }
 
 class Listener : public IFrameworkEventListener {
@@ -267,17 +321,16 @@ protected:
         gGizmoTypes = nullptr;
         uint8_t* typeCursor = gizmoTypeRegion_.data();
         uint8_t* typeEnd = typeCursor + gizmoTypeRegion_.size();
-        static const GizmoTypeTableRow kNotingTypes[] = {{NotingRegister, nullptr}, {nullptr, nullptr}};
+        // Doors too: streaming looks for the door ahead among the level's doors.
+        savedDoorType_ = GizmoDoor_TypeId;
+        static const GizmoTypeTableRow kNotingTypes[] = {
+            {NotingRegister, nullptr}, {Door_Register, nullptr}, {nullptr, nullptr}};
         RegisterGizmoTypes(&typeCursor, &typeEnd, kNotingTypes, 256);
-        gWorldLoad.bgBusy = [] { return gRec->busy; };
+        // The unload's wait: a job held on the background thread is let go at the third look.
         gWorldLoad.sleepMs = [](uint32_t ms) {
             EXPECT_EQ(ms, 10u);
             if (++gRec->sleeps == 3)
-                gRec->busy = false;
-        };
-        gWorldLoad.postLoadJob = [] {
-            ++gRec->posts;
-            return true;
+                BackgroundThread::LetGo();
         };
         // The game's menus 3, 4 and 9, on an empty stack.
         savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
@@ -286,10 +339,6 @@ protected:
                                           {9, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0}};
         Menu_RegisterGameMenus(menus, 3, 0, 0, 0);
         Menu_ResetStack();
-        gWorldLoad.findLevelAhead = [](WorldInfo*, const float*, const float* dir, float*, int32_t* level) {
-            std::memcpy(gRec->lastDirection, dir, sizeof gRec->lastDirection);
-            *level = gRec->doorLevel;
-        };
         savedFrameTime_ = Game_FrameTime;
         Game_FrameTime = 0.1f; // half a second is 5 ticks
         savedPlayFrames_ = gGameTimers.play.frames;
@@ -319,6 +368,7 @@ protected:
         Level_SetConfigCommandTables(savedConfigTables_[0], savedConfigTables_[1]);
         gGizmoTypes = savedGizmoTypes_;
         gGizHackType = savedHackType_;
+        GizmoDoor_TypeId = savedDoorType_;
         gMenuSystem = *savedMenus_;
         for (PlayerStartPoint& s : gPlayerStartPoints)
             s = PlayerStartPoint{}; // the level start points them into the test's scene
@@ -375,6 +425,23 @@ protected:
         gPlayerTable.count = 1;
     }
 
+    // A door of the loaded world's gizmo system at (x, 0, z), leading to the level.
+    static GizmoDoor* DoorTo(WorldInfo* world, int16_t level, float x, float z)
+    {
+        GizmoDoorManager* doors = GizmoDoor_Manager(world);
+        EXPECT_NE(doors, nullptr);
+        if (!doors)
+            return nullptr;
+        auto* d = static_cast<GizmoDoor*>(GizmoManager::CreateGizmo(doors, world, nullptr, 0, 0));
+        d->size = 1.0f;
+        GizmoDoor_Setup(d);
+        d->position[0] = x;
+        d->position[2] = z;
+        d->level = d->otherLevel = level;
+        return d;
+    }
+    static void Lead(GizmoDoor* door, int16_t level) { door->level = door->otherLevel = level; }
+
     // The level's text and gizmo file (unless the test says it has none or
     // wrote its own), and its common gizmo file when it names a common path.
     void LevelFiles(int32_t level)
@@ -430,6 +497,7 @@ protected:
     const RyParCommand* savedConfigTables_[2] = {};
     GizmoTypeRegistry* savedGizmoTypes_ = nullptr;
     int32_t savedHackType_ = -1;
+    int32_t savedDoorType_ = -1;
     std::vector<uint8_t> gizmoTypeRegion_;
     decltype(gGameTimers.play.frames) savedPlayFrames_{};
     float savedFrameTime_ = 0.0f;
@@ -1274,9 +1342,12 @@ TEST_F(WorldLoadTest, ASingleBufferLevelStartsInTheActiveWorldWithTheSameAnnounc
     EXPECT_EQ(Menu_GetCurrentId(), -1);
     // Streaming stays off in such an area, a player in play or not.
     StandFirstPlayer();
-    rec_.doorLevel = 1;
+    gGameTimers.play.frames = 3;
+    DoorTo(gActiveWorld, 1, 0.0f, -2.0f);
+    ASSERT_EQ(Level_ChooseStreamLevel(gActiveWorld), 1) << "the door ahead";
     Level_UpdateStreaming(gActiveWorld);
-    EXPECT_EQ(rec_.posts, 0);
+    EXPECT_EQ(gLoadingLevel, -1) << "no load asked for";
+    EXPECT_EQ(gStreamTarget, -1);
 }
 
 TEST_F(WorldLoadTest, APendingStartMenuOverridesTheHookAndIsConsumed)
@@ -1358,9 +1429,12 @@ TEST_F(WorldLoadTest, UnloadAllKeepsBothWorldsInTheSameStreamedAreaAndWaitsForTh
     ASSERT_EQ(WorldInfo_A()->loaded + WorldInfo_B()->loaded, 2);
     WorldInfo_UnloadAll(0);
     EXPECT_EQ(WorldInfo_A()->loaded + WorldInfo_B()->loaded, 2);
-    rec_.busy = true;
+    BackgroundThread thread;
+    ASSERT_TRUE(thread.ok());
+    BackgroundThread::Hold();
     WorldInfo_UnloadAll(1);
-    EXPECT_EQ(rec_.sleeps, 3);
+    EXPECT_EQ(rec_.sleeps, 3) << "looked at the job until it ended";
+    EXPECT_EQ(RyBgProcGetState(), nullptr);
     EXPECT_EQ(gLoadAbort, 1);
     EXPECT_EQ(WorldInfo_A()->inUse + WorldInfo_B()->inUse, 0u);
     EXPECT_EQ(gLastLoadedLevel, -1);
@@ -1372,45 +1446,64 @@ TEST_F(WorldLoadTest, StreamingPredictsWithTheDefaultFacingWhileStandingAndHalfA
     Level_PostLevelStarted();
     WorldInfo* world = gActiveWorld;
     world->areaAtPreparation = &areas_[0];
-    rec_.doorLevel = 1;
+    // Two doors of the area: one along +x, one nearer along the player's facing
+    // (-z). A weight of 1 for every door lets the heading weigh them: a door
+    // straight ahead counts at half its distance.
+    levels_[4].areaIndex = 0;
+    DoorTo(world, 1, 2.8f, 0.0f);
+    DoorTo(world, 4, 0.0f, -2.0f);
+    const GizmoDoorHooks keptDoorHooks = gGizmoDoor;
+    gGizmoDoor.exitWeight = [](WorldInfo*, GizmoDoor*) { return 1.0f; };
     // Without a player in play there is nothing to predict from.
     EXPECT_EQ(Level_ChooseStreamLevel(world), -1);
     StandFirstPlayer();
     player_.velocity[0] = 0.05f; // squared 0.0025
     framework_.frame.frameCount = 100; // the game tick
-    EXPECT_EQ(Level_ChooseStreamLevel(world), 1);
-    EXPECT_FLOAT_EQ(rec_.lastDirection[2], -1.0f) << "the player's own facing";
+    EXPECT_EQ(Level_ChooseStreamLevel(world), 4) << "the player's own facing";
     player_.velocity[0] = 1.0f;
     framework_.frame.frameCount = 104;
-    Level_ChooseStreamLevel(world);
-    EXPECT_FLOAT_EQ(rec_.lastDirection[0], 0.0f) << "still within half a second";
+    EXPECT_EQ(Level_ChooseStreamLevel(world), 4) << "still within half a second";
     framework_.frame.frameCount = 105;
-    Level_ChooseStreamLevel(world);
-    EXPECT_FLOAT_EQ(rec_.lastDirection[0], 1.0f);
-    EXPECT_FLOAT_EQ(rec_.lastDirection[2], 0.0f);
-    // The velocity counts over the character's run speed.
+    EXPECT_EQ(Level_ChooseStreamLevel(world), 1) << "heading along +x";
+    // The velocity counts over the character's run speed: half a heading
+    // along +x no longer makes the far door the nearer one.
     StandFirstPlayer(4.0f);
     player_.velocity[0] = 2.0f;
-    Level_ChooseStreamLevel(world);
-    EXPECT_FLOAT_EQ(rec_.lastDirection[0], 0.5f);
+    EXPECT_EQ(Level_ChooseStreamLevel(world), 4);
+    StandFirstPlayer(2.0f);
+    EXPECT_EQ(Level_ChooseStreamLevel(world), 1);
     // A player no one steers any more is no first player.
     player_.stateFlags &= ~kCharPlayerControlled;
     EXPECT_EQ(Level_ChooseStreamLevel(world), -1);
+    // In play no weight is given: the nearest door, whatever the heading.
+    gGizmoDoor = keptDoorHooks;
+    StandFirstPlayer();
+    player_.velocity[0] = 1.0f;
+    EXPECT_EQ(Level_ChooseStreamLevel(world), 4);
 }
 
+std::atomic<int> gHeldLoads{0};
+std::atomic<bool> gLoadLetGo{false};
+
+// The streaming step posts the load job to the real background thread; the
+// job of level 1 holds in its text's before-load pass until the test lets it go.
 TEST_F(WorldLoadTest, StreamingStartsAbortsAndKeepsToItsArea)
 {
+    BackgroundThread thread;
+    ASSERT_TRUE(thread.ok());
     Load(0);
     Level_PostLevelStarted();
     gGameTimers.play.frames = 3; // streaming waits for the level's first frames of play
     WorldInfo* world = gActiveWorld; // B
     world->areaAtPreparation = &areas_[0];
     StandFirstPlayer();
+    GizmoDoor* door = DoorTo(world, 1, 0.0f, -2.0f);
     // The other world already holds the target: no load.
-    rec_.doorLevel = WorldInfo_A()->levelIndex = 1;
+    WorldInfo_A()->levelIndex = 1;
     WorldInfo_A()->loaded = 1;
     Level_UpdateStreaming(world);
-    EXPECT_EQ(rec_.posts, 0);
+    EXPECT_EQ(gStreamTarget, 1);
+    EXPECT_EQ(gLoadingLevel, -1);
     WorldInfo_A()->loaded = 0;
     // A menu open or a selected level: nothing.
     ASSERT_EQ(Menu_Push(3, 0), 1);
@@ -1419,37 +1512,72 @@ TEST_F(WorldLoadTest, StreamingStartsAbortsAndKeepsToItsArea)
     gCurrentLevelIndex = 0;
     Level_UpdateStreaming(world);
     gCurrentLevelIndex = -1;
-    EXPECT_EQ(rec_.posts, 0);
-    // Another area's level neither starts nor aborts.
-    rec_.doorLevel = 3;
+    EXPECT_EQ(gLoadingLevel, -1);
+    // Another area's level neither starts nor aborts: its door is no exit.
+    Lead(door, 3);
     Level_UpdateStreaming(world);
-    EXPECT_EQ(rec_.posts, 0);
-    rec_.doorLevel = 1;
+    EXPECT_EQ(gStreamTarget, -1);
+    EXPECT_EQ(gLoadingLevel, -1);
+
+    static const RyParCommand kHold[] = {{"hold_load",
+                                          [](RyParser*) {
+                                              ++gHeldLoads;
+                                              while (!gLoadLetGo)
+                                                  std::this_thread::yield();
+                                          }},
+                                         {nullptr, nullptr}};
+    Level_SetConfigCommandTables(kHold, nullptr);
+    root_->Write("levels\\Hub\\next.txt", "hold_load\n");
+    gLoadLetGo = false;
+    LevelFiles(1);
+    levels_[4].areaIndex = 0; // "far" is of the area too
+    LevelFiles(4);
+    gHeldLoads = 0;
+    Lead(door, 1);
     Level_UpdateStreaming(world);
-    EXPECT_EQ(rec_.posts, 1);
     EXPECT_EQ(gLoadingLevel, 1);
     EXPECT_EQ(gRequestedLevel, 1);
-    rec_.busy = true;
-    rec_.doorLevel = 3;
+    while (gHeldLoads == 0)
+        std::this_thread::yield();
+    ASSERT_NE(RyBgProcGetState(), nullptr) << "the job runs";
+    Lead(door, 3);
     Level_UpdateStreaming(world);
     EXPECT_EQ(gLoadAbort, 0);
     // A new target while the job runs raises the abort flag once.
-    rec_.calls.clear();
-    rec_.doorLevel = 0;
+    {
+        std::lock_guard<std::mutex> hold(gNoteLock);
+        rec_.calls.clear();
+    }
+    Lead(door, 4);
     Level_UpdateStreaming(world);
     Level_UpdateStreaming(world);
     EXPECT_EQ(gLoadAbort, 1);
-    int aborts = 0;
-    for (const std::string& c : rec_.calls)
-        aborts += c == "fw 4003";
-    EXPECT_EQ(aborts, 1);
-    // The job ends; the next frame starts the new load.
-    rec_.busy = false;
-    gLoadingLevel = -1;
+    {
+        std::lock_guard<std::mutex> hold(gNoteLock);
+        int aborts = 0;
+        for (const std::string& c : rec_.calls)
+            aborts += c == "fw 4003";
+        EXPECT_EQ(aborts, 1);
+    }
+    // The job goes on and stops at the flag.
+    gLoadLetGo = true;
+    while (gLoadingLevel != -1)
+        Framework_RunHandedOverSteps();
+    RyBgProcFlush();
+    EXPECT_EQ(gLastLoadedLevel, -1) << "the stopped load";
+    EXPECT_EQ(WorldInfo_A()->loaded, 0);
+    // The job has ended; the next frame starts the new load, which runs through.
+    Level_SetConfigCommandTables(kBeforeLoadNotes, kAfterLoadNotes);
     Level_UpdateStreaming(world);
-    EXPECT_EQ(rec_.posts, 2);
-    EXPECT_EQ(gRequestedLevel, 0);
+    EXPECT_EQ(gRequestedLevel, 4);
     EXPECT_EQ(gLoadAbort, 0);
+    while (gLoadingLevel != -1)
+        Framework_RunHandedOverSteps();
+    RyBgProcFlush();
+    EXPECT_EQ(gLastLoadedLevel, 4);
+    EXPECT_EQ(WorldInfo_A()->loaded, 1);
+    EXPECT_EQ(WorldInfo_A()->levelIndex, 4);
+    EXPECT_EQ(gActiveWorld, world) << "the streamed level waits in the world not played";
 }
 
 TEST_F(WorldLoadTest, OverlaysNameTheCandidateAndTheLoad)
@@ -1458,13 +1586,17 @@ TEST_F(WorldLoadTest, OverlaysNameTheCandidateAndTheLoad)
     Level_PostLevelStarted();
     StandFirstPlayer();
     gStreamOverlay = 1;
-    rec_.doorLevel = 1;
+    DoorTo(gActiveWorld, 1, 0.0f, -2.0f);
+    BackgroundThread thread;
+    ASSERT_TRUE(thread.ok());
     game::test::PrintedText printed;
     Level_DrawStreamCandidate(gActiveWorld, 0.0f);
-    rec_.busy = true;
+    Level_DrawLoadStatus(1, 0.0f); // no job runs: no status
+    BackgroundThread::Hold();
     Level_DrawLoadStatus(1, 0.0f);
     gLoadAbort = 1;
     Level_DrawLoadStatus(1, 0.0f);
+    BackgroundThread::LetGo();
     std::vector<std::string> lines;
     for (const game::test::PrintedText::Run& run : printed.runs())
         lines.push_back(run.text + " " + std::to_string(run.Red()) + "," + std::to_string(run.Green()) + "," +
@@ -1473,7 +1605,6 @@ TEST_F(WorldLoadTest, OverlaysNameTheCandidateAndTheLoad)
     const std::vector<std::string> expected = {"''next'' 127,127,127", "Loading ''next'' 0,127,0",
                                                "Aborting ''next'' 127,0,0"};
     EXPECT_EQ(lines, expected);
-    rec_.busy = false;
 }
 
 TEST_F(WorldLoadTest, TheGizmoAndCharacterHooksReadTheStartedWorld)
@@ -1618,8 +1749,6 @@ TEST_F(WorldLoadTest, EndToEndOnTheBackgroundThreadUnderTheListenerSection)
     ry::test::FileLayerRoot& root = *root_;
     root.Write("levels\\Hub\\hub.txt", "portaldoor door1 2 trigger_at_end\nportaldoor missing 3\n");
     root.Write("levels\\Hub\\next.txt", "portaldoor door1 1\n");
-    gWorldLoad.bgBusy = saved_.bgBusy;
-    gWorldLoad.postLoadJob = saved_.postLoadJob;
     gWorldLoad.sleepMs = [](uint32_t ms) {
         Note("sleep " + std::to_string(ms));
         ++gSleeps;
@@ -1642,7 +1771,7 @@ TEST_F(WorldLoadTest, EndToEndOnTheBackgroundThreadUnderTheListenerSection)
     // The first load runs on the background thread while the main thread steps the active world.
     gRequestedLevel = 0;
     gLoadingLevel = 0;
-    ASSERT_TRUE(gWorldLoad.postLoadJob());
+    ASSERT_NE(PostLevelLoad(), nullptr);
     while (gLoadingLevel != -1)
         WorldInfo_RefreshSetActivity(gActiveWorld);
     RyBgProcFlush();
@@ -1669,12 +1798,13 @@ TEST_F(WorldLoadTest, EndToEndOnTheBackgroundThreadUnderTheListenerSection)
     Level_SetConfigCommandTables(kHold, nullptr);
     root.Write("levels\\Hub\\next.txt", "hold_load\nportaldoor door1 1\n");
     StandFirstPlayer();
-    rec_.doorLevel = 1;
+    GizmoDoor* ahead = DoorTo(b, 1, 0.0f, -2.0f);
     Level_UpdateStreaming(b);
     ASSERT_EQ(gLoadingLevel, 1);
     while (gBlockedLoads == 0)
         std::this_thread::yield();
-    rec_.doorLevel = 0;
+    levels_[4].areaIndex = 0; // a level of the area the job does not load
+    Lead(ahead, 4);
     Level_UpdateStreaming(b);
     EXPECT_EQ(gLoadAbort, 1);
     while (gLoadingLevel != -1)
@@ -1917,7 +2047,7 @@ struct PostingThing : BaseThing {
     const char* GetName() const override { return "posting"; }
     void Update(ThingProcessData*, const int32_t*, int32_t) override
     {
-        posted = gWorldLoad.postLoadJob();
+        posted = PostLevelLoad() != nullptr;
         // Jobs run in the order posted.
         RyBgProcPost([](RyBgProcMessage*) { *gJobsEnded = true; }, nullptr, nullptr, 0);
         while (!Framework_HandOverWaiting() && !*gJobsEnded)
@@ -1944,8 +2074,6 @@ struct PostingThing : BaseThing {
 TEST_F(WorldLoadTest, ABackgroundUnloadKeepsWhatTheMainThreadsFrameWalksUntilItsSafePoint)
 {
     ry::test::FrameworkGlobalsKept kept;
-    gWorldLoad.bgBusy = saved_.bgBusy;
-    gWorldLoad.postLoadJob = saved_.postLoadJob;
     // The text's before-load pass runs after the container's systems are made.
     static const RyParCommand kScheduleCommand[] = {
         {"note_pass",

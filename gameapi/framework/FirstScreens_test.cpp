@@ -219,12 +219,12 @@ TEST_F(FirstScreens, TheStartUpReachesTheMainMenuAndLoadGameLeadsToTheSlotList)
     ry::test::EnsureMainThread();
     if (!RyBgProcGlobal()->initialised)
         RyBgProcInit();
-    GameFrameworkStartUpServices services = GameFrameworkStartUpServices_Defaults();
     GUI_CreateThing();
     FrameworkAPIMenu::RegisterGUICallbacks();
     GameGUIThing* gui = GameGUIThing::Instance();
     ASSERT_NE(gui, nullptr);
-    services.postStartupJob(framework);
+    // The start-up's last step: the GUI's files load on the background thread.
+    RyBgProcPost(GUI_LoadStartupFiles, nullptr, nullptr, 0);
 
     // The task builds the flow's pages and asks for the warnings (3); with
     // none pending that page closes the flow (0) and lets the task finish.

@@ -62,12 +62,6 @@ void StartGame(GameFramework* framework)
         framework->SelectVariant();
 }
 
-void DefaultPostStartupJob(GameFramework* framework)
-{
-    (void)framework;
-    RyBgProcPost(GUI_LoadStartupFiles, nullptr, nullptr, 0);
-}
-
 void EndScope() { RyScopeEnd(&RyScopeTree, nullptr); }
 void BeginScope(const char* name) { RyScopeBegin(&RyScopeTree, name, nullptr); }
 
@@ -107,7 +101,6 @@ GameFrameworkStartUpServices GameFrameworkStartUpServices_Defaults()
     GameFrameworkStartUpServices s{};
     s.initHardware = RyInitHardware;
     s.startUpHook = DefaultStartUpHook;
-    s.postStartupJob = DefaultPostStartupJob;
     return s;
 }
 
@@ -406,8 +399,8 @@ void GameFramework_StartUp(GameFramework* framework)
     }
     if (options.language != kLanguageNone)
         RyLangSetCurrent(options.language);
-    if (s.postStartupJob)
-        s.postStartupJob(framework);
+    // The GUI's files load on the background thread while the first frames run.
+    RyBgProcPost(GUI_LoadStartupFiles, nullptr, nullptr, 0);
     // Once: a framework started again keeps the manager it made.
     if (!RyPlayerProfileManagerInstance)
         RyPlayerProfileManagerCreate();

@@ -55,7 +55,6 @@ extern GameFrameworkStartUpState gGameFrameworkStartUpState;
 struct GameFrameworkStartUpServices {
     int32_t (*initHardware)(int32_t code, ...);
     void (*startUpHook)(GameFramework* framework);
-    void (*postStartupJob)(GameFramework* framework);
 };
 extern GameFrameworkStartUpServices gGameFrameworkStartUpServices;
 

@@ -41,8 +41,13 @@
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryscopetree.h"
 #include "ry2api/rycore/rythread_gen.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/RyTestSupport_test.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include <cmath>
 #include <cstdarg>
@@ -67,9 +72,52 @@ void NoteNewClasses()
         gCalls.push_back(std::string("class ") + EdClassRegistry_GetClass(&gEdClassRegistry, gClassesSeen)->name);
 }
 
+// The background thread is held by a job of the test's own while the start-up
+// runs: a job the start-up posts waits behind it, and is noted as
+// "startupJob" at the next call seen after its post.
+std::atomic<int> gHeld{0};
+int32_t gPendingSeen = 0;
+void HoldBackgroundThread()
+{
+    ry::test::EnsureMainThread();
+    if (!RyBgProcGlobal()->initialised)
+        RyBgProcInit();
+    gHeld = 0;
+    RyBgProcPost(
+        [](RyBgProcMessage*) {
+            gHeld = 1;
+            while (gHeld != 2)
+                std::this_thread::yield();
+        },
+        nullptr, nullptr, 0);
+    while (gHeld != 1)
+        std::this_thread::yield();
+    gPendingSeen = RyBgProcGlobal()->pending.load();
+}
+void NotePostedJobs()
+{
+    const int32_t pending = RyBgProcGlobal()->pending.load();
+    if (gHeld == 1 && pending > gPendingSeen)
+        gCalls.push_back(pending - gPendingSeen == 1 ? "startupJob" : "jobs " + std::to_string(pending - gPendingSeen));
+    gPendingSeen = pending;
+}
+// Lets the held thread go on: the jobs posted behind it run.
+void LetGoBackgroundThread()
+{
+    if (gHeld.exchange(2) == 1)
+        RyBgProcFlush();
+}
+// The jobs posted so far run to their end; the thread is held again.
+void RunPostedJobs()
+{
+    LetGoBackgroundThread();
+    HoldBackgroundThread();
+}
+
 void Record(const std::string& what)
 {
     NoteNewClasses();
+    NotePostedJobs();
     gCalls.push_back(what);
 }
 
@@ -145,9 +193,14 @@ protected:
         RySetArguments(nullptr, nullptr);
         Install();
         gGameFrameworkStartUpSwitches.gameArenaSize = 64 * 1024;
+        keptStartupState_ = gFrameworkThing.startupState.load();
+        HoldBackgroundThread();
     }
     void TearDown() override
     {
+        // The GUI's start-up job runs now, before the GUI thing the start-up made goes.
+        LetGoBackgroundThread();
+        gFrameworkThing.startupState.store(keptStartupState_);
         gGameFrameworkStartUpServices = savedServices_;
         gGameFrameworkStartUpSwitches = savedSwitches_;
         gFrameworkEngine = savedEngine_;
@@ -180,7 +233,6 @@ protected:
         GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
         s.initHardware = RecordInitHardware;
         s.startUpHook = [](GameFramework*) { Record("startUpHook"); };
-        s.postStartupJob = [](GameFramework*) { Record("startupJob"); };
         options.clear();
         values6.clear();
     }
@@ -229,6 +281,7 @@ protected:
     static inline std::vector<int32_t> values6;
     static inline double dof = 0.0;
     GameGUIThing* guiBefore_ = nullptr;
+    int32_t keptStartupState_ = -1;
 
 private:
     GameFrameworkStartUpServices savedServices_{};
@@ -408,6 +461,7 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
         // The steps and each row's class in order; a definition's helper
         // classes (its parameter blocks) come in between.
         const std::set<std::string> named(expected.begin(), expected.end());
+        NotePostedJobs();
         std::vector<std::string> seen;
         for (const std::string& c : gCalls)
             if (named.count(c))
@@ -473,6 +527,7 @@ TEST_F(StartUpFixture, EachFrameworkGivesItsCriticalSectionBack)
         RecordingFramework framework;
         framework.options.soundSampleMemorySize = 16 * 1024;
         GameFramework_StartUp(&framework);
+        RunPostedJobs(); // the thread's ring holds fewer jobs than the start-ups here post
         const int section = framework.criticalSection;
         ASSERT_GT(section, 1) << "framework " << i;
         RyMemHeap* samples = gGameFrameworkStartUpState.sfxSampleHeap;
@@ -481,6 +536,7 @@ TEST_F(StartUpFixture, EachFrameworkGivesItsCriticalSectionBack)
         RYCAMERA* const cameras[4] = {gGameFrameworkStartUpState.cameras[0], gGameFrameworkStartUpState.cameras[1],
                                       gGameFrameworkStartUpState.cameras[2], gGameFrameworkStartUpState.cameras[3]};
         GameFramework_StartUp(&framework);
+        RunPostedJobs();
         EXPECT_EQ(framework.criticalSection, section);
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(gGameFrameworkStartUpState.cameras[c], cameras[c]) << "framework " << i;
@@ -515,7 +571,10 @@ TEST_F(StartUpFixture, WithoutPhysicsTheLaterClassesStillRegister)
         EXPECT_EQ(EdClassRegistry_FindClass(&gEdClassRegistry, "WaterParams"), nullptr);
         EXPECT_NE(EdClassRegistry_FindClass(&gEdClassRegistry, "SceneObject"), nullptr);
         EXPECT_NE(EdClassRegistry_FindClass(&gEdClassRegistry, "SceneNode"), nullptr);
+        NotePostedJobs();
         EXPECT_EQ(gCalls.back(), "startupJob");
+        LetGoBackgroundThread();
+        EXPECT_EQ(gFrameworkThing.startupState.load(), 7) << "the GUI's start-up job ran to its end";
         EXPECT_NE(RyPlayerProfileManagerInstance, nullptr);
         // No sample heap without a size.
         EXPECT_EQ(gGameFrameworkStartUpState.sfxSampleHeap, nullptr);

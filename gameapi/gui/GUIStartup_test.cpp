@@ -92,7 +92,6 @@ TEST_F(GUIStartupTest, TheStartUpTaskLoadsTheFrameworkGUIAndItsPagesPlay)
     ry::test::EnsureMainThread();
     if (!RyBgProcGlobal()->initialised)
         RyBgProcInit();
-    GameFrameworkStartUpServices services = GameFrameworkStartUpServices_Defaults();
     GUIFixedString_Assign(GUI_TextSlot(63), "left over");
     GUI_CreateThing();
     EXPECT_EQ(GUI_TextSlot(63)->Length(), 0u);
@@ -110,7 +109,8 @@ TEST_F(GUIStartupTest, TheStartUpTaskLoadsTheFrameworkGUIAndItsPagesPlay)
     EXPECT_EQ(gGameGUIThing, gui);
     EXPECT_EQ(gui->skipCounter, 6);
     EXPECT_EQ(GUI_TextSlot(0)->Length(), 0u);
-    services.postStartupJob(framework);
+    // The start-up's last step: the GUI's files load on the background thread.
+    RyBgProcPost(GUI_LoadStartupFiles, nullptr, nullptr, 0);
 
     // The task holds at stage 4 once the system menu file is in, until the game says 5.
     ASSERT_TRUE(FramesUntil([&] {
