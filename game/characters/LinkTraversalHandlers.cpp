@@ -8,8 +8,12 @@
 #include "game/characters/CharacterPool.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/actions/Jumping.h"
+#include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/gizmos/LedgeCharacter.h"
+#include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIRegistration.h"
 
 #include <algorithm>
@@ -24,7 +28,6 @@ namespace {
 // The AI framework's arrival tolerance, half of it either side of a landing height.
 constexpr float kArrivalTolerance = 0.1f;
 
-LinkTraversalServices& S() { return gLinkTraversalServices; }
 // The pad request bits of the jump and of the special move.
 constexpr uint32_t kJumpButton = 64;
 constexpr uint32_t kSpecialButton = 32;
@@ -34,7 +37,7 @@ const LinkTraversalModes& M() { return gLinkTraversalModes; }
 bool State(CharacterInstance* c, LinkTraversalState** t, AILinkState* link)
 {
     *t = LinkTraversal_State(c);
-    return *t && c->brain && S().linkState && S().linkState(c, link);
+    return *t && c->brain && LinkTraversal_GetLinkState(c, link);
 }
 
 uint32_t Usable(CharacterInstance* c, const AILinkState& link)
@@ -74,10 +77,10 @@ bool HangNear(CharacterInstance* c, void* ledge)
 {
     float grip[3];
     uint16_t angle = 0;
-    void* found = S().ledgeGrip ? S().ledgeGrip(c, c->centre, ledge, grip, &angle) : nullptr;
-    if (!found || !S().startHang)
+    GizmoLedge* found = Ledge_FindGrabFor(c, c->centre, static_cast<GizmoLedge*>(ledge), grip, &angle);
+    if (!found)
         return false;
-    S().startHang(c, found, grip, angle);
+    Ledge_PlaceAtGrab(c, found, grip, angle);
     return true;
 }
 
@@ -611,10 +614,11 @@ int32_t LinkTraversal_GrapplePreCheck(CharacterInstance* c)
 {
     LinkTraversalState* t = LinkTraversal_State(c);
     void* gizmo = c ? c->typeBlock.action.object : nullptr;
-    if (!t || !gizmo || !In(c, gFixedActions.grapple) || !S().grappleLink || !F().grapple)
+    if (!t || !gizmo || !In(c, gFixedActions.grapple) || !F().grapple)
         return 0;
     float start[3], dest[3];
-    const void* link = S().grappleLink(gizmo, F().grapple, start, dest);
+    const void* link = GizmoAIGraph_OwnedLink(GizmoWorld_CurrentLevel(), static_cast<const GizmoBase*>(gizmo),
+                                              F().grapple, kConvexLink, start, dest);
     if (!link)
         return 0;
     // Already hanging on: the traversal takes up from the hold.
