@@ -86,6 +86,10 @@ bool HangNear(CharacterInstance* c, void* ledge)
 
 bool In(const CharacterInstance* c, int16_t id) { return id != -1 && c->typeBlock.action.id == id; }
 
+// The gizmo the character's current action uses: the ledge and grapple code
+// keep it in the action gizmo handle, not in the action block's carried object.
+const void* ActionGizmo(const CharacterInstance* c) { return Gizmo_AsBase(c->actionGizmo); }
+
 // The AI's floating check: in a flagged camera zone or in the Float action.
 bool Floating(const CharacterInstance* c)
 {
@@ -458,7 +462,8 @@ int32_t LinkTraversal_BeginLedgeJump(CharacterInstance* c, int32_t flag)
     void* ledge = link.ledgeGizmo;
     if (!ledge)
         return LinkTraversal_BeginJump(c, flag);
-    if (In(c, gFixedActions.ledge) && c->typeBlock.action.object == ledge && LinkTraversal_HasArrived(c))
+    if (In(c, gFixedActions.ledge) && ActionGizmo(c) == static_cast<GizmoBase*>(static_cast<GizmoLedge*>(ledge)) &&
+        LinkTraversal_HasArrived(c))
         return 0;
     // The body's top reaches the ledge: the move aims the feet that far below it.
     float low[3] = {link.dest[0], link.dest[1] - (c->topPoint[1] - c->position[1]), link.dest[2]};
@@ -603,7 +608,7 @@ int32_t LinkTraversal_UpdateClimbUp(void*, CharacterInstance* c)
 namespace {
 bool OnGrapple(const CharacterInstance* c, const void* gizmo)
 {
-    return gizmo && c->typeBlock.action.object == gizmo &&
+    return gizmo && ActionGizmo(c) == gizmo &&
            (In(c, gFixedActions.grapple) || In(c, gFixedActions.grappleCatch));
 }
 const GizmoGrapple* Grapple(const void* gizmo) { return static_cast<const GizmoGrapple*>(gizmo); }
@@ -613,7 +618,7 @@ uint32_t GrappleFlags(const void* gizmo) { return Grapple(gizmo)->grappleFlags; 
 int32_t LinkTraversal_GrapplePreCheck(CharacterInstance* c)
 {
     LinkTraversalState* t = LinkTraversal_State(c);
-    void* gizmo = c ? c->typeBlock.action.object : nullptr;
+    const void* gizmo = c ? ActionGizmo(c) : nullptr;
     if (!t || !gizmo || !In(c, gFixedActions.grapple) || !F().grapple)
         return 0;
     float start[3], dest[3];
@@ -728,7 +733,7 @@ int32_t LinkTraversal_UpdateGrappleHold(void*, CharacterInstance* c)
     SteerTo(t, c->position);
     // A partner on the same rope: climb to its height, then wait for it.
     const CharacterInstance* partner = c->typeBlock.partner;
-    if (partner && In(partner, gFixedActions.grapple) && partner->typeBlock.action.object == gizmo) {
+    if (partner && In(partner, gFixedActions.grapple) && ActionGizmo(partner) == gizmo) {
         const float h = LinkTraversal_GrappleHeight(c);
         if (h > c->position[1] + 0.1f)
             t->climbDirection = 1;

@@ -538,6 +538,8 @@ protected:
         const std::vector<ConvexNode*> splines = Splines();
         ASSERT_EQ(splines.size(), 1u);
         ledgeLink = MakeLink(splines[0]);
+        // A hanging body is out from the ledge line: the landing circle takes it in.
+        ledgeLink->destRadius = 1.0f;
         gLinkFlagBits.grapple = 16;
         gLinkFlagBits.whipSwing = 32;
     }
@@ -555,10 +557,11 @@ protected:
         return c.typeBlock.action.id == 87 && Gizmo_AsBase(c.actionGizmo) == ledge &&
                Character_LedgeHanger(&c)->grab.actionObject == ledge;
     }
-    void Act(CharacterInstance& c, int16_t id, void* object = nullptr)
+    // The action and the gizmo it uses, as the grapple code leaves them on its rope.
+    void Act(CharacterInstance& c, int16_t id, GizmoBase* gizmo = nullptr)
     {
         c.typeBlock.action.id = id;
-        c.typeBlock.action.object = object;
+        c.actionGizmo = Gizmo_Handle(gizmo);
     }
 
     GizmoLedge* ledge = nullptr;
@@ -634,7 +637,13 @@ TEST_F(LedgeAndGrapple, ALedgeJumpAimsTheBodyTopAtTheLedgeAndHangsWhenItLands)
     EXPECT_TRUE(HangsOnTheLedge(c));
     EXPECT_EQ(c.controlMode, 6);
     EXPECT_EQ(c.controlModeGizmo, ledge);
+    // Hanging on the ledge at the link's end it has arrived: no new jump.
+    LinkTraversal_State(&c)->timer = -5.0f;
+    EXPECT_EQ(LinkTraversal_BeginLedgeJump(&c, 1), 0);
+    EXPECT_EQ(T(0).active, 0);
     // A short hop still takes half a second; a facing lock keeps the facing.
+    Act(c, -1);
+    std::fill(c.position, c.position + 3, 0.0f); // back at the link's start
     LinkTraversal_State(&c)->timer = -5.0f;
     c.scaledMass = 0.0f;
     c.facingLock = 1;
