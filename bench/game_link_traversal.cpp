@@ -5,6 +5,8 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/characters/LinkTraversal.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIRoute.h"
 #include "gameapi/ai/Brain.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +21,7 @@ AILinkState gLink;
 
 struct LinkScene {
     std::unique_ptr<CharacterInstance[]> characters;
+    ConvexLink links[kCharacters];
     std::unique_ptr<Brain> brains[kCharacters];
     CharacterInstance* keptInstances = gCharacterInstances;
     int32_t keptCount = gCharacterCount;
@@ -37,24 +40,33 @@ struct LinkScene {
         gLinkFlagBits = LinkFlagBits{};
         gLinkFlagBits.jump = 1;
         gLinkFlagBits.ledgeMove = 128;
-        gLinkTraversalServices = LinkTraversalServices{};
-        gLinkTraversalServices.linkState = [](CharacterInstance* c, AILinkState* out) {
-            *out = gLink;
-            // Each character's link ends three units ahead of it.
-            out->dest[0] = c->position[0] + 3.0f;
-            out->dest[2] = c->position[2];
-            return true;
-        };
         // The default camera culls nothing: every landing point is in view, so nobody warps.
         for (int i = 0; i < kCharacters; ++i) {
             CharacterInstance& c = characters[i];
-            brains[i] = std::make_unique<Brain>(&c.ai.creature); // no route: the link state gives the link
+            brains[i] = std::make_unique<Brain>(&c.ai.creature);
             c.brain = brains[i].get();
             c.stateFlags = 3u;
             c.typeBlock.action.id = -1;
             c.position[0] = static_cast<float>(i % 8) * 4.0f;
             c.position[1] = 1.0f;
             c.position[2] = static_cast<float>(i / 8) * 4.0f;
+            // Each character's route stands at its own link, ending three units ahead of it.
+            ConvexLink& l = links[i];
+            for (int k = 0; k < 3; ++k)
+                l.min[k] = l.rootPosition[k] = c.position[k];
+            l.max[0] = l.destPosition[0] = c.position[0] + 3.0f;
+            l.max[2] = l.destPosition[2] = c.position[2];
+            l.max[1] = l.destPosition[1] = 0.0f;
+            l.rootRadius = 0.5f;
+            l.destRadius = gLink.destRadius;
+            l.destHeight = gLink.height;
+            l.required = gLink.flags;
+            AIRoute_CreateForBrain(c.brain);
+            auto* point = new AIRoutePoint;
+            point->item = &l;
+            point->radius = 0.5f;
+            c.brain->route->AppendPoint(point);
+            c.brain->route->current = point;
         }
     }
     // The pool the scene stood in for comes back when it goes.

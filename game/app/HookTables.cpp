@@ -203,7 +203,6 @@
 #include "game/levels/LevelRuleHooks.h"
 #include "game/levels/LevelSets.h"
 #include "game/levels/LevelStart.h"
-#include "game/characters/LinkTraversal.h"
 #include "game/front-end/LoadingCauldron.h"
 #include "game/actions/Minecarts.h"
 #include "game/combat/PartBolts.h"
@@ -363,7 +362,6 @@ const HookTable kHookTables[] = {
     // start-up installs it.
     RY_HOOKS(gAILocatorSetHooks, holds),
     // game/characters, game/actions, game/locomote, game/chartypes
-    RY_HOOKS(gLinkTraversalServices, linkState, ledgeGrip, startHang, grappleLink),
     // game/spells and the aim cursor of game/actions
     // game/gizmos: light beams, security doors
     // game/items, game/pickups, game/specials, the sound triggers of game/sound, the barrels of game/actions

@@ -14,6 +14,7 @@
 #include "game/characters/LinkTraversal.h"
 #include "gameapi/ai/Brain.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIRoute.h"
 #include "gameapi/ai/ConvexCells_test.h"
 #include "game/hud/GameTimers.h"
 #include "game/basics/GameMaths.h"
@@ -382,22 +383,20 @@ TEST_F(CharacterEdgeTest, AWarpedCharacterTakesItsBodyAlong)
         Character_MoveStep(c);
     }
     const float standing = c->position[1]; // on the high floor, its top at 0
-    const LinkTraversalServices savedServices = gLinkTraversalServices;
     const float savedAllowance = gAIWarpAllowance;
     float savedPoint[3];
     std::copy(gLastWarpPoint, gLastWarpPoint + 3, savedPoint);
     ASSERT_NE(c->brain, nullptr) << "every record has its brain";
     *LinkTraversal_State(c) = LinkTraversalState{};
     gAIWarpAllowance = 1.0f;
-    // The game's own services, with a link that stands out of every view.
-    gLinkTraversalServices = LinkTraversalServices{};
-    LinkTraversal_InstallNavigator();
-    gLinkTraversalServices.linkState = [](CharacterInstance*, AILinkState* out) {
-        *out = AILinkState{};
-        out->link = out;
-        out->objectBound = 1;
-        return true;
-    };
+    // Its brain's route stands at a link, out of every view.
+    AIRoute* const keptRoute = c->brain->route;
+    c->brain->route = new AIRoute;
+    ConvexLink link;
+    auto* point = new AIRoutePoint;
+    point->item = &link;
+    c->brain->route->AppendPoint(point);
+    c->brain->route->current = point;
     LinkView view;
     view.Look(false);
 
@@ -414,7 +413,8 @@ TEST_F(CharacterEdgeTest, AWarpedCharacterTakesItsBodyAlong)
     EXPECT_EQ(c->onGround, 0x3) << "touching the ground and near it";
 
     *LinkTraversal_State(c) = LinkTraversalState{};
-    gLinkTraversalServices = savedServices;
+    delete c->brain->route;
+    c->brain->route = keptRoute;
     gAIWarpAllowance = savedAllowance;
     std::copy(savedPoint, savedPoint + 3, gLastWarpPoint);
 }

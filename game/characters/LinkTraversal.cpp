@@ -12,16 +12,14 @@
 #include <cstring>
 
 LinkTraversalTables gLinkTraversalTables;
-LinkTraversalServices gLinkTraversalServices;
 float gAIWarpAllowance = 0.0f;
 float gLastWarpPoint[3] = {};
 
 namespace {
 LinkTraversalState gStates[kCharacterPoolSize];
-LinkTraversalServices& S() { return gLinkTraversalServices; }
 const LinkTraversalTables& T() { return gLinkTraversalTables; }
 
-bool LinkState(CharacterInstance* c, AILinkState* out) { return c->brain && S().linkState && S().linkState(c, out); }
+bool LinkState(CharacterInstance* c, AILinkState* out) { return c->brain && LinkTraversal_GetLinkState(c, out); }
 
 void Steer(CharacterInstance* c, const float* point)
 {

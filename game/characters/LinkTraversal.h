@@ -87,19 +87,9 @@ struct LinkTraversalTables {
 };
 extern LinkTraversalTables gLinkTraversalTables;
 
-// The navigator, the view and the character's placing.
-struct LinkTraversalServices {
-    // The brain's current link state (false without brain, navigator or link state).
-    bool (*linkState)(CharacterInstance* c, AILinkState* out) = nullptr;
-    // The ledge code: a grip point near the point (on that ledge only when
-    // given), and hanging from it.
-    void* (*ledgeGrip)(CharacterInstance* c, const float* from, void* ledge, float* grip, uint16_t* angle) = nullptr;
-    void (*startHang)(CharacterInstance* c, void* ledge, const float* grip, uint16_t angle) = nullptr;
-    // The grapple gizmo's first kind-1 link of the level's AI graph with the
-    // flag that belongs to it (null, or no AI data: none).
-    const void* (*grappleLink)(const void* gizmo, uint32_t flag, float* start, float* dest) = nullptr;
-};
-extern LinkTraversalServices gLinkTraversalServices;
+// The brain's current link state: its route's current point, the link's two
+// ends and radii and the gizmos it belongs to (false without brain, route or point).
+bool LinkTraversal_GetLinkState(CharacterInstance* c, AILinkState* out);
 
 // Whether the sphere lies in the current camera's view, or in any player's view on a split screen.
 bool LinkTraversal_SphereInView(const float* centre, float radius);
@@ -200,9 +190,6 @@ CharacterInstance* LinkTraversal_CharacterOf(const AICreature* creature);
 // The navigator's current link state of the character's brain: its route's
 // current point (null without brain, route or point).
 const AIRoutePoint* Character_GetLinkState(const CharacterInstance* c);
-// Points the navigator slots of the services at the brains' routes and the
-// ledge slots at the ledge code.
-void LinkTraversal_InstallNavigator();
 // Installs the free check, the begin hook and the update hook into the AI
-// framework's brain hooks (with the navigator).
+// framework's brain hooks.
 void LinkTraversal_InstallBrainHooks();

@@ -8,8 +8,12 @@
 #include "game/characters/CharacterPool.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/actions/Jumping.h"
+#include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/gizmos/LedgeCharacter.h"
+#include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIRegistration.h"
 
 #include <algorithm>
@@ -24,7 +28,6 @@ namespace {
 // The AI framework's arrival tolerance, half of it either side of a landing height.
 constexpr float kArrivalTolerance = 0.1f;
 
-LinkTraversalServices& S() { return gLinkTraversalServices; }
 // The pad request bits of the jump and of the special move.
 constexpr uint32_t kJumpButton = 64;
 constexpr uint32_t kSpecialButton = 32;
@@ -34,7 +37,7 @@ const LinkTraversalModes& M() { return gLinkTraversalModes; }
 bool State(CharacterInstance* c, LinkTraversalState** t, AILinkState* link)
 {
     *t = LinkTraversal_State(c);
-    return *t && c->brain && S().linkState && S().linkState(c, link);
+    return *t && c->brain && LinkTraversal_GetLinkState(c, link);
 }
 
 uint32_t Usable(CharacterInstance* c, const AILinkState& link)
@@ -74,14 +77,18 @@ bool HangNear(CharacterInstance* c, void* ledge)
 {
     float grip[3];
     uint16_t angle = 0;
-    void* found = S().ledgeGrip ? S().ledgeGrip(c, c->centre, ledge, grip, &angle) : nullptr;
-    if (!found || !S().startHang)
+    GizmoLedge* found = Ledge_FindGrabFor(c, c->centre, static_cast<GizmoLedge*>(ledge), grip, &angle);
+    if (!found)
         return false;
-    S().startHang(c, found, grip, angle);
+    Ledge_PlaceAtGrab(c, found, grip, angle);
     return true;
 }
 
 bool In(const CharacterInstance* c, int16_t id) { return id != -1 && c->typeBlock.action.id == id; }
+
+// The gizmo the character's current action uses: the ledge and grapple code
+// keep it in the action gizmo handle, not in the action block's carried object.
+const void* ActionGizmo(const CharacterInstance* c) { return Gizmo_AsBase(c->actionGizmo); }
 
 // The AI's floating check: in a flagged camera zone or in the Float action.
 bool Floating(const CharacterInstance* c)
@@ -455,7 +462,8 @@ int32_t LinkTraversal_BeginLedgeJump(CharacterInstance* c, int32_t flag)
     void* ledge = link.ledgeGizmo;
     if (!ledge)
         return LinkTraversal_BeginJump(c, flag);
-    if (In(c, gFixedActions.ledge) && c->typeBlock.action.object == ledge && LinkTraversal_HasArrived(c))
+    if (In(c, gFixedActions.ledge) && ActionGizmo(c) == static_cast<GizmoBase*>(static_cast<GizmoLedge*>(ledge)) &&
+        LinkTraversal_HasArrived(c))
         return 0;
     // The body's top reaches the ledge: the move aims the feet that far below it.
     float low[3] = {link.dest[0], link.dest[1] - (c->topPoint[1] - c->position[1]), link.dest[2]};
@@ -600,7 +608,7 @@ int32_t LinkTraversal_UpdateClimbUp(void*, CharacterInstance* c)
 namespace {
 bool OnGrapple(const CharacterInstance* c, const void* gizmo)
 {
-    return gizmo && c->typeBlock.action.object == gizmo &&
+    return gizmo && ActionGizmo(c) == gizmo &&
            (In(c, gFixedActions.grapple) || In(c, gFixedActions.grappleCatch));
 }
 const GizmoGrapple* Grapple(const void* gizmo) { return static_cast<const GizmoGrapple*>(gizmo); }
@@ -610,11 +618,12 @@ uint32_t GrappleFlags(const void* gizmo) { return Grapple(gizmo)->grappleFlags; 
 int32_t LinkTraversal_GrapplePreCheck(CharacterInstance* c)
 {
     LinkTraversalState* t = LinkTraversal_State(c);
-    void* gizmo = c ? c->typeBlock.action.object : nullptr;
-    if (!t || !gizmo || !In(c, gFixedActions.grapple) || !S().grappleLink || !F().grapple)
+    const void* gizmo = c ? ActionGizmo(c) : nullptr;
+    if (!t || !gizmo || !In(c, gFixedActions.grapple) || !F().grapple)
         return 0;
     float start[3], dest[3];
-    const void* link = S().grappleLink(gizmo, F().grapple, start, dest);
+    const void* link = GizmoAIGraph_OwnedLink(GizmoWorld_CurrentLevel(), static_cast<const GizmoBase*>(gizmo),
+                                              F().grapple, kConvexLink, start, dest);
     if (!link)
         return 0;
     // Already hanging on: the traversal takes up from the hold.
@@ -724,7 +733,7 @@ int32_t LinkTraversal_UpdateGrappleHold(void*, CharacterInstance* c)
     SteerTo(t, c->position);
     // A partner on the same rope: climb to its height, then wait for it.
     const CharacterInstance* partner = c->typeBlock.partner;
-    if (partner && In(partner, gFixedActions.grapple) && partner->typeBlock.action.object == gizmo) {
+    if (partner && In(partner, gFixedActions.grapple) && ActionGizmo(partner) == gizmo) {
         const float h = LinkTraversal_GrappleHeight(c);
         if (h > c->position[1] + 0.1f)
             t->climbDirection = 1;

@@ -66,7 +66,9 @@ bool StandsAt(const CharacterInstance* c, const AIRoutePoint* p)
     return Horizontal(c->position, p->position) <= p->radius;
 }
 
-bool LinkState(CharacterInstance* c, AILinkState* out)
+} // namespace
+
+bool LinkTraversal_GetLinkState(CharacterInstance* c, AILinkState* out)
 {
     const AIRoutePoint* p = Current(c);
     if (!p)
@@ -93,6 +95,8 @@ bool LinkState(CharacterInstance* c, AILinkState* out)
     LinkTraversal_LinkGizmos(e, &out->gizmo, &out->ledgeGizmo);
     return true;
 }
+
+namespace {
 
 // The framework's bits in, the capability mask from the AI record; the
 // traversal bit back out to the brain's status after the hook.
@@ -145,26 +149,10 @@ int32_t ControlTaken(AICreature* owner, int32_t onGround)
         taken = LinkTraversal_Update(b, c);
     // Only a flagged link the brain stands at is the game's to cross.
     AILinkState state;
-    if (!taken && (IsLinkItem(p->item) || p->item->required) && LinkState(c, &state) && state.flags)
+    if (!taken && (IsLinkItem(p->item) || p->item->required) && LinkTraversal_GetLinkState(c, &state) && state.flags)
         taken = LinkTraversal_Begin(c, onGround);
     Leave(t, b);
     return taken;
-}
-
-void* LedgeGrip(CharacterInstance* c, const float* from, void* ledge, float* grip, uint16_t* angle)
-{
-    return Ledge_FindGrabFor(c, from, static_cast<GizmoLedge*>(ledge), grip, angle);
-}
-
-void StartHang(CharacterInstance* c, void* ledge, const float* grip, uint16_t angle)
-{
-    Ledge_PlaceAtGrab(c, static_cast<GizmoLedge*>(ledge), grip, angle);
-}
-
-const void* GrappleLink(const void* gizmo, uint32_t flag, float* start, float* dest)
-{
-    return GizmoAIGraph_OwnedLink(GizmoWorld_CurrentLevel(), static_cast<const GizmoBase*>(gizmo), flag, kConvexLink,
-                                  start, dest);
 }
 
 } // namespace
@@ -243,18 +231,8 @@ float LinkTraversal_GrappleHeight(const CharacterInstance* c)
     return at[1];
 }
 
-void LinkTraversal_InstallNavigator()
-{
-    LinkTraversalServices& s = gLinkTraversalServices;
-    s.linkState = LinkState;
-    s.ledgeGrip = LedgeGrip;
-    s.startHang = StartHang;
-    s.grappleLink = GrappleLink;
-}
-
 void LinkTraversal_InstallBrainHooks()
 {
-    LinkTraversal_InstallNavigator();
     gAIBrainHooks.controlFree = ControlFree;
     gAIBrainHooks.controlTaken = ControlTaken;
     gAIBrainHooks.hold = DrivesLink;

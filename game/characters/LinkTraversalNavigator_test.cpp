@@ -47,7 +47,6 @@ protected:
     void SetUp() override
     {
         savedTables = gLinkTraversalTables;
-        savedServices = gLinkTraversalServices;
         savedBits = gLinkFlagBits;
         savedModes = gLinkTraversalModes;
         savedHooks = gAIBrainHooks;
@@ -106,7 +105,6 @@ protected:
         gAILinkFlags = savedFlags;
         std::copy(std::begin(savedChoices), std::end(savedChoices), gAILinkFlagChoices);
         gLinkTraversalTables = savedTables;
-        gLinkTraversalServices = savedServices;
         gLinkFlagBits = savedBits;
         gLinkTraversalModes = savedModes;
         gAIBrainHooks = savedHooks;
@@ -136,7 +134,6 @@ protected:
     ConvexNode takeOffCell, landingCell;
 
     LinkTraversalTables savedTables;
-    LinkTraversalServices savedServices;
     LinkFlagBits savedBits;
     LinkTraversalModes savedModes;
     AIBrainHooks savedHooks;
@@ -154,7 +151,7 @@ TEST_F(LinkOnBrain, TheRoutesCurrentLinkIsTheLinkStateWithinItsStartCircle)
     AICreature stranger{};
     EXPECT_EQ(LinkTraversal_CharacterOf(&stranger), nullptr);
     AILinkState s;
-    ASSERT_TRUE(gLinkTraversalServices.linkState(c, &s));
+    ASSERT_TRUE(LinkTraversal_GetLinkState(c, &s));
     EXPECT_EQ(s.link, &link);
     EXPECT_EQ(s.flags, 1u);
     EXPECT_EQ(s.dest[0], 3.5f);
@@ -165,20 +162,20 @@ TEST_F(LinkOnBrain, TheRoutesCurrentLinkIsTheLinkStateWithinItsStartCircle)
     EXPECT_EQ(LinkTraversal_LinkAt(c), &link);
     // Outside the start circle the link's flags read 0 and no link is found there.
     c->position[0] = -0.6f;
-    ASSERT_TRUE(gLinkTraversalServices.linkState(c, &s));
+    ASSERT_TRUE(LinkTraversal_GetLinkState(c, &s));
     EXPECT_EQ(s.flags, 0u);
     EXPECT_EQ(LinkTraversal_LinkAt(c), nullptr);
     // A plain edge of the graph is no object-bound link; without a route there is no state.
     ConvexEdge edge;
     edge.destination = &landingCell;
     point->item = &edge;
-    ASSERT_TRUE(gLinkTraversalServices.linkState(c, &s));
+    ASSERT_TRUE(LinkTraversal_GetLinkState(c, &s));
     EXPECT_EQ(s.objectBound, 0);
     brain->currentNode = &landingCell;
     EXPECT_EQ(LinkTraversal_HasArrived(c), 1) << "a plain edge is crossed once the brain is in its destination";
     point->item = &link;
     brain->route->current = nullptr;
-    EXPECT_FALSE(gLinkTraversalServices.linkState(c, &s));
+    EXPECT_FALSE(LinkTraversal_GetLinkState(c, &s));
     EXPECT_EQ(Character_GetLinkState(c), nullptr);
     c->brain = nullptr;
     EXPECT_EQ(Character_GetLinkState(c), nullptr);

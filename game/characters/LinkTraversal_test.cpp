@@ -1,6 +1,8 @@
-// Link dispatch over a small character array, a recording navigator and the
-// camera facing the links or turned away: the side rule, the begin table, the
-// warp out of view and the traversal timer.
+// Link dispatch over a small character array whose brains' routes stand at a
+// link of a level's real navigation graph, with the camera facing the links or
+// turned away: the side rule, the begin table, the warp out of view and the
+// traversal timer; then the handlers over ladders, ledges and grapples that
+// own the links.
 #include "game/characters/LinkTraversal.h"
 
 #include "game/characters/LinkViewTestSupport_test.h"
@@ -10,13 +12,20 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
+#include "game/gizmos/ClimbAIGraphTestSupport_test.h"
+#include "game/gizmos/GizmoLedgeHang.h"
+#include "game/gizmos/LedgeCharacter.h"
+#include "gameapi/ai/AIGraphLinks.h"
+#include "gameapi/ai/AIMadeNodes.h"
 #include "gameapi/ai/AIRegistration.h"
+#include "gameapi/ai/AIRoute.h"
 #include "gameapi/ai/Brain.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/KineScene.h"
 #include "physics/testing/BoxBody.h"
 
 #include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLedge.h"
 
 #include <gtest/gtest.h>
@@ -28,57 +37,57 @@
 #include <utility>
 
 namespace {
+using namespace climb_test;
 
-struct Navigator {
-    AILinkState state;
-    int32_t begun = 0;
-};
-Navigator* gNav = nullptr;
+int32_t gBegun = 0;
 
 constexpr uint32_t kJump = 1, kGoodies = 512, kBaddies = 1024;
 int32_t JumpBegin(CharacterInstance*, int32_t)
 {
-    ++gNav->begun;
+    ++gBegun;
     return 1;
 }
 constexpr LinkBeginRow kRows[] = {{kJump, JumpBegin}, {0, nullptr}};
 int32_t Airborne(void*, CharacterInstance*) { return 1; }
 constexpr LinkUpdateHandler kUpdates[] = {Airborne, Airborne};
 
-class LinkDispatch : public ::testing::Test {
+// Three characters standing at the start (0, 0, 0) of a link of the level's
+// graph from a take-off cell to a landing cell round its far end; each one's
+// brain has a route whose current point is that link.
+class LinkDispatch : public ClimbAIGraphTest {
 protected:
     void SetUp() override
     {
+        ClimbAIGraphTest::SetUp();
         savedTables = gLinkTraversalTables;
-        savedServices = gLinkTraversalServices;
         savedAllowance = gAIWarpAllowance;
         savedInstances = gCharacterInstances;
         savedCount = gCharacterCount;
         savedFrame = Game_FrameTime;
-        gNav = &nav;
+        gBegun = 0;
         characters = std::make_unique<CharacterInstance[]>(kCharacterPoolSize);
         gCharacterInstances = characters.get();
         gCharacterCount = 3;
         Game_FrameTime = 0.1f;
         gAIWarpAllowance = 1.0f;
         gLinkTraversalTables = LinkTraversalTables{kRows, kUpdates, 2, nullptr, kGoodies, kBaddies};
-        auto& s = gLinkTraversalServices;
-        s = LinkTraversalServices{};
-        s.linkState = [](CharacterInstance*, AILinkState* out) {
-            *out = gNav->state;
-            return true;
-        };
-        nav.state.link = &nav;
-        nav.state.objectBound = 1;
-        nav.state.dest[0] = 5.0f;
-        nav.state.dest[2] = 2.0f;
+        Furnish();
+        takeOff = Add(Cell(-1.0f, -1.0f, 2.0f, 0.0f));
+        landing = Add(Cell(destPoint[0] - 1.0f, destPoint[2] - 1.0f, 2.0f, destPoint[1]));
+        link = MakeLink(landing);
         for (int32_t i = 0; i < 3; ++i) {
-            brains[i] = std::make_unique<Brain>(&characters[i].ai.creature); // no route: the navigator gives the link
+            brains[i] = std::make_unique<Brain>(&characters[i].ai.creature);
+            AIRoute_CreateForBrain(brains[i].get());
+            auto* point = new AIRoutePoint;
+            point->radius = 0.5f;
+            brains[i]->route->AppendPoint(point);
+            brains[i]->route->current = point;
             characters[i].brain = brains[i].get();
             characters[i].typeBlock.action.id = 4;
             characters[i].entry = &entry;
             *LinkTraversal_State(&characters[i]) = LinkTraversalState{};
         }
+        RouteTo(link);
     }
     void TearDown() override
     {
@@ -88,16 +97,47 @@ protected:
             brains[i].reset();
         }
         gLinkTraversalTables = savedTables;
-        gLinkTraversalServices = savedServices;
         gAIWarpAllowance = savedAllowance;
         gCharacterInstances = savedInstances;
         gCharacterCount = savedCount;
         Game_FrameTime = savedFrame;
-        gNav = nullptr;
+        ClimbAIGraphTest::TearDown();
+    }
+    // The level's gizmos and the graph's set-up, before the cells and the link.
+    virtual void Furnish() {}
+    // A link of the graph from the start to the far end, onto that cell; with
+    // no start circle of its own it takes off where it starts and is stood at
+    // within the route point's radius.
+    ConvexLink* MakeLink(ConvexNode* onto)
+    {
+        const float start[3] = {0.0f, 0.0f, 0.0f};
+        ConvexLink* made =
+            ConvexLink_Create(ai, takeOff, onto, start, destPoint, 0.0f, destRadius, 0.0f, height, flags, 0.0f, 0);
+        EXPECT_NE(made, nullptr);
+        return made;
+    }
+    // Every route's current point crosses that item.
+    void RouteTo(AStarItem* item)
+    {
+        for (int32_t i = 0; i < 3; ++i)
+            brains[i]->route->current->item = item;
+    }
+    AILinkState StateOf(int32_t i)
+    {
+        AILinkState s;
+        EXPECT_TRUE(LinkTraversal_GetLinkState(&characters[i], &s));
+        return s;
     }
     LinkTraversalState& T(int32_t i) { return *LinkTraversal_State(&characters[i]); }
 
-    Navigator nav;
+    // The link's far end, its size and flags: the handler tests give their own.
+    float destPoint[3] = {5.0f, 0.0f, 2.0f};
+    float destRadius = 0.0f;
+    float height = 0.0f;
+    uint32_t flags = 0;
+    ConvexNode* takeOff = nullptr;
+    ConvexNode* landing = nullptr;
+    ConvexLink* link = nullptr;
     // Characters of a type half a unit tall.
     CharListEntry entry = [] {
         CharListEntry e;
@@ -109,27 +149,45 @@ protected:
     std::unique_ptr<CharacterInstance[]> characters;
     std::unique_ptr<Brain> brains[3];
     LinkTraversalTables savedTables;
-    LinkTraversalServices savedServices;
     float savedAllowance = 0.0f;
     CharacterInstance* savedInstances = nullptr;
     int32_t savedCount = 0;
     float savedFrame = 0.0f;
 };
 
+TEST_F(LinkDispatch, TheLinkStateIsTheRoutesLinkInTheLevelsGraph)
+{
+    link->required = kJump;
+    const AILinkState s = StateOf(0);
+    EXPECT_EQ(s.link, link);
+    EXPECT_EQ(s.flags, kJump);
+    EXPECT_EQ(s.dest[0], 5.0f);
+    EXPECT_EQ(s.dest[2], 2.0f);
+    EXPECT_EQ(s.objectBound, 1);
+    EXPECT_EQ(s.gizmo, nullptr) << "a link nobody owns";
+    EXPECT_EQ(s.ledgeGizmo, nullptr);
+    // Without a route, or without a brain, there is none.
+    brains[1]->route->current = nullptr;
+    AILinkState none;
+    EXPECT_FALSE(LinkTraversal_GetLinkState(&characters[1], &none));
+    characters[2].brain = nullptr;
+    EXPECT_EQ(LinkTraversal_Begin(&characters[2], 0), 0);
+}
+
 TEST_F(LinkDispatch, AFriendNeverBeginsOrWarpsAlongALinkForBaddies)
 {
     CharacterInstance& friendly = characters[0];
     T(0).capabilities = kLinkPlain | kGoodies | kJump;
     T(0).brainFlags = kBrainLinkFree;
-    nav.state.flags = kJump | kBaddies;
-    EXPECT_EQ(LinkTraversal_EffectiveFlags(&friendly, nav.state), kLinkBlocked);
+    link->required = kJump | kBaddies;
+    EXPECT_EQ(LinkTraversal_EffectiveFlags(&friendly, StateOf(0)), kLinkBlocked);
     EXPECT_EQ(LinkTraversal_Begin(&friendly, 0), 0);
-    EXPECT_EQ(nav.begun, 0);
+    EXPECT_EQ(gBegun, 0);
     EXPECT_EQ(friendly.position[0], 0.0f) << "the warp path refuses a blocked link";
     // An enemy with the same jump takes it.
     T(1).capabilities = kLinkPlain | kBaddies | kJump;
     EXPECT_EQ(LinkTraversal_Begin(&characters[1], 0), 1);
-    EXPECT_EQ(nav.begun, 1);
+    EXPECT_EQ(gBegun, 1);
 }
 
 TEST_F(LinkDispatch, OnlyAnUnseenCharacterIsWarpedAndARiderKeepsItsAction)
@@ -142,9 +200,11 @@ TEST_F(LinkDispatch, OnlyAnUnseenCharacterIsWarpedAndARiderKeepsItsAction)
     gAIWarpAllowance = 0.0f;
     EXPECT_EQ(LinkTraversal_WarpIfUnseen(&c, p, nullptr), 0);
     gAIWarpAllowance = 1.0f;
-    nav.state.objectBound = 0;
+    ConvexEdge plain; // a plain edge of the graph to the landing cell
+    plain.destination = landing;
+    RouteTo(&plain);
     EXPECT_EQ(LinkTraversal_WarpIfUnseen(&c, p, nullptr), 0) << "plain graph links are walked";
-    nav.state.objectBound = 1;
+    RouteTo(link);
     T(0).mode = 3;
     c.velocity[1] = -2.0f;
     // Bits of a gizmo in use, which the detach clears.
@@ -201,6 +261,14 @@ constexpr LinkBeginRow kJumpRows[] = {{1 | 2, LinkTraversal_BeginJump}, {0, null
 // The handlers over a jump link from (0, 0, 0) to (3, 0, 0) with the flag bits of the game's own AI.
 class LinkHandlers : public LinkDispatch {
 protected:
+    LinkHandlers()
+    {
+        destPoint[0] = 3.0f;
+        destPoint[2] = 0.0f;
+        destRadius = 0.5f;
+        height = 1.0f;
+        flags = 1;
+    }
     void SetUp() override
     {
         LinkDispatch::SetUp();
@@ -216,11 +284,6 @@ protected:
         gLinkFlagBits.hatch = 2048;
         gLinkTraversalTables.begin = kJumpRows;
         view.Look(true); // nobody warps unless a test says so
-        nav.state.flags = 1;
-        nav.state.dest[0] = 3.0f;
-        nav.state.dest[2] = 0.0f;
-        nav.state.destRadius = 0.5f;
-        nav.state.height = 1.0f;
         for (int32_t i = 0; i < 3; ++i) {
             CharacterInstance& c = characters[i];
             c.stateFlags = kCharInUse | kCharActive;
@@ -278,26 +341,27 @@ TEST_F(LinkHandlers, JumpNowSkipsTheClearPathTestAndDontJumpNowNeverJumps)
     std::unique_ptr<RigidBody> wall(kinetest::MakeBoxBody(KineVec(0.1f, 1.0f, 3.0f, 0), pose, 0.0f));
     scene.AddEntity(wall.get());
     CharacterInstance& c = characters[0];
-    nav.state.movingEnd = 1;
+    landing->isDynamic = 1; // the landing cell rides on an object (its centre is the link's end)
     LinkTraversal_Begin(&c, 1);
     LinkTraversal_Begin(&c, 1);
     EXPECT_EQ(T(0).jumpApproach, 1) << "no clear path to the moving end";
-    nav.state.flags = 1 | 32;
+    link->required = 1 | 32;
     LinkTraversal_Begin(&c, 1);
     EXPECT_EQ(T(0).jumpApproach, 4) << "jump now: the wall is not asked about";
     // Without the wall a moving end is asked about again, and jumped at.
     scene.RemoveEntity(wall.get());
-    nav.state.flags = 1;
+    link->required = 1;
     T(0) = LinkTraversalState{};
     T(0).capabilities = kLinkPlain | 0xFFFF;
     T(0).timer = -5.0f;
     LinkTraversal_Begin(&c, 1);
     EXPECT_EQ(T(0).jumpApproach, 4);
     Collision_SetWorld(keptWorld);
+    landing->isDynamic = 0;
     T(0) = LinkTraversalState{};
     T(0).capabilities = kLinkPlain | 0xFFFF;
     T(0).timer = -5.0f;
-    nav.state.flags = 1 | 64;
+    link->required = 1 | 64;
     for (int32_t i = 0; i < 5; ++i)
         LinkTraversal_Begin(&c, 1);
     EXPECT_EQ(T(0).jumpApproach, 1);
@@ -316,7 +380,7 @@ TEST_F(LinkHandlers, AJumperHeldByTheLedgeCodeCountsAsAtItsTakeOffPoint)
     EXPECT_EQ(T(0).jumpApproach, 4);
     EXPECT_EQ(T(0).steeringPoint[0], -0.3f) << "it stands where it is held";
     // A hold over two seconds ends the airborne mode.
-    LinkTraversal_StartMode(&c, gLinkTraversalModes.airborne, nav.state.dest, nullptr);
+    LinkTraversal_StartMode(&c, gLinkTraversalModes.airborne, destPoint, nullptr);
     c.typeBlock.action.id = 0;
     EXPECT_EQ(LinkTraversal_UpdateAirborne(nullptr, &c), 1);
     c.holdTimer = 2.5f;
@@ -329,18 +393,18 @@ TEST_F(LinkHandlers, AnAirborneTraversalEndsWhenTheCharacterLandsOrFloatsByItsTa
     CharacterInstance& c = characters[0];
     const int16_t savedFloat = gFixedActions.floatAction;
     gFixedActions.floatAction = 72;
-    nav.state.destRadius = 1.0f;
+    link->destRadius = 1.0f;
     // Beside the target and above it, but too high to have arrived.
-    c.position[0] = nav.state.dest[0] + 0.5f;
-    c.position[1] = nav.state.dest[1] + nav.state.height + 1.5f;
-    c.position[2] = nav.state.dest[2];
+    c.position[0] = destPoint[0] + 0.5f;
+    c.position[1] = destPoint[1] + height + 1.5f;
+    c.position[2] = destPoint[2];
     struct Case {
         int16_t action;
         uint8_t onGround;
         int32_t stays;
     } cases[] = {{4, 0, 1}, {4, 1, 0}, {72, 0, 0}};
     for (const Case& k : cases) {
-        LinkTraversal_StartMode(&c, gLinkTraversalModes.airborne, nav.state.dest, nullptr);
+        LinkTraversal_StartMode(&c, gLinkTraversalModes.airborne, destPoint, nullptr);
         T(0).active = 1; // under way
         c.typeBlock.action.id = k.action;
         c.onGround = k.onGround;
@@ -351,22 +415,24 @@ TEST_F(LinkHandlers, AnAirborneTraversalEndsWhenTheCharacterLandsOrFloatsByItsTa
 
 TEST_F(LinkHandlers, AClimbToNoHigherPointIsClimbedDown)
 {
-    nav.state.flags = 8;
+    link->required = 8;
     const LinkBeginRow rows[] = {{8, LinkTraversal_BeginClimb}, {0, nullptr}};
     gLinkTraversalTables.begin = rows;
-    nav.state.start[1] = 0.0f;
-    nav.state.dest[1] = 0.0f;
+    ASSERT_EQ(link->min[1], 0.0f);
+    ASSERT_EQ(link->max[1], 0.0f);
     ASSERT_EQ(LinkTraversal_Begin(&characters[0], 0), 1);
     EXPECT_EQ(T(0).mode, gLinkTraversalModes.climbDown);
     EXPECT_EQ(T(0).startRecorded, 1);
-    // Climbing down asks for the climb with the link's own object.
-    static int32_t ladder;
-    nav.state.gizmo = &ladder;
+    // Climbing down asks for the climb with the ladder that owns the link.
+    auto* ladder = Make<GizmoLadder>(kTypeLadder, "steps", 0.0f, 0.0f, 0.0f);
+    link->data = GizmoAIGraph_OwnerId(ladder);
     LinkTraversal_UpdateClimbDown(nullptr, &characters[0]);
     EXPECT_EQ(characters[0].controlMode, 14);
-    EXPECT_EQ(characters[0].controlModeGizmo, &ladder);
-    nav.state.gizmo = nullptr;
-    nav.state.dest[1] = 2.0f;
+    EXPECT_EQ(characters[0].controlModeGizmo, ladder);
+    // A link whose far end is higher is climbed up.
+    link->data = 0;
+    link->max[1] = link->destPosition[1] = 2.0f;
+    characters[1].position[0] = 0.0f;
     ASSERT_EQ(LinkTraversal_Begin(&characters[1], 0), 1);
     EXPECT_EQ(T(1).mode, gLinkTraversalModes.climbUp);
 }
@@ -374,13 +440,13 @@ TEST_F(LinkHandlers, AClimbToNoHigherPointIsClimbedDown)
 TEST_F(LinkHandlers, AfterAHatchTripTheNextHatchWaitsOneSecond)
 {
     CharacterInstance& c = characters[0];
-    nav.state.flags = 2048;
+    link->required = 2048;
     const LinkBeginRow rows[] = {{2048, LinkTraversal_BeginHatch}, {0, nullptr}};
     const LinkUpdateHandler updates[] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, LinkTraversal_UpdateHatch};
     gLinkTraversalTables.begin = rows;
     gLinkTraversalTables.update = updates;
     gLinkTraversalTables.updateCount = 7;
-    LinkTraversal_StartMode(&c, gLinkTraversalModes.hatch, nav.state.dest, nullptr);
+    LinkTraversal_StartMode(&c, gLinkTraversalModes.hatch, destPoint, nullptr);
     EXPECT_EQ(LinkTraversal_Update(nullptr, &c), 0) << "out of the hatch: the trip ends";
     EXPECT_EQ(T(0).timer, 1.0f);
     int32_t waited = 0;
@@ -427,93 +493,91 @@ TEST_F(LinkHandlers, TheGameTablesLeaveADoorOnlyLinkToTheWarpPath)
     EXPECT_EQ(gLinkFlagBits.hatch, 2048u);
     EXPECT_EQ(gLinkTraversalTables.forBaddies, 1024u);
     // A Door link meets no begin row: out of view it is warped to the link's end.
-    nav.state.flags = 256;
+    link->required = 256;
     view.Look(false);
     T(0).brainFlags = kBrainLinkFree;
     EXPECT_EQ(LinkTraversal_Begin(&characters[0], 0), 0);
     EXPECT_EQ(characters[0].position[0], 3.0f);
     // A jump link takes the jump row.
-    nav.state.flags = 1;
+    link->required = 1;
     view.Look(true);
     characters[1].position[0] = 0.0f;
     EXPECT_EQ(LinkTraversal_Begin(&characters[1], 1), 1);
     EXPECT_EQ(T(1).jumpApproach, 4);
 }
 
-// The ledge code and the grapple's link as the handlers see them.
-struct LedgeAndRope {
-    int32_t grips = 0, hangs = 0;
-    const void* hungOn = nullptr;
-    bool gripFound = true;
-    bool ropeLink = true;
-};
-LedgeAndRope* gRope = nullptr;
-
+// A ledge facing 0x1000 at the link's far end, its spline in the level's
+// graph and a second link onto that spline; a swinging grapple hooked at
+// (1, 4, 0) that the link belongs to when a test says so.
 class LedgeAndGrapple : public LinkHandlers {
 protected:
+    void Furnish() override
+    {
+        ledge = Make<GizmoLedge>(kTypeLedge, "rim", 3.0f, 0.5f, 0.0f);
+        ledge->key = '4';
+        ledge->angleY = 0x1000;
+        ledge->Reset(&world);
+        rope = Make<GizmoGrapple>(kTypeGrapple, "rope", 1.0f, 4.0f, 0.0f);
+        rope->swingFactor = 1.0f;
+        rope->hookPoint[0] = 1.0f, rope->hookPoint[1] = 4.0f, rope->hookPoint[2] = 0.0f;
+        SetUpGraph();
+    }
     void SetUp() override
     {
         LinkHandlers::SetUp();
-        gRope = &rope;
         savedModes = gLinkTraversalModes;
         savedFixed = gFixedActions;
+        savedHangIds = gLedgeHangIds;
         gFixedActions.bigJump = 30;
         gFixedActions.ledge = 87;
         gFixedActions.grapple = 68;
         gFixedActions.grappleCatch = 99;
         gFixedActions.jump = 0;
-        auto& s = gLinkTraversalServices;
-        s.ledgeGrip = [](CharacterInstance*, const float*, void* ledge, float* grip, uint16_t* angle) -> void* {
-            ++gRope->grips;
-            if (!gRope->gripFound)
-                return nullptr;
-            grip[0] = grip[1] = grip[2] = 0.0f;
-            *angle = 0;
-            return ledge;
-        };
-        s.startHang = [](CharacterInstance*, void* ledge, const float*, uint16_t) {
-            ++gRope->hangs;
-            gRope->hungOn = ledge;
-        };
-        // A ledge facing 0x1000 and a swinging grapple hooked at (1, 4, 0).
-        ledgeGizmo.angleY = 0x1000;
-        ropeGizmo.swingFactor = 1.0f;
-        ropeGizmo.hookPoint[0] = 1.0f, ropeGizmo.hookPoint[1] = 4.0f, ropeGizmo.hookPoint[2] = 0.0f;
-        s.grappleLink = [](const void*, uint32_t, float* start, float* dest) -> const void* {
-            if (!gRope->ropeLink)
-                return nullptr;
-            start[0] = start[1] = start[2] = 0.0f;
-            dest[0] = 3.0f, dest[1] = 0.0f, dest[2] = 0.0f;
-            return gRope;
-        };
+        gLedgeHangIds = LedgeHangIds{};
+        gLedgeHangIds.ledgeAction = 87;
+        const std::vector<ConvexNode*> splines = Splines();
+        ASSERT_EQ(splines.size(), 1u);
+        ledgeLink = MakeLink(splines[0]);
+        // A hanging body is out from the ledge line: the landing circle takes it in.
+        ledgeLink->destRadius = 1.0f;
         gLinkFlagBits.grapple = 16;
         gLinkFlagBits.whipSwing = 32;
     }
     void TearDown() override
     {
+        LedgeCharacter_Clear();
         gLinkTraversalModes = savedModes;
         gFixedActions = savedFixed;
-        gRope = nullptr;
+        gLedgeHangIds = savedHangIds;
         LinkHandlers::TearDown();
     }
-    void Act(CharacterInstance& c, int16_t id, void* object = nullptr)
+    // Whether the ledge code has the character hanging on the ledge.
+    bool HangsOnTheLedge(CharacterInstance& c)
+    {
+        return c.typeBlock.action.id == 87 && Gizmo_AsBase(c.actionGizmo) == ledge &&
+               Character_LedgeHanger(&c)->grab.actionObject == ledge;
+    }
+    // The action and the gizmo it uses, as the grapple code leaves them on its rope.
+    void Act(CharacterInstance& c, int16_t id, GizmoBase* gizmo = nullptr)
     {
         c.typeBlock.action.id = id;
-        c.typeBlock.action.object = object;
+        c.actionGizmo = Gizmo_Handle(gizmo);
     }
 
-    LedgeAndRope rope;
-    GizmoLedge ledgeGizmo;
-    GizmoGrapple ropeGizmo;
+    GizmoLedge* ledge = nullptr;
+    GizmoGrapple* rope = nullptr;
+    ConvexLink* ledgeLink = nullptr;
     LinkTraversalModes savedModes;
     FixedActionIds savedFixed;
+    LedgeHangIds savedHangIds;
 };
 
 TEST_F(LedgeAndGrapple, ALedgeMoveOutOfViewPlacesTheCharacterOnTheLedge)
 {
     CharacterInstance& c = characters[0];
-    nav.state.flags = 128;
-    nav.state.ledgeGizmo = &ledgeGizmo;
+    ledgeLink->required = 128;
+    RouteTo(ledgeLink);
+    EXPECT_EQ(StateOf(0).ledgeGizmo, ledge) << "the link's far end is the ledge's spline";
     EXPECT_EQ(LinkTraversal_BeginLedgeMove(&c, 0), 0) << "seen: no warp";
     EXPECT_EQ(c.controlMode, 6);
     EXPECT_EQ(c.controlModeGizmo, nullptr) << "the ledge move itself names no ledge";
@@ -521,21 +585,26 @@ TEST_F(LedgeAndGrapple, ALedgeMoveOutOfViewPlacesTheCharacterOnTheLedge)
     view.Look(false);
     c.typeBlock.flags3804 |= kCharDetachBits;
     EXPECT_EQ(LinkTraversal_BeginLedgeMove(&c, 0), 1);
-    EXPECT_EQ(c.position[0], 3.0f);
     EXPECT_EQ(c.controlMode, 6);
-    EXPECT_EQ(c.controlModeGizmo, &ledgeGizmo) << "placed on the ledge: the request names its gizmo";
+    EXPECT_EQ(c.controlModeGizmo, ledge) << "placed on the ledge: the request names its gizmo";
     EXPECT_EQ(c.controlModeTarget, nullptr);
-    EXPECT_EQ(rope.hangs, 1);
-    EXPECT_EQ(rope.hungOn, &ledgeGizmo);
+    EXPECT_TRUE(HangsOnTheLedge(c)) << "the ledge code found a grip there and hangs it";
+    float body[3];
+    ASSERT_EQ(Character_LedgeBodyPosition(&c, body), 1);
+    EXPECT_NEAR(c.position[0], body[0], 1e-5f) << "its body at the hang point";
+    EXPECT_NEAR(c.position[0], 3.0f, 0.5f) << "at the link's end";
     EXPECT_EQ(c.typeBlock.flags3804 & kCharDetachBits, kCharDetachBits)
         << "the ledge callback placed it: no ground steps, no detach or reset";
     // The callback refuses a link without LedgeMove and a traversal in another mode.
-    nav.state.flags = 1;
+    ledgeLink->required = 1;
+    characters[1].position[0] = 0.0f;
     EXPECT_EQ(LinkTraversal_LedgeWarp(&characters[1]), 0);
-    LinkTraversal_StartMode(&characters[1], gLinkTraversalModes.takeOff, nav.state.dest, nullptr);
+    ledgeLink->required = 128;
+    LinkTraversal_StartMode(&characters[1], gLinkTraversalModes.takeOff, destPoint, nullptr);
     EXPECT_EQ(LinkTraversal_LedgeWarp(&characters[1]), 0);
     // With a jump flag the ledge move is a ledge jump, or nothing when the character cannot jump.
-    nav.state.flags = 128 | 1;
+    ledgeLink->required = 128 | 1;
+    characters[2].position[0] = 0.0f;
     T(2).capabilities = kLinkPlain | 128;
     view.Look(true);
     EXPECT_EQ(LinkTraversal_BeginLedgeMove(&characters[2], 1), 1);
@@ -545,8 +614,8 @@ TEST_F(LedgeAndGrapple, ALedgeMoveOutOfViewPlacesTheCharacterOnTheLedge)
 TEST_F(LedgeAndGrapple, ALedgeJumpAimsTheBodyTopAtTheLedgeAndHangsWhenItLands)
 {
     CharacterInstance& c = characters[0];
-    nav.state.flags = 128 | 1;
-    nav.state.ledgeGizmo = &ledgeGizmo;
+    ledgeLink->required = 128 | 1;
+    RouteTo(ledgeLink);
     c.scaledMass = 2.0f;
     ASSERT_EQ(LinkTraversal_BeginLedgeMove(&c, 1), 1);
     ASSERT_EQ(c.typeBlock.action.id, 30) << "the big jump started";
@@ -558,14 +627,23 @@ TEST_F(LedgeAndGrapple, ALedgeJumpAimsTheBodyTopAtTheLedgeAndHangsWhenItLands)
     // In flight the move's aim follows the target, the body height below it.
     ASSERT_EQ(LinkTraversal_UpdateLedgeJump(nullptr, &c), 1);
     EXPECT_EQ(c.typeBlock.action.point[1], -1.0f);
+    // Landed where the move carried it, under the ledge.
     Act(c, -1);
     c.controlModeGizmo = nullptr;
+    std::copy(destPoint, destPoint + 3, c.position);
+    std::copy(destPoint, destPoint + 3, c.centre);
     EXPECT_EQ(LinkTraversal_UpdateLedgeJump(nullptr, &c), 0);
     EXPECT_EQ(T(0).active, 0);
-    EXPECT_EQ(rope.hangs, 1);
+    EXPECT_TRUE(HangsOnTheLedge(c));
     EXPECT_EQ(c.controlMode, 6);
-    EXPECT_EQ(c.controlModeGizmo, &ledgeGizmo);
+    EXPECT_EQ(c.controlModeGizmo, ledge);
+    // Hanging on the ledge at the link's end it has arrived: no new jump.
+    LinkTraversal_State(&c)->timer = -5.0f;
+    EXPECT_EQ(LinkTraversal_BeginLedgeJump(&c, 1), 0);
+    EXPECT_EQ(T(0).active, 0);
     // A short hop still takes half a second; a facing lock keeps the facing.
+    Act(c, -1);
+    std::fill(c.position, c.position + 3, 0.0f); // back at the link's start
     LinkTraversal_State(&c)->timer = -5.0f;
     c.scaledMass = 0.0f;
     c.facingLock = 1;
@@ -595,18 +673,19 @@ TEST_F(LedgeAndGrapple, TheBaseTablesSendAGrappleLinkThroughTheRopeModes)
     EXPECT_EQ(gLinkTraversalTables.update[9], nullptr);
 
     CharacterInstance& c = characters[0];
-    nav.state.flags = 16;
-    nav.state.gizmo = &ropeGizmo;
+    link->required = 16;
+    link->data = GizmoAIGraph_OwnerId(rope);
+    EXPECT_EQ(StateOf(0).gizmo, rope) << "the grapple owns the link";
     // At the run-up point the approach starts; then a jump at the hook.
     ASSERT_EQ(LinkTraversal_Begin(&c, 1), 1);
     EXPECT_EQ(T(0).mode, gLinkTraversalModes.grappleApproach);
     EXPECT_EQ(c.controlMode, 1);
-    EXPECT_EQ(c.controlModeGizmo, &ropeGizmo) << "the request names the grapple";
+    EXPECT_EQ(c.controlModeGizmo, rope) << "the request names the grapple";
     ASSERT_EQ(LinkTraversal_Update(nullptr, &c), 1);
     EXPECT_TRUE(Jumped(0));
     EXPECT_EQ(T(0).steeringPoint[1], 4.0f) << "steering at the hook";
     // Caught on: the hold climbs while the target is above and the climb goes on.
-    Act(c, 68, &ropeGizmo);
+    Act(c, 68, rope);
     ASSERT_EQ(LinkTraversal_Update(nullptr, &c), 1);
     EXPECT_EQ(T(0).mode, gLinkTraversalModes.grappleHold);
     T(0).target[1] = 2.0f;
@@ -619,7 +698,7 @@ TEST_F(LedgeAndGrapple, TheBaseTablesSendAGrappleLinkThroughTheRopeModes)
     c.controlModeGizmo = nullptr;
     EXPECT_EQ(LinkTraversal_Update(nullptr, &c), 1);
     EXPECT_EQ(T(0).mode, gLinkTraversalModes.grappleSwing);
-    EXPECT_EQ(c.controlModeGizmo, &ropeGizmo) << "held on the rope";
+    EXPECT_EQ(c.controlModeGizmo, rope) << "held on the rope";
     pads[0].requested = 0;
     c.position[0] = 2.0f;
     EXPECT_EQ(LinkTraversal_Update(nullptr, &c), 1);
@@ -633,7 +712,7 @@ TEST_F(LedgeAndGrapple, TheBaseTablesSendAGrappleLinkThroughTheRopeModes)
 
     // A character already on the rope is taken up into the hold before any begin.
     CharacterInstance& hanging = characters[1];
-    Act(hanging, 68, &ropeGizmo);
+    Act(hanging, 68, rope);
     EXPECT_EQ(LinkTraversal_Begin(&hanging, 1), 0);
     EXPECT_EQ(T(1).mode, gLinkTraversalModes.grappleHold);
     EXPECT_EQ(T(1).startRecorded, 1);
@@ -649,8 +728,8 @@ TEST_F(LedgeAndGrapple, AGrappleApproachGivesUpAfterASecondOnTheGround)
     gLinkTraversalTables.update = updates;
     gLinkTraversalTables.updateCount = 2;
     CharacterInstance& c = characters[0];
-    nav.state.gizmo = &ropeGizmo;
-    LinkTraversal_StartMode(&c, 1, nav.state.dest, nullptr);
+    link->data = GizmoAIGraph_OwnerId(rope);
+    LinkTraversal_StartMode(&c, 1, destPoint, nullptr);
     int32_t frames = 0;
     while (LinkTraversal_Update(nullptr, &c) == 1 && frames < 40)
         ++frames;
