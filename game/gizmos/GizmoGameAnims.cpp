@@ -367,7 +367,6 @@ void GizmoGameAnims_Install()
     GizmoMagic_InstallGameAnims();
     GizmoObstacle_InstallGameHooks();
     GizmoPushblock_InstallGameHooks();
-    GizmoTypes_InstallGameHooks();
 }
 
 int32_t Gizmo_BodyWord(const Entity* body)

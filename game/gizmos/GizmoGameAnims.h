@@ -42,9 +42,6 @@ void GizmoBuildIt_SettleBrick(KuboSpecial* object, float endTime);
 void GizmoObstacle_InstallGameHooks();
 // The push blocks' ground probe.
 void GizmoPushblock_InstallGameHooks();
-// The pull chains', teleports', signals', technos', tubes' and grapples' ground, drawing, sound,
-// player, clock, random and special hooks, where still empty.
-void GizmoTypes_InstallGameHooks();
 
 class Entity;
 class KuboSpecial;

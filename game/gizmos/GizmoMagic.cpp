@@ -56,18 +56,18 @@ void ForEachTarget(GizmoManager* m, F&& f)
 
 int32_t SetState(const GizmoMagic* t) { return t->animSet && H().state ? H().state(t->animSet) : 0; }
 
-void ReadSample(WorldInfo* level, uint16_t* out, bool lookUp)
+void ReadSample(WorldInfo*, uint16_t* out, bool lookUp)
 {
     char text[32];
     GizmoFile_ReadString(text);
     *out = kMagicNoSound;
-    if (lookUp && text[0] && H().findSample)
-        *out = H().findSample(level, text);
+    if (lookUp && text[0])
+        *out = GizmoMagic_FindSample(text);
 }
 
-void WriteSample(WorldInfo* level, uint16_t sample)
+void WriteSample(WorldInfo*, uint16_t sample)
 {
-    const char* text = sample != kMagicNoSound && H().sampleName ? H().sampleName(level, sample) : nullptr;
+    const char* text = sample != kMagicNoSound ? GizmoMagic_SampleName(sample) : nullptr;
     GizmoFile_WriteString(text);
 }
 
@@ -712,19 +712,16 @@ bool Hittable(const GizmoMagic* t)
     return (t->flags & kGizmoVisible) && (t->flags & kGizmoActive) && !(t->magicState & kMagicDestroyed);
 }
 
-// Reacts, or sends the bolt back from the centre with its sound; the bolt system hears of it either way.
-void Struck(WorldInfo* level, GizmoMagic* t, void* bolt, const MagicBolt& b, float rumble)
+// Reacts, or sends the bolt back from the centre with its sound.
+void Struck(WorldInfo*, GizmoMagic* t, void* bolt, const MagicBolt& b, float rumble)
 {
     if (!GizmoMagic_HitByBolt(t, b.player)) {
         float away[3] = {b.position[0] - t->centre[0], b.position[1] - t->centre[1], b.position[2] - t->centre[2]};
         GizmoMagic_SendBack(bolt, away);
-        if (H().playGameSound)
-            H().playGameSound(kSendBackSound, t->centre);
+        GizmoMagic_PlayGameSound(kSendBackSound, t->centre);
     } else if (b.player >= 0 && rumble > 0.0f && H().rumble) {
         H().rumble(b.player, rumble);
     }
-    if (H().boltHit)
-        H().boltHit(level, bolt, t);
 }
 } // namespace
 

@@ -275,25 +275,16 @@ struct GizmoMagicHooks {
     void (*drawSpecial)(const RyHSpecial& special, GameAnimSet* matrixFrom, int32_t shadow, float offset) = nullptr;
     // The level: whether it has a physics scene; the zone holding a point (0xFFFF none); whether a zone is hidden.
     bool (*hasPhysics)(WorldInfo* level) = nullptr;
-    // Sound samples by name (0xFFFF unknown) and back.
-    uint16_t (*findSample)(WorldInfo* level, const char* name) = nullptr;
-    const char* (*sampleName)(WorldInfo* level, uint16_t sample) = nullptr;
     void (*rumble)(int32_t player, float amount) = nullptr;
-    void (*playGameSound)(int32_t sound, const float* at) = nullptr;
     // The caster: still in the action "Magic"; dropped (action none, no chosen target); its boost timer.
     bool (*userInMagic)(CharacterInstance* user) = nullptr;
     void (*dropUser)(CharacterInstance* user) = nullptr;
     float (*boostTimer)(CharacterInstance* user) = nullptr;
-    // Sounds: a sample at a point, whether it repeats, a game sound.
-    void (*playSample)(uint16_t sample, const float* at) = nullptr;
     // The finish: a copy of the destroyable object broken at a point; the studs.
     int32_t (*breakAt)(WorldInfo* level, GizmoBase* destroyable, const float* at) = BlowUp_BreakAt;
     void (*spawnReward)(GizmoMagic* target) = nullptr;
-    // Sparkles: the game's density, and one emission of the purple (or, dark, the evil) particles.
-    int32_t (*density)() = nullptr;
+    // Sparkles: one emission of the purple (or, dark, the evil) particles.
     void (*emitSparkles)(int32_t dark, const float* at, int32_t count, float frameTime) = nullptr;
-    // The bolt system's hit callback.
-    void (*boltHit)(WorldInfo* level, void* bolt, GizmoMagic* target) = nullptr; // optional: the game installs none
     // The magic-target effect at a point, at an intensity of 0 to 1 (no hook: nothing drawn).
     void (*drawTargetEffect)(WorldInfo* level, const float* at, float intensity) = nullptr;
 };
@@ -308,7 +299,12 @@ bool GizmoMagic_ZoneHidden(WorldInfo* level, uint16_t zone);
 bool GizmoMagic_BoostExtra();
 // A player uses the target (its use prompt).
 bool GizmoMagic_PlayerUsing(GizmoMagic* target);
+// The level's sound samples by name (0xFFFF unknown) and back; a sample, or a game sound, played at a point.
+uint16_t GizmoMagic_FindSample(const char* name);
+const char* GizmoMagic_SampleName(uint16_t sample);
 bool GizmoMagic_SampleRepeats(uint16_t sample);
+void GizmoMagic_PlaySample(uint16_t sample, const float* at);
+void GizmoMagic_PlayGameSound(int32_t sound, const float* at);
 // The game's switch of the target effect; on at start.
 extern uint8_t gMagicTargetEffectOn;
 void GizmoMagic_DrawTargetEffect(WorldInfo* level, const float* at, float intensity);

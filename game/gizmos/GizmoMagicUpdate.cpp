@@ -65,12 +65,10 @@ void ShowObjects(GizmoMagic* t, int32_t on)
 
 void Sound(uint16_t sample, const float* at, int32_t fallback)
 {
-    if (sample != kMagicNoSound) {
-        if (H().playSample)
-            H().playSample(sample, at);
-    } else if (fallback >= 0 && H().playGameSound) {
-        H().playGameSound(fallback, at);
-    }
+    if (sample != kMagicNoSound)
+        GizmoMagic_PlaySample(sample, at);
+    else if (fallback >= 0)
+        GizmoMagic_PlayGameSound(fallback, at);
 }
 
 bool Repeats(uint16_t sample) { return sample != kMagicNoSound && GizmoMagic_SampleRepeats(sample); }
@@ -93,7 +91,8 @@ void Sparkle(GizmoMagic* t, const float* centre, float radius, float dt)
     const float r = 1.2f * t->effectScale * radius;
     float at[3];
     RandomPoint(centre, r, at);
-    const int32_t density = H().density ? H().density() : 1;
+    // The game keeps no sparkle density setting: one particle per unit of radius.
+    const int32_t density = 1;
     if (H().emitSparkles)
         H().emitSparkles((t->magicFlags & kMagicDark) ? 1 : 0, at, static_cast<int32_t>(static_cast<float>(density) * r),
                          dt);

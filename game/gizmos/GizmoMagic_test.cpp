@@ -24,10 +24,13 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include "game/gizmos/Sparkles.h"
+#include "game/sound/GameSfx.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,7 +66,8 @@ struct FakeSet {
     }
 };
 std::vector<std::string>* gTried = nullptr;
-std::map<std::string, uint16_t> gSamples = {{"hum", 3}, {"arrive", 4}, {"back", 5}};
+// The level's samples: the records name the last three (samples 3, 4 and 5).
+const std::vector<std::string> kSamples = {"drip", "creak", "wind", "hum", "arrive", "back"};
 
 FakeSet* F(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
 
@@ -180,16 +184,9 @@ public:
         gGizmoMagic.setOffset = [](GameAnimSet* s, const float* o) { F(s)->offsetY = o[1]; };
         gGizmoMagic.removeOffset = [](GameAnimSet* s) { F(s)->offsetY = 0.0f; };
         gGizmoMagic.jumpToEnd = [](GameAnimSet* s) { F(s)->state = 2; };
-        gGizmoMagic.findSample = [](WorldInfo*, const char* n) -> uint16_t {
-            auto it = gSamples.find(n);
-            return it == gSamples.end() ? kMagicNoSound : it->second;
-        };
-        gGizmoMagic.sampleName = [](WorldInfo*, uint16_t s) -> const char* {
-            for (const auto& e : gSamples)
-                if (e.second == s)
-                    return e.first.c_str();
-            return nullptr;
-        };
+        sounds_.emplace(kSamples);
+        ASSERT_TRUE(sounds_->ok());
+        ASSERT_EQ(sounds_->Index("hum"), 3);
         gGizmoMagic.rumble = [](int32_t, float a) { gTried->push_back("rumble " + std::to_string(a)); };
     }
     void TearDown() override
@@ -200,6 +197,7 @@ public:
         Game_FrameTime = savedFrameTime_;
         gGizmoMagic = saved_;
         gTried = nullptr;
+        sounds_.reset();
     }
     GizmoMagicManager* Magic() { return static_cast<GizmoMagicManager*>(GizmoSys_GetManager(sys, kTypeMagic)); }
     static Giz File(int32_t v, const std::vector<Giz>& records)
@@ -247,6 +245,7 @@ public:
     static constexpr float kDt = 0.1f;
 
     GizmoMagicHooks saved_;
+    std::optional<ry::test::SoundScope> sounds_;
     float savedFrameTime_ = Game_FrameTime;
     std::vector<std::string> tried;
 };
@@ -863,13 +862,16 @@ TEST_F(MagicTest, SweepingBoltsHitTheReachedTargetNearestTheCasterOrAreSentBack)
             pool[i] = Bolt{};
         gBoltCursor = 1;
     };
-    gGizmoMagic.boltHit = [](WorldInfo*, void*, GizmoMagic*) { gTried->push_back("hit"); };
+    // The send-back game sound plays the level's "drip".
+    const int16_t keptSendBack = gGameSfx.samples[62];
+    gGameSfx.samples[62] = int16_t(sounds_->Index("drip"));
     const float box[2][3] = {{-10, -10, -10}, {10, 10, 10}};
     // A trail through both, each as near to its own reaching point: the first in the list; it does not react.
     aim();
     const float trail[2][3] = {{0.5f, 0, 0}, {3.5f, 0, 0}};
     EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, box[0], box[1], &bolt, 0, nullptr), 1u);
-    EXPECT_EQ(tried, (std::vector<std::string>{"hit"}));
+    EXPECT_TRUE(tried.empty());
+    EXPECT_EQ(sounds_->TakeStarted(), std::vector<std::string>{"drip"});
     // Sent back from its centre: the copy leaves along +x.
     const Bolt& copy = pool[1];
     ASSERT_TRUE(copy.state & kBoltLive);
@@ -881,7 +883,7 @@ TEST_F(MagicTest, SweepingBoltsHitTheReachedTargetNearestTheCasterOrAreSentBack)
     CharacterInstance caster{};
     caster.centre[0] = 4.0f;
     EXPECT_EQ(Magic()->TestBoltOverlap(&world, &caster, trail[0], 2, 0.2f, box[0], box[1], &bolt, 0, nullptr), 1u);
-    EXPECT_EQ(tried, (std::vector<std::string>{"rumble 0.100000", "rumble 0.400000", "hit"})); // the second reacts
+    EXPECT_EQ(tried, (std::vector<std::string>{"rumble 0.100000", "rumble 0.400000"})); // the second reacts
     EXPECT_FALSE(pool[1].state & kBoltLive) << "not sent back";
     t[1]->magicState &= ~kMagicCompleting;
     tried.clear();
@@ -892,7 +894,7 @@ TEST_F(MagicTest, SweepingBoltsHitTheReachedTargetNearestTheCasterOrAreSentBack)
     bolt.target.kind = 9;
     EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, box[0], box[1], &bolt, 0, nullptr), 1u);
     EXPECT_NE(t[1]->magicState & kMagicCompleting, 0u);
-    EXPECT_EQ(tried, (std::vector<std::string>{"rumble 0.100000", "rumble 0.400000", "hit"}));
+    EXPECT_EQ(tried, (std::vector<std::string>{"rumble 0.100000", "rumble 0.400000"}));
     bolt.target.kind = 3; // restricted to something else than a magic target
     EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, box[0], box[1], &bolt, 0, nullptr), 0u);
     // Out of the swept box: nothing.
@@ -918,6 +920,7 @@ TEST_F(MagicTest, SweepingBoltsHitTheReachedTargetNearestTheCasterOrAreSentBack)
 
     gBolts = keptPool;
     gBoltCursor = keptCursor;
+    gGameSfx.samples[62] = keptSendBack;
     gBoltTypeTable = keptTypes;
 }
 
