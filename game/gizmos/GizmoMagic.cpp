@@ -7,6 +7,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "game/basics/GameMaths.h"
 
 #include <algorithm>
@@ -259,7 +260,8 @@ void GizmoMagic::Reset(WorldInfo* level)
     holdTimer = 0.0f;
     claim = 0;
     magicState &= kResetKeeps;
-    const bool physics = H().hasPhysics && H().hasPhysics(level);
+    // The objects are tagged by their bodies while the level has a physics world.
+    const bool physics = Collision_GetWorld() != nullptr;
     const int32_t n = animSet && H().objectCount ? H().objectCount(animSet) : 0;
     for (int32_t i = 0; i < n; ++i) {
         const intptr_t id = physics && H().engineObject ? H().engineObject(animSet, i) : -1;
@@ -676,8 +678,7 @@ int32_t GizmoMagic_HitByBolt(GizmoMagic* t, int32_t player)
     } else {
         return 0;
     }
-    if (H().rumble)
-        H().rumble(player, 0.1f);
+    GizmoMagic_Rumble(player, 0.1f);
     return 1;
 }
 
@@ -719,8 +720,8 @@ void Struck(WorldInfo*, GizmoMagic* t, void* bolt, const MagicBolt& b, float rum
         float away[3] = {b.position[0] - t->centre[0], b.position[1] - t->centre[1], b.position[2] - t->centre[2]};
         GizmoMagic_SendBack(bolt, away);
         GizmoMagic_PlayGameSound(kSendBackSound, t->centre);
-    } else if (b.player >= 0 && rumble > 0.0f && H().rumble) {
-        H().rumble(b.player, rumble);
+    } else if (b.player >= 0 && rumble > 0.0f) {
+        GizmoMagic_Rumble(b.player, rumble);
     }
 }
 } // namespace

@@ -273,16 +273,6 @@ struct GizmoMagicHooks {
                       uint16_t az, float scale, float alpha) = nullptr;
     void (*drawShadow)(GameAnimSet* set, int32_t axis, float offset) = nullptr;
     void (*drawSpecial)(const RyHSpecial& special, GameAnimSet* matrixFrom, int32_t shadow, float offset) = nullptr;
-    // The level: whether it has a physics scene; the zone holding a point (0xFFFF none); whether a zone is hidden.
-    bool (*hasPhysics)(WorldInfo* level) = nullptr;
-    void (*rumble)(int32_t player, float amount) = nullptr;
-    // The caster: still in the action "Magic"; dropped (action none, no chosen target); its boost timer.
-    bool (*userInMagic)(CharacterInstance* user) = nullptr;
-    void (*dropUser)(CharacterInstance* user) = nullptr;
-    float (*boostTimer)(CharacterInstance* user) = nullptr;
-    // The finish: a copy of the destroyable object broken at a point; the studs.
-    int32_t (*breakAt)(WorldInfo* level, GizmoBase* destroyable, const float* at) = BlowUp_BreakAt;
-    void (*spawnReward)(GizmoMagic* target) = nullptr;
     // Sparkles: one emission of the purple (or, dark, the evil) particles.
     void (*emitSparkles)(int32_t dark, const float* at, int32_t count, float frameTime) = nullptr;
     // The magic-target effect at a point, at an intensity of 0 to 1 (no hook: nothing drawn).
@@ -299,6 +289,11 @@ bool GizmoMagic_ZoneHidden(WorldInfo* level, uint16_t zone);
 bool GizmoMagic_BoostExtra();
 // A player uses the target (its use prompt).
 bool GizmoMagic_PlayerUsing(GizmoMagic* target);
+// The caster: still in the action "Magic"; dropped (action none, no chosen target).
+bool GizmoMagic_UserInMagic(CharacterInstance* user);
+void GizmoMagic_DropUser(CharacterInstance* user);
+// The player's pad rumbles at the strength.
+void GizmoMagic_Rumble(int32_t player, float amount);
 // The level's sound samples by name (0xFFFF unknown) and back; a sample, or a game sound, played at a point.
 uint16_t GizmoMagic_FindSample(const char* name);
 const char* GizmoMagic_SampleName(uint16_t sample);

@@ -6,6 +6,7 @@
 // and a bolt that destroys a target leaves its objects at their end, hidden.
 #include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -170,7 +171,8 @@ protected:
     GameAnimSys animSys;
     std::optional<ry::test::SoundScope> sounds;
     std::vector<std::string> played;
-    CharacterInstance* caster = reinterpret_cast<CharacterInstance*>(0x40);
+    CharacterInstance casterBody{};
+    CharacterInstance* caster = &casterBody;
 
 private:
     SpecialHooks savedSpecials_;

@@ -4,6 +4,8 @@
 #include "game/gizmos/Sparkles.h"
 
 #include "game/gizmos/GizmoWorld.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/pickups/StudValues.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
@@ -110,18 +112,20 @@ void Finish(GizmoMagic* t, WorldInfo* level)
         if ((t->magicFlags & kMagicBoltDestroys) && H().objectPosition) {
             for (int32_t i = 0; i < ObjectCount(t); ++i) {
                 float at[3];
-                if (H().objectPosition(t->animSet, i, at) && H().breakAt)
-                    H().breakAt(level, destroyable, at);
+                if (H().objectPosition(t->animSet, i, at))
+                    BlowUp_BreakAt(level, destroyable, at);
             }
-        } else if (H().breakAt) {
-            H().breakAt(level, destroyable, t->centre);
+        } else {
+            BlowUp_BreakAt(level, destroyable, t->centre);
         }
         ShowObjects(t, 0);
         t->magicState |= kMagicDestroyed;
     }
     if (t->rewardCount != 0 && !(t->magicState & kMagicRewardDropped)) {
-        if (H().spawnReward)
-            H().spawnReward(t);
+        // The studs leave the centre, turned by the reward's angles.
+        if (t->rewardCount > 0)
+            Gizmo_SpawnValueAt(t, uint64_t(t->rewardCount), Pickups_RollHeartDrop(), t->centre, t->rewardOffset,
+                               uint16_t(t->rewardAngleY), uint16_t(t->rewardAngleZ));
         t->magicState |= kMagicRewardDropped;
     }
     t->magicState |= kMagicFinished;
@@ -172,10 +176,9 @@ void GizmoMagic::Step(WorldInfo* level, float dt, int32_t* pick, int32_t* eligib
 
     // A second caster in a group whose stack is moving is sent away.
     CharacterInstance* caster = user;
-    if (caster && group && !(magicState & kMagicStacked) && (group->flags & kMagicGroupMoved) && H().userInMagic &&
-        H().userInMagic(caster)) {
-        if (H().dropUser)
-            H().dropUser(caster);
+    if (caster && group && !(magicState & kMagicStacked) && (group->flags & kMagicGroupMoved) &&
+        GizmoMagic_UserInMagic(caster)) {
+        GizmoMagic_DropUser(caster);
         caster = nullptr;
     }
     magicState = caster ? (magicState | kMagicHadCaster) : (magicState & ~kMagicHadCaster);
@@ -214,7 +217,7 @@ void GizmoMagic::Step(WorldInfo* level, float dt, int32_t* pick, int32_t* eligib
     if (forced) {
         playSpeed = Math_LerpFrameScaled(playSpeed, 1.0f, kEaseRate);
     } else if (caster) {
-        const bool boost = (GizmoMagic_BoostExtra()) || (H().boostTimer && H().boostTimer(caster) > 0.0f);
+        const bool boost = GizmoMagic_BoostExtra() || caster->boostTimer > 0.0f;
         playSpeed = Math_LerpFrameScaled(playSpeed, boost ? kBoostSpeed : 1.0f, kEaseRate);
         cast = true;
     } else {

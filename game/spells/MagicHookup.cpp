@@ -158,13 +158,11 @@ void Magic_EaseCamera(CharacterInstance* c, float time)
 void Magic_InstallGameHooks()
 {
     GizmoMagicHooks& t = gGizmoMagic;
-    if (!t.rumble)
-        t.rumble = [](int32_t player, float amount) { Character_RumblePattern(PlayerCharacter(player), amount, 0); };
-    if (!t.boostTimer)
-        t.boostTimer = [](CharacterInstance* c) { return c ? c->boostTimer : 0.0f; };
     if (!t.emitSparkles)
         t.emitSparkles = EmitSparkles;
 }
+
+void GizmoMagic_Rumble(int32_t player, float amount) { Character_RumblePattern(PlayerCharacter(player), amount, 0); }
 
 uint16_t GizmoMagic_FindSample(const char* name)
 {
