@@ -273,8 +273,6 @@ struct GizmoMagicHooks {
                       uint16_t az, float scale, float alpha) = nullptr;
     void (*drawShadow)(GameAnimSet* set, int32_t axis, float offset) = nullptr;
     void (*drawSpecial)(const RyHSpecial& special, GameAnimSet* matrixFrom, int32_t shadow, float offset) = nullptr;
-    // Sparkles: one emission of the purple (or, dark, the evil) particles.
-    void (*emitSparkles)(int32_t dark, const float* at, int32_t count, float frameTime) = nullptr;
     // The magic-target effect at a point, at an intensity of 0 to 1 (no hook: nothing drawn).
     void (*drawTargetEffect)(WorldInfo* level, const float* at, float intensity) = nullptr;
 };
@@ -292,6 +290,8 @@ bool GizmoMagic_PlayerUsing(GizmoMagic* target);
 // The caster: still in the action "Magic"; dropped (action none, no chosen target).
 bool GizmoMagic_UserInMagic(CharacterInstance* user);
 void GizmoMagic_DropUser(CharacterInstance* user);
+// One emission of the purple (or, dark, the evil) sparkle particles at the point.
+void GizmoMagic_EmitSparkles(int32_t dark, const float* at, int32_t count);
 // The player's pad rumbles at the strength.
 void GizmoMagic_Rumble(int32_t player, float amount);
 // The level's sound samples by name (0xFFFF unknown) and back; a sample, or a game sound, played at a point.

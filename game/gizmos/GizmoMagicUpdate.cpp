@@ -88,16 +88,13 @@ void RandomPoint(const float* centre, float r, float* out)
     out[2] = centre[2] - x * std::sin(ay);
 }
 
-void Sparkle(GizmoMagic* t, const float* centre, float radius, float dt)
+void Sparkle(GizmoMagic* t, const float* centre, float radius)
 {
     const float r = 1.2f * t->effectScale * radius;
     float at[3];
     RandomPoint(centre, r, at);
     // The game keeps no sparkle density setting: one particle per unit of radius.
-    const int32_t density = 1;
-    if (H().emitSparkles)
-        H().emitSparkles((t->magicFlags & kMagicDark) ? 1 : 0, at, static_cast<int32_t>(static_cast<float>(density) * r),
-                         dt);
+    GizmoMagic_EmitSparkles((t->magicFlags & kMagicDark) ? 1 : 0, at, static_cast<int32_t>(r));
 }
 
 int32_t ObjectCount(const GizmoMagic* t) { return t->animSet && H().objectCount ? H().objectCount(t->animSet) : 0; }
@@ -376,14 +373,14 @@ void GizmoMagic::Step(WorldInfo* level, float dt, int32_t* pick, int32_t* eligib
             ++*eligible;
         } else if (!(magicFlags & kMagicPerObject)) {
             if (!(magicState & kMagicFrameScratch))
-                Sparkle(this, centre, radius, dt);
+                Sparkle(this, centre, radius);
         } else {
             for (int32_t i = 0; i < ObjectCount(this); ++i) {
                 float at[3], r = 0.0f;
                 if (H().objectHidden && H().objectHidden(animSet, i))
                     continue;
                 if (H().objectSphere && H().objectSphere(animSet, i, at, &r))
-                    Sparkle(this, at, r, dt);
+                    Sparkle(this, at, r);
             }
         }
     }

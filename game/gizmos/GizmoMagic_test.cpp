@@ -25,6 +25,10 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include "game/gizmos/Sparkles.h"
+#include "game/levels/EffectSlots.h"
+#include "gameapi/effects/objects/part/ParticleClocks.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "game/controls/GamePadsTestSupport_test.h"
@@ -976,16 +980,32 @@ TEST_F(MagicTest, SweepingBoltsHitTheReachedTargetNearestTheCasterOrAreSentBack)
 // cast at sparkles, and one in speed-up mode plays by itself at the game's multiplier.
 TEST_F(MagicTest, TheGamesConfigurationMakesTargetsSparkleAndPlayAloneAtItsSpeed)
 {
-    static int32_t gEmitted;
-    gEmitted = 0;
-    gGizmoMagic.emitSparkles = [](int32_t, const float*, int32_t, float) { ++gEmitted; };
+    // The purple sparkles' effect entry names a particle type of the level's.
+    ParticleSystemScope particles;
+    ASSERT_GE(ptltest::LoadPlainTypes(ry::test::TestFileRoot()->root(), "stuff\\magic.ptl", {"sparkle"}), 0);
+    const int32_t purple = Particles_FindType("sparkle");
+    ASSERT_GT(purple, 0);
+    const EffectRef keptSlot = gEffectSlots[33];
+    gEffectSlots[33] = EffectRef{uint16_t(purple), 0};
+    auto sparkles = [purple] {
+        int32_t n = 0;
+        for (int32_t i = 0; i < particleModule.emitterCount; ++i)
+            if (const ParticleEmitter* e = Particles_EmitterAt(i); e && e->inUse && e->type == purple)
+                ++n;
+        return n;
+    };
     const GameServices services = gGameServices;
     DovanGame game;
     game.InstallGameConfig();
     auto t = Load(20, {Fields{}})[0];
     Magic()->LoadProgress(&world, nullptr);
-    Magic()->LateUpdate(&world, kDt);
-    EXPECT_GT(gEmitted, 0);
+    // A burst of one at the particles' rate lands in every other particle frame or so.
+    for (int32_t frame = 0; frame < 8 && sparkles() == 0; ++frame) {
+        ParticleClock_Advance(1.0f / 60.0f);
+        Magic()->LateUpdate(&world, kDt);
+    }
+    EXPECT_GT(sparkles(), 0);
+    gEffectSlots[33] = keptSlot;
 
     t->magicState |= kMagicSpeedBoost;
     Frames(1);

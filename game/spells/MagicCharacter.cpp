@@ -228,5 +228,4 @@ void MagicCharacter_InstallHooks()
     if (!h.magicButtons)
         h.magicButtons = gCharButtons.action;
     SpellCharacter_InstallHooks();
-    Magic_InstallGameHooks();
 }

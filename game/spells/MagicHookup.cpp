@@ -53,11 +53,6 @@ void EmitSlot(int32_t slot, const float* at, int32_t count)
         Effect_EmitBurst(ref.index, at, count, nullptr);
 }
 
-void EmitSparkles(int32_t dark, const float* at, int32_t count, float)
-{
-    EmitSlot(dark ? kSlotEvil : kSlotPurple, at, count);
-}
-
 
 
 uint8_t ColourByte(float v) { return static_cast<uint8_t>(std::fmax(0.0f, std::fmin(1.0f, v)) * 255.0f + 0.5f); }
@@ -155,11 +150,9 @@ void Magic_EaseCamera(CharacterInstance* c, float time)
         GameCam_StartBlend(gGameCamDefault, time, 0.0f, 0);
 }
 
-void Magic_InstallGameHooks()
+void GizmoMagic_EmitSparkles(int32_t dark, const float* at, int32_t count)
 {
-    GizmoMagicHooks& t = gGizmoMagic;
-    if (!t.emitSparkles)
-        t.emitSparkles = EmitSparkles;
+    EmitSlot(dark ? kSlotEvil : kSlotPurple, at, count);
 }
 
 void GizmoMagic_Rumble(int32_t player, float amount) { Character_RumblePattern(PlayerCharacter(player), amount, 0); }
