@@ -174,6 +174,18 @@ bool MagicSphere(GameAnimSet* set, int32_t index, float* centre, float* radius)
 
 KuboSpecial* GizmoMagic_ObjectSpecial(GameAnimSet* set, int32_t index) { return MagicSpecialAt(set, index); }
 
+bool GizmoMagic_ObjectBox(GameAnimSet* set, int32_t index, float* min, float* max)
+{
+    float c[3], r = 0.0f;
+    if (!MagicSphere(set, index, c, &r))
+        return false;
+    for (int k = 0; k < 3; ++k) {
+        min[k] = c[k] - r;
+        max[k] = c[k] + r;
+    }
+    return true;
+}
+
 void GizmoMagic_InstallGameAnims()
 {
     GizmoMagicHooks& h = gGizmoMagic;
@@ -259,16 +271,6 @@ void GizmoMagic_InstallGameAnims()
         return true;
     };
     h.objectSphere = MagicSphere;
-    h.objectBox = [](GameAnimSet* set, int32_t index, float* min, float* max) {
-        float c[3], r = 0.0f;
-        if (!MagicSphere(set, index, c, &r))
-            return false;
-        for (int k = 0; k < 3; ++k) {
-            min[k] = c[k] - r;
-            max[k] = c[k] + r;
-        }
-        return true;
-    };
     h.objectHidden = [](GameAnimSet* set, int32_t index) {
         KuboSpecial* s = MagicSpecialAt(set, index);
         return !s || !s->object || !s->object->IsVisible();

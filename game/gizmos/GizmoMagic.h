@@ -258,7 +258,6 @@ struct GizmoMagicHooks {
     // Object index: its world position, its world sphere, whether its node hides it.
     bool (*objectPosition)(GameAnimSet* set, int32_t index, float* out) = nullptr;
     bool (*objectSphere)(GameAnimSet* set, int32_t index, float* centre, float* radius) = nullptr;
-    bool (*objectBox)(GameAnimSet* set, int32_t index, float* min, float* max) = nullptr;
     bool (*objectHidden)(GameAnimSet* set, int32_t index) = nullptr;
     void (*clearObjectBit16)(GameAnimSet* set) = nullptr;
     void (*jumpToEnd)(GameAnimSet* set) = nullptr;
@@ -290,6 +289,8 @@ bool GizmoMagic_PlayerUsing(GizmoMagic* target);
 // The caster: still in the action "Magic"; dropped (action none, no chosen target).
 bool GizmoMagic_UserInMagic(CharacterInstance* user);
 void GizmoMagic_DropUser(CharacterInstance* user);
+// The box about object index of a target's set (its sphere's bounds); false without the object.
+bool GizmoMagic_ObjectBox(GameAnimSet* set, int32_t index, float* min, float* max);
 // One emission of the purple (or, dark, the evil) sparkle particles at the point.
 void GizmoMagic_EmitSparkles(int32_t dark, const float* at, int32_t count);
 // The player's pad rumbles at the strength.
