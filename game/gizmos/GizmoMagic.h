@@ -217,8 +217,8 @@ struct MagicBolt {
     int32_t player = -1;       // the caster's player slot, -1 not player controlled
 };
 
-// What the targets need of the animation sets, the scenes, the sounds and the
-// pads; their owners install them. A missing hook answers as an absent neighbour.
+// What the targets need of the animation sets and the scenes; the game's set
+// binding installs them. A missing hook answers as an absent neighbour.
 struct GizmoMagicHooks {
     GameAnimSet* (*createSet)(WorldInfo* level, int32_t capacity) = nullptr;
     void (*destroySet)(GameAnimSet* set) = nullptr;
@@ -280,6 +280,7 @@ extern GizmoMagicHooks gGizmoMagic;
 bool GizmoMagic_ReadBolt(void* bolt, MagicBolt* out);
 // The bolt ricochets off along the direction (normalised here; nothing for a zero one).
 void GizmoMagic_SendBack(void* bolt, const float* direction);
+// The zone holding a point (0xFFFF none); whether a zone is hidden.
 uint16_t GizmoMagic_FindZone(WorldInfo* level, const float* position);
 bool GizmoMagic_ZoneHidden(WorldInfo* level, uint16_t zone);
 // An extra with the speed-up flag is on.
