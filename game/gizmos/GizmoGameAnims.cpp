@@ -196,7 +196,6 @@ void GizmoMagic_InstallGameAnims()
         GameAnimSet_Destroy(set);
     };
     h.addObject = [](WorldInfo*, GameAnimSet* set, const GizmoObjectRef& ref) { AddNamed(set, ref, "GizMagic", nullptr); };
-    h.copyFromScene = [](GameAnimSet* from, GameAnimSet* to) { GameAnimSet_CreateFromScene(from, to, nullptr, 0); };
     // Objects that moved take their bodies' bounds along.
     h.refreshBounds = [](GameAnimSet* set) {
         for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
@@ -293,34 +292,29 @@ void GizmoMagic_InstallGameAnims()
     h.averagePosition = [](GameAnimSet* set, int32_t frameChoice, uint32_t excludeMask, float* out) {
         return GameAnimSet_GetAveragePosition(set, out, frameChoice, 1, 1, excludeMask) == 1;
     };
-    h.placeSet = [](GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
-                    uint16_t az) { GameAnimSet_PlaceAt(set, origin, nullptr, position, ax, ay, az); };
-    h.drawMoved = [](GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
-                     uint16_t az, float scale, float alpha) {
-        return GameAnimSet_TransformObjects(set, origin, position, ax, ay, az, scale, 0, alpha) != 0;
-    };
-    h.drawShadow = GameAnimSet_DrawMirrored;
-    // The finished model stands where the set's first object stands; its
-    // shadow is the model flattened onto the plane below it.
-    h.drawSpecial = [](const RyHSpecial& special, GameAnimSet* from, int32_t shadow, float offset) {
-        KuboSpecial* first = MagicSpecialAt(from, 0);
-        if (!first || !RySpecialIsValid(&special))
-            return;
-        RySceneInstance drawn{};
-        drawn.special = special;
-        drawn.opacity = 255;
-        drawn.zoneWord = 0xFFFF;
-        float m[16];
-        std::memcpy(m, first->GetMatrix(), sizeof m);
+}
+
+// The finished model stands where the set's first object stands; its shadow
+// is the model flattened onto the plane below it.
+void GizmoMagic_DrawSwapModel(const RyHSpecial& special, GameAnimSet* from, int32_t shadow, float offset)
+{
+    KuboSpecial* first = MagicSpecialAt(from, 0);
+    if (!first || !RySpecialIsValid(&special))
+        return;
+    RySceneInstance drawn{};
+    drawn.special = special;
+    drawn.opacity = 255;
+    drawn.zoneWord = 0xFFFF;
+    float m[16];
+    std::memcpy(m, first->GetMatrix(), sizeof m);
+    SceneInstance_DrawLit(&drawn, m, 0, nullptr, nullptr);
+    if (shadow) {
+        const float plane = m[13] + offset;
+        for (int r = 0; r < 3; ++r)
+            m[4 * r + 1] = -m[4 * r + 1];
+        m[13] = 2.0f * plane - m[13];
         SceneInstance_DrawLit(&drawn, m, 0, nullptr, nullptr);
-        if (shadow) {
-            const float plane = m[13] + offset;
-            for (int r = 0; r < 3; ++r)
-                m[4 * r + 1] = -m[4 * r + 1];
-            m[13] = 2.0f * plane - m[13];
-            SceneInstance_DrawLit(&drawn, m, 0, nullptr, nullptr);
-        }
-    };
+    }
 }
 
 void GizmoBuildIt_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* pileName)

@@ -2,6 +2,7 @@
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
 
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -399,14 +400,14 @@ bool GizmoMagic::SaveData(WorldInfo* level)
 void GizmoMagic::OnPlacementChanged()
 {
     GizmoBase* root = GizmoBase::GetRootTemplate(this);
-    if (!animSet || !H().placeSet || !root || root == this)
+    if (!animSet || !root || root == this)
         return;
     if (objectLink && (objectLink->linkFlags & kObjectLinkMoved) && GizmoBase::QueryObjectState(this))
         return;
     float origin[3];
     if (!root->GetPosition(origin))
         std::memcpy(origin, root->position, sizeof origin);
-    H().placeSet(animSet, origin, position, angleX, angleY, AngleZ());
+    GameAnimSet_PlaceAt(animSet, origin, nullptr, position, angleX, angleY, AngleZ());
     Rebound();
 }
 
@@ -428,11 +429,11 @@ void GizmoMagicManager::Draw(WorldInfo* level, float)
             return;
         if (t->zone != 0xFFFF && GizmoMagic_ZoneHidden(level, t->zone))
             return;
-        if ((t->magicFlags & kMagicShadow) && t->animSet && H().drawShadow)
-            H().drawShadow(t->animSet, 2, t->shadowOffset);
-        if ((t->magicFlags & kMagicSwap) && (t->magicState & kMagicSwapped) && t->swapSpecial.special &&
-            H().drawSpecial)
-            H().drawSpecial(t->swapSpecial, t->animSet, (t->magicFlags & kMagicShadow) ? 1 : 0, t->shadowOffset);
+        if ((t->magicFlags & kMagicShadow) && t->animSet)
+            GameAnimSet_DrawMirrored(t->animSet, 2, t->shadowOffset);
+        if ((t->magicFlags & kMagicSwap) && (t->magicState & kMagicSwapped) && t->swapSpecial.special)
+            GizmoMagic_DrawSwapModel(t->swapSpecial, t->animSet, (t->magicFlags & kMagicShadow) ? 1 : 0,
+                                     t->shadowOffset);
     });
 }
 
@@ -607,8 +608,8 @@ GizmoBase* GizmoMagicManager::CloneGizmo(WorldInfo* level, GizmoBase* from, cons
     c->magicState = t->magicState & ~kMagicListed;
     c->fileFloat = t->fileFloat;
     c->objects = t->objects;
-    if (t->animSet && c->animSet && H().copyFromScene)
-        H().copyFromScene(t->animSet, c->animSet);
+    if (t->animSet && c->animSet)
+        GameAnimSet_CreateFromScene(t->animSet, c->animSet, nullptr, 0);
     if (t->blowUpRef) {
         c->blowUpRef = new (std::nothrow) GizmoRef(*t->blowUpRef);
         if (!c->blowUpRef)
@@ -621,13 +622,13 @@ uint32_t GizmoMagicManager::DrawPreview(GizmoBase* gizmo, const float* at, int32
                                         float scale, int32_t colour, int32_t, int32_t)
 {
     auto* t = dynamic_cast<GizmoMagic*>(gizmo);
-    if (!t || !t->animSet || !at || !H().drawMoved)
+    if (!t || !t->animSet || !at)
         return 0;
     float origin[3];
     t->GetPosition(origin);
     const float alpha = static_cast<float>(static_cast<uint32_t>(colour) >> 24) / 255.0f;
-    return H().drawMoved(t->animSet, origin, at, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
-                         static_cast<uint16_t>(az), scale, alpha)
+    return GameAnimSet_TransformObjects(t->animSet, origin, at, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
+                                        static_cast<uint16_t>(az), scale, 0, alpha) != 0
                ? 1
                : 0;
 }

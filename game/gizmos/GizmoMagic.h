@@ -224,8 +224,6 @@ struct GizmoMagicHooks {
     void (*destroySet)(GameAnimSet* set) = nullptr;
     // Adds an object the file's reference block names (type label "GizMagic").
     void (*addObject)(WorldInfo* level, GameAnimSet* set, const GizmoObjectRef& object) = nullptr;
-    // The template's scene objects into an instance's set.
-    void (*copyFromScene)(GameAnimSet* from, GameAnimSet* to) = nullptr;
     int32_t (*objectCount)(GameAnimSet* set) = nullptr;
     const char* (*objectName)(GameAnimSet* set, int32_t index) = nullptr;
     // A special of that name in the scene of object index.
@@ -266,12 +264,6 @@ struct GizmoMagicHooks {
     bool (*bound)(GameAnimSet* set, float* centre, float* radius) = nullptr;
     // The average start-frame position of the objects not excluded by the mask.
     bool (*averagePosition)(GameAnimSet* set, int32_t frameChoice, uint32_t excludeMask, float* out) = nullptr;
-    void (*placeSet)(GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
-                     uint16_t az) = nullptr;
-    bool (*drawMoved)(GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
-                      uint16_t az, float scale, float alpha) = nullptr;
-    void (*drawShadow)(GameAnimSet* set, int32_t axis, float offset) = nullptr;
-    void (*drawSpecial)(const RyHSpecial& special, GameAnimSet* matrixFrom, int32_t shadow, float offset) = nullptr;
     // The magic-target effect at a point, at an intensity of 0 to 1 (no hook: nothing drawn).
     void (*drawTargetEffect)(WorldInfo* level, const float* at, float intensity) = nullptr;
 };
@@ -290,6 +282,8 @@ bool GizmoMagic_PlayerUsing(GizmoMagic* target);
 // The caster: still in the action "Magic"; dropped (action none, no chosen target).
 bool GizmoMagic_UserInMagic(CharacterInstance* user);
 void GizmoMagic_DropUser(CharacterInstance* user);
+// The finished model drawn where the set's first object stands, with its mirrored shadow when asked.
+void GizmoMagic_DrawSwapModel(const RyHSpecial& special, GameAnimSet* matrixFrom, int32_t shadow, float offset);
 // The box about object index of a target's set (its sphere's bounds); false without the object.
 bool GizmoMagic_ObjectBox(GameAnimSet* set, int32_t index, float* min, float* max);
 // One emission of the purple (or, dark, the evil) sparkle particles at the point.
