@@ -312,6 +312,28 @@ TEST_F(GizmoMagicAnims, ABoltThatDestroysATargetLeavesItsObjectsAtTheirEndHidden
     EXPECT_EQ(gGizmoMagic.state(t->animSet), 2);
 }
 
+TEST_F(GizmoMagicAnims, ACopyOfATargetPlaysInstancesOfItsObjectsMovedToWhereItIsPlaced)
+{
+    KuboSpecial* lid = Named("lid", 4);
+    ASSERT_TRUE(LoadGizBytes(MagicFile({{"chest", 0.0f, 0.0f, kMagicLineOfSight, -1, {"lid"}}})));
+    GizmoSys_LoadProgress(sys, &world, nullptr);
+    GizmoMagic* t = Target("chest");
+    ASSERT_TRUE(t && t->animSet);
+    const float at[3] = {5.0f, 0.0f, 2.0f};
+    auto* copy = static_cast<GizmoMagic*>(Magic()->CloneGizmo(&world, t, at, 0, 0, 0, 0));
+    ASSERT_TRUE(copy && copy->animSet);
+    ASSERT_EQ(copy->animSet->objectCount, 1);
+    KuboSpecial* instance = copy->animSet->objects->special;
+    ASSERT_NE(instance, nullptr);
+    EXPECT_NE(instance, lid) << "an instance of the template's object, not the object itself";
+    EXPECT_EQ(instance->templateSpecial, lid);
+    // Placed where the copy stands, as a piece made from the template: moved by its offset from the template.
+    copy->templateGizmo = t;
+    copy->OnPlacementChanged();
+    EXPECT_FLOAT_EQ(instance->GetPosition()[0], 5.0f);
+    EXPECT_FLOAT_EQ(lid->GetPosition()[0], 0.0f) << "the template's object stays";
+}
+
 class Answers : public GizmoMagicInterface {
 public:
     int32_t CanUseMagic(CharacterInstance*) override { return 1; }
