@@ -4,6 +4,7 @@
 // the target search of 8 characters over 500 visible targets, beside a plain
 // loop computing the same squared distances and facing tests.
 #include "game/gizmos/GizmoMagic.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/spells/MagicCasting.h"
 #include "game/basics/GameMaths.h"
 #include "game/gizmos/GizmoMagicInterface.h"
@@ -52,7 +53,6 @@ struct Level {
         gGizmoMagic.play = [](GameAnimSet* s, float v) { P(s)->speed = v; };
         gGizmoMagic.objectCount = [](GameAnimSet*) { return 1; };
         gGizmoMagic.objectsHeight = [](GameAnimSet*) { return 1.0f; };
-        gGizmoMagic.breakAt = nullptr;
         for (int i = 0; i < kTargets; ++i) {
             auto* t = static_cast<GizmoMagic*>(manager.NewGizmo(nullptr, nullptr, 0));
             t->animSet = reinterpret_cast<GameAnimSet*>(&sets[static_cast<size_t>(i)]);
@@ -78,7 +78,9 @@ struct Level {
     }
 };
 
-CharacterInstance* const kUser = reinterpret_cast<CharacterInstance*>(0x100);
+// The caster: a character without a boost.
+CharacterInstance gUser{};
+CharacterInstance* const kUser = &gUser;
 
 void BM_MagicLateUpdate(benchmark::State& state)
 {

@@ -1682,7 +1682,6 @@ TEST_F(ControlSwapTest, AMindControlledBodysTagInTheWholeListModeHandsTheLinkToT
 {
     Keep(gGizmoMagic);
     Keep(gMagicCast);
-    Magic_InstallGameHooks();
     Tag_Configure(3, 1.75f, 0);
     Taggable({0, 1, 2, 3});
     GameSoundBeside sound;

@@ -9,6 +9,7 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -61,15 +62,16 @@ bool OnPlatform(const CharacterInstance* c, uintptr_t setup)
 {
     const GizmoMagic* g = Of<GizmoMagic>(setup, GizmoMagic_TypeId);
     const GizmoMagicHooks& h = gGizmoMagic;
-    if (!c || !g || !c->onGround || c->groundObjectId == -1 || !g->animSet || !h.objectCount || !h.engineObject ||
-        !h.objectBox)
+    if (!c || !g || !c->onGround || c->groundObjectId == -1 || !g->animSet || !h.objectCount || !h.engineObject)
         return false;
     const int32_t n = h.objectCount(g->animSet);
     for (int32_t i = 0; i < n; ++i) {
-        if (h.engineObject(g->animSet, i) != c->groundObjectId)
+        // The ground id is the 32-bit word of the body stood on, as every stand test names it.
+        const intptr_t body = h.engineObject(g->animSet, i);
+        if (body == -1 || Gizmo_BodyWord(reinterpret_cast<const Entity*>(body)) != c->groundObjectId)
             continue;
         float lo[3], hi[3];
-        if (h.objectBox(g->animSet, i, lo, hi) && c->position[1] >= hi[1])
+        if (GizmoMagic_ObjectBox(g->animSet, i, lo, hi) && c->position[1] >= hi[1])
             return true;
     }
     return false;

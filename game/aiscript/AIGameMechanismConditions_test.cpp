@@ -11,6 +11,14 @@
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoGameAnims.h"
+#include "game/gizmos/GameAnimSet.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/kine/KineObjects.h"
+#include "physics/Agent.h"
+#include "physics/Entity.h"
+#include "physics/KineSolver.h"
+#include "physics/testing/BoxBody.h"
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -29,6 +37,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -46,9 +55,8 @@ constexpr GizmoTypeTableRow kMechanismTypes[] = {{GizObstacle_Register, nullptr}
 // What the magic hooks read of an animation set.
 struct FakeSet {
     int32_t playState = 0;
-    // Its objects' engine ids and the top of their boxes.
+    // Its objects' engine ids.
     std::vector<int32_t> objectIds = {};
-    float top = 0.0f;
 };
 FakeSet* F(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
 GameAnimSet* S(FakeSet* f) { return reinterpret_cast<GameAnimSet*>(f); }
@@ -83,12 +91,6 @@ protected:
         gGizmoMagic.state = [](GameAnimSet* s) { return F(s)->playState; };
         gGizmoMagic.objectCount = [](GameAnimSet* s) { return int32_t(F(s)->objectIds.size()); };
         gGizmoMagic.engineObject = [](GameAnimSet* s, int32_t i) -> intptr_t { return F(s)->objectIds[size_t(i)]; };
-        gGizmoMagic.objectBox = [](GameAnimSet* s, int32_t, float* lo, float* hi) {
-            lo[0] = lo[1] = lo[2] = -1.0f;
-            hi[0] = hi[2] = 1.0f;
-            hi[1] = F(s)->top;
-            return true;
-        };
         GizmoFixture::SetUp();
         sets_ = std::make_unique<gizmo_test::ObstacleSets>(world);
         gFlow = &flow_;
@@ -117,6 +119,8 @@ protected:
         PlayerFocus2 = keptPlayers_[1];
         GizmoFixture::TearDown();
         sets_.reset(); // after the obstacles
+        bodies_.clear(); // the level objects with bodies go after their specials
+        gSpecialRigidClass = keptRigidClass_;
         gFlow = nullptr;
         gGizmoObstacle = obstacleHooks_;
         gGizmoMagic = magicHooks_;
@@ -148,12 +152,43 @@ protected:
         sets_->Give(o, frames);
         return o;
     }
-    GizmoMagic* MagicTarget(const char* name, FakeSet* set)
+    GizmoMagic* MagicTarget(const char* name, FakeSet* set) { return MagicTarget(name, S(set)); }
+    GizmoMagic* MagicTarget(const char* name, GameAnimSet* set)
     {
         auto* m = Make<GizmoMagic>(GizmoMagic_TypeId, name);
-        m->animSet = S(set);
+        m->animSet = set;
         magic_.push_back(m);
         return m;
+    }
+    // A level object with a body (a one-unit box about the height); the word of its body, as a
+    // character's ground object id names what it stands on.
+    int32_t BodyObject(const char* name, float y)
+    {
+        constexpr int32_t kRigid = 4;
+        gSpecialRigidClass = kRigid;
+        KineAgentTable_Fill();
+        KineSolver::Create();
+        auto object = std::make_unique<RigidObject>(nullptr, RyHSpecial{}, kRigid);
+        object->SetName(name);
+        KineMatrix pose = KineIdentity();
+        pose.row[3] = KineVec(0.0f, y, 0.0f);
+        RigidBody* body = kinetest::MakeBoxBody(KineVec(0.5f, 0.5f, 0.5f, 0), pose, 1.0f);
+        body->user = static_cast<Placeable*>(object.get());
+        object->body = body;
+        float m[16];
+        std::memcpy(m, &pose, sizeof m);
+        object->SetMatrix(m);
+        SpecialSystem_CreateSpecial(&sets_->anims.specials, object.get(), kRigid);
+        bodies_.push_back(std::move(object));
+        return Gizmo_BodyWord(body);
+    }
+    // A real set of the level over the named objects.
+    GameAnimSet* SetOf(std::initializer_list<const char*> names)
+    {
+        GameAnimSet* set = GameAnimSet_Create(&world, 0);
+        for (const char* name : names)
+            GameAnimObj_CreateByName(set, name, 1.0f, 1.0e9f, 1, 1);
+        return set;
     }
     float Eval(const char* row, const char* word, CharacterInstance* self = nullptr)
     {
@@ -227,6 +262,8 @@ protected:
     CharacterInstance* player2_ = nullptr;
     std::unique_ptr<gizmo_test::ObstacleSets> sets_;
     std::vector<GizmoMagic*> magic_;
+    std::vector<std::unique_ptr<RigidObject>> bodies_;
+    const int32_t keptRigidClass_ = gSpecialRigidClass;
 };
 
 TEST_F(AIGameMechanismConditions, ObstaclesPlayingAndWithinTheirActiveFrames)
@@ -305,7 +342,7 @@ TEST_F(AIGameMechanismConditions, MagicTargetsTheirUsersAndTheirEnd)
     flipped->magicState |= kMagicFlipped;
     GizmoMagic* disabled = MagicTarget("disabled", &atEnd);
     disabled->magicState |= kMagicDisabled;
-    MagicTarget("bare", nullptr); // nothing to move
+    MagicTarget("bare", static_cast<GameAnimSet*>(nullptr)); // nothing to move
     boulder->user = player2_;
     lid->user = self_;
     flipped->claim = 1;
@@ -647,20 +684,21 @@ TEST_F(AIGameMechanismConditions, ObstacleLocksAndTheirOpener)
 
 TEST_F(AIGameMechanismConditions, StandingOnAMagicPlatform)
 {
-    FakeSet raftSet, lidSet;
-    raftSet.objectIds = {5, 7};
-    raftSet.top = 2.0f;
-    lidSet.objectIds = {7};
-    lidSet.top = 0.0f;
-    MagicTarget("raft", &raftSet)->magicFlags |= kMagicPlatform;
-    MagicTarget("lid", &lidSet); // no platform bit
+    // The targets read their real sets over the level's objects; the raft's
+    // objects have their tops at 2.0 (their boxes one unit about their centres).
+    GizmoMagic_InstallGameAnims();
+    const int32_t front = BodyObject("raft_front", 1.0f);
+    const int32_t back = BodyObject("raft_back", 1.0f);
+    const int32_t elsewhere = BodyObject("rock", 1.0f);
+    MagicTarget("raft", SetOf({"raft_front", "raft_back"}))->magicFlags |= kMagicPlatform;
+    MagicTarget("lid", SetOf({"raft_back"})); // no platform bit
     for (CharacterInstance* c : {self_, player1_, player2_}) {
         c->onGround = 1;
-        c->groundObjectId = 9;
+        c->groundObjectId = elsewhere;
         c->position[1] = 2.0f;
     }
-    self_->groundObjectId = 7;
-    player2_->groundObjectId = 5;
+    self_->groundObjectId = back;
+    player2_->groundObjectId = front;
     Run({
         {"OnForcePlatform raft == 1", self_, 1}, // on the top of its second object
         {"OnForcePlatform lid == 0", self_, 1},  // not a platform
@@ -675,7 +713,6 @@ TEST_F(AIGameMechanismConditions, StandingOnAMagicPlatform)
     self_->onGround = 0;
     EXPECT_EQ(Line("OnForcePlatform raft == 0", self_), 1) << "not standing";
     self_->onGround = 1;
-    raftSet.objectIds = {-1};
     self_->groundObjectId = -1;
     EXPECT_EQ(Line("OnForcePlatform raft == 0", self_), 1) << "an object without an id is never stood on";
 }

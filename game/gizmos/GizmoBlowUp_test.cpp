@@ -1529,7 +1529,6 @@ public:
         kept_ = std::make_unique<KeptGizmoTypeHooks>();
         savedItemType_ = gGizItemType;
         BlowUpTest::SetUp();
-        GizmoTypes_InstallGameHooks();
         auto* key = new SceneObject(nullptr, RyHSpecial{}, 3);
         key->SetName("key_obj");
         key->SetVisible(1);

@@ -174,6 +174,18 @@ bool MagicSphere(GameAnimSet* set, int32_t index, float* centre, float* radius)
 
 KuboSpecial* GizmoMagic_ObjectSpecial(GameAnimSet* set, int32_t index) { return MagicSpecialAt(set, index); }
 
+bool GizmoMagic_ObjectBox(GameAnimSet* set, int32_t index, float* min, float* max)
+{
+    float c[3], r = 0.0f;
+    if (!MagicSphere(set, index, c, &r))
+        return false;
+    for (int k = 0; k < 3; ++k) {
+        min[k] = c[k] - r;
+        max[k] = c[k] + r;
+    }
+    return true;
+}
+
 void GizmoMagic_InstallGameAnims()
 {
     GizmoMagicHooks& h = gGizmoMagic;
@@ -184,7 +196,6 @@ void GizmoMagic_InstallGameAnims()
         GameAnimSet_Destroy(set);
     };
     h.addObject = [](WorldInfo*, GameAnimSet* set, const GizmoObjectRef& ref) { AddNamed(set, ref, "GizMagic", nullptr); };
-    h.copyFromScene = [](GameAnimSet* from, GameAnimSet* to) { GameAnimSet_CreateFromScene(from, to, nullptr, 0); };
     // Objects that moved take their bodies' bounds along.
     h.refreshBounds = [](GameAnimSet* set) {
         for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
@@ -259,16 +270,6 @@ void GizmoMagic_InstallGameAnims()
         return true;
     };
     h.objectSphere = MagicSphere;
-    h.objectBox = [](GameAnimSet* set, int32_t index, float* min, float* max) {
-        float c[3], r = 0.0f;
-        if (!MagicSphere(set, index, c, &r))
-            return false;
-        for (int k = 0; k < 3; ++k) {
-            min[k] = c[k] - r;
-            max[k] = c[k] + r;
-        }
-        return true;
-    };
     h.objectHidden = [](GameAnimSet* set, int32_t index) {
         KuboSpecial* s = MagicSpecialAt(set, index);
         return !s || !s->object || !s->object->IsVisible();
@@ -291,34 +292,29 @@ void GizmoMagic_InstallGameAnims()
     h.averagePosition = [](GameAnimSet* set, int32_t frameChoice, uint32_t excludeMask, float* out) {
         return GameAnimSet_GetAveragePosition(set, out, frameChoice, 1, 1, excludeMask) == 1;
     };
-    h.placeSet = [](GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
-                    uint16_t az) { GameAnimSet_PlaceAt(set, origin, nullptr, position, ax, ay, az); };
-    h.drawMoved = [](GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
-                     uint16_t az, float scale, float alpha) {
-        return GameAnimSet_TransformObjects(set, origin, position, ax, ay, az, scale, 0, alpha) != 0;
-    };
-    h.drawShadow = GameAnimSet_DrawMirrored;
-    // The finished model stands where the set's first object stands; its
-    // shadow is the model flattened onto the plane below it.
-    h.drawSpecial = [](const RyHSpecial& special, GameAnimSet* from, int32_t shadow, float offset) {
-        KuboSpecial* first = MagicSpecialAt(from, 0);
-        if (!first || !RySpecialIsValid(&special))
-            return;
-        RySceneInstance drawn{};
-        drawn.special = special;
-        drawn.opacity = 255;
-        drawn.zoneWord = 0xFFFF;
-        float m[16];
-        std::memcpy(m, first->GetMatrix(), sizeof m);
+}
+
+// The finished model stands where the set's first object stands; its shadow
+// is the model flattened onto the plane below it.
+void GizmoMagic_DrawSwapModel(const RyHSpecial& special, GameAnimSet* from, int32_t shadow, float offset)
+{
+    KuboSpecial* first = MagicSpecialAt(from, 0);
+    if (!first || !RySpecialIsValid(&special))
+        return;
+    RySceneInstance drawn{};
+    drawn.special = special;
+    drawn.opacity = 255;
+    drawn.zoneWord = 0xFFFF;
+    float m[16];
+    std::memcpy(m, first->GetMatrix(), sizeof m);
+    SceneInstance_DrawLit(&drawn, m, 0, nullptr, nullptr);
+    if (shadow) {
+        const float plane = m[13] + offset;
+        for (int r = 0; r < 3; ++r)
+            m[4 * r + 1] = -m[4 * r + 1];
+        m[13] = 2.0f * plane - m[13];
         SceneInstance_DrawLit(&drawn, m, 0, nullptr, nullptr);
-        if (shadow) {
-            const float plane = m[13] + offset;
-            for (int r = 0; r < 3; ++r)
-                m[4 * r + 1] = -m[4 * r + 1];
-            m[13] = 2.0f * plane - m[13];
-            SceneInstance_DrawLit(&drawn, m, 0, nullptr, nullptr);
-        }
-    };
+    }
 }
 
 void GizmoBuildIt_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* pileName)
@@ -366,7 +362,6 @@ void GizmoGameAnims_Install()
 {
     GizmoMagic_InstallGameAnims();
     GizmoPushblock_InstallGameHooks();
-    GizmoTypes_InstallGameHooks();
 }
 
 int32_t Gizmo_BodyWord(const Entity* body)

@@ -40,9 +40,6 @@ void GizmoBuildIt_ListBricks(GameAnimSet* set, bool all, std::vector<GizBuildItI
 void GizmoBuildIt_SettleBrick(KuboSpecial* object, float endTime);
 // The push blocks' ground probe.
 void GizmoPushblock_InstallGameHooks();
-// The pull chains', teleports', signals', technos', tubes' and grapples' ground, drawing, sound,
-// player, clock, random and special hooks, where still empty.
-void GizmoTypes_InstallGameHooks();
 
 class Entity;
 class KuboSpecial;

@@ -96,13 +96,6 @@
 
 namespace {
 
-template <typename T>
-void Fill(T*& slot, T* value)
-{
-    if (!slot)
-        slot = value;
-}
-
 float Clock() { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; }
 
 void DrawLit(KuboSpecial* s, const float* m)
@@ -387,12 +380,6 @@ void BuilderHeld(void** first, void** second)
 } // namespace
 
 void Gizmo_BuilderHeld(void** first, void** second) { BuilderHeld(first, second); }
-
-void GizmoTypes_InstallGameHooks()
-{
-    GizmoMagicHooks& magic = gGizmoMagic;
-    Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
-}
 
 // The ground within 2.0 below the point, with its slope's angles when asked.
 float GizmoHatMachine_GroundHeight(WorldInfo*, const float* point, uint16_t* pitch, uint16_t* roll)

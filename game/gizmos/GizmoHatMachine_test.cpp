@@ -478,7 +478,6 @@ TEST_F(HatMachineTest, EachMachineTakesItsOwnWardrobeFromTheLevelsSpecials)
     model->SetVisible(1);
     SpecialSystem_CreateSpecial(&specials, model, gSpecialSceneClass);
     world.specialSystem = &specials;
-    GizmoTypes_InstallGameHooks();
 
     // Machines made at run time, as level code makes them.
     const float atA[3] = {2.0f, 0.0f, 0.0f}, atB[3] = {-3.0f, 0.0f, 0.0f};

@@ -2,11 +2,13 @@
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
 
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "game/basics/GameMaths.h"
 
 #include <algorithm>
@@ -56,18 +58,18 @@ void ForEachTarget(GizmoManager* m, F&& f)
 
 int32_t SetState(const GizmoMagic* t) { return t->animSet && H().state ? H().state(t->animSet) : 0; }
 
-void ReadSample(WorldInfo* level, uint16_t* out, bool lookUp)
+void ReadSample(WorldInfo*, uint16_t* out, bool lookUp)
 {
     char text[32];
     GizmoFile_ReadString(text);
     *out = kMagicNoSound;
-    if (lookUp && text[0] && H().findSample)
-        *out = H().findSample(level, text);
+    if (lookUp && text[0])
+        *out = GizmoMagic_FindSample(text);
 }
 
-void WriteSample(WorldInfo* level, uint16_t sample)
+void WriteSample(WorldInfo*, uint16_t sample)
 {
-    const char* text = sample != kMagicNoSound && H().sampleName ? H().sampleName(level, sample) : nullptr;
+    const char* text = sample != kMagicNoSound ? GizmoMagic_SampleName(sample) : nullptr;
     GizmoFile_WriteString(text);
 }
 
@@ -259,7 +261,8 @@ void GizmoMagic::Reset(WorldInfo* level)
     holdTimer = 0.0f;
     claim = 0;
     magicState &= kResetKeeps;
-    const bool physics = H().hasPhysics && H().hasPhysics(level);
+    // The objects are tagged by their bodies while the level has a physics world.
+    const bool physics = Collision_GetWorld() != nullptr;
     const int32_t n = animSet && H().objectCount ? H().objectCount(animSet) : 0;
     for (int32_t i = 0; i < n; ++i) {
         const intptr_t id = physics && H().engineObject ? H().engineObject(animSet, i) : -1;
@@ -397,14 +400,14 @@ bool GizmoMagic::SaveData(WorldInfo* level)
 void GizmoMagic::OnPlacementChanged()
 {
     GizmoBase* root = GizmoBase::GetRootTemplate(this);
-    if (!animSet || !H().placeSet || !root || root == this)
+    if (!animSet || !root || root == this)
         return;
     if (objectLink && (objectLink->linkFlags & kObjectLinkMoved) && GizmoBase::QueryObjectState(this))
         return;
     float origin[3];
     if (!root->GetPosition(origin))
         std::memcpy(origin, root->position, sizeof origin);
-    H().placeSet(animSet, origin, position, angleX, angleY, AngleZ());
+    GameAnimSet_PlaceAt(animSet, origin, nullptr, position, angleX, angleY, AngleZ());
     Rebound();
 }
 
@@ -426,11 +429,11 @@ void GizmoMagicManager::Draw(WorldInfo* level, float)
             return;
         if (t->zone != 0xFFFF && GizmoMagic_ZoneHidden(level, t->zone))
             return;
-        if ((t->magicFlags & kMagicShadow) && t->animSet && H().drawShadow)
-            H().drawShadow(t->animSet, 2, t->shadowOffset);
-        if ((t->magicFlags & kMagicSwap) && (t->magicState & kMagicSwapped) && t->swapSpecial.special &&
-            H().drawSpecial)
-            H().drawSpecial(t->swapSpecial, t->animSet, (t->magicFlags & kMagicShadow) ? 1 : 0, t->shadowOffset);
+        if ((t->magicFlags & kMagicShadow) && t->animSet)
+            GameAnimSet_DrawMirrored(t->animSet, 2, t->shadowOffset);
+        if ((t->magicFlags & kMagicSwap) && (t->magicState & kMagicSwapped) && t->swapSpecial.special)
+            GizmoMagic_DrawSwapModel(t->swapSpecial, t->animSet, (t->magicFlags & kMagicShadow) ? 1 : 0,
+                                     t->shadowOffset);
     });
 }
 
@@ -605,8 +608,8 @@ GizmoBase* GizmoMagicManager::CloneGizmo(WorldInfo* level, GizmoBase* from, cons
     c->magicState = t->magicState & ~kMagicListed;
     c->fileFloat = t->fileFloat;
     c->objects = t->objects;
-    if (t->animSet && c->animSet && H().copyFromScene)
-        H().copyFromScene(t->animSet, c->animSet);
+    if (t->animSet && c->animSet)
+        GameAnimSet_CreateFromScene(t->animSet, c->animSet, nullptr, 0);
     if (t->blowUpRef) {
         c->blowUpRef = new (std::nothrow) GizmoRef(*t->blowUpRef);
         if (!c->blowUpRef)
@@ -619,13 +622,13 @@ uint32_t GizmoMagicManager::DrawPreview(GizmoBase* gizmo, const float* at, int32
                                         float scale, int32_t colour, int32_t, int32_t)
 {
     auto* t = dynamic_cast<GizmoMagic*>(gizmo);
-    if (!t || !t->animSet || !at || !H().drawMoved)
+    if (!t || !t->animSet || !at)
         return 0;
     float origin[3];
     t->GetPosition(origin);
     const float alpha = static_cast<float>(static_cast<uint32_t>(colour) >> 24) / 255.0f;
-    return H().drawMoved(t->animSet, origin, at, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
-                         static_cast<uint16_t>(az), scale, alpha)
+    return GameAnimSet_TransformObjects(t->animSet, origin, at, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
+                                        static_cast<uint16_t>(az), scale, 0, alpha) != 0
                ? 1
                : 0;
 }
@@ -676,8 +679,7 @@ int32_t GizmoMagic_HitByBolt(GizmoMagic* t, int32_t player)
     } else {
         return 0;
     }
-    if (H().rumble)
-        H().rumble(player, 0.1f);
+    GizmoMagic_Rumble(player, 0.1f);
     return 1;
 }
 
@@ -712,19 +714,16 @@ bool Hittable(const GizmoMagic* t)
     return (t->flags & kGizmoVisible) && (t->flags & kGizmoActive) && !(t->magicState & kMagicDestroyed);
 }
 
-// Reacts, or sends the bolt back from the centre with its sound; the bolt system hears of it either way.
-void Struck(WorldInfo* level, GizmoMagic* t, void* bolt, const MagicBolt& b, float rumble)
+// Reacts, or sends the bolt back from the centre with its sound.
+void Struck(WorldInfo*, GizmoMagic* t, void* bolt, const MagicBolt& b, float rumble)
 {
     if (!GizmoMagic_HitByBolt(t, b.player)) {
         float away[3] = {b.position[0] - t->centre[0], b.position[1] - t->centre[1], b.position[2] - t->centre[2]};
         GizmoMagic_SendBack(bolt, away);
-        if (H().playGameSound)
-            H().playGameSound(kSendBackSound, t->centre);
-    } else if (b.player >= 0 && rumble > 0.0f && H().rumble) {
-        H().rumble(b.player, rumble);
+        GizmoMagic_PlayGameSound(kSendBackSound, t->centre);
+    } else if (b.player >= 0 && rumble > 0.0f) {
+        GizmoMagic_Rumble(b.player, rumble);
     }
-    if (H().boltHit)
-        H().boltHit(level, bolt, t);
 }
 } // namespace
 

@@ -217,15 +217,13 @@ struct MagicBolt {
     int32_t player = -1;       // the caster's player slot, -1 not player controlled
 };
 
-// What the targets need of the animation sets, the scenes, the sounds and the
-// pads; their owners install them. A missing hook answers as an absent neighbour.
+// What the targets need of the animation sets and the scenes; the game's set
+// binding installs them. A missing hook answers as an absent neighbour.
 struct GizmoMagicHooks {
     GameAnimSet* (*createSet)(WorldInfo* level, int32_t capacity) = nullptr;
     void (*destroySet)(GameAnimSet* set) = nullptr;
     // Adds an object the file's reference block names (type label "GizMagic").
     void (*addObject)(WorldInfo* level, GameAnimSet* set, const GizmoObjectRef& object) = nullptr;
-    // The template's scene objects into an instance's set.
-    void (*copyFromScene)(GameAnimSet* from, GameAnimSet* to) = nullptr;
     int32_t (*objectCount)(GameAnimSet* set) = nullptr;
     const char* (*objectName)(GameAnimSet* set, int32_t index) = nullptr;
     // A special of that name in the scene of object index.
@@ -258,7 +256,6 @@ struct GizmoMagicHooks {
     // Object index: its world position, its world sphere, whether its node hides it.
     bool (*objectPosition)(GameAnimSet* set, int32_t index, float* out) = nullptr;
     bool (*objectSphere)(GameAnimSet* set, int32_t index, float* centre, float* radius) = nullptr;
-    bool (*objectBox)(GameAnimSet* set, int32_t index, float* min, float* max) = nullptr;
     bool (*objectHidden)(GameAnimSet* set, int32_t index) = nullptr;
     void (*clearObjectBit16)(GameAnimSet* set) = nullptr;
     void (*jumpToEnd)(GameAnimSet* set) = nullptr;
@@ -267,33 +264,6 @@ struct GizmoMagicHooks {
     bool (*bound)(GameAnimSet* set, float* centre, float* radius) = nullptr;
     // The average start-frame position of the objects not excluded by the mask.
     bool (*averagePosition)(GameAnimSet* set, int32_t frameChoice, uint32_t excludeMask, float* out) = nullptr;
-    void (*placeSet)(GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
-                     uint16_t az) = nullptr;
-    bool (*drawMoved)(GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
-                      uint16_t az, float scale, float alpha) = nullptr;
-    void (*drawShadow)(GameAnimSet* set, int32_t axis, float offset) = nullptr;
-    void (*drawSpecial)(const RyHSpecial& special, GameAnimSet* matrixFrom, int32_t shadow, float offset) = nullptr;
-    // The level: whether it has a physics scene; the zone holding a point (0xFFFF none); whether a zone is hidden.
-    bool (*hasPhysics)(WorldInfo* level) = nullptr;
-    // Sound samples by name (0xFFFF unknown) and back.
-    uint16_t (*findSample)(WorldInfo* level, const char* name) = nullptr;
-    const char* (*sampleName)(WorldInfo* level, uint16_t sample) = nullptr;
-    void (*rumble)(int32_t player, float amount) = nullptr;
-    void (*playGameSound)(int32_t sound, const float* at) = nullptr;
-    // The caster: still in the action "Magic"; dropped (action none, no chosen target); its boost timer.
-    bool (*userInMagic)(CharacterInstance* user) = nullptr;
-    void (*dropUser)(CharacterInstance* user) = nullptr;
-    float (*boostTimer)(CharacterInstance* user) = nullptr;
-    // Sounds: a sample at a point, whether it repeats, a game sound.
-    void (*playSample)(uint16_t sample, const float* at) = nullptr;
-    // The finish: a copy of the destroyable object broken at a point; the studs.
-    int32_t (*breakAt)(WorldInfo* level, GizmoBase* destroyable, const float* at) = BlowUp_BreakAt;
-    void (*spawnReward)(GizmoMagic* target) = nullptr;
-    // Sparkles: the game's density, and one emission of the purple (or, dark, the evil) particles.
-    int32_t (*density)() = nullptr;
-    void (*emitSparkles)(int32_t dark, const float* at, int32_t count, float frameTime) = nullptr;
-    // The bolt system's hit callback.
-    void (*boltHit)(WorldInfo* level, void* bolt, GizmoMagic* target) = nullptr; // optional: the game installs none
     // The magic-target effect at a point, at an intensity of 0 to 1 (no hook: nothing drawn).
     void (*drawTargetEffect)(WorldInfo* level, const float* at, float intensity) = nullptr;
 };
@@ -302,13 +272,30 @@ extern GizmoMagicHooks gGizmoMagic;
 bool GizmoMagic_ReadBolt(void* bolt, MagicBolt* out);
 // The bolt ricochets off along the direction (normalised here; nothing for a zero one).
 void GizmoMagic_SendBack(void* bolt, const float* direction);
+// The zone holding a point (0xFFFF none); whether a zone is hidden.
 uint16_t GizmoMagic_FindZone(WorldInfo* level, const float* position);
 bool GizmoMagic_ZoneHidden(WorldInfo* level, uint16_t zone);
 // An extra with the speed-up flag is on.
 bool GizmoMagic_BoostExtra();
 // A player uses the target (its use prompt).
 bool GizmoMagic_PlayerUsing(GizmoMagic* target);
+// The caster: still in the action "Magic"; dropped (action none, no chosen target).
+bool GizmoMagic_UserInMagic(CharacterInstance* user);
+void GizmoMagic_DropUser(CharacterInstance* user);
+// The finished model drawn where the set's first object stands, with its mirrored shadow when asked.
+void GizmoMagic_DrawSwapModel(const RyHSpecial& special, GameAnimSet* matrixFrom, int32_t shadow, float offset);
+// The box about object index of a target's set (its sphere's bounds); false without the object.
+bool GizmoMagic_ObjectBox(GameAnimSet* set, int32_t index, float* min, float* max);
+// One emission of the purple (or, dark, the evil) sparkle particles at the point.
+void GizmoMagic_EmitSparkles(int32_t dark, const float* at, int32_t count);
+// The player's pad rumbles at the strength.
+void GizmoMagic_Rumble(int32_t player, float amount);
+// The level's sound samples by name (0xFFFF unknown) and back; a sample, or a game sound, played at a point.
+uint16_t GizmoMagic_FindSample(const char* name);
+const char* GizmoMagic_SampleName(uint16_t sample);
 bool GizmoMagic_SampleRepeats(uint16_t sample);
+void GizmoMagic_PlaySample(uint16_t sample, const float* at);
+void GizmoMagic_PlayGameSound(int32_t sound, const float* at);
 // The game's switch of the target effect; on at start.
 extern uint8_t gMagicTargetEffectOn;
 void GizmoMagic_DrawTargetEffect(WorldInfo* level, const float* at, float intensity);

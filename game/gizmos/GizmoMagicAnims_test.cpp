@@ -6,6 +6,7 @@
 // and a bolt that destroys a target leaves its objects at their end, hidden.
 #include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -24,12 +25,14 @@
 #include "gameapi/scene/SceneObjectAnim.h"
 
 #include "game/actions/Bolts.h"
+#include "game/sound/GameSfx.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,9 +41,9 @@ using namespace gizmo_test;
 
 constexpr GizmoTypeTableRow kTypes[] = {{Magic_Register, nullptr}, {nullptr, nullptr}};
 constexpr float kDt = 0.1f;
-// The only hook the set binding leaves to the sound system that these targets need.
-const std::map<std::string, uint16_t> kSamples = {{"hum", 5}, {"clunk", 6}, {"slide", 7}};
-std::vector<uint16_t>* gPlayed = nullptr;
+// The samples the records name, and the one the send-back game sound plays.
+const std::vector<std::string> kSamples = {"hum", "clunk", "slide", "bounce"};
+constexpr int32_t kSendBackSound = 62;
 
 struct Record {
     std::string name;
@@ -95,12 +98,10 @@ protected:
         Game_FrameTime = kDt;
         gGizmoMagic = GizmoMagicHooks{};
         GizmoMagic_InstallGameAnims();
-        gGizmoMagic.findSample = [](WorldInfo*, const char* name) -> uint16_t {
-            auto it = kSamples.find(name);
-            return it == kSamples.end() ? kMagicNoSound : it->second;
-        };
-        gGizmoMagic.playSample = [](uint16_t sample, const float*) { gPlayed->push_back(sample); };
-        gPlayed = &played;
+        sounds.emplace(kSamples);
+        ASSERT_TRUE(sounds->ok());
+        savedSendBack_ = gGameSfx.samples[kSendBackSound];
+        gGameSfx.samples[kSendBackSound] = int16_t(sounds->Index("bounce"));
     }
     void TearDown() override
     {
@@ -115,7 +116,8 @@ protected:
         gGizmoMagicSettings = GizmoMagicSettings{};
         GizmoMagic_ResetEligibleCount();
         Game_FrameTime = savedFrame_;
-        gPlayed = nullptr;
+        gGameSfx.samples[kSendBackSound] = savedSendBack_;
+        sounds.reset();
     }
     // A level object with a keyframe animation of that many frames, at (x, y, 2).
     KuboSpecial* Named(const char* name, int32_t frames, float x = 0.0f, float y = 0.0f)
@@ -147,20 +149,36 @@ protected:
             s->AdvanceAnim();
         GameAnimSys_Update(&animSys);
         GizmoSys_PostUpdate(sys, &world, kDt);
+        TakeHeard();
+    }
+    // The samples started since the last look join the played list (their voices let go).
+    void TakeHeard()
+    {
+        for (std::string& name : sounds->TakeStarted())
+            played.push_back(std::move(name));
     }
     uint32_t Output(GizmoMagic* t, int32_t index) { return Gizmo_GetOutput(Gizmo_Handle(t), index, 0); }
-    int32_t Heard(uint16_t sample) const { return static_cast<int32_t>(std::count(played.begin(), played.end(), sample)); }
+    // The times the named sample started since the played list was last cleared.
+    int32_t Heard(const char* sample)
+    {
+        TakeHeard();
+        return static_cast<int32_t>(std::count(played.begin(), played.end(), sample));
+    }
+    uint16_t Sample(const char* name) const { return uint16_t(sounds->Index(name)); }
 
     SpecialSystem specials;
     GameAnimSys animSys;
-    std::vector<uint16_t> played;
-    CharacterInstance* caster = reinterpret_cast<CharacterInstance*>(0x40);
+    std::optional<ry::test::SoundScope> sounds;
+    std::vector<std::string> played;
+    CharacterInstance casterBody{};
+    CharacterInstance* caster = &casterBody;
 
 private:
     SpecialHooks savedSpecials_;
     GizmoMagicHooks savedMagic_;
     int32_t savedType_ = -1;
     float savedFrame_ = 0.0f;
+    int16_t savedSendBack_ = -1;
 };
 
 TEST_F(GizmoMagicAnims, ATargetsSetHoldsTheLevelsObjectsInFileOrder)
@@ -181,8 +199,8 @@ TEST_F(GizmoMagicAnims, ATargetsSetHoldsTheLevelsObjectsInFileOrder)
     EXPECT_NE(std::strstr(sys->errorText, "gone"), nullptr);
     EXPECT_NE(std::strstr(sys->errorText, "GizMagic"), nullptr);
     // Three sounds named in the file, looked up by name.
-    EXPECT_EQ(t->holdSound, 5);
-    EXPECT_EQ(t->returnSound, 7);
+    EXPECT_EQ(t->holdSound, Sample("hum"));
+    EXPECT_EQ(t->returnSound, Sample("slide"));
     // The flag word starts with the two counts.
     EXPECT_EQ(gGizmoMagic.flagWord(set) & 0xFFFFu, 0x0202u);
     // The sphere is the box around the objects as they stand.
@@ -209,6 +227,7 @@ TEST_F(GizmoMagicAnims, CastingPlaysTheObjectsToTheirEndWhereTheArrivalSoundsOnc
     int32_t n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        TakeHeard();
         played.clear();
         const std::string object = "block" + std::to_string(n), name = "target" + std::to_string(n++);
         KuboSpecial* s = Named(object.c_str(), 5);
@@ -226,20 +245,20 @@ TEST_F(GizmoMagicAnims, CastingPlaysTheObjectsToTheirEndWhereTheArrivalSoundsOnc
         ASSERT_EQ(Output(t, 0), 1u) << "never reached its end";
         EXPECT_EQ(s->GetAnimTime(), 5.0f);
         EXPECT_EQ(Output(t, 6), 1u); // "Complete"
-        EXPECT_EQ(Heard(6), 1) << "arrived once";
+        EXPECT_EQ(Heard("clunk"), 1) << "arrived once";
         Frame(t);
-        EXPECT_EQ(Heard(6), 1);
+        EXPECT_EQ(Heard("clunk"), 1);
 
         for (int32_t i = 0; i < 20; ++i)
             Frame();
         if (c.returns) {
             EXPECT_EQ(Output(t, 2), 1u);
             EXPECT_EQ(s->GetAnimTime(), 1.0f);
-            EXPECT_EQ(Heard(7), 1) << "slid back once";
+            EXPECT_EQ(Heard("slide"), 1) << "slid back once";
         } else {
             EXPECT_EQ(Output(t, 0), 1u);
             EXPECT_EQ(s->GetAnimTime(), 5.0f);
-            EXPECT_EQ(Heard(7), 0);
+            EXPECT_EQ(Heard("slide"), 0);
         }
     }
 }
@@ -290,6 +309,28 @@ TEST_F(GizmoMagicAnims, ABoltThatDestroysATargetLeavesItsObjectsAtTheirEndHidden
     // Hidden with its objects, the target answers when asked with force.
     EXPECT_EQ(Gizmo_GetOutput(Gizmo_Handle(t), 5, 1), 1u); // "Destroyed/Thrown"
     EXPECT_EQ(gGizmoMagic.state(t->animSet), 2);
+}
+
+TEST_F(GizmoMagicAnims, ACopyOfATargetPlaysInstancesOfItsObjectsMovedToWhereItIsPlaced)
+{
+    KuboSpecial* lid = Named("lid", 4);
+    ASSERT_TRUE(LoadGizBytes(MagicFile({{"chest", 0.0f, 0.0f, kMagicLineOfSight, -1, {"lid"}}})));
+    GizmoSys_LoadProgress(sys, &world, nullptr);
+    GizmoMagic* t = Target("chest");
+    ASSERT_TRUE(t && t->animSet);
+    const float at[3] = {5.0f, 0.0f, 2.0f};
+    auto* copy = static_cast<GizmoMagic*>(Magic()->CloneGizmo(&world, t, at, 0, 0, 0, 0));
+    ASSERT_TRUE(copy && copy->animSet);
+    ASSERT_EQ(copy->animSet->objectCount, 1);
+    KuboSpecial* instance = copy->animSet->objects->special;
+    ASSERT_NE(instance, nullptr);
+    EXPECT_NE(instance, lid) << "an instance of the template's object, not the object itself";
+    EXPECT_EQ(instance->templateSpecial, lid);
+    // Placed where the copy stands, as a piece made from the template: moved by its offset from the template.
+    copy->templateGizmo = t;
+    copy->OnPlacementChanged();
+    EXPECT_FLOAT_EQ(instance->GetPosition()[0], 5.0f);
+    EXPECT_FLOAT_EQ(lid->GetPosition()[0], 0.0f) << "the template's object stays";
 }
 
 class Answers : public GizmoMagicInterface {
@@ -364,9 +405,6 @@ TEST_F(GizmoMagicAnims, AnObjectsBodyIsItsTagAndTheCastersRayThatMeetsItFindsThe
 
     // A live bolt whose cast meets the crate's body is the target's, through
     // what the game's bolt tells; one that does not destroy it is sent back.
-    static std::vector<int32_t> heard;
-    heard.clear();
-    gGizmoMagic.playGameSound = [](int32_t sound, const float*) { heard.push_back(sound); };
     bodies[0]->layer = 5; // a layer the bolts' casts meet
     BoltType type;
     Bolt bolt{};
@@ -377,7 +415,7 @@ TEST_F(GizmoMagicAnims, AnObjectsBodyIsItsTagAndTheCastersRayThatMeetsItFindsThe
     EXPECT_EQ(bolt.hitObject, reinterpret_cast<intptr_t>(static_cast<Entity*>(bodies[0])));
     std::memcpy(bolt.position, bolt.hitPoint, sizeof bolt.position);
     EXPECT_TRUE(GizmoSys_BoltHit(sys, &world, &bolt, 0));
-    EXPECT_EQ(heard, std::vector<int32_t>{62}) << "the send-back sound";
+    EXPECT_EQ(Heard("bounce"), 1) << "the send-back sound";
     bolt.hitObject = -1;
     EXPECT_FALSE(GizmoSys_BoltHit(sys, &world, &bolt, 0));
 

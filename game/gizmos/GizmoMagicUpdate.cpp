@@ -4,6 +4,8 @@
 #include "game/gizmos/Sparkles.h"
 
 #include "game/gizmos/GizmoWorld.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/pickups/StudValues.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
@@ -65,12 +67,10 @@ void ShowObjects(GizmoMagic* t, int32_t on)
 
 void Sound(uint16_t sample, const float* at, int32_t fallback)
 {
-    if (sample != kMagicNoSound) {
-        if (H().playSample)
-            H().playSample(sample, at);
-    } else if (fallback >= 0 && H().playGameSound) {
-        H().playGameSound(fallback, at);
-    }
+    if (sample != kMagicNoSound)
+        GizmoMagic_PlaySample(sample, at);
+    else if (fallback >= 0)
+        GizmoMagic_PlayGameSound(fallback, at);
 }
 
 bool Repeats(uint16_t sample) { return sample != kMagicNoSound && GizmoMagic_SampleRepeats(sample); }
@@ -88,15 +88,13 @@ void RandomPoint(const float* centre, float r, float* out)
     out[2] = centre[2] - x * std::sin(ay);
 }
 
-void Sparkle(GizmoMagic* t, const float* centre, float radius, float dt)
+void Sparkle(GizmoMagic* t, const float* centre, float radius)
 {
     const float r = 1.2f * t->effectScale * radius;
     float at[3];
     RandomPoint(centre, r, at);
-    const int32_t density = H().density ? H().density() : 1;
-    if (H().emitSparkles)
-        H().emitSparkles((t->magicFlags & kMagicDark) ? 1 : 0, at, static_cast<int32_t>(static_cast<float>(density) * r),
-                         dt);
+    // The game keeps no sparkle density setting: one particle per unit of radius.
+    GizmoMagic_EmitSparkles((t->magicFlags & kMagicDark) ? 1 : 0, at, static_cast<int32_t>(r));
 }
 
 int32_t ObjectCount(const GizmoMagic* t) { return t->animSet && H().objectCount ? H().objectCount(t->animSet) : 0; }
@@ -111,18 +109,20 @@ void Finish(GizmoMagic* t, WorldInfo* level)
         if ((t->magicFlags & kMagicBoltDestroys) && H().objectPosition) {
             for (int32_t i = 0; i < ObjectCount(t); ++i) {
                 float at[3];
-                if (H().objectPosition(t->animSet, i, at) && H().breakAt)
-                    H().breakAt(level, destroyable, at);
+                if (H().objectPosition(t->animSet, i, at))
+                    BlowUp_BreakAt(level, destroyable, at);
             }
-        } else if (H().breakAt) {
-            H().breakAt(level, destroyable, t->centre);
+        } else {
+            BlowUp_BreakAt(level, destroyable, t->centre);
         }
         ShowObjects(t, 0);
         t->magicState |= kMagicDestroyed;
     }
     if (t->rewardCount != 0 && !(t->magicState & kMagicRewardDropped)) {
-        if (H().spawnReward)
-            H().spawnReward(t);
+        // The studs leave the centre, turned by the reward's angles.
+        if (t->rewardCount > 0)
+            Gizmo_SpawnValueAt(t, uint64_t(t->rewardCount), Pickups_RollHeartDrop(), t->centre, t->rewardOffset,
+                               uint16_t(t->rewardAngleY), uint16_t(t->rewardAngleZ));
         t->magicState |= kMagicRewardDropped;
     }
     t->magicState |= kMagicFinished;
@@ -173,10 +173,9 @@ void GizmoMagic::Step(WorldInfo* level, float dt, int32_t* pick, int32_t* eligib
 
     // A second caster in a group whose stack is moving is sent away.
     CharacterInstance* caster = user;
-    if (caster && group && !(magicState & kMagicStacked) && (group->flags & kMagicGroupMoved) && H().userInMagic &&
-        H().userInMagic(caster)) {
-        if (H().dropUser)
-            H().dropUser(caster);
+    if (caster && group && !(magicState & kMagicStacked) && (group->flags & kMagicGroupMoved) &&
+        GizmoMagic_UserInMagic(caster)) {
+        GizmoMagic_DropUser(caster);
         caster = nullptr;
     }
     magicState = caster ? (magicState | kMagicHadCaster) : (magicState & ~kMagicHadCaster);
@@ -215,7 +214,7 @@ void GizmoMagic::Step(WorldInfo* level, float dt, int32_t* pick, int32_t* eligib
     if (forced) {
         playSpeed = Math_LerpFrameScaled(playSpeed, 1.0f, kEaseRate);
     } else if (caster) {
-        const bool boost = (GizmoMagic_BoostExtra()) || (H().boostTimer && H().boostTimer(caster) > 0.0f);
+        const bool boost = GizmoMagic_BoostExtra() || caster->boostTimer > 0.0f;
         playSpeed = Math_LerpFrameScaled(playSpeed, boost ? kBoostSpeed : 1.0f, kEaseRate);
         cast = true;
     } else {
@@ -374,14 +373,14 @@ void GizmoMagic::Step(WorldInfo* level, float dt, int32_t* pick, int32_t* eligib
             ++*eligible;
         } else if (!(magicFlags & kMagicPerObject)) {
             if (!(magicState & kMagicFrameScratch))
-                Sparkle(this, centre, radius, dt);
+                Sparkle(this, centre, radius);
         } else {
             for (int32_t i = 0; i < ObjectCount(this); ++i) {
                 float at[3], r = 0.0f;
                 if (H().objectHidden && H().objectHidden(animSet, i))
                     continue;
                 if (H().objectSphere && H().objectSphere(animSet, i, at, &r))
-                    Sparkle(this, at, r, dt);
+                    Sparkle(this, at, r);
             }
         }
     }

@@ -2,6 +2,7 @@
 // recording animation set: the layouts by version, names and references,
 // write-back, outputs, progress, re-arming, the disable switch and bolts.
 #include "game/gizmos/GizmoMagic.h"
+#include "game/actions/ActionBlock.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
@@ -24,10 +25,26 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include "game/gizmos/Sparkles.h"
+#include "game/levels/EffectSlots.h"
+#include "gameapi/effects/objects/part/ParticleClocks.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+#include "game/sound/GameSfx.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+#include "game/controls/GamePadsTestSupport_test.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
+#include "game/spells/MagicCasting.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/Agent.h"
+#include "physics/KineScene.h"
+#include "physics/KineSolver.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,7 +80,8 @@ struct FakeSet {
     }
 };
 std::vector<std::string>* gTried = nullptr;
-std::map<std::string, uint16_t> gSamples = {{"hum", 3}, {"arrive", 4}, {"back", 5}};
+// The level's samples: the records name the last three (samples 3, 4 and 5).
+const std::vector<std::string> kSamples = {"drip", "creak", "wind", "hum", "arrive", "back"};
 
 FakeSet* F(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
 
@@ -162,7 +180,6 @@ public:
             return true;
         };
         gGizmoMagic.engineObject = [](GameAnimSet* s, int32_t i) -> intptr_t { return F(s)->engineIds[size_t(i)]; };
-        gGizmoMagic.hasPhysics = [](WorldInfo*) { return true; };
         gGizmoMagic.state = [](GameAnimSet* s) { return F(s)->state; };
         gGizmoMagic.stopAtStart = [](GameAnimSet* s) {
             F(s)->state = 0;
@@ -180,17 +197,15 @@ public:
         gGizmoMagic.setOffset = [](GameAnimSet* s, const float* o) { F(s)->offsetY = o[1]; };
         gGizmoMagic.removeOffset = [](GameAnimSet* s) { F(s)->offsetY = 0.0f; };
         gGizmoMagic.jumpToEnd = [](GameAnimSet* s) { F(s)->state = 2; };
-        gGizmoMagic.findSample = [](WorldInfo*, const char* n) -> uint16_t {
-            auto it = gSamples.find(n);
-            return it == gSamples.end() ? kMagicNoSound : it->second;
-        };
-        gGizmoMagic.sampleName = [](WorldInfo*, uint16_t s) -> const char* {
-            for (const auto& e : gSamples)
-                if (e.second == s)
-                    return e.first.c_str();
-            return nullptr;
-        };
-        gGizmoMagic.rumble = [](int32_t, float a) { gTried->push_back("rumble " + std::to_string(a)); };
+        sounds_.emplace(kSamples);
+        ASSERT_TRUE(sounds_->ok());
+        ASSERT_EQ(sounds_->Index("hum"), 3);
+        // A physics world: the objects' bodies tag them.
+        KineAgentTable_Fill();
+        KineSolver::Create();
+        physics_ = std::make_unique<KineScene>(64);
+        keptPhysics_ = Collision_GetWorld();
+        Collision_SetWorld(physics_.get());
     }
     void TearDown() override
     {
@@ -200,6 +215,16 @@ public:
         Game_FrameTime = savedFrameTime_;
         gGizmoMagic = saved_;
         gTried = nullptr;
+        sounds_.reset();
+        Collision_SetWorld(keptPhysics_);
+        physics_.reset();
+    }
+    // The strengths the players' pads were asked for since the last look.
+    std::vector<float> Rumbles()
+    {
+        std::vector<float> out = rumbles_.Strengths();
+        rumbles_.calls.clear();
+        return out;
     }
     GizmoMagicManager* Magic() { return static_cast<GizmoMagicManager*>(GizmoSys_GetManager(sys, kTypeMagic)); }
     static Giz File(int32_t v, const std::vector<Giz>& records)
@@ -242,17 +267,28 @@ public:
             Magic()->LateUpdate(&world, kDt);
             for (GizmoMagic* t : Targets())
                 F(t->animSet)->Advance(kDt);
+            for (std::string& name : sounds_->TakeStarted())
+                heard.push_back(std::move(name));
         }
     }
     static constexpr float kDt = 0.1f;
 
     GizmoMagicHooks saved_;
+    std::optional<ry::test::SoundScope> sounds_;
+    std::unique_ptr<KineScene> physics_;
+    KineScene* keptPhysics_ = nullptr;
+    // The first two players, each with a pad that records its rumbles.
+    PadRumbleRecorder rumbles_;
+    PadPlayerInSlot player0_{0}, player1_{1};
+    // Two casters.
+    CharacterInstance casterBody_{}, secondBody_{};
+    CharacterInstance* const kCaster = &casterBody_;
+    CharacterInstance* const kSecond = &secondBody_;
     float savedFrameTime_ = Game_FrameTime;
     std::vector<std::string> tried;
+    std::vector<std::string> heard; // the samples the frames started
 };
 
-CharacterInstance* const kCaster = reinterpret_cast<CharacterInstance*>(0x100);
-CharacterInstance* const kSecond = reinterpret_cast<CharacterInstance*>(0x200);
 
 TEST_F(MagicTest, RegistersTheTypeWithItsFlagsAndProgressDefaults)
 {
@@ -581,7 +617,11 @@ TEST_F(MagicTest, BoltsCompleteOrDestroyOnlyWhenTheTargetReacts)
     EXPECT_EQ(F(t[2]->animSet)->state, 2);
     EXPECT_FALSE(F(t[2]->animSet)->visible);
     EXPECT_EQ(GizmoMagic_HitByBolt(t[2], 1), 0); // once destroyed, no more
-    EXPECT_EQ(tried.size(), 2u);
+    // Each reaction rumbles the pad of the player whose bolt it was.
+    ASSERT_EQ(rumbles_.calls.size(), 2u);
+    EXPECT_EQ(rumbles_.calls[0].pad, &player0_.pad.record);
+    EXPECT_EQ(rumbles_.calls[1].pad, &player1_.pad.record);
+    EXPECT_EQ(Rumbles(), (std::vector<float>{0.1f, 0.1f}));
     EXPECT_EQ(GizmoMagic_SumRewards(&world), 75);
 }
 
@@ -629,21 +669,21 @@ TEST_F(MagicTest, AHoldIsReachedOnceAndTheFinishRunsOncePerArming)
     auto t = Load(20, {f})[0];
     Magic()->LoadProgress(&world, nullptr);
     t->holdTime = 0.3f;
-    int32_t rewards = 0;
-    static int32_t* gRewards;
-    gRewards = &rewards;
-    gGizmoMagic.spawnReward = [](GizmoMagic*) { ++*gRewards; };
+    // Its reward flies out as real stud parts (with no player in play to take them at once).
+    MenuPlayers noPlayers;
+    pickup_test::StudsInFlight studs;
     Frames(12, {{t, kCaster}});
     EXPECT_EQ(F(t->animSet)->state, 2);
     EXPECT_EQ(t->magicState & kMagicHoldReached, 0u); // at the end, still holding
     EXPECT_EQ(t->GetOutput(6, 0), 0u);
-    EXPECT_EQ(rewards, 0);
+    EXPECT_TRUE(studs.Parts().empty());
     Frames(4, {{t, kCaster}});
     EXPECT_NE(t->magicState & kMagicHoldReached, 0u);
     EXPECT_EQ(t->holdTimer, 0.0f);
     Frames(10, {{t, kCaster}});
     Frames(10);
-    EXPECT_EQ(rewards, 1);
+    const size_t oneReward = studs.Parts().size();
+    EXPECT_GT(oneReward, 0u);
     EXPECT_NE(t->magicState & kMagicFinished, 0u);
     EXPECT_EQ(t->GetOutput(6, 0), 1u);
 
@@ -653,7 +693,7 @@ TEST_F(MagicTest, AHoldIsReachedOnceAndTheFinishRunsOncePerArming)
     F(t->animSet)->pos = 0.0f;
     F(t->animSet)->state = 0;
     Frames(20, {{t, kCaster}});
-    EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(studs.Parts().size(), oneReward);
     EXPECT_NE(t->magicState & kMagicFinished, 0u);
     t->magicFlags |= kMagicRearmReward;
     t->SetActive(0);
@@ -661,7 +701,7 @@ TEST_F(MagicTest, AHoldIsReachedOnceAndTheFinishRunsOncePerArming)
     F(t->animSet)->pos = 0.0f;
     F(t->animSet)->state = 0;
     Frames(20, {{t, kCaster}});
-    EXPECT_EQ(rewards, 2);
+    EXPECT_EQ(studs.Parts().size(), 2 * oneReward);
 }
 
 TEST_F(MagicTest, FinishingBreaksTheResolvedDestroyableAtTheCentre)
@@ -673,15 +713,19 @@ TEST_F(MagicTest, FinishingBreaksTheResolvedDestroyableAtTheCentre)
     miss.blowUp = "barrel";
     auto t = Load(20, {hit, miss});
     Magic()->LoadProgress(&world, nullptr);
-    static std::vector<GizmoBase*>* gBroken;
-    std::vector<GizmoBase*> broken;
-    gBroken = &broken;
-    gGizmoMagic.breakAt = [](WorldInfo*, GizmoBase* d, const float*) {
-        gBroken->push_back(d);
-        return 1;
-    };
+    // The crate breaks with a sound of its own; a copy of it breaks, the placed crate stays.
+    static BlowUpData crateData;
+    crateData = BlowUpData{};
+    crateData.sound = uint16_t(sounds_->Index("creak"));
+    auto* crateBlowUp = dynamic_cast<BlowUp*>(crate);
+    ASSERT_NE(crateBlowUp, nullptr);
+    crateBlowUp->data = &crateData;
+    crateBlowUp->SetActive(1);
     Frames(15, {{t[0], kCaster}, {t[1], kCaster}});
-    EXPECT_EQ(broken, std::vector<GizmoBase*>{crate});
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "creak"), 1) << "broken once";
+    EXPECT_EQ(crateBlowUp->state & kBlowUpBroken, 0u);
+    EXPECT_EQ(CSListHeader<GizmoBase>::Next(crate), nullptr) << "the broken copy is gone";
+    crateBlowUp->data = nullptr;
     EXPECT_NE(t[0]->magicState & kMagicDestroyed, 0u);
     EXPECT_FALSE(F(t[0]->animSet)->visible);
     EXPECT_EQ(t[1]->magicState & kMagicDestroyed, 0u); // never resolved, never hit
@@ -731,15 +775,22 @@ TEST_F(MagicTest, ASecondCasterInAMovingGroupIsDropped)
     b.group = 0;
     auto t = Load(20, {a, b});
     Magic()->LoadProgress(&world, nullptr);
-    static std::vector<CharacterInstance*>* gDropped;
-    std::vector<CharacterInstance*> dropped;
-    gDropped = &dropped;
-    gGizmoMagic.userInMagic = [](CharacterInstance*) { return true; };
-    gGizmoMagic.dropUser = [](CharacterInstance* c) { gDropped->push_back(c); };
+    // Both casters in the action "Magic", each with its target chosen.
+    const MagicCastHooks keptCast = gMagicCast;
+    gMagicCast.magicAction = 7;
+    for (CharacterInstance* c : {kCaster, kSecond}) {
+        Character_SetAction(&c->typeBlock.action, 7);
+        c->magicTarget = c == kCaster ? t[0] : t[1];
+    }
     Frames(2, {{t[0], kCaster}}); // the first is on the stack and moving
     ASSERT_NE(t[0]->magicState & kMagicStacked, 0u);
     Frames(1, {{t[0], kCaster}, {t[1], kSecond}});
-    EXPECT_EQ(dropped, std::vector<CharacterInstance*>{kSecond});
+    // The second is sent away: no action, no target; the first casts on.
+    EXPECT_EQ(kSecond->typeBlock.action.id, -1);
+    EXPECT_EQ(kSecond->magicTarget, nullptr);
+    EXPECT_EQ(kCaster->typeBlock.action.id, 7);
+    EXPECT_EQ(kCaster->magicTarget, t[0]);
+    gMagicCast = keptCast;
     EXPECT_EQ(t[1]->magicState & kMagicHadCaster, 0u);
     EXPECT_NE(t[0]->magicState & kMagicHadCaster, 0u);
     EXPECT_EQ(t[0]->GetOutput(7, 0), 1u);
@@ -750,15 +801,13 @@ TEST_F(MagicTest, PlaySpeedEasesTowardThreeUnderABoost)
     auto t = Load(20, {Fields{}})[0];
     Magic()->LoadProgress(&world, nullptr);
     Game_FrameTime = 0.1f; // easing rate 5: half the way each frame
-    static float gBoost;
-    gBoost = 1.0f;
-    gGizmoMagic.boostTimer = [](CharacterInstance*) { return gBoost; };
+    kCaster->boostTimer = 1.0f;
     Frames(1, {{t, kCaster}});
     EXPECT_FLOAT_EQ(t->playSpeed, 2.0f);
     EXPECT_FLOAT_EQ(F(t->animSet)->speed, 2.0f);
     Frames(1, {{t, kCaster}});
     EXPECT_FLOAT_EQ(t->playSpeed, 2.5f);
-    gBoost = 0.0f;
+    kCaster->boostTimer = 0.0f;
     Frames(1, {{t, kCaster}});
     EXPECT_FLOAT_EQ(t->playSpeed, 1.75f);
     Frames(1);
@@ -863,13 +912,16 @@ TEST_F(MagicTest, SweepingBoltsHitTheReachedTargetNearestTheCasterOrAreSentBack)
             pool[i] = Bolt{};
         gBoltCursor = 1;
     };
-    gGizmoMagic.boltHit = [](WorldInfo*, void*, GizmoMagic*) { gTried->push_back("hit"); };
+    // The send-back game sound plays the level's "drip".
+    const int16_t keptSendBack = gGameSfx.samples[62];
+    gGameSfx.samples[62] = int16_t(sounds_->Index("drip"));
     const float box[2][3] = {{-10, -10, -10}, {10, 10, 10}};
     // A trail through both, each as near to its own reaching point: the first in the list; it does not react.
     aim();
     const float trail[2][3] = {{0.5f, 0, 0}, {3.5f, 0, 0}};
     EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, box[0], box[1], &bolt, 0, nullptr), 1u);
-    EXPECT_EQ(tried, (std::vector<std::string>{"hit"}));
+    EXPECT_TRUE(Rumbles().empty());
+    EXPECT_EQ(sounds_->TakeStarted(), std::vector<std::string>{"drip"});
     // Sent back from its centre: the copy leaves along +x.
     const Bolt& copy = pool[1];
     ASSERT_TRUE(copy.state & kBoltLive);
@@ -881,7 +933,7 @@ TEST_F(MagicTest, SweepingBoltsHitTheReachedTargetNearestTheCasterOrAreSentBack)
     CharacterInstance caster{};
     caster.centre[0] = 4.0f;
     EXPECT_EQ(Magic()->TestBoltOverlap(&world, &caster, trail[0], 2, 0.2f, box[0], box[1], &bolt, 0, nullptr), 1u);
-    EXPECT_EQ(tried, (std::vector<std::string>{"rumble 0.100000", "rumble 0.400000", "hit"})); // the second reacts
+    EXPECT_EQ(Rumbles(), (std::vector<float>{0.1f, 0.4f})); // the second reacts
     EXPECT_FALSE(pool[1].state & kBoltLive) << "not sent back";
     t[1]->magicState &= ~kMagicCompleting;
     tried.clear();
@@ -892,7 +944,7 @@ TEST_F(MagicTest, SweepingBoltsHitTheReachedTargetNearestTheCasterOrAreSentBack)
     bolt.target.kind = 9;
     EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, box[0], box[1], &bolt, 0, nullptr), 1u);
     EXPECT_NE(t[1]->magicState & kMagicCompleting, 0u);
-    EXPECT_EQ(tried, (std::vector<std::string>{"rumble 0.100000", "rumble 0.400000", "hit"}));
+    EXPECT_EQ(Rumbles(), (std::vector<float>{0.1f, 0.4f}));
     bolt.target.kind = 3; // restricted to something else than a magic target
     EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, box[0], box[1], &bolt, 0, nullptr), 0u);
     // Out of the swept box: nothing.
@@ -918,6 +970,7 @@ TEST_F(MagicTest, SweepingBoltsHitTheReachedTargetNearestTheCasterOrAreSentBack)
 
     gBolts = keptPool;
     gBoltCursor = keptCursor;
+    gGameSfx.samples[62] = keptSendBack;
     gBoltTypeTable = keptTypes;
 }
 
@@ -927,16 +980,32 @@ TEST_F(MagicTest, SweepingBoltsHitTheReachedTargetNearestTheCasterOrAreSentBack)
 // cast at sparkles, and one in speed-up mode plays by itself at the game's multiplier.
 TEST_F(MagicTest, TheGamesConfigurationMakesTargetsSparkleAndPlayAloneAtItsSpeed)
 {
-    static int32_t gEmitted;
-    gEmitted = 0;
-    gGizmoMagic.emitSparkles = [](int32_t, const float*, int32_t, float) { ++gEmitted; };
+    // The purple sparkles' effect entry names a particle type of the level's.
+    ParticleSystemScope particles;
+    ASSERT_GE(ptltest::LoadPlainTypes(ry::test::TestFileRoot()->root(), "stuff\\magic.ptl", {"sparkle"}), 0);
+    const int32_t purple = Particles_FindType("sparkle");
+    ASSERT_GT(purple, 0);
+    const EffectRef keptSlot = gEffectSlots[33];
+    gEffectSlots[33] = EffectRef{uint16_t(purple), 0};
+    auto sparkles = [purple] {
+        int32_t n = 0;
+        for (int32_t i = 0; i < particleModule.emitterCount; ++i)
+            if (const ParticleEmitter* e = Particles_EmitterAt(i); e && e->inUse && e->type == purple)
+                ++n;
+        return n;
+    };
     const GameServices services = gGameServices;
     DovanGame game;
     game.InstallGameConfig();
     auto t = Load(20, {Fields{}})[0];
     Magic()->LoadProgress(&world, nullptr);
-    Magic()->LateUpdate(&world, kDt);
-    EXPECT_GT(gEmitted, 0);
+    // A burst of one at the particles' rate lands in every other particle frame or so.
+    for (int32_t frame = 0; frame < 8 && sparkles() == 0; ++frame) {
+        ParticleClock_Advance(1.0f / 60.0f);
+        Magic()->LateUpdate(&world, kDt);
+    }
+    EXPECT_GT(sparkles(), 0);
+    gEffectSlots[33] = keptSlot;
 
     t->magicState |= kMagicSpeedBoost;
     Frames(1);

@@ -451,7 +451,6 @@ public:
         savedItemType_ = gGizItemType;
         savedWorld_ = gCurrentWorld;
         GizmoFixture::SetUp();
-        GizmoTypes_InstallGameHooks();
         world.gizmoSys = sys;
         // The level's key object; each key item shows an instance of it.
         specials_.emplace(world);

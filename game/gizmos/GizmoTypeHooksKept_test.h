@@ -1,8 +1,8 @@
 #pragma once
 
-// Keeps the hook tables that the game's gizmo-type start-up fills
-// (GizmoTypes_InstallGameHooks) and puts them back, so a test may run that
-// start-up and leave the program as it found it.
+// Keeps the hook tables that the game's gizmo-type start-ups fill and puts
+// them back, so a test may run those start-ups and leave the program as it
+// found it.
 
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoBuildIt.h"

@@ -2,7 +2,6 @@
 
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/gizmos/GizmoMagic.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/PickupCollect.h"
@@ -27,13 +26,6 @@ void Pickups_SpillStuds(CharacterInstance* c, int32_t severity)
 
 void Pickups_InstallServices()
 {
-    // A magic target's reward leaves its centre, turned by its angles.
-    if (!gGizmoMagic.spawnReward)
-        gGizmoMagic.spawnReward = [](GizmoMagic* t) {
-            if (t && t->rewardCount > 0)
-                Gizmo_SpawnValueAt(t, uint64_t(t->rewardCount), Pickups_RollHeartDrop(), t->centre, t->rewardOffset,
-                                   uint16_t(t->rewardAngleY), uint16_t(t->rewardAngleZ));
-        };
     gPickupGame.studTargetDefault = 1000000;
 }
 

@@ -46,13 +46,15 @@ CharacterInstance* CharacterOf(const MagicCaster* m) { return m ? m->character :
 CharacterInstance* Of(MagicCaster* m) { return m ? m->character : nullptr; }
 
 
-bool UserInMagic(CharacterInstance* c)
+} // namespace
+
+bool GizmoMagic_UserInMagic(CharacterInstance* c)
 {
     return c && gMagicCast.magicAction >= 0 && c->typeBlock.action.id == gMagicCast.magicAction;
 }
 
 // A second caster of a moving stack is sent away: no action, no target.
-void DropUser(CharacterInstance* c)
+void GizmoMagic_DropUser(CharacterInstance* c)
 {
     if (!c)
         return;
@@ -60,8 +62,6 @@ void DropUser(CharacterInstance* c)
     c->magicTarget = nullptr;
     gTargetObjects.erase(c);
 }
-
-} // namespace
 
 bool MagicCaster_CastRay(const float* from, const float* to, intptr_t* hitObject)
 {
@@ -228,13 +228,4 @@ void MagicCharacter_InstallHooks()
     if (!h.magicButtons)
         h.magicButtons = gCharButtons.action;
     SpellCharacter_InstallHooks();
-    Magic_InstallGameHooks();
-    GizmoMagicHooks& t = gGizmoMagic;
-    if (!t.userInMagic)
-        t.userInMagic = UserInMagic;
-    if (!t.dropUser)
-        t.dropUser = DropUser;
-    // A target's objects are tagged by their bodies while the level has a physics world.
-    if (!t.hasPhysics)
-        t.hasPhysics = [](WorldInfo*) { return Collision_GetWorld() != nullptr; };
 }

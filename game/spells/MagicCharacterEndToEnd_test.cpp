@@ -25,6 +25,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/spells/MagicCasting.h"
 #include "game/spells/MagicCharacter.h"
@@ -85,7 +86,6 @@ public:
 };
 
 struct Heard {
-    std::vector<GizmoMagic*> rewards;
     std::vector<std::string> said;
 };
 Heard* gHeard = nullptr;
@@ -201,7 +201,6 @@ protected:
         gGizmoMagic = GizmoMagicHooks{};
         GizmoMagic_InstallGameAnims();
         MagicCharacter_InstallHooks();
-        gGizmoMagic.spawnReward = [](GizmoMagic* t) { gHeard->rewards.push_back(t); };
         gBlowUpHooks = BlowUpHooks{};
         // The break sound tells where the crate's kind broke.
         sounds_ = std::make_unique<game::test::GameSounds>(std::initializer_list<int32_t>{137});
@@ -350,6 +349,7 @@ protected:
 
 TEST_F(MagicCharacterEndToEnd, APlayerHoldingUseCastsTheLevelsTargetsToTheirEndsAndTheFlowSeesIt)
 {
+    pickup_test::StudsInFlight studs{world};
     ry::test::FileLayerRoot root;
     Giz blowUps;
     blowUps.i32(2).i32(1).str("crate").str("").vec(9, 0, 9).i32(0).f32(1.0f).str("crate").vec(9, 0, 9).u8(1).u8(0).i32(0).u8(0);
@@ -405,7 +405,7 @@ TEST_F(MagicCharacterEndToEnd, APlayerHoldingUseCastsTheLevelsTargetsToTheirEnds
     const std::vector<std::vector<float>> breaks = sounds_->PlayedAt(137);
     ASSERT_EQ(breaks.size(), 1u) << "the crate's kind broke at the door's centre";
     EXPECT_EQ(breaks[0], (std::vector<float>{door->centre[0], door->centre[1], door->centre[2]}));
-    EXPECT_EQ(heard.rewards, (std::vector<GizmoMagic*>{door}));
+    EXPECT_EQ(studs.Value(), 40u) << "the door's reward flew out as studs";
 
     // Saved and restored at the next level start: the bits come back.
     const uint32_t kept = kMagicDestroyed | kMagicRewardDropped | kMagicFinished;

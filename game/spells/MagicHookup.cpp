@@ -53,11 +53,6 @@ void EmitSlot(int32_t slot, const float* at, int32_t count)
         Effect_EmitBurst(ref.index, at, count, nullptr);
 }
 
-void EmitSparkles(int32_t dark, const float* at, int32_t count, float)
-{
-    EmitSlot(dark ? kSlotEvil : kSlotPurple, at, count);
-}
-
 
 
 uint8_t ColourByte(float v) { return static_cast<uint8_t>(std::fmax(0.0f, std::fmin(1.0f, v)) * 255.0f + 0.5f); }
@@ -155,30 +150,27 @@ void Magic_EaseCamera(CharacterInstance* c, float time)
         GameCam_StartBlend(gGameCamDefault, time, 0.0f, 0);
 }
 
-void Magic_InstallGameHooks()
+void GizmoMagic_EmitSparkles(int32_t dark, const float* at, int32_t count)
 {
-    GizmoMagicHooks& t = gGizmoMagic;
-    if (!t.findSample)
-        t.findSample = [](WorldInfo*, const char* name) {
-            const int32_t i = GameSfx_FindSample(name);
-            return i >= 0 && i < kMagicNoSound ? uint16_t(i) : kMagicNoSound;
-        };
-    if (!t.sampleName)
-        t.sampleName = [](WorldInfo*, uint16_t sample) -> const char* {
-            return gSoundSystem && sample != kMagicNoSound ? Sfx_GetSampleName(gSoundSystem, sample) : nullptr;
-        };
-    if (!t.playSample)
-        t.playSample = [](uint16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, kEveryPlayer); };
-    if (!t.playGameSound)
-        t.playGameSound = PlayGameSound;
-    if (!t.rumble)
-        t.rumble = [](int32_t player, float amount) { Character_RumblePattern(PlayerCharacter(player), amount, 0); };
-    if (!t.boostTimer)
-        t.boostTimer = [](CharacterInstance* c) { return c ? c->boostTimer : 0.0f; };
-    if (!t.emitSparkles)
-        t.emitSparkles = EmitSparkles;
-
+    EmitSlot(dark ? kSlotEvil : kSlotPurple, at, count);
 }
+
+void GizmoMagic_Rumble(int32_t player, float amount) { Character_RumblePattern(PlayerCharacter(player), amount, 0); }
+
+uint16_t GizmoMagic_FindSample(const char* name)
+{
+    const int32_t i = GameSfx_FindSample(name);
+    return i >= 0 && i < kMagicNoSound ? uint16_t(i) : kMagicNoSound;
+}
+
+const char* GizmoMagic_SampleName(uint16_t sample)
+{
+    return gSoundSystem && sample != kMagicNoSound ? Sfx_GetSampleName(gSoundSystem, sample) : nullptr;
+}
+
+void GizmoMagic_PlaySample(uint16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, kEveryPlayer); }
+
+void GizmoMagic_PlayGameSound(int32_t sound, const float* at) { PlayGameSound(sound, at); }
 
 bool GizmoMagic_SampleRepeats(uint16_t sample)
 {

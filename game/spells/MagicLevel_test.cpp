@@ -14,6 +14,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/gizmos/GizmoMagicInterface.h"
 #include "game/sound/GameSoundsScope_test.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +49,6 @@ struct Course {
 };
 Course* K(GameAnimSet* s) { return reinterpret_cast<Course*>(s); }
 
-struct Heard {
-    int32_t rewards = 0;
-};
-Heard* gHeard = nullptr;
 
 class Answers : public GizmoMagicInterface {
 public:
@@ -82,7 +79,6 @@ public:
         savedFrame_ = Game_FrameTime;
         GizmoFixture::SetUp();
         Game_FrameTime = kDt;
-        gHeard = &heard;
         gGizmoMagicInterface = &answers;
         gGizmoMagic = GizmoMagicHooks{};
         gGizmoMagic.createSet = [](WorldInfo*, int32_t) { return reinterpret_cast<GameAnimSet*>(new Course); };
@@ -94,7 +90,6 @@ public:
         gGizmoMagic.setVisible = [](GameAnimSet* s, int32_t on) { K(s)->shown = on != 0; };
         gGizmoMagic.objectCount = [](GameAnimSet*) { return 1; };
         gGizmoMagic.objectsHeight = [](GameAnimSet*) { return 1.0f; };
-        gGizmoMagic.spawnReward = [](GizmoMagic*) { ++gHeard->rewards; };
         gBlowUpHooks = BlowUpHooks{};
         // The break sound tells where the crate's kind broke.
         sounds_ = std::make_unique<game::test::GameSounds>(std::initializer_list<int32_t>{137});
@@ -116,7 +111,6 @@ public:
         gGizmoMagicSettings = GizmoMagicSettings{};
         GizmoMagic_ResetEligibleCount();
         Game_FrameTime = savedFrame_;
-        gHeard = nullptr;
     }
     GizmoMagicManager* Magic() { return GizmoMagic_GetManager(&world); }
     GizmoMagic* Target(const char* name)
@@ -149,7 +143,6 @@ public:
 
     MagicCaster caster;
     Answers answers;
-    Heard heard;
     GizmoMagicHooks savedMagic_;
     BlowUpHooks savedBlowUp_;
     std::unique_ptr<game::test::GameSounds> sounds_;
@@ -160,6 +153,7 @@ public:
 
 TEST_F(MagicLevel, CastTargetsFinishBlowUpTheirDestroyableAndKeepTheirProgress)
 {
+    pickup_test::StudsInFlight studs{world};
     Giz blowUps;
     blowUps.i32(2).i32(1).str("crate").str("").vec(9, 0, 9).i32(0).f32(1.0f).str("crate").vec(9, 0, 9).u8(1).u8(0).i32(0).u8(0);
     Giz magic;
@@ -194,7 +188,7 @@ TEST_F(MagicLevel, CastTargetsFinishBlowUpTheirDestroyableAndKeepTheirProgress)
     const std::vector<std::vector<float>> breaks = sounds_->PlayedAt(137);
     ASSERT_EQ(breaks.size(), 1u); // the crate's kind broke at the door's centre
     EXPECT_EQ(breaks[0], (std::vector<float>{door->centre[0], door->centre[1], door->centre[2]}));
-    EXPECT_EQ(heard.rewards, 1);
+    EXPECT_EQ(studs.Value(), 40u) << "the door's reward flew out as studs";
     EXPECT_NE(door->magicState & kMagicDestroyed, 0u);
     EXPECT_FALSE(K(door->animSet)->shown);
 

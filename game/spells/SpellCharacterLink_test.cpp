@@ -450,7 +450,6 @@ TEST_F(SpellCharacterLinkTest, TheGamesBeamRunsFromTheHandLocatorToTheHeadLocato
     Keep(gGizmoMagic);
     Keep(gMagicCast);
     Keep(ryEffectBeams);
-    Magic_InstallGameHooks();
     game::test::LocatorModel locators(7); // the type's model has locators 0..6
     locators.Lend(model.definition);
     CharacterInstance* controller = At(0, 0);
@@ -547,7 +546,6 @@ TEST_F(SpellCharacterLinkTest, TheGamesMindControlTakeOverMarksTheControlledBody
 {
     Keep(gGizmoMagic);
     Keep(gMagicCast);
-    Magic_InstallGameHooks();
     CharacterInstance* controller = At(0, 0);
     CharacterInstance* controlled = At(0, 1);
     GamePadState pad;
@@ -589,7 +587,6 @@ TEST_F(SpellCharacterLinkTest, APlayerTakingOverAnotherStartsItsOwnBodysScriptAf
 {
     Keep(gGizmoMagic);
     Keep(gMagicCast);
-    Magic_InstallGameHooks();
     CharacterInstance* controller = At(0, 0);
     CharacterInstance* controlled = At(0, 1);
     controller->stateFlags |= kCharStateMask | kCharPlayerControlled;
