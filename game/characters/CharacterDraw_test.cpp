@@ -117,6 +117,7 @@ protected:
     }
     void TearDown() override
     {
+        DropLocators(); // made over the models' render services
         DropModels();
         CharacterLevelTest::TearDown();
     }
@@ -963,6 +964,7 @@ protected:
     static constexpr float kLocatorDepth = 100.0f;
     void TearDown() override
     {
+        DropLocators(); // the reverse of the set-up's order
         DropModels();
         things_.reset();
         CharacterDrawTest::TearDown();

@@ -167,6 +167,12 @@ protected:
         takenRecord = &locators_->record;
         return takenRecord;
     }
+    // The locator model goes before whatever render services it was made over.
+    void DropLocators()
+    {
+        locators_.reset();
+        takenRecord = nullptr;
+    }
 
     // A split screen of two views, installed as the framework's until the test ends.
     VirtualSplitScreen* SplitInTwo()
