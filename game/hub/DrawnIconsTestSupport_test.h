@@ -7,7 +7,8 @@
 // type, place, scale and alpha. A list already set up (by another fixture) is
 // given the icons in place when it holds the types asked for (any, by
 // default); otherwise the fixture makes one of that many types (16 by
-// default). Everything it changes comes back when it goes.
+// default). Other named objects may join the scene, drawn through handles
+// of their own (type -1). Everything it changes comes back when it goes.
 
 #include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharList.h"
@@ -34,7 +35,7 @@ public:
         float x, y, scale, alpha;
     };
 
-    explicit DrawnIcons(int32_t types = 0)
+    explicit DrawnIcons(int32_t types = 0, const std::vector<std::string>& others = {})
         : savedNames_(gCharIconNames), savedNameCount_(gCharIconNameCount), savedScene_(gCharIconDefaultScene),
           savedList_(gCharList), savedListCount_(gCharListCount), savedOptions_(gCharIconDrawOptions)
     {
@@ -48,8 +49,8 @@ public:
             gCharList = list_.data();
             gCharListCount = types;
         }
-        if (2 * types > kObjects) {
-            std::fprintf(stderr, "the drawn icons hold %d types\n", int(kObjects / 2));
+        if (2 * size_t(types) + others.size() > size_t(kObjects)) {
+            std::fprintf(stderr, "the drawn icons hold %d objects\n", int(kObjects));
             std::abort();
         }
         for (int32_t t = 0; t < types; ++t) {
@@ -60,6 +61,7 @@ public:
         for (int32_t t = 0; t < types; ++t)
             for (const char* variant : {"", "alt"})
                 objects_.push_back(NameOf(t) + variant);
+        objects_.insert(objects_.end(), others.begin(), others.end());
         for (const std::string& n : objects_) {
             RySpecial& object = scene_->Add();
             object.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
@@ -102,6 +104,14 @@ public:
     DrawnIcons& operator=(const DrawnIcons&) = delete;
 
     static std::string NameOf(int32_t type) { return "icon" + std::to_string(type); }
+    // The handle of a named object of the scene (null for none).
+    RyHSpecial Object(const std::string& name)
+    {
+        for (size_t i = 0; i < objects_.size(); ++i)
+            if (objects_[i] == name)
+                return scene_->Handle(int32_t(i));
+        return RyHSpecial{nullptr, nullptr};
+    }
     // The icons drawn since the list handed out was last cleared.
     std::vector<Icon>& icons()
     {
@@ -129,7 +139,7 @@ public:
     }
 
 private:
-    static constexpr int32_t kObjects = 256;
+    static constexpr int32_t kObjects = 1536;
 
     // The draws not yet read, each taken back to what the icon draw was asked:
     // the screen draw placed the object at (x * tangent x, y * tangent y,
