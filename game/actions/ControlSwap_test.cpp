@@ -1,5 +1,6 @@
 #include "game/actions/ControlSwap.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
+#include "game/app/SpecialDrawsTestSupport_test.h"
 
 #include "game/actions/ActionIds.h"
 #include "game/actions/AlterEgo.h"
@@ -25,7 +26,6 @@
 #include "gameapi/ai/AIData.h"
 #include "game/actions/PlayerLabel.h"
 #include "game/chartypes/CharIcons.h"
-#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
 #include "game/hud/WorldText.h"
 #include "game/hud/Hints.h"
 #include "game/levels/LevelTable.h"
@@ -1410,9 +1410,6 @@ TEST_F(ControlSwapTest, ThePlayersLabelStandsOverWhatItSteersInThePlayersColours
     // The draw prints at the label scale and shows the icon of the type the slot steers: the
     // rider's and the mount's icons are objects of the game's default icon scene.
     game::test::PrintedText printed;
-    static std::string iconDrawn;
-    static float iconAlpha = 0.0f;
-    Keep(gCharIconServices);
     Keep(gCharIconNames);
     Keep(gCharIconNameCount);
     Keep(gCharIconDefaultScene);
@@ -1426,13 +1423,13 @@ TEST_F(ControlSwapTest, ThePlayersLabelStandsOverWhatItSteersInThePlayersColours
     const CharIconName iconNames[2] = {{0, "RiderIcon"}, {1, "MountIcon"}};
     gCharIconNames = iconNames;
     gCharIconNameCount = 2;
-    ry::test::MemoryScene iconScene({"RiderIcon", "MountIcon"});
-    gCharIconDefaultScene = &iconScene.scene;
+    const RYCAMERA camera = ryFrameState.currentCamera;
+    game::test::SpecialDraws<2> iconScene; // the icons drawn, read back from the engine's draws
+    ryFrameState.currentCamera = camera;   // the labels stand where the test's camera sees them
+    iconScene.Special(0)->namePtr = "RiderIcon";
+    iconScene.Special(1)->namePtr = "MountIcon";
+    gCharIconDefaultScene = iconScene.Scene();
     gPlayerLabels.scale = 0.7f;
-    gCharIconServices.drawObject = [](const RyHSpecial* h, float, float, float, float, float alpha) {
-        iconDrawn = h->special->namePtr;
-        iconAlpha = alpha;
-    };
     const float at[3] = {0.0f, 0.0f, 1.0f};
     WorldTextEntry* slot0 = PlayerLabel_ShowForPlayer(r, "P1");
     slot0->player = uint8_t(m->playerIndex);
@@ -1444,8 +1441,9 @@ TEST_F(ControlSwapTest, ThePlayersLabelStandsOverWhatItSteersInThePlayersColours
     WorldText_PrintEntry(slot0, "P1", at, 1.4f, 0);
     ASSERT_EQ(printed.runs().size(), 1u);
     EXPECT_FLOAT_EQ(labelScale, printed.runs()[0].scale) << "printed at 0.7 of the size";
-    EXPECT_EQ(iconDrawn, "RiderIcon"); // the mount holds the slot; its partner is the rider
-    EXPECT_FLOAT_EQ(iconAlpha, 0.5f);
+    // The mount holds the slot; its partner is the rider.
+    ASSERT_EQ(iconScene.Drawn(), (std::vector<int32_t>{0}));
+    EXPECT_FLOAT_EQ(iconScene.Draws()[0].opacity, 0.5f);
 
     // A character flagged to carry its label on its locators: halfway to the mean of those
     // near its centre, above the highest of them.

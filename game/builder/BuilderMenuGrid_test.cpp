@@ -12,7 +12,6 @@
 #include "game/hud/Panel.h"
 #include "game/builder/BuilderPrintsTestSupport_test.h"
 #include "game/hub/DrawnIconsTestSupport_test.h"
-#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
 
 #include <optional>
 #include <string>
@@ -25,20 +24,22 @@ struct Drawn {
     uint32_t colour = 0; // a text's, as the printer keeps it
 };
 
-// Icon handles tell themselves apart by their object: "tag<n>" of one scene
-// that lives for the program.
-ry::test::MemoryScene& TagScene()
+// Icon handles tell themselves apart by their object: "tag<n>" of the drawn
+// icons' scene, so their draws are read back beside the characters' icons.
+std::vector<std::string> TagNames()
 {
-    static ry::test::MemoryScene* scene = [] {
-        std::vector<std::string> names;
-        for (int32_t n = 0; n < 1000 + kBuilderItemRows; ++n)
-            names.push_back("tag" + std::to_string(n));
-        return new ry::test::MemoryScene(names);
-    }();
-    return *scene;
+    std::vector<std::string> names;
+    for (int32_t n = 0; n < 1000 + kBuilderItemRows; ++n)
+        names.push_back("tag" + std::to_string(n));
+    return names;
 }
-void* Tag(intptr_t n) { return &TagScene().specials[size_t(n)]; }
-BuilderIconHandle Tagged(intptr_t n) { return BuilderIconHandle{&TagScene().scene, Tag(n)}; }
+hubtest::DrawnIcons* gTagged = nullptr;
+BuilderIconHandle Tagged(intptr_t n)
+{
+    const RyHSpecial h = gTagged->Object("tag" + std::to_string(n));
+    return BuilderIconHandle{h.scene, h.special};
+}
+void* Tag(intptr_t n) { return Tagged(n).special; }
 
 struct MenuGridFixture : BuilderLevelFixture {
     PanelLayout keptLayout = gPanelLayout;
@@ -58,7 +59,8 @@ struct MenuGridFixture : BuilderLevelFixture {
     {
         BuilderLevelFixture::SetUp();
         prints.emplace();
-        drawnIcons.emplace(64);
+        drawnIcons.emplace(64, TagNames());
+        gTagged = &*drawnIcons;
         SetClock(0.0f);
         gBuilderWheelCentreScale = 0.0f;
         gPanelLayout.narrow = 0;
@@ -71,6 +73,7 @@ struct MenuGridFixture : BuilderLevelFixture {
     void TearDown() override
     {
         drawnIcons.reset();
+        gTagged = nullptr;
         prints.reset();
         gGameTimers = keptTimers;
         gPanelLayout = keptLayout;
@@ -316,14 +319,14 @@ TEST_F(MenuGridFixture, PlayerMenusPopInFromTheirAnchor)
     builder->menuOpenBits = 1;
     builder->editRamp[0] = 0.0f;
     Builder_DrawPlayerMenu(builder.get(), &world, 0, -0.5f, -0.2f, 1.0f, 1.0f);
-    ASSERT_EQ(Icons().size(), 1u) << "the options wheel's centre icon";
-    EXPECT_EQ(Icons()[0].what, "icon " + std::to_string(1000 + 153));
-    EXPECT_NEAR(Icons()[0].x, 0.4f, 1e-5f) << "a page opened this frame sits at its anchor";
-    EXPECT_NEAR(Icons()[0].size, 0.0f, 1e-5f) << "with zero size";
+    // A page opened this frame sits at its anchor with zero size: its centre icon shows nothing.
+    EXPECT_TRUE(Icons().empty()) << "the options wheel's centre icon at zero size";
     EXPECT_FLOAT_EQ(gBuilderWheelCentreScale, 1.325f) << "the wheel is drawn";
     Clear();
     builder->editRamp[0] = 1.0f;
     Builder_DrawPlayerMenu(builder.get(), &world, 0, -0.5f, -0.2f, 1.0f, 1.0f);
+    ASSERT_EQ(Icons().size(), 1u) << "the options wheel's centre icon";
+    EXPECT_EQ(Icons()[0].what, "icon " + std::to_string(1000 + 153));
     EXPECT_NEAR(Icons()[0].x, -0.5f, 1e-5f);
     EXPECT_NEAR(Icons()[0].size, 1.0f, 1e-4f);
     // Roaming draws no page.

@@ -102,9 +102,6 @@ CharIconServices CharIcons_DefaultServices()
     CharIconServices s;
     s.loadScene = [](const char* path, uint8_t** arena, uint8_t* end) { return RySceneLoad(arena, end, path); };
     s.releaseScene = RySceneRelease;
-    s.drawObject = [](const RyHSpecial* object, float x, float y, float depth, float scale, float alpha) {
-        Game_DrawScreenObjectAlpha(x, y, depth, scale, scale, scale, 0, 0, 0, object, 2, alpha);
-    };
     return s;
 }
 
@@ -326,10 +323,11 @@ int32_t CharIcon_Draw(const CharLevelIcons* level, int32_t id, const char* nameS
 {
     const CharIconDrawOptions options = gCharIconDrawOptions;
     gCharIconDrawOptions = CharIconDrawOptions{};
-    const CharIconServices& sv = gCharIconServices;
-    if ((!gCharIconNames && SpecialNames_Count() <= 0) || !sv.drawObject)
+    if (!gCharIconNames && SpecialNames_Count() <= 0)
         return 0;
-    auto draw = [&](const RyHSpecial& h, float a) { sv.drawObject(&h, x, y, depth + 1.0f, scale, a); };
+    auto draw = [&](const RyHSpecial& h, float a) {
+        Game_DrawScreenObjectAlpha(x, y, depth + 1.0f, scale, scale, scale, 0, 0, 0, &h, 2, a);
+    };
     auto levelSpecial = [&](int32_t index) -> const RyHSpecial* {
         return level && index >= 0 && size_t(index) < level->specials.size() && Valid(level->specials[size_t(index)])
                    ? &level->specials[size_t(index)]

@@ -38,12 +38,10 @@ extern char gCharIconFolder[64];
 // Null for an index outside the table.
 const char* CharIcon_Name(int32_t index);
 
-// What icons reach of the engine; defaults: the scene loader, release,
-// object lookup and the screen-object drawing.
+// What icons reach of the engine; defaults: the scene loader and release.
 struct CharIconServices {
     RyGScene* (*loadScene)(const char* path, uint8_t** arena, uint8_t* arenaEnd) = nullptr;
     void (*releaseScene)(RyGScene* scene) = nullptr;
-    void (*drawObject)(const RyHSpecial* object, float x, float y, float depth, float scale, float alpha) = nullptr;
 };
 extern CharIconServices gCharIconServices;
 CharIconServices CharIcons_DefaultServices();

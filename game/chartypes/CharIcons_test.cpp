@@ -14,7 +14,7 @@
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/levels/ResourceLoader.h"
-#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
+#include "ry2api/ry3d/DrawnSceneTestSupport_test.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 
@@ -29,7 +29,21 @@
 
 namespace {
 
-using ry::test::MemoryScene;
+// A stand-in scene file: its named objects are those of a drawn scene, so
+// the icon draws of them are read back from the engine's draws.
+struct SceneStandIn {
+    explicit SceneStandIn(std::vector<std::string> objects) : names(std::move(objects))
+    {
+        for (const std::string& n : names) {
+            RySpecial& object = drawn.Add();
+            object.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+            object.namePtr = n.c_str();
+        }
+    }
+    std::vector<std::string> names;
+    ry::test::DrawnScene<2> drawn;
+    size_t read = 0;
+};
 
 // Four listed characters: a and b share the icon "icon_x", c has "plain", d none.
 struct CharIconsTest : ::testing::Test {
@@ -40,7 +54,12 @@ struct CharIconsTest : ::testing::Test {
     int32_t savedCount = 0;
     CharIconServices savedServices = gCharIconServices;
     static inline CharIconsTest* self = nullptr;
-    std::map<std::string, std::unique_ptr<MemoryScene>> files;
+    // The engine's state the drawn scenes set, kept for after them.
+    RYCAMERA keptCamera = ryFrameState.currentCamera;
+    decltype(RyEngineSettings.shadowsEnabled) keptShadowsOn = RyEngineSettings.shadowsEnabled;
+    decltype(RyEngineSettings.shadowMethod) keptShadowMethod = RyEngineSettings.shadowMethod;
+    decltype(ryRenderOptions) keptOptions = ryRenderOptions;
+    std::map<std::string, std::unique_ptr<SceneStandIn>> files;
     std::vector<std::string> loads;
     std::vector<RyGScene*> released;
     RyGScene* iconXScene = nullptr; // a drawable scene in place of icon_x's, when set
@@ -49,7 +68,19 @@ struct CharIconsTest : ::testing::Test {
         std::string name;
         float alpha;
     };
-    std::vector<Drawn> drawn;
+    std::vector<Drawn> drawn_;
+    // The icon objects drawn, read back from the stand-in scenes (in the order of their paths)
+    // since the list was last cleared.
+    std::vector<Drawn>& drawn()
+    {
+        for (auto& [path, file] : files) {
+            const std::vector<ry::test::SceneDraw> draws = file->drawn.Draws();
+            for (size_t k = file->read; k < draws.size(); ++k)
+                drawn_.push_back({file->names.at(size_t(draws[k].special)), draws[k].opacity});
+            file->read = draws.size();
+        }
+        return drawn_;
+    }
     game::test::PrintedText printed; // the customiser's letters, read back from the real printer
     void SetUp() override
     {
@@ -67,10 +98,10 @@ struct CharIconsTest : ::testing::Test {
         gCharListCount = 4;
         gCharIconNames = names;
         gCharIconNameCount = 3;
-        files["stuff\\icons\\icon_x.gsc"] = std::make_unique<MemoryScene>(std::vector<std::string>{"icon_x", "hat_x"});
-        files["stuff\\icons\\plain.gsc"] = std::make_unique<MemoryScene>(std::vector<std::string>{"hat_plain"});
-        files["stuff\\icons\\icons_all.gsc"] = std::make_unique<MemoryScene>(std::vector<std::string>{"plain"});
-        files["chars\\f\\b.gsc"] = std::make_unique<MemoryScene>(std::vector<std::string>{"b"});
+        files["stuff\\icons\\icon_x.gsc"] = std::make_unique<SceneStandIn>(std::vector<std::string>{"icon_x", "hat_x"});
+        files["stuff\\icons\\plain.gsc"] = std::make_unique<SceneStandIn>(std::vector<std::string>{"hat_plain"});
+        files["stuff\\icons\\icons_all.gsc"] = std::make_unique<SceneStandIn>(std::vector<std::string>{"plain"});
+        files["chars\\f\\b.gsc"] = std::make_unique<SceneStandIn>(std::vector<std::string>{"b"});
         CharIconServices s = CharIcons_DefaultServices();
         s.loadScene = [](const char* path, uint8_t**, uint8_t*) -> RyGScene* {
             self->loads.push_back(path);
@@ -79,12 +110,9 @@ struct CharIconsTest : ::testing::Test {
             if (self->charBScene && std::string(path) == "chars\\f\\b.gsc")
                 return self->charBScene;
             auto it = self->files.find(path);
-            return it == self->files.end() ? nullptr : &it->second->scene;
+            return it == self->files.end() ? nullptr : it->second->drawn.Scene();
         };
         s.releaseScene = [](RyGScene* scene) { self->released.push_back(scene); };
-        s.drawObject = [](const RyHSpecial* h, float, float, float, float, float alpha) {
-            self->drawn.push_back({RySpecialGetName(h), alpha});
-        };
         gCharIconServices = s;
         IconScenes_Init(nullptr, nullptr, nullptr);
         CharScenes_Init();
@@ -98,8 +126,13 @@ struct CharIconsTest : ::testing::Test {
         gCharIconNameCount = 0;
         gCharList = savedList;
         gCharListCount = savedCount;
+        files.clear();
+        ryFrameState.currentCamera = keptCamera;
+        RyEngineSettings.shadowsEnabled = keptShadowsOn;
+        RyEngineSettings.shadowMethod = keptShadowMethod;
+        ryRenderOptions = keptOptions;
     }
-    RyGScene* SceneOf(const char* path) { return &files[path]->scene; }
+    RyGScene* SceneOf(const char* path) { return files[path]->drawn.Scene(); }
 };
 
 // A collected character's pickup shows the object of its icon name in its loaded icon scene.
@@ -206,8 +239,8 @@ TEST_F(CharIconsTest, DrawingFindsTheIconAndPrintsTheCustomiserLetter)
     params[0].customisable = 2;
     gCharIconDrawOptions.levelIcons = true;
     EXPECT_EQ(CharIcon_Draw(nullptr, 0, nullptr, 1, 2, 3, 2.0f, -1, 0.5f, 1.0f, 1, nullptr), 1);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].name, "icon_x");
+    ASSERT_EQ(drawn().size(), 1u);
+    EXPECT_EQ(drawn()[0].name, "icon_x");
     ASSERT_EQ(printed.Texts(), std::vector<std::string>{"B"});
     const game::test::PrintedText::Run& letter = printed.runs()[0];
     // Its grey-blue (128, 128, 150), halved where the printer halves colours.
@@ -217,24 +250,24 @@ TEST_F(CharIconsTest, DrawingFindsTheIconAndPrintsTheCustomiserLetter)
     EXPECT_EQ(letter.Blue(), 150 >> shift);
     EXPECT_EQ(letter.Alpha(), 255);
 
-    drawn.clear();
+    drawn().clear();
     EXPECT_EQ(CharIcon_Draw(nullptr, 2, nullptr, 0, 0, 0, 1, -1, 1, 1, 1, nullptr), 0)
         << "the options were one-shot: without level icons and a level nothing is found";
     gCharIconDrawOptions.levelIcons = true;
     gCharIconDrawOptions.hat = true;
     EXPECT_EQ(CharIcon_Draw(nullptr, 2, nullptr, 0, 0, 0, 1, -1, 1, 1, 1, nullptr), 1);
-    EXPECT_EQ(drawn.back().name, "hat_plain") << "no icon object: the hat";
+    EXPECT_EQ(drawn().back().name, "hat_plain") << "no icon object: the hat";
 
     CharLevelIcons level;
     level.specials.resize(3);
     RySpecialFind(SceneOf("stuff\\icons\\icon_x.gsc"), &level.specials[2], "hat_x");
     params[2].variant = 0; // a variant group 0 character steps to the next icon
-    drawn.clear();
+    drawn().clear();
     EXPECT_EQ(CharIcon_Draw(&level, 2, nullptr, 0, 0, 0, 1, 2, 1, 0.25f, 0, nullptr), 0);
-    ASSERT_EQ(drawn.size(), 1u) << "the background only";
-    EXPECT_FLOAT_EQ(drawn[0].alpha, 0.25f);
+    ASSERT_EQ(drawn().size(), 1u) << "the background only";
+    EXPECT_FLOAT_EQ(drawn()[0].alpha, 0.25f);
     EXPECT_EQ(CharIcon_Draw(&level, 2, nullptr, 0, 0, 0, 1, -1, 1, 1, 1, nullptr), 1);
-    EXPECT_EQ(drawn.back().name, "hat_x") << "the level's special of icon 2";
+    EXPECT_EQ(drawn().back().name, "hat_x") << "the level's special of icon 2";
 }
 
 // The game's default icon scene serves backgrounds and icons the level and
@@ -247,35 +280,35 @@ TEST_F(CharIconsTest, TheDefaultSceneAndTheFramesFillInAroundTheIcon)
     params[2].variant = 1;
     gCharIconDrawOptions.levelIcons = true;
     EXPECT_EQ(CharIcon_Draw(nullptr, 2, nullptr, 0, 0, 0, 1, 1, 0.5f, 0.25f, 1, nullptr), 1);
-    ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[0].name, "plain") << "the background by its icon name";
-    EXPECT_FLOAT_EQ(drawn[0].alpha, 0.25f);
-    EXPECT_EQ(drawn[1].name, "plain") << "the icon itself from the default scene";
-    EXPECT_FLOAT_EQ(drawn[1].alpha, 0.5f);
-    drawn.clear();
+    ASSERT_EQ(drawn().size(), 2u);
+    EXPECT_EQ(drawn()[0].name, "plain") << "the background by its icon name";
+    EXPECT_FLOAT_EQ(drawn()[0].alpha, 0.25f);
+    EXPECT_EQ(drawn()[1].name, "plain") << "the icon itself from the default scene";
+    EXPECT_FLOAT_EQ(drawn()[1].alpha, 0.5f);
+    drawn().clear();
     EXPECT_EQ(CharIcon_Draw(nullptr, 2, nullptr, 0, 0, 0, 1, 1, 0.5f, 0.25f, 1, nullptr), 0)
         << "without level icons neither is looked up there";
-    EXPECT_TRUE(drawn.empty());
+    EXPECT_TRUE(drawn().empty());
 
     RySpecialFind(SceneOf("stuff\\icons\\icon_x.gsc"), &gCharIconFrames[0], "icon_x");
     gCharIconFrames[1] = RyHSpecial{nullptr, nullptr};
     for (const int32_t mode : {1, 2}) {
-        drawn.clear();
+        drawn().clear();
         gCharIconDrawOptions.frameMode = mode;
         CharIcon_Draw(nullptr, 2, nullptr, 0, 0, 0, 1, -1, 1, 0.75f, 0, nullptr);
-        ASSERT_EQ(drawn.size(), 1u) << mode;
-        EXPECT_EQ(drawn[0].name, "icon_x") << "the first frame, the second not being valid";
-        EXPECT_FLOAT_EQ(drawn[0].alpha, 0.75f);
+        ASSERT_EQ(drawn().size(), 1u) << mode;
+        EXPECT_EQ(drawn()[0].name, "icon_x") << "the first frame, the second not being valid";
+        EXPECT_FLOAT_EQ(drawn()[0].alpha, 0.75f);
     }
     RySpecialFind(SceneOf("stuff\\icons\\icon_x.gsc"), &gCharIconFrames[1], "hat_x");
-    drawn.clear();
+    drawn().clear();
     gCharIconDrawOptions.frameMode = 2;
     CharIcon_Draw(nullptr, 2, nullptr, 0, 0, 0, 1, -1, 1, 1, 0, nullptr);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].name, "hat_x");
-    drawn.clear();
+    ASSERT_EQ(drawn().size(), 1u);
+    EXPECT_EQ(drawn()[0].name, "hat_x");
+    drawn().clear();
     CharIcon_Draw(nullptr, 2, nullptr, 0, 0, 0, 1, -1, 1, 1, 0, nullptr);
-    EXPECT_TRUE(drawn.empty()) << "the frame mode was one-shot";
+    EXPECT_TRUE(drawn().empty()) << "the frame mode was one-shot";
     gCharIconDefaultScene = keptScene;
     gCharIconFrames[0] = keptFrames[0];
     gCharIconFrames[1] = keptFrames[1];
@@ -350,9 +383,9 @@ TEST_F(CharIconsTest, TheHudDrawsByIdAndThroughTheSlotsItPrepared)
     CharIcons_LoadForList(list, 0, nullptr, nullptr);
     params[2].variant = 1;
     CharIcon_Draw(0, 0, 0.1f, 0.2f, 0.16f, 0.5f, 0);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].name, "icon_x");
-    EXPECT_FLOAT_EQ(drawn[0].alpha, 0.5f);
+    ASSERT_EQ(drawn().size(), 1u);
+    EXPECT_EQ(drawn()[0].name, "icon_x");
+    EXPECT_FLOAT_EQ(drawn()[0].alpha, 0.5f);
 
     EXPECT_EQ(CharIcon_IsValid(2, 0), 1);
     EXPECT_EQ(CharIcon_IsValid(2, 1), 1) << "plain_alt follows plain";
@@ -361,22 +394,22 @@ TEST_F(CharIconsTest, TheHudDrawsByIdAndThroughTheSlotsItPrepared)
 
     CharacterInstance a;
     a.typeId = 0;
-    drawn.clear();
+    drawn().clear();
     CharIcon_PrepareSlot(&a, 2);
     CharIcon_DrawSlot(2, 0, 0, 0.16f, 1.0f);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].name, "icon_x");
+    ASSERT_EQ(drawn().size(), 1u);
+    EXPECT_EQ(drawn()[0].name, "icon_x");
     CharIcon_PrepareSlot(&a, 4);
     CharIcon_DrawSlot(4, 0, 0, 0.16f, 1.0f);
     CharIcon_DrawSlot(99, 0, 0, 0.16f, 1.0f);
-    EXPECT_EQ(drawn.size(), 1u) << "slot 4 is never prepared; slots outside the table draw nothing";
+    EXPECT_EQ(drawn().size(), 1u) << "slot 4 is never prepared; slots outside the table draw nothing";
     CharIcon_PrepareSlot(nullptr, 2);
     CharIcon_DrawSlot(2, 0, 0, 0.16f, 1.0f);
-    EXPECT_EQ(drawn.size(), 1u) << "an emptied slot draws nothing";
+    EXPECT_EQ(drawn().size(), 1u) << "an emptied slot draws nothing";
     CharIcon_PrepareSlot(&a, 3);
     CharIcons_Reset();
     CharIcon_DrawSlot(3, 0, 0, 0.16f, 1.0f);
-    EXPECT_EQ(drawn.size(), 1u) << "a level start empties every slot";
+    EXPECT_EQ(drawn().size(), 1u) << "a level start empties every slot";
 }
 
 namespace {
@@ -452,16 +485,16 @@ TEST_F(MovingIconDrawTest, TheModelStandsInForTheFlatIconUnlessItIsRefusedOrForc
 {
     EXPECT_EQ(Draw(0), 1);
     EXPECT_TRUE(models.empty()) << "no block: the flat icon";
-    ASSERT_EQ(drawn.size(), 1u);
+    ASSERT_EQ(drawn().size(), 1u);
 
     MovingIconBlock* block = MovingIcon_Begin(0);
     block->cameraOffset[0] = 1.0f;
     block->cameraOffset[1] = 2.0f;
     block->cameraOffset[2] = -3.0f;
     block->rotationY = 3.14159265f / 2.0f;
-    drawn.clear();
+    drawn().clear();
     EXPECT_EQ(Draw(0), 1);
-    EXPECT_TRUE(drawn.empty()) << "the moving icon ends the call";
+    EXPECT_TRUE(drawn().empty()) << "the moving icon ends the call";
     ASSERT_EQ(models.size(), 1u);
     const ModelDraw& m = models[0];
     EXPECT_NEAR(m.world[0], 0.0f, 1e-5f);
@@ -480,16 +513,16 @@ TEST_F(MovingIconDrawTest, TheModelStandsInForTheFlatIconUnlessItIsRefusedOrForc
     models.clear();
     EXPECT_EQ(Draw(1), 1);
     EXPECT_TRUE(models.empty()) << "the caller refused the moving icon";
-    EXPECT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn().size(), 1u);
     block->force2d = 1;
     EXPECT_EQ(Draw(0), 1);
     EXPECT_TRUE(models.empty()) << "a block forced flat";
-    EXPECT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn().size(), 2u);
     block->force2d = 0;
     CharTable_RemoveRecord(nullptr, &record);
     EXPECT_EQ(Draw(0), 1);
     EXPECT_TRUE(models.empty()) << "no loaded record: nothing to pose";
-    EXPECT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn().size(), 3u);
     EXPECT_EQ(MovingIcon_Draw(0, 0, 0, 0, 1, 1), 0);
     EXPECT_EQ(MovingIcon_Draw(-1, 0, 0, 0, 1, 1), 0);
 }

@@ -22,7 +22,6 @@
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "game/app/GameServices.h"
 #include "game/chartypes/CharIcons.h"
-#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
@@ -42,9 +41,7 @@ struct Drawn {
     std::string what;
     float x, y, z, scale, alpha;
 };
-std::vector<Drawn>* gDrawn = nullptr;
 
-using ry::test::MemoryScene;
 
 constexpr char kHeroIcon[] = "DovanIcon";
 
@@ -53,7 +50,6 @@ protected:
     void SetUp() override
     {
         GizmoFixture::SetUp();
-        savedIcons_ = gCharIconServices;
         savedIconNames_ = gCharIconNames;
         savedIconNameCount_ = gCharIconNameCount;
         savedIconScene_ = gCharIconDefaultScene;
@@ -70,7 +66,6 @@ protected:
         gPlayState.freePlay = 0;
         Game_FrameTime = 0.25f;
         gForestPortrait = ForestPortraitState{};
-        gDrawn = &drawn_;
         std::snprintf(friendType_.name, sizeof friendType_.name, "FriendJacket");
         std::snprintf(heroType_.name, sizeof heroType_.name, "DOVANjacket");
         // The hero's type lists the icon of the default icon scene.
@@ -80,8 +75,9 @@ protected:
         gCharListCount = int32_t(types_.size());
         gCharIconNames = iconNames_;
         gCharIconNameCount = 1;
-        gCharIconDefaultScene = &iconScene_.scene;
+        gCharIconDefaultScene = levelScene_.Scene();
         levelScene_.Special(0)->namePtr = kPortraitBorder;
+        levelScene_.Special(1)->namePtr = kHeroIcon;
         world.levelScene = levelScene_.Scene();
         friend_.entry = &friendType_;
         friend_.typeId = 7;
@@ -112,9 +108,6 @@ protected:
         for (int32_t i = 0; i < 4; ++i)
             camera.world[i * 5] = 1.0f;
         camera.tangents[0] = camera.tangents[1] = 1.0f;
-        gCharIconServices.drawObject = [](const RyHSpecial* h, float x, float y, float z, float scale, float alpha) {
-            gDrawn->push_back({h->special->namePtr, x, y, z, scale, alpha});
-        };
         Panel_GetAnchor(&anchorY_, nullptr);
     }
     void TearDown() override
@@ -123,7 +116,6 @@ protected:
         gDebrisTable = savedDebris_;
         particles_.reset();
         world.levelScene = nullptr;
-        gCharIconServices = savedIcons_;
         gCharIconNames = savedIconNames_;
         gCharIconNameCount = savedIconNameCount_;
         gCharIconDefaultScene = savedIconScene_;
@@ -135,7 +127,6 @@ protected:
         gPlayState.freePlay = savedFreePlay_;
         std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
         std::memcpy(gCharacterHudSlots, savedHud_, sizeof savedHud_);
-        gDrawn = nullptr;
         GizmoFixture::TearDown();
     }
     // The sparkle emitters in use.
@@ -147,21 +138,20 @@ protected:
                 out.push_back(Particles_EmitterAt(i));
         return out;
     }
-    // The frame's draws: the border (the level's special, read back from the engine's draws),
-    // then the icons.
+    // The frame's draws, read back from the engine's draws: the border (the level's special), then
+    // the icons (the default icon scene's object). Under the unturned camera a screen object's
+    // matrix holds its place and scale as asked.
     std::vector<Drawn> All() const
     {
         std::vector<Drawn> out;
-        for (const game::test::SpecialDraw& d : levelScene_.Draws())
-            out.push_back({kPortraitBorder, d.At()[0], d.At()[1], d.At()[2], d.matrix[0], d.opacity});
-        out.insert(out.end(), drawn_.begin(), drawn_.end());
+        for (int32_t object : {0, 1})
+            for (const game::test::SpecialDraw& d : levelScene_.Draws())
+                if (d.special == object)
+                    out.push_back({object == 0 ? kPortraitBorder : kHeroIcon, d.At()[0], d.At()[1], d.At()[2],
+                                   d.matrix[0], d.opacity});
         return out;
     }
-    void Clear()
-    {
-        drawn_.clear();
-        levelScene_.Clear();
-    }
+    void Clear() { levelScene_.Clear(); }
     std::vector<std::string> What() const
     {
         std::vector<std::string> out;
@@ -173,7 +163,6 @@ protected:
     CharListEntry friendType_, heroType_;
     CharacterInstance friend_, hero_;
     std::unique_ptr<GamePanel> panel_;
-    std::vector<Drawn> drawn_;
     float anchorY_ = 0.0f;
     std::optional<ParticleSystemScope> particles_;
     int32_t sparkleType_ = -1;
@@ -183,11 +172,9 @@ protected:
 
     std::vector<CharListEntry> types_;
     const CharIconName iconNames_[1] = {{0, kHeroIcon}};
-    game::test::SpecialDraws<1> levelScene_; // the border
-    MemoryScene iconScene_{{kHeroIcon}};
+    game::test::SpecialDraws<2> levelScene_; // the border and the hero's icon
 
 private:
-    CharIconServices savedIcons_;
     const CharIconName* savedIconNames_ = nullptr;
     int32_t savedIconNameCount_ = 0;
     RyGScene* savedIconScene_ = nullptr;
@@ -216,14 +203,11 @@ TEST_F(HeroPortraitTest, TheForestPortraitFadesInWithThePanelsScreenStateUnderIt
     EXPECT_EQ(gForestPortrait.sparkle, sparkleType_);
 
     ForestPortrait_DrawHud(&world);
-    // Not faded in outside screen state 12: the border at opacity 0 is not drawn.
-    ASSERT_EQ(What(), (std::vector<std::string>{kHeroIcon}));
+    // Not faded in outside screen state 12: neither the border nor the icon is drawn at opacity 0.
+    EXPECT_TRUE(What().empty());
     ASSERT_EQ(Sparkles().size(), 1u);
     EXPECT_FLOAT_EQ(Sparkles()[0]->position[1], anchorY_ - 0.2f);
     EXPECT_FLOAT_EQ(Sparkles()[0]->position[2], 2.0f);
-    EXPECT_FLOAT_EQ(All()[0].alpha, 0.0f);
-    EXPECT_FLOAT_EQ(All()[0].y, anchorY_);
-    EXPECT_FLOAT_EQ(All()[0].scale, 0.8f) << "the panel's icon scale";
 
     panel_->screenState = kPortraitScreenState;
     for (float expected : {0.15f, 0.3f, 0.45f, 0.6f, 0.75f, 0.9f, 1.0f}) {
@@ -236,6 +220,8 @@ TEST_F(HeroPortraitTest, TheForestPortraitFadesInWithThePanelsScreenStateUnderIt
         EXPECT_FLOAT_EQ(All()[0].y, anchorY_);
         EXPECT_FLOAT_EQ(All()[0].z, 1.0f);
         EXPECT_FLOAT_EQ(All()[0].scale, 0.8f) << "the border at the panel's icon scale";
+        EXPECT_FLOAT_EQ(All()[1].y, anchorY_);
+        EXPECT_FLOAT_EQ(All()[1].scale, 0.8f) << "the icon at the panel's icon scale";
     }
     panel_->screenState = 0;
     Clear();

@@ -8,6 +8,8 @@
 // each draw and notes the render fade then in force, since a lit draw's own
 // record keeps the opacity it had before the fade applied.
 //
+// Scenes alive at once share the engine's state and read back their own draws.
+//
 // Also the pieces such a scene is made of, for tests that build their own:
 // a geometry block over tables, a special over a level, and the submit state
 // with every draw in view, no shadows and no lights.
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -95,6 +98,61 @@ inline void ClearSubmitState()
     ryViewTable[0] = RYVIEW{};
 }
 
+// What the drawn scenes alive at once share: one frame memory and material pool, the submit state and the
+// light sets' hook. The first scene sets them up and the last one puts them back, so a scene made while
+// another lives (a fixture's beside a test's own) leaves the other's draws readable.
+struct DrawnSceneEngine {
+    FrameMemory memory;
+    MaterialTables pool{8, 16}; // the shader manager in place serves the materials
+    uint8_t keptFlag = 0;
+    DrawnSceneEngine()
+    {
+        RyRenderStateEmitReset();
+        ryRenderState.serial = 1;
+        RyDListFrameReset();
+    }
+    DrawnSceneEngine(const DrawnSceneEngine&) = delete;
+    DrawnSceneEngine& operator=(const DrawnSceneEngine&) = delete;
+    // The engine of the scenes alive, made when there is none; fresh says which.
+    static std::shared_ptr<DrawnSceneEngine> Share(bool* fresh)
+    {
+        std::shared_ptr<DrawnSceneEngine> live = sLive.lock();
+        *fresh = !live;
+        if (!live) {
+            live = std::make_shared<DrawnSceneEngine>();
+            sLive = live;
+        }
+        return live;
+    }
+    // The light sets' hook of each scene alive: each passes the lighting on to the one made before it.
+    struct Spy : RyLightSetParams {
+        RyLightSetParams* next = nullptr;
+        void Pass(const float* at, RyObjectLighting* lighting)
+        {
+            if (next)
+                next->Hook(at, lighting);
+        }
+    };
+    static void Chain(Spy* spy)
+    {
+        spy->next = ryLightSets.override;
+        ryLightSets.override = spy;
+        sSpies.push_back(spy);
+    }
+    // Takes a scene's hook out of the chain, whichever order the scenes go in.
+    static void Unchain(Spy* spy)
+    {
+        if (ryLightSets.override == spy)
+            ryLightSets.override = spy->next;
+        for (Spy* s : sSpies)
+            if (s->next == spy)
+                s->next = spy->next;
+        sSpies.erase(std::remove(sSpies.begin(), sSpies.end(), spy), sSpies.end());
+    }
+    static inline std::weak_ptr<DrawnSceneEngine> sLive;
+    static inline std::vector<Spy*> sSpies;
+};
+
 // One draw read back from the material's list.
 struct SceneDraw {
     int32_t special;      // which of the scene's specials, -1 for an item of none
@@ -116,9 +174,8 @@ public:
 
     DrawnScene()
     {
-        RyRenderStateEmitReset();
-        ryRenderState.serial = 1;
-        RyDListFrameReset();
+        bool fresh = false;
+        engine_ = DrawnSceneEngine::Share(&fresh);
         material_ = RyMtlCreate(1, 0, 1, 0);
         RyMtlUpdate(material_);
         materials_[0] = material_;
@@ -136,19 +193,24 @@ public:
         display_.specials = specials_;
         scene_.displayRecord = &display_;
         RySceneRecordBind(&scene_, &record_);
-        ResetSubmitState();
-        ryLightSets.enabled = 1;
-        ryLightSets.hasSets = 1;
+        if (fresh) {
+            ResetSubmitState();
+            ryLightSets.enabled = 1;
+            ryLightSets.hasSets = 1;
+            engine_->keptFlag = RyRenderSetFlagByte(1);
+        }
         spy_.scene = this;
-        ryLightSets.override = &spy_;
-        keptFlag_ = RyRenderSetFlagByte(1);
+        DrawnSceneEngine::Chain(&spy_);
     }
     ~DrawnScene()
     {
-        RyRenderSetFlagByte(keptFlag_);
-        ryLightSets = RyLightSetSystem{};
+        DrawnSceneEngine::Unchain(&spy_);
         RySceneRecordBind(&scene_, nullptr);
-        ClearSubmitState();
+        if (engine_.use_count() == 1) {
+            RyRenderSetFlagByte(engine_->keptFlag);
+            ryLightSets = RyLightSetSystem{};
+            ClearSubmitState();
+        }
     }
     DrawnScene(const DrawnScene&) = delete;
     DrawnScene& operator=(const DrawnScene&) = delete;
@@ -220,7 +282,7 @@ private:
 
     // Notes, at each lighting of a draw, how many commands the list held, the fade in force and
     // whether the render override was on.
-    struct FadeSpy : RyLightSetParams {
+    struct FadeSpy : DrawnSceneEngine::Spy {
         struct Mark {
             size_t count;
             float alpha;
@@ -228,16 +290,16 @@ private:
         };
         const DrawnScene* scene = nullptr;
         std::vector<Mark> marks;
-        void Hook(const float*, RyObjectLighting*) override
+        void Hook(const float* at, RyObjectLighting* lighting) override
         {
             marks.push_back({scene->CommandCount(), ryRenderStateFade.active ? ryRenderStateFade.alpha : 1.0f,
                              ryRndrOverrideFlag});
+            Pass(at, lighting);
         }
     };
     size_t CommandCount() const { return Commands(material_->dlistRecord->dyn_list).size(); }
 
-    FrameMemory memory_;
-    MaterialTables pool_{8, 16}; // the shader manager in place serves the material
+    std::shared_ptr<DrawnSceneEngine> engine_;
     RYMTL* material_ = nullptr;
     RYMTL* materials_[1] = {};
     uint32_t materialIndex_ = 0;
@@ -255,7 +317,6 @@ private:
     float thresholds_[2] = {0, 0};
     size_t cleared_ = 0;
     FadeSpy spy_;
-    uint8_t keptFlag_ = 0;
 };
 
 } // namespace ry::test

@@ -42,9 +42,15 @@ struct FrameMemory {
         sTop = this;
     }
     // The frame memories live in a stack (fixtures nest, and may go in any order): the latest one still
-    // alive is the engine's, none when the last goes.
+    // alive is the engine's, none when the last goes. One made over another hands its bytes down to it
+    // when it goes, since a list begun in the one below (a drawn scene's) may have run on into them.
     ~FrameMemory()
     {
+        if (below_) {
+            below_->handedDown_.push_back(std::move(bytes));
+            for (std::unique_ptr<uint8_t[]>& held : handedDown_)
+                below_->handedDown_.push_back(std::move(held));
+        }
         if (sTop == this) {
             sTop = below_;
             if (sTop)
@@ -65,6 +71,7 @@ struct FrameMemory {
 
 private:
     FrameMemory* below_;
+    std::vector<std::unique_ptr<uint8_t[]>> handedDown_;
     static inline FrameMemory* sTop = nullptr;
 };
 
