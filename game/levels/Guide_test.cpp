@@ -116,13 +116,11 @@ protected:
 // doors of its gizmo system.
 class GuideTest : public gizmo_test::GizmoFixtureOn<GuideHubOnTypes> {
 protected:
-    static GuideTest* self;
     const GizmoTypeTableRow* Types() const override { return kGuideDoorTypes; }
     void SetUp() override
     {
         savedDoorType_ = GizmoDoor_TypeId;
         GizmoFixtureOn::SetUp();
-        self = this;
         savedGuide_ = gGuideManager;
         std::memcpy(savedBits_, gGuideYearTasks, sizeof savedBits_);
         std::memset(gGuideYearTasks, 0, sizeof gGuideYearTasks);
@@ -220,7 +218,6 @@ protected:
     GuideManager* savedGuide_ = nullptr;
     uint16_t savedBits_[4] = {};
 };
-GuideTest* GuideTest::self = nullptr;
 
 TEST_F(GuideTest, TheLowestUndoneTaskIsChosenAndAnUndonePriority255HoldsTheGuideBack)
 {
