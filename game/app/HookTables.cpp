@@ -368,7 +368,6 @@ const HookTable kHookTables[] = {
     // game/gizmos, second half: switches, ladders, ledges, pull chains, teleports, hints and the rest
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
-    RY_HOOKS(gGuideServices, createGuide, removeCharacter),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
     // game/spells: spells and casting
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)

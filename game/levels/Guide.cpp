@@ -154,15 +154,6 @@ GizmoBase* LinkGizmo(WorldInfo* world, const AStarItem* link)
     return gizmo;
 }
 
-GuideServices GuideServices_Defaults()
-{
-    GuideServices s;
-    s.createGuide = CreateGuide;
-    s.removeCharacter = RemoveGuide;
-    return s;
-}
-GuideServices gGuideServices = GuideServices_Defaults();
-
 GuideManager::GuideManager() : IFrameworkEventListener(kGuideEventReset) {}
 GuideManager::~GuideManager() { ReleaseNavQuery(); }
 
@@ -314,8 +305,7 @@ void GuideManager::Restart(WorldInfo* world)
     if (!enabled)
         return;
     if (current_ && current_->guideCharacter) {
-        if (gGuideServices.removeCharacter)
-            gGuideServices.removeCharacter(current_->guideCharacter);
+        RemoveGuide(current_->guideCharacter);
         current_->guideCharacter = nullptr;
     }
     AreaTask* before = current_;
@@ -373,8 +363,7 @@ void GuideManager::PlanRoute(WorldInfo* world)
 CharacterInstance* GuideManager::SpawnGuide(const AreaGuide* entry, AreaTask*, bool atDoor, void* locator,
                                             const char* name)
 {
-    const GuideServices& s = gGuideServices;
-    if (!entry || !s.createGuide)
+    if (!entry)
         return nullptr;
     const int32_t type = TypeOfName(entry->character);
     if (type < 0 || type >= 255)
@@ -406,7 +395,7 @@ CharacterInstance* GuideManager::SpawnGuide(const AreaGuide* entry, AreaTask*, b
             }
         }
     }
-    return s.createGuide(type, position, yaw, name ? name : entry->script);
+    return CreateGuide(type, position, yaw, name ? name : entry->script);
 }
 
 void GuideManager::Update(float dt, WorldInfo* world)

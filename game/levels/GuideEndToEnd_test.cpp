@@ -14,7 +14,7 @@
 #include "game/progress/StoryYears.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
-#include "game/chartypes/CharList.h"
+#include "game/levels/GuideCharactersTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +26,9 @@
 
 namespace {
 
-std::vector<std::unique_ptr<CharacterInstance>> gSpawned;
-std::vector<std::string> gSpawnNames;
+using GuideEndToEnd = guidetest::GuideCharacters;
 
-TEST(GuideEndToEnd, AHubFromItsFilesGuidesThroughTwoDoorsToTheTasksRoom)
+TEST_F(GuideEndToEnd, AHubFromItsFilesGuidesThroughTwoDoorsToTheTasksRoom)
 {
     ry::test::FileLayerRoot root;
     root.Write("levels\\levels.txt", "level_start\ndir hall\nfile Y1Hall\nlevel_end\n"
@@ -52,7 +51,6 @@ TEST(GuideEndToEnd, AHubFromItsFilesGuidesThroughTwoDoorsToTheTasksRoom)
     uint8_t* const savedEnd = *PermBuffer_End();
     *PermBuffer_Cursor() = perm.data();
     *PermBuffer_End() = perm.data() + perm.size();
-    const GuideServices savedServices = gGuideServices;
     GuideManager* const savedGuide = gGuideManager;
     WorldInfo* const savedWorld = gCurrentWorld;
     const StoryBindings savedStory = gStory;
@@ -74,20 +72,7 @@ TEST(GuideEndToEnd, AHubFromItsFilesGuidesThroughTwoDoorsToTheTasksRoom)
     gGuideManager = &guide;
     gStory = StoryBindings{};
     gStory.hubArea[0] = hub;
-    gGuideServices = GuideServices_Defaults();
-    // The guide's character is listed in the character list.
-    CharListEntry* const savedList = gCharList;
-    const int32_t savedListCount = gCharListCount;
-    CharListEntry types[5];
-    std::snprintf(types[4].name, sizeof types[4].name, "Helper");
-    gCharList = types;
-    gCharListCount = 5;
-    gGuideServices.createGuide = [](int32_t, const float* p, uint16_t, const char* name) {
-        gSpawned.push_back(std::make_unique<CharacterInstance>());
-        std::memcpy(gSpawned.back()->position, p, sizeof gSpawned.back()->position);
-        gSpawnNames.push_back(name);
-        return gSpawned.back().get();
-    };
+    Scripts({"guide_potions"});
     EXPECT_EQ(guide.LoadDoorWeb(hub), 1);
 
     WorldInfo world;
@@ -103,7 +88,7 @@ TEST(GuideEndToEnd, AHubFromItsFilesGuidesThroughTwoDoorsToTheTasksRoom)
     for (int32_t i = 0; i < guide.Route().count; ++i)
         route.push_back(guide.Route().doors[i]->name);
     EXPECT_EQ(route, (std::vector<std::string>{"toCorridor", "toLibrary", "potionsDoor"}));
-    EXPECT_TRUE(gSpawnNames.empty());
+    EXPECT_TRUE(LiveGuides().empty());
 
     // Through the corridor into the library: the guide waits at the task's door.
     guide.OnLevelEnding(&world);
@@ -113,8 +98,9 @@ TEST(GuideEndToEnd, AHubFromItsFilesGuidesThroughTwoDoorsToTheTasksRoom)
     DoorWeb_Step();
     ASSERT_EQ(guide.Route().count, 1);
     EXPECT_STREQ(guide.Route().doors[0]->name, "potionsDoor");
-    EXPECT_EQ(gSpawnNames, (std::vector<std::string>{"guide_potions"}));
-    EXPECT_EQ(guide.CurrentTask()->guideCharacter, gSpawned.back().get());
+    CharacterInstance* const helper = guide.CurrentTask()->guideCharacter;
+    EXPECT_EQ(LiveGuides(), (std::vector<CharacterInstance*>{helper}));
+    EXPECT_EQ(ScriptOf(helper), "guide_potions");
 
     // The lesson done, nothing is left to guide to.
     world.level = &gLevels[3];
@@ -122,15 +108,10 @@ TEST(GuideEndToEnd, AHubFromItsFilesGuidesThroughTwoDoorsToTheTasksRoom)
     EXPECT_EQ(gGuideYearTasks[0], 1);
     EXPECT_EQ(guide.CurrentTask(), nullptr);
 
-    gSpawned.clear();
-    gSpawnNames.clear();
     std::memcpy(gGuideYearTasks, savedBits, sizeof savedBits);
     gStory = savedStory;
     gCurrentWorld = savedWorld;
     gGuideManager = savedGuide;
-    gGuideServices = savedServices;
-    gCharList = savedList;
-    gCharListCount = savedListCount;
     *PermBuffer_Cursor() = savedCursor;
     *PermBuffer_End() = savedEnd;
     LevelsTest_ClearCatalogues();

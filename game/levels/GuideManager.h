@@ -59,17 +59,6 @@ constexpr int32_t kGuideLocators = 8;
 constexpr uint32_t kGuideEventReset = 0x801D;
 constexpr float kGuideNoGround = 2000000.0f;
 
-// What the guide needs of the characters; each may be null, and the step
-// that needs it then does nothing.
-struct GuideServices {
-    // Creates the guide character (flagged as guide, its movement mask set).
-    CharacterInstance* (*createGuide)(int32_t type, const float* position, uint16_t yaw, const char* name) = nullptr;
-    // Removes a guide character that is replaced.
-    void (*removeCharacter)(CharacterInstance* c) = nullptr;
-};
-GuideServices GuideServices_Defaults();
-extern GuideServices gGuideServices;
-
 // The task bits of each story year: a task is done when the bit its priority
 // numbers is set in its area's year.
 extern uint16_t gGuideYearTasks[4];

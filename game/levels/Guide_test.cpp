@@ -37,7 +37,8 @@
 #include "ry2api/ry3d/ryspecial.h"
 #include "game/levels/LevelTable.h"
 #include "game/app/KuboGameFramework.h"
-#include "game/app/RulesTestSupport_test.h"
+#include "game/levels/GuideCharactersTestSupport_test.h"
+#include "game/progress/StoryYears.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryrandom.h"
@@ -64,19 +65,62 @@ namespace {
 // The level's gizmo system holds only doors.
 constexpr GizmoTypeTableRow kGuideDoorTypes[] = {{Door_Register, nullptr}, {nullptr, nullptr}};
 
+// The hub's records beside the guide's characters: the levels and areas by
+// name, the story bindings and the world the guide plays in, given back afterwards.
+class GuideHubOnTypes : public guidetest::GuideCharacters {
+protected:
+    void SetUp() override
+    {
+        GuideCharacters::SetUp();
+        Keep(gLevels);
+        Keep(gLevelCount);
+        Keep(gAreas);
+        Keep(gAreaCount);
+        Keep(gStory);
+        Keep(gCurrentWorld);
+        gStory = StoryBindings{};
+        areas_.reserve(16);
+    }
+    void MakeLevels(std::vector<std::pair<const char*, const char*>> named)
+    {
+        levels_.assign(named.size(), LevelRecord{});
+        for (size_t i = 0; i < named.size(); ++i) {
+            std::snprintf(levels_[i].name, sizeof levels_[i].name, "%s", named[i].first);
+            std::snprintf(levels_[i].commonFile, sizeof levels_[i].commonFile, "%s", named[i].second);
+            levels_[i].index = static_cast<int16_t>(i);
+        }
+        gLevels = levels_.data();
+        gLevelCount = static_cast<int32_t>(levels_.size());
+    }
+    AreaRecord* MakeArea(const char* name, std::vector<int16_t> levels)
+    {
+        areas_.emplace_back();
+        AreaRecord& a = areas_.back();
+        std::snprintf(a.name, sizeof a.name, "%s", name);
+        for (size_t i = 0; i < levels.size(); ++i)
+            a.levels[i] = levels[i];
+        a.levelCount = static_cast<uint8_t>(levels.size());
+        a.index = static_cast<uint8_t>(areas_.size() - 1);
+        gAreas = areas_.data();
+        gAreaCount = static_cast<int32_t>(areas_.size());
+        return &a;
+    }
+
+    std::vector<LevelRecord> levels_;
+    std::vector<AreaRecord> areas_;
+    WorldInfo world_;
+};
+
 // A hub of three rooms (Hall - Corridor - Library) whose library leads to two
 // lesson rooms; the tasks are done in those rooms. The level's doors are real
 // doors of its gizmo system.
-class GuideTest : public gizmo_test::GizmoFixtureOn<RulesWorld> {
+class GuideTest : public gizmo_test::GizmoFixtureOn<GuideHubOnTypes> {
 protected:
-    static GuideTest* self;
     const GizmoTypeTableRow* Types() const override { return kGuideDoorTypes; }
     void SetUp() override
     {
         savedDoorType_ = GizmoDoor_TypeId;
         GizmoFixtureOn::SetUp();
-        self = this;
-        savedServices_ = gGuideServices;
         savedGuide_ = gGuideManager;
         std::memcpy(savedBits_, gGuideYearTasks, sizeof savedBits_);
         std::memset(gGuideYearTasks, 0, sizeof gGuideYearTasks);
@@ -90,21 +134,6 @@ protected:
         world_.gizmoSys = sys;
         gCurrentWorld = &world_;
         gGuideManager = &guide_;
-        gGuideServices = GuideServices{};
-        // The guide's character type is its place in the character list.
-        savedList_ = gCharList;
-        savedListCount_ = gCharListCount;
-        std::snprintf(types_[7].name, sizeof types_[7].name, "Helper");
-        gCharList = types_;
-        gCharListCount = 8;
-        gGuideServices.createGuide = [](int32_t type, const float* p, uint16_t, const char* name) {
-            self->spawned_.push_back(std::make_unique<CharacterInstance>());
-            CharacterInstance* c = self->spawned_.back().get();
-            std::memcpy(c->position, p, sizeof c->position);
-            self->spawnLog_.push_back(std::to_string(type) + ":" + name);
-            return c;
-        };
-        gGuideServices.removeCharacter = [](CharacterInstance* c) { self->removed_.push_back(c); };
         // The player is the first player slot's character.
         std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
         std::memset(PlayerSlots, 0, sizeof PlayerSlots);
@@ -120,10 +149,7 @@ protected:
     void TearDown() override
     {
         GuideMarker_Release(&guide_.marker);
-        gGuideServices = savedServices_;
         std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
-        gCharList = savedList_;
-        gCharListCount = savedListCount_;
         gGuideManager = savedGuide_;
         std::memcpy(gGuideYearTasks, savedBits_, sizeof savedBits_);
         world_.gizmoSys = nullptr;
@@ -186,20 +212,12 @@ protected:
     AreaRecord* area_ = nullptr;
     GuideManager guide_;
     CharacterInstance player_;
-    std::vector<std::unique_ptr<CharacterInstance>> spawned_;
-    std::vector<std::string> spawnLog_;
-    std::vector<CharacterInstance*> removed_;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     std::map<std::string, GizmoDoor*> doors_;
     int32_t savedDoorType_ = -1;
-    CharListEntry types_[8];
-    CharListEntry* savedList_ = nullptr;
-    int32_t savedListCount_ = 0;
-    GuideServices savedServices_;
     GuideManager* savedGuide_ = nullptr;
     uint16_t savedBits_[4] = {};
 };
-GuideTest* GuideTest::self = nullptr;
 
 TEST_F(GuideTest, TheLowestUndoneTaskIsChosenAndAnUndonePriority255HoldsTheGuideBack)
 {
@@ -273,12 +291,31 @@ TEST_F(GuideTest, TheRouteIsPlannedAtPlayAndTheGuideWaitsInTheTasksDoorRoom)
     guide_.Update(0.0f, &world_);
     EXPECT_EQ(RouteNames(), (std::vector<std::string>{"potionsDoor"}));
     ASSERT_NE(task->guideCharacter, nullptr);
-    EXPECT_EQ(spawnLog_, (std::vector<std::string>{"7:guide_Potions"}));
+    EXPECT_TRUE(IsLiveGuide(task->guideCharacter)) << "a real character of the helper's type";
+    EXPECT_EQ(task->guideCharacter->entry, &gCharList[kHelperType]);
+    EXPECT_EQ(ScriptOf(task->guideCharacter), "guide_Potions") << "the entry's script names it";
     guide_.Update(0.0f, &world_);
-    EXPECT_EQ(spawned_.size(), 1u) << "one guide per task";
+    EXPECT_EQ(LiveGuides(), (std::vector<CharacterInstance*>{task->guideCharacter})) << "one guide per task";
 
     StartLevel(2);
     EXPECT_EQ(task->guideCharacter, nullptr) << "the level start forgets the last level's guide";
+}
+
+// The start of play removes the task's guide character by the character's own
+// death; the next frame puts a new one at the door.
+TEST_F(GuideTest, ThePlayStartRemovesTheTasksGuideCharacter)
+{
+    CharacterInstance* helper = GuideAtWork();
+    ASSERT_TRUE(IsLiveGuide(helper));
+    AreaTask* task = &area_->tasks[0];
+    guide_.Restart(&world_);
+    EXPECT_EQ(task->guideCharacter, nullptr);
+    EXPECT_EQ(helper->hitPoints, 0) << "removed, not merely forgotten";
+    EXPECT_TRUE(LiveGuides().empty());
+    guide_.Update(0.0f, &world_);
+    ASSERT_NE(task->guideCharacter, nullptr);
+    EXPECT_NE(task->guideCharacter, helper);
+    EXPECT_EQ(LiveGuides(), (std::vector<CharacterInstance*>{task->guideCharacter}));
 }
 
 // The guide stands a third of a unit out from its base point where the level
@@ -332,7 +369,7 @@ TEST_F(GuideTest, ATaskWhoseLevelThePlayerIsInGetsNoRouteAndNoGuide)
     EXPECT_TRUE(task->guideFlags & kTaskLevelReached);
     EXPECT_TRUE(RouteNames().empty());
     EXPECT_EQ(task->guideCharacter, nullptr);
-    EXPECT_TRUE(spawned_.empty());
+    EXPECT_TRUE(LiveGuides().empty());
 }
 
 TEST_F(GuideTest, AnUnknownGuideCharacterOrAMissingDoorLevelSpawnsNothing)

@@ -495,13 +495,11 @@ TEST_F(GameCoreTest, TheGameplayDrawRunsTheScriptsEarlyUpdateThenTheGuide)
     world.level = &level;
     WorldInfo* const savedWorld = gCurrentWorld;
     GuideManager* const savedGuide = gGuideManager;
-    const GuideServices savedServices = gGuideServices;
     const GuideMarkerServices savedMarker = gGuideMarkerServices;
     const uint8_t savedPage = gGuideDebugPage;
     GuideManager guide;
     gCurrentWorld = &world;
     gGuideManager = &guide;
-    gGuideServices = GuideServices{};
     gGuideMarkerServices = GuideMarkerServices{};
     gGuideDebugPage = 1;
 
@@ -526,7 +524,6 @@ TEST_F(GameCoreTest, TheGameplayDrawRunsTheScriptsEarlyUpdateThenTheGuide)
 
     gGuideDebugPage = savedPage;
     gGuideMarkerServices = savedMarker;
-    gGuideServices = savedServices;
     gGuideManager = savedGuide;
     gCurrentWorld = savedWorld;
 }
