@@ -568,8 +568,7 @@ const HookTable kHookTables[] = {
     // gRiderServices: hostAims optional: the host types' aiming flag, aim locator and arc are not read from the
     // type files; without them a computer rider faces along its host.
     // gCharacterServices: layerHook, progressSwitch and levelChangeStartPoint are optional.
-    // belowKillHeight, canKeepSliding optional: the builder's fall-out test and the slide test are not given; a player
-    // then dies by the death test alone, a slide ends at a type change.
+    // canKeepSliding optional: the slide test is not given; a slide ends at a type change.
     // heartEffectStart, worldTextAdd optional: the HUD heart effect is not given; without it lost hearts show on the
     // panel alone.
     // ignoresSurface optional: no routine is given for the surfaces a character ignores; awkward shapes then react to
