@@ -133,6 +133,8 @@ protected:
     }
     void DropModels()
     {
+        // A locator model made after the drawn models puts their services back: it goes first.
+        DropLocators();
         for (int32_t i = 0; i < kCharacterPoolSize; ++i)
             pool->instances[i].animation.instance = nullptr;
         models_.reset();
