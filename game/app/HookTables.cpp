@@ -424,6 +424,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoBuildIt),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
+    // hitReport optional: the game installs no hit report; a hit object tells no one else.
     RY_HOOKS(gBlowUpHooks),
     // groundProbe: the start-up's probe of the level's collision world; the block tests still stand on a room of
     // their own.
@@ -577,8 +578,8 @@ const HookTable kHookTables[] = {
     // sound nothing.
     // shrinkActive, startHeight optional: the shrink extra and the start height probe are not given; without them
     // nothing shrinks, a vehicle starts where it is placed.
-    // setBlockerBodyEnabled optional: no blocker-body hand-over to the physics world is given; blocker bodies then
-    // stay in the world.
+    // setBlockerBodyEnabled optional: no blocker-body hand-over to the physics world is given (platforms are bound to
+    // no body, so no carrier has one); blocker bodies then stay in the world.
     // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
 };
