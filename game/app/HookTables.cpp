@@ -423,6 +423,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoBuildIt),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
+    // hitReport optional: the game installs no hit report; a hit object tells no one else.
     RY_HOOKS(gBlowUpHooks),
     // groundProbe: the start-up's probe of the level's collision world; the block tests still stand on a room of
     // their own.
@@ -566,8 +567,7 @@ const HookTable kHookTables[] = {
     // gRiderServices: hostAims optional: the host types' aiming flag, aim locator and arc are not read from the
     // type files; without them a computer rider faces along its host.
     // gCharacterServices: layerHook, progressSwitch and levelChangeStartPoint are optional.
-    // belowKillHeight, canKeepSliding optional: the builder's fall-out test and the slide test are not given; a player
-    // then dies by the death test alone, a slide ends at a type change.
+    // canKeepSliding optional: the slide test is not given; a slide ends at a type change.
     // heartEffectStart, worldTextAdd optional: the HUD heart effect is not given; without it lost hearts show on the
     // panel alone.
     // ignoresSurface optional: no routine is given for the surfaces a character ignores; awkward shapes then react to
@@ -576,8 +576,8 @@ const HookTable kHookTables[] = {
     // sound nothing.
     // shrinkActive, startHeight optional: the shrink extra and the start height probe are not given; without them
     // nothing shrinks, a vehicle starts where it is placed.
-    // setBlockerBodyEnabled optional: no blocker-body hand-over to the physics world is given; blocker bodies then
-    // stay in the world.
+    // setBlockerBodyEnabled optional: no blocker-body hand-over to the physics world is given (platforms are bound to
+    // no body, so no carrier has one); blocker bodies then stay in the world.
     // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
 };

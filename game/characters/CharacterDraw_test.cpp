@@ -117,7 +117,6 @@ protected:
     }
     void TearDown() override
     {
-        DropLocators(); // made over the models' render services
         DropModels();
         CharacterLevelTest::TearDown();
     }
@@ -134,6 +133,8 @@ protected:
     }
     void DropModels()
     {
+        // A locator model made after the drawn models puts their services back: it goes first.
+        DropLocators();
         for (int32_t i = 0; i < kCharacterPoolSize; ++i)
             pool->instances[i].animation.instance = nullptr;
         models_.reset();
@@ -964,7 +965,6 @@ protected:
     static constexpr float kLocatorDepth = 100.0f;
     void TearDown() override
     {
-        DropLocators(); // the reverse of the set-up's order
         DropModels();
         things_.reset();
         CharacterDrawTest::TearDown();

@@ -30,8 +30,6 @@ struct CharacterServices {
     int32_t (*canKeepSliding)(CharacterInstance*) = nullptr;
     // The game's progress switches.
     int32_t (*progressSwitch)(int32_t which) = nullptr; // optional: absent answers 0
-    // Whether the level builder's fall-out test has the character below the kill height.
-    int32_t (*belowKillHeight)(const CharacterInstance*) = nullptr;
 
     // Awkward shapes: whether the character ignores a surface, and a blocker
     // body taken out of the physics world and put back.

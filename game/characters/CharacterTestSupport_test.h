@@ -167,11 +167,13 @@ protected:
         takenRecord = &locators_->record;
         return takenRecord;
     }
-    // The locator model goes before whatever render services it was made over.
+    // The locator model puts back the render services it found; a fixture that installed its own
+    // after this one was made drops the model before those go.
     void DropLocators()
     {
+        if (locators_ && takenRecord == &locators_->record)
+            takenRecord = nullptr;
         locators_.reset();
-        takenRecord = nullptr;
     }
 
     // A split screen of two views, installed as the framework's until the test ends.

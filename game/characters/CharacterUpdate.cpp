@@ -1,5 +1,7 @@
 #include "game/characters/CharacterUpdate.h"
 
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderFind.h"
 #include "game/sound/GameSfx.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
@@ -174,8 +176,8 @@ void DeathChecks(CharacterInstance* c, bool player)
     if (Character_DeathTest(c))
         c->sched |= kCharSafeScratch;
     Character_UpdateSafePosition(c, gCurrentWorld);
-    if (Character_DeathTest(c) ||
-        (player && gCharacterServices.belowKillHeight && gCharacterServices.belowKillHeight(c)))
+    // A player also falls out under the level builder's deadly layer, in vehicle areas too.
+    if (Character_DeathTest(c) || (player && !Builder_IsAboveLayer(theBuilderEditor, c)))
         Kill(c);
 }
 

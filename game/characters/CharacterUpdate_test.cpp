@@ -1,7 +1,9 @@
 #include "game/characters/CharacterUpdate.h"
 #include "game/characters/PlayersLevel.h"
 
+#include "game/builder/BuilderSurface.h"
 #include "game/characters/CharacterBody.h"
+#include "game/gizmos/GizmoBase.h"
 #include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/characters/CharacterTestSupport_test.h"
@@ -174,43 +176,49 @@ TEST_F(CharacterUpdateTest, ThrottledCharacterCoastsAndSnapsBackBeforeEachUpdate
     EXPECT_EQ(c->updateDivider, 3);
 }
 
+// The fall-out test is the level builder's: a character made from a piece whose pivot is under
+// the shown lava layer is below it.
 TEST_F(CharacterUpdateTest, FloatingGroundVehiclesDieOutsideVehicleAreas)
 {
     gFixedActions.floatAction = 72;
+    Keep(gBuilderSurface);
+    gBuilderSurface.shownKind = 4; // lava
+    gBuilderSurface.currentHeight = 1.0f;
+    GizmoBase piece; // its pivot at 0.0, under the layer
     struct Case {
         uint32_t traits;
         int32_t vehicleArea;
-        int32_t belowKillHeight;
+        bool underLayer;
         bool player;
         bool dies;
     } cases[] = {
-        {kTypeVehicle, 0, 0, false, true},
-        {kTypeVehicle | kTypeWaterVehicle, 0, 0, false, false},
-        {kTypeVehicle | kTypeFlyingVehicle, 0, 0, false, false},
-        {kTypeVehicle, 1, 0, false, false},
-        {0, 0, 0, false, false},
-        {kTypeVehicle, 1, 0, true, false},
-        {kTypeVehicle, 1, 1, true, true}, // the fall-out test holds in vehicle areas too
+        {kTypeVehicle, 0, false, false, true},
+        {kTypeVehicle | kTypeWaterVehicle, 0, false, false, false},
+        {kTypeVehicle | kTypeFlyingVehicle, 0, false, false, false},
+        {kTypeVehicle, 1, false, false, false},
+        {0, 0, false, false, false},
+        {kTypeVehicle, 1, false, true, false},
+        {kTypeVehicle, 1, true, false, false}, // only players fall out
+        {kTypeVehicle, 1, true, true, true},   // the fall-out test holds in vehicle areas too
     };
-    static int32_t below;
-    below = 0;
-    gCharacterServices.belowKillHeight = [](const CharacterInstance*) { return below; };
     for (const Case& k : cases) {
         Calls().clear();
         params[0].traits = k.traits;
         gVehicleAreaFlag = k.vehicleArea;
-        below = k.belowKillHeight;
         CharacterInstance* c = Walker();
         c->typeBlock.action.id = 72;
+        c->builderSource = k.underLayer ? &piece : nullptr;
         if (k.player) {
             c->sideFlags &= ~kCharAIControlled;
             c->stateFlags |= kCharPlayerControlled;
             PlayerSlots[0] = c;
         }
         Frame();
-        EXPECT_EQ((c->stateFlags >> 24) != 0, k.dies) << k.traits << " " << k.vehicleArea << " " << k.player;
+        EXPECT_EQ((c->stateFlags >> 24) != 0, k.dies)
+            << k.traits << " " << k.vehicleArea << " " << k.underLayer << " " << k.player;
         PlayerSlots[0] = nullptr;
         c->stateFlags = 0;
+        c->builderSource = nullptr;
     }
 }
 

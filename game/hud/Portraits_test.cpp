@@ -227,28 +227,21 @@ TEST_F(Portraits, TheRenderDrawsTheMaskOnceOrTwiceForAMirroredRecordUnderThePort
     models.NextFrame();
     // The mask quads are the render core's 2-D rectangles, read back with the
     // texture corner of each one's first vertex.
-    // The screen's memory is kept across both renders (clearing it would reuse
-    // the frame memory the models' draws sit in): each read takes the new quads.
     game::test::ScreenDraws screen;
-    size_t seen = 0;
     auto masks = [&] {
         std::vector<std::string> out;
         const PrimVertexFormat& f = g_PrimVertexFormats[37];
         uint32_t at = 0;
-        const std::vector<game::test::ScreenDraws::Draw> draws = screen.Draws();
-        for (size_t i = 0; i < draws.size(); ++i) {
-            const game::test::ScreenDraws::Draw& d = draws[i];
+        for (const game::test::ScreenDraws::Draw& d : screen.Draws()) {
             float uv[2] = {};
             std::memcpy(uv, ryDynamicVertexBuffer.base + at + f.texcoord, sizeof uv);
             at += d.vertices * f.stride;
-            if (i < seen)
-                continue;
             // The band's width and the texture's height, in sixteenths.
             EXPECT_NEAR(d.w, (0.7143f - 0.2857f) * 128.0f * 16.0f, 16.0f);
             EXPECT_NEAR(d.h, 128 * 16, 16);
             out.push_back(uv[0] > 0.5f ? "mask mirrored" : "mask");
         }
-        seen = draws.size();
+        screen.Clear();
         return out;
     };
     Portrait_Render(&gPortraits.slots[0]);

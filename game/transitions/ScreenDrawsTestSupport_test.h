@@ -71,8 +71,8 @@ public:
         }
         return out;
     }
-    // Forgets the draws so far.
-    void Clear() { ResetMemory(); }
+    // Forgets the draws so far; the lists drawn into beside them (a model's) are left whole.
+    void Clear() { ResetMemory(true); }
 };
 
 } // namespace game::test

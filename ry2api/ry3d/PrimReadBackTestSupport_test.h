@@ -68,14 +68,17 @@ public:
 
 protected:
     // Empties the immediate list and takes back the vertex, arena and list
-    // memory, for a caller drawing many frames.
-    void ResetMemory()
+    // memory, for a caller drawing many frames. The list memory is kept when
+    // asked: other fixtures' lists made while this one lives (a model's draws)
+    // lie in it too.
+    void ResetMemory(bool keepListMemory = false)
     {
         Unlink();
         ryDListImmediate.Reset();
         ryDynamicVertexBuffer.used = 0;
         cursor_ = arenaBytes_.data();
-        frame_.cursor = frame_.base;
+        if (!keepListMemory)
+            frame_.cursor = frame_.base;
         for (auto& c : g_PrimContext)
             c = RyPrimContext{};
     }
