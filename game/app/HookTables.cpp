@@ -427,7 +427,9 @@ const HookTable kHookTables[] = {
     // their own.
     RY_HOOKS(gGizmoPushblock, groundProbe),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
-    RY_HOOKS(gPieceServices, pieces),
+    // Kept for the rest: data only, the piece mode word and the shared light set; listed so a test's changes are
+    // undone.
+    RY_HOOKS(gPieceServices),
     // Kept: data only, no routine entries: the markers' bracket settings; listed so a test's changes are undone.
     RY_HOOKS(gItemDrawHooks),
     // Only the items block's game settings, no routines; kept here so a test's changes are undone.
