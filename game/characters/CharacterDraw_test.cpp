@@ -117,6 +117,7 @@ protected:
     }
     void TearDown() override
     {
+        DropLocators(); // it restores the draw models' services: before they go
         DropModels();
         CharacterLevelTest::TearDown();
     }
@@ -963,6 +964,7 @@ protected:
     static constexpr float kLocatorDepth = 100.0f;
     void TearDown() override
     {
+        DropLocators();
         DropModels();
         things_.reset();
         CharacterDrawTest::TearDown();

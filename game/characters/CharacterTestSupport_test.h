@@ -167,6 +167,9 @@ protected:
         takenRecord = &locators_->record;
         return takenRecord;
     }
+    // The locator model goes now: it puts back the render services it found, so a fixture whose
+    // own services were current then drops it before they go.
+    void DropLocators() { locators_.reset(); }
 
     // A split screen of two views, installed as the framework's until the test ends.
     VirtualSplitScreen* SplitInTwo()
