@@ -24,12 +24,7 @@
 #include <cmath>
 #include <cstring>
 
-// The model's pieces are the game's own; tests put their own in.
-PieceServices gPieceServices = [] {
-    PieceServices s;
-    s.pieces = Character_ModelPieces;
-    return s;
-}();
+PieceServices gPieceServices;
 float gPiecePull[3] = {};
 float gClatterGuard = 0.0f;
 float gScatterSpeed = 1.0f;
@@ -174,7 +169,7 @@ int32_t Character_SpawnPieces(CharacterInstance* c, int32_t onlyLayer, int32_t s
         return 0;
     CharacterPiece pieces[kMaxPieces];
     const uint32_t layers = Character_PieceLayers(c, onlyLayer, skippedLayer);
-    const int32_t n = s.pieces ? s.pieces(c, layers, pieces, kMaxPieces) : Character_ModelPieces(c, layers, pieces, kMaxPieces);
+    const int32_t n = Character_ModelPieces(c, layers, pieces, kMaxPieces);
     float lights[7][3];
     Character_PieceLights(c, lights);
     // The list entry's class flag 0x2000 (vehicles): their pieces fly on with the body's velocity.

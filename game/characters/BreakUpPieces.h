@@ -32,9 +32,6 @@ struct PieceHead {
 };
 
 struct PieceServices {
-    // The pieces of the given model layers (bit n for layer n): the layers' meshes and the
-    // objects on their locators (null: Character_ModelPieces).
-    int32_t (*pieces)(CharacterInstance* c, uint32_t layers, CharacterPiece* out, int32_t max) = nullptr;
     // The game's piece mode word.
     int32_t pieceMode = 0;
     // The character's grabbed part while the grab switch is on.

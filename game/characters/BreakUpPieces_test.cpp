@@ -2,12 +2,15 @@
 
 #include "game/actions/BoltTypes.h"
 #include "game/characters/AimTarget.h"
+#include "game/characters/BodyPiecesTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/extras/Extras.h"
 #include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
+#include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInst.h"
+#include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/effects/objects/part/PartPoolScope_test.h"
@@ -58,12 +61,12 @@ struct PiecesTest : ::testing::Test {
 
 TEST_F(PiecesTest, APieceLivesSevenHundredSecondsUntilItLandsThenFiveBlinking)
 {
-    gPieceServices.pieces = [](CharacterInstance*, uint32_t, CharacterPiece* out, int32_t) {
-        out[0] = CharacterPiece{};
-        out[1] = CharacterPiece{};
-        return 2;
-    };
+    // A written model of two pieces on layer 0.
     CharacterInstance c;
+    chartest::PiecesModel model(2, 0.5f, {{0, 0}, {0, 1}}, 1);
+    ASSERT_TRUE(model.Ok());
+    c.layerMask = 0x1u;
+    model.Give(&c);
     const uint16_t heading = 0;
     ASSERT_EQ(Character_SpawnPieces(&c, -1, -1, 1, 2.0f, 0, &heading, 3.0f, 7), 2);
     const std::vector<const EffectPart*> made = pool.Made();
@@ -72,6 +75,7 @@ TEST_F(PiecesTest, APieceLivesSevenHundredSecondsUntilItLandsThenFiveBlinking)
         EXPECT_GE(p->lifeLeft, 700.0f);
         EXPECT_LT(p->lifeLeft, 702.0f);
     }
+    EXPECT_NEAR(made[1]->position[1] - made[0]->position[1], 0.5f, 1e-5f) << "the second joint's piece";
     EXPECT_FLOAT_EQ(made[0]->gravity, -5.0f);
     EXPECT_EQ(made[0]->partFlags & 0x90u, 0x90u);
     EXPECT_EQ(made[0]->callbacks.onRest, &Piece_OnLand);
@@ -106,43 +110,38 @@ TEST_F(PiecesTest, PiecesTakeTheLayersLightsMaterialsAndHeadOfTheCharacter)
 {
     const uint64_t savedExtras = gExtras.mask;
 
-    static uint32_t askedLayers = 0;
-    gPieceServices.pieces = [](CharacterInstance*, uint32_t layers, CharacterPiece* out, int32_t) {
-        askedLayers = layers;
-        out[0] = CharacterPiece{};
-        out[1] = CharacterPiece{};
-        RyMtxSetIdentity(out[0].matrix);
-        // The second piece carries the head: turned a quarter about Y, at (1, 2, 3), the head
-        // a quarter further about Y, twice the size, half a unit above it.
-        Yaw(out[1].matrix, 0.25f);
-        out[1].matrix[12] = 1.0f;
-        out[1].matrix[13] = 2.0f;
-        out[1].matrix[14] = 3.0f;
-        out[1].head = true;
-        static const int kHeadModel = 0;
-        out[1].headModel = &kHeadModel;
-        Yaw(out[1].headMatrix, 0.5f);
-        for (int k = 0; k < 12; ++k)
-            out[1].headMatrix[k] *= 2.0f;
-        out[1].headMatrix[15] = 1.0f;
-        out[1].headMatrix[12] = 1.0f;
-        out[1].headMatrix[13] = 2.5f;
-        out[1].headMatrix[14] = 3.0f;
-        return 2;
-    };
+    // The character's model: pieces on layers 0, 2 and 3 (the last carrying the head) and none
+    // on layer 5; the character shows layers 0, 2, 3 and 5.
+    charsys::test::CharWorld world; // the attachment points
     CharacterInstance c;
+    chartest::PiecesModel pieces(1, 0.0f, {{0, 0}, {2, 0}, {3, 0}}, 6);
+    ASSERT_TRUE(pieces.Ok());
     c.layerMask = 0x2Du; // layers 0, 2, 3, 5
     for (int k = 0; k < 3; ++k) {
         c.lighting.colours[0][k] = 0.25f;
         c.lighting.directions[2][k] = -1.0f;
         c.lighting.ambient[k] = 0.5f;
     }
-    CharInst model;
+    // At (1, 2, 3), turned a quarter about Y; the head on layer 3 a quarter further about Y, twice
+    // the size, half a unit above.
+    c.position[0] = 1.0f;
+    c.position[1] = 2.0f;
+    c.position[2] = 3.0f;
+    CharInst& model = *pieces.Give(&c);
+    Yaw(c.model, 0.25f);
+    std::memcpy(c.model + 12, c.position, sizeof c.position);
+    std::memcpy(model.world, c.model, sizeof model.world);
+    float offset[16];
+    Yaw(offset, 0.25f);
+    for (int k = 0; k < 12; ++k)
+        offset[k] *= 2.0f;
+    offset[13] = 0.5f;
+    ResourceRef headModel;
+    ASSERT_NE(CharAttachmentInst_CreateModel(&model, 0, &headModel, -1, 3, offset), nullptr);
     void* materials[3] = {&c, &model, nullptr};
     model.materialOverride = 1;
     model.materialTable = materials;
     model.materialCount = 3;
-    c.animation.instance = &model;
 
     struct Layers {
         int32_t only, skip;
@@ -152,14 +151,20 @@ TEST_F(PiecesTest, PiecesTakeTheLayersLightsMaterialsAndHeadOfTheCharacter)
         EXPECT_EQ(Character_PieceLayers(&c, k.only, k.skip), k.asked) << k.only << " " << k.skip;
 
     ASSERT_EQ(Character_SpawnPieces(&c, -1, 2, 0, 0.0f, 0, nullptr, 0.0f, 0), 2);
-    EXPECT_EQ(askedLayers, 0x29u); // the visible layers but the skipped one
     EffectPart* parts[2] = {};
     int32_t n = 0;
     for (int32_t i = 0; i < effectParts.count && n < 2; ++i)
         if (effectParts.parts[i].flags & PART_STATE_LIVE)
             parts[n++] = &effectParts.parts[i];
     ASSERT_EQ(n, 2);
+    // The visible layers but the skipped one: the pieces of layers 0 and 3, in layer order.
+    EXPECT_EQ(parts[0]->special.special, pieces.Special(0));
+    EXPECT_EQ(parts[1]->special.special, pieces.Special(2));
     for (EffectPart* p : parts) {
+        // At the character's model matrix.
+        EXPECT_NEAR(p->matrix[12], 1.0f, 1e-5f);
+        EXPECT_NEAR(p->matrix[13], 2.0f, 1e-5f);
+        EXPECT_NEAR(p->matrix[0], 0.0f, 1e-5f) << "turned a quarter";
         EXPECT_TRUE(p->flags & PART_STATE_OWN_LIGHTS);
         EXPECT_FLOAT_EQ(p->lighting[0][1], 0.25f);
         EXPECT_FLOAT_EQ(p->lighting[5][2], -1.0f);
@@ -200,6 +205,7 @@ TEST_F(PiecesTest, PiecesTakeTheLayersLightsMaterialsAndHeadOfTheCharacter)
     CharSys_SetRenderServices(savedRender);
     EXPECT_EQ(drawnHeads, 1);
     EXPECT_EQ(static_cast<const void*>(drawnModel), head.model);
+    EXPECT_EQ(head.model, static_cast<const void*>(&headModel));
     Part_Kill(parts[0], 0); // frees its copy
     Part_Kill(parts[1], 0);
 
@@ -215,16 +221,15 @@ TEST_F(PiecesTest, PiecesTakeTheLayersLightsMaterialsAndHeadOfTheCharacter)
     Character_PieceLights(&c, lights);
     EXPECT_FLOAT_EQ(lights[0][0], 0.25f);
 
-    // A part the pool refuses (an invalid mesh handle) leaves no copy behind.
-    gPieceServices.pieces = [](CharacterInstance*, uint32_t, CharacterPiece* out, int32_t) {
-        out[0] = CharacterPiece{};
-        static RyHSpecial broken{};
-        out[0].special = &broken;
-        return 1;
-    };
-    EXPECT_EQ(Character_SpawnPieces(&c, -1, -1, 0, 0.0f, 0, nullptr, 0.0f, 0), 0);
+    // A part the pool refuses (no pool to take it) leaves no copy behind.
+    {
+        const EffectPartPool kept = effectParts;
+        effectParts.parts = nullptr;
+        effectParts.count = 0;
+        EXPECT_EQ(Character_SpawnPieces(&c, -1, -1, 0, 0.0f, 0, nullptr, 0.0f, 0), 0);
+        effectParts = kept;
+    }
 
-    c.animation.instance = nullptr;
     model.materialTable = nullptr;
     model.materialCount = 0;
     gExtras.mask = savedExtras;
@@ -306,13 +311,11 @@ TEST_F(PiecesTest, TheConeSearchKeepsTheGrabbedPartAsAFallback)
 // another character's pieces take none of it.
 TEST_F(PiecesTest, AVehiclesPiecesFlyOnWithItsVelocity)
 {
-    gPieceServices.pieces = [](CharacterInstance*, uint32_t, CharacterPiece* out, int32_t) {
-        out[0] = CharacterPiece{};
-        RyMtxSetIdentity(out[0].matrix);
-        return 1;
-    };
     CharListEntry entry;
     CharacterInstance c;
+    chartest::PiecesModel model(1, 0.0f, {{0, 0}}, 1);
+    ASSERT_TRUE(model.Ok());
+    model.Give(&c);
     c.entry = &entry;
     c.layerMask = 0x1u;
     c.velocity[0] = 40.0f;
@@ -416,7 +419,7 @@ TEST(PieceModel, EachLayersMeshesArePiecesAtTheirBindMatricesInTheWorld)
     EXPECT_EQ(CharModel_LayerPieces(&m.model, 0x3, world, out, 0), 0);
 }
 
-TEST_F(PiecesTest, WithoutAPiecesServiceACharacterWithoutALoadedModelMakesNoPieces)
+TEST_F(PiecesTest, ACharacterWithoutALoadedModelMakesNoPieces)
 {
     CharacterInstance c;
     EXPECT_EQ(Character_ModelPieces(&c, 0x1, nullptr, 8), 0);

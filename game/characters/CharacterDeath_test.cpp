@@ -373,7 +373,9 @@ TEST_F(CharacterDeathTest, APlayersStudsBurstOneByOneAndTheContainerEmpties)
 TEST_F(CharacterDeathTest, AGhostNeverBreaksIntoPieces)
 {
     BodyPiecesScope pieces;
+    ASSERT_TRUE(pieces.Ok());
     CharacterInstance* c = Live();
+    pieces.Give(c);
     params[0].traits |= kTypeGhost;
     Character_BreakIntoPieces(c, -1, -1, 0, 0.0f, 0, nullptr, 0.0f);
     EXPECT_EQ(BodyPiecesScope::PiecesOf(c), 0);

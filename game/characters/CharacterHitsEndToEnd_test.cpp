@@ -30,6 +30,7 @@ protected:
         Keep(gFightSettings);
         MakeScene();
         pieces_ = std::make_unique<BodyPiecesScope>();
+        ASSERT_TRUE(pieces_->Ok());
         gCharacterDeadServices = CharacterDeadServices{};
         Game_FrameTime = 0.1f;
     }
@@ -46,6 +47,7 @@ protected:
         Character_ResetPhysicsBody(c, 1);
         const float p[3] = {x, 0.0f, 0.0f};
         Character_PlaceAt(c, p, 0, 0);
+        pieces_->Give(c);
         script_->Give(c);
         return c;
     }

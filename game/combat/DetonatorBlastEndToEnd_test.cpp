@@ -49,6 +49,7 @@ protected:
         // The blast reaches the pool's characters and hits through the game's hit code.
         // The model has one piece, above the character's feet; the part is the pool's own.
         pieces.emplace();
+        ASSERT_TRUE(pieces->Ok());
         partSweep = PartSweepSettings{}; // the real sweep through the world
 
         gFixedActions.placeDetonator = 70;
@@ -83,6 +84,7 @@ protected:
         const float p[3] = {x, 0.0f, 0.0f};
         Character_PlaceAt(c, p, 0, 0);
         c->onGround = 1;
+        pieces->Give(c);
         return c;
     }
 

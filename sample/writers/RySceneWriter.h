@@ -552,15 +552,16 @@ inline std::string Locator(uint32_t version, std::initializer_list<uint32_t> fla
 // One "HGOL" chunk of the version with `joints` joints in a chain; `blends`
 // replaces the one default blend record (count and records). Marker k sits
 // k + 1 along x from joint k of the chain (the last joint for the ones past it).
+// Each joint stands `lift` above its parent (the root above the origin).
 inline std::string Skeleton(uint32_t version, int joints, bool attachments = false, const std::string& blends = "",
-                            int markers = 0)
+                            int markers = 0, float lift = 0.0f)
 {
     StreamBytes b;
     b.chunk("HGOL", version);
     b.count(static_cast<uint32_t>(joints));
     for (int j = 0; j < joints; ++j) {
         b.u32(0);
-        for (int i = 0; i < 16; ++i) b.f32(i % 5 == 0 ? 1.0f : 0.0f);
+        for (int i = 0; i < 16; ++i) b.f32(i % 5 == 0 ? 1.0f : i == 13 ? lift : 0.0f);
         b.f32(0.0f).f32(0.0f).f32(0.0f).u8(j ? static_cast<uint32_t>(j - 1) : 255).u8(0);
     }
     b.null().null();
