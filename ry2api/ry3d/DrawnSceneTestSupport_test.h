@@ -195,10 +195,11 @@ public:
         RySceneRecordBind(&scene_, &record_);
         if (fresh) {
             ResetSubmitState();
-            ryLightSets.enabled = 1;
-            ryLightSets.hasSets = 1;
             engine_->keptFlag = RyRenderSetFlagByte(1);
         }
+        // The scene's draws are lit by the light sets, whatever a fixture made since the first scene reset.
+        ryLightSets.enabled = 1;
+        ryLightSets.hasSets = 1;
         spy_.scene = this;
         DrawnSceneEngine::Chain(&spy_);
     }
