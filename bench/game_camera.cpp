@@ -4,6 +4,8 @@
 // camera-matrix build for the same five eyes and targets.
 #include "game/camera/CameraUpdate.h"
 #include "game/camera/SockRules.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/cutscene/CameraCopies.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
@@ -19,6 +21,8 @@
 namespace {
 
 CamPlayer gPlayers[2];
+// The two players' characters, active in their slots: the cameras count them.
+CharacterInstance gCharacters[2];
 // A level with socks: the evaluation below stands in for their framing.
 std::vector<SockRecord> gSocks(SOCK_COUNT);
 int32_t gEvaluations = 0;
@@ -39,7 +43,10 @@ void SetUpCameras(std::vector<uint8_t>& region, VirtualSplitScreen& split)
         p.canShowSilhouette = 1;
     }
     GameCamNeighbours& n = gGameCamNeighbours;
-    n.playerCount = [] { return 2; };
+    for (int i = 0; i < 2; ++i) {
+        gCharacters[i].stateFlags = kCharActive | kCharPlayerControlled;
+        PlayerSlots[i] = &gCharacters[i];
+    }
     n.getPlayer = [](int32_t slot, CamPlayer* out) {
         if (slot < 0 || slot > 1)
             return 0;
@@ -72,6 +79,7 @@ void TearDownCameras(VirtualSplitScreen* saved)
 {
     Framework_SetSplitScreen(saved);
     gGameCamNeighbours = GameCamNeighbours{};
+    PlayerSlots[0] = PlayerSlots[1] = nullptr;
     gGameSocks = nullptr;
     GameCam_ReleasePerm();
 }

@@ -98,8 +98,7 @@ struct GameCamDoorDestination {
 };
 
 struct GameCamNeighbours {
-    // Players: the count and slot k's character (0: none).
-    int32_t (*playerCount)();
+    // Players: slot k's character (0: none).
     int32_t (*getPlayer)(int32_t slot, CamPlayer* out);
     // Level settings.
     float (*maxJoltDistance)();
@@ -135,12 +134,12 @@ float GameCamN_RandomUnit();
 // the floor would be edge-on).
 void GameCamN_PlainEye(float* eye);
 
-// Calls visit(slot, player) for each present player below the player count,
-// stopping when it returns false.
+// Calls visit(slot, player) for each present player, stopping when it
+// returns false. Every slot is asked: the count is of active players, and
+// player two may play on after player one has dropped out.
 template <typename Visit> void GameCam_ForEachPresentPlayer(Visit&& visit)
 {
-    const int32_t count = GameCamN_PlayerCount();
-    for (int32_t slot = 0; slot < count && slot < 8; ++slot) {
+    for (int32_t slot = 0; slot < 8; ++slot) {
         CamPlayer p;
         if (GameCamN_GetPlayer(slot, &p) && p.present && !visit(slot, static_cast<const CamPlayer&>(p)))
             return;

@@ -17,6 +17,7 @@
 #include "ry2api/rycore/rypad.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -78,6 +79,34 @@ TEST_F(CameraPlayersTest, TheCamerasSeeThePlayersCharactersWhereTheyStandAndMove
     one->stateFlags |= 1u << 24; // dying
     ASSERT_EQ(GameCamN_GetPlayer(0, &p), 1);
     EXPECT_FALSE(p.inPlay);
+}
+
+// Player two plays on after player one drops out: one active player, in
+// the second slot, and the cameras still go through it.
+TEST_F(CameraPlayersTest, PlayerTwoAloneIsStillAPlayerOfTheCameras)
+{
+    CharacterInstance* two = Player(1);
+    two->position[0] = 7.0f;
+    two->idleTimer = 3.0f;
+    ASSERT_EQ(GameCamN_PlayerCount(), 1);
+    std::vector<int32_t> seen;
+    float x = 0.0f;
+    GameCam_ForEachPresentPlayer([&](int32_t slot, const CamPlayer& p) {
+        seen.push_back(slot);
+        x = p.position[0];
+        return true;
+    });
+    EXPECT_EQ(seen, std::vector<int32_t>{1});
+    EXPECT_FLOAT_EQ(x, 7.0f);
+
+    // With both in, a false answer stops the walk at the first.
+    Player(0);
+    seen.clear();
+    GameCam_ForEachPresentPlayer([&](int32_t slot, const CamPlayer&) {
+        seen.push_back(slot);
+        return false;
+    });
+    EXPECT_EQ(seen, std::vector<int32_t>{0});
 }
 
 TEST_F(CameraPlayersTest, ASlotKeepsItsPlaceOnTheSocksUntilAnotherCharacterTakesIt)

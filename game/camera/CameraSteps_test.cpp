@@ -92,7 +92,7 @@ TEST_F(CameraStepsTest, PausedFramesKeepTheDefaultViewAndResetsCutTheNextUpdate)
     SockLocation in0{};
     CamPlayer& one = world_.players[0];
     one.sock = &in0;
-    world_.present[1] = 0;
+    DropPlayer(1);
     EXPECT_EQ(Sock_CharacterInNarrowSock(one), 0); // switched off above
     GameCam_ResetForPlay();
     EXPECT_EQ(Sock_CharacterInNarrowSock(one), 1);

@@ -1,8 +1,9 @@
 #pragma once
 
-// A camera fixture: the camera blocks in a private bump region, a player
-// table the tests fill, and recording doubles for the neighbours the
-// cameras ask. Every global the cameras use is given back afterwards.
+// A camera fixture: the camera blocks in a private bump region, real
+// active characters in the player slots beside the camera-player records
+// the tests fill, and recording doubles for the neighbours the cameras ask.
+// Every global the cameras use is given back afterwards.
 
 #include "game/hud/GameTimers.h"
 #include "game/camera/AreaSplitSettings.h"
@@ -10,6 +11,8 @@
 #include "game/camera/CameraUpdate.h"
 #include "game/camera/GameCamera.h"
 #include "game/camera/SockRules.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/shop/Shop.h"
@@ -25,8 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -35,7 +40,6 @@ namespace camera_test {
 struct World {
     CamPlayer players[8] = {};
     int32_t present[8] = {};
-    int32_t count = 0;
     float joltDistance = 10.0f;
     int32_t builder = 0;
     float arena[2] = {0.0f, 0.0f};
@@ -101,6 +105,8 @@ protected:
     void SetUp() override
     {
         gWorld = &world_;
+        std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         // The framework's frames, at the fifth.
         savedFramework_ = gGameFramework;
         savedFrames_ = gKuboGameFramework.frame.frameCount;
@@ -128,7 +134,6 @@ protected:
         GameCam_Reset(nullptr); // as the level start does
         GameCamNeighbours& n = gGameCamNeighbours;
         n = GameCamNeighbours{};
-        n.playerCount = [] { return gWorld->count; };
         n.getPlayer = [](int32_t slot, CamPlayer* out) {
             if (slot < 0 || slot >= 8 || !gWorld->present[slot])
                 return 0;
@@ -156,6 +161,7 @@ protected:
     void TearDown() override
     {
         GameCam_SetFreeCamera(0, -1); // while player one is still there
+        std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
         gGameCamNeighbours = GameCamNeighbours_Defaults();
         GameCam_ReleasePerm();
         gGameCamPath = nullptr;
@@ -225,11 +231,17 @@ protected:
         std::memcpy(q->target, q->focus[0], sizeof q->target);
         return 0;
     }
-    // A present, in-play player standing at (x, y, z).
+    // A present, in-play player standing at (x, y, z): an active character
+    // in the slot, which the cameras count, and its record.
     CamPlayer& AddPlayer(int32_t slot, float x, float y, float z)
     {
         world_.present[slot] = 1;
-        world_.count = std::max(world_.count, slot + 1);
+        CharacterInstance& c = characters_[size_t(slot)];
+        c = CharacterInstance{};
+        c.playerIndex = static_cast<int8_t>(slot);
+        c.stateFlags = kCharActive | kCharPlayerControlled;
+        c.position[0] = x, c.position[1] = y, c.position[2] = z;
+        PlayerSlots[slot] = &c;
         CamPlayer& p = world_.players[slot];
         p = CamPlayer{};
         p.present = p.inPlay = 1;
@@ -241,6 +253,12 @@ protected:
         p.moveSpeed = 4.0f;
         p.canShowSilhouette = 1;
         return p;
+    }
+    // The slot's player leaves the level: its character is gone from the slot.
+    void DropPlayer(int32_t slot)
+    {
+        world_.present[slot] = 0;
+        PlayerSlots[slot] = nullptr;
     }
     // A path of 0.05 s, above and in front of the origin, driving the camera.
     static void StartPath(GameCamPath& path, GameCamera* camera, uint8_t hold)
@@ -278,6 +296,8 @@ protected:
     // The framework's frame counter.
     static void Frame(uint32_t n) { gKuboGameFramework.frame.frameCount = n; }
     World world_;
+    std::vector<CharacterInstance> characters_ = std::vector<CharacterInstance>(kMaxPlayers);
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
     LevelRecord level_;
     std::unique_ptr<WorldInfo> current_ = std::make_unique<WorldInfo>();
     GameFramework* savedFramework_ = nullptr;

@@ -32,7 +32,6 @@ SplitScreenGameCameraAdaptor* gGameCamSplitAdaptors[kGameCamSplitCount] = {};
 GameCamNeighbours GameCamNeighbours_Defaults()
 {
     GameCamNeighbours n{};
-    n.playerCount = GameCam_CountPlayers;
     n.getPlayer = GameCam_ReadPlayer;
     return n;
 }
@@ -40,10 +39,7 @@ GameCamNeighbours gGameCamNeighbours = GameCamNeighbours_Defaults();
 GameCamPath* gGameCamPath = nullptr;
 GameCamDoorDestination gGameCamDoorDestination = {};
 
-int32_t GameCamN_PlayerCount()
-{
-    return gGameCamNeighbours.playerCount ? gGameCamNeighbours.playerCount() : 0;
-}
+int32_t GameCamN_PlayerCount() { return GameCam_CountPlayers(); }
 
 int32_t GameCamN_GetPlayer(int32_t slot, CamPlayer* out)
 {

@@ -110,8 +110,8 @@ void GameCam_PullEyeIn(float* eye, const float* target, int32_t player)
 {
     const int32_t menu = GameCamN_TopMenuId();
     bool pull = menu >= 27 && menu <= 31;
-    const int32_t count = GameCamN_PlayerCount();
-    for (int32_t slot = 0; !pull && slot < count && slot < 8; ++slot) {
+    // Every slot: the count is of active players, not the highest slot.
+    for (int32_t slot = 0; !pull && slot < 8; ++slot) {
         if (player >= 0 && slot != player)
             continue;
         CamPlayer p;
