@@ -6,6 +6,7 @@
 #include "gameapi/gui/GUIEventData.h"
 #include "gameapi/gui/GUIFmv.h"
 #include "gameapi/gui/GUIKeyframes.h"
+#include "gameapi/gui/MovieStreamTestSupport_test.h"
 #include "gameapi/gui/GUIRenderCallback.h"
 #include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/PlayEngine.h"
@@ -431,44 +432,11 @@ TEST_F(GUIInstanceTest, TheOverlayWaitsForTheNextFrameWhileAnotherThreadHoldsThe
     gui_->skipCounter = 0;
 }
 
-// A movie stream that records the calls it gets.
-struct MovieRecord {
-    std::vector<std::string> calls;
-    RyMovieStream stream;
-    int32_t state = RY_MOVIE_WAITING;
-    int32_t opens = 0;
-};
-MovieRecord* gMovie = nullptr;
-
 class GUIMovieTest : public GUIInstanceTest {
 protected:
-    void SetUp() override
-    {
-        GUIInstanceTest::SetUp();
-        saved_ = GUI_MovieServices();
-        record_.stream.picture = &picture_;
-        gMovie = &record_;
-        GUIMovieServices& m = GUI_MovieServices();
-        m.open = [](const char* name, uint8_t**, uint8_t*, int32_t, int32_t) {
-            gMovie->calls.push_back(std::string("open ") + name);
-            ++gMovie->opens;
-            return &gMovie->stream;
-        };
-        m.reopen = [](RyMovieStream*, const char* name, int32_t) {
-            gMovie->calls.push_back(std::string("reopen ") + name);
-            return 0;
-        };
-        m.play = [](RyMovieStream*) { gMovie->calls.push_back("play"); };
-        m.getState = [](RyMovieStream*) { return gMovie->state; };
-        m.setVolume = [](RyMovieStream*, float v) { gMovie->calls.push_back("volume " + std::to_string(v)); };
-        m.setScale = [](RyMovieStream*, float, float) {};
-        m.close = [](RyMovieStream*) { gMovie->calls.push_back("close"); };
-        m.setOverrideMaterial = [](RYMTL*) {};
-    }
     void TearDown() override
     {
-        GUIInstanceTest::TearDown(); // releases the players through the recorder
-        GUI_MovieServices() = saved_;
+        GUIInstanceTest::TearDown(); // releases the players
         for (int32_t i = 0; i < 2; ++i) {
             GUIFmvPlayer* p = GUIFmvPlayer_Get(i);
             GUIFixedString_Assign(&p->fileName, "");
@@ -477,10 +445,8 @@ protected:
             p->started = p->loop = p->running = 0;
             p->drawCount = 0;
         }
-        gMovie = nullptr;
     }
-    GUIMovieServices saved_{};
-    MovieRecord record_;
+    ry::test::MovieStreamOnDecoder movie_;
     RYMTL picture_{};
 };
 
@@ -491,32 +457,41 @@ TEST_F(GUIMovieTest, MovieObjectsOnOnePlayerShareItsStream)
     GUIFixedString_Assign(&b.filename, "movies\\b.bik");
     a.volume = 0.5f;
     EXPECT_EQ(a.HandleEvent(kGUIEventInit, nullptr), 1);
-    EXPECT_EQ(b.HandleEvent(kGUIEventInit, nullptr), 1);
     GUIFmvPlayer* player = GUIFmvPlayer_Get(0);
     EXPECT_EQ(a.player, player);
-    EXPECT_EQ(b.player, player);
-    EXPECT_STREQ(player->fileName.Text(), "movies\\b.bik") << "the last initialised names the file";
-    EXPECT_EQ(record_.calls, (std::vector<std::string>{"open movies\\a.bik", "reopen movies\\b.bik"}));
-    EXPECT_EQ(player->state, RY_MOVIE_WAITING) << "opened, not started";
-    ASSERT_NE(player->buffer, nullptr);
+    ASSERT_NE(player->buffer, nullptr) << "the player's buffer is taken for the open";
+    EXPECT_EQ(player->stream, nullptr) << "the engine opens no stream on a file it cannot find";
+    EXPECT_EQ(player->state, RY_MOVIE_WAITING);
 
-    record_.calls.clear();
+    // A stream the player holds is reopened on the next file, not replaced.
+    RyMovieStream* stream = movie_.NewStream(&picture_);
+    player->stream = stream;
+    EXPECT_EQ(b.HandleEvent(kGUIEventInit, nullptr), 1);
+    EXPECT_EQ(b.player, player);
+    EXPECT_EQ(player->stream, stream);
+    EXPECT_STREQ(player->fileName.Text(), "movies\\b.bik") << "the last initialised names the file";
+    EXPECT_EQ(player->state, RY_MOVIE_WAITING) << "opened, not started";
+    EXPECT_EQ(stream->playing, 0);
+
     b.HandleEvent(kGUIEventPlay, nullptr);
-    EXPECT_EQ(record_.calls, (std::vector<std::string>{"play"}));
+    EXPECT_EQ(stream->playing, 1);
     EXPECT_EQ(player->running, 1);
 
     uint32_t colour = 0xFFFFFFFFu;
     a.Draw(RyMtxIdentity, colour);
     EXPECT_EQ(player->drawCount, 1) << "drawn while waiting counts, draws nothing more";
-    record_.state = RY_MOVIE_READY;
+    EXPECT_FLOAT_EQ(player->volume, 1.0f) << "the volume follows only once it plays";
     gui_->UpdateFrame(0.0f);
-    EXPECT_EQ(player->state, RY_MOVIE_PLAYING) << "ready becomes playing at the update";
+    EXPECT_EQ(player->state, RY_MOVIE_PLAYING) << "the started stream plays at the update";
     EXPECT_EQ(player->drawCount, 0);
-    record_.calls.clear();
+    // A player already told ready becomes playing without asking the stream.
+    player->state = RY_MOVIE_READY;
+    movie_.decoder.state = ry::test::MovieDecoderStandIn::kStopped;
     a.Draw(RyMtxIdentity, colour);
     gui_->UpdateFrame(0.0f);
-    EXPECT_EQ(record_.calls, (std::vector<std::string>{"volume " + std::to_string(0.5f)}))
-        << "the drawn object's volume reaches the stream";
+    EXPECT_EQ(player->state, RY_MOVIE_PLAYING);
+    EXPECT_FLOAT_EQ(stream->volume, 0.5f) << "the drawn object's volume reaches the stream";
+    movie_.decoder.state = ry::test::MovieDecoderStandIn::kRunning;
 
     colour = 0x00FFFFFFu;
     const int32_t count = player->drawCount;
@@ -525,12 +500,18 @@ TEST_F(GUIMovieTest, MovieObjectsOnOnePlayerShareItsStream)
 
     // A finished looping movie starts again on its file.
     player->loop = 1;
-    record_.state = RY_MOVIE_FINISHED;
-    record_.calls.clear();
+    movie_.decoder.state = ry::test::MovieDecoderStandIn::kStopped;
     gui_->UpdateFrame(0.0f);
-    EXPECT_EQ(record_.calls,
-              (std::vector<std::string>{"volume " + std::to_string(0.0f), "reopen movies\\b.bik", "play"}));
+    EXPECT_FLOAT_EQ(stream->volume, 0.0f);
     EXPECT_EQ(player->state, RY_MOVIE_WAITING);
+    EXPECT_EQ(player->stream, stream);
+
+    // Releasing stops the decoder, waits for it and closes it.
+    GUIFmvPlayer_Release(player);
+    EXPECT_EQ(movie_.decoder.stops, 1);
+    EXPECT_EQ(movie_.decoder.closes, 1);
+    EXPECT_EQ(player->stream, nullptr);
+    EXPECT_EQ(player->buffer, nullptr);
 }
 
 TEST_F(GUIMovieTest, AnEmptyFileNameOpensNothing)
@@ -539,10 +520,9 @@ TEST_F(GUIMovieTest, AnEmptyFileNameOpensNothing)
     movie.fmvPlayer = 1;
     movie.HandleEvent(kGUIEventInit, nullptr);
     EXPECT_EQ(GUIFmvPlayer_Get(1)->stream, nullptr);
-    EXPECT_TRUE(record_.calls.empty());
+    EXPECT_EQ(GUIFmvPlayer_Get(1)->buffer, nullptr) << "nothing is opened, so no buffer is taken";
     movie.HandleEvent(kGUIEventPlay, nullptr);
-    EXPECT_TRUE(record_.calls.empty()) << "play without a stream is ignored";
-    EXPECT_EQ(GUIFmvPlayer_Get(1)->running, 0);
+    EXPECT_EQ(GUIFmvPlayer_Get(1)->running, 0) << "play without a stream is ignored";
 }
 
 TEST_F(GUIInstanceTest, SceneAssetsRegisterTheirSlotEvenWhenTheSceneIsMissing)

@@ -14,16 +14,9 @@
 
 namespace {
 
-GUIMovieServices gMovie = {RyMovieOpen,     RyMovieReopen,   RyMoviePlay,  RyMovieGetState,
-                           RyMovieSetVolume, RyMovieSetScale, RyMovieClose, RySetRenderParams3};
 GUIFmvPlayer gPlayers[2];
 
 } // namespace
-
-GUIMovieServices& GUI_MovieServices()
-{
-    return gMovie;
-}
 
 GUIFmvPlayer* GUIFmvPlayer_Get(int32_t index)
 {
@@ -35,7 +28,7 @@ void GUIFmvPlayer_Open(GUIFmvPlayer* p)
     if (!p || !p->fileName.Text()[0])
         return;
     if (p->stream) {
-        gMovie.reopen(p->stream, p->fileName.Text(), p->openFlag);
+        RyMovieReopen(p->stream, p->fileName.Text(), p->openFlag);
         return;
     }
     if (!p->buffer) {
@@ -50,7 +43,7 @@ void GUIFmvPlayer_Open(GUIFmvPlayer* p)
         }
     }
     if (p->buffer)
-        p->stream = gMovie.open(p->fileName.Text(), &p->buffer, p->buffer + p->bufferSize, 1, p->openFlag);
+        p->stream = RyMovieOpen(p->fileName.Text(), &p->buffer, p->buffer + p->bufferSize, 1, p->openFlag);
 }
 
 void GUIFmvPlayer_Update(GUIFmvPlayer* p)
@@ -61,20 +54,20 @@ void GUIFmvPlayer_Update(GUIFmvPlayer* p)
     if (!waiting && !(p->running && (p->drawCount > 0 || p->started)))
         return;
     p->drawCount = 0;
-    gMovie.setScale(p->stream, p->scale[0], p->scale[1]);
+    RyMovieSetScale(p->stream, p->scale[0], p->scale[1]);
     if (p->state != RY_MOVIE_READY)
-        p->state = gMovie.getState(p->stream);
+        p->state = RyMovieGetState(p->stream);
     if (waiting && !p->running)
         return;
     if (p->state == RY_MOVIE_READY)
         p->state = RY_MOVIE_PLAYING;
     if (p->state == RY_MOVIE_PLAYING) {
-        gMovie.setVolume(p->stream, p->volume);
+        RyMovieSetVolume(p->stream, p->volume);
     } else if (p->state == RY_MOVIE_FINISHED) {
-        gMovie.setVolume(p->stream, 0.0f);
+        RyMovieSetVolume(p->stream, 0.0f);
         // A looping movie starts again on its file.
-        if (p->loop && p->stream && gMovie.reopen(p->stream, p->fileName.Text(), p->openFlag) == 0) {
-            gMovie.play(p->stream);
+        if (p->loop && p->stream && RyMovieReopen(p->stream, p->fileName.Text(), p->openFlag) == 0) {
+            RyMoviePlay(p->stream);
             p->state = RY_MOVIE_WAITING;
         }
     }
@@ -85,7 +78,7 @@ void GUIFmvPlayer_Release(GUIFmvPlayer* p)
     if (!p)
         return;
     if (p->stream)
-        gMovie.close(p->stream);
+        RyMovieClose(p->stream);
     p->stream = nullptr;
     if (p->buffer) {
         if (p->bufferFromPool)
@@ -116,7 +109,7 @@ int32_t GUIFmv::HandleEvent(uint32_t code, void*)
         player->started = 1;
         if (player->state > RY_MOVIE_READY)
             player->state = RY_MOVIE_WAITING;
-        gMovie.play(player->stream);
+        RyMoviePlay(player->stream);
     }
     return 1;
 }
@@ -134,9 +127,9 @@ void GUIFmv::Draw(const float* world, uint32_t& colour)
     player->volume = volume;
     RYMTL* picture = player->stream->picture;
     if (placeable) {
-        gMovie.setOverrideMaterial(picture);
+        RySetRenderParams3(picture);
         GUIAnimatedModel::Draw(world, colour, nullptr);
-        gMovie.setOverrideMaterial(nullptr);
+        RySetRenderParams3(nullptr);
         return;
     }
     const float uv[4] = {topLeftUV[0], bottomRightUV[1], bottomRightUV[0], topLeftUV[1]};

@@ -9,21 +9,6 @@
 #include <cstdint>
 
 struct RyMovieStream;
-struct RYMTL;
-
-// The engine's movie calls the GUI's players make; tests put recorders in.
-struct GUIMovieServices {
-    RyMovieStream* (*open)(const char* name, uint8_t** bufferWord, uint8_t* bufferEnd, int32_t group, int32_t mode);
-    int32_t (*reopen)(RyMovieStream* stream, const char* name, int32_t mode);
-    void (*play)(RyMovieStream* stream);
-    int32_t (*getState)(RyMovieStream* stream);
-    void (*setVolume)(RyMovieStream* stream, float volume);
-    void (*setScale)(RyMovieStream* stream, float x, float y);
-    void (*close)(RyMovieStream* stream);
-    // While set, every mesh is drawn with this material (null clears it).
-    void (*setOverrideMaterial)(RYMTL* material);
-};
-GUIMovieServices& GUI_MovieServices();
 
 constexpr int32_t kGUIFmvBufferSize = 0x500000;
 

@@ -1,37 +1,27 @@
 #include "gameapi/gui/GUIFmv.h"
 
+#include "gameapi/gui/MovieStreamTestSupport_test.h"
 #include "ry2api/ryfmv/rymovie.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 namespace {
 
-std::vector<std::string> gCalls;
-int32_t gState = RY_MOVIE_PLAYING;
+using ry::test::MovieDecoderStandIn;
 
 struct MovieChannel : ::testing::Test {
     void SetUp() override
     {
-        saved = GUI_MovieServices();
-        GUIMovieServices& m = GUI_MovieServices();
-        m.reopen = [](RyMovieStream*, const char* name, int32_t) {
-            gCalls.push_back(std::string("reopen ") + name);
-            return 0;
-        };
-        m.play = [](RyMovieStream*) { gCalls.push_back("play"); };
-        m.getState = [](RyMovieStream*) { return gState; };
-        m.setVolume = [](RyMovieStream*, float v) { gCalls.push_back("volume " + std::to_string(int(v * 10))); };
-        m.setScale = [](RyMovieStream*, float, float) { gCalls.push_back("scale"); };
-        gCalls.clear();
-        channel.stream = &stream;
+        stream.context = &movie.context;
         GUIFixedString_Assign(&channel.fileName, "intro.bik");
+        channel.stream = &stream;
         channel.state = RY_MOVIE_PLAYING;
+        channel.scale[0] = 2.0f;
+        channel.scale[1] = 0.5f;
+        channel.volume = 0.75f;
+        RyMoviePlay(&stream);
     }
-    void TearDown() override { GUI_MovieServices() = saved; }
-    GUIMovieServices saved{};
+    ry::test::MovieStreamOnDecoder movie;
     RyMovieStream stream;
     GUIFmvPlayer channel;
 };
@@ -41,10 +31,12 @@ TEST_F(MovieChannel, AnEnabledChannelWithNoMovieWantedIsLeftUntouched)
     channel.running = 1; // enabled
     channel.drawCount = 0;
     channel.started = 0;
-    gState = RY_MOVIE_FINISHED;
+    movie.decoder.state = MovieDecoderStandIn::kStopped;
+    stream.volume = 0.3f;
     MovieChannel_Update(&channel);
-    EXPECT_TRUE(gCalls.empty());
-    EXPECT_EQ(channel.state, RY_MOVIE_PLAYING);
+    EXPECT_FLOAT_EQ(movie.target.textureScale[0], 1.0f) << "no scale handed over";
+    EXPECT_FLOAT_EQ(stream.volume, 0.3f) << "no volume handed over";
+    EXPECT_EQ(channel.state, RY_MOVIE_PLAYING) << "the finished stream is not asked";
 }
 
 TEST_F(MovieChannel, AStoppedStreamOfALoopingMovieStartsAgainAtTheNextUpdate)
@@ -52,16 +44,28 @@ TEST_F(MovieChannel, AStoppedStreamOfALoopingMovieStartsAgainAtTheNextUpdate)
     channel.running = 1;
     channel.started = 1;
     channel.loop = 1;
-    gState = RY_MOVIE_FINISHED;
+    movie.decoder.state = MovieDecoderStandIn::kStopped;
     MovieChannel_Update(&channel);
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"scale", "volume 0", "reopen intro.bik", "play"}));
-    EXPECT_EQ(channel.state, RY_MOVIE_WAITING);
+    EXPECT_FLOAT_EQ(movie.target.textureScale[0], 2.0f) << "the channel's scale reaches the stream's target";
+    EXPECT_FLOAT_EQ(movie.target.textureScale[1], 0.5f);
+    EXPECT_FLOAT_EQ(stream.volume, 0.0f) << "a finished movie is silent";
+    EXPECT_EQ(stream.playing, 1);
+    EXPECT_EQ(channel.state, RY_MOVIE_WAITING) << "reopened on its file and started";
     // Playing again from the start: the next update hands it its volume.
-    gCalls.clear();
-    gState = RY_MOVIE_PLAYING;
+    movie.decoder.state = MovieDecoderStandIn::kRunning;
     MovieChannel_Update(&channel);
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"scale", "volume 10"}));
+    EXPECT_FLOAT_EQ(stream.volume, 0.75f);
     EXPECT_EQ(channel.state, RY_MOVIE_PLAYING);
+}
+
+TEST_F(MovieChannel, AFinishedMovieThatDoesNotLoopStaysFinishedAndSilent)
+{
+    channel.running = channel.started = 1;
+    movie.decoder.state = MovieDecoderStandIn::kStopped;
+    MovieChannel_Update(&channel);
+    MovieChannel_Update(&channel);
+    EXPECT_EQ(channel.state, RY_MOVIE_FINISHED);
+    EXPECT_FLOAT_EQ(stream.volume, 0.0f);
 }
 
 } // namespace
