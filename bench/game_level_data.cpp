@@ -31,7 +31,7 @@ struct TriggerFixture {
     std::vector<SpecialSfxBinding> bindings = std::vector<SpecialSfxBinding>(kBindings);
     std::vector<float> lastTimes = std::vector<float>(kBindings * kEntries, 0.0f);
     std::vector<uint32_t> voices = std::vector<uint32_t>(kBindings * kEntries, 0);
-    std::vector<std::unique_ptr<SceneObject>> objects;
+    std::vector<SceneObject*> objects; // each owned by its special, which destroys it
     std::vector<std::unique_ptr<KuboSpecial>> kubos;
     WorldInfo world;
     SoundInterface* savedSound = gSoundSystem;
@@ -68,7 +68,7 @@ struct TriggerFixture {
             binding.voices = &voices[size_t(b * kEntries)];
             binding.group = &g;
             binding.object = kubos.back().get();
-            objects.push_back(std::move(object));
+            objects.push_back(object.release());
         }
         world.sfxFirst = &bindings.front();
         world.sfxLast = &bindings.back();
@@ -78,8 +78,8 @@ struct TriggerFixture {
     {
         world.sfxFirst = world.sfxLast = nullptr;
         world.sfxBindingCount = 0;
-        kubos.clear();
-        objects.clear(); // each with its animation
+        kubos.clear(); // each special with its object and the object's animation
+        objects.clear();
         gSoundSystem = savedSound;
     }
     void SetTime(float t)
