@@ -248,6 +248,7 @@
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/editor/EdStream.h"
 #include "gameapi/effects/objects/ObjectEffects.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
@@ -588,6 +589,9 @@ const HookTable kHookTables[] = {
     // stay in the world.
     // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
+    // Kept: the framework's editor streams find a named special among the game's world things first; the game's
+    // start-up installs that lookup.
+    RY_HOOKS(gSpecialResolver, findGlobal),
 };
 
 
