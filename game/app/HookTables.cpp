@@ -592,6 +592,10 @@ const HookTable kHookTables[] = {
     // Kept: the framework's editor streams find a named special among the game's world things first; the game's
     // start-up installs that lookup.
     RY_HOOKS(gSpecialResolver, findGlobal),
+    // gGizmoMiniCut: sequenceRunning, queueShot, setSequenceOption, setCurrentCamera and setupView are all optional:
+    // the game camera keeps no shot sequence to hand shots to; a mini-cut then runs through its states without
+    // moving the camera.
+    RY_HOOKS(gGizmoMiniCut),
 };
 
 
