@@ -1,6 +1,6 @@
 // The system menu flow's frame with the main menu of eight rows and the
-// prompts page up: the flow's update, the GUI's update and its draw, with
-// the draw's engine calls going to a counting double. Beside it the GUI
+// prompts page up: the flow's update, the GUI's update and its draw through
+// the engine's own state routines. Beside it the GUI
 // thing's frame with the same two pages shown and no flow: the difference
 // is what the flow adds to a front-end frame.
 #include "gameapi/framework/FrameworkAPIMenu.h"
@@ -22,22 +22,6 @@
 #include <string>
 
 namespace {
-
-uint32_t gDrawCalls = 0;
-
-GUIRenderServices CountingRenderServices()
-{
-    return {
-        [] { ++gDrawCalls; },
-        [] { ++gDrawCalls; },
-        [](const GUILight&) { ++gDrawCalls; },
-        [] { ++gDrawCalls; },
-        [] { ++gDrawCalls; },
-        [] { ++gDrawCalls; },
-        [](int16_t* handle) { *handle = -1; },
-        [](int16_t* handle) { *handle = -1; },
-    };
-}
 
 std::string Named(const char* keyword, const std::string& name, const std::string& children = "",
                   std::map<std::string, std::string> more = {})
@@ -82,10 +66,9 @@ const std::string& WriteFiles()
 }
 
 // The framework on the engine's bridge, the GUI with the system menu's file read
-// and the flow's pages built; the draw's engine calls counted.
+// and the flow's pages built.
 struct Front {
     FrameworkEngine savedEngine = gFrameworkEngine;
-    GUIRenderServices savedRender = GUI_RenderServices();
     std::unique_ptr<GameFramework> framework;
     GameGUIThing* gui = nullptr;
 
@@ -95,7 +78,6 @@ struct Front {
         // The engine's own answers: no save core is started, so the menu
         // shows no slot.
         gFrameworkEngine = FrameworkEngine_Defaults();
-        GUI_RenderServices() = CountingRenderServices();
         framework = std::make_unique<GameFramework>();
         gAPIMenuFlow = &framework->apiMenuFlow;
         gui = new GameGUIThing;
@@ -112,7 +94,6 @@ struct Front {
         PlayEngine::Reset();
         gAPIMenuFlow = nullptr;
         framework.reset();
-        GUI_RenderServices() = savedRender;
         gFrameworkEngine = savedEngine;
     }
     bool MainMenuUp() const
@@ -137,14 +118,11 @@ void BM_MenuFlowFrameMainMenuAndPrompts(benchmark::State& state)
         state.SkipWithError("the main menu did not come up");
         return;
     }
-    gDrawCalls = 0;
     for (auto _ : state) {
         flow.Update(nullptr, nullptr, 0);
         front.gui->UpdateFrame(kFrame);
         front.gui->RenderFrame();
     }
-    state.counters["engine calls/frame"] =
-        benchmark::Counter(double(gDrawCalls) / double(state.iterations()));
 }
 BENCHMARK(BM_MenuFlowFrameMainMenuAndPrompts)->Unit(benchmark::kMicrosecond);
 
@@ -159,13 +137,10 @@ void BM_GUIThingFrameSamePagesNoFlow(benchmark::State& state)
         state.SkipWithError("the pages did not show");
         return;
     }
-    gDrawCalls = 0;
     for (auto _ : state) {
         front.gui->UpdateFrame(kFrame);
         front.gui->RenderFrame();
     }
-    state.counters["engine calls/frame"] =
-        benchmark::Counter(double(gDrawCalls) / double(state.iterations()));
 }
 BENCHMARK(BM_GUIThingFrameSamePagesNoFlow)->Unit(benchmark::kMicrosecond);
 

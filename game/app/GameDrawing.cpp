@@ -20,6 +20,7 @@
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rymathsconv.h"
 #include "ry2api/rycore/rysettings.h"
+#include "ry2api/rycore/rystring.h"
 #include "ry2api/rycore/ryvideomodes.h"
 
 #include <cmath>
@@ -173,6 +174,22 @@ const SpecialHandle* LoadedThing(const WorldInfo* world, int32_t thing)
 } // namespace
 
 bool Game_ThingLoaded(const WorldInfo* world, int32_t thing) { return LoadedThing(world, thing) != nullptr; }
+
+bool Game_FindThingByName(const char* name, RyHSpecial* out)
+{
+    if (!name || !out)
+        return false;
+    const int32_t count = SpecialNames_Count();
+    for (int32_t thing = 0; thing < count; ++thing) {
+        const SpecialHandle* h = LoadedThing(nullptr, thing);
+        const char* own = h ? RySpecialGetName(&h->special) : nullptr;
+        if (own && RyStrICmp(own, name) == 0) {
+            *out = h->special;
+            return true;
+        }
+    }
+    return false;
+}
 
 const RyHSpecial* Game_ThingObject(const WorldInfo* world, int32_t thing)
 {

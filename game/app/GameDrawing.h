@@ -32,6 +32,8 @@ bool Game_ThingLoaded(const WorldInfo* world, int32_t thing);
 // That row's loaded object; null when it is not loaded.
 const RyHSpecial* Game_ThingObject(const WorldInfo* world, int32_t thing);
 bool Game_DrawThing(const WorldInfo* world, int32_t thing, const float* matrix);
+// The current world's loaded thing whose object has the name (any case); false when none.
+bool Game_FindThingByName(const char* name, RyHSpecial* out);
 // The current world's loaded object of a character's extra thing (a game
 // data byte, 255 none); null when none.
 const RyHSpecial* Thing_Lookup(uint8_t thing);

@@ -247,6 +247,7 @@
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/editor/EdStream.h"
 #include "gameapi/effects/objects/ObjectEffects.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
@@ -582,6 +583,13 @@ const HookTable kHookTables[] = {
     // no body, so no carrier has one); blocker bodies then stay in the world.
     // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
+    // Kept: the framework's editor streams find a named special among the game's world things first; the game's
+    // start-up installs that lookup.
+    RY_HOOKS(gSpecialResolver, findGlobal),
+    // gGizmoMiniCut: sequenceRunning, queueShot, setSequenceOption, setCurrentCamera and setupView are all optional:
+    // the game camera keeps no shot sequence to hand shots to; a mini-cut then runs through its states without
+    // moving the camera.
+    RY_HOOKS(gGizmoMiniCut),
 };
 
 

@@ -4,6 +4,9 @@
 
 #include "game/app/ServiceTablesInstall.h"
 
+#include "game/app/GameDrawing.h"
+#include "gameapi/editor/EdStream.h"
+
 #include "game/actions/ActionAsks.h"
 #include "game/actions/CharFacing.h"
 #include "game/characters/CharacterBody.h"
@@ -325,4 +328,7 @@ void SuperCarry_MarkUsed(void* item)
 void ServiceTables_Install()
 {
     MinecartServices_Install();
+    // Editor streams name specials; the world's things are the game's to look up.
+    if (!gSpecialResolver.findGlobal)
+        gSpecialResolver.findGlobal = Game_FindThingByName;
 }

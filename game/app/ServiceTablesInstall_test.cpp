@@ -20,11 +20,18 @@
 #include "game/levels/Sparks.h"
 #include "game/actions/SuperCarry.h"
 #include "game/spells/TargetHolds.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/SpecialNames.h"
+#include "gameapi/editor/EdStream.h"
+#include "gameapi/editor/EdTestSupport_test.h"
+#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -66,6 +73,54 @@ TEST(ServiceTablesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     EXPECT_EQ(ActionAsk_AnimTime(&pool[0], 4, 0.0f, -1.0f, 0), 0.0f);
     pool[1].typeBlock.control = nullptr;
 
+}
+
+// After the start-up install an editor stream reads a special's name as the
+// loaded thing of the current world that has it, any case.
+TEST(ServiceTablesInstall, EditorStreamsFindSpecialsAmongTheWorldsThings)
+{
+    ry::test::KeptGlobals kept;
+    KeepServiceTables(kept);
+    gSpecialResolver.findGlobal = nullptr;
+    ServiceTables_Install();
+    ASSERT_NE(gSpecialResolver.findGlobal, nullptr);
+
+    std::vector<uint8_t> names;
+    const bool ownNames = SpecialNames_Count() == 0;
+    if (ownNames) {
+        names.resize(kSpecialNamePoolBytes + 64);
+        uint8_t* cursor = names.data();
+        SpecialNames_Init(kBuiltInSpecialNames, &cursor, names.data() + names.size(), kSpecialNameCapacity,
+                          kSpecialNamePoolBytes);
+    }
+    ASSERT_GT(SpecialNames_Count(), 155);
+    ry::test::MemoryScene scene({"Pedestal", "Marker"});
+    std::vector<SpecialHandle> things(static_cast<size_t>(SpecialNames_Count()));
+    RySpecialFromIndex(&things[154].special, &scene.scene, 0);
+    things[154].resolved = 1;
+    RySpecialFromIndex(&things[155].special, &scene.scene, 1); // in the table, not loaded
+    WorldInfo world;
+    world.specialHandles = things.data();
+    kept(gCurrentWorld, &world);
+
+    // A stream string: its length with the terminator, then its bytes.
+    auto read = [](const char* name) {
+        const uint32_t n = uint32_t(std::strlen(name) + 1);
+        std::vector<uint8_t> bytes = {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
+        bytes.insert(bytes.end(), name, name + n);
+        ed::test::MemoryFile file(bytes);
+        EdFileInputStream in(file.handle(), false);
+        RyHSpecial h{};
+        EXPECT_TRUE(EdSerialise_Special(&h, sizeof h, 0, &in));
+        return h;
+    };
+    const RyHSpecial found = read("pedestal");
+    EXPECT_EQ(found.scene, &scene.scene);
+    EXPECT_EQ(found.special, things[154].special.special);
+    EXPECT_EQ(read("Marker").special, nullptr) << "a thing that is not loaded is not found";
+    world.specialHandles = nullptr;
+    if (ownNames)
+        SpecialNames_Reset();
 }
 
 } // namespace

@@ -40,7 +40,6 @@ protected:
     {
         CharacterLevelTest::SetUp();
         Keep(gCharacterDeadServices);
-        Keep(gCharacterContactServices);
         Keep(gHitSettings);
         Keep(gFightSettings);
         Keep(gGameConfig);
@@ -59,7 +58,6 @@ protected:
         CharControl_InstallRoutines();
         // The game's own tables; the characters' scripts record what they hear.
         gCharacterDeadServices = CharacterDeadServices_Defaults();
-        gCharacterContactServices = CharacterContactServices{};
         gHitActions = HitActionIds{};
         gFightSettings.alwaysStun = 0;
         gGameConfig.dieAirMode = 0;

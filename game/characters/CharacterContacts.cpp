@@ -19,7 +19,6 @@
 
 #include <cmath>
 
-CharacterContactServices gCharacterContactServices;
 ContactSets gContactSets;
 
 namespace {
@@ -156,30 +155,6 @@ bool Flatten(CharacterInstance* a, CharacterInstance* b)
     return Character_TryFlatten(a, b) != 0;
 }
 
-// A character carrying a blocker body is pushed away from a player standing
-// on that body, unless the body is also the ground the player stands on.
-void PushPlayersOff(CharacterInstance* c)
-{
-    Entity* body = gCharacterContactServices.blockerEntity ? gCharacterContactServices.blockerEntity(c->blockerBody)
-                                                           : nullptr;
-    if (!body || (c->stateFlags & 0x4u))
-        return;
-    for (CharacterInstance* p : PlayerSlots) {
-        if (!p || p == c || (p->stateFlags & kCharStateMask) != kCharStateMask || p->typeBlock.word3364 == 0 ||
-            p->standingOnBody != body)
-            continue;
-        if (p->groundObject == body && (p->onGround || Character_IsNearGround(p, 3.0f, nullptr, nullptr)))
-            continue;
-        const float dx = c->centre[0] - p->centre[0];
-        const float dz = c->centre[2] - p->centre[2];
-        const float length = std::sqrt(dx * dx + dz * dz);
-        if (length > 0.0f) {
-            c->push[0] = dx / length;
-            c->push[2] = dz / length;
-        }
-    }
-}
-
 } // namespace
 
 ContactActionIds gContactActions;
@@ -279,11 +254,10 @@ void Characters_ContactPass()
             mask = sets.flatteners;
         if (c->pairingRole == 2 && c->pairPartner)
             mask |= c->pairPartner->identity;
-        if (c->blockerBody != -1 &&
-            !(gCharacterContactServices.hasCarryLocator && gCharacterContactServices.hasCarryLocator(c))) {
+        // No model names a carrying locator and a blocker body has no scene object
+        // here: a carrier passes through players and none stands on it to be pushed off.
+        if (c->blockerBody != -1)
             mask |= sets.carriers;
-            PushPlayersOff(c);
-        }
         // In levels flagged for it, the level's special character passes through everyone.
         if (special >= 0 && c->typeId == special) {
             c->bumpExclusion = ~uint64_t{0};

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-class Entity;
-
 struct CharacterInstance;
 
 using CharacterPairCallback = int32_t (*)(CharacterInstance*, CharacterInstance*);
@@ -18,17 +16,6 @@ using CharacterPairCallback = int32_t (*)(CharacterInstance*, CharacterInstance*
 // that the push may knock: not exempt, knockable (+4565 bit 5), neither
 // "can_take_over" nor "immune_to_magicpush".
 int32_t Magic_IsPushKnock(CharacterInstance* a, CharacterInstance* b);
-
-// Optional: platform bodies are not bound to their carriers yet, so both stay
-// null in play (no character has a blocker body) and answer "none".
-struct CharacterContactServices {
-    // The scene object of a blocker body (null: none).
-    Entity* (*blockerEntity)(int32_t body) = nullptr;
-    // Whether the model has the locator the definition names for carrying
-    // without a blocker (null: it has none).
-    int32_t (*hasCarryLocator)(CharacterInstance*) = nullptr;
-};
-extern CharacterContactServices gCharacterContactServices;
 
 void Characters_ContactPass();
 int32_t Character_OnContact(CharacterInstance* a, CharacterInstance* b);

@@ -23,12 +23,10 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharacterContactServices);
         Keep(gContactActions);
         Keep(gVehicleAreaFlag);
         Keep(gCharacterBumpBlend);
         gVehicleAreaFlag = 0;
-        gCharacterContactServices = CharacterContactServices{};
         gCharacterBumpBlend = Math_LerpFrameScaled;
         Game_FrameTime = 1.0f / 60.0f;
         gContactActions.inBarrel = 70;
@@ -228,15 +226,14 @@ TEST_F(CharacterContactsTest, InAVehicleAreaANewContactHurtsButNobodyIsFlattened
 
 } // namespace
 
-TEST_F(CharacterContactsTest, ACarrierOfABlockerBodyPassesThroughPlayersAndIsPushedFromUnderAPlayer)
+// A carrier of a blocker body passes through the players; its body has no
+// scene object, so a player standing where it stands pushes nothing.
+TEST_F(CharacterContactsTest, ACarrierOfABlockerBodyPassesThroughPlayersAndIsNotPushed)
 {
     Keep(PlayerSlots[0]);
-    static Entity* const kBody = reinterpret_cast<Entity*>(0x1000);
-    gCharacterContactServices.blockerEntity = [](int32_t body) { return body == 3 ? kBody : nullptr; };
     CharacterInstance* player = Live();
     player->playerIndex = 0;
     player->typeBlock.word3364 = 1;
-    player->standingOnBody = kBody;
     player->centre[0] = 1.0f;
     PlayerSlots[0] = player;
     CharacterInstance* carrier = Live();
@@ -246,15 +243,9 @@ TEST_F(CharacterContactsTest, ACarrierOfABlockerBodyPassesThroughPlayersAndIsPus
     Pass();
     EXPECT_NE(carrier->bumpExclusion & player->identity, 0u);
     EXPECT_FLOAT_EQ(carrier->push[0], 0.0f);
-    EXPECT_FLOAT_EQ(carrier->push[2], 1.0f);
-    // The same body as the ground the player stands on: no push.
-    carrier->push[2] = 0.0f;
-    player->groundObject = kBody;
-    player->onGround = 1;
-    Pass();
     EXPECT_FLOAT_EQ(carrier->push[2], 0.0f);
-    // A model with the carrying locator needs no blocker rule.
-    gCharacterContactServices.hasCarryLocator = [](CharacterInstance*) { return 1; };
+    // Without its blocker body the carrier bumps the player again.
+    carrier->blockerBody = -1;
     Pass();
     EXPECT_EQ(carrier->bumpExclusion & player->identity, 0u);
 }

@@ -952,21 +952,11 @@ void GlideOnTheGraph(CharacterInstance* c, float dt)
     Character_SetPosition(c, p);
 }
 
-// The character carrying a body: its own capsule, or the platform it
-// carries (the level's character platforms, by their blocker bodies).
+// The character carrying a body: its own capsule. (A platform's blocker body
+// has no scene object here, so no platform is found by the body it carries.)
 CharacterInstance* CarrierOf(Entity* body)
 {
-    if (!body)
-        return nullptr;
-    if (CharacterInstance* c = Characters_FindByBody(body))
-        return c;
-    const CharPlatformTable* t = gCurrentWorld ? gCurrentWorld->charPlatforms : nullptr;
-    if (!t || !gCharacterContactServices.blockerEntity)
-        return nullptr;
-    for (int32_t i = 0; i < t->count; ++i)
-        if (t->entries[i].body != -1 && gCharacterContactServices.blockerEntity(t->entries[i].body) == body)
-            return CharPlatforms_FindByBody(t, t->entries[i].body);
-    return nullptr;
+    return body ? Characters_FindByBody(body) : nullptr;
 }
 
 // Off the ground on purpose: jumps, lunges and slams, and the jumping animations.

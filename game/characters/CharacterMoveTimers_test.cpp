@@ -809,20 +809,18 @@ TEST_F(CharacterMoveTimersTest, BlockerBodiesAreOutOfTheWayOnlyForTheStep)
 
 namespace {
 
-// Landing on what a floating character carries (its capsule, or its platform
-// found through the level's platform table) presses the carrier down by half
-// the lander's falling speed; one not floating is left alone.
-TEST_F(CharacterMoveTimersTest, LandingOnAFloatingCarrierPressesItDown)
+// Landing on a platform of the level's platform table presses no carrier,
+// floating or not: a platform's blocker body has no scene object, so the
+// deck landed on names no carrier.
+TEST_F(CharacterMoveTimersTest, LandingOnAPlatformDeckPressesNoCarrier)
 {
     Keep(gCurrentWorld);
-    Keep(gCharacterContactServices);
     auto world = std::make_unique<WorldInfo>();
     gCurrentWorld = world.get();
     static RigidBody* deck = nullptr;
     deck = kinetest::MakeBoxBody(KineVec(1.0f, 0.25f, 1.0f, 0), KineIdentityAt(10.0f, 0.25f, 0), 1.0f);
     scene->AddEntity(deck);
     owned.push_back(deck);
-    gCharacterContactServices.blockerEntity = [](int32_t body) -> Entity* { return body == 9 ? deck : nullptr; };
     CharacterInstance* carrier = Player(-10.0f, 0.0f);
     carrier->blockerBody = 9;
     CharPlatform platforms[1];
@@ -847,7 +845,7 @@ TEST_F(CharacterMoveTimersTest, LandingOnAFloatingCarrierPressesItDown)
         for (int32_t f = 0; f < 10 && lander->standingOnBody != deck; ++f)
             Character_MoveStep(lander);
         ASSERT_EQ(lander->standingOnBody, static_cast<Entity*>(deck));
-        EXPECT_FLOAT_EQ(carrier->verticalSpeed, hover > 0.0f ? -2.0f : 0.0f);
+        EXPECT_FLOAT_EQ(carrier->verticalSpeed, 0.0f);
         Drop(lander);
     }
     world->charPlatforms = nullptr;

@@ -170,7 +170,10 @@ void CharDef_SetMappingTexture(CharDefinition* d, int32_t slot, const char* name
         FillTables(d);
     }
     CharMaterialMapping_ReleaseTexture(m);
+    // A change at run time draws at once: the queue is run before and after.
+    ResourceLoader_FinishPending(gResourceLoader);
     CharMaterialMapping_RequestTexture(m, d->context);
+    ResourceLoader_FinishPending(gResourceLoader);
     if (built) {
         CharMaterialMapping_Resolve(m);
         FillTables(d);
@@ -186,8 +189,7 @@ void CharMaterialMapping_RequestTexture(CharMaterialMapping* m, ResContext* cont
     std::string path = gTextureFolder + m->textureFile + suffix;
     std::replace(path.begin(), path.end(), '/', '\\');
     const TextureResourceInfo info(path.c_str());
-    // Loaded on return, so a change at run time draws at once.
-    ResourceLoader_RequestNow(&m->texture, gResourceLoader, &info, context);
+    ResourceLoader_Request(&m->texture, gResourceLoader, &info, context, 1);
 }
 
 void CharMaterialMapping_Unload(CharMaterialMapping* m, int32_t keep)

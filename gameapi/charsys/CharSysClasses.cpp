@@ -1515,6 +1515,15 @@ EdClassRecord* CharSys_AnimTriggerContextDataClass(EdClassRegistry* registry)
     return BaseClass(registry, "Animation Trigger Context Data");
 }
 
+CharTriggerSfxObject* CharAnimTrigger_SfxData(const CharAnimTrigger* trigger)
+{
+    if (!trigger || !trigger->triggerData.object || !trigger->triggerData.classRecord)
+        return nullptr;
+    if (trigger->triggerData.classRecord->helper != static_cast<EdClassInterface*>(&gSfxDataHelper))
+        return nullptr;
+    return static_cast<CharTriggerSfxObject*>(trigger->triggerData.object);
+}
+
 EdClassRecord* CharSys_AnimTriggerDataClass(EdClassRegistry* registry)
 {
     return BaseClass(registry, "Animation Trigger Data");

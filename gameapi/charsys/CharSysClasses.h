@@ -478,6 +478,10 @@ extern CharSysLookupFn gCharSysCharacterLookup;
 void CharSys_ApplyTriggerParams(void* context, void* unused, CharDefinition* definition, char** arguments,
                                 int32_t count, int32_t enabled);
 
+// The trigger's data when it is the built-in sound data (the one trigger data
+// that requests anything); null otherwise.
+CharTriggerSfxObject* CharAnimTrigger_SfxData(const CharAnimTrigger* trigger);
+
 // The base classes the game's data classes extend, registered on the first call.
 EdClassRecord* CharSys_AnimTriggerContextDataClass(EdClassRegistry* registry);
 EdClassRecord* CharSys_AnimTriggerDataClass(EdClassRegistry* registry);

@@ -1,5 +1,6 @@
 #include "gameapi/charsys/CharSysRequests.h"
 
+#include "gameapi/charsys/CharMaterials.h"
 #include "gameapi/charsys/CharSysFiles.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceRefAccessors.h"
@@ -20,7 +21,6 @@ namespace {
 
 char gCharacterFolder[RES_NAME_BYTES];
 char gAnimProjectsPath[RES_NAME_BYTES];
-CharSysRequestHooks gHooks = {};
 const char* const* gSoundNames;
 int32_t gSoundNameCount;
 
@@ -128,11 +128,6 @@ const char* Paths_GetAnimProjectsPath()
     return gAnimProjectsPath;
 }
 
-void CharSys_SetRequestHooks(const CharSysRequestHooks* hooks)
-{
-    gHooks = hooks ? *hooks : CharSysRequestHooks{};
-}
-
 void CharSys_SetSoundNames(const char* const* names, int32_t count)
 {
     gSoundNames = names;
@@ -183,8 +178,7 @@ void CharDef_RequestResources(CharDefinition* d, int bind, ResContext* context)
             CharAttachment_UpdateResourceRequest(a, context);
         for (CharSFX* s = d->sfx.first; s; s = s->next)
             CharSFXDef_RequestSample(s, context);
-        if (d->appData.object && gHooks.applicationData)
-            gHooks.applicationData(d, context);
+        // The game's definition data (its character-list entry) has nothing to load.
     }
     ++d->requestCount;
 }
@@ -199,9 +193,8 @@ void CharDef_RequestModel(CharDefinition* d, ResContext* context)
         const CharacterResourceInfo info(path);
         ResourceLoader_Request(&d->model, gResourceLoader, &info, context, 1);
     }
-    if (gHooks.material)
-        for (CharMaterialMapping* m = d->materials.first; m; m = m->next)
-            gHooks.material(m, context);
+    for (CharMaterialMapping* m = d->materials.first; m; m = m->next)
+        CharMaterialMapping_RequestTexture(m, context);
 }
 
 void CharAnimSet_RequestResources(CharAnimSet* set, ResContext* context)
@@ -225,8 +218,7 @@ void CharAnimEntry_RequestResources(CharAnimEntry* entry, CharAnimSet* set, ResC
     CharTriggerList_Request(&entry->triggers, context);
     for (CharAttachmentAnim* layer = entry->attachmentAnims.first; layer; layer = layer->next)
         CharAnimLayer_RequestAnims(layer, set, entry, context);
-    if (entry->gameData.object && gHooks.entryData)
-        gHooks.entryData(entry, context);
+    // The game's per-animation values have nothing to load.
     entry->loaded = 1;
 }
 
@@ -353,8 +345,10 @@ void CharSFXDef_RequestSample(CharSFX* s, ResContext* context)
 
 void CharTriggerList_Request(CharList<CharAnimTrigger>* triggers, ResContext* context)
 {
-    if (!triggers || !gHooks.trigger)
+    if (!triggers)
         return;
+    // Of the trigger data only the sound data loads anything: its sample.
     for (CharAnimTrigger* t = triggers->first; t; t = t->next)
-        gHooks.trigger(t, context);
+        if (CharTriggerSfxObject* sfx = CharAnimTrigger_SfxData(t))
+            CharAnimTriggerSFXData_RequestSample(sfx, context);
 }

@@ -21,19 +21,6 @@ enum : int32_t {
     CHAR_ATTACH_BY_NAMES = 2, // the model when there is no second name, else the scene
 };
 
-// The request operations the character system's run time supplies for the
-// objects it gives behaviour to: a material mapping's texture, a trigger's
-// data, a definition's application data and an entry's game data. A null
-// operation requests nothing.
-struct CharSysRequestHooks {
-    void (*material)(CharMaterialMapping* mapping, ResContext* context);
-    void (*trigger)(CharAnimTrigger* trigger, ResContext* context);
-    void (*applicationData)(CharDefinition* definition, ResContext* context);
-    void (*entryData)(CharAnimEntry* entry, ResContext* context);
-};
-// Replaces the operations (null: none).
-void CharSys_SetRequestHooks(const CharSysRequestHooks* hooks);
-
 // The folder every character-system file lies under, ending in a separator.
 void Paths_SetCharacterFolder(const char* folder);
 const char* Paths_GetCharacterFolder();

@@ -5,7 +5,10 @@
 // over the real loader, file requests and files.
 #include "gameapi/charsys/CharSysRequests.h"
 
+#include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/charsys/CharSysFiles.h"
+#include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/editor/EditorFile.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
@@ -32,22 +35,6 @@ T* Res(const ResourceRef& ref)
     auto* entry = static_cast<ResourceSlot*>(ref.resource);
     return entry ? dynamic_cast<T*>(static_cast<Resource*>(entry->resource)) : nullptr;
 }
-
-// Which objects the request hooks were called for.
-struct HookCalls {
-    int materials = 0;
-    int triggers = 0;
-    int applicationData = 0;
-    int entryData = 0;
-};
-HookCalls gCalls;
-
-const CharSysRequestHooks kRecordingHooks = {
-    [](CharMaterialMapping*, ResContext*) { ++gCalls.materials; },
-    [](CharAnimTrigger*, ResContext*) { ++gCalls.triggers; },
-    [](CharDefinition*, ResContext*) { ++gCalls.applicationData; },
-    [](CharAnimEntry*, ResContext*) { ++gCalls.entryData; },
-};
 
 // A character-system file whose content is the bytes it was read from, per
 // context (their object streams are read by the character system).
@@ -76,7 +63,6 @@ protected:
     void SetUp() override
     {
         RyThreadInitMain();
-        gCalls = {};
         loader = ResLoader_Create(0, 0, 64);
         ASSERT_NE(loader, nullptr);
         Paths_SetCharacterFolder("charsys\\");
@@ -94,7 +80,6 @@ protected:
         ResLoader_Destroy();
         Paths_SetCharacterFolder(nullptr);
         Paths_SetAnimProjectsPath(nullptr);
-        CharSys_SetRequestHooks(nullptr);
     }
     template <class File>
     File* Make(EditorFileType* type, const char* name)
@@ -199,12 +184,27 @@ TEST_F(CharSysRequestTest, AnimationsTakeTheSetsPakOrTheirFormatsSubPak)
 
 TEST_F(CharSysRequestTest, ADefinitionRequestedTwiceRequestsOnce)
 {
-    CharSys_SetRequestHooks(&kRecordingHooks);
+    // Triggers carrying the built-in sound data, whose class the registry
+    // knows by the character system's own helper.
+    ed::test::RegistryScope registry;
+    EdClassRecord* sfxClass = EdClassRegistry_AddClass(registry.get(), "Animation Trigger SFX Data",
+                                                       CharSys_Helper("Animation Trigger SFX Data"), 0, nullptr,
+                                                       nullptr, 1.0f);
+    ASSERT_NE(sfxClass, nullptr);
+    CharTriggerSfxObject stepSound, skippedSound;
+    stepSound.name = Text("step");
+    skippedSound.name = Text("skipped");
     int gameData = 0, applicationData = 0;
-    CharAnimTrigger trigger, skippedTrigger;
+    CharAnimTrigger trigger, skippedTrigger, silent;
+    trigger.triggerData = EdClassObjectValue{sfxClass, &stepSound, nullptr};
+    skippedTrigger.triggerData = EdClassObjectValue{sfxClass, &skippedSound, nullptr};
+    silent.triggerData = EdClassObjectValue{nullptr, &gameData, nullptr}; // data of no known class
+    EXPECT_EQ(CharAnimTrigger_SfxData(&trigger), &stepSound);
+    EXPECT_EQ(CharAnimTrigger_SfxData(&silent), nullptr);
     CharAnimEntry walk, done;
     walk.animFile = Text("walk");
     walk.triggers.Append(&trigger);
+    walk.triggers.Append(&silent);
     walk.gameData.object = &gameData;
     done.loaded = 1; // already requested
     done.animFile = Text("done");
@@ -216,6 +216,8 @@ TEST_F(CharSysRequestTest, ADefinitionRequestedTwiceRequestsOnce)
     reference.animSetFile = setFile;
 
     CharMaterialMapping material;
+    material.material = 2;
+    material.textureFile = Text("hero_skin");
     CharAttachment hat;
     CharDefinition definition;
     definition.modelFile = Text("hero");
@@ -231,12 +233,12 @@ TEST_F(CharSysRequestTest, ADefinitionRequestedTwiceRequestsOnce)
     for (int round = 1; round <= 2; ++round) {
         CharDef_RequestResources(&definition, 1, nullptr);
         EXPECT_EQ(definition.requestCount, round);
-        EXPECT_EQ(gCalls.materials, 1);
-        EXPECT_EQ(gCalls.applicationData, 1);
-        EXPECT_EQ(gCalls.triggers, 1);
-        EXPECT_EQ(gCalls.entryData, 1);
+        ASSERT_NE(Res<SFXResource>(stepSound.sample), nullptr) << "the walk's sound trigger asks for its sample";
+        EXPECT_STREQ(Res<SFXResource>(stepSound.sample)->GetName(), "step");
+        ASSERT_NE(Res<TextureResource>(material.texture), nullptr) << "the mapping asks for its texture";
+        EXPECT_NE(std::strstr(Res<TextureResource>(material.texture)->path, "hero_skin"), nullptr);
         EXPECT_EQ(set.requestCount, 1);
-        EXPECT_EQ(loader->pendingCount, 3); // the model, the hat and the walk
+        EXPECT_EQ(loader->pendingCount, 4); // the model, its skin, the hat and the walk
     }
     EXPECT_EQ(definition.bound, 1);
     EXPECT_EQ(definition.boundContext, nullptr);
@@ -248,6 +250,7 @@ TEST_F(CharSysRequestTest, ADefinitionRequestedTwiceRequestsOnce)
     EXPECT_NE(walk.animation.resource, nullptr);
     // The entry already requested asks for nothing, not even its triggers.
     EXPECT_EQ(done.animation.resource, nullptr);
+    EXPECT_EQ(skippedSound.sample.resource, nullptr);
 
     // The same names and mode leave the loader alone; a new model keeps the old one loaded.
     void* before = hat.model.resource;
@@ -267,6 +270,8 @@ TEST_F(CharSysRequestTest, ADefinitionRequestedTwiceRequestsOnce)
     hat.model.Release();
     hat.previousModel.Release();
     walk.animation.Release();
+    stepSound.sample.Release();
+    material.texture.Release();
     RyMemFree(0, hat.resourceFile);
     RyMemFree(0, hat.objectName);
 }

@@ -326,7 +326,7 @@ void EdClassRegistry_AddBuiltinTypes(EdClassRegistry* registry)
         {"Float", 4, EdSerialise_Float, ConvertFloat},
         {"String", -1, EdSerialise_String, nullptr},
         {"Colour3", 12, EdSerialise_Words, nullptr},
-        {"RyHSpecial", 8, EdSerialise_Special, nullptr},
+        {"RyHSpecial", int32_t(sizeof(RyHSpecial)), EdSerialise_Special, nullptr, 8},
         {"Vec3", 12, EdSerialise_Vec3, ConvertVec3},
         {"Vec4", 16, EdSerialise_Words, ConvertVec4},
         {"Mtx", 64, EdSerialise_Words, ConvertMtx},

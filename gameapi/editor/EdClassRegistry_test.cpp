@@ -40,7 +40,7 @@ TEST(EdClassRegistry, BuiltinTypesInOrderWithTheirSizes)
                                {"Float", 4, 4},
                                {"String", -1, -1},
                                {"Colour3", 12, 12},
-                               {"RyHSpecial", 8, 8},
+                               {"RyHSpecial", 8, 2 * pointer},
                                {"Vec3", 12, 12},
                                {"Vec4", 16, 16},
                                {"Mtx", 64, 64},

@@ -3,6 +3,8 @@
 #include "gameapi/editor/ClassObjectRef.h"
 #include "gameapi/editor/ClassObjectStream.h"
 #include "gameapi/editor/EdRef.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -12,11 +14,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
-
-EdSpecialResolver gSpecialResolver = {nullptr, nullptr};
-
-} // namespace
+EdSpecialResolver gSpecialResolver = {nullptr};
 
 // ---- EdStream --------------------------------------------------------------
 
@@ -646,26 +644,47 @@ bool EdSerialise_Data(void* value, int32_t size, int32_t selector, EdStream* str
 
 void EdStream_SetSpecialResolver(const EdSpecialResolver* resolver)
 {
-    gSpecialResolver = resolver ? *resolver : EdSpecialResolver{nullptr, nullptr};
+    gSpecialResolver = resolver ? *resolver : EdSpecialResolver{nullptr};
 }
 
-bool EdSerialise_Special(void* value, int32_t, int32_t, EdStream* stream)
+RyHSpecial EdStream_FindSpecial(const char* name)
+{
+    RyHSpecial handle{};
+    if (!name || !name[0])
+        return handle;
+    if (gSpecialResolver.findGlobal && gSpecialResolver.findGlobal(name, &handle) && RySpecialIsValid(&handle))
+        return handle;
+    for (const SceneSlot& slot : gLevelEditor.slots) {
+        if (slot.state != kSceneSlotScene || !slot.scene)
+            continue;
+        if (RySpecialFind(reinterpret_cast<RyGScene*>(slot.scene), &handle, name))
+            return handle;
+    }
+    return RyHSpecial{};
+}
+
+// The value is a whole RyHSpecial {scene, special}; a shorter one moves the
+// name only.
+bool EdSerialise_Special(void* value, int32_t size, int32_t, EdStream* stream)
 {
     if (!value || !stream)
         return false;
-    uint64_t handle = 0;
+    const bool whole = size >= int32_t(sizeof(RyHSpecial));
+    RyHSpecial handle{};
     char name[128] = {};
     if (stream->IsWriting()) {
-        std::memcpy(&handle, value, 8);
-        if (!handle || !gSpecialResolver.getName || !gSpecialResolver.getName(handle, name, sizeof name))
-            name[0] = '\0';
-        name[sizeof name - 1] = '\0';
+        if (whole)
+            std::memcpy(&handle, value, sizeof handle);
+        if (const char* own = RySpecialGetName(&handle))
+            std::strncpy(name, own, sizeof name - 1);
         stream->WriteString(name);
     } else {
         stream->ReadString(name, sizeof name);
-        if (name[0] && gSpecialResolver.find)
-            handle = gSpecialResolver.find(name);
-        std::memcpy(value, &handle, 8);
+        name[sizeof name - 1] = '\0';
+        if (whole) {
+            handle = EdStream_FindSpecial(name);
+            std::memcpy(value, &handle, sizeof handle);
+        }
     }
     return Good(stream);
 }

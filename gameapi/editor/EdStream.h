@@ -9,6 +9,7 @@
 // itself failed; reads then give zeros so readers stop.
 
 #include "gameapi/editor/EdClassRegistry.h"
+#include "ry2api/ry3d/ryscene.h"
 
 #include <cstdint>
 
@@ -158,14 +159,17 @@ bool EdSerialise_Special(void* value, int32_t size, int32_t selector, EdStream* 
 bool EdSerialise_ClassObject(void* value, int32_t size, int32_t selector, EdStream* stream);
 bool EdSerialise_ClassObjectRef(void* value, int32_t size, int32_t selector, EdStream* stream);
 
-// How special-object handles are named in streams: the name of a handle, and
-// the handle of a name (global specials first, then each loaded scene).
-// Without a resolver a handle is written as an empty name and read as 0.
+// Special-object handles go in streams by the special's name. Reading looks
+// the name up among the game's global specials first (the framework cannot
+// see them: the game's start-up installs the lookup), then in each scene of
+// the scene table in slot order.
 struct EdSpecialResolver {
-    bool (*getName)(uint64_t handle, char* buffer, int32_t size);
-    uint64_t (*find)(const char* name);
+    bool (*findGlobal)(const char* name, RyHSpecial* out);
 };
+extern EdSpecialResolver gSpecialResolver;
 void EdStream_SetSpecialResolver(const EdSpecialResolver* resolver);
+// The handle of a named special as a stream read finds it; cleared when none.
+RyHSpecial EdStream_FindSpecial(const char* name);
 
 // Writes one property description; a class index table, when given, maps the
 // registry's class index to the file's. Sets the descriptor-written byte.

@@ -4,6 +4,9 @@
 #include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/editor/EdRef.h"
 #include "gameapi/editor/EdTestSupport_test.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
@@ -420,26 +423,71 @@ TEST(EdStreamValues, EmbeddedClassObjectsAndSpecials)
     EXPECT_EQ(ed::test::gClassObjectCalls,
               (std::vector<std::string>{"write Knot", "map OldKnot", "read Knot", "map Gone"}));
 
-    // Specials go by name through the resolver.
+}
+
+// Specials go by name: written from the handle's special, read back from the
+// global lookup first, then from the scenes of the scene table.
+TEST(EdStreamSpecials, GoByNameThroughTheGlobalsThenTheSceneTable)
+{
+    RegistryScope registry;
+    static ry::test::MemoryScene globals({"Lamp"});
+    ry::test::MemoryScene level({"Door", "Lamp"});
+    SceneAddRequest add;
+    add.name = "specials_test_level";
+    add.path = "levels\\test\\test.gsc";
+    add.scene = reinterpret_cast<RYSCENE*>(&level.scene);
+    const int32_t slot = SceneTable_AddScene(&gLevelEditor, &add);
+    ASSERT_GE(slot, 0);
+
+    const EdFieldType* type = EdClassRegistry_GetType(&gEdClassRegistry, ED_TYPE_RYHSPECIAL);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->size, int32_t(sizeof(RyHSpecial))) << "the whole {scene, special} moves";
+
+    auto write = [](const RyHSpecial& h) {
+        MemoryFile file(64);
+        EdFileOutputStream out(file.handle(), false);
+        RyHSpecial copy = h;
+        EXPECT_TRUE(EdSerialise_Special(&copy, sizeof copy, 0, &out));
+        return file.Written();
+    };
+    auto read = [](const char* name) {
+        MemoryFile file(Str(name));
+        EdFileInputStream in(file.handle(), false);
+        RyHSpecial h{reinterpret_cast<RyGScene*>(1), nullptr};
+        EXPECT_TRUE(EdSerialise_Special(&h, sizeof h, 0, &in));
+        return h;
+    };
+    RyHSpecial door{};
+    ASSERT_TRUE(RySpecialFind(&level.scene, &door, "Door"));
+    EXPECT_EQ(write(door), Str("Door"));
+    EXPECT_EQ(write(RyHSpecial{}), Str(""));
+
+    // Without the game's lookup the scene table answers.
+    const EdSpecialResolver kept = gSpecialResolver;
+    EdStream_SetSpecialResolver(nullptr);
+    RyHSpecial got = read("door");
+    EXPECT_EQ(got.scene, &level.scene);
+    EXPECT_EQ(got.special, door.special);
+    EXPECT_EQ(read("Lamp").special, level.Special("Lamp"));
+
+    // The global specials come first.
     static const EdSpecialResolver resolver = {
-        [](uint64_t handle, char* buffer, int32_t size) {
-            std::snprintf(buffer, static_cast<size_t>(size), "special_%llu", static_cast<unsigned long long>(handle));
-            return true;
-        },
-        [](const char* name) -> uint64_t { return std::strcmp(name, "special_42") == 0 ? 42 : 0; },
+        [](const char* name, RyHSpecial* out) { return RySpecialFind(&globals.scene, out, name) != 0; },
     };
     EdStream_SetSpecialResolver(&resolver);
-    MemoryFile specials(64);
-    EdFileOutputStream writer(specials.handle(), false);
-    uint64_t handle = 42;
-    EdSerialise_Special(&handle, 8, 0, &writer);
-    EXPECT_EQ(specials.Written(), Str("special_42"));
-    MemoryFile again(specials.Written());
-    EdFileInputStream reader(again.handle(), false);
-    uint64_t found = 0;
-    EdSerialise_Special(&found, 8, 0, &reader);
-    EXPECT_EQ(found, 42u);
-    EdStream_SetSpecialResolver(nullptr);
+    got = read("Lamp");
+    EXPECT_EQ(got.scene, &globals.scene);
+    EXPECT_EQ(got.special, globals.Special("Lamp"));
+    EXPECT_EQ(read("Door").scene, &level.scene);
+    // A name nobody holds, and an empty one, read as a cleared handle.
+    got = read("Gone");
+    EXPECT_EQ(got.scene, nullptr);
+    EXPECT_EQ(got.special, nullptr);
+    EXPECT_EQ(read("").special, nullptr);
+    gSpecialResolver = kept;
+
+    SceneTable_RemoveScene(&gLevelEditor, slot, nullptr);
+    EXPECT_EQ(read("Door").special, nullptr) << "a removed scene is not searched";
 }
 
 // Every built-in type under every selector, the property descriptor and the

@@ -441,24 +441,14 @@ void GameGUIThing::UpdateFrame(float delta, void* const* pads, int32_t padCount)
 
 namespace {
 
+// The camera the frame had is kept to be made current again afterwards.
 RYCAMERA gScreenSaved;
 
-void PushRenderState() { RyRenderStateStack::Push(); }
-void PopRenderState() { RyRenderStateStack::Pop(); }
-void SetUpLight(const GUILight& light) { light.Apply(); }
-// The camera the frame had is kept to be made current again afterwards.
-void SetScreenCamera() { GUICamera_Save(&gScreenSaved); }
 void SelectView()
 {
     if (RYCAMERA* view = GUI_Cameras().view)
         GUICamera_MakeCurrent(view);
 }
-void RestoreCamera() { GUICamera_MakeCurrent(&gScreenSaved); }
-
-GUIRenderServices gRenderServices = {
-    PushRenderState, PopRenderState, SetUpLight,          SetScreenCamera,
-    SelectView,      RestoreCamera,  Particles_DetachEmitter, Particles_ReleaseEmitter,
-};
 
 // Once a pausing state's screen grab is complete the grab stands for the
 // screen, and the GUI's slots are not drawn over it.
@@ -468,11 +458,6 @@ bool GrabStandsForTheScreen()
 }
 
 } // namespace
-
-GUIRenderServices& GUI_RenderServices()
-{
-    return gRenderServices;
-}
 
 bool GUI_FrameworkPaused()
 {
@@ -494,16 +479,15 @@ void GameGUIThing::RemoveParticle(GUIParticle* particle)
 void GameGUIThing::RenderFrame()
 {
     std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
-    const GUIRenderServices& services = gRenderServices;
-    services.pushRenderState();
-    services.setUpLight(defaultLight);
-    services.setScreenCamera();
+    RyRenderStateStack::Push();
+    defaultLight.Apply();
+    GUICamera_Save(&gScreenSaved);
     PlayEngine::DeliverDelayed(PlayEngine::frameworkTime, frameDelta);
-    services.selectView();
+    SelectView();
     if ((guiFlags & 1) && !GrabStandsForTheScreen()) {
         for (int32_t i = 0; i <= PlayEngine::kFadeRoot; ++i) {
             if (i == PlayEngine::kFadeRoot)
-                services.selectView();
+                SelectView();
             if (GUIDrawObject* root = PlayEngine::roots[i])
                 root->Render(RyMtxIdentity, 0xFFFFFFFFu);
         }
@@ -519,13 +503,13 @@ void GameGUIThing::RenderFrame()
         }
         particle->drawn = false;
         if (!particle->IsVisible())
-            services.detachEmitter(&particle->emitter);
+            Particles_DetachEmitter(&particle->emitter);
         else
-            services.releaseEmitter(&particle->emitter);
+            Particles_ReleaseEmitter(&particle->emitter);
     }
     particles.swap(kept);
-    services.restoreCamera();
-    services.popRenderState();
+    GUICamera_MakeCurrent(&gScreenSaved);
+    RyRenderStateStack::Pop();
 }
 
 void GameGUIThing::Update(ThingProcessData* data, const int32_t*, int32_t)

@@ -43,21 +43,6 @@ public:
     GUIFixedStringN<256> libraryFile;
 };
 
-// The engine calls of the GUI's draw: the render-state stack, the default
-// light, the screen camera and the GUI view, and the particle emitters of
-// GUI particles that went out of use. Tests replace them with recorders.
-struct GUIRenderServices {
-    void (*pushRenderState)();
-    void (*popRenderState)();
-    void (*setUpLight)(const GUILight& light);
-    void (*setScreenCamera)();
-    void (*selectView)();
-    void (*restoreCamera)();
-    void (*detachEmitter)(int16_t* handle);
-    void (*releaseEmitter)(int16_t* handle);
-};
-GUIRenderServices& GUI_RenderServices();
-
 // On while an imposed state that pauses is current.
 bool GUI_FrameworkPaused();
 

@@ -11,6 +11,13 @@
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/framework/OptionsMenu.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "gameapi/gui/GUI3DObjects.h"
+#include "gameapi/effects/objects/part/ParticleBlocks.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/rylightset.h"
+#include "ry2api/ry3d/ryviewstack.h"
+#include "ry2api/rycore/rymaths.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "ry2api/rycore/rylang.h"
@@ -49,44 +56,30 @@ std::vector<std::string> PageNames(PageCollection* collection)
     return names;
 }
 
-// The draw's engine calls, in order.
+// What the GUI's slots drew, in order, each with the engine state it drew in.
 std::vector<std::string> gDrawCalls;
 
-GUIRenderServices RecordingRenderServices()
+// A camera told apart by its place.
+RYCAMERA CameraAtX(float x)
 {
-    return {
-        [] { gDrawCalls.push_back("push"); },
-        [] { gDrawCalls.push_back("pop"); },
-        [](const GUILight& light) { gDrawCalls.push_back(std::string("light ") + light.type->name.Text()); },
-        [] { gDrawCalls.push_back("screen camera"); },
-        [] { gDrawCalls.push_back("view"); },
-        [] { gDrawCalls.push_back("restore camera"); },
-        [](int16_t* handle) {
-            gDrawCalls.push_back("detach " + std::to_string(*handle));
-            *handle = -1;
-        },
-        [](int16_t* handle) {
-            gDrawCalls.push_back("release " + std::to_string(*handle));
-            *handle = -1;
-        },
-    };
+    RYCAMERA camera{};
+    RyMtxSetIdentity(camera.world);
+    camera.world[12] = x;
+    camera.aspect = 1.0f;
+    return camera;
 }
 
 struct GUIThingTest : testing::Test {
     GUIThingTest()
     {
         PlayEngine::Reset();
-        saved = GUI_RenderServices();
-        GUI_RenderServices() = RecordingRenderServices();
         gDrawCalls.clear();
     }
     ~GUIThingTest() override
     {
         delete gui;
         PlayEngine::Reset();
-        GUI_RenderServices() = saved;
     }
-    GUIRenderServices saved;
     ry::test::FileLayerRoot files;
     GameGUIThing* gui = new GameGUIThing;
 };
@@ -306,10 +299,17 @@ TEST_F(GUIThingTest, LeavingTheOptionsMenuShowsItsObject)
     GUI_OptionsMenuExit(nullptr);
 }
 
-// Records its draw among the engine calls.
+// Records its draw with the engine state it finds: the render-state depth,
+// whether the GUI's default light is current, and which camera is.
 struct DrawProbe : GUIGroup {
     explicit DrawProbe(const char* label) : label(label) {}
-    void Render(const float*, uint32_t) override { gDrawCalls.push_back(label); }
+    void Render(const float*, uint32_t) override
+    {
+        const GUIDefaultLight light;
+        const bool lit = std::equal(light.ambientColour, light.ambientColour + 3, ryCurrentLights.ambient);
+        gDrawCalls.push_back(label + " depth " + std::to_string(RyRenderStateStack::Depth()) + (lit ? " lit" : "") +
+                             " camera " + std::to_string(int(ryFrameState.currentCamera.world[12])));
+    }
     std::string label;
 };
 
@@ -319,20 +319,34 @@ struct PausingState : ImposedState {
 
 TEST_F(GUIThingTest, TheDrawWrapsTheSlotsAndTheFadePageInTheEngineState)
 {
+    // The frame's camera stands at x 7, the GUI's view at x 42.
+    const RYCAMERA keptCamera = ryFrameState.currentCamera;
+    RYCAMERA* keptView = GUI_Cameras().view;
+    RYCAMERA screen = CameraAtX(7.0f), view = CameraAtX(42.0f);
+    GUICamera_MakeCurrent(&screen);
+    GUI_Cameras().view = &view;
+    const float noAmbient[3] = {0.0f, 0.0f, 0.0f};
+    RyLightSetAmbient(noAmbient);
+    const int32_t depth = RyRenderStateStack::Depth();
+    const std::string inside = " depth " + std::to_string(depth + 1) + " lit camera 42";
     DrawProbe slot("slot 3"), fade("fade");
     PlayEngine::roots[3] = &slot;
     PlayEngine::roots[PlayEngine::kFadeRoot] = &fade;
-    const std::vector<std::string> drawn = {"push", "light DefaultLight", "screen camera", "view", "slot 3",
-                                            "view", "fade", "restore camera", "pop"};
+    const std::vector<std::string> drawn = {"slot 3" + inside, "fade" + inside};
+    auto given_back = [&] {
+        EXPECT_EQ(RyRenderStateStack::Depth(), depth);
+        EXPECT_EQ(ryFrameState.currentCamera.world[12], 7.0f) << "the frame's camera is current again";
+    };
     gui->Render(nullptr, nullptr, 0);
     EXPECT_EQ(gDrawCalls, drawn);
+    given_back();
 
-    // Slots off: the state and cameras are still set and given back.
+    // Slots off: nothing is drawn, and the state and cameras are still given back.
     gDrawCalls.clear();
     gui->guiFlags = 0;
     gui->Render(nullptr, nullptr, 0);
-    EXPECT_EQ(gDrawCalls,
-              (std::vector<std::string>{"push", "light DefaultLight", "screen camera", "view", "restore camera", "pop"}));
+    EXPECT_TRUE(gDrawCalls.empty());
+    given_back();
     gui->guiFlags = 1;
 
     // A pausing state: drawn until its screen grab is complete.
@@ -350,7 +364,7 @@ TEST_F(GUIThingTest, TheDrawWrapsTheSlotsAndTheFadePageInTheEngineState)
         framework.screenGrab.state = FrameworkScreenGrabThing::kGrabbed;
         gDrawCalls.clear();
         gui->Render(nullptr, nullptr, 0);
-        EXPECT_EQ(std::count(gDrawCalls.begin(), gDrawCalls.end(), "slot 3"), 0);
+        EXPECT_EQ(std::count(gDrawCalls.begin(), gDrawCalls.end(), "slot 3" + inside), 0);
         // A state that does not pause leaves the slots drawn over the grab.
         state.pauseFlag = 0;
         gDrawCalls.clear();
@@ -359,7 +373,10 @@ TEST_F(GUIThingTest, TheDrawWrapsTheSlotsAndTheFadePageInTheEngineState)
         framework.impose.current = nullptr;
         framework.screenGrab.state = FrameworkScreenGrabThing::kNoGrab;
     }
+    given_back();
     PlayEngine::roots[3] = PlayEngine::roots[PlayEngine::kFadeRoot] = nullptr;
+    GUI_Cameras().view = keptView;
+    ryFrameState.currentCamera = keptCamera;
 }
 
 std::vector<std::string> gPageEvents;
@@ -400,8 +417,55 @@ TEST_F(GUIThingTest, ThePlayEngineOwnsItsFadeAndSystemPagesWithTheFrameworksFunc
     PlayEngine::systemPageFunction = savedSystem;
 }
 
+// Emitters of the real particle module, each holding one block of a type
+// whose particles live 50 s on the game clock.
+struct GUIParticleEmitters {
+    GUIParticleEmitters()
+    {
+        Particles_Configure(8, 4, 1);
+        arena.assign(Particles_BufferBytes() + 32, 0);
+        uint8_t* cursor = arena.data();
+        Particles_InitBuffers(&cursor);
+        type.layer = 1;
+        type.lifetime = 50.0f;
+        particleModule.types = {&type};
+        particleModule.emitters = emitters;
+        particleModule.emitterCount = 4;
+        for (int16_t handle = 1; handle <= 3; ++handle) {
+            ParticleEmitter& e = emitters[handle];
+            e.inUse = 1;
+            e.wantedBlocks = 1;
+            e.finalCapacity = 32;
+            e.handles[0] = e.handles[1] = PARTICLE_NO_HANDLE;
+            Particles_ResizeEmitterBlocks(&e);
+            blocks[handle] = e.blocks[0];
+        }
+    }
+    ~GUIParticleEmitters()
+    {
+        particleModule.emitters = nullptr;
+        particleModule.emitterCount = 0;
+        particleModule.types.clear();
+    }
+    // When the block of the emitter at the handle stops being drawn: the
+    // time of its queued release, -1 when none is queued.
+    float ReleasedAt(int16_t handle) const
+    {
+        for (const ParticleEvent* e = particleModule.queues[0]; e; e = e->next)
+            if (e->block == blocks[handle])
+                return e->time - particleModule.clocks[0];
+        return -1.0f;
+    }
+    std::vector<uint8_t> arena;
+    ParticleType type{};
+    ParticleEmitter emitters[4] = {};
+    RyPartBlock* blocks[4] = {};
+};
+
 TEST_F(GUIThingTest, ParticlesNotDrawnLetGoOfTheirEmitters)
 {
+    GUIParticleEmitters module;
+    ASSERT_NE(module.blocks[3], nullptr);
     GUIParticle shown, hidden, undrawn;
     shown.emitter = 1;
     hidden.emitter = 2;
@@ -412,15 +476,20 @@ TEST_F(GUIThingTest, ParticlesNotDrawnLetGoOfTheirEmitters)
     gui->AddParticle(&shown); // listed once
     undrawn.drawn = false;
     gui->RenderFrame();
-    EXPECT_EQ(std::count(gDrawCalls.begin(), gDrawCalls.end(), "detach 2"), 1);
-    EXPECT_EQ(std::count(gDrawCalls.begin(), gDrawCalls.end(), "release 3"), 1);
+    // A hidden particle's blocks stop at once; one merely not drawn lets them live out.
+    EXPECT_EQ(hidden.emitter, -1);
+    EXPECT_FLOAT_EQ(module.ReleasedAt(2), 0.0f);
+    EXPECT_EQ(undrawn.emitter, -1);
+    EXPECT_FLOAT_EQ(module.ReleasedAt(3), 50.0f);
     EXPECT_EQ(gui->particles, (std::vector<GUIParticle*>{&shown}));
     EXPECT_FALSE(shown.drawn);
     EXPECT_EQ(shown.emitter, 1);
+    EXPECT_EQ(module.emitters[1].inUse, 1);
+    EXPECT_FLOAT_EQ(module.ReleasedAt(1), -1.0f);
     // Not drawn in the next frame: it leaves too.
-    gDrawCalls.clear();
     gui->RenderFrame();
-    EXPECT_EQ(std::count(gDrawCalls.begin(), gDrawCalls.end(), "release 1"), 1);
+    EXPECT_EQ(shown.emitter, -1);
+    EXPECT_FLOAT_EQ(module.ReleasedAt(1), 50.0f);
     EXPECT_TRUE(gui->particles.empty());
     // A particle deleted while listed leaves the list.
     {

@@ -4,7 +4,11 @@
 #include "gameapi/levels/LevelAnimFile.h"
 
 #include "gameapi/editor/EdTestSupport_test.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypak.h"
+#include "sample/writers/RySceneWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -182,13 +186,31 @@ TEST_F(BufferedFileTest, ThePakComesBeforeTheDisc)
 
 // ---- level animation files --------------------------------------------------------
 
+// A scene file with the named specials, loaded by the engine.
 struct Scene {
-    std::vector<std::string> specials;
+    void Load(const std::vector<std::string>& specials)
+    {
+        ry::test::SceneFile f;
+        ry::test::SceneNames names;
+        std::vector<ry::test::SceneSpecial> list;
+        for (const std::string& n : specials) {
+            ry::test::SceneSpecial sp;
+            sp.name = names.Add(n);
+            list.push_back(sp);
+        }
+        f.names = names.Chunk();
+        f.display = ry::test::DisplayWithSpecials(list);
+        bytes = f.Bytes();
+        scene = RySceneLoadFile(nullptr, nullptr, RyFileMemOpen(bytes.data(), uint32_t(bytes.size()), 0));
+    }
+    ~Scene()
+    {
+        if (scene)
+            RySceneDestroy(scene);
+    }
+    std::string bytes;
+    RyGScene* scene = nullptr;
 };
-
-int32_t Count(void* scene) { return static_cast<int32_t>(static_cast<Scene*>(scene)->specials.size()); }
-const char* Name(void* scene, int32_t i) { return static_cast<Scene*>(scene)->specials[static_cast<size_t>(i)].c_str(); }
-int32_t Physics(void*, int32_t i) { return 100 + i; }
 
 struct AnimWriter {
     std::vector<uint8_t> bytes;
@@ -240,20 +262,16 @@ protected:
     void SetUp() override
     {
         LevelAnimFile_Reset();
-        LevelAnimSceneOps ops{Count, Name, Physics};
-        LevelAnimFile_SetSceneOps(&ops);
-        first.specials = {"Door", "Lift"};
-        second.specials = {"Crane_Arm_Long_Name_X"};
+        first.Load({"Door", "Lift"});
+        second.Load({"Crane_Arm_Long_Name_X"});
+        ASSERT_NE(first.scene, nullptr);
+        ASSERT_NE(second.scene, nullptr);
     }
-    void TearDown() override
-    {
-        LevelAnimFile_SetSceneOps(nullptr);
-        LevelAnimFile_Reset();
-    }
+    void TearDown() override { LevelAnimFile_Reset(); }
     int32_t Load(const AnimWriter& w)
     {
         WriteHostFile(root.root() / "level.anm", w.bytes);
-        return LevelAnimFile_Load("level.anm", &first, &second, 77);
+        return LevelAnimFile_Load("level.anm", first.scene, second.scene, 77);
     }
     ed::test::DataRoot root;
     Scene first;
@@ -279,7 +297,7 @@ TEST_F(LevelAnimTest, TimesKeysAndScenesByVersion)
     EXPECT_EQ(door.firstKeys[2].time, 0);
     EXPECT_EQ(door.firstKeys[0].extra[1], 2);
     EXPECT_FLOAT_EQ(door.damping, 0.99f);
-    EXPECT_EQ(door.physicsObject, 100);
+    EXPECT_EQ(door.physicsObject, -1); // the scene's specials carry no physics reference
     EXPECT_EQ(door.extra[2], 22u);
     const LevelAnimEntry& crane = t.entries[1];
     EXPECT_EQ(crane.scene, 2);
@@ -290,7 +308,20 @@ TEST_F(LevelAnimTest, TimesKeysAndScenesByVersion)
     EXPECT_EQ(lift.specialIndex, 1); // read after the dropped key, in step
     EXPECT_EQ(lift.firstKeys[0].time, 300);
     EXPECT_EQ(t.slots[0].userWord, 77u);
+    EXPECT_EQ(t.slots[0].firstScene, first.scene);
     EXPECT_EQ(t.currentEntry, -1);
+
+    // A name neither scene holds keeps its place, bound to no special.
+    LevelAnimFile_Reset();
+    AnimWriter none;
+    none.U32(6);
+    none.U32(1);
+    none.Entry(6, "Gate", {1});
+    ASSERT_EQ(Load(none), 0);
+    EXPECT_EQ(gLevelAnimTable.loadedCount, 1);
+    EXPECT_EQ(gLevelAnimTable.entries[0].specialIndex, -1);
+    EXPECT_EQ(gLevelAnimTable.entries[0].scene, 0);
+    EXPECT_EQ(gLevelAnimTable.entries[0].loadSlot, 0);
 
     struct TimeCase {
         uint32_t version;
@@ -350,8 +381,8 @@ TEST_F(LevelAnimTest, RefusedAndShortFiles)
     newer.Entry(6, "Door", {1});
     EXPECT_EQ(Load(newer), -1);
     EXPECT_FALSE(BufferedDataFile_IsOpen());
-    EXPECT_EQ(LevelAnimFile_Load("level.anm", nullptr, &second, 0), -1);
-    EXPECT_EQ(LevelAnimFile_Load("missing.anm", &first, &second, 0), -1);
+    EXPECT_EQ(LevelAnimFile_Load("level.anm", nullptr, second.scene, 0), -1);
+    EXPECT_EQ(LevelAnimFile_Load("missing.anm", first.scene, second.scene, 0), -1);
 
     // A huge key count ends the entry; the file still loads what it had.
     AnimWriter hostile;

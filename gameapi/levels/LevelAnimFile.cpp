@@ -3,6 +3,7 @@
 #include "gameapi/levels/BufferedDataFile.h"
 #include "gameapi/editor/EdClassRegistry.h"
 #include "ry2api/rycore/rystring.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include <cstdint>
 #include <cstring>
@@ -11,7 +12,6 @@ LevelAnimTable gLevelAnimTable;
 
 namespace {
 
-LevelAnimSceneOps gOps = {};
 bool gReady = false;
 
 void ClearEntry(LevelAnimEntry& entry)
@@ -30,11 +30,14 @@ void EnsureReady()
 
 int32_t FindSpecial(void* scene, const char* name)
 {
-    if (!scene || !gOps.specialCount || !gOps.specialName)
+    auto* s = static_cast<RyGScene*>(scene);
+    if (!s)
         return -1;
-    const int32_t count = gOps.specialCount(scene);
+    const int32_t count = RySceneGetSpecialCount(s);
     for (int32_t i = 0; i < count; ++i) {
-        const char* special = gOps.specialName(scene, i);
+        RyHSpecial handle{};
+        RySpecialFromIndex(&handle, s, i);
+        const char* special = RySpecialGetName(&handle);
         if (special && RyStrNICmp(special, name, 19) == 0)
             return i;
     }
@@ -110,9 +113,8 @@ bool ReadEntry(LevelAnimEntry* entry, uint32_t version, void* firstScene, void* 
         e.firstKeyCount = LEVEL_ANIM_KEYS;
     if (e.secondKeyCount > LEVEL_ANIM_KEYS)
         e.secondKeyCount = LEVEL_ANIM_KEYS;
+    // The engine's special record carries no physics reference: no physics object.
     e.physicsObject = -1;
-    if (e.specialIndex >= 0 && gOps.physicsObject)
-        e.physicsObject = gOps.physicsObject(e.scene == 1 ? firstScene : secondScene, e.specialIndex);
     if (version >= 4) {
         if (BufferedDataFile_BytesLeft() < 12)
             return false;
@@ -125,8 +127,6 @@ bool ReadEntry(LevelAnimEntry* entry, uint32_t version, void* firstScene, void* 
 }
 
 } // namespace
-
-void LevelAnimFile_SetSceneOps(const LevelAnimSceneOps* ops) { gOps = ops ? *ops : LevelAnimSceneOps{}; }
 
 void LevelAnimFile_Reset()
 {

@@ -55,20 +55,12 @@ struct LevelAnimTable {
 
 extern LevelAnimTable gLevelAnimTable;
 
-// How the loader sees a scene's specials (set by the scene code).
-struct LevelAnimSceneOps {
-    int32_t (*specialCount)(void* scene);
-    const char* (*specialName)(void* scene, int32_t index);
-    // The special's physics object, -1 when it has none.
-    int32_t (*physicsObject)(void* scene, int32_t index);
-};
-void LevelAnimFile_SetSceneOps(const LevelAnimSceneOps* ops);
-
 // Empties the table and every load slot.
 void LevelAnimFile_Reset();
 // Gives a load slot and its entries back (an unused slot is ignored).
 void LevelAnimFile_Free(int32_t slot);
-// Loads the file; the load slot (0 to 7) or -1.
+// Loads the file; the load slot (0 to 7) or -1. The scenes are RyGScene
+// records; each entry binds to the named special of the first, then the second.
 int32_t LevelAnimFile_Load(const char* path, void* firstScene, void* secondScene, uint32_t userWord);
 // The same from the buffered data file already open for reading; closes it.
 int32_t LevelAnimFile_LoadOpen(void* firstScene, void* secondScene, uint32_t userWord);

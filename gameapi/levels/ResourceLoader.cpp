@@ -30,7 +30,6 @@
 namespace {
 
 uint16_t gSerial = 0;
-LEDResourceHooks gLEDHooks = {};
 
 } // namespace
 
@@ -425,8 +424,6 @@ bool SubPakFileResource::MatchesName(const ResourceInfo* info) const
     return mine && theirs && RyStrICmp(subPakPath, sub->subPakPath) == 0;
 }
 
-void LEDResource_SetHooks(const LEDResourceHooks* hooks) { gLEDHooks = hooks ? *hooks : LEDResourceHooks{}; }
-
 LEDResource::LEDResource(ResourceSlot* entry_, const ResourceInfo* info) : FileResource(entry_, info)
 {
     std::memcpy(parameters, static_cast<const LEDResourceInfo*>(info)->parameters, sizeof parameters);
@@ -434,31 +431,23 @@ LEDResource::LEDResource(ResourceSlot* entry_, const ResourceInfo* info) : FileR
 
 void LEDResource::Load()
 {
-    if (gLEDHooks.load) {
-        sceneSlot = gLEDHooks.load(path, parameters);
-    } else {
-        // The second word is the source's slot and the fourth the load flags;
-        // the words that named a context record and a container in a 32-bit
-        // build cannot hold addresses here: the load uses a local record and
-        // the global container.
-        LevelEditorDataSource source;
-        LevelEditorFiles_LoadPerClass(path, &source);
-        source.path = path;
-        source.slot = int32_t(parameters[1]);
-        sceneSlot = LevelEditorData_Load(&gLevelEditor, &source, nullptr, nullptr, parameters[3], 0, nullptr);
-        LevelEditorFiles_Free(&source);
-    }
+    // The second word is the source's slot and the fourth the load flags;
+    // the words that named a context record and a container in a 32-bit
+    // build cannot hold addresses here: the load uses a local record and
+    // the global container.
+    LevelEditorDataSource source;
+    LevelEditorFiles_LoadPerClass(path, &source);
+    source.path = path;
+    source.slot = int32_t(parameters[1]);
+    sceneSlot = LevelEditorData_Load(&gLevelEditor, &source, nullptr, nullptr, parameters[3], 0, nullptr);
+    LevelEditorFiles_Free(&source);
     SetLoaded();
 }
 
 void LEDResource::Unload()
 {
-    if (sceneSlot >= 0) {
-        if (gLEDHooks.unload)
-            gLEDHooks.unload(sceneSlot);
-        else
-            SceneTable_RemoveScene(&gLevelEditor, sceneSlot, nullptr);
-    }
+    if (sceneSlot >= 0)
+        SceneTable_RemoveScene(&gLevelEditor, sceneSlot, nullptr);
     sceneSlot = -1;
     FinishUnload();
 }

@@ -1,5 +1,6 @@
 // The resource loader: lookups by folded path, contexts and their parents,
 // sub-pak matching, reference counts, waiters and the synchronous types.
+#include "gameapi/levels/LevelEditor.h"
 #include "gameapi/levels/ResourceLoader.h"
 
 #include "gameapi/levels/ResourceLoaderInit.h"
@@ -96,7 +97,6 @@ protected:
     void TearDown() override
     {
         RyPakStreamReset();
-        LEDResource_SetHooks(nullptr);
         ResLoader_Destroy();
         RyTexReadSetOps(nullptr);
         ryTexSystem = savedSystem;
@@ -278,24 +278,26 @@ TEST_F(LoaderTest, SynchronousTypesAndBuiltInScenes)
     EXPECT_EQ(Res<SceneResource>(scene)->state, 3);
     scene.Release();
 
-    // Level-editor data is never shared: two requests, two loads.
-    static int loads = 0;
-    static int unloads = 0;
-    loads = unloads = 0;
-    LEDResourceHooks hooks{[](const char*, const uint32_t p[4]) { return static_cast<int32_t>(10 + loads++ + p[0]); },
-                           [](int32_t) { ++unloads; }};
-    LEDResource_SetHooks(&hooks);
+    // Level-editor data is never shared: two requests, two resources, each
+    // loaded into the scene table (the second reuses the slot named after the
+    // file); the releases empty the slot.
     const uint32_t params[4] = {5, 0, 0, 0};
     LEDResourceInfo led("levels\\one\\one.led", params);
     ResourceRef x, y;
     ResourceLoader_Request(&x, loader, &led, nullptr, 1);
     ResourceLoader_Request(&y, loader, &led, nullptr, 1);
     EXPECT_NE(x.resource, y.resource);
-    EXPECT_EQ(loads, 2);
-    EXPECT_EQ(Res<LEDResource>(y)->sceneSlot, 16);
+    EXPECT_EQ(Res<LEDResource>(x)->state, 3);
+    EXPECT_EQ(Res<LEDResource>(y)->state, 3);
+    const int32_t slot = Res<LEDResource>(y)->sceneSlot;
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(Res<LEDResource>(x)->sceneSlot, slot);
+    EXPECT_STREQ(gLevelEditor.slots[slot].name, "one");
+    EXPECT_STREQ(gLevelEditor.slots[slot].path, "levels\\one\\one.led");
+    EXPECT_NE(gLevelEditor.slots[slot].state, kSceneSlotFree);
     x.Release();
     y.Release();
-    EXPECT_EQ(unloads, 2);
+    EXPECT_EQ(gLevelEditor.slots[slot].state, kSceneSlotFree);
 
     // Samples by name in the sound system's table (any case); an unknown
     // name gives -1.

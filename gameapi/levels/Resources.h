@@ -168,14 +168,6 @@ public:
     char* relativeName = nullptr;
 };
 
-// Level-editor data: how it is loaded into and removed from the scene table.
-struct LEDResourceHooks {
-    // The scene slot the data went into, -1 when it failed.
-    int32_t (*load)(const char* path, const uint32_t parameters[4]);
-    void (*unload)(int32_t slot);
-};
-void LEDResource_SetHooks(const LEDResourceHooks* hooks);
-
 class LEDResource : public FileResource {
 public:
     LEDResource(ResourceSlot* entry, const ResourceInfo* info);

@@ -1,37 +1,26 @@
 // Level animation files read through the buffered data file's memory source.
 #include "gameapi/levels/BufferedDataFile.h"
 #include "gameapi/levels/LevelAnimFile.h"
+#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-namespace {
-
-const char* const kSpecials[] = {"Door", "Lift", "Crane"};
-
-int32_t Count(void*) { return 3; }
-const char* Name(void*, int32_t index) { return kSpecials[index]; }
-int32_t Physics(void*, int32_t index) { return index; }
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20)) return 0;
-    static const LevelAnimSceneOps ops{Count, Name, Physics};
-    LevelAnimFile_SetSceneOps(&ops);
+    static ry::test::MemoryScene scene({"Door", "Lift", "Crane"});
     LevelAnimFile_Reset();
     std::vector<uint8_t> bytes(data, data + size);
-    int scene = 0;
     // Two loads of one file: the second shares the table with the first.
     for (int load = 0; load < 2; ++load) {
         BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
         BufferedDataFile_SetMemoryPointer(bytes.empty() ? nullptr : bytes.data(), static_cast<uint32_t>(bytes.size()));
         if (!BufferedDataFile_Open(nullptr, 0))
             break;
-        LevelAnimFile_LoadOpen(&scene, &scene, 0);
+        LevelAnimFile_LoadOpen(&scene.scene, &scene.scene, 0);
     }
     BufferedDataFile_Close();
     return 0;
