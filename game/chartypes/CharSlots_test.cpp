@@ -6,6 +6,7 @@
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
+#include "game/chartypes/IconScenesTestSupport_test.h"
 #include "game/chartypes/CharTypesTestSupport_test.h"
 #include "game/characters/CharTypeStreaming.h"
 #include "game/levels/GameWorld.h"
@@ -17,7 +18,10 @@
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryscenerender.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 
 #include <gtest/gtest.h>
@@ -36,11 +40,11 @@ namespace {
 
 // Slots over the real loader, background thread, on-demand type loading and
 // icon loader: characters 3, 4 and 5 load from the data root's project (3
-// brings 4 and 5), the others have no definition; the icon scenes are the
-// game's own loads of stand-in scenes.
+// brings 4 and 5), the others have no definition; the icon scenes are scene
+// files below the data root, loaded by the game's own scene load.
 struct CharSlotsTest : ::testing::Test {
     chartypes::test::HeroProjectScope hero;
-    std::vector<uint8_t> memory = std::vector<uint8_t>(4096);
+    std::vector<uint8_t> memory = std::vector<uint8_t>(4 * 16384);
     uint8_t* cursor = memory.data();
     CharSlotPool pool;
     ResContext* world = nullptr;
@@ -50,9 +54,9 @@ struct CharSlotsTest : ::testing::Test {
     LevelRecord level{};
     std::unique_ptr<WorldInfo> playing = std::make_unique<WorldInfo>();
     WorldInfo* savedWorld = gCurrentWorld;
-    std::vector<void*> releasedScenes;
     static constexpr int kCharacters = 9;
-    RyGScene scenes[kCharacters] = {};
+    // What one icon scene's load takes from an arena.
+    ptrdiff_t sceneBytes = 0;
     // Characters 3 to 8 each name an icon of their own; 4's is held globally.
     CharListEntry entries[kCharacters];
     std::string iconNames[kCharacters];
@@ -61,13 +65,12 @@ struct CharSlotsTest : ::testing::Test {
     int32_t savedListCount = gCharListCount;
     const CharIconName* savedIconNames = gCharIconNames;
     int32_t savedIconNameCount = gCharIconNameCount;
-    CharIconServices savedIconServices = gCharIconServices;
     const ExtraModelRule* savedRules = gExtraModelRules;
     static constexpr CharIdItem kThree[] = {{3, 1, 0}, {kCharIdListEnd, 0, 0}};
     static constexpr CharIdItem kFour[] = {{4, 1, 0}, {kCharIdListEnd, 0, 0}};
     static constexpr CharIdItem kFive[] = {{5, 1, 0}, {kCharIdListEnd, 0, 0}};
     static constexpr ExtraModelRule kRules[] = {{kThree, -1, kFour}, {kThree, -1, kFive}, {nullptr, -1, nullptr}};
-    uint8_t globalArena[4] = {};
+    std::vector<uint8_t> globalArena = std::vector<uint8_t>(64 * 1024);
     // The framework whose frame count the released slots wait on; the
     // process's own is put back once it goes.
     ry::test::FrameworkGlobalsKept kept;
@@ -85,42 +88,41 @@ struct CharSlotsTest : ::testing::Test {
         self = this;
         gExtraModelRules = kRules;
         for (int i = 0; i < kCharacters; ++i) {
-            iconNames[i] = "n" + std::to_string(i);
+            iconNames[i] = "slot_icon_" + std::to_string(i);
             icons[i] = CharIconName{0, iconNames[i].c_str()};
             entries[i].icon = i >= 3 ? uint16_t(i) : uint16_t(0xFFFF);
+            if (i >= 3)
+                chartypes::test::WriteIconScene(IconPath(i), {iconNames[i]});
+        }
+        {
+            std::vector<uint8_t> scratch(64 * 1024);
+            uint8_t* at = scratch.data();
+            RyGScene* s = RySceneLoad(&at, scratch.data() + scratch.size(), IconPath(3).c_str());
+            ASSERT_NE(s, nullptr);
+            sceneBytes = at - scratch.data();
+            RySceneRelease(s);
         }
         gCharList = entries;
         gCharListCount = kCharacters;
         gCharIconNames = icons;
         gCharIconNameCount = kCharacters;
-        gCharIconServices.loadScene = [](const char* path, uint8_t** arena, uint8_t* end) -> RyGScene* {
-            if (!arena || *arena >= end)
-                return nullptr;
-            for (int i = 0; i < kCharacters; ++i)
-                if (std::strstr(path, ("\\" + self->iconNames[i] + ".gsc").c_str())) {
-                    ++*arena;
-                    return &self->scenes[i];
-                }
-            return nullptr;
-        };
-        gCharIconServices.releaseScene = [](RyGScene* scene) { self->releasedScenes.push_back(scene); };
         IconScenes_Init(nullptr, nullptr, nullptr);
-        uint8_t* globalCursor = globalArena;
+        uint8_t* globalCursor = globalArena.data();
         const CharIdItem global[] = {{4, 1, 0}, {kCharIdListEnd, 0, 0}};
-        CharIcons_LoadForList(global, 0, &globalCursor, globalArena + sizeof globalArena);
-        ASSERT_EQ(CharIcon_GetScene(4), &scenes[4]);
+        CharIcons_LoadForList(global, 0, &globalCursor, globalArena.data() + globalArena.size());
+        ASSERT_TRUE(HoldsIcon(CharIcon_GetScene(4), 4));
+        EXPECT_EQ(globalCursor, globalArena.data() + sceneBytes) << "the global icon in the global arena";
         playing->level = &level;
         LevelSfxList_Clear(&playing->levelSfx);
         LevelSfxList_Add(&playing->levelSfx, nullptr, nullptr, sounds.Index("lift_hum"));
         gCurrentWorld = playing.get();
-        CharSlots_Init(&pool, &cursor, memory.data() + memory.size(), 2, 1024);
+        CharSlots_Init(&pool, &cursor, memory.data() + memory.size(), 2, 16384);
     }
     void TearDown() override
     {
         CharSlots_Shutdown(&pool);
         CharTable_Destroy();
         IconScenes_ReleaseGlobal();
-        gCharIconServices = savedIconServices;
         gExtraModelRules = savedRules;
         CharBits_Init();
         gCharIconNames = savedIconNames;
@@ -138,6 +140,13 @@ struct CharSlotsTest : ::testing::Test {
         std::fill(std::begin(s->needed), std::end(s->needed), uint16_t(0));
         return needed;
     }
+    std::string IconPath(int i) const { return "stuff\\icons\\" + iconNames[i] + ".gsc"; }
+    // Whether the scene is a loaded icon scene holding character i's icon object.
+    bool HoldsIcon(void* scene, int i) const
+    {
+        RyHSpecial h{nullptr, nullptr};
+        return scene && RySpecialFind(static_cast<RyGScene*>(scene), &h, iconNames[i].c_str()) && h.special;
+    }
     // One game frame: the slots' update, then the framework's count moves on.
     void Frame()
     {
@@ -149,7 +158,7 @@ struct CharSlotsTest : ::testing::Test {
 TEST_F(CharSlotsTest, ASlotLoadsOnTheBackgroundThreadIntoItsOwnContext)
 {
     EXPECT_EQ(pool.free.count, 2);
-    EXPECT_EQ(cursor, memory.data() + 2048) << "each slot carves its block";
+    EXPECT_EQ(cursor, memory.data() + 2 * 16384) << "each slot carves its block";
     CharSlot* slot = nullptr;
     {
         // The main thread holds the character table: a load on this thread would go through, the background
@@ -172,10 +181,11 @@ TEST_F(CharSlotsTest, ASlotLoadsOnTheBackgroundThreadIntoItsOwnContext)
     EXPECT_EQ(CharSlots_IsReady(&pool, 3, 0), 1);
     EXPECT_NE(CharTable_FindRecord(nullptr, slot->context, 3), nullptr);
     EXPECT_EQ(CharTable_FindRecord(nullptr, world, 3), nullptr) << "the record stays in the slot's context";
-    EXPECT_EQ(CharSlots_FindIconScene(&pool, 3), &scenes[3]);
-    EXPECT_EQ(CharSlots_FindIconScene(&pool, 5), &scenes[5]) << "a dependent's icon";
+    EXPECT_TRUE(HoldsIcon(CharSlots_FindIconScene(&pool, 3), 3));
+    EXPECT_TRUE(HoldsIcon(CharSlots_FindIconScene(&pool, 5), 5)) << "a dependent's icon";
     EXPECT_EQ(CharSlots_FindIconScene(&pool, 4), nullptr) << "available elsewhere: not loaded here";
-    EXPECT_EQ(slot->arenaCurrent, slot->arenaStart + 2);
+    EXPECT_GE(slot->arenaCurrent - slot->arenaStart, 2 * sceneBytes) << "both icon scenes in the slot's arena";
+    EXPECT_LT(slot->arenaCurrent - slot->arenaStart, 2 * sceneBytes + 32) << "and nothing else but alignment";
 
     SoundsRefreshed();
     Frame();
@@ -207,11 +217,12 @@ TEST_F(CharSlotsTest, AReleasedSlotIsNotReusedInTheNextFrameAndGoesFreeLater)
     Frame();
     EXPECT_TRUE(SoundsRefreshed()) << "the newly ready slot";
     EXPECT_EQ(pool.released.count, 1) << "one frame after its release it still waits";
+    const uint32_t heldScenes = rySceneDisplayCount;
     Frame();
     EXPECT_EQ(pool.free.count, 1) << "more than a frame after its release";
     EXPECT_EQ(first->context, nullptr);
     EXPECT_EQ(first->arenaCurrent, first->arenaStart);
-    EXPECT_EQ(releasedScenes, (std::vector<void*>{&scenes[3], &scenes[5]})) << "its icon and its dependent's";
+    EXPECT_EQ(rySceneDisplayCount, heldScenes - 2) << "its icon and its dependent's are released";
     EXPECT_EQ(gCharTable->records.count, 3) << "only the second slot's: its character and the two it brings";
     EXPECT_TRUE(SoundsRefreshed()) << "the unload";
 }
@@ -268,14 +279,13 @@ TEST_F(CharSlotsTest, FailedAndAlreadyVisibleCharactersAndTheLevelFallback)
 // them back through the icon loader's release.
 TEST_F(CharSlotsTest, TheDefaultIconRoutinesLoadOnlyIconsNotHeldGlobally)
 {
+    std::vector<uint8_t> globalArena(64 * 1024); // outlives the global icon scenes loaded into it
     struct Kept {
         CharListEntry* list = gCharList;
         int32_t count = gCharListCount;
-        CharIconServices icons = gCharIconServices;
         ~Kept()
         {
             IconScenes_ReleaseGlobal();
-            gCharIconServices = icons;
             gCharIconNames = nullptr;
             gCharIconNameCount = 0;
             gCharList = list;
@@ -290,42 +300,43 @@ TEST_F(CharSlotsTest, TheDefaultIconRoutinesLoadOnlyIconsNotHeldGlobally)
     }
     gCharList = entries;
     gCharListCount = 6;
-    const CharIconName names[2] = {{0, "own"}, {0, "shared"}};
+    const CharIconName names[2] = {{0, "slot_own"}, {0, "slot_shared"}};
     gCharIconNames = names;
     gCharIconNameCount = 2;
-    static RyGScene ownScene, sharedScene;
-    static std::vector<std::string> loadedPaths;
-    static std::vector<RyGScene*> released;
-    loadedPaths.clear();
-    released.clear();
-    CharIconServices icon = CharIcons_DefaultServices();
-    icon.loadScene = [](const char* path, uint8_t** arena, uint8_t*) -> RyGScene* {
-        loadedPaths.push_back(path);
-        ++*arena;
-        return std::strstr(path, "shared") ? &sharedScene : &ownScene;
+    chartypes::test::WriteIconScene("stuff\\icons\\slot_own.gsc", {"slot_own"});
+    chartypes::test::WriteIconScene("stuff\\icons\\slot_shared.gsc", {"slot_shared"});
+    auto holds = [](void* scene, const char* object) {
+        RyHSpecial h{nullptr, nullptr};
+        return scene && RySpecialFind(static_cast<RyGScene*>(scene), &h, object) && h.special;
     };
-    icon.releaseScene = [](RyGScene* scene) { released.push_back(scene); };
-    gCharIconServices = icon;
     IconScenes_Init(nullptr, nullptr, nullptr);
-    uint8_t globalArena[4];
-    uint8_t* globalCursor = globalArena;
+    uint8_t* globalCursor = globalArena.data();
     const CharIdItem global[] = {{4, 1, 0}, {kCharIdListEnd, 0, 0}};
-    CharIcons_LoadForList(global, 0, &globalCursor, globalArena + sizeof globalArena);
-    ASSERT_EQ(CharIcon_GetScene(4), &sharedScene);
+    CharIcons_LoadForList(global, 0, &globalCursor, globalArena.data() + globalArena.size());
+    RyGScene* shared = CharIcon_GetScene(4);
+    ASSERT_TRUE(holds(shared, "slot_shared"));
+    const ptrdiff_t sharedBytes = globalCursor - globalArena.data();
+    EXPECT_GT(sharedBytes, 0) << "the global icon scene in the global arena";
 
-    loadedPaths.clear();
     CharSlots_Request(&pool, world, 3); // brings 4 and 5
     CharSlots_LoadAllNow(&pool, world);
     CharSlot* slot = CharSlots_FindSlot(&pool, 3);
     ASSERT_NE(slot, nullptr);
     ASSERT_EQ(slot->state.load(), kCharSlotReady);
-    EXPECT_EQ(loadedPaths, (std::vector<std::string>{"stuff\\icons\\own.gsc"}));
-    EXPECT_EQ(CharSlots_FindIconScene(&pool, 3), &ownScene);
+    EXPECT_TRUE(holds(CharSlots_FindIconScene(&pool, 3), "slot_own"));
     EXPECT_EQ(CharSlots_FindIconScene(&pool, 4), nullptr) << "held globally";
     EXPECT_EQ(CharSlots_FindIconScene(&pool, 5), nullptr) << "no icon";
-    EXPECT_EQ(slot->arenaCurrent, slot->arenaStart + 1) << "into the slot's own arena";
+    EXPECT_EQ(CharIcon_GetScene(4), shared) << "the shared icon is not loaded again";
+    std::vector<uint8_t> scratch(64 * 1024);
+    uint8_t* at = scratch.data();
+    RyGScene* alone = RySceneLoad(&at, scratch.data() + scratch.size(), "stuff\\icons\\slot_own.gsc");
+    ASSERT_NE(alone, nullptr);
+    RySceneRelease(alone);
+    EXPECT_GE(slot->arenaCurrent - slot->arenaStart, at - scratch.data()) << "one icon scene, into the slot's own arena";
+    EXPECT_LT(slot->arenaCurrent - slot->arenaStart, at - scratch.data() + 32);
+    const uint32_t heldScenes = rySceneDisplayCount;
     CharSlots_UnloadAll(&pool);
-    EXPECT_EQ(released, (std::vector<RyGScene*>{&ownScene}));
+    EXPECT_EQ(rySceneDisplayCount, heldScenes - 1) << "the slot's icon is released, the global one stays";
 }
 
 } // namespace
