@@ -26,41 +26,15 @@ struct Printed {
     uint32_t colour; // red in the low byte, as the printer keeps it
 };
 
-class BuilderPrints {
+class BuilderPrints : public game::test::TokenPrints {
 public:
-    BuilderPrints() : outer_(sCurrent)
-    {
-        GUIText_State().tokenHook = Token;
-        sCurrent = this;
-    }
-    ~BuilderPrints() { sCurrent = outer_; }
-    BuilderPrints(const BuilderPrints&) = delete;
-    BuilderPrints& operator=(const BuilderPrints&) = delete;
-
     std::vector<Printed> All() const
     {
         std::vector<Printed> out;
-        size_t token = 0;
-        for (const auto& run : text_.runs()) {
-            std::string shown;
-            for (size_t i = 0; i < run.text.size();) {
-                const bool button = run.text.compare(i, 2, "()") == 0;
-                const bool unknown = run.text.compare(i, 3, "<?>") == 0;
-                if ((button || unknown) && token < tokens_.size()) {
-                    shown += "[[" + tokens_[token++] + "]]";
-                    i += button ? 2 : 3;
-                } else {
-                    shown += run.text[i++];
-                }
-            }
+        ForEachRun([&](const game::test::PrintedText::Run& run, const std::string& shown) {
             out.push_back({shown, run.x, run.y, run.scale, run.Alpha(), run.colour});
-        }
+        });
         return out;
-    }
-    void Clear()
-    {
-        text_.runs().clear();
-        tokens_.clear();
     }
 
     // The first run of a text printed alone as a line, and as a box.
@@ -96,14 +70,6 @@ public:
         const float ux = off.x - origin.x, uy = off.y - origin.y;
         return {ux != 0.0f ? (run.x - origin.x) / ux : 0.0f, uy != 0.0f ? (run.y - origin.y) / uy : 0.0f, scale};
     }
-
-private:
-    static void Token(char* name) { sCurrent->tokens_.push_back(name); }
-
-    static inline BuilderPrints* sCurrent = nullptr;
-    mutable game::test::PrintedText text_; // its runs are read only
-    std::vector<std::string> tokens_;
-    BuilderPrints* outer_;
 };
 
 } // namespace buildertest

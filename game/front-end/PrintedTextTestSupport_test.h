@@ -92,4 +92,55 @@ private:
     MenuTextSettings savedMenuText_;
 };
 
+// Printed text with the printer's token names put back: with no pad names
+// loaded a button token prints as "()" (or "<?>" for a word the pads do not
+// know); the names are kept as the printer expands them and put back in order,
+// so a run reads "[[accept]]" where the caller asked for it. One is current at
+// a time; a nested one takes the tokens until it goes.
+class TokenPrints {
+public:
+    TokenPrints() : outer_(sCurrent)
+    {
+        GUIText_State().tokenHook = Token;
+        sCurrent = this;
+    }
+    ~TokenPrints() { sCurrent = outer_; }
+    TokenPrints(const TokenPrints&) = delete;
+    TokenPrints& operator=(const TokenPrints&) = delete;
+
+    // Each run with its text as shown, tokens named, in order.
+    template <class Visit> void ForEachRun(Visit visit) const
+    {
+        size_t token = 0;
+        for (const PrintedText::Run& run : text_.runs()) {
+            std::string shown;
+            for (size_t i = 0; i < run.text.size();) {
+                const bool button = run.text.compare(i, 2, "()") == 0;
+                const bool unknown = run.text.compare(i, 3, "<?>") == 0;
+                if ((button || unknown) && token < tokens_.size()) {
+                    shown += "[[" + tokens_[token++] + "]]";
+                    i += button ? 2 : 3;
+                } else {
+                    shown += run.text[i++];
+                }
+            }
+            visit(run, shown);
+        }
+    }
+    void Clear()
+    {
+        text_.runs().clear();
+        tokens_.clear();
+    }
+    RyQFnt* Main() { return text_.Main(); }
+
+private:
+    static void Token(char* name) { sCurrent->tokens_.push_back(name); }
+
+    static inline TokenPrints* sCurrent = nullptr;
+    mutable PrintedText text_; // its runs are read only
+    std::vector<std::string> tokens_;
+    TokenPrints* outer_;
+};
+
 } // namespace game::test

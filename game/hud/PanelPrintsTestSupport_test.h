@@ -30,37 +30,20 @@ struct Printed {
     float horizontal; // the horizontal scale
 };
 
-class PanelPrints {
+class PanelPrints : public game::test::TokenPrints {
 public:
-    PanelPrints() : outer_(sCurrent)
+    PanelPrints()
     {
         GUIText_State().halveColour = 0; // the colours come back as the caller gave them
-        GUIText_State().tokenHook = Token;
-        sCurrent = this;
     }
-    ~PanelPrints() { sCurrent = outer_; }
-    PanelPrints(const PanelPrints&) = delete;
-    PanelPrints& operator=(const PanelPrints&) = delete;
 
     std::vector<Printed> All() const
     {
         std::vector<Printed> out;
-        size_t token = 0;
-        for (const auto& run : text_.runs()) {
-            std::string shown;
-            for (size_t i = 0; i < run.text.size();) {
-                const bool button = run.text.compare(i, 2, "()") == 0;
-                const bool unknown = run.text.compare(i, 3, "<?>") == 0;
-                if ((button || unknown) && token < tokens_.size()) {
-                    shown += "[[" + tokens_[token++] + "]]";
-                    i += button ? 2 : 3;
-                } else {
-                    shown += run.text[i++];
-                }
-            }
+        ForEachRun([&](const game::test::PrintedText::Run& run, const std::string& shown) {
             out.push_back(
                 {shown, run.x, run.y, run.scale, run.Red(), run.Green(), run.Blue(), run.Alpha(), run.horizontal});
-        }
+        });
         return out;
     }
     // The runs with the lines a box print wrapped its text into joined again (by a space, which the
@@ -103,13 +86,6 @@ public:
             out += p.text;
         return out;
     }
-    void Clear()
-    {
-        text_.runs().clear();
-        tokens_.clear();
-    }
-    RyQFnt* Main() { return text_.Main(); }
-
     struct Given {
         float x, y, scale, horizontal;
     };
@@ -169,12 +145,6 @@ private:
         const std::vector<Printed> lines = alone.All();
         return lines.size() == 2 ? lines[1].y - lines[0].y : 0.0f;
     }
-    static void Token(char* name) { sCurrent->tokens_.push_back(name); }
-
-    static inline PanelPrints* sCurrent = nullptr;
-    mutable game::test::PrintedText text_; // its runs are read only
-    std::vector<std::string> tokens_;
-    PanelPrints* outer_;
 };
 
 } // namespace hudtest
