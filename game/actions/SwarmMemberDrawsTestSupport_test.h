@@ -127,32 +127,8 @@ public:
 private:
     static std::string Bytes(const std::vector<std::string>& typeNames)
     {
-        ry::test::SceneGeometry g;
         const float centre[3] = {0.0f, 0.25f, 0.0f}, half[3] = {0.2f, 0.25f, 0.3f};
-        g.meshes.push_back(ry::test::BoxMesh(centre, half, 0xFF603020u));
-        g.materials = {0};
-        g.materialCount = 1;
-        ry::test::SceneFile f;
-        g.Apply(f, {});
-        // Every special draws the mesh's level (the writer's default keeps
-        // specials on an empty one).
-        ry::test::SceneNames names;
-        std::vector<ry::test::SceneSpecial> specials;
-        for (const std::string& n : typeNames) {
-            ry::test::SceneSpecial sp;
-            sp.name = names.Add(n);
-            std::memcpy(sp.halfExtent, half, sizeof half);
-            specials.push_back(sp);
-        }
-        f.names = names.Chunk();
-        using ry::test::DisplayCommand;
-        const std::vector<DisplayCommand> commands = {
-            {ry::test::kDisplayMaterial, 0}, {ry::test::kDisplayMatrix, 0}, {ry::test::kDisplayMesh, 0}};
-        ry::test::DisplayLevel level;
-        level.materials = {0};
-        level.items = {2};
-        f.display = ry::test::DisplayChunk(commands, {level}, specials, {ry::test::PackedIdentity()});
-        return f.Bytes();
+        return ry::test::NamedBoxesScene(typeNames, centre, half, 0xFF603020u);
     }
 
     static inline MemberDraws* sCurrent = nullptr;

@@ -495,6 +495,35 @@ inline void SceneGeometry::Apply(SceneFile& f, std::vector<SceneSpecial> special
     f.display = DisplayChunk(commands, {level, DisplayLevel{}}, specials, {PackedIdentity()});
 }
 
+// A scene of one box mesh on one material whose named specials each draw the box (a drawable stand-in for
+// a scene of named models or icons).
+inline std::string NamedBoxesScene(const std::vector<std::string>& specialNames, const float centre[3],
+                                   const float half[3], uint32_t colour)
+{
+    SceneGeometry g;
+    g.meshes.push_back(BoxMesh(centre, half, colour));
+    g.materials = {0};
+    g.materialCount = 1;
+    SceneFile f;
+    g.Apply(f, {});
+    // Every special draws the mesh's level (Apply keeps specials on an empty one).
+    SceneNames names;
+    std::vector<SceneSpecial> specials;
+    for (const std::string& n : specialNames) {
+        SceneSpecial sp;
+        sp.name = names.Add(n);
+        std::memcpy(sp.halfExtent, half, sizeof sp.halfExtent);
+        specials.push_back(sp);
+    }
+    f.names = names.Chunk();
+    const std::vector<DisplayCommand> commands = {{kDisplayMaterial, 0}, {kDisplayMatrix, 0}, {kDisplayMesh, 0}};
+    DisplayLevel level;
+    level.materials = {0};
+    level.items = {2};
+    f.display = DisplayChunk(commands, {level}, specials, {PackedIdentity()});
+    return f.Bytes();
+}
+
 // The animation chunks in their stream form.
 
 // A curve set in the stream form; `items` are the key-stream items.
