@@ -66,7 +66,6 @@ SceneObject* DefaultClone(SceneObject* source, const uintptr_t*, uint32_t)
     return copy;
 }
 
-
 bool VelocityMoves(const KineVec4& v) { return v.x * v.x + v.y * v.y + v.z * v.z >= kMovingSquared; }
 
 void ApplyStartMatrix(SceneObject* object, const float* matrix)

@@ -38,8 +38,6 @@ constexpr int32_t kSlotPurple = 33;
 constexpr int32_t kSlotEvil = 34;
 constexpr int32_t kSlotMindControlSpark = 112;
 
-void PlayGameSound(int32_t sound, const float* at) { GameSfx_Play(sound, at, kEveryPlayer); }
-
 CharacterInstance* PlayerCharacter(int32_t player)
 {
     return player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
@@ -52,8 +50,6 @@ void EmitSlot(int32_t slot, const float* at, int32_t count)
     if (at && count > 0 && ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
         Effect_EmitBurst(ref.index, at, count, nullptr);
 }
-
-
 
 uint8_t ColourByte(float v) { return static_cast<uint8_t>(std::fmax(0.0f, std::fmin(1.0f, v)) * 255.0f + 0.5f); }
 
@@ -170,7 +166,7 @@ const char* GizmoMagic_SampleName(uint16_t sample)
 
 void GizmoMagic_PlaySample(uint16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, kEveryPlayer); }
 
-void GizmoMagic_PlayGameSound(int32_t sound, const float* at) { PlayGameSound(sound, at); }
+void GizmoMagic_PlayGameSound(int32_t sound, const float* at) { GameSfx_Play(sound, at, kEveryPlayer); }
 
 bool GizmoMagic_SampleRepeats(uint16_t sample)
 {
