@@ -387,8 +387,6 @@ const HookTable kHookTables[] = {
     // game/gizmos, game/locomote: gizmo navigation, locomotion and light
     // game/pickups: character icons
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
-    // game/chartypes: character icons
-    RY_HOOKS(gCharIconServices, loadScene, releaseScene),
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
     // game/actions: control swap, take-overs, special moves, hover and horns
     // game/hub, game/levels, game/shop, game/displays, game/pickups

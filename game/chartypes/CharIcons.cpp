@@ -23,7 +23,6 @@
 const CharIconName* gCharIconNames = nullptr;
 int32_t gCharIconNameCount = 0;
 char gCharIconFolder[64] = "stuff\\icons\\";
-CharIconServices gCharIconServices = CharIcons_DefaultServices();
 CharIconDrawOptions gCharIconDrawOptions;
 int32_t gCharIconDefault = -1;
 RyGScene* gCharIconDefaultScene = nullptr;
@@ -55,13 +54,13 @@ const char* IconNameOf(int32_t id)
 
 RyGScene* Load(const std::string& path, uint8_t** arena, uint8_t* arenaEnd)
 {
-    return gCharIconServices.loadScene ? gCharIconServices.loadScene(path.c_str(), arena, arenaEnd) : nullptr;
+    return RySceneLoad(arena, arenaEnd, path.c_str());
 }
 
 void Release(RyGScene* scene)
 {
-    if (scene && gCharIconServices.releaseScene)
-        gCharIconServices.releaseScene(scene);
+    if (scene)
+        RySceneRelease(scene);
 }
 
 bool Find(RyGScene* scene, RyHSpecial* out, const char* name)
@@ -96,14 +95,6 @@ void LoadCharScene(int32_t id, CharSceneEntry* entry, uint8_t** arena, uint8_t* 
 }
 
 } // namespace
-
-CharIconServices CharIcons_DefaultServices()
-{
-    CharIconServices s;
-    s.loadScene = [](const char* path, uint8_t** arena, uint8_t* end) { return RySceneLoad(arena, end, path); };
-    s.releaseScene = RySceneRelease;
-    return s;
-}
 
 const char* const* gCharIconCategories = nullptr;
 int32_t gCharIconCategoryCount = 0;

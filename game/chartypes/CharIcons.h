@@ -38,14 +38,6 @@ extern char gCharIconFolder[64];
 // Null for an index outside the table.
 const char* CharIcon_Name(int32_t index);
 
-// What icons reach of the engine; defaults: the scene loader and release.
-struct CharIconServices {
-    RyGScene* (*loadScene)(const char* path, uint8_t** arena, uint8_t* arenaEnd) = nullptr;
-    void (*releaseScene)(RyGScene* scene) = nullptr;
-};
-extern CharIconServices gCharIconServices;
-CharIconServices CharIcons_DefaultServices();
-
 // A loaded scene and its path, shared by every character naming it.
 struct CharSceneNode {
     std::string path;

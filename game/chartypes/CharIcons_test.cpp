@@ -10,11 +10,11 @@
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTypeSteps.h"
-#include "game/gizmos/LitDrawTestSupport_test.h"
+#include "game/chartypes/IconScenesTestSupport_test.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/levels/ResourceLoader.h"
-#include "ry2api/ry3d/DrawnSceneTestSupport_test.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 
@@ -22,69 +22,53 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A stand-in scene file: its named objects are those of a drawn scene, so
-// the icon draws of them are read back from the engine's draws.
-struct SceneStandIn {
-    explicit SceneStandIn(std::vector<std::string> objects) : names(std::move(objects))
-    {
-        for (const std::string& n : names) {
-            RySpecial& object = drawn.Add();
-            object.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
-            object.namePtr = n.c_str();
-        }
-    }
-    std::vector<std::string> names;
-    ry::test::DrawnScene<2> drawn;
-    size_t read = 0;
-};
-
-// Four listed characters: a and b share the icon "icon_x", c has "plain", d none.
+// Four listed characters: a and b share the icon "icon_x", c has "plain", d none. The icon and
+// character scenes are written below a data root and loaded by the game's own scene load; every
+// object draw of them is read back from the loaded scenes' material lists.
 struct CharIconsTest : ::testing::Test {
+    ry::test::FileLayerRoot root;
     CharListEntry entries[4];
     CharacterParams params[4];
     const CharIconName names[3] = {{0, "icon_x"}, {0, "plain"}, {0, "plain_alt"}};
     CharListEntry* savedList = nullptr;
     int32_t savedCount = 0;
-    CharIconServices savedServices = gCharIconServices;
-    static inline CharIconsTest* self = nullptr;
-    // The engine's state the drawn scenes set, kept for after them.
+    // The engine's state the draws set, kept for after them.
     RYCAMERA keptCamera = ryFrameState.currentCamera;
     decltype(RyEngineSettings.shadowsEnabled) keptShadowsOn = RyEngineSettings.shadowsEnabled;
     decltype(RyEngineSettings.shadowMethod) keptShadowMethod = RyEngineSettings.shadowMethod;
     decltype(ryRenderOptions) keptOptions = ryRenderOptions;
-    std::map<std::string, std::unique_ptr<SceneStandIn>> files;
-    std::vector<std::string> loads;
-    std::vector<RyGScene*> released;
-    RyGScene* iconXScene = nullptr; // a drawable scene in place of icon_x's, when set
-    RyGScene* charBScene = nullptr;  // a drawable scene in place of b's character scene, when set
+    // The scene files and the objects each holds (no two alike, so a loaded scene tells its file).
+    const std::vector<std::pair<std::string, std::vector<std::string>>> files = {
+        {"stuff\\icons\\icon_x.gsc", {"icon_x", "hat_x"}},
+        {"stuff\\icons\\plain.gsc", {"hat_plain"}},
+        {"stuff\\icons\\icons_all.gsc", {"plain"}},
+        {"chars\\f\\b.gsc", {"a", "b"}},
+    };
+    const uint32_t scenesBefore = rySceneDisplayCount;
+    chartypes::test::SceneObjectDraws draws;
+    std::vector<RyGScene*> ownScenes; // loaded by the test itself
     struct Drawn {
         std::string name;
         float alpha;
     };
     std::vector<Drawn> drawn_;
-    // The icon objects drawn, read back from the stand-in scenes (in the order of their paths)
-    // since the list was last cleared.
+    // The icon objects drawn, in draw order, since the list was last cleared.
     std::vector<Drawn>& drawn()
     {
-        for (auto& [path, file] : files) {
-            const std::vector<ry::test::SceneDraw> draws = file->drawn.Draws();
-            for (size_t k = file->read; k < draws.size(); ++k)
-                drawn_.push_back({file->names.at(size_t(draws[k].special)), draws[k].opacity});
-            file->read = draws.size();
-        }
+        for (const chartypes::test::SceneObjectDraw& d : draws.Draws())
+            drawn_.push_back({d.name, d.opacity});
+        draws.Clear();
         return drawn_;
     }
     game::test::PrintedText printed; // the customiser's letters, read back from the real printer
     void SetUp() override
     {
-        self = this;
         savedList = gCharList;
         savedCount = gCharListCount;
         const uint16_t icons[4] = {0, 0, 1, 0xFFFF};
@@ -98,22 +82,8 @@ struct CharIconsTest : ::testing::Test {
         gCharListCount = 4;
         gCharIconNames = names;
         gCharIconNameCount = 3;
-        files["stuff\\icons\\icon_x.gsc"] = std::make_unique<SceneStandIn>(std::vector<std::string>{"icon_x", "hat_x"});
-        files["stuff\\icons\\plain.gsc"] = std::make_unique<SceneStandIn>(std::vector<std::string>{"hat_plain"});
-        files["stuff\\icons\\icons_all.gsc"] = std::make_unique<SceneStandIn>(std::vector<std::string>{"plain"});
-        files["chars\\f\\b.gsc"] = std::make_unique<SceneStandIn>(std::vector<std::string>{"b"});
-        CharIconServices s = CharIcons_DefaultServices();
-        s.loadScene = [](const char* path, uint8_t**, uint8_t*) -> RyGScene* {
-            self->loads.push_back(path);
-            if (self->iconXScene && std::string(path) == "stuff\\icons\\icon_x.gsc")
-                return self->iconXScene;
-            if (self->charBScene && std::string(path) == "chars\\f\\b.gsc")
-                return self->charBScene;
-            auto it = self->files.find(path);
-            return it == self->files.end() ? nullptr : it->second->drawn.Scene();
-        };
-        s.releaseScene = [](RyGScene* scene) { self->released.push_back(scene); };
-        gCharIconServices = s;
+        for (const auto& [path, objects] : files)
+            chartypes::test::WriteDrawnIconScene(path, objects);
         IconScenes_Init(nullptr, nullptr, nullptr);
         CharScenes_Init();
     }
@@ -121,18 +91,48 @@ struct CharIconsTest : ::testing::Test {
     {
         IconScenes_ReleaseGlobal();
         CharScenes_ReleaseGlobal();
-        gCharIconServices = savedServices;
+        for (RyGScene* s : ownScenes)
+            RySceneRelease(s);
         gCharIconNames = nullptr;
         gCharIconNameCount = 0;
         gCharList = savedList;
         gCharListCount = savedCount;
-        files.clear();
         ryFrameState.currentCamera = keptCamera;
         RyEngineSettings.shadowsEnabled = keptShadowsOn;
         RyEngineSettings.shadowMethod = keptShadowMethod;
         ryRenderOptions = keptOptions;
     }
-    RyGScene* SceneOf(const char* path) { return files[path]->drawn.Scene(); }
+    // The file a loaded scene was read from, told by its objects.
+    std::string PathOf(const RyGScene* scene) const
+    {
+        if (!scene)
+            return "";
+        const std::vector<std::string> objects = chartypes::test::SceneObjects(scene);
+        for (const auto& [path, held] : files)
+            if (held == objects)
+                return path;
+        return "?";
+    }
+    // The files of the scenes loaded since set-up and still held, in load order.
+    std::vector<std::string> LoadedPaths() const
+    {
+        std::vector<std::string> out;
+        for (RyGScene* s : chartypes::test::ScenesLoadedSince(scenesBefore))
+            out.push_back(PathOf(s));
+        return out;
+    }
+    // The held scene of the file, loaded by the test when nothing holds it.
+    RyGScene* SceneOf(const char* path)
+    {
+        for (RyGScene* s : chartypes::test::ScenesLoadedSince(scenesBefore))
+            if (PathOf(s) == path)
+                return s;
+        RyGScene* s = RySceneLoad(nullptr, nullptr, path);
+        EXPECT_NE(s, nullptr) << path;
+        if (s)
+            ownScenes.push_back(s);
+        return s;
+    }
 };
 
 // A collected character's pickup shows the object of its icon name in its loaded icon scene.
@@ -152,10 +152,6 @@ TEST_F(CharIconsTest, APickupsCharacterIconIsTheIconObjectOfItsLoadedScene)
 // the pickup's size, just in front of it, faded by the pickup's alpha.
 TEST_F(CharIconsTest, APickupDrawsItsCharactersIconOnlyOnItsEvent)
 {
-    gizmo_test::LitDrawScene lit;
-    lit.Piece(nullptr, "hat_x");
-    lit.Piece(nullptr, "icon_x");
-    iconXScene = lit.Scene();
     const CharIdItem list[] = {{0, 1, 0}, {3, 1, 0}, {kCharIdListEnd, 0, 0}};
     CharIcons_LoadForList(list, 0, nullptr, nullptr);
     float m[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1};
@@ -166,28 +162,26 @@ TEST_F(CharIconsTest, APickupDrawsItsCharactersIconOnlyOnItsEvent)
     Pickup_DrawCharacterIcon(&pickup, kPickupDrawEvent, m, 0.5f); // no character
     pickup.characterId = 3;
     Pickup_DrawCharacterIcon(&pickup, kPickupDrawEvent, m, 0.5f); // no icon found
-    EXPECT_TRUE(lit.Draws().empty());
+    EXPECT_TRUE(draws.Draws().empty());
     pickup.characterId = 0;
     Pickup_DrawCharacterIcon(&pickup, kPickupDrawEvent, m, 0.5f);
-    const std::vector<gizmo_test::LitDraw> draws = lit.Draws();
-    ASSERT_EQ(draws.size(), 1u);
-    EXPECT_EQ(draws[0].piece, 1) << "the icon object, not the hat";
-    EXPECT_FLOAT_EQ(draws[0].scale, 0.68f);
-    EXPECT_FLOAT_EQ(draws[0].scaleY, 0.68f);
-    EXPECT_FLOAT_EQ(draws[0].at[0], 1.0f);
-    EXPECT_FLOAT_EQ(draws[0].at[1], 2.0f);
-    EXPECT_FLOAT_EQ(draws[0].at[2], 2.99f);
-    EXPECT_FLOAT_EQ(draws[0].opacity, 0.5f);
-    IconScenes_ReleaseGlobal();
-    CharScenes_ReleaseGlobal();
-    iconXScene = nullptr;
+    const std::vector<chartypes::test::SceneObjectDraw> d = draws.Draws();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].name, "icon_x") << "the icon object, not the hat";
+    EXPECT_FLOAT_EQ(d[0].scale, 0.68f);
+    EXPECT_FLOAT_EQ(d[0].scaleY, 0.68f);
+    EXPECT_FLOAT_EQ(d[0].at[0], 1.0f);
+    EXPECT_FLOAT_EQ(d[0].at[1], 2.0f);
+    EXPECT_FLOAT_EQ(d[0].at[2], 2.99f);
+    EXPECT_FLOAT_EQ(d[0].opacity, 0.5f);
 }
 
 TEST_F(CharIconsTest, CharactersOfOneIconShareOneSceneAndBindTheirHats)
 {
     const CharIdItem list[] = {{0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {kCharIdListEnd, 0, 0}};
     CharIcons_LoadForList(list, 0, nullptr, nullptr);
-    EXPECT_EQ(loads, (std::vector<std::string>{"stuff\\icons\\icon_x.gsc", "stuff\\icons\\plain.gsc"}));
+    EXPECT_EQ(LoadedPaths(), (std::vector<std::string>{"stuff\\icons\\icon_x.gsc", "stuff\\icons\\plain.gsc"}))
+        << "one load per path, in list order";
     EXPECT_EQ(CharIcon_GetScene(0), SceneOf("stuff\\icons\\icon_x.gsc"));
     EXPECT_EQ(CharIcon_GetScene(1), CharIcon_GetScene(0));
     EXPECT_EQ(CharIcon_GetScene(3), nullptr) << "no icon";
@@ -197,14 +191,14 @@ TEST_F(CharIconsTest, CharactersOfOneIconShareOneSceneAndBindTheirHats)
     EXPECT_STREQ(RySpecialGetName(&params[2].hatHandle), "hat_plain") << "no prefix: the whole name";
 
     IconScenes_ReleaseGlobal();
-    EXPECT_EQ(released.size(), 2u);
+    EXPECT_TRUE(LoadedPaths().empty()) << "both scenes released";
     EXPECT_EQ(CharIcon_GetScene(0), nullptr);
     EXPECT_EQ(params[0].hatHandle.special, nullptr);
 
     const CharIdItem unflagged[] = {{0, 0, 0}, {kCharIdListEnd, 0, 0}};
-    loads.clear();
     CharIcons_LoadForList(unflagged, 0, nullptr, nullptr);
-    EXPECT_TRUE(loads.empty()) << "only characters loaded with their models";
+    EXPECT_TRUE(LoadedPaths().empty()) << "only characters loaded with their models";
+    EXPECT_EQ(CharIcon_GetScene(0), nullptr);
 }
 
 TEST_F(CharIconsTest, LevelIconsLoadEachPathOnceAndIconsAllServesIndexedIcons)
@@ -213,13 +207,13 @@ TEST_F(CharIconsTest, LevelIconsLoadEachPathOnceAndIconsAllServesIndexedIcons)
     level.ids = {0, 1, 2, 7};
     IconScenes_InitLevel(&level, "stuff\\icons\\");
     IconScenes_LoadLevel(&level, nullptr, nullptr);
-    EXPECT_EQ(loads.size(), 2u);
+    EXPECT_EQ(LoadedPaths(), (std::vector<std::string>{"stuff\\icons\\icon_x.gsc", "stuff\\icons\\plain.gsc"}));
     EXPECT_EQ(level.scenes[1], level.scenes[0]);
     EXPECT_EQ(level.scenes[3], nullptr) << "outside the list";
     EXPECT_EQ(CharIcon_GetLevelScene(&level, 2, 0, 1), SceneOf("stuff\\icons\\plain.gsc"));
     EXPECT_EQ(CharIcon_GetLevelScene(&level, 3, 0, 1), nullptr);
     IconScenes_ReleaseLevel(&level);
-    EXPECT_EQ(released.size(), 2u);
+    EXPECT_TRUE(LoadedPaths().empty()) << "both scenes released";
 
     CharLevelIcons all;
     all.ids = {kCharIconsAll};
@@ -320,23 +314,19 @@ TEST_F(CharIconsTest, CharacterScenesGlobalFirstThenTheLevels)
     CharLevelScenes level;
     level.usesCharacter = [](int32_t id) { return id <= 1 ? 1 : 0; };
     CharScenes_LoadLevel(&level, nullptr, nullptr);
-    EXPECT_EQ(loads, (std::vector<std::string>{"chars\\f\\b.gsc"})) << "only the type with a scene element";
+    EXPECT_EQ(LoadedPaths(), (std::vector<std::string>{"chars\\f\\b.gsc"})) << "only the type with a scene element";
     const RyHSpecial* object = CharScene_GetSpecial(&level, 1);
     ASSERT_NE(object, nullptr);
     EXPECT_STREQ(RySpecialGetName(object), "b");
     EXPECT_EQ(CharScene_GetSpecial(&level, 0), nullptr);
     EXPECT_EQ(CharScene_GetSpecial(nullptr, 1), nullptr);
     CharScenes_ReleaseLevel(&level);
-    EXPECT_EQ(released.size(), 1u);
+    EXPECT_TRUE(LoadedPaths().empty()) << "the scene released";
     EXPECT_EQ(CharScene_GetSpecial(&level, 1), nullptr);
 }
 
 TEST_F(CharIconsTest, ACharactersSceneObjectIsDrawnAtEachGivenMatrix)
 {
-    gizmo_test::LitDrawScene lit;
-    lit.Piece(nullptr, "a");
-    lit.Piece(nullptr, "b");
-    charBScene = lit.Scene();
     params[1].flagWords[kFlagWordB] = 1u << 10;
     CharLevelScenes level;
     level.usesCharacter = [](int32_t id) { return id == 1 ? 1 : 0; };
@@ -345,16 +335,16 @@ TEST_F(CharIconsTest, ACharactersSceneObjectIsDrawnAtEachGivenMatrix)
     float b[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -2, 0, 0, 1};
     EXPECT_EQ(CharScene_Draw(&level, 1, a, b), 1);
     EXPECT_EQ(CharScene_Draw(&level, 1, a, nullptr), 1);
-    std::vector<std::pair<int32_t, float>> drawn;
-    for (const gizmo_test::LitDraw& d : lit.Draws())
-        drawn.push_back({d.piece, d.at[0]});
-    EXPECT_EQ(drawn, (std::vector<std::pair<int32_t, float>>{{1, 2.0f}, {1, -2.0f}, {1, 2.0f}})) << "b's object";
-    lit.Clear();
+    std::vector<std::pair<std::string, float>> drawn;
+    for (const chartypes::test::SceneObjectDraw& d : draws.Draws())
+        drawn.push_back({d.name, d.at[0]});
+    EXPECT_EQ(drawn, (std::vector<std::pair<std::string, float>>{{"b", 2.0f}, {"b", -2.0f}, {"b", 2.0f}}))
+        << "b's object";
+    draws.Clear();
     EXPECT_EQ(CharScene_Draw(&level, 0, a, b), 0) << "a type without a scene object";
     EXPECT_EQ(CharScene_Draw(nullptr, 1, a, b), 0) << "no level table";
-    EXPECT_TRUE(lit.Draws().empty());
+    EXPECT_TRUE(draws.Draws().empty());
     CharScenes_ReleaseLevel(&level);
-    charBScene = nullptr;
 }
 
 } // namespace
