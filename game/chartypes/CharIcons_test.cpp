@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,6 +147,51 @@ TEST_F(CharIconsTest, APickupsCharacterIconIsTheIconObjectOfItsLoadedScene)
     EXPECT_STREQ(RySpecialGetName(icon), "icon_x");
     EXPECT_EQ(CharacterIcon_Special(3), nullptr) << "a character without an icon";
     EXPECT_EQ(CharacterIcon_Special(-1), nullptr);
+}
+
+// A broken or missing icon scene file fails its load: the characters of it are left without an
+// icon scene, icon or hat, nothing is drawn for them, and the other icons load as before.
+TEST_F(CharIconsTest, ABrokenIconSceneLeavesItsCharactersWithoutAnIcon)
+{
+    const std::string whole = chartypes::test::DrawnIconSceneBytes({"icon_x", "hat_x"});
+    const struct {
+        const char* what;
+        std::string bytes;
+    } kBroken[] = {
+        {"cut short", whole.substr(0, whole.size() / 2)},
+        {"not a scene", std::string(64, '\x5a')},
+        {"empty", ""},
+        {"missing", "-"},
+    };
+    for (const auto& broken : kBroken) {
+        SCOPED_TRACE(broken.what);
+        if (broken.bytes == "-")
+            std::filesystem::remove(root.root() / "stuff/icons/icon_x_ruv.gsc");
+        else
+            ry::test::TestFileWrite("stuff\\icons\\icon_x_ruv.gsc", broken.bytes);
+        const CharIdItem list[] = {{0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {kCharIdListEnd, 0, 0}};
+        CharIcons_LoadForList(list, 0, nullptr, nullptr);
+        EXPECT_EQ(LoadedPaths(), std::vector<std::string>{"stuff\\icons\\plain.gsc"});
+        EXPECT_EQ(CharIcon_GetScene(0), nullptr);
+        EXPECT_EQ(CharIcon_GetScene(1), nullptr);
+        EXPECT_EQ(CharacterIcon_Special(0), nullptr);
+        EXPECT_EQ(params[0].hatHandle.special, nullptr);
+        ASSERT_NE(CharIcon_GetScene(2), nullptr);
+        EXPECT_STREQ(RySpecialGetName(&params[2].hatHandle), "hat_plain");
+        gCharIconDrawOptions.levelIcons = true;
+        EXPECT_EQ(CharIcon_Draw(nullptr, 0, nullptr, 0, 0, 0, 1, -1, 1, 1, 1, nullptr), 0);
+        EXPECT_TRUE(drawn().empty());
+
+        CharLevelIcons level;
+        level.ids = {0, 2};
+        IconScenes_InitLevel(&level, "stuff\\icons\\");
+        IconScenes_LoadLevel(&level, nullptr, nullptr);
+        EXPECT_EQ(level.scenes[0], nullptr);
+        EXPECT_EQ(PathOf(level.scenes[1]), "stuff\\icons\\plain.gsc");
+        IconScenes_ReleaseLevel(&level);
+        IconScenes_ReleaseGlobal();
+        EXPECT_TRUE(LoadedPaths().empty());
+    }
 }
 
 // On its draw event a pickup of a collected character draws that character's icon at a third of
