@@ -1,8 +1,9 @@
 // The push-block manager's update over 200 blocks, 8 of them pushed each
 // frame, probing the ground of a real collision room (a floor with a push
 // layer over it), beside a plain loop over the same positions doing the same
-// axis choice and corner probes; and the spell-it piece motion over 40 building piles of
-// 30 pieces, beside a plain loop interpolating the same matrices.
+// axis choice and corner probes; and the spell-it piece motion over 40
+// building piles of 30 pieces, beside a plain loop interpolating the same
+// matrices.
 #include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoPushblock.h"

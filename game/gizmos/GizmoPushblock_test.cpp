@@ -622,6 +622,34 @@ TEST_F(PushMoveTest, OnSlipperyGroundABlockSlidesOnUntilItsDisplacementIsTiny)
     EXPECT_EQ(c->placement[2], at);
 }
 
+// The level start rests a block placed in the air on the ground below it; a
+// block pushed off a raised platform falls once all four corners are over the
+// lower ground, and lands on it.
+TEST_F(PushMoveTest, BlocksRestOnTheGroundAtTheStartAndFallOffAPlatformToLandBelow)
+{
+    room.collision.Ground(-2, -2, 2, 2, 1.0f);
+    room.collision.Layer(-2, -2, 2, 2, 1.0f, gPushMaterial);
+    GizmoPushblock* high = MakeBlock("high", 10, 3.0f, 0);
+    GizmoPushblock* b = MakeBlock("crate", 0, 1.7f, 1.0f);
+    GizmoPushblock_InitLevel(Blocks(), &world);
+    EXPECT_NEAR(high->placement[1], 0.5f, 1e-5f) << "on the floor";
+    ASSERT_NEAR(b->placement[1], 1.5f, 1e-5f) << "on the platform";
+
+    int frames = 0;
+    while (!(b->state & kPushFalling) && frames++ < 600)
+        Push(b, 0, 0, 3.0f, 1);
+    ASSERT_TRUE(b->state & kPushFalling);
+    EXPECT_GT(b->placement[2] - 0.5f + 0.006f, 2.0f) << "every corner past the platform's edge";
+    const float edge = b->placement[2];
+    for (frames = 0; (b->state & kPushFalling) && frames < 600; ++frames)
+        Idle(1);
+    ASSERT_FALSE(b->state & kPushFalling);
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(b->placement[2], edge) << "it falls straight down";
+    EXPECT_GE(b->placement[1], 0.5f);
+    EXPECT_LE(b->placement[1], 0.5f + 0.011f) << "within the ground tolerance of the floor";
+}
+
 TEST_F(PushMoveTest, ABlockOnAPushedBlockIsCarriedButAThirdOnTopIsNot)
 {
     GizmoPushblock* a = MakeBlock("a", 0, 0.5f, 0);
