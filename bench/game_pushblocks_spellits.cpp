@@ -1,11 +1,13 @@
 // The push-block manager's update over 200 blocks, 8 of them pushed each
-// frame, with ground probes through a recording stand-in of the physics,
-// beside a plain loop over the same positions doing the same axis choice
-// and corner probes; and the spell-it piece motion over 40 building piles of
-// 30 pieces, beside a plain loop interpolating the same matrices.
+// frame, probing the ground of a real collision room (a floor with a push
+// layer over it), beside a plain loop over the same positions doing the same
+// axis choice and corner probes; and the spell-it piece motion over 40
+// building piles of 30 pieces, beside a plain loop interpolating the same
+// matrices.
 #include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoPushblock.h"
+#include "game/gizmos/PushRoomTestSupport_test.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
@@ -67,8 +69,6 @@ struct FakeSpecial : private OwnObject, KuboSpecial {
     FakeSpecial& operator=(const FakeSpecial&) = delete;
     float* const translation = own->matrix + 12; // its scene object's own
 };
-int64_t gProbes = 0;
-
 // The level table's "push" collision material, looked up once.
 uint8_t PushLayer()
 {
@@ -81,25 +81,16 @@ uint8_t PushLayer()
     return layer;
 }
 
-bool Probe(const float*, float, float* height, int32_t* surface, uint8_t* material)
-{
-    ++gProbes;
-    *height = 0.0f;
-    *surface = 0;
-    *material = PushLayer();
-    return true;
-}
-
 struct Blocks {
+    gizmo_test::PushRoom room; // a plain floor at height 0, push ground throughout
     GizmoPushblockManager manager;
     std::deque<FakeSpecial> specials = std::deque<FakeSpecial>(kBlocks);
     CharacterInstance pushers[kPushers];
     std::vector<GizmoPushblock*> blocks;
-    GizmoPushblockHooks saved = gGizmoPushblock;
     Blocks()
     {
-        gGizmoPushblock = GizmoPushblockHooks{};
-        gGizmoPushblock.groundProbe = Probe;
+        room.Ground(-50, -50, 110, 80, 0.0f);
+        room.Layer(-50, -50, 110, 80, 0.0f, PushLayer());
         for (int i = 0; i < kBlocks; ++i) {
             float* t = specials[static_cast<size_t>(i)].translation;
             t[0] = static_cast<float>(i % 20) * 3.0f;
@@ -122,7 +113,6 @@ struct Blocks {
             manager.gizmos.Unlink(g);
             delete g;
         }
-        gGizmoPushblock = saved;
     }
     void Push(int frame)
     {
@@ -141,13 +131,11 @@ void BM_PushblockManagerUpdate(benchmark::State& state)
     const float savedFrame = Game_FrameTime;
     Game_FrameTime = kFrame;
     int frame = 0;
-    gProbes = 0;
     for (auto _ : state) {
         level.Push(frame++);
         level.manager.Update(&world, kFrame);
     }
     Game_FrameTime = savedFrame;
-    state.counters["probes/frame"] = static_cast<double>(gProbes) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PushblockManagerUpdate);
 
@@ -169,7 +157,7 @@ void BM_PushblockPlainLoop(benchmark::State& state)
                 float h;
                 int32_t s;
                 uint8_t m;
-                Probe(corner, 0.05f, &h, &s, &m);
+                GizmoPushblock_ProbeGround(corner, 0.05f, &h, &s, &m);
                 moved += h;
             }
         }

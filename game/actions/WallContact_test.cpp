@@ -287,14 +287,12 @@ protected:
     void SetUp() override
     {
         savedSpecialHooks = gSpecialHooks;
-        savedPushblock = gGizmoPushblock;
         savedPushblockType = gGizmoPushblockType;
         savedSceneClass = gSpecialSceneClass;
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&specials);
         GizmoFixtureOn::SetUp();
         world.specialSystem = &specials;
-        gGizmoPushblock = GizmoPushblockHooks{};
         // A crate just ahead of the player, along +z.
         auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
         object->SetName("crate");
@@ -322,14 +320,12 @@ protected:
         SpecialSystem_DeleteAll(&specials);
         gSpecialHooks = savedSpecialHooks;
         gSpecialSceneClass = savedSceneClass;
-        gGizmoPushblock = savedPushblock;
         gGizmoPushblockType = savedPushblockType;
     }
     SpecialSystem specials;
     KuboSpecial* crate = nullptr;
     GizmoPushblock* block = nullptr;
     SpecialHooks savedSpecialHooks;
-    GizmoPushblockHooks savedPushblock{};
     int32_t savedPushblockType = -1;
     int32_t savedSceneClass = -1;
 };

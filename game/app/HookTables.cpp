@@ -424,9 +424,6 @@ const HookTable kHookTables[] = {
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
     // hitReport optional: the game installs no hit report; a hit object tells no one else.
     RY_HOOKS(gBlowUpHooks),
-    // groundProbe: the start-up's probe of the level's collision world (its height from the untagged ground, its
-    // material from the tagged layer laid over it); the block tests still stand on a room of their own.
-    RY_HOOKS(gGizmoPushblock, groundProbe),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
     // Kept for the rest: data only, the piece mode word and the shared light set; listed so a test's changes are
     // undone.

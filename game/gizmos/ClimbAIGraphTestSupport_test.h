@@ -86,7 +86,6 @@ protected:
         savedHatchId_ = gGizmoTeleportType;
         savedTube_ = gGizmoTube;
         savedTubeId_ = gGizmoTubeType;
-        savedPush_ = gGizmoPushblock;
         savedPushId_ = gGizmoPushblockType;
         savedFlags_ = gAILinkFlags;
         savedIds_[0] = GizmoLedge_TypeId;
@@ -136,7 +135,6 @@ protected:
         gGizmoTeleportType = savedHatchId_;
         gGizmoTube = savedTube_;
         gGizmoTubeType = savedTubeId_;
-        gGizmoPushblock = savedPush_;
         gGizmoPushblockType = savedPushId_;
         GizmoLadder_SetTypes(nullptr);
     }
@@ -238,7 +236,6 @@ private:
     int32_t savedHatchId_ = -1;
     GizmoTubeHooks savedTube_{};
     int32_t savedTubeId_ = -1;
-    GizmoPushblockHooks savedPush_{};
     int32_t savedPushId_ = -1;
     AILinkFlagRegistry savedFlags_{};
     int32_t savedIds_[4] = {-1, -1, -1, -1};

@@ -361,7 +361,6 @@ void GizmoBuildIt_SettleBrick(KuboSpecial* object, float endTime)
 void GizmoGameAnims_Install()
 {
     GizmoMagic_InstallGameAnims();
-    GizmoPushblock_InstallGameHooks();
 }
 
 int32_t Gizmo_BodyWord(const Entity* body)

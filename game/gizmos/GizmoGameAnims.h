@@ -38,8 +38,6 @@ void GizmoBuildIt_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, cons
 void GizmoBuildIt_ListBricks(GameAnimSet* set, bool all, std::vector<GizBuildItItem>* out);
 // Puts a placed brick's object at its animation's end time and leaves it there.
 void GizmoBuildIt_SettleBrick(KuboSpecial* object, float endTime);
-// The push blocks' ground probe.
-void GizmoPushblock_InstallGameHooks();
 
 class Entity;
 class KuboSpecial;

@@ -95,7 +95,6 @@ protected:
         savedBuildItType_ = GizmoBuildIt_TypeId;
         savedObstacle_ = gGizmoObstacle;
         savedObstacleType_ = GizmoObstacle_TypeId;
-        savedPushblock_ = gGizmoPushblock;
         savedPushblockType_ = gGizmoPushblockType;
         savedSpecialType_ = gGizmoSpecialType;
         savedCharacters_ = gCharacterServices;
@@ -107,7 +106,6 @@ protected:
         world.animSys = &animSys;
         gGizmoBuildIt = GizmoBuildItHooks{};
         gGizmoObstacle = GizmoObstacleHooks{};
-        gGizmoPushblock = GizmoPushblockHooks{};
         GizmoGameAnims_Install();
     }
     void TearDown() override
@@ -130,7 +128,6 @@ protected:
         GizmoBuildIt_TypeId = savedBuildItType_;
         gGizmoObstacle = savedObstacle_;
         GizmoObstacle_TypeId = savedObstacleType_;
-        gGizmoPushblock = savedPushblock_;
         gGizmoPushblockType = savedPushblockType_;
         gGizmoSpecialType = savedSpecialType_;
         gCharacterServices = savedCharacters_;
@@ -192,7 +189,6 @@ private:
     int32_t savedBuildItType_ = -1;
     GizmoObstacleHooks savedObstacle_{};
     int32_t savedObstacleType_ = -1;
-    GizmoPushblockHooks savedPushblock_{};
     int32_t savedPushblockType_ = -1;
     int32_t savedSpecialType_ = -1;
     CharacterServices savedCharacters_;

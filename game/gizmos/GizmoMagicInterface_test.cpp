@@ -103,10 +103,9 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
     GizmoMagicInterface* savedMagic = gGizmoMagicInterface;
     LocomoteInterface* savedLocomote = gLocomoteInterface;
     const GizmoMagicHooks savedTargets = gGizmoMagic;
-    // The install also fills the obstacle, pushblock and gizmo-type
-    // tables; a later test must not find the game's answers there.
+    // The install also fills the obstacle and gizmo-type tables; a later
+    // test must not find the game's answers there.
     const GizmoObstacleHooks savedObstacle = gGizmoObstacle;
-    const GizmoPushblockHooks savedPushblock = gGizmoPushblock;
     const gizmo_test::KeptGizmoTypeHooks keptTypes;
     {
         DovanGizmo gizmo;
@@ -147,7 +146,6 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
     gLocomoteInterface = savedLocomote;
     gGizmoMagic = savedTargets;
     gGizmoObstacle = savedObstacle;
-    gGizmoPushblock = savedPushblock;
 }
 
 } // namespace

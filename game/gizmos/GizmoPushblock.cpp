@@ -13,7 +13,6 @@
 #include <initializer_list>
 #include <new>
 
-GizmoPushblockHooks gGizmoPushblock = {};
 int32_t gGizmoPushblockType = -1;
 
 namespace {

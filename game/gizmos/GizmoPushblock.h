@@ -119,13 +119,9 @@ public:
     int32_t blockCount = 0;
 };
 
-// What push blocks need of the ground; the game's start-up installs it. A
-// missing hook answers as no ground.
-struct GizmoPushblockHooks {
-    // The ground under a point (probe size), its surface and collision material; false when nothing is hit.
-    bool (*groundProbe)(const float* point, float size, float* height, int32_t* surface, uint8_t* material);
-};
-extern GizmoPushblockHooks gGizmoPushblock;
+// The level's collision ground under a point (probe size, every layer): its height from the untagged
+// ground, its surface, and the collision material of the tagged layer over it; false when nothing is hit.
+bool GizmoPushblock_ProbeGround(const float* point, float size, float* height, int32_t* surface, uint8_t* material);
 // The engine object a block is known by: its special's body (-1 without one).
 int32_t GizmoPushblock_EngineObject(KuboSpecial* special);
 // The translation the special's animation tracks add at a time; false without an animation.

@@ -1,6 +1,5 @@
 // The game's side of the push blocks: the block's special and its body, the
-// ground it slides on (the probe the start-up installs), and the character
-// that pushes it.
+// ground it slides on, and the character that pushes it.
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/gizmos/GizmoGameAnims.h"
 
@@ -85,9 +84,7 @@ KuboSpecial* GizmoPushblock_InstanceSpecial(WorldInfo* level, KuboSpecial* s, co
     return copy;
 }
 
-namespace {
-
-bool GroundProbe(const float* point, float size, float* height, int32_t* surface, uint8_t* material)
+bool GizmoPushblock_ProbeGround(const float* point, float size, float* height, int32_t* surface, uint8_t* material)
 {
     const float h = Character_GetGroundHeight(nullptr, point, size, 0xFF);
     if (!(h < kNoGround))
@@ -98,8 +95,6 @@ bool GroundProbe(const float* point, float size, float* height, int32_t* surface
     *material = hit ? hit->surfaceTag : uint8_t(255);
     return true;
 }
-
-} // namespace
 
 void GizmoPushblock_DrawGhost(KuboSpecial* s, const float* position, uint16_t ax, uint16_t ay, uint16_t az,
                               float alpha)
@@ -145,11 +140,4 @@ void GizmoPushblock_PlayLoop(int32_t sound, const float* position, float volume,
 {
     if (volume > 0.0f)
         GameSfx_PlayEx(sound, position, handle, 0);
-}
-
-void GizmoPushblock_InstallGameHooks()
-{
-    GizmoPushblockHooks& h = gGizmoPushblock;
-    // The ground.
-    h.groundProbe = GroundProbe;
 }

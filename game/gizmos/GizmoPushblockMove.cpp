@@ -41,8 +41,6 @@ constexpr int32_t kPushStartSound = 108;
 constexpr uint32_t kStopsMoving = kPushIntoTarget | kPushFinished | kPushLocked;
 float gNoPlacement[3] = {};
 
-const GizmoPushblockHooks& H() { return gGizmoPushblock; }
-
 // The pushing character's rumble, the pattern's strength only.
 void Rumble(CharacterInstance* c, float strength) { Character_RumblePattern(c, strength, 0); }
 
@@ -98,7 +96,7 @@ bool Probe(const float* point, float size, float* height, int32_t* surface, uint
     *height = -kNoCoordinate;
     *surface = -1;
     *material = 0xFF;
-    return H().groundProbe && H().groundProbe(point, size, height, surface, material);
+    return GizmoPushblock_ProbeGround(point, size, height, surface, material);
 }
 
 // The four bottom corners, inset, probed from just above the underside with the block's own body out of the way.

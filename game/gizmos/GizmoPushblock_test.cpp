@@ -7,6 +7,7 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
+#include "game/gizmos/PushRoomTestSupport_test.h"
 #include "game/gizmos/PushSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/LitDrawTestSupport_test.h"
@@ -44,14 +45,12 @@ protected:
     void SetUp() override
     {
         savedType_ = gGizmoPushblockType;
-        savedHooks_ = gGizmoPushblock;
         GizmoFixture::SetUp();
         gScene = &scene;
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gGizmoPushblock = savedHooks_;
         gGizmoPushblockType = savedType_;
         gScene = nullptr;
     }
@@ -107,7 +106,6 @@ protected:
 
 private:
     int32_t savedType_ = -1;
-    GizmoPushblockHooks savedHooks_{};
 };
 
 // A block without its special goes at the end of the load with the instances
@@ -133,7 +131,6 @@ TEST_F(PushblockTest, BlocksWithoutASpecialGoWithTheirInstancesAtTheEndOfTheLoad
 // add nothing puts every target at the block's translation, not at twice it.
 TEST_F(PushblockTest, TargetsOfAnAnimationWithoutKeyTracksStandAtTheBlocksTranslation)
 {
-    GizmoPushblock_InstallGameHooks();
     SceneObject object(nullptr, RyHSpecial{}, 3);
     SceneObjectAnim anim;
     anim.owner = &object;
@@ -308,20 +305,27 @@ TEST_F(PushblockTest, ProgressKeepsActiveVisibleLockedAndCompletion)
     EXPECT_TRUE(b->flags & kGizmoVisible); // the gizmo's own bit stays
 }
 
-// The ground of a room: a floor at height 0 whose material is push ground
-// inside a region and plain outside, with a slippery surface beyond z = 20;
-// the tops of other blocks are push ground too.
-// The level's tables name the materials: the "push" collision material and the
-// slippery "pushslippy" surface (found at set-up); material 1 and surface 0 are plain.
+// The ground of a room: a floor at height 0 whose collision material is push
+// ground inside a region and plain outside, with a slippery surface beyond
+// z = 20; the tops of the blocks are push ground too. The level's tables name
+// the materials: the "push" collision material and the slippery "pushslippy"
+// surface (found at set-up); surface 0 is plain.
 uint8_t gPushMaterial = 0;
-constexpr uint8_t kPlainMaterial = 1;
 int32_t gSlipperySurface = -1;
 struct Room {
     float pushMinX = -50, pushMaxX = 50, pushMinZ = -50, pushMaxZ = 50;
     float friction = 0.5f;
     float floor = 0.0f; // the floor's height
+    PushRoom collision;
+    // The room's collision laid anew from the settings above.
+    void Build()
+    {
+        collision.Clear();
+        collision.Ground(-100, -100, 100, 20, floor, 0);
+        collision.Ground(-100, 20, 100, 100, floor, static_cast<uint8_t>(gSlipperySurface));
+        collision.Layer(pushMinX, pushMinZ, pushMaxX, pushMaxZ, floor, gPushMaterial);
+    }
 };
-Room* gRoom = nullptr;
 
 class PushMoveTest : public PushblockTest {
 protected:
@@ -330,7 +334,6 @@ protected:
         PushblockTest::SetUp();
         savedFrame_ = Game_FrameTime;
         Game_FrameTime = kFrame;
-        gRoom = &room;
         Terrain_ResetBuiltIns();
         gPushMaterial = 0xFF;
         gSlipperySurface = -1;
@@ -342,28 +345,9 @@ protected:
                 gSlipperySurface = i;
         ASSERT_LT(gPushMaterial, kLayerCount);
         ASSERT_GE(gSlipperySurface, 0);
-        ASSERT_NE(gPushMaterial, kPlainMaterial);
+        ASSERT_NE(gPushMaterial, 0); // an untagged floor is not push ground
         gTerrain[gSlipperySurface].friction = room.friction; // the level's own value for it
-        gGizmoPushblock.groundProbe = [](const float* p, float, float* h, int32_t* surface, uint8_t* material) {
-            const Room& r = *gRoom;
-            const bool push = p[0] > r.pushMinX && p[0] < r.pushMaxX && p[2] > r.pushMinZ && p[2] < r.pushMaxZ;
-            *h = r.floor;
-            *material = push ? gPushMaterial : kPlainMaterial;
-            *surface = p[2] > 20.0f ? gSlipperySurface : 0;
-            // Tops of the other blocks (unit cubes) below the probe's start.
-            for (auto& [name, s] : gScene->specials) {
-                const float* t = s.translation;
-                if (!s.BodyEnabled() || std::fabs(p[0] - t[0]) >= 0.5f || std::fabs(p[2] - t[2]) >= 0.5f)
-                    continue;
-                const float top = t[1] + 0.5f;
-                if (top <= p[1] && top > *h) {
-                    *h = top;
-                    *material = gPushMaterial;
-                    *surface = 0;
-                }
-            }
-            return true;
-        };
+        room.Build();
         // The pusher: a character in the "Push" action, 1.8 tall from its feet, radius 0.3.
         pusher.typeBlock.action.id = 38;
         pusher.scale = 1.0f;
@@ -375,9 +359,15 @@ protected:
     void TearDown() override
     {
         Game_FrameTime = savedFrame_;
-        gRoom = nullptr;
+        room.collision.RemoveBlocks();
         Terrain_ResetBuiltIns();
         PushblockTest::TearDown();
+    }
+    // Every block and special gone, their bodies out of the room first.
+    void Fresh()
+    {
+        room.collision.RemoveBlocks();
+        PushblockTest::Fresh();
     }
     CharacterInstance* Who() { return &pusher; }
     GizmoPushblock* MakeBlock(const std::string& name, float x, float y, float z)
@@ -389,6 +379,7 @@ protected:
         auto* b = static_cast<GizmoPushblock*>(GizmoManager::CreateGizmo(Blocks(), &world, nullptr, 0, 0));
         b->special = &s;
         b->Reset(&world);
+        room.collision.AddBlock(&s, 0.5f, gPushMaterial);
         return b;
     }
     // The pusher stands just behind the block's face for its facing and pushes with a velocity.
@@ -408,13 +399,16 @@ protected:
         for (int i = 0; i < frames; ++i) {
             StandBehind(b, dir, vx, vz);
             GizmoPushblock_TryPush(&world, Who());
+            room.collision.FollowBlocks();
             Blocks()->Update(&world, kFrame);
         }
     }
     void Idle(int frames)
     {
-        for (int i = 0; i < frames; ++i)
+        for (int i = 0; i < frames; ++i) {
+            room.collision.FollowBlocks();
             Blocks()->Update(&world, kFrame);
+        }
     }
     static constexpr float kFrame = 1.0f / 60.0f;
     CharacterInstance pusher;
@@ -424,12 +418,51 @@ private:
     float savedFrame_ = 0.0f;
 };
 
+// The probe asks the level's collision: its height from the untagged ground,
+// its surface from that ground, its material from the tagged layer over it; a
+// layer with no ground under it, or nothing at all, is no ground.
+TEST_F(PushMoveTest, TheGroundProbeTakesItsHeightFromTheGroundAndItsMaterialFromTheLayerOverIt)
+{
+    room.pushMaxZ = 3.0f;
+    room.Build();
+    const uint8_t water = 1;
+    room.collision.Layer(200, 0, 210, 10, 0.0f, water); // over no ground
+    MakeBlock("crate", -10, 0.5f, 0);
+    static constexpr struct {
+        float x, y, z;
+        bool hit;
+        float height;
+        bool slippery;
+        bool push;
+    } kCases[] = {
+        {0, 0.026f, 0, true, 0.0f, false, true},      // push ground
+        {0, 0.026f, 10, true, 0.0f, false, false},    // past the push layer: the plain floor
+        {0, 0.026f, 25, true, 0.0f, true, false},     // the slippery floor
+        {-10, 1.026f, 0, true, 1.0f, false, true},    // the block's top
+        {205, 0.026f, 5, false, 0.0f, false, false},  // a layer alone
+        {500, 0.026f, 0, false, 0.0f, false, false},  // outside the room
+    };
+    for (const auto& c : kCases) {
+        const float at[3] = {c.x, c.y, c.z};
+        float height = -1.0f;
+        int32_t surface = -1;
+        uint8_t material = 0xFF;
+        ASSERT_EQ(GizmoPushblock_ProbeGround(at, 0.05f, &height, &surface, &material), c.hit) << c.x << " " << c.z;
+        if (!c.hit)
+            continue;
+        EXPECT_NEAR(height, c.height, 1e-5f) << c.x << " " << c.z;
+        EXPECT_EQ(surface == gSlipperySurface, c.slippery) << c.x << " " << c.z;
+        EXPECT_EQ(GizmoPushblock_IsPushMaterial(material), c.push) << c.x << " " << c.z;
+    }
+}
+
 // The character's middle band is taken in the world's heights, from its feet
 // up its capsule: on a raised floor it reaches the block beside it there, and
 // from the ground far below it does not.
 TEST_F(PushMoveTest, TheMiddleBandStandsAtTheCharactersOwnHeight)
 {
     room.floor = 10.0f;
+    room.Build();
     GizmoPushblock* b = MakeBlock("crate", 0, 10.5f, 2);
     GizmoPushblock_InitLevel(Blocks(), &world);
     ASSERT_NEAR(b->placement[1], 10.5f, 1e-4f) << "the block rests on the raised floor";
@@ -505,6 +538,7 @@ TEST_F(PushMoveTest, ABlockPushedOffPushGroundReturnsToItsLastGoodPosition)
     // Push ground ends at z = 3 ahead of one block and at x = -3 to the left of another.
     room.pushMaxZ = 3.0f;
     room.pushMinX = -3.0f;
+    room.Build();
     for (int dir : {0, 3}) {
         Fresh();
         GizmoPushblock* b = MakeBlock("crate", 0, 0.5f, 0);
@@ -586,6 +620,34 @@ TEST_F(PushMoveTest, OnSlipperyGroundABlockSlidesOnUntilItsDisplacementIsTiny)
     const float at = c->placement[2];
     Idle(10);
     EXPECT_EQ(c->placement[2], at);
+}
+
+// The level start rests a block placed in the air on the ground below it; a
+// block pushed off a raised platform falls once all four corners are over the
+// lower ground, and lands on it.
+TEST_F(PushMoveTest, BlocksRestOnTheGroundAtTheStartAndFallOffAPlatformToLandBelow)
+{
+    room.collision.Ground(-2, -2, 2, 2, 1.0f);
+    room.collision.Layer(-2, -2, 2, 2, 1.0f, gPushMaterial);
+    GizmoPushblock* high = MakeBlock("high", 10, 3.0f, 0);
+    GizmoPushblock* b = MakeBlock("crate", 0, 1.7f, 1.0f);
+    GizmoPushblock_InitLevel(Blocks(), &world);
+    EXPECT_NEAR(high->placement[1], 0.5f, 1e-5f) << "on the floor";
+    ASSERT_NEAR(b->placement[1], 1.5f, 1e-5f) << "on the platform";
+
+    int frames = 0;
+    while (!(b->state & kPushFalling) && frames++ < 600)
+        Push(b, 0, 0, 3.0f, 1);
+    ASSERT_TRUE(b->state & kPushFalling);
+    EXPECT_GT(b->placement[2] - 0.5f + 0.006f, 2.0f) << "every corner past the platform's edge";
+    const float edge = b->placement[2];
+    for (frames = 0; (b->state & kPushFalling) && frames < 600; ++frames)
+        Idle(1);
+    ASSERT_FALSE(b->state & kPushFalling);
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(b->placement[2], edge) << "it falls straight down";
+    EXPECT_GE(b->placement[1], 0.5f);
+    EXPECT_LE(b->placement[1], 0.5f + 0.011f) << "within the ground tolerance of the floor";
 }
 
 TEST_F(PushMoveTest, ABlockOnAPushedBlockIsCarriedButAThirdOnTopIsNot)

@@ -12,6 +12,7 @@
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "gameapi/scene/SceneObjectAnim.h"
+#include "game/gizmos/PushRoomTestSupport_test.h"
 #include "game/gizmos/PushSpecialTestSupport_test.h"
 #include "game/gizmos/SpellItCasterTestSupport_test.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
@@ -72,7 +73,6 @@ protected:
     void SetUp() override
     {
         savedCaster_ = gSpellItCaster;
-        savedPush_ = gGizmoPushblock;
         savedOptions_ = gSpellItOptions;
         savedTypes_[0] = gGizSwitchType;
         savedTypes_[1] = gGizmoSpellItType;
@@ -108,7 +108,6 @@ protected:
         gSpecialHooks = savedSpecialHooks_;
         world.animSys = nullptr;
         gSpellItCaster = savedCaster_;
-        gGizmoPushblock = savedPush_;
         gSpellItOptions = savedOptions_;
         gGizSwitchType = savedTypes_[0];
         gGizmoSpellItType = savedTypes_[1];
@@ -143,14 +142,10 @@ protected:
     }
     void InstallPush()
     {
-        gGizmoPushblock = GizmoPushblockHooks{};
-        auto& h = gGizmoPushblock;
-        h.groundProbe = [](const float*, float, float* height, int32_t* surface, uint8_t* material) {
-            *height = 0.0f;
-            *surface = 0;
-            *material = PushLayer(); // push ground throughout
-            return true;
-        };
+        // The room: a plain floor at height 0, push ground throughout; the crate's body stands in it.
+        room.Ground(-50, -50, 50, 50, 0.0f);
+        room.Layer(-50, -50, 50, 50, 0.0f, PushLayer());
+        room.AddBlock(&crate, 0.5f, PushLayer());
         // The pusher: a character in the "Push" action facing +z, 1.8 tall, walking on at 2 a second.
         pusher.typeBlock.action.id = 38;
         pusher.facingYaw = 0;
@@ -208,6 +203,7 @@ protected:
     void Frame()
     {
         clock.Advance(kFrame);
+        room.FollowBlocks();
         GizmoSys_Update(sys, &world, kFrame);
         GizmoSys_PostUpdate(sys, &world, kFrame);
         GameAnimSys_Update(&animSys);
@@ -219,6 +215,7 @@ protected:
     LevelSpecialList levelSpecials{world};
     GameAnimSys animSys;
     PushSpecial crate; // a unit cube
+    PushRoom room;
     std::unique_ptr<Piece> parts[3]; // the pile's pieces
     SpellItCaster caster;
     actiontest::TypeAnims casterType;
@@ -231,7 +228,6 @@ protected:
 
 private:
     SpellItCasterHooks savedCaster_{};
-    GizmoPushblockHooks savedPush_{};
     SpellItOptions savedOptions_{};
     int32_t savedTypes_[3] = {-1, -1, -1};
     float savedFrame_ = 0.0f;
@@ -248,6 +244,7 @@ TEST_F(SwitchSpellPushLevelTest, CharactersPullBuildAndPushAndEachRaisesItsFlowO
     ASSERT_NE(flow, nullptr);
     GizmoSys_LoadProgress(sys, &world, nullptr);
     GIZFLOW_Reset(flow, nullptr, 0);
+    room.FollowBlocks();
     GizmoPushblock_InitLevel(GizmoPushblock_GetManager(&world), &world);
 
     auto* lever = static_cast<GizSwitch*>(Gizmo_AsBase(GizmoSys_FindGizmo(sys, gGizSwitchType, "lever")));
