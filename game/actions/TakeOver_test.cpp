@@ -93,7 +93,7 @@ TEST_F(TakeOverTest, TheLevelStartChoosesTheTagPresetByAreaSwitchAndLevel)
         levels_[0].flags2 = c.levelFlags2;
         gTagWideSearch = c.wideSearch;
         gTagSettings.lastTagger = &pool_[0];
-        gLevelStartServices.steps[kReset_takeOverDisplay](&world_, 0);
+        TakeOver_SetupDisplay(&world_);
         EXPECT_EQ(gTagSettings.mode, c.mode);
         EXPECT_FLOAT_EQ(gTagSettings.distance, c.distance);
         EXPECT_EQ(gTagSettings.flags, c.flags);
@@ -108,7 +108,7 @@ TEST_F(TakeOverTest, TheTakeOverCodesResetClearsTheLockAndTheSwapRequest)
     gTagRequest = {&pool_[0], &pool_[1], 1, 0.5f};
     gTagSettings.lastTagger = &pool_[0];
     gTagSettings.mode = 3;
-    gLevelStartServices.steps[kReset_takeOverCodeReset](&world_, 0);
+    TakeOver_Reset();
     EXPECT_EQ(gTakeOver.releaseLock, 0);
     EXPECT_EQ(gTagRequest.first, nullptr);
     EXPECT_EQ(gTagRequest.timer, 0.0f);
@@ -250,7 +250,7 @@ TEST_F(KeptMountsTest, TheRestoreFindsPlacedMountsMakesRunTimeOnesAndRemovesOnes
     ASSERT_NE(placedAgain, nullptr);
     placedAgain->placementByte = 5;
     int32_t before = InUse();
-    gLevelStartServices.steps[kReset_takeOverReset](&world_, 1);
+    KeptTakeOvers_Restore(1);
     EXPECT_EQ(r[0].character, placedAgain);
     ASSERT_NE(r[1].character, nullptr);
     EXPECT_NE(r[1].character, runTime) << "made anew";

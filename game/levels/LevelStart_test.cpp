@@ -26,6 +26,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelStart.h"
+#include "game/levels/LevelDescriptors.h"
+#include "game/actions/TakeOver.h"
 #include "gameapi/framework/MenuStack.h"
 #include "game/front-end/GuiVariables.h"
 #include "game/app/PlayModes.h"
@@ -62,78 +64,95 @@ namespace {
 
 using game_test::GameCoreTest;
 
-std::vector<std::string>* gSteps = nullptr;
-
-template <int I> void RecordStep(WorldInfo*, int32_t value)
-{
-    std::string s = kLevelResetStepNames[I];
-    if (value)
-        s += " " + std::to_string(value);
-    gSteps->push_back(s);
-}
-template <size_t... I> void PointStepsAtRecorders(LevelStartServices& s, std::index_sequence<I...>)
-{
-    ((s.steps[I] = RecordStep<int(I)>), ...);
-}
+// What the level's start of play and the game interface's hook see when the start calls them.
+struct StartSeen {
+    int32_t calls = 0;
+    uint32_t restartFlags = 0;
+    int32_t worldStarted = 0;
+    uint16_t doorTravellers = 0;
+    int32_t beganPlay = 0; // the hook: the level's start of play had run
+};
+StartSeen gBeginPlaySeen, gHookSeen;
 
 class LevelStartTest : public GameCoreTest {
 protected:
     void SetUp() override
     {
         GameCoreTest::SetUp();
-        saved_ = gLevelStartServices;
-        gSteps = &steps_;
-        LevelStartServices& s = gLevelStartServices;
-        PointStepsAtRecorders(s, std::make_index_sequence<kLevelResetStepCount>());
         std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
         std::memset(PlayerSlots, 0, sizeof savedSlots_);
         gLevelStart = LevelStartState{};
         world_.level = &level_;
         savedWorld_ = gCurrentWorld;
         gCurrentWorld = &world_;
+        gBeginPlaySeen = gHookSeen = StartSeen{};
     }
     void TearDown() override
     {
+        gGameInterfaceLevelStartHook = nullptr;
+        gDoorTravellerCount = 0;
+        gCutscenes = CutsceneState{};
         gCurrentWorld = savedWorld_;
-        gLevelStartServices = saved_;
         gLevelStart = LevelStartState{};
         gPlayState = PlayState{};
         std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
-        gSteps = nullptr;
         GameCoreTest::TearDown();
     }
-    bool Ran(const std::string& step) const { return std::find(steps_.begin(), steps_.end(), step) != steps_.end(); }
-    size_t At(const std::string& step) const { return size_t(std::find(steps_.begin(), steps_.end(), step) - steps_.begin()); }
 
-    LevelStartServices saved_;
-    std::vector<std::string> steps_;
     LevelRecord level_;
     WorldInfo world_;
     WorldInfo* savedWorld_ = nullptr;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
 };
 
-TEST_F(LevelStartTest, AFirstStartRunsTheResetsInOrderAndConsumesTheRestartFlags)
+// The level's start of play comes after the players' reset with the restart flags still to read;
+// the game interface's hook comes last, with 0, the flags consumed and the world started.
+TEST_F(LevelStartTest, TheStartOfPlaySeesTheFlagsAndTheHookSeesThemConsumed)
 {
+    level_.callbacks[kSlotBeginPlay] = [](WorldInfo*) {
+        ++gBeginPlaySeen.calls;
+        gBeginPlaySeen.restartFlags = gLevelStart.restartFlags;
+        gBeginPlaySeen.worldStarted = gLevelStart.worldStarted;
+        gBeginPlaySeen.doorTravellers = gDoorTravellerCount;
+    };
+    gGameInterfaceLevelStartHook = [](int32_t value) {
+        ++gHookSeen.calls;
+        gHookSeen.restartFlags = gLevelStart.restartFlags | uint32_t(value) << 16;
+        gHookSeen.worldStarted = gLevelStart.worldStarted;
+        gHookSeen.beganPlay = gBeginPlaySeen.calls;
+    };
+    gDoorTravellerCount = 2;
     gLevelStart.restartFlags = kRestartProgress;
     Level_StartReset(0);
-    const std::vector<std::string> head(steps_.begin(), steps_.begin() + 13);
-    EXPECT_EQ(head, (std::vector<std::string>{"hubLogicReset", "builderHudReset", "extrasLevelReset",
-                                              "gameProgressReset", "gameProgressReset", "guiMessageUpdate",
-                                              "specialProgress", "padLayers", "cutsceneReset", "playersRespawn",
-                                              "doorTransitionReset", "hatStyles", "aiPathReset"}));
-    // The players' reset runs before the per-module resets, the take-over reset with 0 without flag 1.
-    EXPECT_LT(At("playersRespawn"), At("railsReset"));
-    EXPECT_LT(At("railsReset"), At("aiBrainsReset"));
-    EXPECT_LT(At("charDamageReset"), At("lightingEffectReset"));
-    EXPECT_LT(At("gizmoProgressLoad"), At("takeOverReset"));
-    EXPECT_TRUE(Ran("takeOverReset"));
-    EXPECT_FALSE(Ran("takeOverReset 1"));
-    EXPECT_FALSE(Ran("collectionDisplayReset"));
-    EXPECT_LT(At("areaLevelStart"), At("audioUpdateOptions"));
-    EXPECT_EQ(steps_.back(), "levelStartHook");
+    EXPECT_EQ(gBeginPlaySeen.calls, 1);
+    EXPECT_EQ(gBeginPlaySeen.restartFlags, kRestartProgress);
+    EXPECT_EQ(gBeginPlaySeen.worldStarted, 0);
+    EXPECT_EQ(gBeginPlaySeen.doorTravellers, 0) << "the players' reset runs first";
+    EXPECT_EQ(gHookSeen.calls, 1);
+    EXPECT_EQ(gHookSeen.restartFlags, 0u) << "consumed, and the hook is called with 0";
+    EXPECT_EQ(gHookSeen.worldStarted, 1);
+    EXPECT_EQ(gHookSeen.beganPlay, 1);
     EXPECT_EQ(gLevelStart.restartFlags, 0u);
     EXPECT_EQ(gLevelStart.worldStarted, 1);
+}
+
+// The take-over code's reset drops the last tagger early on; the display set-up near the end gives
+// the level its tag settings, whatever the last play left.
+TEST_F(LevelStartTest, TheTagSettingsAreTheLevelsAfterTheStart)
+{
+    CharacterInstance tagger;
+    gTagSettings.mode = 3;
+    gTagSettings.distance = 1.75f;
+    gTagSettings.lastTagger = &tagger;
+    gTakeOver.releaseLock = 1;
+    gTagWideSearch = 0;
+    Level_StartReset(0);
+    EXPECT_EQ(gTagSettings.mode, 2);
+    EXPECT_FLOAT_EQ(gTagSettings.distance, 7.5f);
+    EXPECT_EQ(gTagSettings.flags, 0x0Eu);
+    EXPECT_EQ(gTagSettings.lastTagger, nullptr);
+    EXPECT_EQ(gTakeOver.releaseLock, 0);
+    gTagSettings = TagSettings{};
 }
 
 // The framework's start-up makes the animation cache; each level start gives
@@ -162,31 +181,21 @@ TEST_F(LevelStartTest, ALevelStartGivesTheAnimationCacheTheLevelsArena)
     EXPECT_EQ(gAnimCache->allocatedSize, kAnimCacheLevelSize);
 }
 
+// Flag 64 skips the players' reset (the door travellers stay); a restart of the same level keeps
+// the cutscene state.
 TEST_F(LevelStartTest, FlagSixtyFourKeepsThePlayersAndARestartKeepsTheCutscenes)
 {
+    gDoorTravellerCount = 2;
+    gCutscenes.endedCount = 1;
     gLevelStart.restartFlags = kRestartKeepPlayers;
     Level_StartReset(1);
-    EXPECT_FALSE(Ran("playersRespawn"));
-    EXPECT_FALSE(Ran("doorTransitionReset"));
-    EXPECT_FALSE(Ran("cutsceneReset"));
-    EXPECT_TRUE(Ran("builderReset 1"));
+    EXPECT_EQ(gDoorTravellerCount, 2);
+    EXPECT_EQ(gCutscenes.endedCount, 1);
     EXPECT_EQ(gLevelStart.restartFlags, 0u);
-}
-
-TEST_F(LevelStartTest, AFullRestartResetsEachPlayer)
-{
-    CharacterInstance player;
-    PlayerSlots[0] = &player;
-    gLevelStart.restartFlags = kRestartPlayers | kRestartStateBytes | kRestartTimers | kRestartRespawn;
-    Level_StartReset(1);
-    EXPECT_TRUE(Ran("collectionDisplayReset"));
-    EXPECT_TRUE(Ran("takeOverReset 1"));
-    EXPECT_LT(At("aiBrainWorldReset"), At("characterLogicReset"));
-    EXPECT_FALSE(Ran("characterLogicReset 1")) << "only the filled slot";
-    EXPECT_TRUE(Ran("playerStateBytes 4"));
-    EXPECT_TRUE(Ran("playerTimers"));
-    EXPECT_TRUE(Ran("respawnPlayers"));
-    EXPECT_EQ(gLevelStart.restartFlags, 0u);
+    gLevelStart.restartFlags = 0;
+    Level_StartReset(0);
+    EXPECT_EQ(gDoorTravellerCount, 0);
+    EXPECT_EQ(gCutscenes.endedCount, 0);
 }
 
 TEST(PartyGroups, TheGroupFollowsControlFreePlayTheDefinitionAndTheClass)
@@ -268,26 +277,12 @@ TEST_F(LevelStartTest, GameFlagsArePublishedWithTheirAllowedValues)
 
 namespace {
 
-void NoStep(WorldInfo*, int32_t) {}
-
-// The level start with its own steps over real records: the steps whose subsystems are built run
-// their resets; the rest are left out.
+// The level start over real records: each subsystem's reset works on the state the test sets up.
 class LevelStartRecordsTest : public GameCoreTest {
 protected:
     void SetUp() override
     {
         GameCoreTest::SetUp();
-        saved_ = gLevelStartServices;
-        LevelStartServices& s = gLevelStartServices;
-        s = LevelStartServices_Defaults();
-        const std::set<int32_t> built = {kReset_padLayers,        kReset_spellBoltsReset,   kReset_gameCamReset,
-                                         kReset_worldTextClear,   kReset_hintsDismiss,      kReset_rippleReset,
-                                         kReset_menuStateReset,   kReset_playersRespawn,    kReset_respawnPlayers,
-                                         kReset_doorTransitionReset, kReset_aiPathReset,   kReset_gizmoProgressLoad,
-                                         kReset_audioUpdateOptions, kReset_cutsceneQueueReset, kReset_aiBrainWorldReset};
-        for (int32_t i = 0; i < kLevelResetStepCount; ++i)
-            if (!built.count(i))
-                s.steps[i] = NoStep;
         world_.level = &level_;
         savedWorld_ = gCurrentWorld;
         gCurrentWorld = &world_;
@@ -316,13 +311,11 @@ protected:
         gDoorTravellerCount = 0;
         gAIPathTimer.current = 0.0f;
         gCurrentWorld = savedWorld_;
-        gLevelStartServices = saved_;
         gLevelStart = LevelStartState{};
         GameCoreTest::TearDown();
     }
 
 public:
-    LevelStartServices saved_;
     LevelRecord level_;
     WorldInfo world_;
     WorldInfo* savedWorld_ = nullptr;
@@ -386,17 +379,18 @@ TEST_F(LevelStartRecordsTest, AfterALevelStartEveryBuiltSubsystemIsInItsResetSta
     }
 }
 
-// Each step of the table at its subsystem's reset: what the reset leaves behind.
-TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
+// Each subsystem the start resets, left in its start state by a level start.
+TEST_F(LevelStartRecordsTest, EachResetLeavesItsSubsystemInItsStartState)
 {
     static MinecartRecord carts[2];
     static MinecartTable cartTable;
     struct Case {
-        LevelResetStep step;
+        const char* what;
+        uint32_t restartFlags;
         void (*dirty)(LevelStartRecordsTest*);
         bool (*reset)(const LevelStartRecordsTest*);
     } cases[] = {
-        {kReset_hubLogicReset,
+        {"the hub focus", 0,
          [](LevelStartRecordsTest*) {
              gHub.focus[kHubFocusArea].index = 3;
              gHub.focus[kHubFocusArea].fade = 0.5f;
@@ -405,7 +399,7 @@ TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
              return std::all_of(std::begin(gHub.focus), std::end(gHub.focus),
                                 [](const HubFocus& f) { return f.index == -1 && f.fade == 0.0f; });
          }},
-        {kReset_cutsceneReset,
+        {"the cutscene state", 0,
          [](LevelStartRecordsTest*) {
              gCutscenes.queueCount = 3;
              gCutscenes.endedCount = 2;
@@ -425,7 +419,7 @@ TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
              return reset && kept;
          }},
         // The cart forgets its rider and lean but keeps its rail and its in-use mark.
-        {kReset_railsReset,
+        {"the carts", 0,
          [](LevelStartRecordsTest* t) {
              cartTable = MinecartTable{carts, 2, 1, 7};
              carts[0] = MinecartRecord{};
@@ -440,7 +434,7 @@ TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
                     carts[0].lean == 0.0f && carts[0].flags == kMinecartUsed;
          }},
         // The last play's timed effects end and its flying parts go.
-        {kReset_effectRoutinesReset,
+        {"the timed effects and parts", kRestartPlayers,
          [](LevelStartRecordsTest*) {
              timedEffects.records[0].state = 5;
              timedEffects.anyActive = 1;
@@ -461,7 +455,7 @@ TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
              return timedEffects.records[0].state == -1 && timedEffects.anyActive == 0 && !partLive;
          }},
         // No piece marker of the builder HUD still points at a gizmo of the last play.
-        {kReset_builderHudReset,
+        {"the builder HUD markers", 0,
          [](LevelStartRecordsTest* t) {
              gBuilderPieceMarkers[1].gizmo = reinterpret_cast<GizmoBase*>(&t->world_);
              gBuilderPieceMarkers[1].alpha = 0.5f;
@@ -474,7 +468,7 @@ TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
                                 });
          }},
         // The level's storm stops striking and the spell points are given back.
-        {kReset_lightingEffectReset,
+        {"the storm and the spell points", 0,
          [](LevelStartRecordsTest* t) {
              static LightningStorm storm{};
              storm.strikesLeft = 3;
@@ -489,7 +483,7 @@ TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
                     gSpellPoints.points[0].word == 7;
          }},
         // Play starts with no hint shown: the display's timer, alpha and current hint cleared.
-        {kReset_hintsDismiss,
+        {"the hint display", 0,
          [](LevelStartRecordsTest* t) {
              static HintRecord records[1];
              gHints.records = records;
@@ -505,31 +499,27 @@ TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
              return cleared;
          }},
     };
-    const LevelStartServices defaults = LevelStartServices_Defaults();
-    for (int32_t i = 0; i < kLevelResetStepCount; ++i)
-        EXPECT_NE(defaults.steps[i], nullptr) << kLevelResetStepNames[i] << " has no routine";
     for (const Case& c : cases) {
-        SCOPED_TRACE(kLevelResetStepNames[c.step]);
+        SCOPED_TRACE(c.what);
         c.dirty(this);
-        defaults.steps[c.step](&world_, 0);
+        gLevelStart.restartFlags = c.restartFlags;
+        Level_StartReset(0);
         EXPECT_TRUE(c.reset(this));
     }
     world_.cartTable = nullptr;
-    // The engine's own hook at this point leaves everything as it was.
-    defaults.steps[kReset_engineStubHook](nullptr, 0);
-    // A world without a cart table has no rails to reset.
-    defaults.steps[kReset_railsReset](&world_, 0);
-    defaults.steps[kReset_railsReset](nullptr, 0);
+    world_.lightning = nullptr;
+    // A world without a cart table has no rails to reset, and a start without a world resets
+    // what it can.
+    Level_StartReset(0);
+    gCurrentWorld = nullptr;
+    Level_StartReset(0);
+    EXPECT_EQ(gLevelStart.worldStarted, 1);
     gHub.focus[kHubFocusArea] = HubFocus{};
 }
 
 // The start runs the hub, cutscene and rail resets with the others; the effects only on a full restart.
 TEST_F(LevelStartRecordsTest, TheStartRunsTheRailAndCutsceneResetsAndTheEffectsOnAFullRestart)
 {
-    LevelStartServices& s = gLevelStartServices;
-    const LevelStartServices defaults = LevelStartServices_Defaults();
-    for (LevelResetStep k : {kReset_hubLogicReset, kReset_cutsceneReset, kReset_railsReset, kReset_effectRoutinesReset})
-        s.steps[k] = defaults.steps[k];
     MinecartRecord carts[1];
     MinecartTable table{carts, 1, 1, 0};
     world_.cartTable = &table;
@@ -792,9 +782,6 @@ int32_t gHookValue = -1;
 // runs last with 0.
 TEST_F(LevelStartRecordsTest, TheRedLetterTheInteractionResetAndTheLevelStartHook)
 {
-    const LevelStartServices defaults = LevelStartServices_Defaults();
-    for (LevelResetStep k : {kReset_charInteractionReset, kReset_redLetterLookup, kReset_levelStartHook})
-        gLevelStartServices.steps[k] = defaults.steps[k];
     ItemType types[2] = {};
     std::snprintf(types[0].name, sizeof types[0].name, "Key");
     std::snprintf(types[1].name, sizeof types[1].name, "redletter");
@@ -877,12 +864,6 @@ TEST_F(LevelStartRecordsTest, EachBuiltResetClearsItsSubsystemsStateOnlyWhenItsF
     scene.set.count = 1;
     world_.cutscenes = &scene.set;
 
-    LevelStartServices& s = gLevelStartServices;
-    const LevelStartServices defaults = LevelStartServices_Defaults();
-    for (LevelResetStep k : {kReset_charDamageReset, kReset_charLogicDamageReset, kReset_characterLogicReset,
-                             kReset_playerStateBytes, kReset_playerTimers, kReset_lightingEffectReset,
-                             kReset_pendingCutscene})
-        s.steps[k] = defaults.steps[k];
 
     struct Case {
         const char* what;
@@ -1004,11 +985,10 @@ TEST_F(LevelStartRecordsTest, AHubAreasStartListsTheAreasCharacters)
     for (HubCharacterEntry& e : gHubAreaCharacters)
         e = HubCharacterEntry{};
 
-    const auto step = LevelStartServices_Defaults().steps[kReset_hubLogicReset];
-    step(&world_, 0);
+    Hub_LevelReset(&world_);
     EXPECT_EQ(gHubAreaCharacters[0].id, 0xFFFF) << "not a hub area";
     area.flags = kAreaHub;
-    step(&world_, 0);
+    Hub_LevelReset(&world_);
     std::vector<uint16_t> ids;
     for (const HubCharacterEntry& e : gHubAreaCharacters)
         if (e.id != 0xFFFF)
