@@ -16,6 +16,7 @@
 #include "game/builder/BuilderLevelStart.h"
 #include "game/camera/CameraSteps.h"
 #include "game/aiscript/AICharacterPass.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterRespawn.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/characters/Players.h"
@@ -267,8 +268,11 @@ void Level_StartReset(int32_t restart)
             Party_UpdateCharacterFlags(c, 0);
             PartyCharacter d;
             const bool described = DescribeForParty(c, &d) != 0;
-            if (!st.hubMode && !gPlayState.freePlay && described && !d.drivesAnother && GotoInactive(world, c))
-                continue; // parked inactive: no player control
+            if (!st.hubMode && !gPlayState.freePlay && described && !d.drivesAnother && GotoInactive(world, c)) {
+                // Parked: out of play and out of the physics scene, with no player control.
+                Character_ResetPhysicsBody(c, 0);
+                continue;
+            }
             Party_UpdateCharacterFlags(c, 1);
         }
     }

@@ -705,7 +705,7 @@ TEST_F(PartyScriptsTest, ThePlayerFlagMovesTheCharactersScriptGroup)
 }
 
 // A full restart gives each player its group: in the hub with player control; elsewhere the
-// character is parked at "InActive" and keeps none.
+// character is parked at "InActive", out of play, and keeps none.
 TEST_F(PartyScriptsTest, AFullRestartGivesEachPlayerItsScriptGroup)
 {
     for (int32_t hub : {1, 0}) {
@@ -719,6 +719,7 @@ TEST_F(PartyScriptsTest, AFullRestartGivesEachPlayerItsScriptGroup)
         EXPECT_STREQ(ScriptName(), hub ? "PlayerControl" : "party");
         EXPECT_STREQ(StateName(), hub ? "Base" : "InActive");
         EXPECT_EQ(Controlled(), hub != 0);
+        EXPECT_EQ((player_->stateFlags & kCharActive) != 0, hub != 0);
     }
 }
 
