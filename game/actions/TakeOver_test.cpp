@@ -12,6 +12,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelStart.h"
+#include "game/app/NeighbourSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,29 @@ protected:
     LevelRecord levels_[2];
     WorldInfo world_;
 };
+
+// A level start keeps this level's live mount; a full restart counts as a level change: the link
+// is dropped and the run-time mount made anew where it was last seen.
+TEST_F(KeptMountsTest, AFullRestartMakesTheRunTimeMountAnew)
+{
+    Keep(gLevelStart);
+    Keep(gTagSettings);
+    CharacterInstance* runTime = Mount(23);
+    ASSERT_NE(runTime, nullptr);
+    KeptTakeOvers_Add(runTime);
+    ASSERT_EQ(gKeptTakeOvers.count, 1);
+    KeptTakeOver& r = gKeptTakeOvers.records[0];
+    r.position[0] = 6.0f;
+    gLevelStart.restartFlags = 0;
+    Level_StartReset(1);
+    EXPECT_EQ(r.character, runTime);
+    gLevelStart.restartFlags = kRestartPlayers | kRestartKeepPlayers;
+    Level_StartReset(1);
+    ASSERT_NE(r.character, nullptr);
+    EXPECT_NE(r.character, runTime);
+    EXPECT_EQ(r.character->typeId, 23);
+    EXPECT_EQ(r.character->position[0], 6.0f);
+}
 
 TEST_F(KeptMountsTest, TheRestoreFindsPlacedMountsMakesRunTimeOnesAndRemovesOnesRiddenAway)
 {

@@ -86,12 +86,16 @@ protected:
         savedWorld_ = gCurrentWorld;
         gCurrentWorld = &world_;
         gBeginPlaySeen = gHookSeen = StartSeen{};
+        // The start gives the level its tag settings.
+        savedTag_ = gTagSettings;
+        savedCutscenes_ = gCutscenes;
     }
     void TearDown() override
     {
         gGameInterfaceLevelStartHook = nullptr;
+        gTagSettings = savedTag_;
         gDoorTravellerCount = 0;
-        gCutscenes = CutsceneState{};
+        gCutscenes = savedCutscenes_;
         gCurrentWorld = savedWorld_;
         gLevelStart = LevelStartState{};
         gPlayState = PlayState{};
@@ -103,6 +107,8 @@ protected:
     WorldInfo world_;
     WorldInfo* savedWorld_ = nullptr;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    TagSettings savedTag_{};
+    CutsceneState savedCutscenes_{};
 };
 
 // The level's start of play comes after the players' reset with the restart flags still to read;
@@ -152,7 +158,6 @@ TEST_F(LevelStartTest, TheTagSettingsAreTheLevelsAfterTheStart)
     EXPECT_EQ(gTagSettings.flags, 0x0Eu);
     EXPECT_EQ(gTagSettings.lastTagger, nullptr);
     EXPECT_EQ(gTakeOver.releaseLock, 0);
-    gTagSettings = TagSettings{};
 }
 
 // The framework's start-up makes the animation cache; each level start gives
@@ -298,10 +303,12 @@ protected:
         gHints.current = &hint_;
         player_ = std::make_unique<CharacterInstance>();
         PlayerSlots[0] = player_.get();
+        savedTag_ = gTagSettings;
     }
     void TearDown() override
     {
         PlayerSlots[0] = nullptr;
+        gTagSettings = savedTag_;
         gCutscenes.queueCount = 0;
         gCurrentLevelIndex = -1;
         gHints.current = savedHint_;
@@ -327,6 +334,7 @@ public:
     HintRecord hint_{};
     HintRecord* savedHint_ = nullptr;
     std::unique_ptr<CharacterInstance> player_;
+    TagSettings savedTag_{};
 };
 
 TEST_F(LevelStartRecordsTest, AfterALevelStartEveryBuiltSubsystemIsInItsResetState)
