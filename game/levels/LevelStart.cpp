@@ -21,6 +21,7 @@
 #include "game/characters/CharacterSteps.h"
 #include "game/characters/Players.h"
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/extras/Extras.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/progress/LevelProgress.h"
@@ -304,6 +305,9 @@ void Level_StartReset(int32_t restart)
     Audio_UpdateOptions(world, gSaveData.options);
     StartCamera_Begin(world);
     Cutscene_StartPending(world);
+    // An area that blocks the score extras plays without them.
+    if (Extras_ScoreExtrasBlocked(gCurrentAreaIndex))
+        Extras_SwitchOff(1);
     Pickups_LevelReset(world);
 
     st.restartFlags = 0;

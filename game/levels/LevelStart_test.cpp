@@ -27,6 +27,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelStart.h"
 #include "game/levels/LevelDescriptors.h"
+#include "game/extras/Extras.h"
 #include "game/actions/TakeOver.h"
 #include "gameapi/framework/MenuStack.h"
 #include "game/front-end/GuiVariables.h"
@@ -158,6 +159,33 @@ TEST_F(LevelStartTest, TheTagSettingsAreTheLevelsAfterTheStart)
     EXPECT_EQ(gTagSettings.flags, 0x0Eu);
     EXPECT_EQ(gTagSettings.lastTagger, nullptr);
     EXPECT_EQ(gTakeOver.releaseLock, 0);
+}
+
+// An area that blocks the score extras starts with them off and the other extras on; elsewhere
+// the score extras stay on.
+TEST_F(LevelStartTest, AnAreaThatBlocksTheScoreExtrasStartsWithoutThem)
+{
+    const ExtrasState savedExtras = gExtras;
+    Extras_Init(Extras_GameList());
+    const auto set = [](const char* key) {
+        ASSERT_GE(Extras_FindByName(key), 0) << key;
+        Extras_SetOn(gExtras.list[Extras_FindByName(key)].definition, 1);
+    };
+    AreaRecord areas[2];
+    areas[1].flags = 1u << 29; // a bonus builder area
+    gAreas = areas;
+    gAreaCount = 2;
+    for (int32_t area : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "area " << area);
+        gCurrentAreaIndex = area;
+        set("CHEAT_SCOREX2");
+        set("CHEAT_SILHOUETTES");
+        Level_StartReset(0);
+        EXPECT_EQ(Extras_IsOn("CHEAT_SCOREX2"), area == 0 ? 1 : 0);
+        EXPECT_EQ(Extras_IsOn("CHEAT_SILHOUETTES"), 1);
+    }
+    Extras_SwitchOff(0);
+    gExtras = savedExtras;
 }
 
 // The framework's start-up makes the animation cache; each level start gives
