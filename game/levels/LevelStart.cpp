@@ -184,10 +184,9 @@ void Level_StartReset(int32_t restart)
     BuilderHud_Reset(world);
     Extras_ResetPending();
     if (flags & kRestartProgress) {
+        // No GUI message update follows: the GUI messages keep no per-level state.
         GameProgress_Reset(world);
         GameProgress_Reset(world);
-        if (!gPlayState.frontEndSequence)
-            GuiMessage_Update(world);
     }
     SpecialProgress_Apply(world);
     Game_ApplyLayerMask();
@@ -201,12 +200,10 @@ void Level_StartReset(int32_t restart)
     if (world)
         Minecart_Reset(world->cartTable);
     SuperCounters_ResetDisplays();
-    SmallModules_Reset();
+    // The small modules and the thing data keep no per-level state of their own.
     Bolts_Reset();
-    if (flags & kRestartPlayers)
-        CollectionDisplay_Reset();
-    Brains_ResetAll();
-    ThingData_Reset(world);
+    // No collection display keeps per-level state; the brains all live in the world's AI manager,
+    // whose list the full restart resets.
     CharActions_LevelReset(world);
     CharInteraction_Reset();
     DoorNetwork_Reset();
@@ -222,8 +219,8 @@ void Level_StartReset(int32_t restart)
         GameTimer_Set(&t, 0.0f);
     CharDamage_Reset(0);
 
+    // The world keeps no effect record of its own: only its lighting starts again.
     Lighting_LevelReset(world);
-    WorldEffect_Reset(world);
     SuperCounters_InitDisplays();
     Ripples_Reset(gRipplePool);
 
@@ -242,8 +239,7 @@ void Level_StartReset(int32_t restart)
         LevelProgress_ApplyFlowStart(world);
     }
     LevelResources_Reset(world);
-    GizmoSys_SecondReset(world);
-    ThingData_Reset(world);
+    // The progress load put every gizmo back: the gizmo system has no second reset to run.
     DoorGuide_LevelReset(world);
     if (st.storyVariant == 1)
         RedLetter_Lookup(world);
@@ -255,8 +251,8 @@ void Level_StartReset(int32_t restart)
         // Timed effects left running by the last play all end, and its flying parts go.
         Effects_LevelReset();
         CharLogic_ResetWorld(world);
-        AISystem_LevelReset(world);
-        // The kept mounts come back for the level that starts (1: a level change).
+        // (The AI system record is made afresh by the AI level start.) The kept mounts come back
+        // for the level that starts (1: a level change).
         KeptTakeOvers_Restore(1);
         // The brains registered with the world's AI manager.
         if (world && world->aiData && world->aiData->world)
@@ -287,7 +283,7 @@ void Level_StartReset(int32_t restart)
         Players_SetStartTimers();
     Pickups_LevelReset(world);
     SuperCounters_LevelReset(world);
-    CharSlotTable_LevelReset();
+    // No character slot table is made for the level here: none to reset, nor to finish below.
     if (flags & kRestartRespawn)
         RespawnPlayers(0);
 
@@ -300,10 +296,11 @@ void Level_StartReset(int32_t restart)
     // The scripts' start of play, area first.
     LevelDescriptors_Call(world, kSlotBeginPlay);
     CharIcons_Reset();
-    MagicEffects_ResetTables();
-    CharRuntime_Reset(world);
+    // A magic effect is kept on the character it hit (no tables), and the character runtime
+    // keeps no per-level state of the world.
     Audio_UpdateOptions(world, gSaveData.options);
-    StartCamera_Begin(world);
+    // A world carries no level camera record or start object to move from and to: the level
+    // starts on its default camera.
     Cutscene_StartPending(world);
     // An area that blocks the score extras plays without them.
     if (Extras_ScoreExtrasBlocked(gCurrentAreaIndex))
@@ -314,12 +311,11 @@ void Level_StartReset(int32_t restart)
     st.startWords[0] = st.startWords[1] = 0;
     Cutscene_ClearQueue();
     st.worldStarted = 1;
-    FrontEnd_SequenceReset();
+    // The front end's sequences keep no per-level state.
     TakeOver_SetupDisplay(world);
     // A restart makes no piece creatures. The upkeep reads the pending mode the start then applies.
     Builder_LevelUpkeep(theBuilderEditor, world);
     Builder_OnLevelStart(theBuilderEditor, world, restart);
-    CharSlotTable_LevelFinish();
     GameInterface_LevelStartHook(0);
 }
 
