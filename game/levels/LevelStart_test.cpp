@@ -814,7 +814,7 @@ TEST_F(PartyScriptsTest, TheCharactersOwnRecordChoosesItsGroup)
 int32_t gHookCalls = 0;
 int32_t gHookValue = -1;
 
-// The start's own small steps at their routines: the push spheres of the last play go, the story
+// The start's own small resets: the push spheres of the last play go, the story
 // variant looks its red letter up among the level's item types, and the game interface's hook
 // runs last with 0.
 TEST_F(LevelStartRecordsTest, TheRedLetterTheInteractionResetAndTheLevelStartHook)
@@ -857,7 +857,7 @@ TEST_F(LevelStartRecordsTest, TheRedLetterTheInteractionResetAndTheLevelStartHoo
 namespace {
 
 // What the per-level resets of the characters, the lights and the cutscenes keep, before and after
-// a real level start over the real reset table.
+// a real level start.
 struct ResetScene {
     CharacterInstance second;
     CharListEntry entries[2] = {};
