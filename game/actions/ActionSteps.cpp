@@ -15,5 +15,3 @@ void BoltSys_Init()
     table.links = Game_BoltTypeLinks();
     BoltTypes_Load("BoltTypes.txt", &table, PermBuffer_Cursor(), PermBuffer_End());
 }
-// A magic effect is kept on the character it hit; the effects keep no tables here.
-void MagicEffects_ResetTables() {}

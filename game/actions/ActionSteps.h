@@ -14,5 +14,3 @@ void CharActions_Step();
 void BoltSys_Init();
 void SpecialMoves_Configure();
 
-// Per-level resets the level start runs.
-void MagicEffects_ResetTables();

@@ -12,6 +12,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelStart.h"
+#include "game/app/NeighbourSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ TEST_F(TakeOverTest, TheLevelStartChoosesTheTagPresetByAreaSwitchAndLevel)
         levels_[0].flags2 = c.levelFlags2;
         gTagWideSearch = c.wideSearch;
         gTagSettings.lastTagger = &pool_[0];
-        gLevelStartServices.steps[kReset_takeOverDisplay](&world_, 0);
+        TakeOver_SetupDisplay(&world_);
         EXPECT_EQ(gTagSettings.mode, c.mode);
         EXPECT_FLOAT_EQ(gTagSettings.distance, c.distance);
         EXPECT_EQ(gTagSettings.flags, c.flags);
@@ -108,7 +109,7 @@ TEST_F(TakeOverTest, TheTakeOverCodesResetClearsTheLockAndTheSwapRequest)
     gTagRequest = {&pool_[0], &pool_[1], 1, 0.5f};
     gTagSettings.lastTagger = &pool_[0];
     gTagSettings.mode = 3;
-    gLevelStartServices.steps[kReset_takeOverCodeReset](&world_, 0);
+    TakeOver_Reset();
     EXPECT_EQ(gTakeOver.releaseLock, 0);
     EXPECT_EQ(gTagRequest.first, nullptr);
     EXPECT_EQ(gTagRequest.timer, 0.0f);
@@ -227,6 +228,29 @@ protected:
     WorldInfo world_;
 };
 
+// A level start keeps this level's live mount; a full restart counts as a level change: the link
+// is dropped and the run-time mount made anew where it was last seen.
+TEST_F(KeptMountsTest, AFullRestartMakesTheRunTimeMountAnew)
+{
+    Keep(gLevelStart);
+    Keep(gTagSettings);
+    CharacterInstance* runTime = Mount(23);
+    ASSERT_NE(runTime, nullptr);
+    KeptTakeOvers_Add(runTime);
+    ASSERT_EQ(gKeptTakeOvers.count, 1);
+    KeptTakeOver& r = gKeptTakeOvers.records[0];
+    r.position[0] = 6.0f;
+    gLevelStart.restartFlags = 0;
+    Level_StartReset(1);
+    EXPECT_EQ(r.character, runTime);
+    gLevelStart.restartFlags = kRestartPlayers | kRestartKeepPlayers;
+    Level_StartReset(1);
+    ASSERT_NE(r.character, nullptr);
+    EXPECT_NE(r.character, runTime);
+    EXPECT_EQ(r.character->typeId, 23);
+    EXPECT_EQ(r.character->position[0], 6.0f);
+}
+
 TEST_F(KeptMountsTest, TheRestoreFindsPlacedMountsMakesRunTimeOnesAndRemovesOnesRiddenAway)
 {
     // A placed mount and a run-time mount of level 3, and a mount ridden away from it.
@@ -250,7 +274,7 @@ TEST_F(KeptMountsTest, TheRestoreFindsPlacedMountsMakesRunTimeOnesAndRemovesOnes
     ASSERT_NE(placedAgain, nullptr);
     placedAgain->placementByte = 5;
     int32_t before = InUse();
-    gLevelStartServices.steps[kReset_takeOverReset](&world_, 1);
+    KeptTakeOvers_Restore(1);
     EXPECT_EQ(r[0].character, placedAgain);
     ASSERT_NE(r[1].character, nullptr);
     EXPECT_NE(r[1].character, runTime) << "made anew";

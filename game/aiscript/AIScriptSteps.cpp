@@ -28,7 +28,3 @@ int32_t AIPathControl_IsBlocking()
     const WorldInfo* world = gCurrentWorld;
     return world ? AIPathControlSys_IsFollowing(world->pathControl) : 0;
 }
-// The brains all live in the world's AI manager, whose list the full restart resets.
-void Brains_ResetAll() {}
-// The level's AI system record is made afresh by the AI level start; nothing else is kept here.
-void AISystem_LevelReset(struct WorldInfo*) {}

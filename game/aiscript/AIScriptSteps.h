@@ -15,6 +15,3 @@ void AIPathControl_SetValue(int32_t value);
 // Non-zero while the path controllers' follow or tag state forbids pausing.
 int32_t AIPathControl_IsBlocking();
 
-// Per-level resets the level start runs.
-void Brains_ResetAll();
-void AISystem_LevelReset(struct WorldInfo* world);

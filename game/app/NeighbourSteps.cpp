@@ -92,12 +92,7 @@ void AbilityPrompts_ResetTables() { AbilityPrompts_Setup(PermBuffer_Cursor(), Pe
 // The level start's game progress refresh hands the played level's records to the world; the
 // records themselves are reset only as a level that keeps no progress ends.
 void GameProgress_Reset(struct WorldInfo* world) { LevelProgress_ApplyStored(world); }
-// The small modules and the thing data keep no per-level state of their own beyond what the
-// named resets around these clear.
-void SmallModules_Reset() {}
-void ThingData_Reset(struct WorldInfo*) {}
 // The interaction routines' per-level state is the push-sphere list of the moving specials.
 void CharInteraction_Reset() { PushSpheres_Clear(); }
-void StartCamera_Begin(struct WorldInfo* world) { CameraTargets_LevelStart(world); }
 // A level starts with none of the studs knocked loose in its last play.
 void Pickups_LevelReset(struct WorldInfo* world) { Pickups_DeleteAllRuntime(Pickups_GetManager(world)); }

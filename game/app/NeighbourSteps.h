@@ -163,12 +163,9 @@ void Builder_CreateEditor(uint8_t** cursor, uint8_t* end);
 
 // Per-level resets the level start runs.
 void GameProgress_Reset(struct WorldInfo* world);
-void SmallModules_Reset();
-void ThingData_Reset(struct WorldInfo* world);
 void CharActionRoutines_Reset();
 void CharInteraction_Reset();
 void LevelResources_Reset(struct WorldInfo* world);
 void RedLetter_Lookup(struct WorldInfo* world);
-void StartCamera_Begin(struct WorldInfo* world);
 void GameInterface_LevelStartHook(int32_t value);
 void Pickups_LevelReset(struct WorldInfo* world);

@@ -86,13 +86,6 @@ void CharacterLogic_ResetSlot(int32_t slot)
     if (slot >= 0 && slot < kMaxPlayers)
         Character_ResetActionState(PlayerSlots[slot]);
 }
-// The character runtime keeps no per-level state of the world here.
-void CharRuntime_Reset(struct WorldInfo*) {}
-// No slot table is made for the level here, so there is none to reset or finish.
-void CharSlotTable_LevelReset() {}
-void CharSlotTable_LevelFinish() {}
-// Runs only where the platform word is set; on this platform no start asks for it.
-void Players_ResetItems() {}
 
 bool Character_IsPlayable(const CharacterInstance* c)
 {

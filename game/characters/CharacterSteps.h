@@ -39,10 +39,6 @@ void CharShadows_InitMaterial();
 void CharDamage_Reset(int32_t value);
 void CharLogic_ResetWorld(struct WorldInfo* world);
 void CharacterLogic_ResetSlot(int32_t slot);
-void CharRuntime_Reset(struct WorldInfo* world);
-void CharSlotTable_LevelReset();
-void CharSlotTable_LevelFinish();
-void Players_ResetItems();
 // Every player character's death state byte (bits 24-31 of its state word) becomes value.
 void Players_SetStateBytes(int32_t value);
 // Every player character's protection timer: 2.5 s when it is playable, else 0.

@@ -34,7 +34,7 @@ protected:
         Game_SetRandomSeed(savedSeed_);
         gHatTable = HatTable{};
     }
-    void Choose() { gLevelStartServices.steps[kReset_hatStyles](nullptr, 0); }
+    void Choose() { HatStyles_Choose(); }
 
     std::vector<CharacterInstance> characters_;
     CharacterHat hats_[4];

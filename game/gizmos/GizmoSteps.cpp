@@ -53,7 +53,3 @@ void SpecialProgress_Apply(struct WorldInfo* world)
     if (SpecialSystemProgress* specials = LevelProgress_GetSpecials(world, 0))
         SpecialSystem_RestoreAll(world->specialSystem, specials);
 }
-// The progress load put every gizmo back; the gizmo system keeps no further per-level state here.
-void GizmoSys_SecondReset(struct WorldInfo*) {}
-// The GUI messages keep no per-level state here.
-void GuiMessage_Update(struct WorldInfo*) {}

@@ -32,5 +32,3 @@ void Gizmos_DrawPass2();
 
 // Per-level resets the level start runs.
 void SpecialProgress_Apply(struct WorldInfo* world);
-void GizmoSys_SecondReset(struct WorldInfo* world);
-void GuiMessage_Update(struct WorldInfo* world);

@@ -123,10 +123,6 @@ void ScreenDraw_Reset()
     FrameFx_ReleaseBackdrop();
     FrameFx_ForgetFogExclusions();
 }
-// The front end's sequences keep no per-level state here.
-void FrontEnd_SequenceReset() {}
-// The collection display keeps no per-level state here.
-void CollectionDisplay_Reset() {}
 
 // The status display keeps no counter blocks of the game data and nothing of
 // its own to reset: it reads the save data each time it draws.

@@ -53,10 +53,6 @@ void ScreenDraw_Reset();
 void ButtonName_MapAlias(const char* action, char* out);
 void Hud_StageDraw3();
 
-// Per-level resets the level start runs.
-void FrontEnd_SequenceReset();
-void CollectionDisplay_Reset();
-
 // The status display after a save was loaded: its two counter blocks from the game data, its reset
 // and the front end told.
 void StatusHud_RefreshCounters();

@@ -246,12 +246,11 @@ TEST_F(GuideTest, TheLevelStartsGuideStepChoosesTheTaskAgain)
     guide_.ChooseTask(&world_);
     ASSERT_STREQ(guide_.CurrentTask()->name, "Potions");
     gGuideYearTasks[0] = 1;
-    const LevelStartServices defaults = LevelStartServices_Defaults();
-    defaults.steps[kReset_doorGuideReset](&world_, 0);
+    DoorGuide_LevelReset(&world_);
     ASSERT_NE(guide_.CurrentTask(), nullptr);
     EXPECT_STREQ(guide_.CurrentTask()->name, "Charms");
     gGuideManager = nullptr;
-    defaults.steps[kReset_doorGuideReset](&world_, 0);
+    DoorGuide_LevelReset(&world_);
 }
 
 TEST_F(GuideTest, OfTwoLowestTasksEitherIsChosenAndKeptForTheLevel)

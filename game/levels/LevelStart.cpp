@@ -3,17 +3,25 @@
 #include "game/front-end/GuiVariables.h"
 #include "game/front-end/Customiser.h"
 
+#include "game/actions/ActionSteps.h"
 #include "game/actions/Bolts.h"
+#include "game/actions/Minecarts.h"
+#include "game/builder/BuilderSteps.h"
+#include "game/chartypes/CharTypeSteps.h"
+#include "game/gizmos/GizmoSteps.h"
+#include "game/levels/LevelSteps.h"
 #include "game/aiscript/AIScriptSteps.h"
 #include "game/builder/BuilderRunEnd.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderLevelStart.h"
 #include "game/camera/CameraSteps.h"
 #include "game/aiscript/AICharacterPass.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterRespawn.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/characters/Players.h"
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/extras/Extras.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/progress/LevelProgress.h"
@@ -52,12 +60,6 @@ void GameInterface_LevelStartHook(int32_t value)
     if (gGameInterfaceLevelStartHook)
         gGameInterfaceLevelStartHook(value);
 }
-
-const char* const kLevelResetStepNames[kLevelResetStepCount] = {
-#define LEVEL_RESET_NAME(n) #n,
-    LEVEL_RESET_STEPS(LEVEL_RESET_NAME)
-#undef LEVEL_RESET_NAME
-};
 
 namespace {
 CharacterInstance* PlayerCharacter(int32_t slot)
@@ -105,65 +107,9 @@ void ScriptAttach(WorldInfo* world, CharacterInstance* c, const char* group, int
 }
 int32_t GotoInactive(WorldInfo*, CharacterInstance* c) { return AIGame_CharacterGotoState(c, "InActive"); }
 
-void Step(LevelResetStep step, WorldInfo* world, int32_t value = 0)
-{
-    gLevelStartServices.steps[step](world, value);
-}
-
 constexpr uint32_t kLevel2Builder = 1u << 1;
 constexpr uint32_t kLevelHubBit = 1u << 24;
 } // namespace
-
-LevelStartServices LevelStartServices_Defaults()
-{
-    LevelStartServices s{};
-    LevelStart_InstallResets(s);
-    s.steps[kReset_padLayers] = [](WorldInfo*, int32_t) {
-        Game_ApplyLayerMask();
-        Game_ApplyLayerMask();
-    };
-    s.steps[kReset_spellBoltsReset] = [](WorldInfo*, int32_t) { Bolts_Reset(); };
-    s.steps[kReset_gameCamReset] = [](WorldInfo*, int32_t) { GameCam_Reset(); };
-    s.steps[kReset_worldTextClear] = [](WorldInfo*, int32_t) { WorldText_Clear(); };
-    // Play starts with no hint on screen and none of the last level's cooldowns.
-    s.steps[kReset_hintsDismiss] = [](WorldInfo*, int32_t) {
-        Hint_ResetDisplay();
-        Hint_Dismiss();
-        Hint_ShowById(-1, 0, 0);
-    };
-    s.steps[kReset_rippleReset] = [](WorldInfo*, int32_t) { Ripples_Reset(gRipplePool); };
-    s.steps[kReset_hudPanelReset] = [](WorldInfo*, int32_t) { GamePanels_Reset(); };
-    s.steps[kReset_menuStateReset] = [](WorldInfo*, int32_t) { StateRecordTable_Reset(); };
-    s.steps[kReset_playersRespawn] = [](WorldInfo*, int32_t) { RespawnPlayers(1); };
-    s.steps[kReset_respawnPlayers] = [](WorldInfo*, int32_t) { RespawnPlayers(0); };
-    s.steps[kReset_doorTransitionReset] = [](WorldInfo*, int32_t) { DoorTravel_ClearTravellers(); };
-    s.steps[kReset_aiPathReset] = [](WorldInfo*, int32_t) { AIPathControl_Reset(); };
-    // Every gizmo as the level's record holds it (without a record: its placed state).
-    s.steps[kReset_gizmoProgressLoad] = [](WorldInfo* w, int32_t) {
-        if (!w)
-            return;
-        GizmoSys_LoadProgress(w->gizmoSys, w, LevelProgress_GetGizmoProgress(w, 0));
-        LevelProgress_ApplyFlowStart(w);
-    };
-    s.steps[kReset_audioUpdateOptions] = [](WorldInfo* w, int32_t) { Audio_UpdateOptions(w, gSaveData.options); };
-    s.steps[kReset_cutsceneQueueReset] = [](WorldInfo*, int32_t) { Cutscene_ClearQueue(); };
-    // The brains registered with the world's AI manager.
-    s.steps[kReset_aiBrainWorldReset] = [](WorldInfo* w, int32_t) {
-        if (w && w->aiData && w->aiData->world)
-            Brain_ResetList(&w->aiData->world->brains);
-    };
-    // The scripts' start of play, area first.
-    s.steps[kReset_areaLevelStart] = [](WorldInfo* w, int32_t) { LevelDescriptors_Call(w, kSlotBeginPlay); };
-    // A restart makes no piece creatures. The upkeep reads the pending mode the start then applies.
-    s.steps[kReset_builderReset] = [](WorldInfo* w, int32_t restart) {
-        Builder_LevelUpkeep(theBuilderEditor, w);
-        Builder_OnLevelStart(theBuilderEditor, w, restart);
-    };
-    // Play begins: the slot characters stand in their boxes.
-    s.steps[kReset_customiserReset] = [](WorldInfo* w, int32_t) { Customiser_UpdateSlots(Customiser_Of(w)); };
-    return s;
-}
-LevelStartServices gLevelStartServices = LevelStartServices_Defaults();
 
 const char* Party_ChooseGroup(const PartyCharacter& c, int32_t allow, int32_t freePlay, int32_t builderLevel,
                               int32_t (*hasGroup)(const char* group), bool* playerControl)
@@ -217,13 +163,13 @@ void Level_ResetPlayers()
 {
     WorldInfo* world = gCurrentWorld;
     if (world && world->level && (world->level->flags & (1u << 1)))
-        Step(kReset_menuStateReset, world);
-    Step(kReset_playersRespawn, world);
-    Step(kReset_doorTransitionReset, world);
+        StateRecordTable_Reset();
+    RespawnPlayers(1);
+    DoorTravel_ClearTravellers();
     gCurrentLevelIndex = -1;
     gPlayState.exitRequest = 0;
-    Step(kReset_hatStyles, world);
-    Step(kReset_aiPathReset, world);
+    HatStyles_Choose();
+    AIPathControl_Reset();
 }
 
 void Level_StartReset(int32_t restart)
@@ -234,46 +180,49 @@ void Level_StartReset(int32_t restart)
 
     // The level's animations unpack into a fresh arena.
     AnimCache_Setup(gAnimCache, kAnimCacheLevelSize);
-    Step(kReset_hubLogicReset, world);
-    Step(kReset_builderHudReset, world);
-    Step(kReset_extrasLevelReset, world);
+    Hub_LevelReset(world);
+    BuilderHud_Reset(world);
+    Extras_ResetPending();
     if (flags & kRestartProgress) {
-        Step(kReset_gameProgressReset, world);
-        Step(kReset_gameProgressReset, world);
-        if (!gPlayState.frontEndSequence)
-            Step(kReset_guiMessageUpdate, world);
+        // No GUI message update follows: the GUI messages keep no per-level state.
+        GameProgress_Reset(world);
+        GameProgress_Reset(world);
     }
-    Step(kReset_specialProgress, world);
-    Step(kReset_padLayers, world);
+    SpecialProgress_Apply(world);
+    Game_ApplyLayerMask();
+    Game_ApplyLayerMask();
     if (!restart)
-        Step(kReset_cutsceneReset, world);
+        Cutscenes_LevelReset();
     if (!(flags & kRestartKeepPlayers))
         Level_ResetPlayers();
 
-    Step(kReset_railsReset, world);
-    Step(kReset_superCounterDisplaysReset, world);
-    Step(kReset_smallModulesReset, world);
-    Step(kReset_spellBoltsReset, world);
-    if (flags & kRestartPlayers)
-        Step(kReset_collectionDisplayReset, world);
-    Step(kReset_aiBrainsReset, world);
-    Step(kReset_thingDataReset, world);
-    Step(kReset_charActionRoutinesReset, world);
-    Step(kReset_charInteractionReset, world);
-    Step(kReset_doorWebReset, world);
-    Step(kReset_gameCamReset, world);
-    Step(kReset_worldTextClear, world);
-    Step(kReset_takeOverCodeReset, world);
-    Step(kReset_hintsDismiss, world);
-    Step(kReset_engineStubHook, world);
+    // Every cart back on its rail, empty; the table keeps which records are in use.
+    if (world)
+        Minecart_Reset(world->cartTable);
+    SuperCounters_ResetDisplays();
+    // The small modules and the thing data keep no per-level state of their own.
+    Bolts_Reset();
+    // No collection display keeps per-level state; the brains all live in the world's AI manager,
+    // whose list the full restart resets.
+    CharActions_LevelReset(world);
+    CharInteraction_Reset();
+    DoorNetwork_Reset();
+    GameCam_Reset();
+    WorldText_Clear();
+    TakeOver_Reset();
+    // Play starts with no hint on screen and none of the last level's cooldowns.
+    Hint_ResetDisplay();
+    Hint_Dismiss();
+    Hint_ShowById(-1, 0, 0);
+    // No engine hook here on this platform; the four game timers restart.
     for (GameTimer& t : st.timers)
         GameTimer_Set(&t, 0.0f);
-    Step(kReset_charDamageReset, world);
+    CharDamage_Reset(0);
 
-    Step(kReset_lightingEffectReset, world);
-    Step(kReset_worldEffectReset, world);
-    Step(kReset_superCounterRecordsInit, world);
-    Step(kReset_rippleReset, world);
+    // The world keeps no effect record of its own: only its lighting starts again.
+    Lighting_LevelReset(world);
+    SuperCounters_InitDisplays();
+    Ripples_Reset(gRipplePool);
 
     const LevelRecord* level = world ? world->level : nullptr;
     if (level && (level->flags2 & kLevel2Builder))
@@ -282,49 +231,61 @@ void Level_StartReset(int32_t restart)
              (st.delaySwitches[1] && !(st.statusCounterByte & 1)))
         st.startDelay = 3.0f;
 
-    Step(kReset_gameProgressReset, world);
-    Step(kReset_animProgressReset, world);
-    Step(kReset_gizmoProgressLoad, world);
-    Step(kReset_levelResourcesReset, world);
-    Step(kReset_gizmoSecondReset, world);
-    Step(kReset_thingDataReset, world);
-    Step(kReset_doorGuideReset, world);
+    GameProgress_Reset(world);
+    AnimProgress_Reset();
+    // Every gizmo as the level's record holds it (without a record: its placed state).
+    if (world) {
+        GizmoSys_LoadProgress(world->gizmoSys, world, LevelProgress_GetGizmoProgress(world, 0));
+        LevelProgress_ApplyFlowStart(world);
+    }
+    LevelResources_Reset(world);
+    // The progress load put every gizmo back: the gizmo system has no second reset to run.
+    DoorGuide_LevelReset(world);
     if (st.storyVariant == 1)
-        Step(kReset_redLetterLookup, world);
+        RedLetter_Lookup(world);
 
     if (!(flags & kRestartPlayers)) {
-        Step(kReset_takeOverReset, world, 0);
+        KeptTakeOvers_Restore(0);
     } else {
-        Step(kReset_hudPanelReset, world);
-        Step(kReset_effectRoutinesReset, world);
-        Step(kReset_charLogicDamageReset, world);
-        Step(kReset_aiSystemReset, world);
-        Step(kReset_takeOverReset, world, 1);
-        Step(kReset_aiBrainWorldReset, world);
+        GamePanels_Reset();
+        // Timed effects left running by the last play all end, and its flying parts go.
+        Effects_LevelReset();
+        CharLogic_ResetWorld(world);
+        // (The AI system record is made afresh by the AI level start.) The kept mounts come back
+        // for the level that starts (1: a level change).
+        KeptTakeOvers_Restore(1);
+        // The brains registered with the world's AI manager.
+        if (world && world->aiData && world->aiData->world)
+            Brain_ResetList(&world->aiData->world->brains);
         for (int32_t slot = 0; slot < 8; ++slot) {
             CharacterInstance* c = PlayerCharacter(slot);
             if (!c)
                 continue;
-            Step(kReset_characterLogicReset, world, slot);
+            CharacterLogic_ResetSlot(slot);
             Party_UpdateCharacterFlags(c, 0);
             PartyCharacter d;
             const bool described = DescribeForParty(c, &d) != 0;
-            if (!st.hubMode && !gPlayState.freePlay && described && !d.drivesAnother && GotoInactive(world, c))
-                continue; // parked inactive: no player control
+            if (!st.hubMode && !gPlayState.freePlay && described && !d.drivesAnother && GotoInactive(world, c)) {
+                // Parked: out of play and out of the physics scene, with no player control.
+                Character_ResetPhysicsBody(c, 0);
+                continue;
+            }
             Party_UpdateCharacterFlags(c, 1);
         }
     }
-    Step(kReset_customiserReset, world);
-    Step(kReset_doorWebFinish, world);
+    // The player table's items stay as they are on this platform.
+    // Play begins: the slot characters stand in their boxes.
+    Customiser_UpdateSlots(Customiser_Of(world));
+    DoorNetwork_Reset();
     if (flags & kRestartStateBytes)
-        Step(kReset_playerStateBytes, world, 4);
+        Players_SetStateBytes(4);
     if (flags & kRestartTimers)
-        Step(kReset_playerTimers, world);
-    Step(kReset_pickupReset, world);
-    Step(kReset_superCounterReset, world);
-    Step(kReset_charSlotTableReset, world);
+        Players_SetStartTimers();
+    Pickups_LevelReset(world);
+    SuperCounters_LevelReset(world);
+    // No character slot table is made for the level here: none to reset, nor to finish below.
     if (flags & kRestartRespawn)
-        Step(kReset_respawnPlayers, world);
+        RespawnPlayers(0);
 
     for (uint32_t& w : st.specialMask)
         w = 0;
@@ -332,24 +293,30 @@ void Level_StartReset(int32_t restart)
         if (st.specialObjects[i] && RySpecialIsValid(st.specialObjects[i]))
             st.specialMask[i / 32] |= 1u << (i % 32);
 
-    Step(kReset_areaLevelStart, world);
-    Step(kReset_charIconsReset, world);
-    Step(kReset_magicEffectsReset, world);
-    Step(kReset_charRuntimeReset, world);
-    Step(kReset_audioUpdateOptions, world);
-    Step(kReset_startCamera, world);
-    Step(kReset_pendingCutscene, world);
-    Step(kReset_pickupReset, world);
+    // The scripts' start of play, area first.
+    LevelDescriptors_Call(world, kSlotBeginPlay);
+    CharIcons_Reset();
+    // A magic effect is kept on the character it hit (no tables), and the character runtime
+    // keeps no per-level state of the world.
+    Audio_UpdateOptions(world, gSaveData.options);
+    // A world carries no level camera record or start object to move from and to: the level
+    // starts on its default camera.
+    Cutscene_StartPending(world);
+    // An area that blocks the score extras plays without them.
+    if (Extras_ScoreExtrasBlocked(gCurrentAreaIndex))
+        Extras_SwitchOff(1);
+    Pickups_LevelReset(world);
 
     st.restartFlags = 0;
     st.startWords[0] = st.startWords[1] = 0;
-    Step(kReset_cutsceneQueueReset, world);
+    Cutscene_ClearQueue();
     st.worldStarted = 1;
-    Step(kReset_frontEndReset, world);
-    Step(kReset_takeOverDisplay, world);
-    Step(kReset_builderReset, world, restart);
-    Step(kReset_charSlotTableFinish, world);
-    Step(kReset_levelStartHook, world, 0);
+    // The front end's sequences keep no per-level state.
+    TakeOver_SetupDisplay(world);
+    // A restart makes no piece creatures. The upkeep reads the pending mode the start then applies.
+    Builder_LevelUpkeep(theBuilderEditor, world);
+    Builder_OnLevelStart(theBuilderEditor, world, restart);
+    GameInterface_LevelStartHook(0);
 }
 
 void Level_StartReset() { Level_StartReset(gRestartPending); }

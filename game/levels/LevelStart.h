@@ -22,32 +22,6 @@ constexpr uint32_t kRestartProgress = 32;
 constexpr uint32_t kRestartKeepPlayers = 64;
 constexpr int32_t kSpecialObjectCount = 88;
 
-// The reset steps of the neighbours, in the order they run (argument: the step's value, 0 unless the
-// step names one).
-#define LEVEL_RESET_STEPS(X)                                                                             \
-    X(hubLogicReset) X(builderHudReset) X(extrasLevelReset) X(gameProgressReset) X(guiMessageUpdate)     \
-    X(specialProgress) X(padLayers) X(cutsceneReset) X(railsReset) X(superCounterDisplaysReset)          \
-    X(smallModulesReset) X(spellBoltsReset) X(collectionDisplayReset) X(aiBrainsReset) X(thingDataReset) \
-    X(charActionRoutinesReset) X(charInteractionReset) X(doorWebReset) X(gameCamReset) X(worldTextClear) \
-    X(takeOverCodeReset) X(hintsDismiss) X(engineStubHook) X(charDamageReset) X(lightingEffectReset)     \
-    X(worldEffectReset) X(superCounterRecordsInit) X(rippleReset) X(animProgressReset)                   \
-    X(gizmoProgressLoad) X(levelResourcesReset) X(gizmoSecondReset) X(doorGuideReset) X(redLetterLookup) \
-    X(takeOverReset) X(hudPanelReset) X(effectRoutinesReset) X(charLogicDamageReset) X(aiSystemReset)    \
-    X(aiBrainWorldReset) X(characterLogicReset) X(playerItemsReset) X(customiserReset) X(doorWebFinish)  \
-    X(pickupReset) X(superCounterReset) X(charSlotTableReset) X(respawnPlayers) X(areaLevelStart)        \
-    X(charIconsReset) X(magicEffectsReset) X(charRuntimeReset) X(audioUpdateOptions) X(startCamera)      \
-    X(pendingCutscene) X(cutsceneQueueReset) X(frontEndReset) X(takeOverDisplay) X(builderReset)         \
-    X(charSlotTableFinish) X(levelStartHook) X(menuStateReset) X(playersRespawn) X(doorTransitionReset)   \
-    X(hatStyles) X(aiPathReset) X(playerStateBytes) X(playerTimers)
-
-enum LevelResetStep {
-#define LEVEL_RESET_ENUM(n) kReset_##n,
-    LEVEL_RESET_STEPS(LEVEL_RESET_ENUM)
-#undef LEVEL_RESET_ENUM
-        kLevelResetStepCount
-};
-extern const char* const kLevelResetStepNames[kLevelResetStepCount];
-
 // A character as the script groups see it (the character code describes it).
 struct PartyCharacter {
     int32_t drivesAnother = 0;
@@ -67,14 +41,14 @@ struct GuiVariable {
     uint32_t flags = 0;
 };
 
-struct LevelStartServices {
-    void (*steps[kLevelResetStepCount])(WorldInfo* world, int32_t value);
-};
-extern LevelStartServices gLevelStartServices;
-// The services as they start (each entry at its neighbour).
-LevelStartServices LevelStartServices_Defaults();
-// Points the reset steps at their subsystems' per-level resets.
-void LevelStart_InstallResets(LevelStartServices& s);
+// The level start's resets that gather several routines of one subsystem (the rest are the
+// subsystems' own routines, called by name).
+void Hub_LevelReset(WorldInfo* world);
+void Cutscenes_LevelReset();
+void CharActions_LevelReset(WorldInfo* world);
+void Lighting_LevelReset(WorldInfo* world);
+void DoorGuide_LevelReset(WorldInfo* world);
+void Effects_LevelReset();
 
 struct LevelStartState {
     uint32_t restartFlags = 0;

@@ -26,6 +26,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelStart.h"
+#include "game/levels/LevelDescriptors.h"
+#include "game/extras/Extras.h"
+#include "game/actions/TakeOver.h"
 #include "gameapi/framework/MenuStack.h"
 #include "game/front-end/GuiVariables.h"
 #include "game/app/PlayModes.h"
@@ -62,78 +65,127 @@ namespace {
 
 using game_test::GameCoreTest;
 
-std::vector<std::string>* gSteps = nullptr;
-
-template <int I> void RecordStep(WorldInfo*, int32_t value)
-{
-    std::string s = kLevelResetStepNames[I];
-    if (value)
-        s += " " + std::to_string(value);
-    gSteps->push_back(s);
-}
-template <size_t... I> void PointStepsAtRecorders(LevelStartServices& s, std::index_sequence<I...>)
-{
-    ((s.steps[I] = RecordStep<int(I)>), ...);
-}
+// What the level's start of play and the game interface's hook see when the start calls them.
+struct StartSeen {
+    int32_t calls = 0;
+    uint32_t restartFlags = 0;
+    int32_t worldStarted = 0;
+    uint16_t doorTravellers = 0;
+    int32_t beganPlay = 0; // the hook: the level's start of play had run
+};
+StartSeen gBeginPlaySeen, gHookSeen;
 
 class LevelStartTest : public GameCoreTest {
 protected:
     void SetUp() override
     {
         GameCoreTest::SetUp();
-        saved_ = gLevelStartServices;
-        gSteps = &steps_;
-        LevelStartServices& s = gLevelStartServices;
-        PointStepsAtRecorders(s, std::make_index_sequence<kLevelResetStepCount>());
         std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
         std::memset(PlayerSlots, 0, sizeof savedSlots_);
         gLevelStart = LevelStartState{};
         world_.level = &level_;
         savedWorld_ = gCurrentWorld;
         gCurrentWorld = &world_;
+        gBeginPlaySeen = gHookSeen = StartSeen{};
+        // The start gives the level its tag settings.
+        savedTag_ = gTagSettings;
+        savedCutscenes_ = gCutscenes;
     }
     void TearDown() override
     {
+        gGameInterfaceLevelStartHook = nullptr;
+        gTagSettings = savedTag_;
+        gDoorTravellerCount = 0;
+        gCutscenes = savedCutscenes_;
         gCurrentWorld = savedWorld_;
-        gLevelStartServices = saved_;
         gLevelStart = LevelStartState{};
         gPlayState = PlayState{};
         std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
-        gSteps = nullptr;
         GameCoreTest::TearDown();
     }
-    bool Ran(const std::string& step) const { return std::find(steps_.begin(), steps_.end(), step) != steps_.end(); }
-    size_t At(const std::string& step) const { return size_t(std::find(steps_.begin(), steps_.end(), step) - steps_.begin()); }
 
-    LevelStartServices saved_;
-    std::vector<std::string> steps_;
     LevelRecord level_;
     WorldInfo world_;
     WorldInfo* savedWorld_ = nullptr;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    TagSettings savedTag_{};
+    CutsceneState savedCutscenes_{};
 };
 
-TEST_F(LevelStartTest, AFirstStartRunsTheResetsInOrderAndConsumesTheRestartFlags)
+// The level's start of play comes after the players' reset with the restart flags still to read;
+// the game interface's hook comes last, with 0, the flags consumed and the world started.
+TEST_F(LevelStartTest, TheStartOfPlaySeesTheFlagsAndTheHookSeesThemConsumed)
 {
+    level_.callbacks[kSlotBeginPlay] = [](WorldInfo*) {
+        ++gBeginPlaySeen.calls;
+        gBeginPlaySeen.restartFlags = gLevelStart.restartFlags;
+        gBeginPlaySeen.worldStarted = gLevelStart.worldStarted;
+        gBeginPlaySeen.doorTravellers = gDoorTravellerCount;
+    };
+    gGameInterfaceLevelStartHook = [](int32_t value) {
+        ++gHookSeen.calls;
+        gHookSeen.restartFlags = gLevelStart.restartFlags | uint32_t(value) << 16;
+        gHookSeen.worldStarted = gLevelStart.worldStarted;
+        gHookSeen.beganPlay = gBeginPlaySeen.calls;
+    };
+    gDoorTravellerCount = 2;
     gLevelStart.restartFlags = kRestartProgress;
     Level_StartReset(0);
-    const std::vector<std::string> head(steps_.begin(), steps_.begin() + 13);
-    EXPECT_EQ(head, (std::vector<std::string>{"hubLogicReset", "builderHudReset", "extrasLevelReset",
-                                              "gameProgressReset", "gameProgressReset", "guiMessageUpdate",
-                                              "specialProgress", "padLayers", "cutsceneReset", "playersRespawn",
-                                              "doorTransitionReset", "hatStyles", "aiPathReset"}));
-    // The players' reset runs before the per-module resets, the take-over reset with 0 without flag 1.
-    EXPECT_LT(At("playersRespawn"), At("railsReset"));
-    EXPECT_LT(At("railsReset"), At("aiBrainsReset"));
-    EXPECT_LT(At("charDamageReset"), At("lightingEffectReset"));
-    EXPECT_LT(At("gizmoProgressLoad"), At("takeOverReset"));
-    EXPECT_TRUE(Ran("takeOverReset"));
-    EXPECT_FALSE(Ran("takeOverReset 1"));
-    EXPECT_FALSE(Ran("collectionDisplayReset"));
-    EXPECT_LT(At("areaLevelStart"), At("audioUpdateOptions"));
-    EXPECT_EQ(steps_.back(), "levelStartHook");
+    EXPECT_EQ(gBeginPlaySeen.calls, 1);
+    EXPECT_EQ(gBeginPlaySeen.restartFlags, kRestartProgress);
+    EXPECT_EQ(gBeginPlaySeen.worldStarted, 0);
+    EXPECT_EQ(gBeginPlaySeen.doorTravellers, 0) << "the players' reset runs first";
+    EXPECT_EQ(gHookSeen.calls, 1);
+    EXPECT_EQ(gHookSeen.restartFlags, 0u) << "consumed, and the hook is called with 0";
+    EXPECT_EQ(gHookSeen.worldStarted, 1);
+    EXPECT_EQ(gHookSeen.beganPlay, 1);
     EXPECT_EQ(gLevelStart.restartFlags, 0u);
     EXPECT_EQ(gLevelStart.worldStarted, 1);
+}
+
+// The take-over code's reset drops the last tagger early on; the display set-up near the end gives
+// the level its tag settings, whatever the last play left.
+TEST_F(LevelStartTest, TheTagSettingsAreTheLevelsAfterTheStart)
+{
+    CharacterInstance tagger;
+    gTagSettings.mode = 3;
+    gTagSettings.distance = 1.75f;
+    gTagSettings.lastTagger = &tagger;
+    gTakeOver.releaseLock = 1;
+    gTagWideSearch = 0;
+    Level_StartReset(0);
+    EXPECT_EQ(gTagSettings.mode, 2);
+    EXPECT_FLOAT_EQ(gTagSettings.distance, 7.5f);
+    EXPECT_EQ(gTagSettings.flags, 0x0Eu);
+    EXPECT_EQ(gTagSettings.lastTagger, nullptr);
+    EXPECT_EQ(gTakeOver.releaseLock, 0);
+}
+
+// An area that blocks the score extras starts with them off and the other extras on; elsewhere
+// the score extras stay on.
+TEST_F(LevelStartTest, AnAreaThatBlocksTheScoreExtrasStartsWithoutThem)
+{
+    const ExtrasState savedExtras = gExtras;
+    Extras_Init(Extras_GameList());
+    const auto set = [](const char* key) {
+        ASSERT_GE(Extras_FindByName(key), 0) << key;
+        Extras_SetOn(gExtras.list[Extras_FindByName(key)].definition, 1);
+    };
+    AreaRecord areas[2];
+    areas[1].flags = 1u << 29; // a bonus builder area
+    gAreas = areas;
+    gAreaCount = 2;
+    for (int32_t area : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "area " << area);
+        gCurrentAreaIndex = area;
+        set("CHEAT_SCOREX2");
+        set("CHEAT_SILHOUETTES");
+        Level_StartReset(0);
+        EXPECT_EQ(Extras_IsOn("CHEAT_SCOREX2"), area == 0 ? 1 : 0);
+        EXPECT_EQ(Extras_IsOn("CHEAT_SILHOUETTES"), 1);
+    }
+    Extras_SwitchOff(0);
+    gExtras = savedExtras;
 }
 
 // The framework's start-up makes the animation cache; each level start gives
@@ -162,31 +214,21 @@ TEST_F(LevelStartTest, ALevelStartGivesTheAnimationCacheTheLevelsArena)
     EXPECT_EQ(gAnimCache->allocatedSize, kAnimCacheLevelSize);
 }
 
+// Flag 64 skips the players' reset (the door travellers stay); a restart of the same level keeps
+// the cutscene state.
 TEST_F(LevelStartTest, FlagSixtyFourKeepsThePlayersAndARestartKeepsTheCutscenes)
 {
+    gDoorTravellerCount = 2;
+    gCutscenes.endedCount = 1;
     gLevelStart.restartFlags = kRestartKeepPlayers;
     Level_StartReset(1);
-    EXPECT_FALSE(Ran("playersRespawn"));
-    EXPECT_FALSE(Ran("doorTransitionReset"));
-    EXPECT_FALSE(Ran("cutsceneReset"));
-    EXPECT_TRUE(Ran("builderReset 1"));
+    EXPECT_EQ(gDoorTravellerCount, 2);
+    EXPECT_EQ(gCutscenes.endedCount, 1);
     EXPECT_EQ(gLevelStart.restartFlags, 0u);
-}
-
-TEST_F(LevelStartTest, AFullRestartResetsEachPlayer)
-{
-    CharacterInstance player;
-    PlayerSlots[0] = &player;
-    gLevelStart.restartFlags = kRestartPlayers | kRestartStateBytes | kRestartTimers | kRestartRespawn;
-    Level_StartReset(1);
-    EXPECT_TRUE(Ran("collectionDisplayReset"));
-    EXPECT_TRUE(Ran("takeOverReset 1"));
-    EXPECT_LT(At("aiBrainWorldReset"), At("characterLogicReset"));
-    EXPECT_FALSE(Ran("characterLogicReset 1")) << "only the filled slot";
-    EXPECT_TRUE(Ran("playerStateBytes 4"));
-    EXPECT_TRUE(Ran("playerTimers"));
-    EXPECT_TRUE(Ran("respawnPlayers"));
-    EXPECT_EQ(gLevelStart.restartFlags, 0u);
+    gLevelStart.restartFlags = 0;
+    Level_StartReset(0);
+    EXPECT_EQ(gDoorTravellerCount, 0);
+    EXPECT_EQ(gCutscenes.endedCount, 0);
 }
 
 TEST(PartyGroups, TheGroupFollowsControlFreePlayTheDefinitionAndTheClass)
@@ -268,26 +310,12 @@ TEST_F(LevelStartTest, GameFlagsArePublishedWithTheirAllowedValues)
 
 namespace {
 
-void NoStep(WorldInfo*, int32_t) {}
-
-// The level start with its own steps over real records: the steps whose subsystems are built run
-// their resets; the rest are left out.
+// The level start over real records: each subsystem's reset works on the state the test sets up.
 class LevelStartRecordsTest : public GameCoreTest {
 protected:
     void SetUp() override
     {
         GameCoreTest::SetUp();
-        saved_ = gLevelStartServices;
-        LevelStartServices& s = gLevelStartServices;
-        s = LevelStartServices_Defaults();
-        const std::set<int32_t> built = {kReset_padLayers,        kReset_spellBoltsReset,   kReset_gameCamReset,
-                                         kReset_worldTextClear,   kReset_hintsDismiss,      kReset_rippleReset,
-                                         kReset_menuStateReset,   kReset_playersRespawn,    kReset_respawnPlayers,
-                                         kReset_doorTransitionReset, kReset_aiPathReset,   kReset_gizmoProgressLoad,
-                                         kReset_audioUpdateOptions, kReset_cutsceneQueueReset, kReset_aiBrainWorldReset};
-        for (int32_t i = 0; i < kLevelResetStepCount; ++i)
-            if (!built.count(i))
-                s.steps[i] = NoStep;
         world_.level = &level_;
         savedWorld_ = gCurrentWorld;
         gCurrentWorld = &world_;
@@ -303,10 +331,12 @@ protected:
         gHints.current = &hint_;
         player_ = std::make_unique<CharacterInstance>();
         PlayerSlots[0] = player_.get();
+        savedTag_ = gTagSettings;
     }
     void TearDown() override
     {
         PlayerSlots[0] = nullptr;
+        gTagSettings = savedTag_;
         gCutscenes.queueCount = 0;
         gCurrentLevelIndex = -1;
         gHints.current = savedHint_;
@@ -316,13 +346,11 @@ protected:
         gDoorTravellerCount = 0;
         gAIPathTimer.current = 0.0f;
         gCurrentWorld = savedWorld_;
-        gLevelStartServices = saved_;
         gLevelStart = LevelStartState{};
         GameCoreTest::TearDown();
     }
 
 public:
-    LevelStartServices saved_;
     LevelRecord level_;
     WorldInfo world_;
     WorldInfo* savedWorld_ = nullptr;
@@ -334,6 +362,7 @@ public:
     HintRecord hint_{};
     HintRecord* savedHint_ = nullptr;
     std::unique_ptr<CharacterInstance> player_;
+    TagSettings savedTag_{};
 };
 
 TEST_F(LevelStartRecordsTest, AfterALevelStartEveryBuiltSubsystemIsInItsResetState)
@@ -386,17 +415,18 @@ TEST_F(LevelStartRecordsTest, AfterALevelStartEveryBuiltSubsystemIsInItsResetSta
     }
 }
 
-// Each step of the table at its subsystem's reset: what the reset leaves behind.
-TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
+// Each subsystem the start resets, left in its start state by a level start.
+TEST_F(LevelStartRecordsTest, EachResetLeavesItsSubsystemInItsStartState)
 {
     static MinecartRecord carts[2];
     static MinecartTable cartTable;
     struct Case {
-        LevelResetStep step;
+        const char* what;
+        uint32_t restartFlags;
         void (*dirty)(LevelStartRecordsTest*);
         bool (*reset)(const LevelStartRecordsTest*);
     } cases[] = {
-        {kReset_hubLogicReset,
+        {"the hub focus", 0,
          [](LevelStartRecordsTest*) {
              gHub.focus[kHubFocusArea].index = 3;
              gHub.focus[kHubFocusArea].fade = 0.5f;
@@ -405,7 +435,7 @@ TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
              return std::all_of(std::begin(gHub.focus), std::end(gHub.focus),
                                 [](const HubFocus& f) { return f.index == -1 && f.fade == 0.0f; });
          }},
-        {kReset_cutsceneReset,
+        {"the cutscene state", 0,
          [](LevelStartRecordsTest*) {
              gCutscenes.queueCount = 3;
              gCutscenes.endedCount = 2;
@@ -425,7 +455,7 @@ TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
              return reset && kept;
          }},
         // The cart forgets its rider and lean but keeps its rail and its in-use mark.
-        {kReset_railsReset,
+        {"the carts", 0,
          [](LevelStartRecordsTest* t) {
              cartTable = MinecartTable{carts, 2, 1, 7};
              carts[0] = MinecartRecord{};
@@ -440,7 +470,7 @@ TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
                     carts[0].lean == 0.0f && carts[0].flags == kMinecartUsed;
          }},
         // The last play's timed effects end and its flying parts go.
-        {kReset_effectRoutinesReset,
+        {"the timed effects and parts", kRestartPlayers,
          [](LevelStartRecordsTest*) {
              timedEffects.records[0].state = 5;
              timedEffects.anyActive = 1;
@@ -461,7 +491,7 @@ TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
              return timedEffects.records[0].state == -1 && timedEffects.anyActive == 0 && !partLive;
          }},
         // No piece marker of the builder HUD still points at a gizmo of the last play.
-        {kReset_builderHudReset,
+        {"the builder HUD markers", 0,
          [](LevelStartRecordsTest* t) {
              gBuilderPieceMarkers[1].gizmo = reinterpret_cast<GizmoBase*>(&t->world_);
              gBuilderPieceMarkers[1].alpha = 0.5f;
@@ -474,7 +504,7 @@ TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
                                 });
          }},
         // The level's storm stops striking and the spell points are given back.
-        {kReset_lightingEffectReset,
+        {"the storm and the spell points", 0,
          [](LevelStartRecordsTest* t) {
              static LightningStorm storm{};
              storm.strikesLeft = 3;
@@ -489,7 +519,7 @@ TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
                     gSpellPoints.points[0].word == 7;
          }},
         // Play starts with no hint shown: the display's timer, alpha and current hint cleared.
-        {kReset_hintsDismiss,
+        {"the hint display", 0,
          [](LevelStartRecordsTest* t) {
              static HintRecord records[1];
              gHints.records = records;
@@ -505,31 +535,27 @@ TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
              return cleared;
          }},
     };
-    const LevelStartServices defaults = LevelStartServices_Defaults();
-    for (int32_t i = 0; i < kLevelResetStepCount; ++i)
-        EXPECT_NE(defaults.steps[i], nullptr) << kLevelResetStepNames[i] << " has no routine";
     for (const Case& c : cases) {
-        SCOPED_TRACE(kLevelResetStepNames[c.step]);
+        SCOPED_TRACE(c.what);
         c.dirty(this);
-        defaults.steps[c.step](&world_, 0);
+        gLevelStart.restartFlags = c.restartFlags;
+        Level_StartReset(0);
         EXPECT_TRUE(c.reset(this));
     }
     world_.cartTable = nullptr;
-    // The engine's own hook at this point leaves everything as it was.
-    defaults.steps[kReset_engineStubHook](nullptr, 0);
-    // A world without a cart table has no rails to reset.
-    defaults.steps[kReset_railsReset](&world_, 0);
-    defaults.steps[kReset_railsReset](nullptr, 0);
+    world_.lightning = nullptr;
+    // A world without a cart table has no rails to reset, and a start without a world resets
+    // what it can.
+    Level_StartReset(0);
+    gCurrentWorld = nullptr;
+    Level_StartReset(0);
+    EXPECT_EQ(gLevelStart.worldStarted, 1);
     gHub.focus[kHubFocusArea] = HubFocus{};
 }
 
 // The start runs the hub, cutscene and rail resets with the others; the effects only on a full restart.
 TEST_F(LevelStartRecordsTest, TheStartRunsTheRailAndCutsceneResetsAndTheEffectsOnAFullRestart)
 {
-    LevelStartServices& s = gLevelStartServices;
-    const LevelStartServices defaults = LevelStartServices_Defaults();
-    for (LevelResetStep k : {kReset_hubLogicReset, kReset_cutsceneReset, kReset_railsReset, kReset_effectRoutinesReset})
-        s.steps[k] = defaults.steps[k];
     MinecartRecord carts[1];
     MinecartTable table{carts, 1, 1, 0};
     world_.cartTable = &table;
@@ -715,7 +741,7 @@ TEST_F(PartyScriptsTest, ThePlayerFlagMovesTheCharactersScriptGroup)
 }
 
 // A full restart gives each player its group: in the hub with player control; elsewhere the
-// character is parked at "InActive" and keeps none.
+// character is parked at "InActive", out of play, and keeps none.
 TEST_F(PartyScriptsTest, AFullRestartGivesEachPlayerItsScriptGroup)
 {
     for (int32_t hub : {1, 0}) {
@@ -729,6 +755,7 @@ TEST_F(PartyScriptsTest, AFullRestartGivesEachPlayerItsScriptGroup)
         EXPECT_STREQ(ScriptName(), hub ? "PlayerControl" : "party");
         EXPECT_STREQ(StateName(), hub ? "Base" : "InActive");
         EXPECT_EQ(Controlled(), hub != 0);
+        EXPECT_EQ((player_->stateFlags & kCharActive) != 0, hub != 0);
     }
 }
 
@@ -787,14 +814,11 @@ TEST_F(PartyScriptsTest, TheCharactersOwnRecordChoosesItsGroup)
 int32_t gHookCalls = 0;
 int32_t gHookValue = -1;
 
-// The start's own small steps at their routines: the push spheres of the last play go, the story
+// The start's own small resets: the push spheres of the last play go, the story
 // variant looks its red letter up among the level's item types, and the game interface's hook
 // runs last with 0.
 TEST_F(LevelStartRecordsTest, TheRedLetterTheInteractionResetAndTheLevelStartHook)
 {
-    const LevelStartServices defaults = LevelStartServices_Defaults();
-    for (LevelResetStep k : {kReset_charInteractionReset, kReset_redLetterLookup, kReset_levelStartHook})
-        gLevelStartServices.steps[k] = defaults.steps[k];
     ItemType types[2] = {};
     std::snprintf(types[0].name, sizeof types[0].name, "Key");
     std::snprintf(types[1].name, sizeof types[1].name, "redletter");
@@ -833,7 +857,7 @@ TEST_F(LevelStartRecordsTest, TheRedLetterTheInteractionResetAndTheLevelStartHoo
 namespace {
 
 // What the per-level resets of the characters, the lights and the cutscenes keep, before and after
-// a real level start over the real reset table.
+// a real level start.
 struct ResetScene {
     CharacterInstance second;
     CharListEntry entries[2] = {};
@@ -877,12 +901,6 @@ TEST_F(LevelStartRecordsTest, EachBuiltResetClearsItsSubsystemsStateOnlyWhenItsF
     scene.set.count = 1;
     world_.cutscenes = &scene.set;
 
-    LevelStartServices& s = gLevelStartServices;
-    const LevelStartServices defaults = LevelStartServices_Defaults();
-    for (LevelResetStep k : {kReset_charDamageReset, kReset_charLogicDamageReset, kReset_characterLogicReset,
-                             kReset_playerStateBytes, kReset_playerTimers, kReset_lightingEffectReset,
-                             kReset_pendingCutscene})
-        s.steps[k] = defaults.steps[k];
 
     struct Case {
         const char* what;
@@ -1004,11 +1022,10 @@ TEST_F(LevelStartRecordsTest, AHubAreasStartListsTheAreasCharacters)
     for (HubCharacterEntry& e : gHubAreaCharacters)
         e = HubCharacterEntry{};
 
-    const auto step = LevelStartServices_Defaults().steps[kReset_hubLogicReset];
-    step(&world_, 0);
+    Hub_LevelReset(&world_);
     EXPECT_EQ(gHubAreaCharacters[0].id, 0xFFFF) << "not a hub area";
     area.flags = kAreaHub;
-    step(&world_, 0);
+    Hub_LevelReset(&world_);
     std::vector<uint16_t> ids;
     for (const HubCharacterEntry& e : gHubAreaCharacters)
         if (e.id != 0xFFFF)

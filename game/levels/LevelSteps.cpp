@@ -88,8 +88,6 @@ void FrontEnd_ApplyDisplayByte()
 // sequence releases itself: there is nothing more to clean up.
 void Area_Cleanup(int32_t, int32_t) {}
 void LightingEffect_Reset(struct WorldInfo* world) { LevelLights_RestoreBackup(world); }
-// The world keeps no effect record of its own here.
-void WorldEffect_Reset(struct WorldInfo*) {}
 char gPendingCutsceneName[kPendingCutsceneChars] = {};
 void Cutscene_StartPending(struct WorldInfo* world)
 {

@@ -60,7 +60,6 @@ void SuperCounters_InitDisplays();
 void SuperCounters_LevelReset(struct WorldInfo* world);
 // The lights the scripts changed in the last play get their saved values back.
 void LightingEffect_Reset(struct WorldInfo* world);
-void WorldEffect_Reset(struct WorldInfo* world);
 // A cutscene named to play when the level starts (empty: none).
 constexpr int32_t kPendingCutsceneChars = 32;
 extern char gPendingCutsceneName[kPendingCutsceneChars];

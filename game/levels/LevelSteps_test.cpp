@@ -73,7 +73,7 @@ TEST_F(LevelStepsTest, EachFrameAndExitHookRunsItsOwnSlotAreaBeforeLevel)
 
     // The start of play, in the middle of the level start's resets.
     gCalls.clear();
-    gLevelStartServices.steps[kReset_areaLevelStart](&world_, 0);
+    LevelDescriptors_Call(&world_, kSlotBeginPlay);
     EXPECT_EQ(gCalls, (Calls{"area 2", "level 2"}));
 
     // Unset slots, a world without an area, and no world at all call nothing.

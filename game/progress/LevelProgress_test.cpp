@@ -4,6 +4,9 @@
 // free play, levels entered afresh, the spare record, forgetting, and stored
 // bytes that do not fit the record.
 #include "game/progress/LevelProgress.h"
+#include "game/chartypes/CharTypeSteps.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSteps.h"
 
 #include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoFlowTestSupport_test.h"
@@ -196,11 +199,11 @@ protected:
     // wait on nothing).
     void StartLevel()
     {
-        LevelStartServices s = LevelStartServices_Defaults();
-        s.steps[kReset_specialProgress](&world, 0);
-        s.steps[kReset_gameProgressReset](&world, 0);
-        s.steps[kReset_animProgressReset](&world, 0);
-        s.steps[kReset_gizmoProgressLoad](&world, 0);
+        SpecialProgress_Apply(&world);
+        GameProgress_Reset(&world);
+        AnimProgress_Reset();
+        GizmoSys_LoadProgress(world.gizmoSys, &world, LevelProgress_GetGizmoProgress(&world, 0));
+        LevelProgress_ApplyFlowStart(&world);
         GIZFLOW_Update(flow);
     }
     bool PlayedStateShows()

@@ -156,7 +156,3 @@ int32_t MiniCut_IsSplitScreen()
     const VirtualSplitScreen* split = Framework_GetSplitScreen();
     return (split && VirtualSplitScreen_IsSplit(split)) || gGameSplitScreenFlag ? 1 : 0;
 }
-
-// A world carries no level camera record or start object for the move to
-// run from and to, so a level starts on its default camera.
-void CameraTargets_LevelStart(WorldInfo*) {}

@@ -103,8 +103,3 @@ void MiniCut_EvalPath(const float* start, const float* end, float share, float* 
 // it. 1 while the path drives the camera.
 int32_t MiniCut_UpdateCamera(GameCamera* camera, float frameTime);
 
-struct WorldInfo;
-// The level start's camera move from the level's camera record to its start
-// object (move 2.0 s, blend 1.0 s), unless the record is locked; a world
-// without such a record starts on its default camera.
-void CameraTargets_LevelStart(WorldInfo* world);
