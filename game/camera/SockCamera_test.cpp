@@ -480,3 +480,27 @@ TEST_F(SockForcesTest, FacingTheSockHeadingInvertsEarlyInRunsAndBlends)
 }
 
 } // namespace
+
+namespace {
+
+// A flying player (its definition's flag) turned to face the camera makes it
+// back off; a walking one facing the same way does not.
+TEST_F(SockCameraTest, AFlyingPlayerFacingTheCameraMakesItBackOff)
+{
+    BuilderLevel(0);
+    level_.camPullback = 2;
+    CamPlayer& p = AddPlayer(0, 0, 0, 0);
+    p.facingYaw = 0x4000; // towards the camera, which stands 9 along +x
+    GameCamera* c = GameCam_Get(0);
+    Frames(60);
+    EXPECT_EQ(c->nudgeA, 0.0f) << "walking";
+    p.flying = 1;
+    Frames(60);
+    EXPECT_GT(c->nudgeA, 0.9f);
+    EXPECT_GT(c->nudgeASmoothed, 0.0f);
+    p.facingYaw = 0xC000; // turned away again
+    Frames(120);
+    EXPECT_EQ(c->nudgeA, 0.0f);
+}
+
+} // namespace
