@@ -326,6 +326,24 @@ TEST_F(VisibilityTest, ActionsThatLookBackFromThePointDecideBeforeTheMainRay)
     EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
 }
 
+// A character that may not be shown through walls, or whose definition's
+// running fade hides it, is not tested: behind the wall it stays unoccluded.
+TEST_F(VisibilityTest, CharactersThatShowNoSilhouetteAreNotTested)
+{
+    Wall();
+    CamPlayer& p = world_.players[0];
+    p.canShowSilhouette = 0;
+    CountedFrames(4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
+    p.canShowSilhouette = 1;
+    p.fadeBlocksSilhouette = 1;
+    CountedFrames(4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
+    p.fadeBlocksSilhouette = 0;
+    CountedFrames(4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
+}
+
 TEST_F(VisibilityTest, APlayerHangingFromAKindSixteenGizmoEndsTheTest)
 {
     Wall();

@@ -61,6 +61,26 @@ TEST_F(StickLookTest, OppositeInputsOfTwoPlayersCancel)
     EXPECT_EQ(c->stick.stickYaw, 2730.0f);
 }
 
+// In an aiming action a digital pad looks with its right-hand directions,
+// full one way or the other, and not at all with both of a pair held.
+TEST_F(StickLookTest, ADigitalPadAimingLooksWithItsLookButtons)
+{
+    CamPlayer& p = world_.players[0];
+    p.action = 78;
+    p.padDigital = 1;
+    p.lookButtons[3] = 1; // right
+    p.lookButtons[0] = 1; // up
+    Run(1.0f);
+    EXPECT_EQ(c->stick.stickYaw, 2730.0f);
+    EXPECT_EQ(c->stick.stickPitch, 1820.0f);
+    p.lookButtons[1] = 1; // down too: the pair cancels
+    p.lookButtons[3] = 0;
+    p.lookButtons[2] = 1; // left
+    Run(1.0f);
+    EXPECT_EQ(c->stick.stickYaw, -2730.0f);
+    EXPECT_EQ(c->stick.stickPitch, 0.0f);
+}
+
 TEST_F(StickLookTest, WithWeightZeroTheOffsetsDecayThreeTimesAsFast)
 {
     auto decayAfter = [&](float weight) {
