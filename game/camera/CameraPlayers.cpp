@@ -137,7 +137,7 @@ void ReadFraming(const CharacterInstance* c, CamPlayer& p)
     if (c->throwValue >= kThrowFollowValue)
         if (const PlacedDetonator* thrown = Thing_FindOwnedBy(c, kThrownRange)) {
             p.thrownObject = thrown;
-            std::memcpy(p.thrownPoint, thrown->base, sizeof p.thrownPoint);
+            std::memcpy(p.thrownPoint, thrown->world, sizeof p.thrownPoint);
         }
     // what it holds or pushes names no collision object: held objects never count as the hit.
     p.hasHeldObject = 0;

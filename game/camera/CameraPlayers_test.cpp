@@ -5,6 +5,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterContacts.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/combat/Detonators.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/builder/BuilderModes.h"
 #include "game/front-end/AreaLoading.h"
@@ -365,6 +366,43 @@ TEST_F(CameraPlayersTest, TheDefinitionActionPadAndMotionGiveTheCamerasTheirFact
     EXPECT_TRUE(p.ridesOther && p.hasSecondary);
     EXPECT_FLOAT_EQ(p.secondary[0], 3.0f);
     EXPECT_EQ(p.secondaryWeight, 0.0f) << "weighted by the eye";
+}
+
+// Once its throw value reaches 0.3 the camera follows what the player threw
+// (within 25 of it): the focus is drawn towards that object.
+TEST_F(CameraPlayersTest, AThrowPastTheThresholdDrawsTheFocusToTheThrownObject)
+{
+    alignas(16) static uint8_t region[4096];
+    uint8_t* cursor = region;
+    Detonators_Init(4, -1, -1, -1, 0, &cursor, 0, nullptr);
+    Keep.Later([] { Detonators_Release(); });
+    GameCam_ClearFocusTargets();
+    Keep.Later([] { GameCam_ClearFocusTargets(); });
+    CharacterInstance* one = Player(0);
+    PlacedDetonator& thrown = Detonators_Table()->records[0];
+    thrown.flags = kDetInUse;
+    thrown.owner = one;
+    thrown.world[2] = 10.0f;
+    one->throwValue = 0.2f;
+    CamPlayer p;
+    ASSERT_EQ(GameCamN_GetPlayer(0, &p), 1);
+    EXPECT_EQ(p.thrownObject, nullptr) << "below the threshold";
+    const float eye[3] = {0.0f, 0.0f, -10.0f};
+    float focus[3];
+    GameCam_CharacterFocusPoint(p, focus, eye);
+    EXPECT_EQ(focus[2], 0.0f);
+
+    one->throwValue = 0.3f;
+    ASSERT_EQ(GameCamN_GetPlayer(0, &p), 1);
+    EXPECT_EQ(p.thrownObject, &thrown);
+    EXPECT_EQ(p.thrownPoint[2], 10.0f);
+    GameCam_CharacterFocusPoint(p, focus, eye);
+    EXPECT_GT(focus[2], 0.0f) << "drawn towards the thrown object";
+    EXPECT_LT(focus[2], 10.0f);
+
+    thrown.world[2] = 30.0f; // out of range
+    ASSERT_EQ(GameCamN_GetPlayer(0, &p), 1);
+    EXPECT_EQ(p.thrownObject, nullptr);
 }
 
 // The definition's ability bit decides whether a player in action 105 pulls
