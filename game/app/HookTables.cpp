@@ -466,7 +466,7 @@ const HookTable kHookTables[] = {
     // builder levels frame like any level.
     // cameraZoneView, idleCamera, fixedCamera optional: the world loads no camera-zone views and no idle or fixed
     // camera spline; without them those modes are never chosen.
-    RY_HOOKS(gGameCamNeighbours, getPlayer),
+    RY_HOOKS(gGameCamNeighbours),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
     RY_HOOKS(gBuilderPlayerServices),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the

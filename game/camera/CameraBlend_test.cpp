@@ -145,6 +145,7 @@ TEST_F(BlendTest, CharactersWithTheirOwnAxesGiveTheCameraTheNormalisedMean)
     std::memcpy(a.axes, ax, sizeof ax);
     std::memcpy(b.axes, bx, sizeof bx);
     a.orientationMode = b.orientationMode = 4;
+    Sync();
     GameCam_BuildMatrices(c);
     const float h = std::sqrt(0.5f);
     EXPECT_NEAR(c->output[0], h, 1e-5f);

@@ -1,10 +1,10 @@
 #pragma once
 
-// What the cameras read of the game around them: the players' characters,
-// their pads, the level's camera settings and the subsystems that may take
-// the view. Each entry is filled by the subsystem that owns the data; an
-// entry left null gives the neutral answer (no player, nothing to take the
-// view, the level defaults). Main thread only.
+// What the cameras read of the game around them: the players' characters
+// (read from the player slots), the level's camera settings and the
+// subsystems that may take the view. Each entry is filled by the subsystem
+// that owns the data; an entry left null gives the neutral answer (nothing to
+// take the view, the level defaults). Main thread only.
 
 #include "game/camera/GameCamera.h"
 
@@ -26,7 +26,7 @@ struct CamPlayer {
     uint32_t abilityBits;
     int32_t flying;          // definition flag 0x2000
     int32_t sideViewCapable;
-    int32_t mayRise;
+    int32_t mayRise; // 0: no definition keyword gives the may-rise flag
     int32_t ridesOther;
     int32_t inVehicleState;
     int32_t orientationMode; // 4: carries its own axes
@@ -42,7 +42,7 @@ struct CamPlayer {
     float leftStick[2];
     int32_t lookButtons[4]; // up, down, left, right
     int32_t pointerAiming;  // the action aims with the pointer (action flag 0x2000)
-    float pointerOffset[2]; // pointer minus the centre of the player's view
+    float pointerOffset[2]; // pointer minus the centre of the player's view; 0: the pad layer keeps no pointer
     float idleTime;
     int32_t padActive; // a stick deflected or one of the seven game buttons held
     int32_t pathWait;  // waiting for a held path to be released
@@ -63,11 +63,11 @@ struct CamPlayer {
     // Visibility extras: the collision object of what it holds or pushes
     // (actions 38 and 39), the kind of gizmo it hangs from (0 none), and
     // the liquid and ground facts of the deep-liquid rule.
-    int32_t hasHeldObject;
+    int32_t hasHeldObject; // 0: what a character holds or pushes names no collision object
     intptr_t heldObject;
     int32_t hangGizmoKind;
     int32_t deepInLiquid;
-    int32_t onFlaggedObject; // stands on an object with flag 0x10
+    int32_t onFlaggedObject; // stands on an object with flag 0x10; 0: the ground record names no object
     // Free roam: the hop timer and the travel vector the hop covers.
     float hopTimer;
     float travel[3];
@@ -98,8 +98,6 @@ struct GameCamDoorDestination {
 };
 
 struct GameCamNeighbours {
-    // Players: slot k's character (0: none).
-    int32_t (*getPlayer)(int32_t slot, CamPlayer* out);
     // Level settings.
     float (*maxJoltDistance)();
     // Layout x range and view-direction code of the builder's arena (0: none).
@@ -116,7 +114,7 @@ struct GameCamNeighbours {
 
 // The table the cameras call; every entry may be null.
 extern GameCamNeighbours gGameCamNeighbours;
-// The game's own answers (the entries it has routines for; the others null).
+// The game's own answers (none of its entries has a routine behind it yet).
 GameCamNeighbours GameCamNeighbours_Defaults();
 extern GameCamPath* gGameCamPath;                  // null: no path set
 extern GameCamDoorDestination gGameCamDoorDestination;

@@ -6,7 +6,13 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/actions/ActionTypes.h"
+#include "game/characters/AbilityRules.h"
+#include "game/characters/CharacterContacts.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharText.h"
+#include "game/combat/Detonators.h"
+#include "game/gizmos/GizmoBase.h"
 #include "game/front-end/AreaLoading.h"
 #include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
@@ -54,6 +60,87 @@ const CharacterInstance* Active(int32_t slot)
         return nullptr;
     const CharacterInstance* c = PlayerSlots[slot];
     return c && (c->stateFlags & kCharActive) ? c : nullptr;
+}
+
+// Definition flag words the cameras test: the first word's 0x2000 frames the
+// character as a flyer, its 0x40 lets a running fade hide the silhouette.
+constexpr uint32_t kDefFlying = 0x2000;
+constexpr uint32_t kDefFadeHidesSilhouette = 0x40;
+// The throw value from which the camera follows what the character threw, and
+// how far from its owner that object is looked for.
+constexpr float kThrowFollowValue = 0.3f;
+constexpr float kThrownRange = 25.0f;
+// Pointer aiming: the action flag of actions that aim with the pointer.
+constexpr uint32_t kActionAimsWithPointer = 0x2000;
+
+void ReadDefinition(const CharacterInstance* c, CamPlayer& p)
+{
+    p.abilityBits = static_cast<uint32_t>(Character_GetSpellAbilities(c));
+    const CharListEntry* e = c->entry;
+    const uint32_t flags = e ? e->kindFlags : 0u;
+    p.flying = (flags & kDefFlying) != 0;
+    p.sideViewCapable = CharText_HasFlag(e, "side_view");
+    // no definition keyword gives the may-rise flag: riders never climb a side-view sock.
+    p.mayRise = 0;
+    p.canShowSilhouette = c->canShowSilhouette;
+    p.fadeBlocksSilhouette = (flags & kDefFadeHidesSilhouette) && c->fadeTime > 0.0f;
+}
+
+void ReadMotion(const CharacterInstance* c, CamPlayer& p)
+{
+    p.ridesOther = (c->riding & 1) && c->typeBlock.controller;
+    p.orientationMode = c->orientationMode;
+    if (c->orientationMode == 4 || c->orientationMode == 5)
+        for (int32_t row = 0; row < 3; ++row)
+            std::memcpy(&p.axes[row * 3], &c->externalMatrix[row * 4], 3 * sizeof(float));
+    p.flightYaw = c->flightYaws[0] ? c->flightYaws[0] : c->flightYaws[1];
+    p.hidden = gContactActions.inBarrel >= 0 && c->typeBlock.action.id == gContactActions.inBarrel;
+    p.deepInLiquid = c->deepWater != 0;
+    // the ground record names no object under the character: no flagged ground.
+    p.onFlaggedObject = 0;
+    p.hopTimer = c->hopTimer;
+    std::memcpy(p.travel, c->travel, sizeof p.travel);
+    p.actionProgress = c->typeBlock.action.progress;
+    p.pathWait = c->pathWait;
+    p.hangGizmoKind = c->actionGizmo ? c->actionGizmo->typeIndex : 0;
+}
+
+void ReadPad(const CharacterInstance* c, CamPlayer& p)
+{
+    p.pointerAiming = (ActionType_Get(c->typeBlock.action.id)->flags & kActionAimsWithPointer) != 0;
+    // the pad layer keeps no pointer position: a pointer-aiming look stays centred.
+    p.pointerOffset[0] = p.pointerOffset[1] = 0.0f;
+    const GamePadState* pad = c->typeBlock.control;
+    if (!pad)
+        return;
+    // A digital pad looks with the right-hand directions.
+    const uint32_t look = pad->rightDirections;
+    p.lookButtons[0] = (look & kPadUp) != 0;
+    p.lookButtons[1] = (look & kPadDown) != 0;
+    p.lookButtons[2] = (look & kPadLeft) != 0;
+    p.lookButtons[3] = (look & kPadRight) != 0;
+    uint32_t gameButtons = 0;
+    for (int32_t word = 1; word <= 7; ++word)
+        gameButtons |= gPadMasks[size_t(word)];
+    p.padActive = pad->stickMagnitude > 0.0f || (pad->words[1] & gameButtons) != 0;
+}
+
+void ReadFraming(const CharacterInstance* c, CamPlayer& p)
+{
+    // A rider frames itself and what it rides, weighted by the eye.
+    if (p.ridesOther) {
+        p.hasSecondary = 1;
+        for (int32_t i = 0; i < 3; ++i)
+            p.secondary[i] = (c->centre[i] + c->typeBlock.controller->centre[i]) * 0.5f;
+        p.secondaryWeight = 0.0f;
+    }
+    if (c->throwValue >= kThrowFollowValue)
+        if (const PlacedDetonator* thrown = Thing_FindOwnedBy(c, kThrownRange)) {
+            p.thrownObject = thrown;
+            std::memcpy(p.thrownPoint, thrown->world, sizeof p.thrownPoint);
+        }
+    // what it holds or pushes names no collision object: held objects never count as the hit.
+    p.hasHeldObject = 0;
 }
 
 } // namespace
@@ -108,6 +195,10 @@ int32_t GameCam_ReadPlayer(int32_t slot, CamPlayer* out)
     p.inVehicleState = Character_TestStateBit20(c);
     p.invisibilityTimer = c->invisibilityTimer;
     p.idleTime = c->idleTimer;
+    ReadDefinition(c, p);
+    ReadMotion(c, p);
+    ReadPad(c, p);
+    ReadFraming(c, p);
     return 1;
 }
 

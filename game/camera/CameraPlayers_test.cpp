@@ -1,6 +1,12 @@
 #include "game/camera/CameraNeighbours.h"
 #include "game/camera/CameraPlayers.h"
 #include "game/camera/CameraUpdate.h"
+#include "game/camera/SockRules.h"
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterContacts.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/combat/Detonators.h"
+#include "game/gizmos/GizmoBase.h"
 #include "game/builder/BuilderModes.h"
 #include "game/front-end/AreaLoading.h"
 #include "game/hud/GameTimers.h"
@@ -274,6 +280,168 @@ TEST_F(CameraPlayersTest, APlayersRightStickTurnsTheCameraUnlessTheGameIsPaused)
     GameCam_UpdateStickLook(&camera, -1, 1.0f);
     EXPECT_EQ(camera.stick.stickPitch, 0.0f) << "paused";
     EXPECT_EQ(camera.stick.stickYaw, 0.0f);
+}
+
+// The definition, the action, the pad and the movement's own fields give the
+// cameras the rest of what they ask of a player.
+TEST_F(CameraPlayersTest, TheDefinitionActionPadAndMotionGiveTheCamerasTheirFacts)
+{
+    Keep(gContactActions);
+    Keep(gPadMasks);
+    CharacterInstance* one = Player(0);
+    CamPlayer p;
+    ASSERT_EQ(GameCamN_GetPlayer(0, &p), 1);
+    EXPECT_FALSE(p.flying || p.sideViewCapable || p.ridesOther || p.hidden || p.deepInLiquid || p.pointerAiming ||
+                 p.hasSecondary || p.hangGizmoKind || p.padActive || p.fadeBlocksSilhouette);
+    EXPECT_TRUE(p.canShowSilhouette) << "a character may be shown through walls unless it says otherwise";
+
+    entries[0].kindFlags = 0x2000 | 0x40;
+    params[0].flagWords[kFlagWordE] = 1u << 9; // "side_view"
+    params[0].abilities[0] = 0x400000;
+    one->fadeTime = 0.5f;
+    one->canShowSilhouette = 0;
+    one->deepWater = 1;
+    one->orientationMode = 4;
+    one->externalMatrix[0] = one->externalMatrix[5] = one->externalMatrix[10] = -1.0f;
+    one->flightYaws[1] = 0x1234; // the second stands while the first is 0
+    one->hopTimer = 0.5f;
+    one->travel[2] = 3.0f;
+    one->pathWait = 1;
+    one->typeBlock.action.progress = 0.25f;
+    GizmoHead bar;
+    bar.typeIndex = 16;
+    one->actionGizmo = &bar;
+    ASSERT_EQ(GameCamN_GetPlayer(0, &p), 1);
+    EXPECT_TRUE(p.flying && p.sideViewCapable && p.fadeBlocksSilhouette && p.deepInLiquid && p.pathWait);
+    EXPECT_EQ(p.abilityBits, 0x400000u);
+    EXPECT_FALSE(p.canShowSilhouette);
+    EXPECT_EQ(p.orientationMode, 4);
+    EXPECT_EQ(p.axes[0], -1.0f);
+    EXPECT_EQ(p.axes[4], -1.0f);
+    EXPECT_EQ(p.axes[8], -1.0f);
+    EXPECT_EQ(p.flightYaw, 0x1234);
+    EXPECT_FLOAT_EQ(p.hopTimer, 0.5f);
+    EXPECT_FLOAT_EQ(p.travel[2], 3.0f);
+    EXPECT_FLOAT_EQ(p.actionProgress, 0.25f);
+    EXPECT_EQ(p.hangGizmoKind, 16);
+    one->fadeTime = 0.0f;
+    ASSERT_EQ(GameCamN_GetPlayer(0, &p), 1);
+    EXPECT_FALSE(p.fadeBlocksSilhouette) << "only a running fade hides the silhouette";
+
+    // Inside a barrel it is hidden; an action that aims with the pointer says so.
+    ActionType rows[3] = {{"NoContext"}, {"InBarrel"}, {"Aim", nullptr, 0x2000u}};
+    gActionTypes = rows;
+    gActionTypeCount = 3;
+    gContactActions.inBarrel = 1;
+    Character_SetAction(&one->typeBlock.action, 1);
+    ASSERT_EQ(GameCamN_GetPlayer(0, &p), 1);
+    EXPECT_TRUE(p.hidden && !p.pointerAiming);
+    Character_SetAction(&one->typeBlock.action, 2);
+    ASSERT_EQ(GameCamN_GetPlayer(0, &p), 1);
+    EXPECT_TRUE(!p.hidden && p.pointerAiming);
+
+    // The pad: right-hand directions are a digital pad's look buttons; a
+    // deflected stick or a game button held makes it active.
+    GamePadState pad;
+    one->typeBlock.control = &pad;
+    pad.rightDirections = kPadUp | kPadLeft;
+    ASSERT_EQ(GameCamN_GetPlayer(0, &p), 1);
+    EXPECT_EQ(std::vector<int32_t>(p.lookButtons, p.lookButtons + 4), (std::vector<int32_t>{1, 0, 1, 0}));
+    EXPECT_FALSE(p.padActive);
+    pad.words[1] = gPadMasks[2];
+    ASSERT_EQ(GameCamN_GetPlayer(0, &p), 1);
+    EXPECT_TRUE(p.padActive);
+    pad.words[1] = 0;
+    pad.stickMagnitude = 0.5f;
+    ASSERT_EQ(GameCamN_GetPlayer(0, &p), 1);
+    EXPECT_TRUE(p.padActive);
+
+    // Riding another character: it frames the two together.
+    CharacterInstance* mount = Take();
+    mount->centre[0] = 4.0f;
+    one->centre[0] = 2.0f;
+    one->riding = 1;
+    one->typeBlock.controller = mount;
+    ASSERT_EQ(GameCamN_GetPlayer(0, &p), 1);
+    EXPECT_TRUE(p.ridesOther && p.hasSecondary);
+    EXPECT_FLOAT_EQ(p.secondary[0], 3.0f);
+    EXPECT_EQ(p.secondaryWeight, 0.0f) << "weighted by the eye";
+}
+
+// Once its throw value reaches 0.3 the camera follows what the player threw
+// (within 25 of it): the focus is drawn towards that object.
+TEST_F(CameraPlayersTest, AThrowPastTheThresholdDrawsTheFocusToTheThrownObject)
+{
+    alignas(16) static uint8_t region[4096];
+    uint8_t* cursor = region;
+    Detonators_Init(4, -1, -1, -1, 0, &cursor, 0, nullptr);
+    Keep.Later([] { Detonators_Release(); });
+    GameCam_ClearFocusTargets();
+    Keep.Later([] { GameCam_ClearFocusTargets(); });
+    CharacterInstance* one = Player(0);
+    PlacedDetonator& thrown = Detonators_Table()->records[0];
+    thrown.flags = kDetInUse;
+    thrown.owner = one;
+    thrown.world[2] = 10.0f;
+    one->throwValue = 0.2f;
+    CamPlayer p;
+    ASSERT_EQ(GameCamN_GetPlayer(0, &p), 1);
+    EXPECT_EQ(p.thrownObject, nullptr) << "below the threshold";
+    const float eye[3] = {0.0f, 0.0f, -10.0f};
+    float focus[3];
+    GameCam_CharacterFocusPoint(p, focus, eye);
+    EXPECT_EQ(focus[2], 0.0f);
+
+    one->throwValue = 0.3f;
+    ASSERT_EQ(GameCamN_GetPlayer(0, &p), 1);
+    EXPECT_EQ(p.thrownObject, &thrown);
+    EXPECT_EQ(p.thrownPoint[2], 10.0f);
+    GameCam_CharacterFocusPoint(p, focus, eye);
+    EXPECT_GT(focus[2], 0.0f) << "drawn towards the thrown object";
+    EXPECT_LT(focus[2], 10.0f);
+
+    thrown.world[2] = 30.0f; // out of range
+    ASSERT_EQ(GameCamN_GetPlayer(0, &p), 1);
+    EXPECT_EQ(p.thrownObject, nullptr);
+}
+
+// The definition's ability bit decides whether a player in action 105 pulls
+// the eye in.
+TEST_F(CameraPlayersTest, TheDefinitionsAbilityBitPullsTheEyeInDuringTheAction)
+{
+    Keep(gActionTypes);
+    CharacterInstance* one = Player(0);
+    Character_SetAction(&one->typeBlock.action, 105);
+    const float target[3] = {0.0f, 0.0f, 10.0f};
+    float eye[3] = {};
+    GameCam_PullEyeIn(eye, target, -1);
+    EXPECT_EQ(eye[2], 0.0f) << "without the ability";
+    params[0].abilities[0] = 0x400000;
+    GameCam_PullEyeIn(eye, target, -1);
+    EXPECT_FLOAT_EQ(eye[2], 2.0f);
+}
+
+// A side-view definition riding another character keeps the side-view socks
+// and switches the others off; on foot it is the other way round.
+TEST_F(CameraPlayersTest, ASideViewDefinitionRidingChoosesTheSideViewSocks)
+{
+    Keep(gGameSocks);
+    Keep(gLevelSideView, uint8_t(0));
+    std::vector<SockRecord> socks(SOCK_COUNT);
+    socks[0].gameFlags = kSockSideView;
+    gGameSocks = socks.data();
+    CharacterInstance* one = Player(0);
+    params[0].flagWords[kFlagWordE] = 1u << 9; // "side_view"
+    int32_t list[SOCK_COUNT];
+    auto listed = [&] { return std::vector<int32_t>(list, list + Socks_ListForPlayers(list)); };
+    EXPECT_EQ(listed(), std::vector<int32_t>{0}) << "on foot: the side-view sock goes";
+    one->riding = 1;
+    one->typeBlock.controller = Take();
+    const std::vector<int32_t> plain = listed();
+    ASSERT_EQ(plain.size(), size_t(SOCK_COUNT - 1)) << "riding: the plain socks go";
+    EXPECT_EQ(plain.front(), 1);
+    params[0].flagWords[kFlagWordE] = 0;
+    EXPECT_EQ(listed(), std::vector<int32_t>{0}) << "a definition without side view";
 }
 
 } // namespace

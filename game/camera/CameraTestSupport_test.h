@@ -1,8 +1,9 @@
 #pragma once
 
 // A camera fixture: the camera blocks in a private bump region, real
-// active characters in the player slots beside the camera-player records
-// the tests fill, and recording doubles for the neighbours the cameras ask.
+// active characters in the player slots whose records, definitions and pads
+// carry the facts the tests want (written from the camera-player records the
+// tests fill), and recording doubles for the neighbours the cameras ask.
 // Every global the cameras use is given back afterwards.
 
 #include "game/hud/GameTimers.h"
@@ -11,7 +12,13 @@
 #include "game/camera/CameraUpdate.h"
 #include "game/camera/GameCamera.h"
 #include "game/camera/SockRules.h"
+#include "game/camera/CameraPlayers.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/controls/GamePads.h"
+#include "game/gizmos/GizmoBase.h"
+#include "ry2api/rycore/rypad.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -29,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -134,12 +142,6 @@ protected:
         GameCam_Reset(nullptr); // as the level start does
         GameCamNeighbours& n = gGameCamNeighbours;
         n = GameCamNeighbours{};
-        n.getPlayer = [](int32_t slot, CamPlayer* out) {
-            if (slot < 0 || slot >= 8 || !gWorld->present[slot])
-                return 0;
-            *out = gWorld->players[slot];
-            return 1;
-        };
         n.maxJoltDistance = [] { return gWorld->joltDistance; };
         n.builderArena = [](float* minX, float* maxX, int32_t* code) {
             *minX = gWorld->arena[0];
@@ -233,14 +235,14 @@ protected:
     }
     // A present, in-play player standing at (x, y, z): an active character
     // in the slot, which the cameras count, and its record.
+    // The record is the facts the test wants of the player; Sync (which
+    // every frame run here does first) writes them into the real character.
     CamPlayer& AddPlayer(int32_t slot, float x, float y, float z)
     {
         world_.present[slot] = 1;
         CharacterInstance& c = characters_[size_t(slot)];
         c = CharacterInstance{};
         c.playerIndex = static_cast<int8_t>(slot);
-        c.stateFlags = kCharActive | kCharPlayerControlled;
-        c.position[0] = x, c.position[1] = y, c.position[2] = z;
         PlayerSlots[slot] = &c;
         CamPlayer& p = world_.players[slot];
         p = CamPlayer{};
@@ -252,6 +254,7 @@ protected:
         p.radius = 0.5f;
         p.moveSpeed = 4.0f;
         p.canShowSilhouette = 1;
+        WriteFacts(slot, p);
         return p;
     }
     // The slot's player leaves the level: its character is gone from the slot.
@@ -259,6 +262,90 @@ protected:
     {
         world_.present[slot] = 0;
         PlayerSlots[slot] = nullptr;
+    }
+    // Each present slot's facts into its character.
+    void Sync()
+    {
+        for (int32_t slot = 0; slot < kMaxPlayers; ++slot)
+            if (world_.present[slot])
+                WriteFacts(slot, world_.players[slot]);
+    }
+    // The character, its definition and its pad that give the cameras the
+    // facts. A fact the character does not carry stays at its neutral answer.
+    void WriteFacts(int32_t slot, const CamPlayer& f)
+    {
+        CharacterInstance& c = characters_[size_t(slot)];
+        CharListEntry& e = entries_[size_t(slot)];
+        CharacterParams& d = params_[size_t(slot)];
+        e.params = &d;
+        c.entry = &e;
+        c.stateFlags = kCharActive | kCharPlayerControlled | (f.inPlay ? 0u : 1u << 24);
+        std::memcpy(c.position, f.position, sizeof c.position);
+        std::memcpy(c.velocity, f.velocity, sizeof c.velocity);
+        e.top = f.heightAbove;
+        e.bottom = -f.heightBelow;
+        c.lifeScale = f.scale;
+        c.scaledRadius = f.radius;
+        c.speed = f.moveSpeed;
+        c.typeBlock.action.id = static_cast<int16_t>(f.action);
+        c.typeBlock.action.subState = static_cast<uint8_t>(f.subState);
+        c.typeBlock.action.progress = f.actionProgress;
+        d.abilities[0] = f.abilityBits;
+        e.kindFlags = (f.flying ? 0x2000u : 0u) | (f.fadeBlocksSilhouette ? 0x40u : 0u);
+        c.fadeTime = f.fadeBlocksSilhouette ? 1.0f : 0.0f;
+        d.flagWords[kFlagWordE] = f.sideViewCapable ? 1u << 9 : 0u; // "side_view"
+        // A rider's mount stands where the rider's focus is: the pair frames as the rider alone.
+        CharacterInstance& mount = mounts_[size_t(slot)];
+        const float h = (f.heightAbove + f.heightBelow) * f.scale * 0.5f;
+        mount.centre[0] = c.centre[0] = f.position[0];
+        mount.centre[1] = c.centre[1] = f.position[1] + h;
+        mount.centre[2] = c.centre[2] = f.position[2];
+        c.riding = f.ridesOther ? 1 : 0;
+        c.typeBlock.controller = f.ridesOther ? &mount : nullptr;
+        c.orientationMode = static_cast<uint8_t>(f.orientationMode);
+        for (int32_t row = 0; row < 3; ++row)
+            std::memcpy(&c.externalMatrix[row * 4], &f.axes[row * 3], 3 * sizeof(float));
+        c.yaw = f.facingYaw;
+        c.flightYaws[0] = f.flightYaw;
+        c.areaMask = uint64_t{f.areaMask[1]} << 32 | f.areaMask[0];
+        c.idleTimer = f.idleTime;
+        c.pathWait = static_cast<uint8_t>(f.pathWait);
+        c.invisibilityTimer = f.invisibilityTimer;
+        c.canShowSilhouette = static_cast<uint8_t>(f.canShowSilhouette);
+        c.deepWater = static_cast<uint8_t>(f.deepInLiquid);
+        c.hopTimer = f.hopTimer;
+        std::memcpy(c.travel, f.travel, sizeof c.travel);
+        GizmoHead& hung = hungFrom_[size_t(slot)];
+        hung.typeIndex = static_cast<uint8_t>(f.hangGizmoKind);
+        c.actionGizmo = f.hangGizmoKind ? &hung : nullptr;
+        WritePad(c, slot, f);
+        // The cameras' place along the socks is kept with the slot: the wanted one is copied there.
+        CamPlayer read;
+        if (f.sock && GameCam_ReadPlayer(slot, &read) && read.sock && read.sock != f.sock)
+            *read.sock = *f.sock;
+    }
+    void WritePad(CharacterInstance& c, int32_t slot, const CamPlayer& f)
+    {
+        if (!f.hasPad) {
+            c.typeBlock.control = nullptr;
+            return;
+        }
+        GamePadState& pad = pads_[size_t(slot)];
+        RyPadRecord& record = padRecords_[size_t(slot)];
+        pad = GamePadState{};
+        record = RyPadRecord{};
+        pad.inputKind = f.padDigital ? 1 : 2;
+        pad.engineRecord = &record;
+        // Stick bytes: 127.5 the centre, y growing downwards.
+        auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(127.5f + v * 127.5f, 0.0f, 255.0f))); };
+        record.sticks[0] = byte(f.leftStick[0]);
+        record.sticks[1] = byte(-f.leftStick[1]);
+        record.sticks[2] = byte(f.rightStick[0]);
+        record.sticks[3] = byte(-f.rightStick[1]);
+        pad.rightDirections = (f.lookButtons[0] ? kPadUp : 0u) | (f.lookButtons[1] ? kPadDown : 0u) |
+                              (f.lookButtons[2] ? kPadLeft : 0u) | (f.lookButtons[3] ? kPadRight : 0u);
+        pad.stickMagnitude = f.padActive ? 1.0f : 0.0f;
+        c.typeBlock.control = &pad;
     }
     // A path of 0.05 s, above and in front of the origin, driving the camera.
     static void StartPath(GameCamPath& path, GameCamera* camera, uint8_t hold)
@@ -280,8 +367,10 @@ protected:
     }
     void Frames(int32_t n, int32_t view = 0)
     {
-        for (int32_t i = 0; i < n; ++i)
+        for (int32_t i = 0; i < n; ++i) {
+            Sync();
             GameCam_Update(view);
+        }
     }
 
     // The current level, built by the builder or not; the arena follows it.
@@ -297,6 +386,12 @@ protected:
     static void Frame(uint32_t n) { gKuboGameFramework.frame.frameCount = n; }
     World world_;
     std::vector<CharacterInstance> characters_ = std::vector<CharacterInstance>(kMaxPlayers);
+    std::vector<CharacterInstance> mounts_ = std::vector<CharacterInstance>(kMaxPlayers);
+    CharListEntry entries_[kMaxPlayers];
+    CharacterParams params_[kMaxPlayers];
+    GamePadState pads_[kMaxPlayers];
+    RyPadRecord padRecords_[kMaxPlayers] = {};
+    GizmoHead hungFrom_[kMaxPlayers];
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     LevelRecord level_;
     std::unique_ptr<WorldInfo> current_ = std::make_unique<WorldInfo>();

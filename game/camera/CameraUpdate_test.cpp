@@ -263,6 +263,15 @@ protected:
         delete scene;
         DefaultCameraTest::TearDown();
     }
+    // Runs frames 0..n-1 of the frame counter.
+    void CountedFrames(int32_t n)
+    {
+        for (int32_t i = 0; i < n; ++i) {
+            gKuboGameFramework.frame.frameCount = static_cast<uint32_t>(i);
+            Sync();
+            GameCam_Update(0);
+        }
+    }
     void Wall()
     {
         wall = new RigidBody(MOTION_FIXED);
@@ -300,15 +309,6 @@ TEST_F(VisibilityTest, APlayerBehindAWallForLessThanThreeTenthsOfASecondGetsNoSi
     EXPECT_EQ(gGameCamVisibility[0].silhouette, 0);
 }
 
-// Runs frames 0..n-1 of the frame counter.
-void CountedFrames(int32_t n)
-{
-    for (int32_t i = 0; i < n; ++i) {
-        gKuboGameFramework.frame.frameCount = static_cast<uint32_t>(i);
-        GameCam_Update(0);
-    }
-}
-
 TEST_F(VisibilityTest, ActionsThatLookBackFromThePointDecideBeforeTheMainRay)
 {
     Wall();
@@ -320,16 +320,28 @@ TEST_F(VisibilityTest, ActionsThatLookBackFromThePointDecideBeforeTheMainRay)
     world_.players[0].action = 39;
     CountedFrames(4);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
-    float d[3];
-    const float* eye = gGameCamDefault->eye;
-    const float point[3] = {0.0f, 1.0f, 0.0f};
-    RyVecSub(d, eye, point);
-    ASSERT_TRUE(Collision_CastRay(point, d, 0.0f, 1.0f, 0, 0, 0xFFFF));
-    world_.players[0].hasHeldObject = 1;
-    world_.players[0].heldObject = Collision_GetLastHitObject();
+    // What a character pushes names no collision object, so in action 38 too the wall hides it.
     world_.players[0].action = 38;
     CountedFrames(4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
+}
+
+// A character that may not be shown through walls, or whose definition's
+// running fade hides it, is not tested: behind the wall it stays unoccluded.
+TEST_F(VisibilityTest, CharactersThatShowNoSilhouetteAreNotTested)
+{
+    Wall();
+    CamPlayer& p = world_.players[0];
+    p.canShowSilhouette = 0;
+    CountedFrames(4);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
+    p.canShowSilhouette = 1;
+    p.fadeBlocksSilhouette = 1;
+    CountedFrames(4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
+    p.fadeBlocksSilhouette = 0;
+    CountedFrames(4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
 }
 
 TEST_F(VisibilityTest, APlayerHangingFromAKindSixteenGizmoEndsTheTest)
@@ -363,15 +375,13 @@ TEST_F(VisibilityTest, DeepLiquidOccludesAndBuilderPlayShowsNoCharacterThroughWa
     const uint32_t keptFreeRoam = gAreaKind.freeRoam;
     gBuilderMode = 0;
     gAreaKind.freeRoam = 0;
+    // Deep in liquid, in a liquid level or not: the ground record names no
+    // object under the character, so no flagged object makes it occluded.
     CamPlayer& p = world_.players[0];
     p.deepInLiquid = 1;
-    p.onFlaggedObject = 1;
     CountedFrames(2);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 0); // not a liquid level
     level.flags = 0x10000000u;
-    CountedFrames(2);
-    EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
-    p.onFlaggedObject = 0;
     CountedFrames(2);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
 

@@ -29,12 +29,7 @@ uint8_t gGameCamStickLookDisabled = 0;
 MagicCameraBlock* gMagicCameraBlock = nullptr;
 SplitScreenGameCameraAdaptor* gGameCamSplitAdaptors[kGameCamSplitCount] = {};
 
-GameCamNeighbours GameCamNeighbours_Defaults()
-{
-    GameCamNeighbours n{};
-    n.getPlayer = GameCam_ReadPlayer;
-    return n;
-}
+GameCamNeighbours GameCamNeighbours_Defaults() { return GameCamNeighbours{}; }
 GameCamNeighbours gGameCamNeighbours = GameCamNeighbours_Defaults();
 GameCamPath* gGameCamPath = nullptr;
 GameCamDoorDestination gGameCamDoorDestination = {};
@@ -44,7 +39,7 @@ int32_t GameCamN_PlayerCount() { return GameCam_CountPlayers(); }
 int32_t GameCamN_GetPlayer(int32_t slot, CamPlayer* out)
 {
     *out = CamPlayer{};
-    const int32_t found = gGameCamNeighbours.getPlayer ? gGameCamNeighbours.getPlayer(slot, out) : 0;
+    const int32_t found = GameCam_ReadPlayer(slot, out);
     out->slot = slot;
     return found;
 }

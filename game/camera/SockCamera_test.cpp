@@ -52,6 +52,7 @@ TEST_F(SockCameraTest, PlayersNotInPlayAreFramedOnlyOnTheFirstFrame)
 {
     AddPlayer(0, 0, 0, 0).inPlay = 0;
     AddPlayer(1, 5, 0, 0);
+    Sync();
     GameCam_Update(0);
     ASSERT_FALSE(world_.queries.empty());
     EXPECT_EQ(world_.queries.back().playerCount, 1);
@@ -158,6 +159,7 @@ TEST_F(SockRulesTest, TheListForPlayersNeverHoldsASockAlreadyOff)
     ASSERT_EQ(Socks_ListForPlayers(list), 1); // not side-view: the side-view socks go
     EXPECT_EQ(list[0], 2);
     world_.players[0].sideViewCapable = world_.players[0].ridesOther = 1;
+    Sync();
     const int32_t n = Socks_ListForPlayers(list);
     EXPECT_EQ(n, SOCK_COUNT - 3); // all but 2, 6 and 9
     Socks_SwitchOffList(list, n);
@@ -201,6 +203,7 @@ TEST_F(SockRulesTest, SockSpeedPushUsesTenForZeroAndTheAverageSpeed)
 {
     AddPlayer(0, 0, 0, 0).moveSpeed = 2.0f;
     AddPlayer(1, 0, 0, 0).moveSpeed = 4.0f;
+    Sync();
     Players_UpdateAverageSpeed();
     EXPECT_FLOAT_EQ(gPlayersAverageSpeed, 3.0f);
     SockLocation at{};
@@ -443,8 +446,10 @@ TEST_F(SockForcesTest, NarrowSocksNeedTheLevelTheSwitchAndBothPlayers)
     SockLocation none{};
     none.sock = -1;
     two.sock = &none;
+    Sync();
     EXPECT_EQ(Sock_CharacterInNarrowSock(world_.players[0]), 0);
     two.sock = &at;
+    Sync();
     EXPECT_EQ(Sock_CharacterInNarrowSock(world_.players[0]), 1);
     sock().flags &= ~SOCK_MISC_1;
     EXPECT_EQ(Sock_CharacterInNarrowSock(world_.players[0]), 0);
@@ -472,6 +477,30 @@ TEST_F(SockForcesTest, FacingTheSockHeadingInvertsEarlyInRunsAndBlends)
     at.sock = -1;
     player->action = 41;
     EXPECT_EQ(Character_FacesSockHeading(*player), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A flying player (its definition's flag) turned to face the camera makes it
+// back off; a walking one facing the same way does not.
+TEST_F(SockCameraTest, AFlyingPlayerFacingTheCameraMakesItBackOff)
+{
+    BuilderLevel(0);
+    level_.camPullback = 2;
+    CamPlayer& p = AddPlayer(0, 0, 0, 0);
+    p.facingYaw = 0x4000; // towards the camera, which stands 9 along +x
+    GameCamera* c = GameCam_Get(0);
+    Frames(60);
+    EXPECT_EQ(c->nudgeA, 0.0f) << "walking";
+    p.flying = 1;
+    Frames(60);
+    EXPECT_GT(c->nudgeA, 0.9f);
+    EXPECT_GT(c->nudgeASmoothed, 0.0f);
+    p.facingYaw = 0xC000; // turned away again
+    Frames(120);
+    EXPECT_EQ(c->nudgeA, 0.0f);
 }
 
 } // namespace

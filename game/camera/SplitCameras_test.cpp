@@ -28,6 +28,7 @@ protected:
         GameCam_CopyAxes(ref);
         GameCam_UpdateFocusPoint(ref);
         AddPlayer(0, 0, 0, 0).hasPad = 1;
+        Sync();
     }
     VirtualSplitScreen split;
     GameCamera *def = nullptr, *ref = nullptr, *cam = nullptr;
@@ -43,6 +44,7 @@ TEST_F(SplitCameraTest, TheSplitCameraSlidesByTheSplitWeight)
     EXPECT_FALSE(GameCam_BlendRunning(cam)); // not the scripted camera: no blend
     // Stick look runs for this player at the weight the split gives (1 here).
     world_.players[0].rightStick[0] = 1.0f;
+    Sync();
     for (int i = 0; i < 120; ++i)
         GameCam_UpdateSplit(cam, 0, def, ref);
     EXPECT_NEAR(cam->stick.appliedYaw, 2730.0f, 20.0f);
@@ -72,6 +74,7 @@ TEST_F(SplitCameraTest, AHeldPathWaitsForAPlayerAndAsksForAResplit)
     GameCamPath path;
     StartPath(path, cam, 1);
     world_.players[0].pathWait = 1;
+    Sync();
     for (int i = 0; i < 10; ++i) {
         GameCam_TransitionState = 0;
         GameCam_UpdateSplit(cam, 0, def, ref);
@@ -81,6 +84,7 @@ TEST_F(SplitCameraTest, AHeldPathWaitsForAPlayerAndAsksForAResplit)
     EXPECT_EQ(GameCam_TransitionState, kCamTransitionHoldingPath);
     EXPECT_EQ(split.transitionState, 3);
     world_.players[0].padActive = 1;
+    Sync();
     GameCam_TransitionState = 0;
     GameCam_UpdateSplit(cam, 0, def, ref);
     EXPECT_EQ(gGameCamPath, nullptr);
@@ -186,6 +190,7 @@ TEST_F(SplitCameraTest, TheSplitOrientationComesFromTheLevelOrTheFirstPlayersSoc
         level.splitScreenMode = static_cast<uint32_t>(k.level);
         world_.players[0].sock = k.first;
         world_.players[1].sock = k.second;
+        Sync();
         EXPECT_EQ(GameCam_PickSplitOrientation(), k.orientation) << k.level;
     }
     // The frame's last step keeps it, only while the screen may split.

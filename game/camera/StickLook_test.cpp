@@ -26,6 +26,7 @@ protected:
     void Run(float seconds, float weight = 1.0f, int32_t player = -1)
     {
         const int32_t frames = static_cast<int32_t>(seconds / Game_FrameTime + 0.5f);
+        Sync();
         for (int32_t i = 0; i < frames; ++i)
             GameCam_UpdateStickLook(c, player, weight);
     }
@@ -38,11 +39,13 @@ TEST_F(StickLookTest, TheRightStickFullyUpTiltsByUpToTenDegrees)
     Run(3.0f);
     EXPECT_NEAR(c->stick.appliedPitch, 1820.0f, 5.0f);
     EXPECT_LE(c->stick.appliedPitch, 1820.0f);
-    EXPECT_EQ(c->stick.appliedYaw, 0.0f);
+    // A pad's stick byte has no exact centre: half a step (1/255 of the range) off it.
+    constexpr float kByteStep = 2730.0f / 255.0f;
+    EXPECT_NEAR(c->stick.appliedYaw, 0.0f, kByteStep);
     // Released, it returns to the centre.
     world_.players[0].rightStick[1] = 0.0f;
     Run(3.0f);
-    EXPECT_NEAR(c->stick.appliedPitch, 0.0f, 5.0f);
+    EXPECT_NEAR(c->stick.appliedPitch, 0.0f, 1820.0f / 255.0f + 5.0f);
 }
 
 TEST_F(StickLookTest, OppositeInputsOfTwoPlayersCancel)
@@ -58,12 +61,33 @@ TEST_F(StickLookTest, OppositeInputsOfTwoPlayersCancel)
     EXPECT_EQ(c->stick.stickYaw, 2730.0f);
 }
 
+// In an aiming action a digital pad looks with its right-hand directions,
+// full one way or the other, and not at all with both of a pair held.
+TEST_F(StickLookTest, ADigitalPadAimingLooksWithItsLookButtons)
+{
+    CamPlayer& p = world_.players[0];
+    p.action = 78;
+    p.padDigital = 1;
+    p.lookButtons[3] = 1; // right
+    p.lookButtons[0] = 1; // up
+    Run(1.0f);
+    EXPECT_EQ(c->stick.stickYaw, 2730.0f);
+    EXPECT_EQ(c->stick.stickPitch, 1820.0f);
+    p.lookButtons[1] = 1; // down too: the pair cancels
+    p.lookButtons[3] = 0;
+    p.lookButtons[2] = 1; // left
+    Run(1.0f);
+    EXPECT_EQ(c->stick.stickYaw, -2730.0f);
+    EXPECT_EQ(c->stick.stickPitch, 0.0f);
+}
+
 TEST_F(StickLookTest, WithWeightZeroTheOffsetsDecayThreeTimesAsFast)
 {
     auto decayAfter = [&](float weight) {
         GameCam_ResetStickLook(c);
         c->stick.appliedPitch = c->stick.smoothedPitch = 1000.0f;
         world_.players[0].rightStick[1] = 0.0f;
+        Sync();
         // One frame: the smoothed goal moves, then the applied value follows.
         GameCam_UpdateStickLook(c, -1, weight);
         return 1000.0f - c->stick.appliedPitch;
@@ -77,6 +101,7 @@ TEST_F(StickLookTest, DisabledOrHeldBackTheOffsetsReturnSmoothly)
 {
     c->stick.appliedPitch = c->stick.smoothedPitch = 1000.0f;
     world_.players[0].rightStick[1] = 1.0f;
+    Sync();
     GameCam_SetStickLookEnabled(0);
     GameCam_UpdateStickLook(c, -1, 1.0f);
     EXPECT_EQ(c->stick.stickPitch, 0.0f);
@@ -92,6 +117,7 @@ TEST_F(StickLookTest, DisabledOrHeldBackTheOffsetsReturnSmoothly)
 TEST_F(StickLookTest, IdlePlayersGetGlances)
 {
     world_.players[0].idleTime = 20.0f;
+    Sync();
     // A seed of the game's random whose first draw gives no glance and whose
     // second gives one; the glance is read off the two draws after it.
     float d[4] = {};

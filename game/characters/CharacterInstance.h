@@ -758,6 +758,18 @@ struct CharacterInstance {
     uint32_t pushFlags = 0;
     uint8_t pushHighlightOnly = 0;
     float invisibilityTimer = 0.0f;
+    // What the cameras read that the movement writes: orientation mode 4 or 5
+    // frames it by the rows of externalMatrix; the two flight yaws (the second
+    // stands when the first is 0); the throw value that makes the camera follow
+    // what it threw; the free-roam hop timer with the travel it covers; the
+    // held-path wait; whether the camera may show it through walls.
+    uint8_t orientationMode = 0;
+    uint16_t flightYaws[2] = {};
+    float throwValue = 0.0f;
+    float hopTimer = 0.0f;
+    float travel[3] = {};
+    uint8_t pathWait = 0;
+    uint8_t canShowSilhouette = 1;
     uint8_t dontDrawFrames = 0;      // frames left without drawing
     int32_t waggleCount = 0;
     uint8_t waggleAllowance = 0;
