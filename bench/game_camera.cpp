@@ -6,12 +6,16 @@
 #include "game/camera/SockRules.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/controls/GamePads.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/cutscene/CameraCopies.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/rypad.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,9 +24,13 @@
 
 namespace {
 
-CamPlayer gPlayers[2];
-// The two players' characters, active in their slots: the cameras count them.
+// The two players' characters, active in their slots, with their definitions
+// and pads: the cameras read them.
 CharacterInstance gCharacters[2];
+CharListEntry gEntries[2];
+CharacterParams gParams[2];
+GamePadState gPads[2];
+RyPadRecord gPadRecords[2];
 // A level with socks: the evaluation below stands in for their framing.
 std::vector<SockRecord> gSocks(SOCK_COUNT);
 int32_t gEvaluations = 0;
@@ -32,27 +40,28 @@ void SetUpCameras(std::vector<uint8_t>& region, VirtualSplitScreen& split)
     uint8_t* cursor = region.data();
     GameCam_InitializePerm(&cursor, region.data() + region.size());
     for (int i = 0; i < 2; ++i) {
-        CamPlayer& p = gPlayers[i];
-        p = CamPlayer{};
-        p.present = p.inPlay = p.hasPad = 1;
-        p.position[0] = 4.0f * static_cast<float>(i);
-        p.heightAbove = 1.0f;
-        p.scale = 1.0f;
-        p.moveSpeed = 4.0f;
-        p.rightStick[0] = i ? 0.5f : -0.25f;
-        p.canShowSilhouette = 1;
+        CharacterInstance& c = gCharacters[i];
+        c = CharacterInstance{};
+        gEntries[i] = CharListEntry{};
+        gEntries[i].params = &gParams[i];
+        gEntries[i].top = 1.0f;
+        c.entry = &gEntries[i];
+        c.stateFlags = kCharActive | kCharPlayerControlled;
+        c.position[0] = 4.0f * static_cast<float>(i);
+        c.lifeScale = 1.0f;
+        c.speed = 4.0f;
+        c.canShowSilhouette = 1;
+        // Right stick: player one a quarter to the left, player two half to the right.
+        gPadRecords[i] = RyPadRecord{};
+        gPadRecords[i].sticks[0] = gPadRecords[i].sticks[1] = gPadRecords[i].sticks[3] = 128;
+        gPadRecords[i].sticks[2] = i ? 191 : 96;
+        gPads[i] = GamePadState{};
+        gPads[i].inputKind = 2;
+        gPads[i].engineRecord = &gPadRecords[i];
+        c.typeBlock.control = &gPads[i];
+        PlayerSlots[i] = &c;
     }
     GameCamNeighbours& n = gGameCamNeighbours;
-    for (int i = 0; i < 2; ++i) {
-        gCharacters[i].stateFlags = kCharActive | kCharPlayerControlled;
-        PlayerSlots[i] = &gCharacters[i];
-    }
-    n.getPlayer = [](int32_t slot, CamPlayer* out) {
-        if (slot < 0 || slot > 1)
-            return 0;
-        *out = gPlayers[slot];
-        return 1;
-    };
     gGameSocks = gSocks.data();
     n.evaluateSocks = [](SockCameraQuery* q) {
         ++gEvaluations;
