@@ -29,16 +29,22 @@ struct MagicSetRoutines {
     const GizmoMagicHooks kept = gGizmoMagic;
 };
 
+// Adds the level object of the name, played from frame 0 to the end frame, as the file's block would.
+inline void AddMagicSetObject(GameAnimSet* set, const std::string& name, float endFrame)
+{
+    GizmoObjectRef ref;
+    std::strncpy(ref.name, name.c_str(), sizeof ref.name - 1);
+    ref.b = endFrame;
+    GizmoMagic_AddSetObject(set, ref);
+}
+
 // The set holds the objects in the order given; its owner destroys it.
 inline GameAnimSet* MakeMagicSet(WorldInfo& level, LevelAnimSets& anims, const std::vector<MagicSetObject>& objects)
 {
     GameAnimSet* set = GizmoMagic_CreateSet(&level);
     for (const MagicSetObject& o : objects) {
         anims.Add(o.name.c_str(), o.frames, o.x, o.y, o.z);
-        GizmoObjectRef ref;
-        std::strncpy(ref.name, o.name.c_str(), sizeof ref.name - 1);
-        ref.b = static_cast<float>(o.frames);
-        GizmoMagic_AddSetObject(set, ref);
+        AddMagicSetObject(set, o.name, static_cast<float>(o.frames));
     }
     return set;
 }
