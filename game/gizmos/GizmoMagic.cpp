@@ -692,7 +692,9 @@ int32_t GizmoMagic_SumRewards(WorldInfo* level)
 
 int32_t GizmoMagic_HasTaggedObject(GizmoMagic* t, intptr_t objectId)
 {
-    if (!t || !(t->magicState & kMagicTagged) || !t->animSet || !H().engineObject || !H().objectCount)
+    // -1 names no object: it must not match an object without a body.
+    if (!t || objectId == -1 || !(t->magicState & kMagicTagged) || !t->animSet || !H().engineObject ||
+        !H().objectCount)
         return 0;
     const int32_t n = H().objectCount(t->animSet);
     for (int32_t i = 0; i < n; ++i)
