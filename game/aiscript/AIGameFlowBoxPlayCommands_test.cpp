@@ -177,7 +177,7 @@ protected:
         target = static_cast<GizmoMagic*>(
             GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, GizmoMagic_TypeId), &world, nullptr, 0, 0));
         std::strcpy(target->name, "boulder");
-        target->animSet = gizmo_test::MakeMagicSet(world, *anims, {{"boulder_rock", 100}});
+        gizmo_test::GiveMagicSet(target, gizmo_test::MakeMagicSet(world, *anims, {{"boulder_rock", 100}}));
         rock = GizmoMagic_ObjectSpecial(target->animSet, 0);
         GameAnimSet_Reset(target->animSet);
         startPose = rock->GetAnimTime();
@@ -192,7 +192,6 @@ protected:
         GizmoMagic_TypeId = keptId_;
     }
 
-    const gizmo_test::MagicSetRoutines routines;
     std::unique_ptr<gizmo_test::LevelAnimSets> anims;
     GIZFLOW flow;
     GizmoMagic* target = nullptr;

@@ -304,7 +304,7 @@ protected:
         auto* g = static_cast<GizmoMagic*>(
             GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypeMagic), &world, nullptr, 0, 0));
         std::strncpy(g->name, name, sizeof g->name - 1);
-        g->animSet = gizmo_test::MakeMagicSet(world, *anims_, {{std::string(name) + "_body", 10}});
+        gizmo_test::GiveMagicSet(g, gizmo_test::MakeMagicSet(world, *anims_, {{std::string(name) + "_body", 10}}));
         if (state == kGameAnimAtEnd)
             GameAnimSet_JumpToEnd(g->animSet);
         g->magicFlags = flags;
@@ -323,7 +323,6 @@ protected:
         return AIGameTest_RunRowAs("UseMagic", std::move(words), &instance_, self, first);
     }
 
-    const gizmo_test::MagicSetRoutines routines_;
     std::unique_ptr<gizmo_test::LevelAnimSets> anims_;
     GizmoMagicInterface* keptInterface_ = nullptr;
     decltype(gPlayState.freePlay) keptFreePlay_{};

@@ -148,7 +148,7 @@ protected:
     GizmoMagic* MagicTarget(const char* name, GameAnimSet* set)
     {
         auto* m = Make<GizmoMagic>(GizmoMagic_TypeId, name);
-        m->animSet = set;
+        gizmo_test::GiveMagicSet(m, set);
         return m;
     }
     // A level object with a body (a one-unit box about the height); the word of its body, as a
@@ -243,7 +243,6 @@ protected:
     int32_t ids_[7] = {};
     LocomoteCasterHooks casterHooks_{};
     GizmoObstacleHooks obstacleHooks_{};
-    const gizmo_test::MagicSetRoutines magicRoutines_;
     GIZFLOW flow_;
     CharacterInstance* keptPlayers_[2] = {};
     std::optional<AIGameTestCharacterPool> characters_;

@@ -313,46 +313,6 @@ bool GizmoMagic_AveragePosition(GameAnimSet* set, int32_t frameChoice, uint32_t 
     return GameAnimSet_GetAveragePosition(set, out, frameChoice, 1, 1, excludeMask) == 1;
 }
 
-void GizmoMagic_InstallGameAnims()
-{
-    GizmoMagicHooks& h = gGizmoMagic;
-    h.createSet = [](WorldInfo* level, int32_t) { return GizmoMagic_CreateSet(level); };
-    h.destroySet = GizmoMagic_DestroySet;
-    h.addObject = [](WorldInfo*, GameAnimSet* set, const GizmoObjectRef& ref) { GizmoMagic_AddSetObject(set, ref); };
-    h.refreshBounds = GizmoMagic_RefreshBounds;
-    h.objectCount = GizmoMagic_SetObjectCount;
-    h.objectName = GizmoMagic_ObjectName;
-    h.findInObjectScene = GizmoMagic_FindInObjectScene;
-    h.engineObject = GizmoMagic_EngineObject;
-    h.state = GizmoMagic_SetState;
-    h.stopAtStart = [](GameAnimSet* set) { GameAnimSet_JumpToStart(set); };
-    h.resetPlayState = GameAnimSet_UpdatePlayState;
-    h.restoreObjectFlags = GameAnimSet_RestoreObjectsEnabled;
-    h.setFlagB = GameAnimSet_SetObjectsFlagB;
-    h.setFlag19 = GameAnimSet_SetObjectsFlag19;
-    h.setInstanceByte = GameAnimSet_SetObjectsInstanceByte;
-    h.setVisible = GameAnimSet_ForEachObjectCall;
-    h.forEachSetByte = GameAnimSet_CallInstanceSlot16;
-    h.forEachSetValue = [](GameAnimSet* set, uint32_t value) {
-        GameAnimSet_SetEngineField176(set, static_cast<int32_t>(value));
-    };
-    h.play = [](GameAnimSet* set, float speed) { GameAnimSet_Play(set, speed, 0, 0); };
-    h.setObjectsMode = GameAnimSet_SetObjectsMode;
-    h.flagWord = GizmoMagic_SetFlagWord;
-    h.playedFrames = GameAnimSet_GetPlayedFrames;
-    h.progress = GameAnimSet_GetProgress;
-    h.setOffset = GizmoMagic_SetOffset;
-    h.removeOffset = GizmoMagic_RemoveOffset;
-    h.objectsHeight = GizmoMagic_ObjectsHeight;
-    h.objectPosition = GizmoMagic_ObjectPosition;
-    h.objectSphere = GizmoMagic_ObjectSphere;
-    h.objectHidden = GizmoMagic_ObjectHidden;
-    h.jumpToEnd = [](GameAnimSet* set) { GameAnimSet_JumpToEnd(set); };
-    h.clearObjectBit16 = GizmoMagic_ClearObjectMarks;
-    h.bound = GizmoMagic_BoundSet;
-    h.averagePosition = GizmoMagic_AveragePosition;
-}
-
 // The finished model stands where the set's first object stands; its shadow
 // is the model flattened onto the plane below it.
 void GizmoMagic_DrawSwapModel(const RyHSpecial& special, GameAnimSet* from, int32_t shadow, float offset)
@@ -419,7 +379,6 @@ void GizmoBuildIt_SettleBrick(KuboSpecial* object, float endTime)
 
 void GizmoGameAnims_Install()
 {
-    GizmoMagic_InstallGameAnims();
     GizmoPushblock_InstallGameHooks();
 }
 

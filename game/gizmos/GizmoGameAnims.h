@@ -61,7 +61,6 @@ void GizmoMagic_ClearObjectMarks(GameAnimSet* set);
 bool GizmoMagic_BoundSet(GameAnimSet* set, float* centre, float* radius);
 // The average start-frame position of the objects not excluded by the mask.
 bool GizmoMagic_AveragePosition(GameAnimSet* set, int32_t frameChoice, uint32_t excludeMask, float* out);
-void GizmoMagic_InstallGameAnims();
 struct GizBuildItItem;
 class KuboSpecial;
 // Adds an object the pile's file names to its set (missing ones reported with the pile's name).

@@ -298,7 +298,6 @@ public:
     static constexpr float kDt = 0.1f;
 
     static constexpr int32_t kSceneClass = 3;
-    const MagicSetRoutines routines_;
     float savedFrameTime_ = Game_FrameTime;
     LevelScene scene_;
     std::unique_ptr<LevelAnimSets> anims_;

@@ -22,13 +22,6 @@ struct MagicSetObject {
     float x = 0.0f, y = 0.0f, z = 0.0f;
 };
 
-// The targets' set routines as the game's start-up binds them, for the test's length.
-struct MagicSetRoutines {
-    MagicSetRoutines() { GizmoMagic_InstallGameAnims(); }
-    ~MagicSetRoutines() { gGizmoMagic = kept; }
-    const GizmoMagicHooks kept = gGizmoMagic;
-};
-
 // Adds the level object of the name, played from frame 0 to the end frame, as the file's block would.
 inline void AddMagicSetObject(GameAnimSet* set, const std::string& name, float endFrame)
 {
@@ -47,6 +40,14 @@ inline GameAnimSet* MakeMagicSet(WorldInfo& level, LevelAnimSets& anims, const s
         AddMagicSetObject(set, o.name, static_cast<float>(o.frames));
     }
     return set;
+}
+
+// The target plays the set in place of the empty one its type made it.
+inline void GiveMagicSet(GizmoMagic* target, GameAnimSet* set)
+{
+    if (target->animSet)
+        GizmoMagic_DestroySet(target->animSet);
+    target->animSet = set;
 }
 
 // One frame of the level with the set playing toward its end: between its poses.

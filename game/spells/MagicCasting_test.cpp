@@ -165,7 +165,7 @@ public:
         const bool perObject = !objects.empty();
         if (!perObject)
             objects = {{x, z}};
-        t->animSet = GizmoMagic_CreateSet(&world);
+        GiveMagicSet(t, GizmoMagic_CreateSet(&world));
         for (const auto& o : objects) {
             const std::string name = "piece" + std::to_string(pieces_++);
             if (body && GizmoMagic_SetObjectCount(t->animSet) == 0)
@@ -195,7 +195,6 @@ public:
         bodyObjects_.push_back(std::move(object));
     }
 
-    const MagicSetRoutines routines_;
     std::unique_ptr<LevelAnimSets> anims_;
     std::vector<std::unique_ptr<RigidObject>> bodyObjects_;
     int32_t pieces_ = 0;

@@ -123,7 +123,6 @@ public:
 
     MagicCaster caster;
     Answers answers;
-    const MagicSetRoutines routines_;
     std::unique_ptr<LevelAnimSets> anims_;
     BlowUpHooks savedBlowUp_;
     std::unique_ptr<game::test::GameSounds> sounds_;

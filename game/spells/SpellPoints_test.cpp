@@ -78,7 +78,6 @@ TEST_F(SpellPointsTest, ResetEmptiesEveryEntryButKeepsItsWord)
 // The target's set at its start, between its poses and at its end, moved by the set's own routines.
 TEST(MagicTargetQueries, CompleteAnswersAsTheCompleteOutputAndFinishIgnoresTheGates)
 {
-    const gizmo_test::MagicSetRoutines routines;
     WorldInfo level;
     gizmo_test::LevelAnimSets anims(level);
     GizmoMagic t;
