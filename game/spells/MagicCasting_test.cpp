@@ -131,6 +131,9 @@ public:
             scene_->RemoveEntity(b);
             delete b;
         }
+        for (const auto& o : bodyObjects_) // their objects delete them later
+            if (o->body && o->body->scene == scene_)
+                scene_->RemoveEntity(o->body);
         delete scene_;
         gCasterBody = CharacterInstance{};
         AnimationNames_Install();
