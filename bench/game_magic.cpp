@@ -1,9 +1,11 @@
 // The magic manager's frame over 500 targets in eight groups, a third of
-// them cast at each frame, over a plain stand-in animation set, beside a
-// plain loop reading and writing the same state words and set times; and
+// them cast at each frame, over the level's own animation sets of one level
+// object each, beside a plain loop reading and writing the same state words
+// and set times; and
 // the target search of 8 characters over 500 visible targets, beside a plain
 // loop computing the same squared distances and facing tests.
 #include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/MagicTargetSetsTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/spells/MagicCasting.h"
 #include "game/basics/GameMaths.h"
@@ -12,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,7 +22,7 @@ constexpr int kTargets = 500;
 constexpr int kCasters = 8;
 constexpr float kFrame = 1.0f / 60.0f;
 
-// A set's course: the share played, the signed speed, its flag word.
+// The plain loop's course of a set: the share played, the signed speed, its flag word.
 struct PlainSet {
     float pos = 0.0f;
     float speed = 0.0f;
@@ -32,32 +35,29 @@ struct PlainSet {
     }
     int32_t State() const { return pos <= 0.0f ? 0 : pos >= 1.0f ? 2 : 4; }
 };
-PlainSet* P(GameAnimSet* s) { return reinterpret_cast<PlainSet*>(s); }
 
 class Yes : public GizmoMagicInterface {
 public:
     int32_t CanUseMagic(CharacterInstance*) override { return 1; }
 };
 
+// Each target plays a level object of 30 frames in half a second.
 struct Level {
+    WorldInfo world;
+    gizmo_test::LevelAnimSets anims{world};
     GizmoMagicManager manager;
     std::vector<PlainSet> sets = std::vector<PlainSet>(kTargets);
     std::vector<GizmoMagic*> targets;
-    GizmoMagicHooks saved = gGizmoMagic;
     Level()
     {
-        gGizmoMagic = GizmoMagicHooks{};
-        gGizmoMagic.state = [](GameAnimSet* s) { return P(s)->State(); };
-        gGizmoMagic.flagWord = [](GameAnimSet* s) { return P(s)->word; };
-        gGizmoMagic.progress = [](GameAnimSet* s) { return P(s)->pos; };
-        gGizmoMagic.play = [](GameAnimSet* s, float v) { P(s)->speed = v; };
-        gGizmoMagic.objectCount = [](GameAnimSet*) { return 1; };
-        gGizmoMagic.objectsHeight = [](GameAnimSet*) { return 1.0f; };
+        anims.frameRate = 60.0f;
         for (int i = 0; i < kTargets; ++i) {
-            auto* t = static_cast<GizmoMagic*>(manager.NewGizmo(nullptr, nullptr, 0));
-            t->animSet = reinterpret_cast<GameAnimSet*>(&sets[static_cast<size_t>(i)]);
+            auto* t = static_cast<GizmoMagic*>(manager.NewGizmo(&world, nullptr, 0));
             t->position[0] = static_cast<float>(i % 25) * 2.0f - 25.0f;
             t->position[2] = static_cast<float>(i / 25) * 2.0f - 20.0f;
+            const std::string name = "target" + std::to_string(i);
+            anims.Add(name.c_str(), 30, t->position[0], 0.0f, t->position[2])->GotoAnimTime(1.0f);
+            gizmo_test::AddMagicSetObject(t->animSet, name, 30.0f);
             t->groupIndex = static_cast<int8_t>(i < 64 ? i % 8 : -1);
             t->returnDelay = 0.5f;
             t->Rebound();
@@ -68,13 +68,10 @@ struct Level {
     }
     ~Level()
     {
-        for (GizmoMagic* t : targets)
-            t->animSet = nullptr;
-        while (GizmoBase* g = manager.gizmos.First()) {
+        while (GizmoBase* g = manager.gizmos.First()) { // the targets let go of their sets
             manager.gizmos.Unlink(g);
             delete g;
         }
-        gGizmoMagic = saved;
     }
 };
 
@@ -91,9 +88,8 @@ void BM_MagicLateUpdate(benchmark::State& state)
     for (auto _ : state) {
         for (int i = frame % 3; i < kTargets; i += 3)
             level.targets[static_cast<size_t>(i)]->user = kUser;
-        level.manager.LateUpdate(nullptr, kFrame);
-        for (PlainSet& s : level.sets)
-            s.Advance();
+        level.manager.LateUpdate(&level.world, kFrame);
+        level.anims.Frame();
         ++frame;
     }
     Game_FrameTime = savedFrame;

@@ -12,6 +12,7 @@
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/cutscenes/LevelCutscene.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -75,8 +76,8 @@ void FlowAct_PlayForce(RY_FLOWACT_ARGS)
         return;
     const bool backward = AIGame_FlowHasWord(words, count, "BACKWARD");
     if (backward && AIGame_FlowHasWord(words, count, "SNAP")) {
-        if (g->animSet && gGizmoMagic.stopAtStart)
-            gGizmoMagic.stopAtStart(g->animSet);
+        if (g->animSet)
+            GameAnimSet_JumpToStart(g->animSet);
     } else if (backward) {
         g->PlayToStart();
     } else {

@@ -18,10 +18,13 @@
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/MagicTargetSetsTestSupport_test.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,62 +164,73 @@ TEST(AIGameFlowBoxPlayCommands, CanTakeOverReleasesOnlyWithDisable)
 
 constexpr GizmoTypeTableRow kMagicTypes[] = {{Magic_Register, nullptr}, {nullptr, nullptr}};
 
-struct SetRecord {
-    std::vector<float> speeds;
-    int stoppedAtStart = 0;
-};
-
+// The target's set is a real set over a level object of its own.
 class AIGameFlowBoxPlayForce : public gizmo_test::GizmoFixture {
 protected:
     const GizmoTypeTableRow* Types() const override { return kMagicTypes; }
     void SetUp() override
     {
         keptId_ = GizmoMagic_TypeId;
-        keptHooks_ = gGizmoMagic;
-        gGizmoMagic = GizmoMagicHooks{};
-        gGizmoMagic.play = [](GameAnimSet* s, float speed) { R(s)->speeds.push_back(speed); };
-        gGizmoMagic.stopAtStart = [](GameAnimSet* s) { ++R(s)->stoppedAtStart; };
         GizmoFixture::SetUp();
+        anims = std::make_unique<gizmo_test::LevelAnimSets>(world);
         flow.gizmoSys = sys;
         target = static_cast<GizmoMagic*>(
             GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, GizmoMagic_TypeId), &world, nullptr, 0, 0));
         std::strcpy(target->name, "boulder");
-        target->animSet = reinterpret_cast<GameAnimSet*>(&record);
+        gizmo_test::GiveMagicSet(target, gizmo_test::MakeMagicSet(world, *anims, {{"boulder_rock", 100}}));
+        rock = GizmoMagic_ObjectSpecial(target->animSet, 0);
+        GameAnimSet_Reset(target->animSet);
+        startPose = rock->GetAnimTime();
         target->playSpeed = 2.0f;
         target->forwardSpeed = 1.5f;
         target->backwardSpeed = 0.5f;
     }
     void TearDown() override
     {
-        target->animSet = nullptr;
-        GizmoFixture::TearDown();
-        gGizmoMagic = keptHooks_;
+        GizmoFixture::TearDown(); // the target lets go of its set first
+        anims.reset();
         GizmoMagic_TypeId = keptId_;
     }
-    static SetRecord* R(GameAnimSet* s) { return reinterpret_cast<SetRecord*>(s); }
 
+    std::unique_ptr<gizmo_test::LevelAnimSets> anims;
     GIZFLOW flow;
-    SetRecord record;
     GizmoMagic* target = nullptr;
+    KuboSpecial* rock = nullptr;
+    float startPose = 0.0f; // the rock's time at the start of its animation
     int32_t keptId_ = -1;
-    GizmoMagicHooks keptHooks_{};
 };
 
 TEST_F(AIGameFlowBoxPlayForce, PlaysToEitherEndOrSnapsBackToTheStart)
 {
+    ASSERT_NE(rock, nullptr);
     Command(&flow, "PlayForce", {"Name=boulder"});
+    EXPECT_FLOAT_EQ(rock->GetAnimSpeed(), 3.0f);
+    EXPECT_TRUE(rock->IsAnimFlag24()) << "playing";
+    anims->Frame();
+    const float moved = rock->GetAnimTime();
+    EXPECT_GT(moved, startPose);
     Command(&flow, "PlayForce", {"Name=boulder", "FORWARD", "SNAP"}); // forward has no snap
+    EXPECT_FLOAT_EQ(rock->GetAnimSpeed(), 3.0f);
+    EXPECT_FLOAT_EQ(rock->GetAnimTime(), moved) << "still where it got to";
     Command(&flow, "PlayForce", {"Name=boulder", "BACKWARD"});
-    EXPECT_EQ(record.speeds, (std::vector<float>{3.0f, 3.0f, -1.0f}));
+    EXPECT_FLOAT_EQ(rock->GetAnimSpeed(), -1.0f);
+    EXPECT_TRUE(rock->IsAnimFlag24());
+
     Command(&flow, "PlayForce", {"Name=boulder", "BACKWARD", "SNAP"});
-    EXPECT_EQ(record.stoppedAtStart, 1);
-    EXPECT_EQ(record.speeds.size(), 3u);
+    EXPECT_FLOAT_EQ(rock->GetAnimTime(), startPose) << "at its start at once";
+    EXPECT_FALSE(rock->IsAnimFlag24()) << "and not played back";
     Command(&flow, "PlayForce", {"Name=pebble"});
     Command(&flow, "PlayForce", {"BACKWARD"});
-    EXPECT_EQ(record.speeds.size(), 3u) << "nothing named";
+    EXPECT_FALSE(rock->IsAnimFlag24()) << "nothing named";
+    EXPECT_FLOAT_EQ(rock->GetAnimTime(), startPose);
+
+    anims->Frame();
+    GameAnimSet_JumpToEnd(target->animSet);
+    ASSERT_EQ(GizmoMagic_SetState(target->animSet), kGameAnimAtEnd);
     target->magicState |= kMagicFlipped;
     Command(&flow, "PlayForce", {"Name=boulder"});
-    EXPECT_EQ(record.speeds.back(), -1.0f) << "a flipped target's end is its start";
+    EXPECT_FLOAT_EQ(rock->GetAnimSpeed(), -1.0f) << "a flipped target's end is its start";
+    EXPECT_TRUE(rock->IsAnimFlag24());
 }
 
 constexpr GizmoTypeTableRow kDoorTypes[] = {{Door_Register, nullptr}, {nullptr, nullptr}};

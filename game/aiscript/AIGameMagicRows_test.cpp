@@ -12,6 +12,7 @@
 #include "game/front-end/SpellTable.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/MagicTargetSetsTestSupport_test.h"
 #include "game/gizmos/GizmoMagicInterface.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
@@ -23,6 +24,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -266,8 +268,6 @@ constexpr GizmoTypeTableRow kCastTypes[] = {
     {gizmo_test::RegisterTestA, nullptr}, {Magic_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeMagic = 1;
 
-std::map<const GameAnimSet*, int32_t> gSetStates; // 0 at start, 2 at end
-
 // Casters by ability: the normal-magic casters and the dark-magic ones.
 class TestAbilities : public GizmoMagicInterface {
 public:
@@ -281,12 +281,10 @@ protected:
     void SetUp() override
     {
         GizmoFixture::SetUp();
-        keptHooks_ = gGizmoMagic;
+        anims_ = std::make_unique<gizmo_test::LevelAnimSets>(world);
         keptInterface_ = gGizmoMagicInterface;
         keptFreePlay_ = gPlayState.freePlay;
         keptFrame_ = Game_FrameTime;
-        gGizmoMagic = GizmoMagicHooks{};
-        gGizmoMagic.state = [](GameAnimSet* s) { return gSetStates[s]; };
         gGizmoMagicInterface = &abilities_;
         Game_FrameTime = 0.1f;
         characters_.emplace(true);
@@ -294,26 +292,23 @@ protected:
     void TearDown() override
     {
         characters_.reset();
-        for (GizmoMagic* g : made_)
-            g->animSet = nullptr;
-        gSetStates.clear();
         Game_FrameTime = keptFrame_;
         gPlayState.freePlay = keptFreePlay_;
         gGizmoMagicInterface = keptInterface_;
-        gGizmoMagic = keptHooks_;
-        GizmoFixture::TearDown();
+        GizmoFixture::TearDown(); // the targets let go of their sets first
+        anims_.reset();
     }
-    // A target with a stand-in animation set at its start (or its end).
-    GizmoMagic* Target(const char* name, int32_t state = 0, uint32_t flags = 0)
+    // A target whose set of one level object stands at its start (or its end).
+    GizmoMagic* Target(const char* name, int32_t state = kGameAnimAtStart, uint32_t flags = 0)
     {
         auto* g = static_cast<GizmoMagic*>(
             GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypeMagic), &world, nullptr, 0, 0));
         std::strncpy(g->name, name, sizeof g->name - 1);
-        g->animSet = reinterpret_cast<GameAnimSet*>(&sets_[made_.size()]);
-        gSetStates[g->animSet] = state;
+        gizmo_test::GiveMagicSet(g, gizmo_test::MakeMagicSet(world, *anims_, {{std::string(name) + "_body", 10}}));
+        if (state == kGameAnimAtEnd)
+            GameAnimSet_JumpToEnd(g->animSet);
         g->magicFlags = flags;
         g->centre[1] = 1.5f;
-        made_.push_back(g);
         return g;
     }
     CharacterInstance* Caster(const char* typeName)
@@ -328,15 +323,13 @@ protected:
         return AIGameTest_RunRowAs("UseMagic", std::move(words), &instance_, self, first);
     }
 
-    GizmoMagicHooks keptHooks_;
+    std::unique_ptr<gizmo_test::LevelAnimSets> anims_;
     GizmoMagicInterface* keptInterface_ = nullptr;
     decltype(gPlayState.freePlay) keptFreePlay_{};
     float keptFrame_ = 0.0f;
     TestAbilities abilities_;
     std::optional<AIGameTestCharacterPool> characters_;
     std::deque<GamePadState> pads_;
-    std::vector<GizmoMagic*> made_;
-    char sets_[8] = {};
     AIScriptInstance instance_{};
 };
 
@@ -349,12 +342,12 @@ TEST_F(AIGameCasting, ACasterHoldsItsMagicOnTheTargetUntilItHasMoved)
     EXPECT_NE(witch->typeBlock.control->flags & (1u << 18), 0u) << "the magic input is held";
     EXPECT_EQ(instance_.lookAt, rock->centre);
     EXPECT_EQ(Run({}, witch, 0), 0);
-    gSetStates[rock->animSet] = 2; // played to its end
+    GameAnimSet_JumpToEnd(rock->animSet); // played to its end
     EXPECT_EQ(Run({}, witch, 0), 1);
 
     // A target already at its end, or switched off, is not chosen.
     EXPECT_EQ(Run({"name=rock"}, witch), 1);
-    gSetStates[rock->animSet] = 0;
+    GameAnimSet_JumpToStart(rock->animSet);
     rock->flags &= ~kGizmoActive;
     EXPECT_EQ(Run({"rock"}, witch), 1);
     rock->flags |= kGizmoActive;
@@ -416,7 +409,7 @@ TEST_F(AIGameCasting, ThePlayerNodesTargetIsCastAt)
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->handler(&system, &instance_, &witch->ai.creature, nullptr, 0, 1), 0);
     EXPECT_EQ(witch->magicTarget, rock);
-    gSetStates[rock->animSet] = 2;
+    GameAnimSet_JumpToEnd(rock->animSet);
     EXPECT_EQ(row->handler(&system, &instance_, &witch->ai.creature, nullptr, 0, 0), 1);
 }
 

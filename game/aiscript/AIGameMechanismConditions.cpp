@@ -61,13 +61,12 @@ bool OpenedBy(uintptr_t setup, std::initializer_list<const CharacterInstance*> p
 bool OnPlatform(const CharacterInstance* c, uintptr_t setup)
 {
     const GizmoMagic* g = Of<GizmoMagic>(setup, GizmoMagic_TypeId);
-    const GizmoMagicHooks& h = gGizmoMagic;
-    if (!c || !g || !c->onGround || c->groundObjectId == -1 || !g->animSet || !h.objectCount || !h.engineObject)
+    if (!c || !g || !c->onGround || c->groundObjectId == -1 || !g->animSet)
         return false;
-    const int32_t n = h.objectCount(g->animSet);
+    const int32_t n = GizmoMagic_SetObjectCount(g->animSet);
     for (int32_t i = 0; i < n; ++i) {
         // The ground id is the 32-bit word of the body stood on, as every stand test names it.
-        const intptr_t body = h.engineObject(g->animSet, i);
+        const intptr_t body = GizmoMagic_EngineObject(g->animSet, i);
         if (body == -1 || Gizmo_BodyWord(reinterpret_cast<const Entity*>(body)) != c->groundObjectId)
             continue;
         float lo[3], hi[3];

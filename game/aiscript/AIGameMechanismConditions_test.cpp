@@ -1,7 +1,7 @@
 // The mechanism and magic conditions on a level gizmo system of the real
 // obstacle, magic, lever, grapple and item types, their setups run once as at
-// link time; the obstacles play the level's real animation sets, the magic
-// targets' sets are small records read through their type's hooks.
+// link time; the obstacles and the magic targets play the level's real
+// animation sets.
 
 #include "game/aiscript/AIGameConditions.h"
 #include "game/aiscript/AIGameScriptSupport_test.h"
@@ -24,6 +24,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/MagicTargetSetsTestSupport_test.h"
 #include "game/gizmos/ObstacleSetsTestSupport_test.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
@@ -52,15 +53,6 @@ constexpr GizmoTypeTableRow kMechanismTypes[] = {{GizObstacle_Register, nullptr}
                                                  {GizItem_Register, nullptr},      {Door_Register, nullptr},
                                                  {GizLocomote_Register, nullptr},  {nullptr, nullptr}};
 
-// What the magic hooks read of an animation set.
-struct FakeSet {
-    int32_t playState = 0;
-    // Its objects' engine ids.
-    std::vector<int32_t> objectIds = {};
-};
-FakeSet* F(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
-GameAnimSet* S(FakeSet* f) { return reinterpret_cast<GameAnimSet*>(f); }
-
 GIZFLOW* gFlow = nullptr;
 
 const AIConditionEntry* Row(const char* name)
@@ -85,12 +77,7 @@ protected:
         ids_[6] = gGizmoLocomoteType;
         casterHooks_ = gLocomoteCaster;
         obstacleHooks_ = gGizmoObstacle;
-        magicHooks_ = gGizmoMagic;
         gGizmoObstacle = GizmoObstacleHooks{};
-        gGizmoMagic = GizmoMagicHooks{};
-        gGizmoMagic.state = [](GameAnimSet* s) { return F(s)->playState; };
-        gGizmoMagic.objectCount = [](GameAnimSet* s) { return int32_t(F(s)->objectIds.size()); };
-        gGizmoMagic.engineObject = [](GameAnimSet* s, int32_t i) -> intptr_t { return F(s)->objectIds[size_t(i)]; };
         GizmoFixture::SetUp();
         sets_ = std::make_unique<gizmo_test::ObstacleSets>(world);
         gFlow = &flow_;
@@ -111,9 +98,6 @@ protected:
             data_.areas.Unlink(a);
             delete a;
         }
-        // The magic sets are the test's own records: the gizmos let go of them first.
-        for (GizmoMagic* m : magic_)
-            m->animSet = nullptr;
         characters_.reset();
         PlayerFocus1 = keptPlayers_[0];
         PlayerFocus2 = keptPlayers_[1];
@@ -123,7 +107,6 @@ protected:
         gSpecialRigidClass = keptRigidClass_;
         gFlow = nullptr;
         gGizmoObstacle = obstacleHooks_;
-        gGizmoMagic = magicHooks_;
         GizmoObstacle_TypeId = ids_[0];
         GizmoMagic_TypeId = ids_[1];
         gGizSwitchType = ids_[2];
@@ -152,12 +135,20 @@ protected:
         sets_->Give(o, frames);
         return o;
     }
-    GizmoMagic* MagicTarget(const char* name, FakeSet* set) { return MagicTarget(name, S(set)); }
+    // A target over a set of one animated level object of its own, at its start, moving or at its end.
+    GizmoMagic* MagicTarget(const char* name, int32_t state)
+    {
+        GameAnimSet* set = gizmo_test::MakeMagicSet(world, sets_->anims, {{std::string(name) + "_body", 10}});
+        if (state == kGameAnimAtEnd)
+            GameAnimSet_JumpToEnd(set);
+        else if (state != kGameAnimAtStart)
+            gizmo_test::PlayPartway(sets_->anims, set);
+        return MagicTarget(name, set);
+    }
     GizmoMagic* MagicTarget(const char* name, GameAnimSet* set)
     {
         auto* m = Make<GizmoMagic>(GizmoMagic_TypeId, name);
-        m->animSet = set;
-        magic_.push_back(m);
+        gizmo_test::GiveMagicSet(m, set);
         return m;
     }
     // A level object with a body (a one-unit box about the height); the word of its body, as a
@@ -252,7 +243,6 @@ protected:
     int32_t ids_[7] = {};
     LocomoteCasterHooks casterHooks_{};
     GizmoObstacleHooks obstacleHooks_{};
-    GizmoMagicHooks magicHooks_{};
     GIZFLOW flow_;
     CharacterInstance* keptPlayers_[2] = {};
     std::optional<AIGameTestCharacterPool> characters_;
@@ -261,7 +251,6 @@ protected:
     CharacterInstance* player1_ = nullptr;
     CharacterInstance* player2_ = nullptr;
     std::unique_ptr<gizmo_test::ObstacleSets> sets_;
-    std::vector<GizmoMagic*> magic_;
     std::vector<std::unique_ptr<RigidObject>> bodies_;
     const int32_t keptRigidClass_ = gSpecialRigidClass;
 };
@@ -335,12 +324,11 @@ TEST_F(AIGameMechanismConditions, TheDoneObstacleNearTheFeetBecomesTheCharacters
 
 TEST_F(AIGameMechanismConditions, MagicTargetsTheirUsersAndTheirEnd)
 {
-    FakeSet atEnd{2}, moving{1}, flippedAtStart{0};
-    GizmoMagic* boulder = MagicTarget("boulder", &atEnd);
-    GizmoMagic* lid = MagicTarget("lid", &moving);
-    GizmoMagic* flipped = MagicTarget("flipped", &flippedAtStart);
+    GizmoMagic* boulder = MagicTarget("boulder", kGameAnimAtEnd);
+    GizmoMagic* lid = MagicTarget("lid", kGameAnimForwards);
+    GizmoMagic* flipped = MagicTarget("flipped", kGameAnimAtStart);
     flipped->magicState |= kMagicFlipped;
-    GizmoMagic* disabled = MagicTarget("disabled", &atEnd);
+    GizmoMagic* disabled = MagicTarget("disabled", kGameAnimAtEnd);
     disabled->magicState |= kMagicDisabled;
     MagicTarget("bare", static_cast<GameAnimSet*>(nullptr)); // nothing to move
     boulder->user = player2_;
@@ -649,7 +637,6 @@ namespace {
 
 TEST_F(AIGameMechanismConditions, ObstacleLocksAndTheirOpener)
 {
-    FakeSet set;
     GizmoObstacle* gate = Obstacle("gate");
     gate->lockFlags = kObstacleLockedOpen;
     gate->opener = player2_;
@@ -658,7 +645,7 @@ TEST_F(AIGameMechanismConditions, ObstacleLocksAndTheirOpener)
     hatch->opener = player1_;
     GizmoObstacle* trap = Obstacle("trap");
     trap->opener = self_;
-    MagicTarget("lid", &set)->magicState = 0; // a magic target, not an obstacle
+    MagicTarget("lid", kGameAnimAtStart)->magicState = 0; // a magic target, not an obstacle
     Run({
         {"ObstacleLockedOpen gate == 1", self_, 1},
         {"ObstacleLockedShut gate == 0", self_, 1},
@@ -686,7 +673,6 @@ TEST_F(AIGameMechanismConditions, StandingOnAMagicPlatform)
 {
     // The targets read their real sets over the level's objects; the raft's
     // objects have their tops at 2.0 (their boxes one unit about their centres).
-    GizmoMagic_InstallGameAnims();
     const int32_t front = BodyObject("raft_front", 1.0f);
     const int32_t back = BodyObject("raft_back", 1.0f);
     const int32_t elsewhere = BodyObject("rock", 1.0f);
@@ -745,9 +731,8 @@ TEST_F(AIGameMechanismConditions, UsingALocomoteConstruction)
 
 TEST_F(AIGameMechanismConditions, ProximityTriggeredByACharacter)
 {
-    FakeSet set;
     GizmoObstacle* plate = Obstacle("plate");
-    GizmoMagic* bell = MagicTarget("bell", &set);
+    GizmoMagic* bell = MagicTarget("bell", kGameAnimAtStart);
     GizmoObstacle* gate = Obstacle("gate");
     plate->proximityTrigger = 0x80;
     gate->proximityTrigger = 0x80;

@@ -391,14 +391,8 @@ const HookTable kHookTables[] = {
     // game/actions: control swap, take-overs, special moves, hover and horns
     // game/hub, game/levels, game/shop, game/displays, game/pickups
     // game/characters, game/chartypes, gameapi/ai: characters and AI
-    // The magic targets' animation-set routines are still called through the table: the magic tests run the targets
-    // over sets of their own; the game's anims start-up installs the real ones.
     // drawTargetEffect optional: the magic-target effect's drawing is not built; no effect is drawn.
-    RY_HOOKS(gGizmoMagic, createSet, destroySet, addObject, objectCount, objectName, findInObjectScene, engineObject,
-             state, stopAtStart, resetPlayState, restoreObjectFlags, setFlagB, setFlag19, setInstanceByte, setVisible,
-             forEachSetByte, forEachSetValue, play, setObjectsMode, flagWord, playedFrames, progress, setOffset,
-             objectsHeight, refreshBounds, objectPosition, objectSphere, objectHidden, clearObjectBit16, jumpToEnd,
-             removeOffset, bound, averagePosition),
+    RY_HOOKS(gGizmoMagic),
     // Kept: the join request reads the pad devices.
     RY_HOOKS(gPlayerJoinServices, joinRequest),
     // game/gizmos: cauldrons, magic targets, platforms and dig spots

@@ -213,7 +213,6 @@ void DovanGizmo::Install()
     locomote = new Dovan_LocomoteInterface;
     gGizmoMagicInterface = magic;
     gLocomoteInterface = locomote;
-    GizmoGameAnims_Install();
 }
 void DovanGizmo::ReleaseInterfaces()
 {

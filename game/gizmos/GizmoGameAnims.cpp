@@ -186,112 +186,131 @@ bool GizmoMagic_ObjectBox(GameAnimSet* set, int32_t index, float* min, float* ma
     return true;
 }
 
-void GizmoMagic_InstallGameAnims()
+// The target keeps its objects' collision tags itself; the objects carry no record.
+GameAnimSet* GizmoMagic_CreateSet(WorldInfo* level) { return GameAnimSet_Create(level, 0); }
+
+void GizmoMagic_DestroySet(GameAnimSet* set)
 {
-    GizmoMagicHooks& h = gGizmoMagic;
-    // The target keeps its objects' collision tags itself; the objects carry no record.
-    h.createSet = [](WorldInfo* level, int32_t) { return GameAnimSet_Create(level, 0); };
-    h.destroySet = [](GameAnimSet* set) {
-        MagicOffsets().erase(set);
-        GameAnimSet_Destroy(set);
-    };
-    h.addObject = [](WorldInfo*, GameAnimSet* set, const GizmoObjectRef& ref) { AddNamed(set, ref, "GizMagic", nullptr); };
-    // Objects that moved take their bodies' bounds along.
-    h.refreshBounds = [](GameAnimSet* set) {
-        for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
-            if (o->special)
-                o->special->UpdateEngineObject();
-    };
-    h.objectCount = [](GameAnimSet* set) { return set ? static_cast<int32_t>(set->objectCount) : 0; };
-    h.objectName = [](GameAnimSet* set, int32_t index) -> const char* {
-        KuboSpecial* s = MagicSpecialAt(set, index);
-        return s ? s->Name() : nullptr;
-    };
-    // The finished model lives in the scene that holds the object.
-    h.findInObjectScene = [](GameAnimSet* set, int32_t index, const char* name, RyHSpecial* out) {
-        KuboSpecial* s = MagicSpecialAt(set, index);
-        RyGScene* scene = s && s->object ? s->object->drawn.special.scene : nullptr;
-        return scene && RySpecialFind(scene, out, name) != 0;
-    };
-    // An object's collision tag is its body, as the collision queries name what they hit.
-    h.engineObject = [](GameAnimSet* set, int32_t index) -> intptr_t {
-        KuboSpecial* s = MagicSpecialAt(set, index);
-        RigidBody* body = s ? s->GetEngineObject() : nullptr;
-        if (!body || body == reinterpret_cast<RigidBody*>(intptr_t(-1)))
-            return -1;
-        return reinterpret_cast<intptr_t>(static_cast<Entity*>(body));
-    };
-    h.state = [](GameAnimSet* set) {
-        GameAnimSet_UpdatePlayState(set);
-        return set->state;
-    };
-    h.stopAtStart = [](GameAnimSet* set) { GameAnimSet_JumpToStart(set); };
-    h.resetPlayState = GameAnimSet_UpdatePlayState;
-    h.restoreObjectFlags = GameAnimSet_RestoreObjectsEnabled;
-    h.setFlagB = GameAnimSet_SetObjectsFlagB;
-    h.setFlag19 = GameAnimSet_SetObjectsFlag19;
-    h.setInstanceByte = GameAnimSet_SetObjectsInstanceByte;
-    h.setVisible = GameAnimSet_ForEachObjectCall;
-    h.forEachSetByte = GameAnimSet_CallInstanceSlot16;
-    h.forEachSetValue = [](GameAnimSet* set, uint32_t value) {
-        GameAnimSet_SetEngineField176(set, static_cast<int32_t>(value));
-    };
-    h.play = [](GameAnimSet* set, float speed) { GameAnimSet_Play(set, speed, 0, 0); };
-    h.setObjectsMode = GameAnimSet_SetObjectsMode;
-    // The word that starts with the two counts: the objects, the animated
-    // objects (the finish test's "second byte"), then the set's flags from bit 16.
-    h.flagWord = [](GameAnimSet* set) {
-        return static_cast<uint32_t>(set->objectCount) | static_cast<uint32_t>(set->animatedCount) << 8 |
-               static_cast<uint32_t>(set->flags) << 16;
-    };
-    h.playedFrames = GameAnimSet_GetPlayedFrames;
-    h.progress = GameAnimSet_GetProgress;
-    h.setOffset = MagicMoveBy;
-    h.removeOffset = [](GameAnimSet* set) {
-        static const float kNone[3] = {};
-        MagicMoveBy(set, kNone);
-    };
-    h.objectsHeight = [](GameAnimSet* set) {
-        float top = -1e9f, bottom = 1e9f;
-        for (int32_t i = 0; set && i < set->objectCount; ++i) {
-            float c[3], r = 0.0f;
-            if (!MagicSphere(set, i, c, &r))
-                continue;
-            top = std::fmax(top, c[1] + r);
-            bottom = std::fmin(bottom, c[1] - r);
-        }
-        return top < bottom ? -2e9f : top - bottom;
-    };
-    h.objectPosition = [](GameAnimSet* set, int32_t index, float* out) {
-        KuboSpecial* s = MagicSpecialAt(set, index);
-        if (!s)
-            return false;
-        std::memcpy(out, s->GetPosition(), 3 * sizeof(float));
-        return true;
-    };
-    h.objectSphere = MagicSphere;
-    h.objectHidden = [](GameAnimSet* set, int32_t index) {
-        KuboSpecial* s = MagicSpecialAt(set, index);
-        return !s || !s->object || !s->object->IsVisible();
-    };
-    h.jumpToEnd = [](GameAnimSet* set) { GameAnimSet_JumpToEnd(set); };
-    // A per-object target's frame mark on its object nodes.
-    h.clearObjectBit16 = [](GameAnimSet* set) {
-        for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
-            o->flags &= ~0x10000u;
-    };
-    // The box around the objects as they stand now; without objects the caller's sphere stays.
-    h.bound = [](GameAnimSet* set, float* centre, float* radius) {
-        float c[3], extent = 0.0f;
-        if (!GameAnimSet_GetBounds(set, c, &extent, nullptr, 3, 1, 1, 0))
-            return false;
-        std::memcpy(centre, c, sizeof c);
-        *radius = extent;
-        return true;
-    };
-    h.averagePosition = [](GameAnimSet* set, int32_t frameChoice, uint32_t excludeMask, float* out) {
-        return GameAnimSet_GetAveragePosition(set, out, frameChoice, 1, 1, excludeMask) == 1;
-    };
+    MagicOffsets().erase(set);
+    GameAnimSet_Destroy(set);
+}
+
+void GizmoMagic_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref) { AddNamed(set, ref, "GizMagic", nullptr); }
+
+// Objects that moved take their bodies' bounds along.
+void GizmoMagic_RefreshBounds(GameAnimSet* set)
+{
+    for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
+        if (o->special)
+            o->special->UpdateEngineObject();
+}
+
+int32_t GizmoMagic_SetObjectCount(GameAnimSet* set) { return set ? static_cast<int32_t>(set->objectCount) : 0; }
+
+const char* GizmoMagic_ObjectName(GameAnimSet* set, int32_t index)
+{
+    KuboSpecial* s = MagicSpecialAt(set, index);
+    return s ? s->Name() : nullptr;
+}
+
+// The finished model lives in the scene that holds the object.
+bool GizmoMagic_FindInObjectScene(GameAnimSet* set, int32_t index, const char* name, RyHSpecial* out)
+{
+    KuboSpecial* s = MagicSpecialAt(set, index);
+    RyGScene* scene = s && s->object ? s->object->drawn.special.scene : nullptr;
+    return scene && RySpecialFind(scene, out, name) != 0;
+}
+
+// An object's collision tag is its body, as the collision queries name what they hit.
+intptr_t GizmoMagic_EngineObject(GameAnimSet* set, int32_t index)
+{
+    KuboSpecial* s = MagicSpecialAt(set, index);
+    RigidBody* body = s ? s->GetEngineObject() : nullptr;
+    if (!body || body == reinterpret_cast<RigidBody*>(intptr_t(-1)))
+        return -1;
+    return reinterpret_cast<intptr_t>(static_cast<Entity*>(body));
+}
+
+int32_t GizmoMagic_SetState(GameAnimSet* set)
+{
+    if (!set)
+        return kGameAnimAtStart;
+    GameAnimSet_UpdatePlayState(set);
+    return set->state;
+}
+
+// The word that starts with the two counts: the objects, the animated
+// objects (the finish test's "second byte"), then the set's flags from bit 16.
+uint32_t GizmoMagic_SetFlagWord(GameAnimSet* set)
+{
+    if (!set)
+        return 0;
+    return static_cast<uint32_t>(set->objectCount) | static_cast<uint32_t>(set->animatedCount) << 8 |
+           static_cast<uint32_t>(set->flags) << 16;
+}
+
+void GizmoMagic_SetOffset(GameAnimSet* set, const float* offset) { MagicMoveBy(set, offset); }
+
+void GizmoMagic_RemoveOffset(GameAnimSet* set)
+{
+    static const float kNone[3] = {};
+    MagicMoveBy(set, kNone);
+}
+
+float GizmoMagic_ObjectsHeight(GameAnimSet* set)
+{
+    float top = -1e9f, bottom = 1e9f;
+    for (int32_t i = 0; set && i < set->objectCount; ++i) {
+        float c[3], r = 0.0f;
+        if (!MagicSphere(set, i, c, &r))
+            continue;
+        top = std::fmax(top, c[1] + r);
+        bottom = std::fmin(bottom, c[1] - r);
+    }
+    return top < bottom ? -2e9f : top - bottom;
+}
+
+bool GizmoMagic_ObjectPosition(GameAnimSet* set, int32_t index, float* out)
+{
+    KuboSpecial* s = MagicSpecialAt(set, index);
+    if (!s)
+        return false;
+    std::memcpy(out, s->GetPosition(), 3 * sizeof(float));
+    return true;
+}
+
+bool GizmoMagic_ObjectSphere(GameAnimSet* set, int32_t index, float* centre, float* radius)
+{
+    return MagicSphere(set, index, centre, radius);
+}
+
+bool GizmoMagic_ObjectHidden(GameAnimSet* set, int32_t index)
+{
+    KuboSpecial* s = MagicSpecialAt(set, index);
+    return !s || !s->object || !s->object->IsVisible();
+}
+
+// A per-object target's frame mark on its object nodes.
+void GizmoMagic_ClearObjectMarks(GameAnimSet* set)
+{
+    for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
+        o->flags &= ~0x10000u;
+}
+
+// The box around the objects as they stand now; without objects the caller's sphere stays.
+bool GizmoMagic_BoundSet(GameAnimSet* set, float* centre, float* radius)
+{
+    float c[3], extent = 0.0f;
+    if (!GameAnimSet_GetBounds(set, c, &extent, nullptr, 3, 1, 1, 0))
+        return false;
+    std::memcpy(centre, c, sizeof c);
+    *radius = extent;
+    return true;
+}
+
+bool GizmoMagic_AveragePosition(GameAnimSet* set, int32_t frameChoice, uint32_t excludeMask, float* out)
+{
+    return GameAnimSet_GetAveragePosition(set, out, frameChoice, 1, 1, excludeMask) == 1;
 }
 
 // The finished model stands where the set's first object stands; its shadow
@@ -356,11 +375,6 @@ void GizmoBuildIt_SettleBrick(KuboSpecial* object, float endTime)
     object->SetMatrix(m);
     object->SetAnimFlag29(0);
     object->GotoAnimTime(endTime);
-}
-
-void GizmoGameAnims_Install()
-{
-    GizmoMagic_InstallGameAnims();
 }
 
 int32_t Gizmo_BodyWord(const Entity* body)

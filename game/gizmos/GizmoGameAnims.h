@@ -24,12 +24,43 @@ void GizmoDig_MoveSet(GameAnimSet* set, float fraction, float speed);
 void GizmoLocomote_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* className,
                                 const char* gizmoName);
 
-// The magic target's set: creation, objects from the file and by index, the
-// scene of an object (the finished model), playing, state and flag word,
-// showing, offsets, bounds, placing, the ghost and the shadow draws. The
-// targets' other hooks (sounds, views, casters, effects, bolts) are their
-// own owners'.
-void GizmoMagic_InstallGameAnims();
+// The magic target's set: a set of the level's animation system whose
+// objects are the level objects the target's file names.
+struct WorldInfo;
+struct RyHSpecial;
+GameAnimSet* GizmoMagic_CreateSet(WorldInfo* level);
+// Lets go of the set and of the offset it carries.
+void GizmoMagic_DestroySet(GameAnimSet* set);
+// Adds an object the file's reference block names (missing ones reported as "GizMagic").
+void GizmoMagic_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref);
+int32_t GizmoMagic_SetObjectCount(GameAnimSet* set);
+// Object index's name (null past the end).
+const char* GizmoMagic_ObjectName(GameAnimSet* set, int32_t index);
+// A special of that name in the scene of object index.
+bool GizmoMagic_FindInObjectScene(GameAnimSet* set, int32_t index, const char* name, RyHSpecial* out);
+// The engine object of object index, as the collision queries name it (-1 without one).
+intptr_t GizmoMagic_EngineObject(GameAnimSet* set, int32_t index);
+// 0 at the start pose, 2 at the end pose, others while moving (brought up to date first).
+int32_t GizmoMagic_SetState(GameAnimSet* set);
+// The set's flag word: the object count, the animated count in bits 8-15, the set's flags from bit 16.
+uint32_t GizmoMagic_SetFlagWord(GameAnimSet* set);
+// Moves the objects by the offset (stack lift, hold jiggle) in place of the one they carry.
+void GizmoMagic_SetOffset(GameAnimSet* set, const float* offset);
+void GizmoMagic_RemoveOffset(GameAnimSet* set);
+// The highest top minus the lowest bottom of the objects' spheres; -2e9 without objects.
+float GizmoMagic_ObjectsHeight(GameAnimSet* set);
+// Every object's body takes its moved bounds.
+void GizmoMagic_RefreshBounds(GameAnimSet* set);
+// Object index: its world position, its world sphere, whether its node hides it.
+bool GizmoMagic_ObjectPosition(GameAnimSet* set, int32_t index, float* out);
+bool GizmoMagic_ObjectSphere(GameAnimSet* set, int32_t index, float* centre, float* radius);
+bool GizmoMagic_ObjectHidden(GameAnimSet* set, int32_t index);
+// Clears the per-object target's frame mark (bit 16) on the object nodes.
+void GizmoMagic_ClearObjectMarks(GameAnimSet* set);
+// The sphere (centre, radius) about the objects as they stand; false without objects.
+bool GizmoMagic_BoundSet(GameAnimSet* set, float* centre, float* radius);
+// The average start-frame position of the objects not excluded by the mask.
+bool GizmoMagic_AveragePosition(GameAnimSet* set, int32_t frameChoice, uint32_t excludeMask, float* out);
 struct GizBuildItItem;
 class KuboSpecial;
 // Adds an object the pile's file names to its set (missing ones reported with the pile's name).
@@ -55,5 +86,3 @@ KuboSpecial* GizmoMagic_ObjectSpecial(GameAnimSet* set, int32_t index);
 // shadows they would otherwise fade out.
 extern int32_t gGameShadowSwitch;
 
-// Every type bound so far; the game's gizmo interface calls it once.
-void GizmoGameAnims_Install();

@@ -90,7 +90,6 @@ protected:
         savedDigType_ = GizmoDig_TypeId;
         savedLocomoteType_ = gGizmoLocomoteType;
         savedSpellItType_ = gGizmoSpellItType;
-        savedMagic_ = gGizmoMagic;
         savedBuildIt_ = gGizmoBuildIt;
         savedBuildItType_ = GizmoBuildIt_TypeId;
         savedObstacle_ = gGizmoObstacle;
@@ -106,7 +105,6 @@ protected:
         world.animSys = &animSys;
         gGizmoBuildIt = GizmoBuildItHooks{};
         gGizmoObstacle = GizmoObstacleHooks{};
-        GizmoGameAnims_Install();
     }
     void TearDown() override
     {
@@ -123,7 +121,6 @@ protected:
         GizmoDig_TypeId = savedDigType_;
         gGizmoLocomoteType = savedLocomoteType_;
         gGizmoSpellItType = savedSpellItType_;
-        gGizmoMagic = savedMagic_;
         gGizmoBuildIt = savedBuildIt_;
         GizmoBuildIt_TypeId = savedBuildItType_;
         gGizmoObstacle = savedObstacle_;
@@ -184,7 +181,6 @@ private:
     int32_t savedDigType_ = -1;
     int32_t savedLocomoteType_ = -1;
     int32_t savedSpellItType_ = -1;
-    GizmoMagicHooks savedMagic_{};
     GizmoBuildItHooks savedBuildIt_{};
     int32_t savedBuildItType_ = -1;
     GizmoObstacleHooks savedObstacle_{};
@@ -1413,7 +1409,7 @@ TEST_F(GizmoGameAnimsTest, AMagicTargetClearsItsObjectMarksAndSeesTheSpeedUpExtr
     ASSERT_TRUE(a && b);
     a->flags |= 0x10001u;
     b->flags |= 0x10000u;
-    gGizmoMagic.clearObjectBit16(set);
+    GizmoMagic_ClearObjectMarks(set);
     EXPECT_EQ(a->flags & 0x10001u, 0x1u);
     EXPECT_EQ(b->flags & 0x10000u, 0u);
     GameAnimSet_Destroy(set);

@@ -4,6 +4,7 @@
 
 #include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
@@ -33,8 +34,6 @@ float DefaultRewardSpread(const WorldInfo* level)
     return level && level->level && (level->level->flags & kLevelConfigured) ? 12.0f : 1.75f;
 }
 
-const GizmoMagicHooks& H() { return gGizmoMagic; }
-
 constexpr int32_t kProgressArrays = 7;
 // Arrays 2 to 6: the state bit each keeps.
 constexpr uint32_t kMagicProgressBits[kProgressArrays] = {0, 0, kMagicRewardDropped, kMagicSwapped, kMagicFinished,
@@ -56,7 +55,7 @@ void ForEachTarget(GizmoManager* m, F&& f)
             f(t);
 }
 
-int32_t SetState(const GizmoMagic* t) { return t->animSet && H().state ? H().state(t->animSet) : 0; }
+int32_t SetState(const GizmoMagic* t) { return t->animSet ? GizmoMagic_SetState(t->animSet) : 0; }
 
 void ReadSample(WorldInfo*, uint16_t* out, bool lookUp)
 {
@@ -76,15 +75,15 @@ void WriteSample(WorldInfo*, uint16_t sample)
 void FindSwapSpecial(GizmoMagic* t)
 {
     t->swapSpecial = RyHSpecial{};
-    const int32_t n = t->animSet && H().objectCount ? H().objectCount(t->animSet) : 0;
-    for (int32_t i = 0; i < n && H().objectName && H().findInObjectScene; ++i) {
-        const char* objectName = H().objectName(t->animSet, i);
+    const int32_t n = t->animSet ? GizmoMagic_SetObjectCount(t->animSet) : 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const char* objectName = GizmoMagic_ObjectName(t->animSet, i);
         if (!objectName)
             continue;
         char wanted[65];
         GizmoMagic_SwapName(objectName, wanted, sizeof wanted);
         RyHSpecial found{};
-        if (H().findInObjectScene(t->animSet, i, wanted, &found)) {
+        if (GizmoMagic_FindInObjectScene(t->animSet, i, wanted, &found)) {
             t->swapSpecial = found;
             return;
         }
@@ -112,8 +111,8 @@ GizmoMagic::GizmoMagic() = default;
 
 GizmoMagic::~GizmoMagic()
 {
-    if (animSet && H().destroySet)
-        H().destroySet(animSet);
+    if (animSet)
+        GizmoMagic_DestroySet(animSet);
     animSet = nullptr;
     delete blowUpRef;
     blowUpRef = nullptr;
@@ -130,8 +129,8 @@ void GizmoMagic::Rebound()
 {
     std::memcpy(centre, position, sizeof centre);
     radius = 1.0f;
-    if (animSet && H().bound)
-        H().bound(animSet, centre, &radius);
+    if (animSet)
+        GizmoMagic_BoundSet(animSet, centre, &radius);
 }
 
 uint32_t GizmoMagic::GetOutput(int32_t index, int32_t force)
@@ -176,23 +175,23 @@ void GizmoMagic::SetActive(int32_t on)
 {
     if (!on) {
         SetFlag(kGizmoActive, 0);
-        if (animSet && H().restoreObjectFlags)
-            H().restoreObjectFlags(animSet);
+        if (animSet)
+            GameAnimSet_RestoreObjectsEnabled(animSet);
         return;
     }
-    if (!(flags & kGizmoActive) && animSet && H().stopAtStart)
-        H().stopAtStart(animSet);
+    if (!(flags & kGizmoActive) && animSet)
+        GameAnimSet_JumpToStart(animSet);
     SetFlag(kGizmoActive, 1);
     returnTimer = 0.0f;
     holdTimer = 0.0f;
     magicState &= ~kSetActiveClears;
     if (magicFlags & kMagicRearmReward)
         magicState &= ~kMagicRewardDropped;
-    if (animSet && H().resetPlayState)
-        H().resetPlayState(animSet);
+    if (animSet)
+        GameAnimSet_UpdatePlayState(animSet);
     Rebound();
-    if (animSet && H().setFlagB)
-        H().setFlagB(animSet, 0);
+    if (animSet)
+        GameAnimSet_SetObjectsFlagB(animSet, 0);
 }
 
 uint32_t GizmoMagic::Switch(int32_t value, int32_t mode)
@@ -213,39 +212,39 @@ uint32_t GizmoMagic::Switch(int32_t value, int32_t mode)
 
 void GizmoMagic::SetVisible(int32_t on)
 {
-    if (animSet && H().setVisible)
-        H().setVisible(animSet, on);
+    if (animSet)
+        GameAnimSet_ForEachObjectCall(animSet, on);
     SetFlag(kGizmoVisible, on);
 }
 
 void GizmoMagic::SetInstanceByte(uint8_t value, int32_t raiseOnly)
 {
-    if (animSet && H().setInstanceByte)
-        H().setInstanceByte(animSet, value, raiseOnly);
+    if (animSet)
+        GameAnimSet_SetObjectsInstanceByte(animSet, value, raiseOnly);
 }
 
 void GizmoMagic::SetObjectEnabled(int32_t on)
 {
-    if (animSet && H().setFlagB)
-        H().setFlagB(animSet, on);
+    if (animSet)
+        GameAnimSet_SetObjectsFlagB(animSet, on);
 }
 
 void GizmoMagic::SetRenderFlag(int32_t on)
 {
-    if (animSet && H().setFlag19)
-        H().setFlag19(animSet, on);
+    if (animSet)
+        GameAnimSet_SetObjectsFlag19(animSet, on);
 }
 
 void GizmoMagic::SetCollisionLayer(int32_t layer)
 {
-    if (animSet && H().forEachSetByte)
-        H().forEachSetByte(animSet, layer);
+    if (animSet)
+        GameAnimSet_CallInstanceSlot16(animSet, layer);
 }
 
 void GizmoMagic::SetObjectsParam(uint32_t value)
 {
-    if (animSet && H().forEachSetValue)
-        H().forEachSetValue(animSet, value);
+    if (animSet)
+        GameAnimSet_SetEngineField176(animSet, static_cast<int32_t>(value));
 }
 
 void GizmoMagic::GetUsePointA(float* out) { std::memcpy(out, centre, sizeof centre); }
@@ -263,15 +262,15 @@ void GizmoMagic::Reset(WorldInfo* level)
     magicState &= kResetKeeps;
     // The objects are tagged by their bodies while the level has a physics world.
     const bool physics = Collision_GetWorld() != nullptr;
-    const int32_t n = animSet && H().objectCount ? H().objectCount(animSet) : 0;
+    const int32_t n = animSet ? GizmoMagic_SetObjectCount(animSet) : 0;
     for (int32_t i = 0; i < n; ++i) {
-        const intptr_t id = physics && H().engineObject ? H().engineObject(animSet, i) : -1;
+        const intptr_t id = physics ? GizmoMagic_EngineObject(animSet, i) : -1;
         if (id != -1)
             magicState |= kMagicTagged;
     }
     zone = GizmoMagic_FindZone(level, position);
-    if (animSet && H().removeOffset)
-        H().removeOffset(animSet);
+    if (animSet)
+        GizmoMagic_RemoveOffset(animSet);
     Rebound();
 }
 
@@ -315,8 +314,8 @@ bool GizmoMagic::LoadData(WorldInfo* level, int32_t v)
         GizmoFile_ReadS8();
     objects = GizmoFile_ReadObjectRef(v >= 9);
     for (const GizmoObjectRef& o : objects)
-        if (animSet && H().addObject)
-            H().addObject(level, animSet, o);
+        if (animSet)
+            GizmoMagic_AddSetObject(animSet, o);
     forwardSpeed = GizmoFile_ReadFloat();
     backwardSpeed = GizmoFile_ReadFloat();
     if (v >= 6)
@@ -413,7 +412,7 @@ void GizmoMagic::OnPlacementChanged()
 
 bool GizmoMagic::GetPosition(float* out)
 {
-    if (!(animSet && H().averagePosition && H().averagePosition(animSet, 1, 0x10, out)))
+    if (!(animSet && GizmoMagic_AveragePosition(animSet, 1, 0x10, out)))
         std::memcpy(out, position, sizeof position);
     return true;
 }
@@ -560,7 +559,7 @@ GizmoBase* GizmoMagicManager::NewGizmo(WorldInfo* level, const float* at, uint16
         return nullptr;
     if (at)
         std::memcpy(t->position, at, sizeof t->position);
-    t->animSet = H().createSet ? H().createSet(level, 8) : nullptr;
+    t->animSet = GizmoMagic_CreateSet(level);
     t->rewardSpread = DefaultRewardSpread(level);
     t->Rebound();
     return t;
@@ -671,8 +670,8 @@ int32_t GizmoMagic_HitByBolt(GizmoMagic* t, int32_t player)
     if (t->magicFlags & kMagicBoltCompletes) {
         t->magicState |= kMagicCompleting;
     } else if (t->magicFlags & kMagicBoltDestroys) {
-        if (t->animSet && H().jumpToEnd)
-            H().jumpToEnd(t->animSet);
+        if (t->animSet)
+            GameAnimSet_JumpToEnd(t->animSet);
         t->Rebound();
         t->SetVisible(0);
         t->magicState |= kMagicDestroyed;
@@ -692,11 +691,12 @@ int32_t GizmoMagic_SumRewards(WorldInfo* level)
 
 int32_t GizmoMagic_HasTaggedObject(GizmoMagic* t, intptr_t objectId)
 {
-    if (!t || !(t->magicState & kMagicTagged) || !t->animSet || !H().engineObject || !H().objectCount)
+    // -1 names no object: it must not match an object without a body.
+    if (!t || objectId == -1 || !(t->magicState & kMagicTagged) || !t->animSet)
         return 0;
-    const int32_t n = H().objectCount(t->animSet);
+    const int32_t n = GizmoMagic_SetObjectCount(t->animSet);
     for (int32_t i = 0; i < n; ++i)
-        if (H().engineObject(t->animSet, i) == objectId)
+        if (GizmoMagic_EngineObject(t->animSet, i) == objectId)
             return 1;
     return 0;
 }

@@ -217,53 +217,9 @@ struct MagicBolt {
     int32_t player = -1;       // the caster's player slot, -1 not player controlled
 };
 
-// What the targets need of the animation sets and the scenes; the game's set
-// binding installs them. A missing hook answers as an absent neighbour.
+// The target effect's drawing; its set's routines are the game anims unit's
+// (GizmoGameAnims.h). A missing hook draws nothing.
 struct GizmoMagicHooks {
-    GameAnimSet* (*createSet)(WorldInfo* level, int32_t capacity) = nullptr;
-    void (*destroySet)(GameAnimSet* set) = nullptr;
-    // Adds an object the file's reference block names (type label "GizMagic").
-    void (*addObject)(WorldInfo* level, GameAnimSet* set, const GizmoObjectRef& object) = nullptr;
-    int32_t (*objectCount)(GameAnimSet* set) = nullptr;
-    const char* (*objectName)(GameAnimSet* set, int32_t index) = nullptr;
-    // A special of that name in the scene of object index.
-    bool (*findInObjectScene)(GameAnimSet* set, int32_t index, const char* name, RyHSpecial* out) = nullptr;
-    // The engine object of object index, as the collision queries name it (-1 without one).
-    intptr_t (*engineObject)(GameAnimSet* set, int32_t index) = nullptr;
-    // 0 at the start pose, 2 at the end pose, others while moving.
-    int32_t (*state)(GameAnimSet* set) = nullptr;
-    void (*stopAtStart)(GameAnimSet* set) = nullptr;
-    void (*resetPlayState)(GameAnimSet* set) = nullptr;
-    void (*restoreObjectFlags)(GameAnimSet* set) = nullptr;
-    void (*setFlagB)(GameAnimSet* set, int32_t on) = nullptr;
-    void (*setFlag19)(GameAnimSet* set, int32_t on) = nullptr;
-    void (*setInstanceByte)(GameAnimSet* set, uint8_t value, int32_t raiseOnly) = nullptr;
-    void (*setVisible)(GameAnimSet* set, int32_t on) = nullptr;
-    void (*forEachSetByte)(GameAnimSet* set, int32_t value) = nullptr;
-    void (*forEachSetValue)(GameAnimSet* set, uint32_t value) = nullptr;
-    // Plays at a signed speed (positive toward the end pose); every object's play mode first.
-    void (*play)(GameAnimSet* set, float speed) = nullptr;
-    void (*setObjectsMode)(GameAnimSet* set, int32_t mode) = nullptr;
-    // The set's flag word: 0x10000 and 0x40000 moving, 0x20000 playing, bits 8-15 the finish byte.
-    uint32_t (*flagWord)(GameAnimSet* set) = nullptr;
-    float (*playedFrames)(GameAnimSet* set) = nullptr;
-    // The share of the animation played, 0 to 1.
-    float (*progress)(GameAnimSet* set) = nullptr;
-    void (*setOffset)(GameAnimSet* set, const float* offset) = nullptr;
-    // The highest top minus the lowest bottom of the objects' boxes; -2e9 without objects.
-    float (*objectsHeight)(GameAnimSet* set) = nullptr;
-    void (*refreshBounds)(GameAnimSet* set) = nullptr;
-    // Object index: its world position, its world sphere, whether its node hides it.
-    bool (*objectPosition)(GameAnimSet* set, int32_t index, float* out) = nullptr;
-    bool (*objectSphere)(GameAnimSet* set, int32_t index, float* centre, float* radius) = nullptr;
-    bool (*objectHidden)(GameAnimSet* set, int32_t index) = nullptr;
-    void (*clearObjectBit16)(GameAnimSet* set) = nullptr;
-    void (*jumpToEnd)(GameAnimSet* set) = nullptr;
-    void (*removeOffset)(GameAnimSet* set) = nullptr;
-    // Grows the sphere (centre, radius) over the objects; false without objects.
-    bool (*bound)(GameAnimSet* set, float* centre, float* radius) = nullptr;
-    // The average start-frame position of the objects not excluded by the mask.
-    bool (*averagePosition)(GameAnimSet* set, int32_t frameChoice, uint32_t excludeMask, float* out) = nullptr;
     // The magic-target effect at a point, at an intensity of 0 to 1 (no hook: nothing drawn).
     void (*drawTargetEffect)(WorldInfo* level, const float* at, float intensity) = nullptr;
 };

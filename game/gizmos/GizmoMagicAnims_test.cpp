@@ -86,7 +86,6 @@ protected:
     void SetUp() override
     {
         savedSpecials_ = gSpecialHooks;
-        savedMagic_ = gGizmoMagic;
         savedType_ = GizmoMagic_TypeId;
         savedFrame_ = Game_FrameTime;
         gSpecialSceneClass = 3;
@@ -96,8 +95,6 @@ protected:
         world.specialSystem = &specials;
         world.animSys = &animSys;
         Game_FrameTime = kDt;
-        gGizmoMagic = GizmoMagicHooks{};
-        GizmoMagic_InstallGameAnims();
         sounds.emplace(kSamples);
         ASSERT_TRUE(sounds->ok());
         savedSendBack_ = gGameSfx.samples[kSendBackSound];
@@ -111,7 +108,6 @@ protected:
         SpecialSystem_DeleteAll(&specials);
         gSpecialHooks = savedSpecials_;
         gSpecialSceneClass = -1;
-        gGizmoMagic = savedMagic_;
         GizmoMagic_TypeId = savedType_;
         gGizmoMagicSettings = GizmoMagicSettings{};
         GizmoMagic_ResetEligibleCount();
@@ -175,7 +171,6 @@ protected:
 
 private:
     SpecialHooks savedSpecials_;
-    GizmoMagicHooks savedMagic_;
     int32_t savedType_ = -1;
     float savedFrame_ = 0.0f;
     int16_t savedSendBack_ = -1;
@@ -202,7 +197,7 @@ TEST_F(GizmoMagicAnims, ATargetsSetHoldsTheLevelsObjectsInFileOrder)
     EXPECT_EQ(t->holdSound, Sample("hum"));
     EXPECT_EQ(t->returnSound, Sample("slide"));
     // The flag word starts with the two counts.
-    EXPECT_EQ(gGizmoMagic.flagWord(set) & 0xFFFFu, 0x0202u);
+    EXPECT_EQ(GizmoMagic_SetFlagWord(set) & 0xFFFFu, 0x0202u);
     // The sphere is the box around the objects as they stand.
     EXPECT_FLOAT_EQ(t->centre[0], 0.5f);
     EXPECT_FLOAT_EQ(t->centre[2], 2.0f);
@@ -308,7 +303,7 @@ TEST_F(GizmoMagicAnims, ABoltThatDestroysATargetLeavesItsObjectsAtTheirEndHidden
     EXPECT_FALSE(s->object->IsVisible());
     // Hidden with its objects, the target answers when asked with force.
     EXPECT_EQ(Gizmo_GetOutput(Gizmo_Handle(t), 5, 1), 1u); // "Destroyed/Thrown"
-    EXPECT_EQ(gGizmoMagic.state(t->animSet), 2);
+    EXPECT_EQ(GizmoMagic_SetState(t->animSet), 2);
 }
 
 TEST_F(GizmoMagicAnims, ACopyOfATargetPlaysInstancesOfItsObjectsMovedToWhereItIsPlaced)

@@ -102,7 +102,6 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
 {
     GizmoMagicInterface* savedMagic = gGizmoMagicInterface;
     LocomoteInterface* savedLocomote = gLocomoteInterface;
-    const GizmoMagicHooks savedTargets = gGizmoMagic;
     // The install also fills the obstacle and gizmo-type tables; a later
     // test must not find the game's answers there.
     const GizmoObstacleHooks savedObstacle = gGizmoObstacle;
@@ -110,8 +109,6 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
     {
         DovanGizmo gizmo;
         gizmo.Install();
-        // The gizmo types' sets are the level's game animation sets.
-        EXPECT_NE(gGizmoMagic.createSet, nullptr);
         ASSERT_NE(gGizmoMagicInterface, nullptr);
         ASSERT_NE(gLocomoteInterface, nullptr);
         // Without the character facts every answer is no.
@@ -144,7 +141,6 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
     EXPECT_EQ(gGizmoMagicInterface, nullptr);
     gGizmoMagicInterface = savedMagic;
     gLocomoteInterface = savedLocomote;
-    gGizmoMagic = savedTargets;
     gGizmoObstacle = savedObstacle;
 }
 

@@ -1,6 +1,8 @@
 // The frame's move of the magic targets: casting and release, holds, returns,
 // the stacks of each group, the finishing actions, sounds and sparkles.
 #include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/GameAnimSet.h"
+#include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/Sparkles.h"
 
 #include "game/gizmos/GizmoWorld.h"
@@ -20,8 +22,6 @@
 GizmoMagicSettings gGizmoMagicSettings;
 
 namespace {
-const GizmoMagicHooks& H() { return gGizmoMagic; }
-
 int32_t gLastEligible = 0;
 
 constexpr uint32_t kSetMoving = 0x10000 | 0x40000;
@@ -34,35 +34,35 @@ constexpr float kBoostSpeed = 3.0f;
 uint32_t Random16() { return Game_Random() & 0xFFFF; }
 float Jitter() { return static_cast<float>(Random16()) / 65536.0f * 0.05f - 0.025f; }
 
-int32_t State(const GizmoMagic* t) { return t->animSet && H().state ? H().state(t->animSet) : 0; }
-uint32_t FlagWord(const GizmoMagic* t) { return t->animSet && H().flagWord ? H().flagWord(t->animSet) : 0; }
+int32_t State(const GizmoMagic* t) { return t->animSet ? GizmoMagic_SetState(t->animSet) : 0; }
+uint32_t FlagWord(const GizmoMagic* t) { return t->animSet ? GizmoMagic_SetFlagWord(t->animSet) : 0; }
 
 float Height(const GizmoMagic* t)
 {
     if (!t || !t->animSet)
         return 0.0f;
-    return H().objectsHeight ? H().objectsHeight(t->animSet) : -2e9f;
+    return GizmoMagic_ObjectsHeight(t->animSet);
 }
 
 float Lift(const GizmoMagic* t)
 {
     if (!(t->magicState & kMagicStacked) || !t->group)
         return 0.0f;
-    const float played = t->animSet && H().progress ? H().progress(t->animSet) : 0.0f;
+    const float played = t->animSet ? GameAnimSet_GetProgress(t->animSet) : 0.0f;
     return played * t->group->stackHeight;
 }
 
 void Offset(GizmoMagic* t, float x, float y, float z)
 {
     const float offset[3] = {x, y, z};
-    if (t->animSet && H().setOffset)
-        H().setOffset(t->animSet, offset);
+    if (t->animSet)
+        GizmoMagic_SetOffset(t->animSet, offset);
 }
 
 void ShowObjects(GizmoMagic* t, int32_t on)
 {
-    if (t->animSet && H().setVisible)
-        H().setVisible(t->animSet, on);
+    if (t->animSet)
+        GameAnimSet_ForEachObjectCall(t->animSet, on);
 }
 
 void Sound(uint16_t sample, const float* at, int32_t fallback)
@@ -97,7 +97,7 @@ void Sparkle(GizmoMagic* t, const float* centre, float radius)
     GizmoMagic_EmitSparkles((t->magicFlags & kMagicDark) ? 1 : 0, at, static_cast<int32_t>(r));
 }
 
-int32_t ObjectCount(const GizmoMagic* t) { return t->animSet && H().objectCount ? H().objectCount(t->animSet) : 0; }
+int32_t ObjectCount(const GizmoMagic* t) { return t->animSet ? GizmoMagic_SetObjectCount(t->animSet) : 0; }
 
 // The finishing actions of one arming: the blow-up, the reward.
 void Finish(GizmoMagic* t, WorldInfo* level)
@@ -106,10 +106,10 @@ void Finish(GizmoMagic* t, WorldInfo* level)
                             ? reinterpret_cast<GizmoBase*>(t->blowUpRef->id)
                             : nullptr;
     if (destroyable) {
-        if ((t->magicFlags & kMagicBoltDestroys) && H().objectPosition) {
+        if (t->magicFlags & kMagicBoltDestroys) {
             for (int32_t i = 0; i < ObjectCount(t); ++i) {
                 float at[3];
-                if (H().objectPosition(t->animSet, i, at))
+                if (GizmoMagic_ObjectPosition(t->animSet, i, at))
                     BlowUp_BreakAt(level, destroyable, at);
             }
         } else {
@@ -146,10 +146,8 @@ void PlaySigned(GizmoMagic* t, float s, bool boosted)
     s *= s > 0.0f ? t->forwardSpeed : t->backwardSpeed;
     if (!t->animSet)
         return;
-    if (H().setObjectsMode)
-        H().setObjectsMode(t->animSet, 0);
-    if (H().play)
-        H().play(t->animSet, s);
+    GameAnimSet_SetObjectsMode(t->animSet, 0);
+    GameAnimSet_Play(t->animSet, s, 0, 0);
 }
 } // namespace
 
@@ -203,11 +201,11 @@ void GizmoMagic::Step(WorldInfo* level, float dt, int32_t* pick, int32_t* eligib
     }
 
     // The course.
-    const float played = H().playedFrames ? H().playedFrames(animSet) : 0.0f;
+    const float played = GameAnimSet_GetPlayedFrames(animSet);
     const bool runsAlone = ((magicState & kMagicSpeedBoost) && settings.speedUp) ||
                            (!caster && autoCompleteFrames > 1.0f && !(magicFlags & kMagicReleaseAtOnce) && !group &&
                             played > autoCompleteFrames && !AtEnd());
-    if ((magicState & kMagicSpringBack) && H().progress && H().progress(animSet) > 0.2f)
+    if ((magicState & kMagicSpringBack) && GameAnimSet_GetProgress(animSet) > 0.2f)
         magicState |= kMagicForcedBack;
     const bool forced = (magicState & kMagicForcedBack) != 0;
     bool cast = false;
@@ -303,8 +301,8 @@ void GizmoMagic::Step(WorldInfo* level, float dt, int32_t* pick, int32_t* eligib
             magicState &= ~kMagicSpeedBoost;
             Sound(returnSound, centre, -1);
         }
-        if (!(magicFlags & kMagicKeepBounds) && H().refreshBounds)
-            H().refreshBounds(animSet);
+        if (!(magicFlags & kMagicKeepBounds))
+            GizmoMagic_RefreshBounds(animSet);
     }
 
     const int32_t state = State(this);
@@ -316,8 +314,7 @@ void GizmoMagic::Step(WorldInfo* level, float dt, int32_t* pick, int32_t* eligib
             if (!(magicState & kMagicFinished))
                 Finish(this, level);
             if (magicFlags & kMagicRearmAtOnce) {
-                if (H().stopAtStart)
-                    H().stopAtStart(animSet);
+                GameAnimSet_JumpToStart(animSet);
                 SetActive(1);
                 return;
             }
@@ -331,8 +328,7 @@ void GizmoMagic::Step(WorldInfo* level, float dt, int32_t* pick, int32_t* eligib
             if (group->count > 0)
                 group->stackHeight -= Height(group->members[group->count - 1]);
             magicState &= ~kMagicStacked;
-            if (H().removeOffset)
-                H().removeOffset(animSet);
+            GizmoMagic_RemoveOffset(animSet);
         }
         magicState &= ~kMagicFlipped;
     }
@@ -364,8 +360,8 @@ void GizmoMagic::Step(WorldInfo* level, float dt, int32_t* pick, int32_t* eligib
                     float at[3] = {centre[0], centre[1], centre[2]};
                     float r = radius;
                     const int32_t n = ObjectCount(this);
-                    if ((magicFlags & kMagicPerObject) && n > 0 && H().objectSphere)
-                        H().objectSphere(animSet, static_cast<int32_t>(Random16() / (65535 / n + 1)), at, &r);
+                    if ((magicFlags & kMagicPerObject) && n > 0)
+                        GizmoMagic_ObjectSphere(animSet, static_cast<int32_t>(Random16() / (65535 / n + 1)), at, &r);
                     Sparkles_MagicTargetGizmo(this, at, r * effectScale, static_cast<float>(lastCount));
                 }
                 *pick = -1;
@@ -377,16 +373,16 @@ void GizmoMagic::Step(WorldInfo* level, float dt, int32_t* pick, int32_t* eligib
         } else {
             for (int32_t i = 0; i < ObjectCount(this); ++i) {
                 float at[3], r = 0.0f;
-                if (H().objectHidden && H().objectHidden(animSet, i))
+                if (GizmoMagic_ObjectHidden(animSet, i))
                     continue;
-                if (H().objectSphere && H().objectSphere(animSet, i, at, &r))
+                if (GizmoMagic_ObjectSphere(animSet, i, at, &r))
                     Sparkle(this, at, r);
             }
         }
     }
     magicState &= ~kMagicFrameScratch;
-    if ((magicFlags & kMagicPerObject) && H().clearObjectBit16)
-        H().clearObjectBit16(animSet);
+    if (magicFlags & kMagicPerObject)
+        GizmoMagic_ClearObjectMarks(animSet);
 }
 
 void GizmoMagicManager::PostUpdate(WorldInfo* level, float frameTime) { LateUpdate(level, frameTime); }

@@ -1,6 +1,7 @@
-// Magic targets read from "Magic" sections of real .giz bytes, over a small
-// recording animation set: the layouts by version, names and references,
-// write-back, outputs, progress, re-arming, the disable switch and bolts.
+// Magic targets read from "Magic" sections of real .giz bytes, over the level's
+// own animation sets of level objects in a scene of the level's: the layouts by
+// version, names and references, write-back, outputs, progress, re-arming, the
+// disable switch and bolts.
 #include "game/gizmos/GizmoMagic.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/BoltTypes.h"
@@ -11,6 +12,14 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/MagicTargetSetsTestSupport_test.h"
+#include "gameapi/kine/KineObjects.h"
+#include "gameapi/scene/SceneObject.h"
+#include "gameapi/scene/SceneObjectAnim.h"
+#include "physics/Entity.h"
+#include "physics/testing/BoxBody.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "game/levels/LevelTable.h"
 #include "game/app/DovanConfig.h"
 #include "game/app/GameConfig.h"
@@ -55,35 +64,34 @@ constexpr GizmoTypeTableRow kMagicTypes[] = {
     {RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {Magic_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeBlowUp = 1, kTypeMagic = 2;
 
-// A recording animation set: its objects' names, a play state and the calls it heard.
-struct FakeSet {
-    std::vector<std::string> names;
-    std::vector<int32_t> engineIds;
-    int32_t state = 0;
-    bool visible = true;
-    std::vector<std::string> calls;
-    // The course: the share played, the signed speed of the last play, the flag word.
-    float pos = 0.0f;
-    float speed = 0.0f;
-    uint32_t word = 0;
-    uint32_t finishByte = 0x100;
-    float offsetY = 0.0f;
-    // One frame of playing: moves along the course and keeps the state and the flag word.
-    void Advance(float dt)
-    {
-        const float before = pos;
-        pos = std::min(1.0f, std::max(0.0f, pos + speed * dt));
-        word = pos != before ? 0x20000u | 0x10000u : 0u;
-        state = pos <= 0.0f ? 0 : pos >= 1.0f ? 2 : 4;
-        if (state == 2)
-            word |= finishByte;
-    }
-};
-std::vector<std::string>* gTried = nullptr;
 // The level's samples: the records name the last three (samples 3, 4 and 5).
 const std::vector<std::string> kSamples = {"drip", "creak", "wind", "hum", "arrive", "back"};
 
-FakeSet* F(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
+// The level's scene: the finished models "rock_b" and "boulderb", then one
+// engine special for each level object the test makes, a sphere of radius 1.
+struct LevelScene {
+    static constexpr int32_t kModels = 2;
+    static constexpr int32_t kObjects = 24;
+    LevelScene()
+    {
+        for (RySpecial& e : specials) {
+            e.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+            e.instance = -1;
+            e.sphereRadius = 1.0f;
+            for (int i = 0; i < 4; ++i)
+                e.matrix.m[i][i] = 1.0f;
+        }
+        specials[0].namePtr = "rock_b";
+        specials[1].namePtr = "boulderb";
+        display.specialCount = kModels + kObjects;
+        display.specials = specials;
+        scene.displayRecord = &display;
+    }
+    RyHSpecial Model(int32_t index) { return RyHSpecial{&scene, &specials[index]}; }
+    RySpecial specials[kModels + kObjects] = {};
+    RySceneDisplay display{};
+    RyGScene scene;
+};
 
 // The three sample names and the blow-up name, written in a record's layout.
 struct Fields {
@@ -160,43 +168,11 @@ public:
     const GizmoTypeTableRow* Types() const override { return kMagicTypes; }
     void SetUp() override
     {
-        saved_ = gGizmoMagic;
         GizmoFixture::SetUp();
-        gTried = &tried;
-        gGizmoMagic = GizmoMagicHooks{};
-        gGizmoMagic.createSet = [](WorldInfo*, int32_t) { return reinterpret_cast<GameAnimSet*>(new FakeSet); };
-        gGizmoMagic.destroySet = [](GameAnimSet* s) { delete F(s); };
-        gGizmoMagic.addObject = [](WorldInfo*, GameAnimSet* s, const GizmoObjectRef& o) {
-            F(s)->names.push_back(o.name);
-            F(s)->engineIds.push_back(-1);
-        };
-        gGizmoMagic.objectCount = [](GameAnimSet* s) { return int32_t(F(s)->names.size()); };
-        gGizmoMagic.objectName = [](GameAnimSet* s, int32_t i) { return F(s)->names[size_t(i)].c_str(); };
-        gGizmoMagic.findInObjectScene = [](GameAnimSet*, int32_t, const char* n, RyHSpecial* out) {
-            gTried->push_back(n);
-            if (std::string(n) != "rock_b" && std::string(n) != "boulderb")
-                return false;
-            out->special = reinterpret_cast<RySpecial*>(0x10);
-            return true;
-        };
-        gGizmoMagic.engineObject = [](GameAnimSet* s, int32_t i) -> intptr_t { return F(s)->engineIds[size_t(i)]; };
-        gGizmoMagic.state = [](GameAnimSet* s) { return F(s)->state; };
-        gGizmoMagic.stopAtStart = [](GameAnimSet* s) {
-            F(s)->state = 0;
-            F(s)->calls.push_back("stop");
-        };
-        gGizmoMagic.setVisible = [](GameAnimSet* s, int32_t on) { F(s)->visible = on != 0; };
-        gGizmoMagic.play = [](GameAnimSet* s, float v) {
-            F(s)->calls.push_back(v > 0 ? "fwd" : "back");
-            F(s)->speed = v;
-        };
-        gGizmoMagic.flagWord = [](GameAnimSet* s) { return F(s)->word; };
-        gGizmoMagic.progress = [](GameAnimSet* s) { return F(s)->pos; };
-        gGizmoMagic.playedFrames = [](GameAnimSet* s) { return F(s)->pos * 30.0f; };
-        gGizmoMagic.objectsHeight = [](GameAnimSet*) { return 2.0f; };
-        gGizmoMagic.setOffset = [](GameAnimSet* s, const float* o) { F(s)->offsetY = o[1]; };
-        gGizmoMagic.removeOffset = [](GameAnimSet* s) { F(s)->offsetY = 0.0f; };
-        gGizmoMagic.jumpToEnd = [](GameAnimSet* s) { F(s)->state = 2; };
+        // The level's objects play their 30 frames in ten game frames.
+        Game_FrameTime = kDt;
+        anims_ = std::make_unique<LevelAnimSets>(world);
+        anims_->frameRate = 30.0f;
         sounds_.emplace(kSamples);
         ASSERT_TRUE(sounds_->ok());
         ASSERT_EQ(sounds_->Index("hum"), 3);
@@ -209,12 +185,13 @@ public:
     }
     void TearDown() override
     {
-        GizmoFixture::TearDown();
+        GizmoFixture::TearDown(); // the targets let go of their sets first
+        anims_.reset();
+        bodyObjects_.clear(); // the level objects with bodies go after their specials
+        gSpecialRigidClass = keptRigidClass_;
         gGizmoMagicSettings = GizmoMagicSettings{};
         GizmoMagic_ResetEligibleCount();
         Game_FrameTime = savedFrameTime_;
-        gGizmoMagic = saved_;
-        gTried = nullptr;
         sounds_.reset();
         Collision_SetWorld(keptPhysics_);
         physics_.reset();
@@ -237,11 +214,59 @@ public:
         file.i32(11).section("Magic", section).i32(0).u8(0);
         return file;
     }
+    // The level object of the name, where the records stand, posed at the first of its 30 frames (made once).
+    KuboSpecial* Object(const std::string& name)
+    {
+        if (KuboSpecial* s = made_.count(name) ? made_[name] : nullptr)
+            return s;
+        EXPECT_LT(madeCount_, LevelScene::kObjects);
+        auto* object = new SceneObject(nullptr, scene_.Model(LevelScene::kModels + madeCount_++), kSceneClass);
+        object->SetName(name.c_str());
+        object->anim = new SceneObjectAnim;
+        object->anim->owner = object;
+        object->anim->frameCount = 30;
+        object->anim->speed = anims_->frameRate;
+        KuboSpecial* s = SpecialSystem_CreateSpecial(&anims_->specials, object, kSceneClass);
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+        s->SetMatrix(m);
+        s->GotoAnimTime(1.0f);
+        return made_[name] = s;
+    }
+    // A still level object of the rigid class with a body of its own (a one-unit box); the body's engine id.
+    intptr_t BodyObject(const std::string& name)
+    {
+        constexpr int32_t kRigid = 4;
+        gSpecialRigidClass = kRigid;
+        auto object = std::make_unique<RigidObject>(nullptr, scene_.Model(LevelScene::kModels + madeCount_++), kRigid);
+        object->SetName(name.c_str());
+        KineMatrix pose = KineIdentity();
+        pose.row[3] = KineVec(1.0f, 2.0f, 3.0f);
+        RigidBody* body = kinetest::MakeBoxBody(KineVec(0.5f, 0.5f, 0.5f, 0), pose, 1.0f);
+        body->user = static_cast<Placeable*>(object.get());
+        object->body = body;
+        float m[16];
+        std::memcpy(m, &pose, sizeof m);
+        object->SetMatrix(m);
+        made_[name] = SpecialSystem_CreateSpecial(&anims_->specials, object.get(), kRigid);
+        bodyObjects_.push_back(std::move(object));
+        return reinterpret_cast<intptr_t>(static_cast<Entity*>(body));
+    }
+    // The speed the set plays its first object at, in the target's own units (the object's rate taken out).
+    float Speed(GizmoMagic* t)
+    {
+        KuboSpecial* s = GizmoMagic_ObjectSpecial(t->animSet, 0);
+        return s ? s->GetAnimSpeed() / anims_->frameRate : 0.0f;
+    }
+    int32_t State(GizmoMagic* t) { return GizmoMagic_SetState(t->animSet); }
     std::vector<GizmoMagic*> Load(int32_t v, const std::vector<Fields>& fields)
     {
         std::vector<Giz> records;
-        for (const Fields& f : fields)
+        for (const Fields& f : fields) {
             records.push_back(Record(v, f));
+            for (const std::string& o : f.objects)
+                if (!o.empty())
+                    Object(o);
+        }
         EXPECT_TRUE(LoadGizBytes(File(v, records).bytes));
         return Targets();
     }
@@ -265,15 +290,21 @@ public:
             for (const auto& c : casters)
                 c.first->user = c.second;
             Magic()->LateUpdate(&world, kDt);
-            for (GizmoMagic* t : Targets())
-                F(t->animSet)->Advance(kDt);
+            anims_->Frame();
             for (std::string& name : sounds_->TakeStarted())
                 heard.push_back(std::move(name));
         }
     }
     static constexpr float kDt = 0.1f;
 
-    GizmoMagicHooks saved_;
+    static constexpr int32_t kSceneClass = 3;
+    float savedFrameTime_ = Game_FrameTime;
+    LevelScene scene_;
+    std::unique_ptr<LevelAnimSets> anims_;
+    std::map<std::string, KuboSpecial*> made_;
+    int32_t madeCount_ = 0;
+    std::vector<std::unique_ptr<RigidObject>> bodyObjects_;
+    const int32_t keptRigidClass_ = gSpecialRigidClass;
     std::optional<ry::test::SoundScope> sounds_;
     std::unique_ptr<KineScene> physics_;
     KineScene* keptPhysics_ = nullptr;
@@ -284,8 +315,6 @@ public:
     CharacterInstance casterBody_{}, secondBody_{};
     CharacterInstance* const kCaster = &casterBody_;
     CharacterInstance* const kSecond = &secondBody_;
-    float savedFrameTime_ = Game_FrameTime;
-    std::vector<std::string> tried;
     std::vector<std::string> heard; // the samples the frames started
 };
 
@@ -335,7 +364,8 @@ TEST_F(MagicTest, StackOrderLineOfSightAndSoundsByVersion)
         EXPECT_EQ(t[0]->fileFloat, row.version >= 17 ? 0.75f : 1.0f);
         EXPECT_EQ(t[0]->rewardCount, 25);
         EXPECT_EQ(t[0]->rewardSpread, row.version >= 10 ? 2.0f : 1.75f);
-        EXPECT_EQ(F(t[0]->animSet)->names, std::vector<std::string>{"rock_a"});
+        ASSERT_EQ(GizmoMagic_SetObjectCount(t[0]->animSet), 1) << row.version;
+        EXPECT_STREQ(GizmoMagic_ObjectName(t[0]->animSet, 0), "rock_a") << row.version;
     }
 }
 
@@ -376,20 +406,23 @@ TEST_F(MagicTest, SwapSpecialIsTheNameUpToItsFirstUnderscoreAndB)
     GizmoMagic_SwapName(std::string(70, 'x').c_str(), out, sizeof out);
     EXPECT_EQ(std::strlen(out), 64u);
 
+    // The finished model is the first object's swap name the object's scene holds.
     Fields f;
     f.flags = kMagicSwap;
     f.objects = {"pebble", "boulder"};
     auto t = Load(20, {f});
     ASSERT_EQ(t.size(), 1u);
-    EXPECT_EQ(tried, (std::vector<std::string>{"pebbleb", "boulderb"}));
-    EXPECT_NE(t[0]->swapSpecial.special, nullptr);
+    EXPECT_EQ(t[0]->swapSpecial.scene, &scene_.scene);
+    EXPECT_EQ(t[0]->swapSpecial.special, &scene_.specials[1]) << "no \"pebbleb\": \"boulderb\"";
+    Fresh();
+    f.objects = {"rock_a_top", "boulder"};
+    t = Load(20, {f});
+    EXPECT_EQ(t[0]->swapSpecial.special, &scene_.specials[0]) << "\"rock_b\", before the second object's";
 
     Fresh();
-    tried.clear();
     f.flags = 0;
     t = Load(20, {f});
-    EXPECT_TRUE(tried.empty()); // only a swapping target looks
-    EXPECT_EQ(t[0]->swapSpecial.special, nullptr);
+    EXPECT_EQ(t[0]->swapSpecial.special, nullptr); // only a swapping target looks
 }
 
 TEST_F(MagicTest, VersionTwentyWritesBackByteForByte)
@@ -471,14 +504,13 @@ TEST_F(MagicTest, MalformedSectionsStopAtTheirEnd)
     file.i32(11).section("Magic", section).i32(0).u8(0);
     LoadGizBytes(file.bytes);
     ASSERT_EQ(Targets().size(), 1u);
-    EXPECT_LE(F(Targets()[0]->animSet)->names.size(), 1u);
+    EXPECT_LE(GizmoMagic_SetObjectCount(Targets()[0]->animSet), 1);
 }
 
 TEST_F(MagicTest, OutputsAnswerOnlyWhenOnOrForced)
 {
     auto t = Load(20, {Fields{}})[0];
-    FakeSet* set = F(t->animSet);
-    set->state = 2;
+    GameAnimSet_JumpToEnd(t->animSet);
     t->magicState |= kMagicHadCaster | kMagicDestroyed;
     t->SetVisible(0);
     t->SetFlag(kGizmoActive, 0);
@@ -516,7 +548,7 @@ TEST_F(MagicTest, OutputsAnswerOnlyWhenOnOrForced)
     EXPECT_EQ(t->GetOutput(6, 0), 1u);
     t->magicState |= kMagicFlipped; // the end is the start pose now
     EXPECT_EQ(t->GetOutput(6, 0), 0u);
-    set->state = 0;
+    GameAnimSet_JumpToStart(t->animSet);
     EXPECT_EQ(t->GetOutput(6, 0), 1u);
 }
 
@@ -565,57 +597,75 @@ TEST_F(MagicTest, ProgressRoundTripsSevenArraysAndCountsGroups)
 
 TEST_F(MagicTest, ResetAndSetActiveRearmTheTarget)
 {
-    auto t = Load(20, {Fields{}})[0];
-    F(t->animSet)->engineIds[0] = 44;
+    // Its first object has a body; the second plays.
+    const intptr_t body = BodyObject("rock_a");
+    Fields f;
+    f.objects = {"rock_a", "slab"};
+    auto t = Load(20, {f})[0];
+    ASSERT_EQ(GizmoMagic_SetObjectCount(t->animSet), 2);
     t->claim = 5;
     t->magicState = kMagicUnresolved | kMagicFinished | kMagicRewardDropped | 0x1000000;
     t->Reset(&world);
     EXPECT_EQ(t->claim, 0u);
     EXPECT_EQ(t->magicState, kMagicUnresolved | kMagicTagged | 0x1000000);
-    EXPECT_EQ(GizmoMagic_HasTaggedObject(t, 44), 1);
-    EXPECT_EQ(GizmoMagic_HasTaggedObject(t, 45), 0);
+    EXPECT_EQ(GizmoMagic_HasTaggedObject(t, body), 1);
+    EXPECT_EQ(GizmoMagic_HasTaggedObject(t, body + 16), 0);
+    EXPECT_EQ(GizmoMagic_HasTaggedObject(t, -1), 0);
 
     t->magicState |= kMagicFinished | kMagicRewardDropped | kMagicHoldReached | kMagicDestroyed;
     t->holdTimer = 2.0f;
+    GameAnimSet_JumpToEnd(t->animSet);
     t->SetActive(1); // already active: the objects stay where they are
-    EXPECT_TRUE(F(t->animSet)->calls.empty());
+    EXPECT_EQ(State(t), kGameAnimAtEnd);
     EXPECT_EQ(t->magicState & (kMagicFinished | kMagicHoldReached | kMagicDestroyed), 0u);
     EXPECT_NE(t->magicState & kMagicRewardDropped, 0u);
     EXPECT_EQ(t->holdTimer, 0.0f);
     t->SetActive(0);
     t->magicFlags |= kMagicRearmReward;
+    EXPECT_EQ(State(t), kGameAnimAtEnd) << "switched off where it stands";
     t->SetActive(1);
-    EXPECT_EQ(F(t->animSet)->calls, std::vector<std::string>{"stop"});
+    EXPECT_EQ(State(t), kGameAnimAtStart) << "switched on: stopped at its start";
+    EXPECT_FALSE(GizmoMagic_ObjectSpecial(t->animSet, 1)->IsAnimFlag24()) << "and not played";
     EXPECT_EQ(t->magicState & kMagicRewardDropped, 0u);
 }
 
 TEST_F(MagicTest, DisableSwitchPlaysBackAndAnswersItsQuery)
 {
     auto t = Load(20, {Fields{}})[0];
+    GameAnimSet_JumpToEnd(t->animSet); // played to its end, so that a play back shows
     EXPECT_EQ(t->Switch(1, 1), 1u); // would change
     EXPECT_EQ(t->Switch(0, 1), 0u);
     EXPECT_EQ(t->Switch(1, 0), 1u);
     EXPECT_NE(t->magicState & kMagicDisabled, 0u);
     EXPECT_EQ(t->flags & kGizmoActive, 0u);
     EXPECT_EQ(t->Switch(1, 1), 0u);
+    EXPECT_LT(Speed(t), 0.0f) << "disabled: played back";
+    anims_->Frame(); // off its end
     t->Switch(0, 0);
     EXPECT_NE(t->flags & kGizmoActive, 0u);
-    EXPECT_EQ(F(t->animSet)->calls, (std::vector<std::string>{"back", "fwd"}));
+    EXPECT_GT(Speed(t), 0.0f) << "enabled: played forward";
+    EXPECT_TRUE(GizmoMagic_ObjectSpecial(t->animSet, 0)->IsAnimFlag24());
 }
 
 TEST_F(MagicTest, BoltsCompleteOrDestroyOnlyWhenTheTargetReacts)
 {
     Fields plain, completes, destroys;
+    plain.objects = {"rock_0"};
+    completes.objects = {"rock_1"};
+    destroys.objects = {"rock_2"};
     completes.flags = kMagicBoltCompletes;
     destroys.flags = kMagicBoltDestroys;
     auto t = Load(20, {plain, completes, destroys});
+    t[2]->SetVisible(1);
+    ASSERT_FALSE(GizmoMagic_ObjectHidden(t[2]->animSet, 0));
     EXPECT_EQ(GizmoMagic_HitByBolt(t[0], 0), 0);
     EXPECT_EQ(GizmoMagic_HitByBolt(t[1], 0), 1);
     EXPECT_NE(t[1]->magicState & kMagicCompleting, 0u);
     EXPECT_EQ(GizmoMagic_HitByBolt(t[2], 1), 1);
     EXPECT_NE(t[2]->magicState & kMagicDestroyed, 0u);
-    EXPECT_EQ(F(t[2]->animSet)->state, 2);
-    EXPECT_FALSE(F(t[2]->animSet)->visible);
+    EXPECT_EQ(State(t[2]), kGameAnimAtEnd);
+    EXPECT_TRUE(GizmoMagic_ObjectHidden(t[2]->animSet, 0));
+    EXPECT_EQ(State(t[0]), kGameAnimAtStart) << "the others stay";
     EXPECT_EQ(GizmoMagic_HitByBolt(t[2], 1), 0); // once destroyed, no more
     // Each reaction rumbles the pad of the player whose bolt it was.
     ASSERT_EQ(rumbles_.calls.size(), 2u);
@@ -646,19 +696,22 @@ TEST_F(MagicTest, SoundsAreCollectedOnceIntoABoundedListAndTheLevelsPreload)
 TEST_F(MagicTest, ReleasedAtItsEndItStaysUnlessReleasedAtOnceOrDelayed)
 {
     Fields stays, releases, delayed;
+    stays.objects = {"rock_0"};
+    releases.objects = {"rock_1"};
+    delayed.objects = {"rock_2"};
     releases.flags = kMagicReleaseAtOnce;
     auto t = Load(20, {stays, releases, delayed});
     t[2]->returnDelay = 0.5f;
     Magic()->LoadProgress(&world, nullptr);
     Frames(15, {{t[0], kCaster}, {t[1], kCaster}, {t[2], kCaster}});
     for (GizmoMagic* g : t)
-        ASSERT_EQ(F(g->animSet)->state, 2);
+        ASSERT_EQ(State(g), kGameAnimAtEnd) << g->name;
     Frames(3);
-    EXPECT_EQ(F(t[2]->animSet)->state, 2); // still counting its delay
+    EXPECT_EQ(State(t[2]), kGameAnimAtEnd); // still counting its delay
     Frames(30);
-    EXPECT_EQ(F(t[0]->animSet)->state, 2);
-    EXPECT_EQ(F(t[1]->animSet)->state, 0);
-    EXPECT_EQ(F(t[2]->animSet)->state, 0);
+    EXPECT_EQ(State(t[0]), kGameAnimAtEnd);
+    EXPECT_EQ(State(t[1]), kGameAnimAtStart);
+    EXPECT_EQ(State(t[2]), kGameAnimAtStart);
     EXPECT_EQ(t[0]->GetOutput(6, 0), 1u);
     EXPECT_EQ(t[1]->GetOutput(6, 0), 0u);
 }
@@ -673,7 +726,7 @@ TEST_F(MagicTest, AHoldIsReachedOnceAndTheFinishRunsOncePerArming)
     MenuPlayers noPlayers;
     pickup_test::StudsInFlight studs;
     Frames(12, {{t, kCaster}});
-    EXPECT_EQ(F(t->animSet)->state, 2);
+    EXPECT_EQ(State(t), kGameAnimAtEnd);
     EXPECT_EQ(t->magicState & kMagicHoldReached, 0u); // at the end, still holding
     EXPECT_EQ(t->GetOutput(6, 0), 0u);
     EXPECT_TRUE(studs.Parts().empty());
@@ -690,16 +743,14 @@ TEST_F(MagicTest, AHoldIsReachedOnceAndTheFinishRunsOncePerArming)
     // Re-armed without the reward flag: the finish again, the reward not.
     t->SetActive(0);
     t->SetActive(1);
-    F(t->animSet)->pos = 0.0f;
-    F(t->animSet)->state = 0;
+    EXPECT_EQ(State(t), kGameAnimAtStart) << "re-armed at its start";
     Frames(20, {{t, kCaster}});
     EXPECT_EQ(studs.Parts().size(), oneReward);
     EXPECT_NE(t->magicState & kMagicFinished, 0u);
     t->magicFlags |= kMagicRearmReward;
     t->SetActive(0);
     t->SetActive(1);
-    F(t->animSet)->pos = 0.0f;
-    F(t->animSet)->state = 0;
+    EXPECT_EQ(State(t), kGameAnimAtStart);
     Frames(20, {{t, kCaster}});
     EXPECT_EQ(studs.Parts().size(), 2 * oneReward);
 }
@@ -709,10 +760,13 @@ TEST_F(MagicTest, FinishingBreaksTheResolvedDestroyableAtTheCentre)
     auto* crate = GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypeBlowUp), &world, nullptr, 0, 0);
     std::strcpy(crate->name, "crate");
     Fields hit, miss;
+    hit.objects = {"rock_0"};
+    miss.objects = {"rock_1"};
     hit.blowUp = "crate";
     miss.blowUp = "barrel";
     auto t = Load(20, {hit, miss});
     Magic()->LoadProgress(&world, nullptr);
+    ASSERT_FALSE(GizmoMagic_ObjectHidden(t[0]->animSet, 0));
     // The crate breaks with a sound of its own; a copy of it breaks, the placed crate stays.
     static BlowUpData crateData;
     crateData = BlowUpData{};
@@ -727,7 +781,8 @@ TEST_F(MagicTest, FinishingBreaksTheResolvedDestroyableAtTheCentre)
     EXPECT_EQ(CSListHeader<GizmoBase>::Next(crate), nullptr) << "the broken copy is gone";
     crateBlowUp->data = nullptr;
     EXPECT_NE(t[0]->magicState & kMagicDestroyed, 0u);
-    EXPECT_FALSE(F(t[0]->animSet)->visible);
+    EXPECT_TRUE(GizmoMagic_ObjectHidden(t[0]->animSet, 0));
+    EXPECT_FALSE(GizmoMagic_ObjectHidden(t[1]->animSet, 0));
     EXPECT_EQ(t[1]->magicState & kMagicDestroyed, 0u); // never resolved, never hit
     EXPECT_EQ(t[0]->GetOutput(5, 0), 1u);
 }
@@ -739,6 +794,8 @@ TEST_F(MagicTest, StacksReportCompleteAndInOrderByTheirMasks)
         std::vector<Fields> fields(3);
         for (int32_t i = 0; i < 3; ++i) {
             fields[size_t(i)].group = 2;
+            // Objects of its own each round: the level keeps the last round's where they came to rest.
+            fields[size_t(i)].objects = {"rock_" + std::to_string(forbidden) + std::to_string(i)};
             fields[size_t(i)].order = static_cast<int8_t>(1 << i);
         }
         if (forbidden)
@@ -747,6 +804,7 @@ TEST_F(MagicTest, StacksReportCompleteAndInOrderByTheirMasks)
         Magic()->LoadProgress(&world, nullptr);
         GizmoMagicGroup& g = Magic()->groups[2];
         ASSERT_EQ(g.total, 3);
+        ASSERT_FLOAT_EQ(GizmoMagic_ObjectsHeight(t[0]->animSet), 2.0f); // a sphere of radius 1
         for (int32_t i = 0; i < 3; ++i) {
             Frames(15, {{t[size_t(i)], kCaster}});
             Frames(2);
@@ -758,10 +816,10 @@ TEST_F(MagicTest, StacksReportCompleteAndInOrderByTheirMasks)
         EXPECT_EQ(t[0]->GetOutput(3, 0), 1u) << int(forbidden);
         EXPECT_EQ(t[2]->GetOutput(4, 0), forbidden ? 0u : 1u);
         // The top comes back off when cast at again (a cast held on after that would lift it back on).
-        for (int32_t i = 0; i < 30 && !(i > 0 && F(t[2]->animSet)->state == 0); ++i)
+        for (int32_t i = 0; i < 30 && !(i > 0 && State(t[2]) == kGameAnimAtStart); ++i)
             Frames(1, {{t[2], kCaster}});
         Frames(2);
-        EXPECT_EQ(F(t[2]->animSet)->state, 0);
+        EXPECT_EQ(State(t[2]), kGameAnimAtStart);
         EXPECT_EQ(g.count, 2);
         EXPECT_EQ(t[2]->magicState & (kMagicStacked | kMagicFlipped), 0u);
         EXPECT_EQ(t[0]->GetOutput(3, 0), 0u);
@@ -773,6 +831,8 @@ TEST_F(MagicTest, ASecondCasterInAMovingGroupIsDropped)
     Fields a, b;
     a.group = 0;
     b.group = 0;
+    a.objects = {"rock_0"};
+    b.objects = {"rock_1"};
     auto t = Load(20, {a, b});
     Magic()->LoadProgress(&world, nullptr);
     // Both casters in the action "Magic", each with its target chosen.
@@ -804,7 +864,7 @@ TEST_F(MagicTest, PlaySpeedEasesTowardThreeUnderABoost)
     kCaster->boostTimer = 1.0f;
     Frames(1, {{t, kCaster}});
     EXPECT_FLOAT_EQ(t->playSpeed, 2.0f);
-    EXPECT_FLOAT_EQ(F(t->animSet)->speed, 2.0f);
+    EXPECT_FLOAT_EQ(Speed(t), 2.0f);
     Frames(1, {{t, kCaster}});
     EXPECT_FLOAT_EQ(t->playSpeed, 2.5f);
     kCaster->boostTimer = 0.0f;
@@ -812,7 +872,7 @@ TEST_F(MagicTest, PlaySpeedEasesTowardThreeUnderABoost)
     EXPECT_FLOAT_EQ(t->playSpeed, 1.75f);
     Frames(1);
     EXPECT_FLOAT_EQ(t->playSpeed, 1.375f);
-    EXPECT_LT(F(t->animSet)->speed, 0.0f); // released: back toward its start
+    EXPECT_LT(Speed(t), 0.0f); // released: back toward its start
 }
 
 TEST_F(MagicTest, TheSparkleCallbackWaitsForAnEligibleTargetLastFrame)
@@ -871,10 +931,13 @@ TEST_F(MagicTest, TheSparkleCallbackWaitsForAnEligibleTargetLastFrame)
 TEST_F(MagicTest, SweepingBoltsHitTheReachedTargetNearestTheCasterOrAreSentBack)
 {
     Fields plain, completes, tagged;
+    plain.objects = {"rock_0"};
+    completes.objects = {"rock_1"};
+    tagged.objects = {"post"}; // a level object with a body
     completes.flags = kMagicBoltCompletes;
     tagged.flags = kMagicBoltDestroys;
+    const intptr_t post = BodyObject("post");
     auto t = Load(20, {plain, completes, tagged});
-    F(t[2]->animSet)->engineIds[0] = 31;
     Magic()->LoadProgress(&world, nullptr);
     for (GizmoMagic* g : t)
         g->centre[1] = g->centre[2] = 0.0f;
@@ -928,7 +991,6 @@ TEST_F(MagicTest, SweepingBoltsHitTheReachedTargetNearestTheCasterOrAreSentBack)
     EXPECT_TRUE(copy.flags & kBoltDeflectedCopy);
     EXPECT_GT(copy.direction[0], 0.5f);
     // With a caster, the target nearest the caster's centre.
-    tried.clear();
     aim();
     CharacterInstance caster{};
     caster.centre[0] = 4.0f;
@@ -936,7 +998,6 @@ TEST_F(MagicTest, SweepingBoltsHitTheReachedTargetNearestTheCasterOrAreSentBack)
     EXPECT_EQ(Rumbles(), (std::vector<float>{0.1f, 0.4f})); // the second reacts
     EXPECT_FALSE(pool[1].state & kBoltLive) << "not sent back";
     t[1]->magicState &= ~kMagicCompleting;
-    tried.clear();
     // Restricted to the second target: it completes, and the player's pad rumbles.
     aim();
     bolt.flags2 |= kBolt2IgnoreOthers;
@@ -955,9 +1016,8 @@ TEST_F(MagicTest, SweepingBoltsHitTheReachedTargetNearestTheCasterOrAreSentBack)
     EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, box[0], box[1], nullptr, 0, nullptr), 0u);
 
     // A bolt that struck a level object finds the target whose tagged object it is.
-    tried.clear();
     aim();
-    bolt.hitObject = 31;
+    bolt.hitObject = post;
     // Not while it is kept for a target of another kind (here a character).
     bolt.flags2 |= kBolt2IgnoreOthers;
     bolt.target = BoltTarget{&shooter, 2};
@@ -965,7 +1025,7 @@ TEST_F(MagicTest, SweepingBoltsHitTheReachedTargetNearestTheCasterOrAreSentBack)
     bolt.flags2 &= ~kBolt2IgnoreOthers;
     EXPECT_EQ(Magic()->BoltHit(&world, &bolt, 0), 1u);
     EXPECT_NE(t[2]->magicState & kMagicDestroyed, 0u);
-    bolt.hitObject = 32;
+    bolt.hitObject = post + 16; // another body
     EXPECT_EQ(Magic()->BoltHit(&world, &bolt, 0), 0u);
 
     gBolts = keptPool;
@@ -1010,7 +1070,7 @@ TEST_F(MagicTest, TheGamesConfigurationMakesTargetsSparkleAndPlayAloneAtItsSpeed
     t->magicState |= kMagicSpeedBoost;
     Frames(1);
     EXPECT_GT(t->playSpeed, 0.0f);
-    EXPECT_FLOAT_EQ(F(t->animSet)->speed, t->playSpeed * 0.666f * t->forwardSpeed);
+    EXPECT_FLOAT_EQ(Speed(t), t->playSpeed * 0.666f * t->forwardSpeed);
 
     GameConfig_UnknownKeywordHook = nullptr;
     delete gGameConfigObject;

@@ -25,13 +25,11 @@ public:
     ~KeptGizmoTypeHooks()
     {
         gGizmoBuildIt = buildIt_;
-        gGizmoMagic = magic_;
         gGizmoTube = tube_;
     }
 
 private:
     GizmoBuildItHooks buildIt_ = gGizmoBuildIt;
-    GizmoMagicHooks magic_ = gGizmoMagic;
     GizmoTubeHooks tube_ = gGizmoTube;
 };
 

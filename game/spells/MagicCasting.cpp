@@ -2,6 +2,7 @@
 
 #include "game/spells/MagicHookup.h"
 
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/specials/KuboSpecial.h"
@@ -64,12 +65,12 @@ float Distance2(const float* a, const float* b)
 
 int32_t Objects(GizmoMagic* t)
 {
-    return t->animSet && gGizmoMagic.objectCount ? gGizmoMagic.objectCount(t->animSet) : 0;
+    return t->animSet ? GizmoMagic_SetObjectCount(t->animSet) : 0;
 }
 
 intptr_t ObjectId(GizmoMagic* t, int32_t i)
 {
-    return t->animSet && gGizmoMagic.engineObject ? gGizmoMagic.engineObject(t->animSet, i) : -1;
+    return t->animSet ? GizmoMagic_EngineObject(t->animSet, i) : -1;
 }
 
 // No extra or debug permission allows all magic: casts follow the targets' answers.
@@ -108,7 +109,7 @@ bool StackBlocks(GizmoMagic* t)
         return false;
     if ((g->flags & kMagicGroupMoved) || t->AtEnd())
         return true;
-    const uint32_t word = top->animSet && gGizmoMagic.flagWord ? gGizmoMagic.flagWord(top->animSet) : 0;
+    const uint32_t word = top->animSet ? GizmoMagic_SetFlagWord(top->animSet) : 0;
     return (word & kMagicSetMovingWord) || top->user;
 }
 
@@ -219,7 +220,7 @@ void Character_FindMagicTargetIn(GizmoMagicManager* m, MagicCaster* c)
         if ((t->magicFlags & kMagicPerObject) && n > 0) {
             for (int32_t i = 0; i < n && i < kMagicCandidates; ++i) {
                 float at[3];
-                if (gGizmoMagic.objectPosition && gGizmoMagic.objectPosition(t->animSet, i, at))
+                if (GizmoMagic_ObjectPosition(t->animSet, i, at))
                     offer(t, i, i, at);
             }
         } else {
@@ -346,8 +347,8 @@ void GizmoMagic_Throw(MagicCaster* c, GizmoMagic* t, float speed, float gravity)
                                    : nullptr;
     Rumble(c, 0.5f);
     GameSfx_Play(kThrowSound, c->centre, kEveryPlayer);
-    if (t->animSet && gGizmoMagic.setVisible)
-        gGizmoMagic.setVisible(t->animSet, 0);
+    if (t->animSet)
+        GameAnimSet_ForEachObjectCall(t->animSet, 0);
     t->magicState |= kMagicDestroyed;
 }
 

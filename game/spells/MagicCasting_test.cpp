@@ -6,6 +6,9 @@
 
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/MagicTargetSetsTestSupport_test.h"
+#include "gameapi/kine/KineObjects.h"
+#include "physics/Entity.h"
 #include "game/gizmos/GizmoMagicInterface.h"
 #include "game/app/GameHooks.h"
 #include "game/app/KuboGameFramework.h"
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,14 +45,6 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kTypes[] = {{Blowup_Register, nullptr}, {Magic_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeMagic = 1;
 
-// A set of up to four objects at fixed points with engine ids.
-struct Set {
-    int32_t n = 0;
-    float at[4][3] = {};
-    intptr_t ids[4] = {-1, -1, -1, -1};
-};
-Set* S(GameAnimSet* s) { return reinterpret_cast<Set*>(s); }
-
 class Answers : public GizmoMagicInterface {
 public:
     int32_t CanUseMagic(CharacterInstance*) override { return 1; }
@@ -59,17 +55,11 @@ public:
     int32_t refuse = 0;
 };
 
-struct Heard {
-    std::vector<std::string> events;
-};
-Heard* gHeard = nullptr;
-
 class CastTest : public GizmoFixture {
 public:
     const GizmoTypeTableRow* Types() const override { return kTypes; }
     void SetUp() override
     {
-        savedMagic_ = gGizmoMagic;
         savedCast_ = gMagicCast;
         savedFramework_ = gGameFramework;
         savedFrameCount_ = gKuboGameFramework.frame.frameCount;
@@ -78,17 +68,9 @@ public:
         gKuboGameFramework.frame.frameCount = 0;
         savedAnswers_ = gGizmoMagicInterface;
         GizmoFixture::SetUp();
-        gHeard = &heard;
+        // The targets' sets are real sets over level objects of their own.
+        anims_ = std::make_unique<LevelAnimSets>(world);
         gGizmoMagicInterface = &answers;
-        gGizmoMagic = GizmoMagicHooks{};
-        gGizmoMagic.objectCount = [](GameAnimSet* s) { return S(s)->n; };
-        gGizmoMagic.objectPosition = [](GameAnimSet* s, int32_t i, float* out) {
-            for (int32_t k = 0; k < 3; ++k)
-                out[k] = S(s)->at[i][k];
-            return true;
-        };
-        gGizmoMagic.engineObject = [](GameAnimSet* s, int32_t i) -> intptr_t { return S(s)->ids[i]; };
-        gGizmoMagic.setVisible = [](GameAnimSet*, int32_t on) { gHeard->events.push_back(on ? "show" : "hide"); };
         gMagicCast = MagicCastHooks{};
         gMagicCast.magicAction = 11;
         gMagicCast.throwAction = 12;
@@ -149,21 +131,21 @@ public:
             scene_->RemoveEntity(b);
             delete b;
         }
+        for (const auto& o : bodyObjects_) // their objects delete them later
+            if (o->body && o->body->scene == scene_)
+                scene_->RemoveEntity(o->body);
         delete scene_;
         gCasterBody = CharacterInstance{};
         AnimationNames_Install();
-        for (Set* s : sets_)
-            delete s;
-        for (GizmoMagic* t : Magics())
-            t->animSet = nullptr;
-        GizmoFixture::TearDown();
-        gGizmoMagic = savedMagic_;
+        GizmoFixture::TearDown(); // the targets let go of their sets first
+        anims_.reset();
+        bodyObjects_.clear(); // the level objects with bodies go after their specials
+        gSpecialRigidClass = keptRigidClass_;
         gMagicCast = savedCast_;
         gGameHookState.specialLevelA = savedSpecialLevel_;
         gKuboGameFramework.frame.frameCount = savedFrameCount_;
         gGameFramework = savedFramework_;
         gGizmoMagicInterface = savedAnswers_;
-        gHeard = nullptr;
     }
     GizmoMagicManager* Magic() { return static_cast<GizmoMagicManager*>(GizmoSys_GetManager(sys, kTypeMagic)); }
     std::vector<GizmoMagic*> Magics()
@@ -173,8 +155,9 @@ public:
             out.push_back(static_cast<GizmoMagic*>(g));
         return out;
     }
-    // A visible target with its centre at a point (a set of objects when given).
-    GizmoMagic* Target(float x, float z, std::vector<std::vector<float>> objects = {})
+    // A visible target with its centre at a point (a set of objects when given); with a body, object 0 is a
+    // level object whose engine object it is.
+    GizmoMagic* Target(float x, float z, std::vector<std::vector<float>> objects = {}, RigidBody* body = nullptr)
     {
         auto* t = static_cast<GizmoMagic*>(GizmoManager::CreateGizmo(Magic(), &world, nullptr, 0, 0));
         t->centre[0] = x;
@@ -185,30 +168,47 @@ public:
         const bool perObject = !objects.empty();
         if (!perObject)
             objects = {{x, z}};
-        auto* s = new Set;
-        sets_.push_back(s);
+        GiveMagicSet(t, GizmoMagic_CreateSet(&world));
         for (const auto& o : objects) {
-            s->at[s->n][0] = o[0];
-            s->at[s->n][2] = o[1];
-            ++s->n;
+            const std::string name = "piece" + std::to_string(pieces_++);
+            if (body && GizmoMagic_SetObjectCount(t->animSet) == 0)
+                BodyObject(name.c_str(), body, o[0], o[1]);
+            else
+                anims_->Add(name.c_str(), 10, o[0], 0.0f, o[1]);
+            AddMagicSetObject(t->animSet, name, 10.0f);
         }
-        t->animSet = reinterpret_cast<GameAnimSet*>(s);
         if (perObject)
             t->magicFlags = kMagicPerObject | kMagicLineOfSight;
         Magic()->visible.push_back(t);
         return t;
     }
 
+    // A level object of the rigid class whose body is the given one, at (x, 0, z).
+    void BodyObject(const char* name, RigidBody* body, float x, float z)
+    {
+        constexpr int32_t kRigid = 4;
+        gSpecialRigidClass = kRigid;
+        auto object = std::make_unique<RigidObject>(nullptr, RyHSpecial{}, kRigid);
+        object->SetName(name);
+        body->user = static_cast<Placeable*>(object.get());
+        object->body = body;
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, z, 1};
+        object->SetMatrix(m);
+        SpecialSystem_CreateSpecial(&anims_->specials, object.get(), kRigid);
+        bodyObjects_.push_back(std::move(object));
+    }
+
+    std::unique_ptr<LevelAnimSets> anims_;
+    std::vector<std::unique_ptr<RigidObject>> bodyObjects_;
+    int32_t pieces_ = 0;
+    const int32_t keptRigidClass_ = gSpecialRigidClass;
     actiontest::TypeAnims model;
     KineScene* scene_ = nullptr;
     KineScene* keptCollision_ = nullptr;
     std::vector<RigidBody*> bodies_;
     MagicCaster caster;
     Answers answers;
-    Heard heard;
     MagicBlock block;
-    std::vector<Set*> sets_;
-    GizmoMagicHooks savedMagic_;
     MagicCastHooks savedCast_;
     GameFramework* savedFramework_ = nullptr;
     uint32_t savedFrameCount_ = 0;
@@ -291,16 +291,25 @@ TEST_F(CastTest, OneRayAFrameAndABlockedCandidateWaitsForItsTurn)
         EXPECT_EQ(caster.magicTargetObject, expected[f]) << f;
         EXPECT_EQ(caster.magicTarget, expected[f] < 0 ? nullptr : t) << f;
     }
-    // A ray that hits the target's own object leaves it valid.
-    RigidBody* own = Box(-0.2f, 1.2f, 0.1f, 0.1f, true);
-    S(t->animSet)->ids[0] = reinterpret_cast<intptr_t>(own);
+    // A ray that hits the target's own object leaves it valid: the same pieces, object 0's body a moving box
+    // of the level.
+    KineMatrix pose = KineIdentity();
+    pose.row[3] = KineVec(-0.2f, 0.0f, 1.2f);
+    RigidBody* own = kinetest::MakeBoxBody(KineVec(0.1f, 1.0f, 0.1f, 0), pose, 1.0f); // its object owns it
+    scene_->AddEntity(own);
+    Magic()->visible.clear();
+    GizmoMagic* bodied = Target(0.0f, 1.5f, {{-0.2f, 1.2f}, {0.3f, 1.6f}, {0.3f, 1.8f}}, own);
+    ASSERT_EQ(GizmoMagic_EngineObject(bodied->animSet, 0), reinterpret_cast<intptr_t>(static_cast<Entity*>(own)));
     Character_ClearMagicBlock(&block);
     gKuboGameFramework.frame.frameCount = 7;
     Character_FindMagicTarget(&world, &caster);
+    EXPECT_EQ(caster.magicTarget, bodied);
     EXPECT_EQ(caster.magicTargetObject, 0);
     // A fixed wall is no object's own, though object 0 has no engine object of its own.
-    RemoveBox(own);
-    S(t->animSet)->ids[0] = -1;
+    scene_->RemoveEntity(own);
+    Magic()->visible.clear();
+    Magic()->visible.push_back(t);
+    ASSERT_EQ(GizmoMagic_EngineObject(t->animSet, 0), -1);
     LeftWall();
     Character_ClearMagicBlock(&block);
     gKuboGameFramework.frame.frameCount = 9;
@@ -328,7 +337,6 @@ TEST_F(CastTest, StartingCastsWithForceTwoAndARefusalOnlyPlaysTheFailure)
     EXPECT_EQ(gCasterBody.animation.current, -1);
 
     answers.refuse = 0;
-    heard.events.clear();
     t->magicState |= kMagicSpringBack | kMagicForcedBack;
     ASSERT_TRUE(Character_StartMagicAction(&caster, t, 0, 0));
     EXPECT_EQ(caster.actionId, 11);
@@ -476,7 +484,10 @@ TEST_F(CastTest, TheThrowLastsTwoSecondsAndLaunchesAtOne)
     ASSERT_NE(caster.victim, nullptr);
     EXPECT_EQ(caster.victim->character, &victimBody);
     EXPECT_EQ(caster.victim->centre[2], 5.0f);
-    t->animSet = nullptr; // its stand-in object set holds no scene object the throw could fly
+    KuboSpecial* thrown = GizmoMagic_ObjectSpecial(t->animSet, 0);
+    ASSERT_NE(thrown, nullptr);
+    t->SetVisible(1); // shown, as the level shows its targets
+    ASSERT_FALSE(GizmoMagic_ObjectHidden(t->animSet, 0));
     float elapsed = 0.0f;
     while (caster.actionId == 12 && elapsed < 3.0f) {
         Character_UpdateMagicThrow(&world, &caster, false, 0.25f);
@@ -487,7 +498,8 @@ TEST_F(CastTest, TheThrowLastsTwoSecondsAndLaunchesAtOne)
             EXPECT_NE(t->magicState & kMagicDestroyed, 0u) << elapsed;
     }
     EXPECT_FLOAT_EQ(elapsed, 2.0f);
-    EXPECT_EQ(caster.projectile, nullptr) << "nothing to fly (the end-to-end throw flies a real object)";
+    EXPECT_EQ(caster.projectile, nullptr) << "no part module runs here (the end-to-end throw flies a real object)";
+    EXPECT_TRUE(GizmoMagic_ObjectHidden(t->animSet, 0)) << "the thrown target's object is hidden";
     EXPECT_EQ(t->GetOutput(5, 0), 1u); // "Destroyed/Thrown"
     EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{226});
     EXPECT_EQ(caster.actionAnim, -1) << "ended at 0";

@@ -198,8 +198,6 @@ protected:
         GIZFLOW_SetActionTable(kActions);
 
         gMagicCast = MagicCastHooks{};
-        gGizmoMagic = GizmoMagicHooks{};
-        GizmoMagic_InstallGameAnims();
         MagicCharacter_InstallHooks();
         gBlowUpHooks = BlowUpHooks{};
         // The break sound tells where the crate's kind broke.

@@ -2,14 +2,15 @@
 // and a "Magic" section of two stacked targets and a third that finishes by
 // blowing the destroyable up and dropping its reward, read by the level
 // loader; a caster casts at each through the search and the action, the
-// targets play to their ends over a stand-in animation set, their outputs
-// turn on, and the saved progress brings their bits back.
+// targets play their level objects to their ends through the level's animation
+// sets, their outputs turn on, and the saved progress brings their bits back.
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/MagicTargetSetsTestSupport_test.h"
 #include "game/spells/MagicCasting.h"
 #include "game/basics/GameMaths.h"
 #include "game/gizmos/GizmoMagicInterface.h"
@@ -22,6 +23,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,22 +34,6 @@ using namespace gizmo_test;
 
 constexpr GizmoTypeTableRow kTypes[] = {{Blowup_Register, nullptr}, {Magic_Register, nullptr}, {nullptr, nullptr}};
 constexpr float kDt = 0.1f;
-
-struct Course {
-    float pos = 0.0f, speed = 0.0f;
-    uint32_t word = 0;
-    bool shown = true;
-    void Advance()
-    {
-        const float before = pos;
-        pos = std::min(1.0f, std::max(0.0f, pos + speed * kDt));
-        word = pos != before ? 0x30000u : 0u;
-        if (pos >= 1.0f)
-            word |= 0x100;
-    }
-    int32_t State() const { return pos <= 0.0f ? 0 : pos >= 1.0f ? 2 : 4; }
-};
-Course* K(GameAnimSet* s) { return reinterpret_cast<Course*>(s); }
 
 
 class Answers : public GizmoMagicInterface {
@@ -72,7 +58,6 @@ public:
     const GizmoTypeTableRow* Types() const override { return kTypes; }
     void SetUp() override
     {
-        savedMagic_ = gGizmoMagic;
         savedBlowUp_ = gBlowUpHooks;
         savedAnswers_ = gGizmoMagicInterface;
         savedCast_ = gMagicCast;
@@ -80,16 +65,12 @@ public:
         GizmoFixture::SetUp();
         Game_FrameTime = kDt;
         gGizmoMagicInterface = &answers;
-        gGizmoMagic = GizmoMagicHooks{};
-        gGizmoMagic.createSet = [](WorldInfo*, int32_t) { return reinterpret_cast<GameAnimSet*>(new Course); };
-        gGizmoMagic.destroySet = [](GameAnimSet* s) { delete K(s); };
-        gGizmoMagic.state = [](GameAnimSet* s) { return K(s)->State(); };
-        gGizmoMagic.flagWord = [](GameAnimSet* s) { return K(s)->word; };
-        gGizmoMagic.progress = [](GameAnimSet* s) { return K(s)->pos; };
-        gGizmoMagic.play = [](GameAnimSet* s, float v) { K(s)->speed = v; };
-        gGizmoMagic.setVisible = [](GameAnimSet* s, int32_t on) { K(s)->shown = on != 0; };
-        gGizmoMagic.objectCount = [](GameAnimSet*) { return 1; };
-        gGizmoMagic.objectsHeight = [](GameAnimSet*) { return 1.0f; };
+        // Each target's level object, where its record stands, plays its 30 frames in ten game frames.
+        anims_ = std::make_unique<LevelAnimSets>(world);
+        anims_->frameRate = 30.0f;
+        for (const auto& [name, x] : {std::pair<const char*, float>{"lower_obj", -1.0f}, {"upper_obj", 1.0f},
+                                      {"door_obj", 0.0f}})
+            anims_->Add(name, 30, x, 0.0f, 2.0f)->GotoAnimTime(1.0f); // posed at its first frame
         gBlowUpHooks = BlowUpHooks{};
         // The break sound tells where the crate's kind broke.
         sounds_ = std::make_unique<game::test::GameSounds>(std::initializer_list<int32_t>{137});
@@ -102,9 +83,9 @@ public:
     }
     void TearDown() override
     {
-        GizmoFixture::TearDown();
+        GizmoFixture::TearDown(); // the targets let go of their sets first
+        anims_.reset();
         sounds_.reset();
-        gGizmoMagic = savedMagic_;
         gBlowUpHooks = savedBlowUp_;
         gGizmoMagicInterface = savedAnswers_;
         gMagicCast = savedCast_;
@@ -122,8 +103,7 @@ public:
     {
         Character_UpdateMagicAction(&world, &caster, pressed, held);
         Magic()->LateUpdate(&world, kDt);
-        for (GizmoBase* g = Magic()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-            K(static_cast<GizmoMagic*>(g)->animSet)->Advance();
+        anims_->Frame();
     }
     // Steps up to the target, presses, holds until it is at its end, lets go.
     void CastAt(GizmoMagic* t)
@@ -134,7 +114,7 @@ public:
         Frame(false, false); // listed as visible
         Frame(true, true);
         ASSERT_EQ(caster.magicTarget, t);
-        for (int32_t i = 0; i < 30 && K(t->animSet)->State() != 2; ++i)
+        for (int32_t i = 0; i < 30 && GizmoMagic_SetState(t->animSet) != kGameAnimAtEnd; ++i)
             Frame(false, true);
         Frame(false, true);
         Frame(false, false);
@@ -143,7 +123,7 @@ public:
 
     MagicCaster caster;
     Answers answers;
-    GizmoMagicHooks savedMagic_;
+    std::unique_ptr<LevelAnimSets> anims_;
     BlowUpHooks savedBlowUp_;
     std::unique_ptr<game::test::GameSounds> sounds_;
     GizmoMagicInterface* savedAnswers_ = nullptr;
@@ -169,6 +149,8 @@ TEST_F(MagicLevel, CastTargetsFinishBlowUpTheirDestroyableAndKeepTheirProgress)
     GizmoMagic* upper = Target("upper");
     GizmoMagic* door = Target("door");
     ASSERT_TRUE(lower && upper && door);
+    for (GizmoMagic* t : {lower, upper, door})
+        ASSERT_EQ(GizmoMagic_SetObjectCount(t->animSet), 1) << t->name;
     EXPECT_EQ(door->magicState & kMagicUnresolved, 0u);
     EXPECT_EQ(Magic()->groups[0].total, 2);
     // A listener at the door's centre: a sound without falloff is heard, placed, only there.
@@ -190,7 +172,7 @@ TEST_F(MagicLevel, CastTargetsFinishBlowUpTheirDestroyableAndKeepTheirProgress)
     EXPECT_EQ(breaks[0], (std::vector<float>{door->centre[0], door->centre[1], door->centre[2]}));
     EXPECT_EQ(studs.Value(), 40u) << "the door's reward flew out as studs";
     EXPECT_NE(door->magicState & kMagicDestroyed, 0u);
-    EXPECT_FALSE(K(door->animSet)->shown);
+    EXPECT_TRUE(GizmoMagic_ObjectHidden(door->animSet, 0)) << "the destroyed target's object is hidden";
 
     // Saved and restored at the next level start: the bits come back.
     GizmoProgress** saved = GizmoSys_CreateProgress(&world);

@@ -4,6 +4,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/MagicTargetSetsTestSupport_test.h"
 #include "game/spells/MagicCasting.h"
 
 #include <gtest/gtest.h>
@@ -74,47 +75,55 @@ TEST_F(SpellPointsTest, ResetEmptiesEveryEntryButKeepsItsWord)
     EXPECT_EQ(e.flags, kSpellPointReused);
 }
 
-int32_t gFakeState = 0;
-int32_t FakeState(GameAnimSet*) { return gFakeState; }
-
+// The target's set at its start, between its poses and at its end, moved by the set's own routines.
 TEST(MagicTargetQueries, CompleteAnswersAsTheCompleteOutputAndFinishIgnoresTheGates)
 {
-    GizmoMagicHooks saved = gGizmoMagic;
-    gGizmoMagic.state = FakeState;
+    WorldInfo level;
+    gizmo_test::LevelAnimSets anims(level);
     GizmoMagic t;
     t.SetFlag(kGizmoActive, 1);
-    int dummy = 0;
-    t.animSet = reinterpret_cast<GameAnimSet*>(&dummy);
+    t.animSet = gizmo_test::MakeMagicSet(level, anims, {{"slab", 10}});
+    ASSERT_EQ(GizmoMagic_SetObjectCount(t.animSet), 1);
+    enum Pose { kStart, kBetween, kEnd };
+    const auto put = [&](Pose pose) {
+        GameAnimSet_Reset(t.animSet); // stopped at its start
+        if (pose == kBetween)
+            gizmo_test::PlayPartway(anims, t.animSet);
+        else if (pose == kEnd)
+            GameAnimSet_JumpToEnd(t.animSet);
+    };
     struct Case {
-        int32_t state;
+        Pose pose;
         uint32_t flags, magicState;
         float hold;
     } cases[] = {
-        {2, 0, 0, 0}, {0, 0, 0, 0}, {4, 0, 0, 0}, {0, 0, kMagicFlipped, 0}, {2, 0, kMagicFlipped, 0},
-        {2, kMagicReleaseAtOnce, 0, 0}, {2, 0, 0, 1.0f}, {2, 0, kMagicHoldReached, 1.0f},
-        {2, kMagicSwap, 0, 0}, {2, kMagicSwap, kMagicSwapped, 0},
+        {kEnd, 0, 0, 0}, {kStart, 0, 0, 0}, {kBetween, 0, 0, 0}, {kStart, 0, kMagicFlipped, 0},
+        {kEnd, 0, kMagicFlipped, 0}, {kEnd, kMagicReleaseAtOnce, 0, 0}, {kEnd, 0, 0, 1.0f},
+        {kEnd, 0, kMagicHoldReached, 1.0f}, {kEnd, kMagicSwap, 0, 0}, {kEnd, kMagicSwap, kMagicSwapped, 0},
     };
     for (const Case& c : cases) {
-        gFakeState = c.state;
+        put(c.pose);
+        const int32_t state = GizmoMagic_SetState(t.animSet);
+        EXPECT_EQ(state == kGameAnimAtStart, c.pose == kStart) << state;
+        EXPECT_EQ(state == kGameAnimAtEnd, c.pose == kEnd) << state;
         t.magicFlags = c.flags;
         t.magicState = c.magicState;
         t.holdTime = c.hold;
         EXPECT_EQ(GizmoMagic_IsComplete(&t), static_cast<int32_t>(t.GetOutput(6, 0)))
-            << c.state << " " << c.flags << " " << c.magicState;
-        const bool atEnd = c.state == ((c.magicState & kMagicFlipped) ? 0 : 2);
-        EXPECT_EQ(GizmoMagic_IsAtFinish(&t), atEnd ? 1 : 0);
+            << c.pose << " " << c.flags << " " << c.magicState;
+        const bool atEnd = c.pose == ((c.magicState & kMagicFlipped) ? kStart : kEnd);
+        EXPECT_EQ(GizmoMagic_IsAtFinish(&t), atEnd ? 1 : 0) << c.pose << " " << c.magicState;
     }
-    gFakeState = 2;
+    put(kEnd);
     t.magicFlags = 0;
     t.magicState = kMagicDisabled;
     EXPECT_EQ(GizmoMagic_IsComplete(&t), 0);
     EXPECT_EQ(GizmoMagic_IsAtFinish(&t), 1);
     EXPECT_EQ(GizmoMagic_IsComplete(nullptr), 0);
     EXPECT_EQ(GizmoMagic_IsAtFinish(nullptr), 1);
-    t.animSet = nullptr;
-    t.magicState = 0;
-    EXPECT_EQ(GizmoMagic_IsComplete(&t), 1); // a target that does not move
-    gGizmoMagic = saved;
+    GizmoMagic still;
+    still.SetFlag(kGizmoActive, 1);
+    EXPECT_EQ(GizmoMagic_IsComplete(&still), 1); // a target that does not move
 }
 
 TEST(MagicTargetQueries, OnlyListedCharactersAndSwitchedOffEntriesDoNotCount)
