@@ -22,6 +22,7 @@
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/locomote/GizmoLocomote.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/PushSpheres.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/gizmos/GizmoAnimSets.h"
 #include "gameapi/scene/SceneObject.h"
@@ -196,11 +197,16 @@ void GizmoMagic_InstallGameAnims()
         GameAnimSet_Destroy(set);
     };
     h.addObject = [](WorldInfo*, GameAnimSet* set, const GizmoObjectRef& ref) { AddNamed(set, ref, "GizMagic", nullptr); };
-    // Objects that moved take their bodies' bounds along.
+    // Objects that moved take their bodies' bounds along, and the shown ones push characters out of their way
+    // this frame.
     h.refreshBounds = [](GameAnimSet* set) {
-        for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
-            if (o->special)
-                o->special->UpdateEngineObject();
+        for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next) {
+            if (!o->special)
+                continue;
+            o->special->UpdateEngineObject();
+            if (o->special->object && o->special->object->IsVisible())
+                PushSpheres_AddSpecial(o->special);
+        }
     };
     h.objectCount = [](GameAnimSet* set) { return set ? static_cast<int32_t>(set->objectCount) : 0; };
     h.objectName = [](GameAnimSet* set, int32_t index) -> const char* {
