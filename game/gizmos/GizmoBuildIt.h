@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+struct CharacterInstance;
 struct GameAnimSet;
 class KuboSpecial;
 
@@ -135,6 +136,7 @@ struct BuildItCharacter {
     float bodyRadius = 0.3f;
     float moveVelocity[3] = {};
     int32_t hitsTaken = 0;
+    CharacterInstance* character = nullptr; // the game's character behind the view, left out of its own push
 };
 extern BuildItCharacter* gBuildItPlayers[8];
 

@@ -21,6 +21,7 @@
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/locomote/GizmoLocomote.h"
+#include "game/characters/AreaPush.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/PushSpheres.h"
 #include "game/specials/KuboSpecial.h"
@@ -368,6 +369,12 @@ void GizmoGameAnims_Install()
 {
     GizmoMagic_InstallGameAnims();
     GizmoPushblock_InstallGameHooks();
+    // A builder shoves everyone else out of the pile's region at full strength.
+    gGizmoBuildIt.pushArea = [](const float* centre, float radius, const float* boxMin, const float* boxMax,
+                                BuildItCharacter* excluded) {
+        CharacterInstance* builder = excluded ? excluded->character : nullptr;
+        Characters_ApplyAreaEffect(centre, radius, boxMin, boxMax, nullptr, &builder, builder ? 1 : 0, 1.0f, 0);
+    };
 }
 
 int32_t Gizmo_BodyWord(const Entity* body)
