@@ -9,6 +9,7 @@
 #include "game/characters/CharacterPuzzle.h"
 #include "game/characters/CharacterTechno.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/SpellItCharacter.h"
 #include "game/items/ItemUse.h"
@@ -36,6 +37,9 @@
 #include "game/combat/ThrownDetonators.h"
 #include "game/actions/WallContact.h"
 #include "game/actions/Water.h"
+#include "game/actions/FixedActionIds.h"
+
+#include <cstring>
 
 namespace {
 
@@ -70,6 +74,31 @@ void JumpControl(CharacterInstance* c, const GamePadState* pad)
 }
 
 int16_t Anim(const char* name) { return static_cast<int16_t>(CharAnim_FindActionByName(name)); }
+
+// A builder at work turns to the brick it places and, at a pile that asks for it, keeps the others off the
+// bricks.
+void BuildItStep(CharacterInstance* c)
+{
+    if (!FixedAction_Is(c->typeBlock.action.id, gFixedActions.buildIt))
+        return;
+    auto* pile = dynamic_cast<GizmoBuildIt*>(static_cast<GizmoBase*>(c->typeBlock.action.object));
+    if (!pile || pile->Count() == 0)
+        return;
+    BuildItCharacter view;
+    view.character = c;
+    view.action = c->typeBlock.action.id;
+    view.actionObject = pile;
+    view.lockFacing = c->facingLock != 0;
+    std::memcpy(view.position, c->position, sizeof view.position);
+    std::memcpy(view.centrePoint, c->centre, sizeof view.centrePoint);
+    view.bodyRadius = c->scaledRadius;
+    float face[3];
+    GizmoBuildIt_GetStandPoint(&view, nullptr, face);
+    if (!view.lockFacing)
+        c->facingYaw = Action_YawTowards(face[0] - c->position[0], face[2] - c->position[2]);
+    if (pile->buildFlags & kBuildItPushOthers)
+        GizmoBuildIt_PushCharactersAway(&view, pile);
+}
 
 } // namespace
 
@@ -126,6 +155,7 @@ void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
     if (SuperCarry_InAction(c) && pad)
         SuperCarry_UpdateFacing(c, pad->stickAngle);
     Barrel_Steer(c);
+    BuildItStep(c);
     Character_UpdateItemUse(c, attack, use, 1);
     Character_UpdateThrowAiming(world, c);
     Character_LocomoteStep(world, c);

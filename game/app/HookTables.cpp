@@ -411,8 +411,8 @@ const HookTable kHookTables[] = {
     // area records keep no reachability byte, and no door-marker particle, last-door record or door-use flags are
     // kept; exits consider the current area only.
     RY_HOOKS(gGizmoDoor),
-    // takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no character fills its
-    // builder slots; they never run.
+    // takeHit, shine optional: the pile type is not in this game's gizmo table and no character fills its builder
+    // slots; they never run.
     RY_HOOKS(gGizmoBuildIt),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.

@@ -12,6 +12,7 @@
 #include "game/front-end/LegalScreen.h"
 #include "game/front-end/SaveSkinScenes.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelSets.h"
 #include "game/levels/PlayFrame.h"
 #include "game/aiscript/AIScriptSteps.h"
 #include "game/camera/CameraSteps.h"
@@ -32,6 +33,7 @@
 #include "platform/shell/CMacGame.h"
 #include "gameapi/framework/GameFrameworkRun.h"
 #include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelEditor.h"
 #include "gameapi/levels/LevelContainerSchedule.h"
 #include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -262,7 +264,18 @@ void KuboGameFramework::UpdateSceneSlot(int32_t slot, float time)
     Level_UpdateSceneSlotFlows(slot);
 }
 
-void KuboGameFramework::DrawSceneSlot(int32_t slot, float time) { GameFramework::DrawSceneSlot(slot, time); }
+void KuboGameFramework::DrawSceneSlot(int32_t slot, float time)
+{
+    GameFramework::DrawSceneSlot(slot, time);
+    // Only the slot showing the loaded world's level scene draws the world: its sets' texture animations step
+    // with the frame, the world's sets and the builder's.
+    WorldInfo* world = gCurrentWorld;
+    if (slot < 0 || slot >= kSceneSlotCount || !world || !world->loaded || !world->levelScene)
+        return;
+    if (reinterpret_cast<RyGScene*>(gLevelEditor.slots[slot].scene) != world->levelScene)
+        return;
+    LevelSets_UpdateTextureAnimations(gBuilderSetList, world, time);
+}
 
 uint8_t KuboGameFramework::CanPlayerJoinByte() { return static_cast<uint8_t>(CanPlayerJoin() & 0xFF); }
 

@@ -2,12 +2,19 @@
 
 #include "game/builder/BuilderEditor.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/levels/LevelSets.h"
 #include "game/levels/WorldLoad.h"
 #include "game/progress/GameData.h"
 #include "game/levels/KuboIrradianceModifier.h"
 #include "game/progress/SaveData.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/rysceneupdate.h"
+#include "ry2api/ry3d/rytexanimset.h"
 #include "ry2api/rycore/rypad.h"
+
+#include <cstring>
 
 namespace {
 
@@ -39,6 +46,66 @@ TEST_F(GameCoreTest, IrradianceFromTheLevelTheCutsceneOrTheDefaults)
     KuboIrradianceModifier off(2, 0);
     KuboIrradianceModifier_Update(&off);
     EXPECT_EQ(off.tint[0], 0.0f); // a disabled modifier is left alone
+}
+
+// Drawing the slot that shows the loaded world's level scene steps the texture animations of the world's sets and
+// of the builder's, by the frame's time; another slot, or a world not yet loaded, steps nothing.
+TEST_F(GameCoreTest, DrawingTheLevelsSceneSlotStepsTheSetsTextureAnimations)
+{
+    struct Animated {
+        RyTexAnimEntry entry = {};
+        RyTexAnimSet anims = {};
+        RyGScene scene;
+        LevelSet set;
+        LevelSetNode node{nullptr, nullptr, &set};
+        Animated()
+        {
+            anims.version = RY_TEX_ANIM_SET_VERSION;
+            anims.count = 1;
+            anims.entries = &entry;
+            scene.animTexSet = &anims;
+            set.scene = &scene;
+            set.flags = kLevelSetTexAnims;
+        }
+        ~Animated() { scene.animTexSet = nullptr; }
+    };
+    const float keptRate = ryGlobalSceneRate;
+    LevelSetList* const keptBuilderSets = gBuilderSetList;
+    constexpr int32_t kLevelSlot = 5, kOtherSlot = 6;
+    RYSCENE* const keptScenes[2] = {gLevelEditor.slots[kLevelSlot].scene, gLevelEditor.slots[kOtherSlot].scene};
+    ryGlobalSceneRate = 0.5f;
+
+    Animated own, builders;
+    LevelSetList worldSets, builderSets;
+    worldSets.head = worldSets.tail = &own.node;
+    worldSets.count = 1;
+    builderSets.head = builderSets.tail = &builders.node;
+    builderSets.count = 1;
+    gBuilderSetList = &builderSets;
+    RyGScene levelScene, otherScene;
+    WorldInfo world;
+    world.levelScene = &levelScene;
+    world.setList = &worldSets;
+    gCurrentWorld = &world;
+    gLevelEditor.slots[kLevelSlot].scene = reinterpret_cast<RYSCENE*>(&levelScene);
+    gLevelEditor.slots[kOtherSlot].scene = reinterpret_cast<RYSCENE*>(&otherScene);
+
+    gKuboGameFramework.DrawSceneSlot(kLevelSlot, 0.1f);
+    EXPECT_EQ(own.entry.time, 0.0f) << "the world is not loaded yet";
+    world.loaded = 1;
+    gKuboGameFramework.DrawSceneSlot(kOtherSlot, 0.1f);
+    EXPECT_EQ(own.entry.time, 0.0f) << "another scene's slot";
+    gKuboGameFramework.DrawSceneSlot(kLevelSlot, 0.1f);
+    EXPECT_FLOAT_EQ(own.entry.time, 0.05f);
+    EXPECT_FLOAT_EQ(builders.entry.time, 0.05f);
+    gKuboGameFramework.DrawSceneSlot(kLevelSlot, 0.2f);
+    EXPECT_FLOAT_EQ(own.entry.time, 0.15f) << "once a draw, by the frame's time";
+
+    gLevelEditor.slots[kLevelSlot].scene = keptScenes[0];
+    gLevelEditor.slots[kOtherSlot].scene = keptScenes[1];
+    gBuilderSetList = keptBuilderSets;
+    ryGlobalSceneRate = keptRate;
+    gCurrentWorld = nullptr;
 }
 
 TEST_F(GameCoreTest, DropInRules)

@@ -7,6 +7,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/progress/Completion.h"
 #include "game/extras/Extras.h"
+#include "game/hud/WorldText.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/progress/SaveData.h"
@@ -254,6 +255,8 @@ void Challenge_Start(int32_t mode, int32_t skip)
         player = player == 0 ? 1 : 0;
     Challenge_SetPlayer(player);
     gPlayState.challengeEndSound = 0;
+    // Text floating over the level from before the challenge does not carry into it.
+    WorldText_Clear();
     if (mode == 3)
         GameSound_Play(59);
 }

@@ -6,6 +6,8 @@
 #include "game/app/GameConfig.h"
 #include "game/basics/GameRandom.h"
 #include "game/extras/Extras.h"
+#include "game/hud/WorldText.h"
+#include "game/items/ItemMarkersTestSupport_test.h"
 #include "game/app/PlayModes.h"
 #include "game/levels/Episodes.h"
 #include "game/progress/SaveDataTestSupport_test.h"
@@ -225,18 +227,33 @@ TEST_F(PlayModesTest, TrueHeroTargetsOnlyForTrueHeroAreasInThePlayMode)
 
 TEST_F(PlayModesTest, AChallengeDrawnForAMissingSecondPlayerTakesTheFirst)
 {
+    ItemMarkerPool texts; // the level's world text
+    auto floating = [] {
+        const float at[3] = {1.0f, 2.0f, 3.0f};
+        return WorldText_AddSimple("10", at, 1.0f, at, 1.0f, 255, 255, 255, 0, 5.0f) != nullptr;
+    };
+    auto shown = [] {
+        int32_t n = 0;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i)
+            n += gWorldTextPool[i].inUse ? 1 : 0;
+        return n;
+    };
     CharacterInstance first;
     first.stateFlags = kCharacterPlayerControlled;
     PlayerSlots[0] = &first;
     PlayerSlots[1] = nullptr;
     Game_SetRandomSeed(12345); // the first draw is 41382: player 1
     gPlayState.challengeEndSound = 1;
+    ASSERT_TRUE(floating());
     Challenge_Start(2, 0);
     EXPECT_EQ(gPlayState.challengeMode, 2);
     EXPECT_EQ(gPlayState.challengePlayer, 0);
     EXPECT_EQ(gPlayState.challengeEndSound, 0);
+    EXPECT_EQ(shown(), 0) << "the text floating before the challenge is gone";
+    ASSERT_TRUE(floating());
     Challenge_Start(1, 1); // skipped
     EXPECT_EQ(gPlayState.challengeMode, 2);
+    EXPECT_EQ(shown(), 1);
     EXPECT_EQ(Game_IsPlainPlay(), 0);
 }
 

@@ -136,6 +136,16 @@ void PushSpheres_AddSpecial(KuboSpecial* special)
     list.count += 1;
 }
 
+void PushSpheres_Forget(const KuboSpecial* special)
+{
+    PushSphereList& list = gPushSpheres;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < list.count; ++i)
+        if (list.entries[i].special != special)
+            list.entries[kept++] = list.entries[i];
+    list.count = kept;
+}
+
 void Character_ApplyPushSpheres(CharacterInstance* character)
 {
     CharacterInstance* c = character;

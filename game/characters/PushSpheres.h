@@ -48,4 +48,6 @@ constexpr uint32_t kCharPushExempt = 0x80;
 
 void PushSpheres_Clear();
 void PushSpheres_AddSpecial(KuboSpecial* special);
+// Drops the special's entries (it is going away), keeping the others in order.
+void PushSpheres_Forget(const KuboSpecial* special);
 void Character_ApplyPushSpheres(CharacterInstance* character);

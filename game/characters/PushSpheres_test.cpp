@@ -88,6 +88,25 @@ TEST_F(PushSpheresTest, ASeventeenthRegistrationIsIgnored)
     EXPECT_FLOAT_EQ(gPushSpheres.entries[0].radius, 1.25f);
 }
 
+// A special deleted during the frame (a level unloading, a target destroyed) leaves the list at once, so the
+// characters still to move never read it; the others keep their places.
+TEST_F(PushSpheresTest, ASpecialThatGoesLeavesTheListAndTheOthersStay)
+{
+    Object first(0.0f), last(4.0f);
+    auto going = std::make_unique<Object>(2.0f);
+    PushSpheres_AddSpecial(Special(first));
+    PushSpheres_AddSpecial(Special(*going));
+    PushSpheres_AddSpecial(Special(last));
+    going.reset();
+    ASSERT_EQ(gPushSpheres.count, 2);
+    EXPECT_EQ(gPushSpheres.entries[0].special, Special(first));
+    EXPECT_EQ(gPushSpheres.entries[1].special, Special(last));
+    EXPECT_FLOAT_EQ(gPushSpheres.entries[1].centre[0], 4.0f);
+    Place(2.0f, 0.0f); // where the one gone stood
+    Character_ApplyPushSpheres(c.get());
+    EXPECT_EQ(c->pushOutVelocity[0], 0.0f);
+}
+
 TEST_F(PushSpheresTest, PushSpeedGrowsWithTheDepthUpToTwo)
 {
     // Sphere radius 1 at the origin; the contact is the cube face point nearest the centre (x = 1).

@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoBuildIt.h"
 
 #include "game/camera/GameCamera.h"
+#include "game/characters/AreaPush.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -1048,7 +1049,7 @@ void GizmoBuildIt_BuilderDrawBricks(GizmoManager* manager)
 
 void GizmoBuildIt_PushCharactersAway(BuildItCharacter* builder, GizmoBuildIt* p)
 {
-    if (!builder || !p || p->Count() == 0 || !gGizmoBuildIt.pushArea)
+    if (!builder || !p || p->Count() == 0)
         return;
     auto& bricks = p->pieces->entries;
     float centre[3], lo[3], hi[3];
@@ -1085,5 +1086,7 @@ void GizmoBuildIt_PushCharactersAway(BuildItCharacter* builder, GizmoBuildIt* p)
         hi[2] = centre[2] + ez;
         radius = std::sqrt(ex * ex + ez * ez);
     }
-    gGizmoBuildIt.pushArea(centre, radius, lo, hi, builder);
+    // Everyone but the builder is shoved out of the region at full strength.
+    CharacterInstance* self = builder->character;
+    Characters_ApplyAreaEffect(centre, radius, lo, hi, nullptr, &self, self ? 1 : 0, 1.0f, 0);
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+struct CharacterInstance;
 struct GameAnimSet;
 class KuboSpecial;
 
@@ -135,14 +136,12 @@ struct BuildItCharacter {
     float bodyRadius = 0.3f;
     float moveVelocity[3] = {};
     int32_t hitsTaken = 0;
+    CharacterInstance* character = nullptr; // the game's character behind the view, left out of its own push
 };
 extern BuildItCharacter* gBuildItPlayers[8];
 
 struct GizmoBuildItHooks {
     void (*takeHit)(BuildItCharacter* character);
-    // Characters_ApplyAreaEffect: everyone but the builder pushed out of the region, strength 1.
-    void (*pushArea)(const float* centre, float radius, const float* boxMin, const float* boxMax,
-                     BuildItCharacter* excluded);
     // A shine part at a brick's end placement, with the object's texture, for the given seconds.
     void (*shine)(const float* matrix, KuboSpecial* object, float seconds);
 };

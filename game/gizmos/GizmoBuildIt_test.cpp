@@ -389,15 +389,9 @@ TEST_F(BuildItTest, APileWhoseDonorGoesDropsItAndTheBorrowedList)
 namespace {
 TEST_F(BuildItTest, TheBuildersDrawShowsLooseBricksOfHiddenPilesAndOthersArePushedOut)
 {
-    static float pushRadius = -1.0f;
-    static float pushCentre[3];
     static int32_t shines = 0;
     shines = 0;
     gBuilderMode = 1;
-    gGizmoBuildIt.pushArea = [](const float* c, float r, const float*, const float*, BuildItCharacter*) {
-        pushRadius = r;
-        std::memcpy(pushCentre, c, sizeof pushCentre);
-    };
     gGizmoBuildIt.shine = [](const float*, KuboSpecial*, float seconds) { shines += seconds >= 7.0f && seconds < 9.0f; };
     // Four bricks drawn by the engine, each of bounding radius 0.25 and a box 0.2 about its origin.
     LitDrawScene scene;
@@ -429,20 +423,49 @@ TEST_F(BuildItTest, TheBuildersDrawShowsLooseBricksOfHiddenPilesAndOthersArePush
         drawn.push_back(d.at[0]);
     EXPECT_EQ(drawn, (std::vector<float>{1.0f, 2.0f, 3.0f}));
 
+    // The builder's own character stands among the bricks too; a bystander is put at x along the pile's line.
+    CharacterInstance* const keptInstances = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
+    CharacterInstance crowd[2];
+    gCharacterInstances = crowd;
+    gCharacterCount = 2;
+    CharacterInstance& bystander = crowd[0];
+    CharacterInstance& own = crowd[1];
+    auto stand = [](CharacterInstance& c, float x) {
+        c.typeBlock.action.id = -1;
+        c.playerIndex = -1;
+        c.stateFlags |= kCharStateMask; // in play
+        c.halfWidth = 0.25f;
+        c.position[0] = x, c.position[2] = 1.0f;
+        for (int32_t a = 0; a < 3; ++a) {
+            c.boxMin[a] = c.position[a] - 0.25f;
+            c.boxMax[a] = c.position[a] + 0.25f;
+        }
+        c.velocity[0] = c.velocity[2] = 0.0f;
+    };
     BuildItCharacter builder;
     builder.actionObject = p;
-    builder.centrePoint[0] = 2.9f;
-    GizmoBuildIt_PushCharactersAway(&builder, p);
-    EXPECT_NEAR(pushRadius, std::sqrt(1.5f * 1.5f), 1e-5f); // the whole pile (x spread 1.5 from the centre)
+    builder.character = &own;
+    auto pushed = [&](float builderX, float bystanderX) {
+        builder.centrePoint[0] = builderX;
+        stand(bystander, bystanderX);
+        stand(own, 1.6f);
+        GizmoBuildIt_PushCharactersAway(&builder, p);
+        EXPECT_EQ(own.velocity[0], 0.0f) << "the builder is left out of its own push";
+        return bystander.velocity[0] != 0.0f || bystander.velocity[2] != 0.0f;
+    };
+    // The whole pile: 1.5 about its centre (the bricks' x spread).
+    EXPECT_TRUE(pushed(2.9f, 0.5f));
+    EXPECT_FALSE(pushed(2.9f, 3.8f));
+    // Only the brick nearest the builder, within its bounds (radius 0.25, box 0.2 about the brick).
     p->buildFlags |= kBuildItPushNearest;
-    GizmoBuildIt_PushCharactersAway(&builder, p);
-    EXPECT_EQ(pushRadius, 0.25f);
-    EXPECT_EQ(pushCentre[0], 3.0f); // the brick nearest the builder
-    // A builder far past every brick still pushes about one of them.
-    builder.centrePoint[0] = 1e6f;
-    pushRadius = -1.0f;
-    GizmoBuildIt_PushCharactersAway(&builder, p);
-    EXPECT_EQ(pushRadius, 0.25f);
+    EXPECT_TRUE(pushed(2.9f, 3.1f));
+    EXPECT_FALSE(pushed(2.9f, 0.5f));
+    // A builder far past every brick still pushes about one of them: the first.
+    EXPECT_TRUE(pushed(1e6f, 0.1f));
+    EXPECT_FALSE(pushed(1e6f, 3.1f));
+    gCharacterInstances = keptInstances;
+    gCharacterCount = keptCount;
     GizmoBuildIt_SpawnShine(p);
     EXPECT_EQ(shines, 4);
     GizmoManager::DeleteGizmo(Piles(), p, 0); // before the drawn bricks go

@@ -7,7 +7,9 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharActionRoutines.h"
+#include "game/actions/ActionBlock.h"
 #include "game/actions/CharControl.h"
+#include "game/actions/FixedActionIds.h"
 #include "game/characters/UseTargets.h"
 #include "game/extras/Extras.h"
 #include "game/gizmos/GizmoUse.h"
@@ -1394,6 +1396,93 @@ TEST_F(GizmoGameAnimsTest, APlayerHoldingTheCastButtonAtAPileCastsAndThePileBuil
     PlayerSlots[0] = keptSlot;
     gCurrentWorld = keptWorld;
     gSpellItCaster = keptCaster;
+    gActionTypes = keptTable;
+    gActionTypeCount = keptCount;
+}
+
+// A builder at work at a pile that keeps others off turns to the brick it places and pushes a character standing on
+// the bricks away; it stays put itself. A locked facing is kept, and a pile without that flag pushes no one.
+TEST_F(GizmoGameAnimsTest, ABuilderTurnsToItsBrickAndPushesAnotherCharacterOffThePile)
+{
+    ActionType* const keptTable = gActionTypes;
+    const int32_t keptCount = gActionTypeCount;
+    const FixedActionIds keptFixed = gFixedActions;
+    CharacterInstance* const keptInstances = gCharacterInstances;
+    const int32_t keptInstanceCount = gCharacterCount;
+    const float keptFrame = Game_FrameTime;
+    Game_FrameTime = 0.1f;
+    ActionTypes_Install();
+    ASSERT_GE(gFixedActions.buildIt, 0);
+
+    Named("wall", 12);
+    Named("roof", 20);
+    ASSERT_TRUE(LoadGizBytes(BuildItFile(0x24, {"wall", "roof"})));
+    auto* p = static_cast<GizmoBuildIt*>(GizmoSys_GetManager(sys, GizmoBuildIt_TypeId)->gizmos.First());
+    ASSERT_TRUE(p && p->Count() == 2);
+    float face[3];
+    {
+        BuildItCharacter view;
+        view.actionObject = p;
+        GizmoBuildIt_GetStandPoint(&view, nullptr, face);
+    }
+
+    struct Case {
+        const char* what;
+        uint16_t buildFlags;
+        bool lockFacing;
+        bool pushes;
+    };
+    const Case cases[] = {{"a pile that keeps others off", 0x24, false, true},
+                          {"the builder's facing locked", 0x24, true, true},
+                          {"a pile that lets others stand", 0x04, false, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        p->buildFlags = k.buildFlags;
+        actiontest::TypeAnims type;
+        auto crowd = std::make_unique<CharacterInstance[]>(2);
+        gCharacterInstances = crowd.get();
+        gCharacterCount = 2;
+        for (int32_t i = 0; i < 2; ++i) {
+            CharacterInstance& c = crowd[size_t(i)];
+            c.record = &type.record;
+            c.typeBlock.action.id = -1;
+            c.playerIndex = -1;
+            c.stateFlags |= kCharStateMask; // in play
+            c.halfWidth = 0.25f;
+        }
+        CharacterInstance* builder = &crowd[0];
+        CharacterInstance* other = &crowd[1];
+        GamePadState pad;
+        builder->typeBlock.control = &pad;
+        Character_SetAction(&builder->typeBlock.action, gFixedActions.buildIt);
+        builder->typeBlock.action.object = static_cast<GizmoBase*>(p);
+        builder->facingLock = k.lockFacing ? 1 : 0;
+        builder->facingYaw = 0x1234;
+        builder->position[0] = builder->centre[0] = face[0] - 1.5f;
+        builder->position[2] = builder->centre[2] = face[2];
+        // The other one stands among the bricks, a little off the pile's centre.
+        other->position[0] = p->startCentre[0] + 0.1f;
+        other->position[2] = p->startCentre[2];
+        for (CharacterInstance* c : {builder, other})
+            for (int32_t a = 0; a < 3; ++a) {
+                c->boxMin[a] = c->position[a] - 0.25f;
+                c->boxMax[a] = c->position[a] + 0.25f;
+            }
+
+        CharAction_RunRoutines(&world, builder);
+        EXPECT_EQ(builder->facingYaw, k.lockFacing ? 0x1234 : Action_YawTowards(1.5f, 0.0f));
+        if (k.pushes)
+            EXPECT_GT(other->velocity[0], 0.0f) << "pushed away from the pile";
+        else
+            EXPECT_EQ(other->velocity[0], 0.0f);
+        EXPECT_EQ(builder->velocity[0], 0.0f) << "the builder is not pushed";
+        EXPECT_EQ(builder->velocity[2], 0.0f);
+        gCharacterInstances = keptInstances;
+        gCharacterCount = keptInstanceCount;
+    }
+
+    Game_FrameTime = keptFrame;
+    gFixedActions = keptFixed;
     gActionTypes = keptTable;
     gActionTypeCount = keptCount;
 }

@@ -7,6 +7,7 @@
 #include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/PushSpheres.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -23,6 +24,7 @@
 #include "physics/testing/BoxBody.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include "game/actions/Bolts.h"
 #include "game/sound/GameSfx.h"
@@ -289,6 +291,77 @@ TEST_F(GizmoMagicAnims, AStackedTargetIsLiftedByTheObjectsBelowAndPutBackByReset
     // A new level start puts the objects back where the level placed them.
     upper->Reset(&world);
     EXPECT_FLOAT_EQ(top->GetPosition()[1], 0.0f);
+}
+
+// While a target's objects move they push a character standing against them out of the way; at rest, or
+// when the target keeps its bounds, they do not.
+TEST_F(GizmoMagicAnims, MovingObjectsPushACharacterBesideThemAway)
+{
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        bool pushes;
+    };
+    const Case cases[] = {{"bounds refreshed", kMagicLineOfSight, true},
+                          {"bounds kept", kMagicLineOfSight | kMagicKeepBounds, false}};
+    int32_t n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string object = "crate" + std::to_string(n), name = "shover" + std::to_string(n++);
+        KuboSpecial* s = Named(object.c_str(), 6);
+        // A cube of half size 1 about the object's origin, as its scene special gives it.
+        RyGScene scene{};
+        RySpecial shape{};
+        for (int k = 0; k < 3; ++k) {
+            shape.extentA[k] = -1.0f;
+            shape.extentB[k] = 1.0f;
+        }
+        shape.sphereRadius = 1.0f;
+        s->object->drawn.special = RyHSpecial{&scene, &shape};
+        s->object->SetVisible(1); // shown, as the level's scene shows it
+        ASSERT_TRUE(LoadGizBytes(MagicFile({{name, 0.0f, 0.0f, c.flags, -1, {object}}})));
+        GizmoSys_LoadProgress(sys, &world, nullptr);
+        GizmoMagic* t = Target(name.c_str());
+        ASSERT_TRUE(t && t->animSet);
+
+        // A character just off the crate's +x face, where the crate stands in the world.
+        CharacterInstance beside{};
+        beside.scaledRadius = 0.3f;
+        beside.groundObjectId = -1;
+        auto pushed = [&] {
+            float m[16];
+            s->object->GetMatrix(m);
+            const float at[3] = {m[12] + 1.2f, m[13] + 0.5f, m[14]};
+            std::memcpy(beside.centre, at, sizeof at);
+            for (int k = 0; k < 3; ++k) {
+                beside.boxMin[k] = at[k] - 0.3f;
+                beside.boxMax[k] = at[k] + 0.3f;
+            }
+            beside.pushOutVelocity[0] = beside.pushOutVelocity[1] = 0.0f;
+            Character_ApplyPushSpheres(&beside);
+            return beside.pushOutVelocity[0];
+        };
+
+        Frame(t);
+        PushSpheres_Clear(); // as the world's update clears the list every frame
+        Frame(t); // playing toward its end
+        EXPECT_EQ(gPushSpheres.count, c.pushes ? 1 : 0);
+        if (c.pushes) {
+            EXPECT_EQ(gPushSpheres.entries[0].special, s);
+            EXPECT_GT(pushed(), 0.0f) << "away from the crate";
+        }
+        for (int32_t i = 0; i < 20 && Output(t, 0) == 0; ++i)
+            Frame(t);
+        ASSERT_EQ(Output(t, 0), 1u);
+        for (int32_t i = 0; i < 3; ++i)
+            Frame(t);
+        PushSpheres_Clear();
+        Frame(t); // at rest at its end
+        EXPECT_EQ(gPushSpheres.count, 0);
+        EXPECT_EQ(pushed(), 0.0f);
+        s->object->drawn.special = RyHSpecial{};
+        PushSpheres_Clear();
+    }
 }
 
 TEST_F(GizmoMagicAnims, ABoltThatDestroysATargetLeavesItsObjectsAtTheirEndHidden)

@@ -9,6 +9,7 @@
 #include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AIGameHooks.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/PushSpheres.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
@@ -208,6 +209,11 @@ void LateUpdateOne(GizmoObstacleManager* manager, WorldInfo* level, GizmoObstacl
                 if (auto* best = dynamic_cast<GizmoObstacle*>(manager->cameraObstacle);
                     !best || o->cameraInterest > best->cameraInterest)
                     manager->cameraObstacle = o;
+            // The objects marked as pushers shove characters out of their way while the set moves.
+            if (o->runtimeFlags & 0x400)
+                for (const ObstacleObjectRef& ref : o->objects)
+                    if (ref.recordFlags & 0x2)
+                        PushSpheres_AddSpecial(GameAnimSet_FindObjectByName(o->animSetPtr, ref.name));
             PlaySounds(o, st, stopped);
             Shake(o, st, stopped);
             if (o->studValue && !(o->stateFlags & 0x02) && o->studFrame != 0 && st == 1 &&

@@ -26,6 +26,8 @@
 #include "game/app/GameRules.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/PushSpheres.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -45,6 +47,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -1446,6 +1449,72 @@ TEST_F(ObstacleLateUpdateTest, SoundsShakeAndTheCameraObstacle)
     leave(kGameAnimAtStart);
     Late();
     EXPECT_EQ(static_cast<GizmoObstacleManager*>(Obstacles())->cameraObstacle, nullptr);
+}
+
+// Objects marked as pushers push a character standing against them out of the way while their set plays;
+// unmarked ones, and any at rest, do not.
+TEST_F(ObstacleLateUpdateTest, PusherObjectsPushACharacterBesideThemWhileTheSetPlays)
+{
+    struct Case {
+        const char* what;
+        int16_t recordFlags;
+        bool pushes;
+    };
+    const Case cases[] = {{"a pusher", 0x2, true}, {"not a pusher", 0x0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GizmoObstacle* o = MakePlaying(3);
+        KuboSpecial* s = o->animSetPtr->objects->special;
+        ASSERT_NE(s, nullptr);
+        // A cube of half size 1 about the object's origin, as its scene special gives it, shown.
+        RyGScene scene{};
+        RySpecial shape{};
+        for (int k = 0; k < 3; ++k) {
+            shape.extentA[k] = -1.0f;
+            shape.extentB[k] = 1.0f;
+        }
+        shape.sphereRadius = 1.0f;
+        s->object->drawn.special = RyHSpecial{&scene, &shape};
+        s->object->SetVisible(1);
+        ObstacleObjectRef ref;
+        std::snprintf(ref.name, sizeof ref.name, "%s", s->Name());
+        ref.recordFlags = c.recordFlags;
+        o->objects = {ref};
+        o->Reset(&world);
+
+        CharacterInstance beside{};
+        beside.scaledRadius = 0.3f;
+        beside.groundObjectId = -1;
+        auto pushed = [&] {
+            float m[16];
+            s->object->GetMatrix(m);
+            const float at[3] = {m[12] - 1.2f, m[13] + 0.5f, m[14]};
+            std::memcpy(beside.centre, at, sizeof at);
+            for (int k = 0; k < 3; ++k) {
+                beside.boxMin[k] = at[k] - 0.3f;
+                beside.boxMax[k] = at[k] + 0.3f;
+            }
+            beside.pushOutVelocity[0] = beside.pushOutVelocity[1] = 0.0f;
+            Character_ApplyPushSpheres(&beside);
+            return beside.pushOutVelocity[0];
+        };
+
+        ObstacleSets::PlayFrom(o, 3.0f);
+        PushSpheres_Clear();
+        Late();
+        ASSERT_EQ(gPushSpheres.count, c.pushes ? 1 : 0);
+        if (c.pushes) {
+            EXPECT_EQ(gPushSpheres.entries[0].special, s);
+            EXPECT_LT(pushed(), 0.0f) << "away from the object";
+        }
+        ObstacleSets::PutAt(o, kGameAnimAtStart);
+        PushSpheres_Clear();
+        Late();
+        EXPECT_EQ(gPushSpheres.count, 0) << "at rest";
+        EXPECT_EQ(pushed(), 0.0f);
+        s->object->drawn.special = RyHSpecial{};
+        PushSpheres_Clear();
+    }
 }
 
 TEST_F(ObstacleLateUpdateTest, BlinkingHidesOrSnapsBack)

@@ -3,6 +3,7 @@
 #include "game/specials/SpecialProgress.h"
 #include "game/specials/SpecialHookup.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/PushSpheres.h"
 #include "game/gizmos/GizmoPainting.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -135,6 +136,8 @@ KuboSpecial::KuboSpecial(SceneObject* wrapped) : object(wrapped)
 
 KuboSpecial::~KuboSpecial()
 {
+    // A special that goes pushes no one for the rest of the frame.
+    PushSpheres_Forget(this);
     // The current level's paintings forget a special that goes.
     GizmoSys* sys = gCurrentWorld && gGizmoPaintingType >= 0 ? GizmoWorld_GizmoSys(gCurrentWorld) : nullptr;
     if (GizmoManager* paintings = sys ? GizmoSys_GetManager(sys, gGizmoPaintingType) : nullptr)
