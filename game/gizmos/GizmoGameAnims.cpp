@@ -22,6 +22,7 @@
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/locomote/GizmoLocomote.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/PushSpheres.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/gizmos/GizmoAnimSets.h"
 #include "gameapi/scene/SceneObject.h"
@@ -197,12 +198,17 @@ void GizmoMagic_DestroySet(GameAnimSet* set)
 
 void GizmoMagic_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref) { AddNamed(set, ref, "GizMagic", nullptr); }
 
-// Objects that moved take their bodies' bounds along.
+// Objects that moved take their bodies' bounds along, and the shown ones push characters out of their way
+// this frame.
 void GizmoMagic_RefreshBounds(GameAnimSet* set)
 {
-    for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
-        if (o->special)
-            o->special->UpdateEngineObject();
+    for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next) {
+        if (!o->special)
+            continue;
+        o->special->UpdateEngineObject();
+        if (o->special->object && o->special->object->IsVisible())
+            PushSpheres_AddSpecial(o->special);
+    }
 }
 
 int32_t GizmoMagic_SetObjectCount(GameAnimSet* set) { return set ? static_cast<int32_t>(set->objectCount) : 0; }
