@@ -116,15 +116,9 @@ bool Character_CarriesSecurityLetter(const CharacterInstance* c)
 
 bool Character_AtLetterDoor(WorldInfo* level, const CharacterInstance* c)
 {
+    // Without a letter door type there is no letter door to keep the letter for.
     GizmoManager* doors = Doors(level);
     if (!c || !doors || redbrickTypeIndex < 0)
-        return false;
-    bool haveLetterDoor = false;
-    for (GizmoBase* g = doors->gizmos.First(); g && !haveLetterDoor; g = CSListHeader<GizmoBase>::Next(g)) {
-        const auto* d = dynamic_cast<GizmoSecurityDoor*>(g);
-        haveLetterDoor = d && d->typeIndex == redbrickTypeIndex;
-    }
-    if (!haveLetterDoor)
         return false;
     SecurityDoorCharacter v;
     v.character = const_cast<CharacterInstance*>(c);
