@@ -1,6 +1,7 @@
 #include "game/actions/SuperCarry.h"
 
 #include "game/gizmos/GizmoUse.h"
+#include "game/gizmos/GizmoSecurityDoorStep.h"
 #include "game/actions/SuperCarryInternal.h"
 #include "game/actions/Combo.h"
 #include "game/characters/AreaPush.h"
@@ -147,7 +148,7 @@ void PlugOrDrop(CharacterInstance* c)
         A(c).object = nullptr;
 }
 
-void StandOrWalk(CharacterInstance* c, bool waitsForCarry)
+void StandOrWalk(WorldInfo* world, CharacterInstance* c, bool waitsForCarry)
 {
     CharActionBlock& a = A(c);
     a.timer += Game_FrameTime;
@@ -214,8 +215,8 @@ void StandOrWalk(CharacterInstance* c, bool waitsForCarry)
     }
     if ((putDown && grounded) || waitsForCarry) {
         const bool standing = OnGroundForPutDown(c) || swim;
-        // Which security-door socket takes a carried object is not given: a carrier may put any object down.
-        if (!gGameConfig.superCarryAlwaysThrow && standing) {
+        // At the letter door the press is the door's: the letter stays in the hands for the delivery.
+        if (!gGameConfig.superCarryAlwaysThrow && standing && !Character_AtLetterDoor(world, c)) {
             if (!socket && HasAnim(c, gSuperCarryIds.putDown)) {
                 SetPhase(c, kCarryPutDown, gSuperCarryIds.putDown);
                 a.flags &= ~kCarryInHands;
@@ -392,7 +393,7 @@ void SuperCarry_Update(void* world, CharacterInstance* character)
     switch (Phase(c)) {
     case kCarryPickUp: PickUp(c); break;
     case kCarryStand:
-    case kCarryWalk: StandOrWalk(c, waitsForCarry); break;
+    case kCarryWalk: StandOrWalk(static_cast<WorldInfo*>(world), c, waitsForCarry); break;
     case kCarryPutDown: PutDown(c); break;
     case kCarryThrow: ThrowOrBash(c, false); break;
     case kCarryBash: ThrowOrBash(c, true); break;

@@ -18,6 +18,7 @@
 #include "game/camera/CameraSteps.h"
 #include "game/front-end/AreaLoading.h"
 #include "game/controls/PadJoin.h"
+#include "game/characters/CharacterTempChange.h"
 
 #include <new>
 
@@ -195,6 +196,7 @@ void Game_SetMode(KuboGameThing* thing, int32_t mode)
         return;
     PushHistory(thing);
     const bool changed = thing->mode != mode;
+    const bool leavesPlay = IsPlayMode(thing->mode) && !IsPlayMode(mode);
     thing->mode = mode;
     thing->modeFrame = Game_EngineFrame();
     if (changed) {
@@ -202,6 +204,9 @@ void Game_SetMode(KuboGameThing* thing, int32_t mode)
         LevelMemory_Resplit(0);
         Collection_UnlockFree();
     }
+    // A player's temporary change lasts only as long as the play it started in.
+    if (leavesPlay)
+        TempChange_EndPlayers();
 }
 
 void Game_RequestMode(KuboGameThing* thing, int32_t mode)

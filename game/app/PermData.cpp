@@ -1,5 +1,6 @@
 #include "game/app/PlayModes.h"
 #include "game/app/PermData.h"
+#include "game/front-end/LevelEnd.h"
 #include "game/app/HookTables.h"
 #include "game/actions/ActionServicesInstall.h"
 #include "game/actions/CharControl.h"
@@ -275,6 +276,7 @@ const PermStep gMainThird[] = {
     {{"LevelHandlers", LevelHandlers}, kBare},
     {{"Areas_ConfigureList", Areas_ConfigureList}},
     {{"AreaHandlers", AreaHandlers}, kBare},
+    {{"Areas_SetFirstLevelName", Areas_SetFirstLevelName}, kBare},
     {{"Episodes_ConfigureList", Episodes_ConfigureList}},
     {{"Game_InstallHooks", Game_InstallHooks}, kBare},
     {{"CutScenes_ConfigureList", CutScenes_ConfigureList}},

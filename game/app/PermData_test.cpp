@@ -1,4 +1,5 @@
 #include "game/app/GameCoreTestSupport_test.h"
+#include "game/front-end/AreaLoading.h"
 
 #include "game/app/EngineSteps.h"
 #include "game/aiscript/AIGameConditions.h"
@@ -340,6 +341,25 @@ TEST_F(PermStepsTest, OtherGamesSkipTheDoorNetworksMixerPotionsAndShopAndTheStag
                                   "Game_Configure", "ControlsOverlay_Configure"}))
             << "game " << id;
     }
+}
+
+// Once the area list and its handlers are in, the area loader is handed the first-level name: the built-in
+// one, since neither game object names its own.
+TEST_F(PermStepsTest, TheAreaLoaderGetsTheFirstLevelNameOnceItsListIsIn)
+{
+    const char* const savedName = gAreaLoad.firstLevelName;
+    rec_.real = {"Areas_SetFirstLevelName"};
+    for (int32_t id : {1, 2}) {
+        GameId_Index = id;
+        gAreaLoad.firstLevelName = nullptr;
+        rec_.steps.clear();
+        LoadPermData_Main(0);
+        EXPECT_TRUE(rec_.InOrder({"Areas_ConfigureList", "AreaHandlers", "Areas_SetFirstLevelName", "Game_InstallHooks"}))
+            << "game " << id;
+        EXPECT_EQ(rec_.Count("Areas_SetFirstLevelName"), 1);
+        EXPECT_STREQ(gAreaLoad.firstLevelName, "titles") << "game " << id;
+    }
+    gAreaLoad.firstLevelName = savedName;
 }
 
 TEST_F(PermStepsTest, TheSplitScreenFlagNeedsThisGameAndMoreThanFivePlayers)

@@ -365,8 +365,6 @@ void CharLights_Update(CharacterInstance* c)
         CharLight_PlaceAtLocator(set->tail, c, set->tailLocator);
 }
 
-void CharLights_UpdateForCharacterUpdate(CharacterInstance* c) { CharLights_Update(c); }
-
 void Character_SwitchLightsOff(CharacterInstance* c)
 {
     CharLightSet* set = CharLights_SetOf(c);

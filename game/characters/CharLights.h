@@ -57,7 +57,8 @@ void CharLights_CreateHeadTail(CharacterInstance* character);
 // The type's five records for the character, then its head and tail lights.
 void CharLights_Install(CharacterInstance* character);
 void CharLights_Update(CharacterInstance* character);
-void CharLights_UpdateForCharacterUpdate(CharacterInstance* character);
+// The character update's name for the same routine.
+inline constexpr auto& CharLights_UpdateForCharacterUpdate = CharLights_Update;
 void Character_SwitchLightsOff(CharacterInstance* character);
 // Drops every character's light links (the level's light objects are gone).
 void CharLights_ForgetAll();

@@ -7,6 +7,8 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/builder/BuilderPalettePage.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderPlayerStates.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
 #include "game/levels/Terrain.h"
@@ -139,6 +141,10 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
         (gSwitchState.restriction && !gSwitchState.freePlay && gBuilderMode == 0) ||
         (!gSwitchState.freePlay && gBuilderMode != 1 && !(flags & kSwitchAlwaysSelectable)) ||
         (gSwitchState.modeD && TakenOverDetonatorless(c, own)))
+        return;
+    // A builder character switches only when the builder lets its player: not in a tutorial, nor on a
+    // page of the builder's menus other than a wheel.
+    if (own && own->builderAbilities && theBuilderEditor && Builder_PlayerStateClass(theBuilderEditor, c) == 0)
         return;
     CharTypeBlock& t = c->typeBlock;
     GamePadState* pad = t.control;

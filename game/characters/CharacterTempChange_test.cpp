@@ -4,6 +4,8 @@
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/characters/Players.h"
 #include "game/basics/GameMaths.h"
+#include "game/app/GameModes.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 
 using namespace chartest;
 
@@ -124,6 +126,31 @@ TEST_F(TempChangeTest, RefusalsTheDefaultEndingAndTheHook)
     EXPECT_EQ(hookArgument, 1);
     EXPECT_EQ(c->typeId, 1) << "the hook turned it back";
     EXPECT_EQ(c->tempChange, nullptr);
+}
+
+// The game's mode change: moving between the two play modes keeps a player's change; leaving play
+// ends it (the player's type comes back), and a character without a player slot keeps its own.
+TEST_F(TempChangeTest, LeavingPlayEndsThePlayersChangesOnly)
+{
+    CharacterInstance* player = Make(0);
+    CharacterInstance* other = Make(0, 3.0f);
+    ASSERT_TRUE(player && other);
+    player->playerIndex = 0;
+    other->playerIndex = -1;
+    player->onGround = other->onGround = 1;
+    PlayerSlots[0] = player;
+    KuboGameThing thing;
+    Game_SetMode(&thing, kModePlayEntering);
+    ASSERT_NE(Character_StartTempChange(player, 10.0f, 1, 5, 0), nullptr);
+    ASSERT_NE(Character_StartTempChange(other, 10.0f, 2, 5, 0), nullptr);
+    Game_SetMode(&thing, kModePlay);
+    EXPECT_EQ(player->typeId, 1) << "still in play";
+    Game_SetMode(&thing, kModeLevelChange);
+    EXPECT_EQ(player->typeId, 0);
+    EXPECT_EQ(player->tempChange, nullptr);
+    EXPECT_EQ(other->typeId, 2);
+    ASSERT_NE(other->tempChange, nullptr);
+    EXPECT_EQ(other->tempChange->active, 1);
 }
 
 TEST_F(TempChangeTest, AllSlotsInUseRefuseAfterEndingAndPlayersRelink)

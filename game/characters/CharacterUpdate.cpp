@@ -18,6 +18,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterServices.h"
+#include "game/levels/GameAntinode.h"
 #include "game/levels/CharacterLightingApply.h"
 #include "game/characters/FootMarks.h"
 #include "game/characters/CharacterSteps.h"
@@ -330,6 +331,7 @@ void MovementPass()
             FadeAndLayers(c);
         }
         CountDown(c->timer4504, dt);
+        GameAntinode_Step();
     }
 }
 

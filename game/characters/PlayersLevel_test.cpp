@@ -2,6 +2,7 @@
 #include "game/chartypes/CollectedTypesTestSupport_test.h"
 #include "game/extras/Extras.h"
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderPlayerStates.h"
 #include "game/basics/GameMaths.h"
 #include "game/characters/CharacterDead.h"
 #include "game/characters/CharacterDeath.h"
@@ -464,6 +465,54 @@ TEST_F(SwitchTest, SwitchingOntoABuilderCharacterStartsThePlayerOverInTheBuilder
     Frame(0, 0);
     ASSERT_EQ(player->typeId, 2);
     EXPECT_EQ(builder->menuSelection[0], 255);
+
+    theBuilderEditor = savedBuilder;
+    gCharacterServices = savedServices;
+}
+
+// A player on a builder character asks the builder first: roaming or on one of its wheels it switches;
+// on another menu page in builder play, or during a tutorial, the switch is refused.
+TEST_F(SwitchTest, ABuilderCharacterSwitchesOnlyWhenItsPlayerIsRoamingOrOnAWheel)
+{
+    const CharacterServices savedServices = gCharacterServices;
+    BuilderEditor* const savedBuilder = theBuilderEditor;
+    auto builder = std::make_unique<BuilderEditor>();
+    theBuilderEditor = builder.get();
+    player->stateFlags |= 0x2 | kCharPlayerControlled;
+    player->playerIndex = 0;
+    for (CharacterParams& p : world.params)
+        p.builderAbilities = 1;
+    struct Case {
+        int32_t mode;
+        uint8_t state;
+        bool tutorial, switches;
+    } cases[] = {
+        {1, kBuilderStateRoaming, false, true},
+        {1, kBuilderStateCategories, false, true}, // a wheel
+        {1, 13, false, true},                      // the palette wheel
+        {1, 5, false, false},                      // the item page
+        {1, kBuilderStateRoaming, true, false},    // a tutorial runs
+        {2, 5, false, false},                      // editing: not roaming
+        {2, kBuilderStateRoaming, false, true},
+    };
+    for (const Case& k : cases) {
+        gBuilderMode = k.mode;
+        builder->playerState[0] = k.state;
+        builder->tutorialActive = k.tutorial;
+        const int32_t type = player->typeId;
+        Frame(0x8, 0x8);
+        Frame(0, 0);
+        EXPECT_EQ(player->typeId != type, k.switches)
+            << "mode " << k.mode << " state " << int(k.state) << " tutorial " << k.tutorial;
+    }
+    // A character that is no builder character is not asked.
+    for (CharacterParams& p : world.params)
+        p.builderAbilities = 0;
+    gBuilderMode = 1;
+    builder->playerState[0] = 5;
+    const int32_t type = player->typeId;
+    Frame(0x8, 0x8);
+    EXPECT_NE(player->typeId, type);
 
     theBuilderEditor = savedBuilder;
     gCharacterServices = savedServices;

@@ -41,6 +41,8 @@ struct AreaLoadState {
     int32_t loadedArea = -1; // the area whose data is in memory (-1 none)
     // Memory contexts the loader pushed that the area's release has not popped yet.
     int32_t contextsPushed = 0;
+    // The game's first level, handed over once by the permanent-data load (null before).
+    const char* firstLevelName = nullptr;
 };
 extern AreaLoadState gAreaLoad;
 

@@ -259,5 +259,6 @@ uint32_t Game_GetFirstMemorySize()
 
 void Areas_SetFirstLevelName()
 {
-    // the game object names no first level and the area loader keeps no first-level name: nothing to hand over.
+    // Neither game object names a first level of its own: the loader takes the built-in one.
+    gAreaLoad.firstLevelName = kDefaultFirstLevelName;
 }

@@ -87,4 +87,5 @@ void Level_FindReturnHub();
 void Area_ReleaseBeforeChange();
 // The first word of the game object's second memory budget (0 with no game object).
 uint32_t Game_GetFirstMemorySize();
+// Hands the area loader the game's first-level name.
 void Areas_SetFirstLevelName();

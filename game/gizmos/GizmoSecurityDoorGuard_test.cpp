@@ -16,6 +16,8 @@
 #include "game/hud/Hints.h"
 #include "game/actions/SocialActions.h"
 #include "game/actions/SuperCarry.h"
+#include "game/app/GameRules.h"
+#include "game/controls/GamePads.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharTable.h"
 #include "game/hud/WorldText.h"
@@ -717,6 +719,86 @@ TEST_F(SecurityDoorGuardTest, ALetterCarrierIsPromptedAtTheLetterDoorAndDelivers
     gCurrentWorld = savedWorld;
     redbrickCarriedObject = savedCarried;
     gSuperCarryServices = savedCarry;
+    gActionTypes = savedActions;
+    gActionTypeCount = savedActionCount;
+    gFixedActions = savedFixed;
+}
+
+// The carrier's put-down press: at a usable letter door the letter stays in the hands for the door;
+// away from it, or at a door that has already let the carrier in, the letter is put down.
+TEST_F(SecurityDoorGuardTest, ALetterCarrierAtTheLetterDoorKeepsTheLetterOnAPutDownPress)
+{
+    ActionType* const savedActions = gActionTypes;
+    const int32_t savedActionCount = gActionTypeCount;
+    const FixedActionIds savedFixed = gFixedActions;
+    const SuperCarryIds savedCarryIds = gSuperCarryIds;
+    const GameConfigValues savedConfig = gGameConfig;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    ActionTypes_Install();
+    ASSERT_GE(gFixedActions.superCarry, 0);
+    gSuperCarryIds.putDown = kIdle; // the carrier's definition has it: a press starts the put-down phase
+    gGameConfig.superCarryThrow = gGameConfig.superCarryBash = gGameConfig.superCarryAlwaysThrow = 0;
+    gCurrentWorld = &world;
+    ItemType letterType;
+    std::snprintf(letterType.name, sizeof letterType.name, "%s", kSecurityLetterItem);
+    ItemTypeTable letterTable{&letterType, 1};
+    ItemTypes_AddContainer(&world, &letterTable);
+    types_[2].flags |= kSecurityRedbrick;
+    redbrickTypeIndex = 2;
+    GizmoSecurityDoor* plain = Make(0, 0.0f);
+    GizmoSecurityDoor* letterDoor = Make(2, 3.0f);
+    GizItem letter;
+    letter.type = &letterType;
+    letter.flags |= kGizmoActive | kGizmoVisible;
+    GamePadState pad{};
+    auto c = std::make_unique<CharacterInstance>();
+    c->entry = &list[kPlayerId];
+    c->record = &playerRecord;
+    c->typeId = kPlayerId;
+    c->playerIndex = 0;
+    c->stateFlags |= kCharPlayerControlled;
+    c->typeBlock.control = &pad;
+    c->onGround = 1;
+
+    struct Case {
+        const char* what;
+        bool atLetterDoor, doorGranted, keepsLetter;
+    };
+    for (const Case& k : {Case{"at the letter door", true, false, true}, Case{"away from it", false, false, false},
+                          Case{"at a letter door that has let it in", true, true, false}}) {
+        SCOPED_TRACE(k.what);
+        CharActionBlock& a = c->typeBlock.action;
+        Character_SetAction(&a, static_cast<int16_t>(gFixedActions.superCarry));
+        a.object = &letter;
+        a.subState = kCarryWalk;
+        a.animation = -1;
+        letterDoor->doorFlags = k.doorGranted ? (letterDoor->doorFlags | kSecDoorGranted)
+                                              : (letterDoor->doorFlags & ~kSecDoorGranted);
+        std::memcpy(c->position, (k.atLetterDoor ? letterDoor : plain)->standPoint, sizeof c->position);
+        c->groundHeight = c->position[1];
+        pad.requested = 0x20;
+        ASSERT_TRUE(Character_CarriesSecurityLetter(c.get()));
+        SuperCarry_Update(&world, c.get());
+        EXPECT_EQ(a.object, &letter);
+        EXPECT_EQ(a.subState, k.keepsLetter ? kCarryStand : kCarryPutDown) << "the stick is at rest";
+        EXPECT_EQ(Character_CarriesSecurityLetter(c.get()), k.keepsLetter);
+    }
+
+    // A level without a letter door type puts the letter down anywhere.
+    redbrickTypeIndex = -1;
+    Character_SetAction(&c->typeBlock.action, static_cast<int16_t>(gFixedActions.superCarry));
+    c->typeBlock.action.object = &letter;
+    c->typeBlock.action.subState = kCarryWalk;
+    c->typeBlock.action.animation = -1;
+    std::memcpy(c->position, letterDoor->standPoint, sizeof c->position);
+    letterDoor->doorFlags &= ~kSecDoorGranted;
+    SuperCarry_Update(&world, c.get());
+    EXPECT_EQ(c->typeBlock.action.subState, kCarryPutDown);
+
+    ItemTypes_RemoveLevel(&world);
+    gCurrentWorld = savedWorld;
+    gGameConfig = savedConfig;
+    gSuperCarryIds = savedCarryIds;
     gActionTypes = savedActions;
     gActionTypeCount = savedActionCount;
     gFixedActions = savedFixed;

@@ -9,6 +9,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoSecurityDoor.h"
+#include "game/gizmos/GizmoSecurityDoorTypes.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/items/ItemTypes.h"
@@ -111,6 +112,20 @@ bool Character_CarriesSecurityLetter(const CharacterInstance* c)
 {
     const ItemType* letter = c ? ItemType_FindByName(gCurrentWorld, kSecurityLetterItem) : nullptr;
     return letter && Character_GetSuperCarriedOfType(c, letter) != nullptr;
+}
+
+bool Character_AtLetterDoor(WorldInfo* level, const CharacterInstance* c)
+{
+    // Without a letter door type there is no letter door to keep the letter for.
+    GizmoManager* doors = Doors(level);
+    if (!c || !doors || redbrickTypeIndex < 0)
+        return false;
+    SecurityDoorCharacter v;
+    v.character = const_cast<CharacterInstance*>(c);
+    v.carriesLetter = Character_CarriesSecurityLetter(c);
+    v.hangDistance = c->entry ? c->entry->radius : 0.0f;
+    Copy3(v.searchPoint, c->position);
+    return SecurityDoor_LetterDoorInReach(doors, &v);
 }
 
 SecurityDoorCharacter* Character_SecurityDoorView(const CharacterInstance* c)

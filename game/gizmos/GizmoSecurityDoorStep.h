@@ -13,6 +13,9 @@ void SecurityDoorIds_Resolve();
 void Character_SecurityDoorStep(WorldInfo* level, CharacterInstance* character, bool usePressed, float frameTime);
 // The character carries the letter item in the "SuperCarry" action (not while putting it down or throwing it).
 bool Character_CarriesSecurityLetter(const CharacterInstance* character);
+// The character carries the letter within reach of a usable letter door of the level, so the
+// door takes the letter and the ground does not (false in a level without a letter door).
+bool Character_AtLetterDoor(WorldInfo* level, const CharacterInstance* character);
 // The character's kept view, null before its first step.
 SecurityDoorCharacter* Character_SecurityDoorView(const CharacterInstance* character);
 // The character lets go of the door it uses (the release routines' security door step).
