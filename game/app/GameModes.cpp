@@ -6,6 +6,7 @@
 #include "game/chartypes/CharCollection.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
+#include "game/levels/LevelParticles.h"
 #include "game/levels/PlayFrame.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameServices.h"
@@ -197,6 +198,12 @@ void Game_SetMode(KuboGameThing* thing, int32_t mode)
     PushHistory(thing);
     const bool changed = thing->mode != mode;
     const bool leavesPlay = IsPlayMode(thing->mode) && !IsPlayMode(mode);
+    // The level's timed effects stop while play is left (shop, menus, level
+    // change) and run again when it comes back, unless the pause holds them.
+    if (leavesPlay)
+        LevelEffects_Suspend(gCurrentWorld);
+    else if (!IsPlayMode(thing->mode) && IsPlayMode(mode) && !FrameworkPaused())
+        LevelEffects_Resume(gCurrentWorld);
     thing->mode = mode;
     thing->modeFrame = Game_EngineFrame();
     if (changed) {

@@ -3,6 +3,10 @@
 #include "game/camera/GameCamera.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "game/levels/LevelMemory.h"
+#include "game/app/Pause.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/effects/objects/part/ParticleGroups.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/framework/FrameworkEvent.h"
@@ -167,6 +171,41 @@ TEST_F(GameCoreTest, EnteringPlayWaitsUntilTheLevelStartsTransitionHasUncovered)
     Update(&thing_);
     EXPECT_EQ(thing_.mode, kModePlay);
     EXPECT_TRUE(shaken.Reset());
+}
+
+TEST_F(GameCoreTest, TheLevelsTimedEffectsHoldWhilePlayIsPausedOrLeft)
+{
+    TimedFx_Reset();
+    timedFx.slotWords[3] = 1; // the level's effect file is in slot 3
+    WorldInfo world;
+    world.effectGroup = 3;
+    gCurrentWorld = &world;
+    Game_SetMode(&thing_, kModePlay);
+    EXPECT_FALSE(TimedFx_GroupPaused(3));
+
+    Pause_Begin(0, 0, 0);
+    EXPECT_TRUE(TimedFx_GroupPaused(3)) << "the pause holds them";
+    Pause_End(0, 0, 0);
+    EXPECT_FALSE(TimedFx_GroupPaused(3));
+
+    // Out of play and back; the move between the two play modes is no change.
+    Game_SetMode(&thing_, kModeShopFadeOut);
+    EXPECT_TRUE(TimedFx_GroupPaused(3));
+    Game_SetMode(&thing_, kModePlayEntering);
+    EXPECT_FALSE(TimedFx_GroupPaused(3));
+    Game_SetMode(&thing_, kModePlay);
+    EXPECT_FALSE(TimedFx_GroupPaused(3));
+
+    // Coming back under the framework's pause leaves them to the resume.
+    Game_SetMode(&thing_, kModeLevelChange);
+    gKuboGameFramework.frame.paused = 1;
+    Game_SetMode(&thing_, kModePlay);
+    EXPECT_TRUE(TimedFx_GroupPaused(3));
+    Pause_End(0, 0, 0);
+    EXPECT_FALSE(TimedFx_GroupPaused(3));
+
+    gCurrentWorld = nullptr;
+    TimedFx_Reset();
 }
 
 TEST_F(GameCoreTest, ARequestBesideADirectSwitchIsAppliedAfterTheLoopAndWins)

@@ -5,6 +5,7 @@
 #include "game/hud/KuboapiText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelParticles.h"
 #include "game/app/GameHooks.h"
 #include "game/app/PlayModes.h"
 #include "game/app/NeighbourSteps.h"
@@ -57,6 +58,8 @@ void Pause_Begin(int32_t, int32_t pad, uint8_t pushMenu)
         return;
     GameHook_ResetPromptPairs();
     SetPausedWords(1);
+    // The level's timed effects hold still under the pause menu.
+    LevelEffects_Suspend(gCurrentWorld);
     FadeMusic(0.0f, 0.5f, kPausedMusicKinds, 1);
     if (pushMenu) {
         gPause.menuFlag = 1;
@@ -73,6 +76,7 @@ void Pause_Begin(int32_t, int32_t pad, uint8_t pushMenu)
 void Pause_End(int32_t, int32_t playSound, int32_t restoreMenus)
 {
     SetPausedWords(0);
+    LevelEffects_Resume(gCurrentWorld);
     if (restoreMenus)
         MenuState_Restore();
     FadeMusic(1.0f, 0.5f, kPausedMusicKinds, 0);

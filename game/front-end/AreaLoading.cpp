@@ -9,6 +9,7 @@
 #include "game/front-end/AreaCharacters.h"
 #include "game/front-end/AreaCharacterLoad.h"
 #include "game/hud/GameTimers.h"
+#include "game/levels/AreaDoors.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
@@ -429,6 +430,7 @@ void WorldMap_Update(KuboGameThing* thing)
         break;
     }
     case 1:
+        WorldMap_Idle();
         if (gAreaLoad.areaLoaded.load(std::memory_order_acquire))
             gAreaLoad.mapState = 2;
         break;

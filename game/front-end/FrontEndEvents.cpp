@@ -4,6 +4,7 @@
 #include "game/hud/Hints.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/SuperCounterCounts.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameModes.h"
 #include "game/controls/PadJoin.h"
@@ -48,6 +49,8 @@ void GameFrontend_OnSaveLoaded()
     SetDisplayFlag(display != 0 && display != 3 ? 1 : 0);
     // The hints seen in the loaded slot stay seen.
     Hint_LoadDoneBits();
+    // The global super counters count on from the loaded slot.
+    SuperCounters_TakeSavedBlock(gSaveData.superCounters);
 }
 
 void GameFrontend_OnMenuClosed(GameFrontend* frontEnd)

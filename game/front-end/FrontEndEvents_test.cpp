@@ -8,6 +8,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/progress/SaveData.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/SuperCounter.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "ry2api/ry3d/rydisplaysettings.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -171,6 +173,36 @@ TEST_F(FrontEndEventsTest, TheLoadedSaveTakesTheEnginesDisplaySetting)
     GameFrontend_OnSaveLoaded(); // without a save record nothing is written
     SaveDisplaySetting = savedSetting;
     gSaveData.options = savedOptions;
+}
+
+// A loaded slot's super-counter records become the game's saved counts, and
+// the global counters count on from them.
+TEST_F(FrontEndEventsTest, TheLoadedSaveGivesTheSuperCountersTheirCounts)
+{
+    SuperCounterRecord* const keptCounters = gSuperCounters;
+    const int32_t keptCount = gSuperCounterCount;
+    uint8_t* const keptBlock = gSaveData.superCounters;
+    SuperCounterSaved keptSaved[kGlobalSuperCounters];
+    std::memcpy(keptSaved, gSuperCounterSaved, sizeof keptSaved);
+
+    SuperCounterRecord counters[2];
+    counters[0].collected = 9; // from the slot played before the load
+    gSuperCounters = counters;
+    gSuperCounterCount = 2;
+    SuperCounterSaved slot[kGlobalSuperCounters] = {};
+    slot[0] = {{0x3, 0, 0, 2}};
+    slot[1] = {{0x1F, 0, 1, 5}};
+    gSaveData.superCounters = reinterpret_cast<uint8_t*>(slot);
+    GameFrontend_OnSaveLoaded();
+    EXPECT_EQ(counters[0].collected, 2);
+    EXPECT_EQ(counters[1].collected, 5);
+    EXPECT_EQ(gSuperCounterSaved[1].words[0], 0x1F) << "the collected entries come along";
+    EXPECT_EQ(gSuperCounterSaved[1].words[2], 1);
+
+    gSaveData.superCounters = keptBlock;
+    gSuperCounters = keptCounters;
+    gSuperCounterCount = keptCount;
+    std::memcpy(gSuperCounterSaved, keptSaved, sizeof keptSaved);
 }
 
 // A loaded slot's done bits give the hints their states: a hint seen there

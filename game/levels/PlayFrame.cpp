@@ -1,4 +1,6 @@
 #include "game/levels/PlayFrame.h"
+#include "game/levels/SuperCounterCounts.h"
+#include "game/progress/SaveData.h"
 #include "game/levels/WorldLoad.h"
 
 #include "game/combat/Detonators.h"
@@ -255,6 +257,8 @@ GameStep gChangeSteps[] = {
     {"Framework_ReleaseGlobalScene", Framework_ReleaseGlobalScene},
     {"Level_DispatchFinished", Level_DispatchFinished},
     {"Level_RunEndCallbacks", Level_RunEndCallbacks},
+    // The counts the level left go into the save record before the level goes.
+    {"SuperCounters_StoreSavedBlock", [] { SuperCounters_StoreSavedBlock(gSaveData.superCounters); }},
     {"Hint_Dismiss", Hint_Dismiss},
     {"Area_ExitHook", Area_ExitHook},
     {"Level_ExitHook", Level_ExitHook},

@@ -17,6 +17,8 @@
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/PlayFrame.h"
+#include "game/levels/SuperCounter.h"
+#include "game/progress/SaveData.h"
 #include "game/front-end/TitleLevels.h"
 #include "game/hud/TitleLogo.h"
 #include "game/vehicles/VehicleManager.h"
@@ -45,6 +47,7 @@
 #include "ry2api/rycore/RyCameraTestSupport_test.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -634,6 +637,41 @@ TEST_F(GameCoreTest, LevelChangeWithARestartPendingReturnsEight)
     EXPECT_EQ(Game_LevelChange(&thing_), kModePrepareArea);
     EXPECT_TRUE(rec_.InOrder({"Level_DispatchFinished", "TakeOver_Reset", "Level_SelectNext", "Level_RequestLoad"}));
     EXPECT_TRUE(rec_.InOrder({"Specials_ReleaseWorld", "FloatingBricks_LevelEnd", "Builder_LevelEnd"}));
+}
+
+// The saved counts of the global super counters go into the save record as a
+// level ends, and the counters show what those records hold.
+TEST_F(GameCoreTest, LevelChangeWritesTheSuperCountersSavedCountsIntoTheSaveRecord)
+{
+    rec_.real.insert("SuperCounters_StoreSavedBlock");
+    SuperCounterRecord* const keptCounters = gSuperCounters;
+    const int32_t keptCount = gSuperCounterCount;
+    uint8_t* const keptBlock = gSaveData.superCounters;
+    SuperCounterSaved keptSaved[kGlobalSuperCounters];
+    std::memcpy(keptSaved, gSuperCounterSaved, sizeof keptSaved);
+
+    SuperCounterRecord counters[2];
+    counters[0].collected = 5; // beyond what its record holds
+    gSuperCounters = counters;
+    gSuperCounterCount = 2;
+    gSuperCounterSaved[0] = {{0x7, 0, 0, 3}};
+    gSuperCounterSaved[1] = {{0xF, 0, 1, 4}};
+    alignas(4) uint8_t block[sizeof gSuperCounterSaved] = {};
+    gSaveData.superCounters = block;
+    Game_LevelChange(&thing_);
+    EXPECT_EQ(counters[0].collected, 3);
+    EXPECT_EQ(counters[1].collected, 4);
+    EXPECT_EQ(std::memcmp(block, gSuperCounterSaved, sizeof block), 0);
+
+    gSaveData.superCounters = nullptr; // no save record: the counts still follow
+    counters[1].collected = 0;
+    Game_LevelChange(&thing_);
+    EXPECT_EQ(counters[1].collected, 4);
+
+    gSaveData.superCounters = keptBlock;
+    gSuperCounters = keptCounters;
+    gSuperCounterCount = keptCount;
+    std::memcpy(gSuperCounterSaved, keptSaved, sizeof keptSaved);
 }
 
 // The level's vehicles go with the level, on a restart as on a change, while

@@ -162,6 +162,8 @@ void CountSaved(SuperCounterRecord& rec, SuperCounterSaved& saved, int32_t e, co
         rec.collected = rec.entryCount;
         saved.words[2] |= 1;
     }
+    // The saved count follows, or restoring the counts would lose this one.
+    saved.words[3] = rec.collected;
     ShowAndPlay(position, rec);
 }
 

@@ -277,6 +277,9 @@ TEST_F(SuperCounterTest, AreaAndCharacterCountsWithSavedBits)
     EXPECT_EQ(SuperCounters_OnCharacterCollected(1, at, 0, counters, saved, 2), 1);
     EXPECT_EQ(counters[1].collected, 3);
     EXPECT_EQ(saved[1].words[2] & 1, 1);
+    // The saved counts keep up, so putting the counts back loses none.
+    EXPECT_EQ(saved[0].words[3], 1);
+    EXPECT_EQ(saved[1].words[3], 3);
 
     // The messages go into the run's global list, where scripts and flows read them.
     saved[1].words[0] = 3; // both of the hero's entries

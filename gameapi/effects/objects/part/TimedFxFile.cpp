@@ -428,6 +428,8 @@ void TimedFx_ReleaseSlot(int32_t slot)
         if (e.scene && e.slot == slot)
             e = {nullptr, 0};
     timedFx.slotWords[slot] = 0;
+    // The next file in this slot starts running, whatever held the last one.
+    timedFx.paused[slot] = 0;
     if (slot == 0)
         timedFx.slotWords[8] = 0;
 }

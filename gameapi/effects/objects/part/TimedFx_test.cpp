@@ -393,6 +393,25 @@ TEST_F(TimedFxTest, ASuspendedGroupPlaysNothingUntilResumed)
     EXPECT_FALSE(TimedFx_GroupPaused(-1));
 }
 
+TEST_F(TimedFxTest, AReleasedSlotNoLongerHoldsItsSuspension)
+{
+    // A level suspended as it ends must not leave the next level loaded into
+    // the same slot without its effects.
+    timedFx.slotWords[3] = 1;
+    TimedFx_SuspendGroup(3);
+    ASSERT_TRUE(TimedFx_GroupPaused(3));
+    TimedFx_ReleaseSlot(3);
+    EXPECT_FALSE(TimedFx_GroupPaused(3));
+
+    timedFx.slotWords[3] = 1;
+    TimedFx_SetSlotActive(3, true);
+    const int32_t d = Def(100.0f, 0.0f, 50.0f, 3);
+    timedFx.clock = 5.0f;
+    ASSERT_GE(TimedFx_AddInstance(d, kAt), 0);
+    TimedFx_UpdateInstances(0.1f);
+    EXPECT_FALSE(parts.Made().empty());
+}
+
 TEST_F(TimedFxTest, ADistantCameraLetsTimeRunWithoutParts)
 {
     timedFx.slotWords[8] = 1;
