@@ -60,6 +60,8 @@
 
 #include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/characters/ActionRules.h"
+#include "game/vehicles/VehicleManager.h"
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -746,6 +748,25 @@ TEST_F(ControlSwapTest, AMountMustBeInFrontAndNearerThanTheReach)
     m->position[2] = 1.0f;
     m->entry = &entries[0]; // a type that cannot be taken over
     EXPECT_EQ(TakeOver_FindCandidate(r), nullptr);
+}
+
+TEST_F(ControlSwapTest, AWipedOutBikeIsNoMountUntilItIsReset)
+{
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    auto vehicles = std::make_unique<VehicleManager>();
+    VehicleManager* saved = gVehicleManager;
+    gVehicleManager = vehicles.get();
+    vehicles->flags = VEHICLE_MANAGER_LOADED;
+    VehicleInstance* bike = &vehicles->instances[0];
+    bike->character = m;
+    vehicles->active[vehicles->activeCount++] = bike;
+    EXPECT_EQ(TakeOver_FindCandidate(r), m);
+    bike->flags |= 1u << 29; // the wipe-out of the bike's motion
+    EXPECT_EQ(TakeOver_FindCandidate(r), nullptr);
+    bike->flags &= ~(1u << 29); // the reset ends it
+    EXPECT_EQ(TakeOver_FindCandidate(r), m);
+    gVehicleManager = saved;
 }
 
 TEST_F(ControlSwapTest, APressJumpsOntoTheMountAndLinks)

@@ -579,6 +579,10 @@ CharacterInstance* TakeOver_FindCandidate(CharacterInstance* r)
         if (c == r || !Active(c) || (c->stateFlags & 0xFF000000u) || HasSlot(c) || TakeOver_Partner(c) ||
             !CanBeTakenOver(c) || (c->takeOverState & kTakeOverNeverTag) || (ActionFlags(c) & kActionFlagDying))
             continue;
+        // A tumbling bike has just thrown its rider off; nobody gets back on
+        // until it is reset.
+        if (Vehicles_IsWipedOut(c))
+            continue;
         const CharacterParams* p = c->entry ? c->entry->params : nullptr;
         if (p && p->riderNeedsAction >= 0 && !TakeOver_HasAnim(r, p->riderNeedsAction))
             continue;

@@ -2,6 +2,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/vehicles/VehicleAttach.h"
+#include "game/pickups/PickupPointers.h"
 #include "game/vehicles/VehicleManager.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
@@ -114,7 +115,18 @@ void UpdateFocus(VehicleManager* m)
         m->focus = nullptr;
         return;
     }
-    Vehicle_DrawMarker(vi);
+    // The floating pointer over the marked vehicle; its own marker is drawn
+    // with the vehicle.
+    KineMatrix mv;
+    float at[3];
+    if (vi->flags & VEHICLE_NOT_DRIVABLE) {
+        std::memcpy(at, c->position, sizeof at);
+    } else if (Vehicle_GetMatrix(vi, mv)) {
+        at[0] = mv.row[3].x, at[1] = mv.row[3].y, at[2] = mv.row[3].z;
+    } else {
+        return;
+    }
+    Pickups_ShowVehiclePointers(at);
 }
 
 } // namespace

@@ -12,11 +12,14 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
+#include "game/hud/WorldText.h"
+#include "game/pickups/PickupPointers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -405,6 +408,62 @@ TEST_F(VehicleFrame, APlacedVehicleStaysClearWhileSomethingOverlapsIt)
     EXPECT_FALSE(pv->body->ignoreLayers & (1u << 6));
     EXPECT_GE(frames, 3) << "cleared once the timer ran out";
     EXPECT_LE(frames, 4);
+}
+
+// The manager's frame floats the pointer over the one marked computer-driven
+// vehicle, at the chassis, or at the character for a vehicle that follows it;
+// the vehicle's own marker is left to its draw.
+TEST_F(VehicleFrame, TheMarkedVehicleGetsTheFloatingPointerWhereItIs)
+{
+    WorldTextEntry* savedPool = gWorldTextPool;
+    std::vector<uint8_t> pool(sizeof(WorldTextEntry) * kWorldTextEntries + 64, 0);
+    uint8_t* cursor = pool.data();
+    uint8_t* end = pool.data() + pool.size();
+    ASSERT_TRUE(WorldText_AllocPool(&cursor, &end));
+    const auto pointers = [] {
+        std::vector<const WorldTextEntry*> out;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i)
+            if (gWorldTextPool[i].inUse && gWorldTextPool[i].draw == &Pickups_DrawPointer)
+                out.push_back(&gWorldTextPool[i]);
+        return out;
+    };
+    AddGround();
+    Drive(At(3, 0.8f, 4));
+    manager->flags = VEHICLE_MANAGER_LOADED;
+    manager->active[manager->activeCount++] = vi;
+
+    Vehicles_UpdateManager(manager.get());
+    EXPECT_TRUE(pointers().empty()) << "nothing is marked";
+    EXPECT_EQ(manager->focus, nullptr);
+
+    c->vehicleFlags |= 1u << 5;
+    Vehicles_UpdateManager(manager.get());
+    ASSERT_EQ(manager->focus, c.get());
+    auto shown = pointers();
+    ASSERT_EQ(shown.size(), 1u);
+    KineMatrix chassis;
+    ASSERT_TRUE(Vehicle_GetMatrix(vi, chassis));
+    EXPECT_FLOAT_EQ(shown[0]->position[0], chassis.row[3].x);
+    EXPECT_FLOAT_EQ(shown[0]->position[1], chassis.row[3].y);
+    EXPECT_FLOAT_EQ(shown[0]->position[2], chassis.row[3].z);
+    EXPECT_FLOAT_EQ(vi->markerFade, 0.0f) << "the marker fades with the draws only";
+    WorldText_Clear();
+
+    vi->flags |= VEHICLE_NOT_DRIVABLE;
+    c->position[0] = -7.0f, c->position[1] = 2.0f, c->position[2] = 9.0f;
+    Vehicles_UpdateManager(manager.get());
+    shown = pointers();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FLOAT_EQ(shown[0]->position[0], -7.0f);
+    EXPECT_FLOAT_EQ(shown[0]->position[2], 9.0f);
+    WorldText_Clear();
+
+    // Unmarked, the pointer goes.
+    c->vehicleFlags &= ~(1u << 5);
+    Vehicles_UpdateManager(manager.get());
+    EXPECT_EQ(manager->focus, nullptr);
+    EXPECT_TRUE(pointers().empty());
+    gWorldTextPool = savedPool;
 }
 
 } // namespace
