@@ -295,8 +295,8 @@ void AIGame_CharacterPass(WorldInfo* world)
     Truce();
     for (float& d : p.partyDelays)
         d = 0.5f;
-    if (PlayerFocus1 && gCurrentWorld)
-        CharSlots_Refresh(gCurrentWorld->charSlots);
+    if (PlayerFocus1 && world)
+        CharSlots_Refresh(world->charSlots);
     PartyLists();
 
     for (int32_t i = 0; i < gCharacterCount; ++i) {

@@ -13,6 +13,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
+#include "game/aiscript/AICharacterPass.h"
 
 #include <cstring>
 #include <string>
@@ -457,7 +458,10 @@ TEST_F(CharSlotLevelTest, TheLevelStartFillsTheTableAndTheHelperTakesTheOtherSwi
     player->typeBlock.action.object = Switch("left");
     CharacterInstance* near = Helper(1.0f);
     CharacterInstance* far = Helper(50.0f);
-    CharSlots_Refresh(world.charSlots);
+    // The frame's AI pass does the refresh.
+    Keep(gLevelAISystem);
+    gLevelAISystem = &system;
+    AIGame_CharacterPass(&world);
     EXPECT_EQ(r.engaged, 1u) << "the player works the first switch";
     EXPECT_EQ(r.assigned[1], near->index);
     EXPECT_EQ(world.charSlots->characterSlot[near->index], 1);
