@@ -15,6 +15,7 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSight.h"
+#include "game/characters/CharSlotTable.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoTurret.h"
 #include "game/actions/FixedActionIds.h"
@@ -294,7 +295,8 @@ void AIGame_CharacterPass(WorldInfo* world)
     Truce();
     for (float& d : p.partyDelays)
         d = 0.5f;
-    // No level holds a character slot table, so there are no slots to refresh.
+    if (PlayerFocus1 && world)
+        CharSlots_Refresh(world->charSlots);
     PartyLists();
 
     for (int32_t i = 0; i < gCharacterCount; ++i) {

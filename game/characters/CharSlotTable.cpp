@@ -14,6 +14,13 @@
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AISystem.h"
+#include "game/gizmos/GizmoSys.h"
+#include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include <cmath>
 #include <cstring>
@@ -326,4 +333,87 @@ void CharSlots_Refresh(CharSlotTable* table)
         }
         r.flags &= ~2u;
     }
+}
+
+CharSlotLevelGroups* CharSlots_LoadGroups(const char* text, size_t length)
+{
+    if (!text || !length)
+        return nullptr;
+    // The parser reads the text only; it is given the text's own length.
+    RyParser* p = RyParOpenMem("CharSlots", const_cast<char*>(text), uint32_t(std::min<size_t>(length, 65535)));
+    if (!p)
+        return nullptr;
+    CharSlotLevelGroups* groups = new (std::nothrow) CharSlotLevelGroups{};
+    while (groups && RyParNextLine(p)) {
+        if (!RyParNextWord(p) || RyStrICmp(p->wordPtr, "char_slots") != 0)
+            continue;
+        if (!RyParNextWord(p))
+            continue;
+        char* end = nullptr;
+        const long record = std::strtol(p->wordPtr, &end, 10);
+        if (*end || record < 1 || record > kCharSlotRecords) {
+            std::fprintf(stderr, "char slots: \"%s\" is no record number 1-%d; the group is skipped\n", p->wordPtr,
+                         int(kCharSlotRecords));
+            continue;
+        }
+        if (groups->count == kCharSlotRecords) {
+            std::fprintf(stderr, "char slots: more than %d groups; the rest are dropped\n", int(kCharSlotRecords));
+            break;
+        }
+        CharSlotLevelGroups::Entry& e = groups->entries[groups->count];
+        e.record = int32_t(record);
+        e.count = 0;
+        while (RyParNextWord(p)) {
+            if (e.count == kCharSlotsPerRecord) {
+                std::fprintf(stderr, "char slots: record %ld names more than %d gizmos; the rest are dropped\n",
+                             record, int(kCharSlotsPerRecord));
+                break;
+            }
+            std::snprintf(e.names[e.count++], sizeof e.names[0], "%s", p->wordPtr);
+        }
+        if (e.count)
+            ++groups->count;
+    }
+    RyParClose(p);
+    if (groups && !groups->count) {
+        delete groups;
+        return nullptr;
+    }
+    return groups;
+}
+
+void CharSlots_FreeGroups(CharSlotLevelGroups* groups) { delete groups; }
+
+void CharSlots_LevelStart(WorldInfo* world, AISystem* system)
+{
+    CharSlotTable* table = world ? world->charSlots : nullptr;
+    CharSlots_Reset(table);
+    CharSlotLevelGroups* level = world ? world->charSlotGroups : nullptr;
+    if (!table || !level)
+        return;
+    const struct {
+        int32_t type;
+        uint8_t kind;
+    } kinds[] = {{gGizSwitchType, kSlotSwitch},
+                 {GizmoMagic_TypeId, kSlotMagicTarget},
+                 {GizmoGrapple_TypeId, kSlotGrapple},
+                 {gGizmoTechnoType, kSlotTechno}};
+    CharSlotGroup groups[kCharSlotRecords];
+    for (int32_t i = 0; i < level->count; ++i) {
+        CharSlotLevelGroups::Entry& e = level->entries[i];
+        int32_t n = 0;
+        for (int32_t k = 0; k < e.count; ++k) {
+            CharSlotLink link{nullptr, kSlotObstacle};
+            // A type that is not registered has no gizmos to find.
+            for (const auto& kind : kinds)
+                if (kind.type >= 0 && !link.gizmo)
+                    if (GizmoBase* g = GizmoSys_FindManagedGizmo(world->gizmoSys, kind.type, e.names[k]))
+                        link = {g, kind.kind};
+            // A name the level does not hold gives no slot.
+            if (link.gizmo)
+                e.links[n++] = link;
+        }
+        groups[i] = CharSlotGroup{e.record, 0, e.links, n};
+    }
+    CharSlots_Build(system, table, groups, level->count);
 }

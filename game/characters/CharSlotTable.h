@@ -5,11 +5,13 @@
 // gizmo of a record, the party's AI-controlled members are sent to the
 // record's other places, nearest first.
 
+#include <cstddef>
 #include <cstdint>
 
 struct AISystem;
 struct CharacterInstance;
 struct RyMemContext;
+struct WorldInfo;
 class GizmoBase;
 
 constexpr int32_t kCharSlotRecords = 32;
@@ -53,6 +55,20 @@ struct CharSlotGroup {
     int32_t linkCount;
 };
 
+// The level's slot groups as its text names them ("char_slots <record> <gizmo> ..."),
+// one line a group; the gizmos are looked up by name when the level starts, since
+// they are made after the text is read. The links stay here for the table to point at.
+struct CharSlotLevelGroups {
+    struct Entry {
+        int32_t record;
+        int32_t count;
+        char names[kCharSlotsPerRecord][32];
+        CharSlotLink links[kCharSlotsPerRecord];
+    };
+    Entry entries[kCharSlotRecords];
+    int32_t count;
+};
+
 // What the table reads of the game's state.
 struct CharSlotHooks {
     int32_t modeFlag = 0; // the first game-wide mode flag: kind rules are off while set
@@ -68,5 +84,12 @@ void CharSlots_Reset(CharSlotTable* table);
 void CharSlots_Build(AISystem* system, CharSlotTable* table, const CharSlotGroup* groups, int32_t count);
 int32_t CharSlots_AddSlot(AISystem* system, CharSlotRecord* record, CharSlotLink* link);
 void CharSlots_Refresh(CharSlotTable* table);
+// The level's slot group lines of `text` (null when it has none); bad lines are
+// reported and skipped.
+CharSlotLevelGroups* CharSlots_LoadGroups(const char* text, size_t length);
+void CharSlots_FreeGroups(CharSlotLevelGroups* groups);
+// Level start: the world's table reset and refilled from its groups, each gizmo
+// found by name among the world's switches, magic targets, grapple points and panels.
+void CharSlots_LevelStart(WorldInfo* world, AISystem* system);
 // The 16-bit yaw of the direction (dx, dz): sine with x, cosine with z.
 uint32_t CharSlots_Facing(float dx, float dz);

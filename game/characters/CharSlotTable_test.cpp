@@ -9,8 +9,14 @@
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AISystem.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+#include "game/aiscript/AICharacterPass.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -366,6 +372,152 @@ TEST_F(CharSlotKindsTest, APlayerOnAGrapplePointEngagesItsSlot)
     Works(player, 77, &techno);
     CharSlots_Refresh(table);
     EXPECT_EQ(Record().engaged, 1u << 3) << "the grapple slot is let go";
+}
+
+} // namespace
+
+namespace {
+
+using gizmo_test::Giz;
+
+constexpr GizmoTypeTableRow kSlotLevelTypes[] = {{GizSwitch_Register, nullptr}, {nullptr, nullptr}};
+
+// A level whose gizmo file holds two switches, "left" and "right", that its text groups into record 3.
+class CharSlotLevelTest : public gizmo_test::GizmoFixtureOn<chartest::CharacterLevelTest> {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kSlotLevelTypes; }
+    void SetUp() override
+    {
+        savedSwitchType_ = gGizSwitchType;
+        GizmoFixtureOn::SetUp();
+        Keep(gCharSlotHooks);
+        gCharSlotHooks = CharSlotHooks{};
+        gFixedActions.gizSwitch = 126;
+        Giz list;
+        for (const char* name : {"left", "right"}) {
+            Giz sw;
+            sw.u16(0).i8(3).i8(0).str("").f32(1.0f).f32(0.5f).f32(1.0f).f32(0.0f).u8(1).u8(0).u8(0);
+            sw.str("").str("").i8(0).i8(0).i8(0).i8(0);
+            sw.str(name).vec(0, 0, 0).u8(1).u8(0).i32(0).u8(0);
+            list.raw(sw.bytes.data(), sw.bytes.size());
+        }
+        Giz file;
+        file.i32(11);
+        file.section("GizSwitch", Giz().i32(5).i32(2).raw(list.bytes.data(), list.bytes.size()));
+        file.i32(0).u8(0);
+        ASSERT_TRUE(LoadGizBytes(file.bytes));
+        world.charSlots = CharSlots_Create(nullptr);
+        const char text[] = "char_slots 3 left right\n";
+        world.charSlotGroups = CharSlots_LoadGroups(text, sizeof text - 1);
+        ASSERT_NE(world.charSlotGroups, nullptr);
+    }
+    void TearDown() override
+    {
+        CharSlots_Destroy(world.charSlots);
+        CharSlots_FreeGroups(world.charSlotGroups);
+        GizmoFixtureOn::TearDown();
+        gGizSwitchType = savedSwitchType_;
+    }
+    GizSwitch* Switch(const char* name)
+    {
+        return static_cast<GizSwitch*>(GizmoSys_FindManagedGizmo(sys, gGizSwitchType, name));
+    }
+    CharacterInstance* Helper(float x)
+    {
+        CharacterInstance* c = Take();
+        c->stateFlags |= kCharStateMask;
+        c->sched |= kSchedSlotEligible;
+        c->flags4536 |= kCharSwitchAbility;
+        c->ai.aiPosition[0] = x;
+        return c;
+    }
+
+    int32_t savedSwitchType_ = -1;
+    AISystem system{};
+};
+
+TEST_F(CharSlotLevelTest, TheLevelStartFillsTheTableAndTheHelperTakesTheOtherSwitch)
+{
+    ASSERT_NE(Switch("left"), nullptr);
+    ASSERT_NE(Switch("right"), nullptr);
+    // The level's start makes its switches ready before the table is filled.
+    for (const char* name : {"left", "right"})
+        Switch(name)->Reset(&world);
+    ASSERT_EQ(Switch("right")->state, kSwitchReady);
+    CharSlots_LevelStart(&world, &system);
+    const CharSlotRecord& r = world.charSlots->records[2];
+    ASSERT_EQ(r.flags & 1, 1u);
+    ASSERT_EQ(r.count, 2);
+    EXPECT_EQ(r.links[0]->gizmo, Switch("left"));
+    EXPECT_EQ(r.links[1]->gizmo, Switch("right"));
+
+    CharacterInstance* player = Take();
+    player->stateFlags |= kCharStateMask | kCharPlayerControlled;
+    PlayerFocus1 = player;
+    player->typeBlock.action.id = 126;
+    player->typeBlock.action.object = Switch("left");
+    CharacterInstance* near = Helper(1.0f);
+    CharacterInstance* far = Helper(50.0f);
+    // The frame's AI pass does the refresh.
+    Keep(gLevelAISystem);
+    gLevelAISystem = &system;
+    AIGame_CharacterPass(&world);
+    EXPECT_EQ(r.engaged, 1u) << "the player works the first switch";
+    EXPECT_EQ(r.assigned[1], near->index);
+    EXPECT_EQ(world.charSlots->characterSlot[near->index], 1);
+    EXPECT_EQ(world.charSlots->characterSlot[far->index], kCharSlotNone) << "one player and one helper fill two slots";
+    EXPECT_EQ(world.charSlots->characterSlot[player->index], kCharSlotNone);
+
+    // The next level's start finds the table afresh: its own groups, no assignments kept.
+    CharSlots_FreeGroups(world.charSlotGroups);
+    const char next[] = "char_slots 5 right\n";
+    world.charSlotGroups = CharSlots_LoadGroups(next, sizeof next - 1);
+    CharSlots_LevelStart(&world, &system);
+    EXPECT_EQ(r.flags, 0u);
+    EXPECT_EQ(r.count, 0);
+    EXPECT_EQ(world.charSlots->characterSlot[near->index], kCharSlotNone);
+    EXPECT_EQ(world.charSlots->records[4].count, 1);
+    EXPECT_EQ(world.charSlots->records[4].assigned[0], kCharSlotNone);
+}
+
+TEST(CharSlotGroups, TheLevelTextsGroupLinesAreReadAndBadOnesSkipped)
+{
+    const struct {
+        const char* text;
+        int32_t groups;   // -1: none at all
+        int32_t record;   // of the first group
+        int32_t gizmos;
+    } kCases[] = {
+        {"char_slots 3 left right\n", 1, 3, 2},
+        {"CHAR_SLOTS 32 a\nchar_platform Hero raft\n", 1, 32, 1},
+        {"char_slots 0 a\nchar_slots 33 a\nchar_slots x a\nchar_slots 7\nchar_slots\n", -1, 0, 0},
+        {"char_slots 2 a b c d e f g h i j\n", 1, 2, kCharSlotsPerRecord},
+        {"", -1, 0, 0},
+    };
+    for (const auto& c : kCases) {
+        CharSlotLevelGroups* g = CharSlots_LoadGroups(c.text, std::strlen(c.text));
+        if (c.groups < 0) {
+            EXPECT_EQ(g, nullptr) << c.text;
+            continue;
+        }
+        ASSERT_NE(g, nullptr) << c.text;
+        EXPECT_EQ(g->count, c.groups) << c.text;
+        EXPECT_EQ(g->entries[0].record, c.record) << c.text;
+        EXPECT_EQ(g->entries[0].count, c.gizmos) << c.text;
+        CharSlots_FreeGroups(g);
+    }
+    // More groups than records: the table's worth is kept.
+    std::string many;
+    for (int32_t i = 0; i < 40; ++i)
+        many += "char_slots 1 g\n";
+    CharSlotLevelGroups* g = CharSlots_LoadGroups(many.c_str(), many.size());
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->count, kCharSlotRecords);
+    CharSlots_FreeGroups(g);
+    // A table and groups that are not there leave the start with nothing to do.
+    CharSlots_LevelStart(nullptr, nullptr);
+    WorldInfo empty;
+    CharSlots_LevelStart(&empty, nullptr);
 }
 
 } // namespace

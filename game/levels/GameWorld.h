@@ -158,6 +158,9 @@ struct WorldInfo {
     class AIPathControlSys* pathControl = nullptr;
     // The level text's character-carried platforms (in the level buffer, null: none).
     struct CharPlatformTable* charPlatforms = nullptr;
+    // The character slot table and the level text's slot groups, from level load to unload.
+    struct CharSlotTable* charSlots = nullptr;
+    struct CharSlotLevelGroups* charSlotGroups = nullptr;
     // The camera sock set of a level with cameras (in the level buffer, null: none).
     struct SockTableHeader* cameraSocks = nullptr;
     // A builder level's terrain (in the level arena; null elsewhere) and the

@@ -1,4 +1,5 @@
 #include "game/levels/LevelFlow.h"
+#include "game/characters/CharSlotTable.h"
 
 #include "game/levels/SuperCounter.h"
 
@@ -92,6 +93,7 @@ GameStep gLevelStartSteps[] = {
     {"Builder_ResetLevelState", Builder_ResetLevelState},
     {"LevelResources_Step", LevelResources_Step},
     {"AIGame_LevelStart", [] { AIGame_LevelStart(gCurrentWorld); }},
+    {"CharSlots_LevelStart", [] { CharSlots_LevelStart(gCurrentWorld, gLevelAISystem); }},
     {"Level_StartReset", Level_StartReset},
     {"SuperCounters_BindGizmos", [] { SuperCounters_BindGizmos(gCurrentWorld); }},
     {"SuperCounters_RemoveCollectedCharacters",

@@ -2,6 +2,7 @@
 #include "game/gizmos/GizmoHatMachine.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/WorldLoad.h"
+#include "game/characters/CharSlotTable.h"
 #include "game/levels/LevelRuleHooks.h"
 #include "game/levels/PlayFrame.h"
 #include "game/levels/LevelHelpers.h"
@@ -986,6 +987,11 @@ void WorldInfo_Load(WorldInfo* world)
         RunConfigPass(world, 2, text.get());
         Level_LoadTextBlocks(world, text.get());
     }
+    // The character slot table comes with every level; its groups are the text's.
+    CharSlots_Destroy(world->charSlots);
+    CharSlots_FreeGroups(world->charSlotGroups);
+    world->charSlots = CharSlots_Create(nullptr);
+    world->charSlotGroups = hasText ? CharSlots_LoadGroups(text.get(), std::strlen(text.get())) : nullptr;
     BuilderTerrain_LevelLoad(world, hasText ? text.get() : "");
     // The effect data and scene, for levels that ask for them.
     if (LevelUsesVfx(level))
@@ -1339,6 +1345,10 @@ void WorldInfo_Unload(WorldInfo* world)
     InteractiveDisplays_LevelUnload(world);
     AIPathControlSys_Delete(world->pathControl);
     world->pathControl = nullptr;
+    CharSlots_Destroy(world->charSlots);
+    world->charSlots = nullptr;
+    CharSlots_FreeGroups(world->charSlotGroups);
+    world->charSlotGroups = nullptr;
     if (world->aiData) {
         AIGame_ForgetLevelData(world->aiData);
         AILevelData_Free(world->aiData);

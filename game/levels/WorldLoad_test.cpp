@@ -1,3 +1,4 @@
+#include "game/characters/CharSlotTable.h"
 #include "game/levels/WorldLoad.h"
 #include "game/levels/PlayFrame.h"
 
@@ -830,6 +831,28 @@ TEST_F(WorldLoadTest, TheLevelTextsCharacterPlatformsFollowTheAfterLoadPass)
     // Without a scene there are no platforms.
     Load(1);
     EXPECT_EQ(gLoadingWorld->charPlatforms, nullptr);
+}
+
+TEST_F(WorldLoadTest, EveryLevelComesWithAFreshCharacterSlotTableAndItsTextsGroups)
+{
+    Texts("char_slots 3 left right\nchar_slots 40 nowhere\n");
+    Load(0);
+    ASSERT_NE(gLoadingWorld->charSlots, nullptr);
+    ASSERT_NE(gLoadingWorld->charSlotGroups, nullptr);
+    EXPECT_EQ(gLoadingWorld->charSlotGroups->count, 1);
+    EXPECT_EQ(gLoadingWorld->charSlotGroups->entries[0].record, 3);
+    // Whatever the last level left in its table, the next one starts without it.
+    gLoadingWorld->charSlots->records[2].flags = 1;
+    gLoadingWorld->charSlots->characterSlot[4] = 1;
+    Texts("");
+    Load(1);
+    ASSERT_NE(gLoadingWorld->charSlots, nullptr);
+    EXPECT_EQ(gLoadingWorld->charSlots->records[2].flags, 0u);
+    EXPECT_EQ(gLoadingWorld->charSlots->characterSlot[4], kCharSlotNone);
+    EXPECT_EQ(gLoadingWorld->charSlotGroups, nullptr);
+    WorldInfo* w = gLoadingWorld;
+    WorldInfo_UnloadAll(1);
+    EXPECT_EQ(w->charSlots, nullptr);
 }
 
 TEST_F(WorldLoadTest, TheLevelsParticleFileComesWithItAndGoesAtItsUnload)
