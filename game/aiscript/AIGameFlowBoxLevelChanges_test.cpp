@@ -2,6 +2,7 @@
 // completion table, cut-scene set and story years.
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/levels/WorldLoad.h"
 #include "game/transitions/Fade.h"
 
 #include "game/aiscript/AIGameHandlers.h"

@@ -4,6 +4,7 @@
 // stud parts.
 
 #include "game/aiscript/AIGameScriptSupport_test.h"
+#include "game/levels/WorldLoad.h"
 #include "game/transitions/Fade.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/aiscript/AIGameTakeOvers.h"

@@ -13,6 +13,7 @@
 #include "game/app/GameSteps.h"
 #include "game/app/GameThingSteps.h"
 #include "game/levels/LevelMemory.h"
+#include "game/levels/WorldLoad.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/framework/GameFramework.h"
 #include "game/app/Pause.h"

@@ -6,6 +6,7 @@
 #include "game/app/KuboGameFramework.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/WorldLoad.h"
 #include "game/transitions/Fade.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "game/hub/HubLevels.h"
+#include "game/levels/WorldLoad.h"
 #include "game/transitions/Fade.h"
 #include "game/hud/HintRecordsTestSupport_test.h"
 #include "game/basics/GameMaths.h"

@@ -9,6 +9,7 @@
 #include "game/progress/SaveData.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/WorldLoad.h"
 #include "game/transitions/Fade.h"
 #include "game/transitions/FrameFx.h"
 #include "game/basics/GameMaths.h"

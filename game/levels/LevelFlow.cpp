@@ -34,6 +34,7 @@
 #include "game/app/GameSteps.h"
 #include "game/app/NeighbourSteps.h"
 #include "game/app/KuboGame.h"
+#include "game/levels/WorldLoad.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/framework/GameFramework.h"
 

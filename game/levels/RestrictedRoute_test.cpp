@@ -5,6 +5,7 @@
 // levels hand over to the fallback level.
 
 #include "game/levels/RestrictedRoute.h"
+#include "game/levels/WorldLoad.h"
 #include "game/transitions/Fade.h"
 
 #include "game/characters/CharacterInstance.h"

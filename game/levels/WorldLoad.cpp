@@ -1534,11 +1534,25 @@ void Level_UpdateStreaming(WorldInfo* world)
     const bool otherHolds = other && other->loaded && other->levelIndex == gStreamTarget;
     const int32_t timer = LevelTimerWord();
     if (timer > 2 && gLoadingLevel == -1 && !busy && !otherHolds && sameArea) {
+        const int32_t keptRequested = gRequestedLevel.load();
+        const int32_t keptStatus = gLoadStatus.load();
+        const uint8_t keptLoading = gGameLoading;
+        const int32_t keptAbort = gLoadAbort.load();
+        const int32_t keptEngineAbort = gEngineLoadAbort.load();
         gLoadingLevel = gStreamTarget;
         gRequestedLevel = gStreamTarget;
         Game_SetLoading(0);
         gLoadStatus = 0;
-        PostLoadJob();
+        if (!PostLoadJob()) {
+            // No job will ever clear the loading level: put everything back so a later frame can try again.
+            gLoadingLevel = -1;
+            gRequestedLevel = keptRequested;
+            gLoadStatus = keptStatus;
+            gGameLoading = keptLoading;
+            gLoadAbort = keptAbort;
+            gEngineLoadAbort = keptEngineAbort;
+            std::fprintf(stderr, "streaming: the load of level %d could not be posted\n", int(gStreamTarget));
+        }
         return;
     }
     if (gLoadingLevel != -1 && busy && gStreamTarget != gLoadingLevel && sameArea && !gLoadAbort)

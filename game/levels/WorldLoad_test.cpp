@@ -116,6 +116,7 @@
 #include <thread>
 #include <string>
 #include <vector>
+#include <utility>
 
 namespace {
 
@@ -1601,6 +1602,41 @@ TEST_F(WorldLoadTest, StreamingStartsAbortsAndKeepsToItsArea)
     EXPECT_EQ(WorldInfo_A()->loaded, 1);
     EXPECT_EQ(WorldInfo_A()->levelIndex, 4);
     EXPECT_EQ(gActiveWorld, world) << "the streamed level waits in the world not played";
+}
+
+// A load job that cannot be posted leaves the loader as it was, so the next
+// frame tries again once the background thread takes work.
+TEST_F(WorldLoadTest, StreamingWhoseJobCannotBePostedTriesAgain)
+{
+    BackgroundThread thread;
+    ASSERT_TRUE(thread.ok());
+    Load(0);
+    Level_PostLevelStarted();
+    gGameTimers.play.frames = 3;
+    WorldInfo* world = gActiveWorld;
+    world->areaAtPreparation = &areas_[0];
+    StandFirstPlayer();
+    DoorTo(world, 1, 0.0f, -2.0f);
+    LevelFiles(1);
+    gLoadStatus = 5;
+    const int32_t requested = gRequestedLevel.load();
+
+    // Without its queue the background thread refuses every job.
+    RyThreadQueue<8>* queue = std::exchange(RyBgProcGlobal()->queue, nullptr);
+    Level_UpdateStreaming(world);
+    RyBgProcGlobal()->queue = queue;
+    EXPECT_EQ(gStreamTarget, 1);
+    EXPECT_EQ(gLoadingLevel, -1) << "no job runs that would clear it";
+    EXPECT_EQ(gRequestedLevel, requested);
+    EXPECT_EQ(gLoadStatus, 5);
+
+    Level_UpdateStreaming(world);
+    EXPECT_EQ(gLoadingLevel, 1);
+    while (gLoadingLevel != -1)
+        Framework_RunHandedOverSteps();
+    RyBgProcFlush();
+    EXPECT_EQ(gLastLoadedLevel, 1);
+    EXPECT_EQ(WorldInfo_A()->levelIndex, 1);
 }
 
 TEST_F(WorldLoadTest, OverlaysNameTheCandidateAndTheLoad)

@@ -29,7 +29,6 @@ void Transition_SetLevel(float level);
 bool Transition_TableExists();
 bool Transition_IsFadingOut();
 bool Transition_IsFullyFadedOut();
-void Game_SetLoading(int32_t on);
 // At level start: without a transition, or one of type 5 not fading in, the
 // standard one becomes current; it fades in at full speed.
 void Transition_LevelStart();
