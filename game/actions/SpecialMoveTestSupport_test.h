@@ -8,6 +8,7 @@
 #include "game/app/GameRules.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/basics/GameMaths.h"
@@ -50,6 +51,9 @@ protected:
         gGameConfig.specialMovesForceStun = 0;
         savedActions_ = gSpecialMoveActions;
         savedTable_ = gSpecialMoves;
+        // The hit actions a game start-up looked up would take the moves' own ids for stuns and hits.
+        savedHits_ = gHitActions;
+        gHitActions = HitActionIds{};
         savedFrame_ = Game_FrameTime;
         savedMasks_[0] = gPadMasks[2];
         savedMasks_[1] = gPadMasks[3];
@@ -82,6 +86,7 @@ protected:
         gGameConfig = savedConfig_;
         gSpecialMoveActions = savedActions_;
         gSpecialMoves = savedTable_;
+        gHitActions = savedHits_;
         Game_FrameTime = savedFrame_;
         gPadMasks[2] = savedMasks_[0];
         gPadMasks[3] = savedMasks_[1];
@@ -187,6 +192,7 @@ private:
     GameConfigValues savedConfig_;
     SpecialMoveActionIds savedActions_;
     SpecialMoveTable savedTable_;
+    HitActionIds savedHits_;
     float savedFrame_ = 0.0f;
     uint32_t savedMasks_[3] = {};
     uint32_t savedSeed_ = 0;

@@ -15,6 +15,7 @@
 #include "game/app/HookTables.h"
 #include "game/app/KuboGame.h"
 #include "game/app/KuboGameFramework.h"
+#include "game/characters/CharacterHits.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/framework/GameFrameworkRun.h"
 #include "ry2api/rycore/rylang.h"
@@ -39,6 +40,7 @@ protected:
         savedTypes_ = gActionTypes;
         savedTypeCount_ = gActionTypeCount;
         savedFixed_ = gFixedActions;
+        savedHits_ = gHitActions;
     }
     void TearDown() override
     {
@@ -55,6 +57,7 @@ protected:
         gActionTypes = savedTypes_;
         gActionTypeCount = savedTypeCount_;
         gFixedActions = savedFixed_;
+        gHitActions = savedHits_; // the game's start-up looked them up in its own action table
     }
     void Parse(std::vector<std::string> tokens)
     {
@@ -77,6 +80,7 @@ protected:
     ActionType* savedTypes_ = nullptr;
     int32_t savedTypeCount_ = 0;
     FixedActionIds savedFixed_;
+    HitActionIds savedHits_;
     // Creating the game object installs its hooks; they go back with the test.
     HookTablesKept keptHookTables_;
 };

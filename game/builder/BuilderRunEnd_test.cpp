@@ -268,6 +268,8 @@ namespace {
 
 // A goal obstacle that starts in play ends the run through the builder's real services.
 struct StartedTriggerFixture : TwoPlayersFixture {
+    // The builder's screens on the real menu stack, whatever menus ran before.
+    std::optional<game::test::PageStack> pages;
     std::unique_ptr<gizmo_test::ObstacleSets> sets;
     AreaRecord area;
     BuilderLevelRecord record;
@@ -276,6 +278,7 @@ struct StartedTriggerFixture : TwoPlayersFixture {
     void SetUp() override
     {
         TwoPlayersFixture::SetUp();
+        pages.emplace(std::initializer_list<int32_t>{kBuilderScreenFailed, kBuilderScreenRunComplete});
         sets = std::make_unique<gizmo_test::ObstacleSets>(world);
         sets->Give(trigger.get());
         area.flags = kAreaCanUseBuilder;
@@ -291,6 +294,7 @@ struct StartedTriggerFixture : TwoPlayersFixture {
         world.area = nullptr;
         world.builderRecord = nullptr;
         gBuilderFinishingCharacter = nullptr;
+        pages.reset();
         TwoPlayersFixture::TearDown();
     }
     // Starts the trigger from rest, as its presence machine does.
@@ -307,13 +311,16 @@ TEST_F(StartedTriggerFixture, AGoalTriggerThatStartsEndsTheTestRun)
     Start(kBuilderGoalPlayer1);
     EXPECT_EQ(record.state, kBuilderRecordValidated);
     EXPECT_EQ(gBuilderFinishingCharacter, Player(0));
+    EXPECT_EQ(pages->Pages(), std::vector<int32_t>{kBuilderScreenRunComplete});
 
-    // A fail trigger in play: the run failed, the level is not validated.
+    // A fail trigger in play, once that screen has closed: the run failed, the level is not validated.
+    Menu_ResetStack();
     record.state = 1;
     gBuilderFinishingCharacter = nullptr;
     gBuilderMode = 2;
     Start(kBuilderGoalFail);
     EXPECT_EQ(gBuilderFinishingCharacter, Player(0));
+    EXPECT_EQ(pages->Pages(), std::vector<int32_t>{kBuilderScreenFailed});
     EXPECT_EQ(record.state, 1);
 }
 

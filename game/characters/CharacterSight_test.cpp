@@ -227,6 +227,7 @@ TEST_F(CharacterSightTest, BarrelsPuzzlesAndSomeSpecialMovesEndHostility)
 {
     Keep(gContactActions);
     Keep(gSpecialMoves);
+    Keep(gFixedActions);
     gContactActions.inBarrel = 70;
     gFixedActions.gizPuzzle = 71;
     gFixedActions.specialMoveVictim = 72;
@@ -260,6 +261,7 @@ TEST_F(CharacterSightTest, BarrelsPuzzlesAndSomeSpecialMovesEndHostility)
         SetUp(); // the fresh fixture puts these back at its own end
         Keep(gContactActions);
         Keep(gSpecialMoves);
+        Keep(gFixedActions);
         gContactActions.inBarrel = 70;
         gFixedActions.gizPuzzle = 71;
         gFixedActions.specialMoveVictim = 72;
@@ -299,7 +301,8 @@ TEST_F(CharacterSightTest, StunnedCandidatesAreOnlyAFallback)
         TearDown();
         owned.clear();
         scene = nullptr;
-        SetUp();
+        SetUp(); // the fresh fixture puts the action ids back at its own end
+        Keep(gHitActions);
         gHitActions.stunned = 86;
         CharacterInstance* g = At(0, 0, false);
         // Listed far first, so the near one is the candidate that must win.

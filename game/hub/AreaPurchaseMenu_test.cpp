@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,10 @@ TEST(AreaPurchaseMenuPads, ThePlayersPadsBrowseAnswerAndCloseTheScreen)
 {
     const HubTriggerLatch savedLatch = gHub.triggers[kHubTriggerPurchase];
     const uint64_t savedStuds = gPickupGame.sharedStuds;
+    // The menus registered and pushed here would otherwise stay for whatever runs next.
+    const auto savedMenus = std::make_unique<MenuSystem>(gMenuSystem);
+    AreaRecord* const savedAreas = gAreas;
+    const int32_t savedAreaCount = gAreaCount;
     MenuPlayers players;
     RyPadRecord& pad = players.Join(0);
     AreaRecord areas[4];
@@ -330,8 +335,9 @@ TEST(AreaPurchaseMenuPads, ThePlayersPadsBrowseAnswerAndCloseTheScreen)
     gHub.triggers[kHubTriggerPurchase] = savedLatch;
     gPickupGame.sharedStuds = savedStuds;
     gAreaPurchase = AreaPurchaseState{};
-    gAreas = nullptr;
-    gAreaCount = 0;
+    gAreas = savedAreas;
+    gAreaCount = savedAreaCount;
+    gMenuSystem = *savedMenus;
 }
 
 } // namespace

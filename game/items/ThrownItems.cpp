@@ -297,6 +297,19 @@ void ThrownItem_KillPart(EffectPart* part)
     KillSilently(part);
 }
 
+void ThrownItems_EndFlights()
+{
+    const EffectPartPool& pool = effectParts;
+    for (ItemFlight& f : gFlights) {
+        EffectPart* part = f.part;
+        // A part outside the pool in use went with an earlier pool: only the flight is forgotten.
+        const bool inPool = part && pool.parts && part >= pool.parts && part < pool.parts + pool.count;
+        if (inPool && ThrownItem_Flight(part) == &f)
+            ThrownItem_KillPart(part);
+        f = ItemFlight{};
+    }
+}
+
 void ThrownItem_HomingFlight(EffectPart* p)
 {
     ItemFlight* f = ThrownItem_Flight(p);

@@ -68,6 +68,9 @@ constexpr float kDefaultHomingSpeed = 2.8f;
 EffectPart* ThrownItem_Launch(CharacterInstance* thrower, const float* matrix, const float* velocity, void* item,
                               uint32_t throwFlags, const TargetRecord* target, float catchTime);
 void ThrownItem_KillPart(EffectPart* part);
+// Every item in flight lands nowhere: its part ends silently and its flight is
+// forgotten. A level's unload calls it before its items go.
+void ThrownItems_EndFlights();
 void ThrownItem_SetHomingSpeed(float speed);
 // The scripts' name of the same setting: a negative speed restores the default.
 inline void ThrownItem_SetFlightSpeed(float speed) { ThrownItem_SetHomingSpeed(speed); }

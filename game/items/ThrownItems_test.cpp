@@ -265,6 +265,33 @@ TEST_F(ThrownItemsTest, BouncesSlowLongItemsAndCapTheRise)
     EXPECT_FLOAT_EQ(p->velocity[1], 0.6f);
 }
 
+// A level's unload ends its items' flights: their parts end silently (the
+// items, going with the level, are not sent home) and no flight is left for a
+// later frame to run on them. A flight whose pool has gone is only forgotten.
+TEST_F(ThrownItemsTest, EndingTheFlightsEndsTheirPartsSilentlyAndForgetsThem)
+{
+    EffectPart* first = Launch(nullptr);
+    EffectPart* second = Launch(nullptr);
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(pool.Count(), 2u);
+    ThrownItems_EndFlights();
+    EXPECT_EQ(pool.Count(), 0u);
+    EXPECT_EQ(ThrownItem_Flight(first), nullptr);
+    EXPECT_EQ(ThrownItem_Flight(second), nullptr);
+    EXPECT_EQ(homes, 0);
+
+    EffectPart* orphan = Launch(nullptr);
+    ASSERT_TRUE(orphan);
+    const EffectPartPool kept = effectParts;
+    effectParts = EffectPartPool{}; // the pool it came from is no longer the one in use
+    ThrownItems_EndFlights();
+    effectParts = kept;
+    EXPECT_EQ(ThrownItem_Flight(orphan), nullptr) << "the flight is forgotten";
+    EXPECT_EQ(pool.Count(), 1u) << "a part outside the pool in use is not touched";
+    EXPECT_EQ(homes, 0);
+    Part_Kill(orphan, PART_KILL_SILENT);
+}
+
 TEST_F(ThrownItemsTest, BelowTheFloorItGoesHomeAndItDrawsAtItsHoldHeight)
 {
     // The floor is a unit below the level's kill height.

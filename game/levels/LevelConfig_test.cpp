@@ -270,6 +270,12 @@ TEST(LevelIsLoaded, EitherWorldHoldingItLoaded)
 // messages in its gizmo system, where flows and scripts find them.
 class LevelConfigMessages : public gizmo_test::GizmoFixture {
 protected:
+    // A message system of its own, fresh: the global list is read back whole.
+    void SetUp() override
+    {
+        gizmo_test::GizmoFixture::SetUp();
+        KUBOMessageSys_Destroy();
+    }
     void TearDown() override
     {
         KUBOMessageSys_Destroy();

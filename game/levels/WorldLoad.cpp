@@ -3,6 +3,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/WorldLoad.h"
 #include "game/characters/CharSlotTable.h"
+#include "game/items/ThrownItems.h"
 #include "game/levels/LevelRuleHooks.h"
 #include "game/levels/PlayFrame.h"
 #include "game/levels/LevelHelpers.h"
@@ -1324,6 +1325,8 @@ void WorldInfo_Unload(WorldInfo* world)
     Builder_LevelUnload(world);
     // The level's item types lived in its buffer and its sets.
     ItemTypes_RemoveLevel(world);
+    // Thrown items are the level's gizmos: no flight may run on one once they go.
+    ThrownItems_EndFlights();
     Shop_Destroy(world);
     Pickups_ForgetSpecialDoravavu(world);
     ReleaseSets(world);
