@@ -15,6 +15,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/app/GameModes.h"
+#include "game/levels/SuperCountersKeptTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -179,11 +180,7 @@ TEST_F(FrontEndEventsTest, TheLoadedSaveTakesTheEnginesDisplaySetting)
 // the global counters count on from them.
 TEST_F(FrontEndEventsTest, TheLoadedSaveGivesTheSuperCountersTheirCounts)
 {
-    SuperCounterRecord* const keptCounters = gSuperCounters;
-    const int32_t keptCount = gSuperCounterCount;
-    uint8_t* const keptBlock = gSaveData.superCounters;
-    SuperCounterSaved keptSaved[kGlobalSuperCounters];
-    std::memcpy(keptSaved, gSuperCounterSaved, sizeof keptSaved);
+    const SuperCountersKept kept;
 
     SuperCounterRecord counters[2];
     counters[0].collected = 9; // from the slot played before the load
@@ -199,10 +196,6 @@ TEST_F(FrontEndEventsTest, TheLoadedSaveGivesTheSuperCountersTheirCounts)
     EXPECT_EQ(gSuperCounterSaved[1].words[0], 0x1F) << "the collected entries come along";
     EXPECT_EQ(gSuperCounterSaved[1].words[2], 1);
 
-    gSaveData.superCounters = keptBlock;
-    gSuperCounters = keptCounters;
-    gSuperCounterCount = keptCount;
-    std::memcpy(gSuperCounterSaved, keptSaved, sizeof keptSaved);
 }
 
 // A loaded slot's done bits give the hints their states: a hint seen there

@@ -11,6 +11,7 @@
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/ShownCubeTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/spells/MagicCasting.h"
 #include "game/spells/MagicCharacter.h"
@@ -309,16 +310,7 @@ TEST_F(GizmoMagicAnims, MovingObjectsPushACharacterBesideThemAway)
         SCOPED_TRACE(c.what);
         const std::string object = "crate" + std::to_string(n), name = "shover" + std::to_string(n++);
         KuboSpecial* s = Named(object.c_str(), 6);
-        // A cube of half size 1 about the object's origin, as its scene special gives it.
-        RyGScene scene{};
-        RySpecial shape{};
-        for (int k = 0; k < 3; ++k) {
-            shape.extentA[k] = -1.0f;
-            shape.extentB[k] = 1.0f;
-        }
-        shape.sphereRadius = 1.0f;
-        s->object->drawn.special = RyHSpecial{&scene, &shape};
-        s->object->SetVisible(1); // shown, as the level's scene shows it
+        const ShownCube cube(s);
         ASSERT_TRUE(LoadGizBytes(MagicFile({{name, 0.0f, 0.0f, c.flags, -1, {object}}})));
         GizmoSys_LoadProgress(sys, &world, nullptr);
         GizmoMagic* t = Target(name.c_str());

@@ -31,6 +31,7 @@
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/ShownCubeTestSupport_test.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/gizmos/ObstacleSetsTestSupport_test.h"
 #include "game/levels/GameWorld.h"
@@ -1466,16 +1467,7 @@ TEST_F(ObstacleLateUpdateTest, PusherObjectsPushACharacterBesideThemWhileTheSetP
         GizmoObstacle* o = MakePlaying(3);
         KuboSpecial* s = o->animSetPtr->objects->special;
         ASSERT_NE(s, nullptr);
-        // A cube of half size 1 about the object's origin, as its scene special gives it, shown.
-        RyGScene scene{};
-        RySpecial shape{};
-        for (int k = 0; k < 3; ++k) {
-            shape.extentA[k] = -1.0f;
-            shape.extentB[k] = 1.0f;
-        }
-        shape.sphereRadius = 1.0f;
-        s->object->drawn.special = RyHSpecial{&scene, &shape};
-        s->object->SetVisible(1);
+        const ShownCube cube(s);
         ObstacleObjectRef ref;
         std::snprintf(ref.name, sizeof ref.name, "%s", s->Name());
         ref.recordFlags = c.recordFlags;

@@ -42,6 +42,7 @@
 #include "ry2api/rycore/rycamera.h"
 
 #include "game/levels/WorldLoad.h"
+#include "game/levels/SuperCountersKeptTestSupport_test.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/RyCameraTestSupport_test.h"
@@ -644,11 +645,7 @@ TEST_F(GameCoreTest, LevelChangeWithARestartPendingReturnsEight)
 TEST_F(GameCoreTest, LevelChangeWritesTheSuperCountersSavedCountsIntoTheSaveRecord)
 {
     rec_.real.insert("SuperCounters_StoreSavedBlock");
-    SuperCounterRecord* const keptCounters = gSuperCounters;
-    const int32_t keptCount = gSuperCounterCount;
-    uint8_t* const keptBlock = gSaveData.superCounters;
-    SuperCounterSaved keptSaved[kGlobalSuperCounters];
-    std::memcpy(keptSaved, gSuperCounterSaved, sizeof keptSaved);
+    const SuperCountersKept kept;
 
     SuperCounterRecord counters[2];
     counters[0].collected = 5; // beyond what its record holds
@@ -668,10 +665,6 @@ TEST_F(GameCoreTest, LevelChangeWritesTheSuperCountersSavedCountsIntoTheSaveReco
     Game_LevelChange(&thing_);
     EXPECT_EQ(counters[1].collected, 4);
 
-    gSaveData.superCounters = keptBlock;
-    gSuperCounters = keptCounters;
-    gSuperCounterCount = keptCount;
-    std::memcpy(gSuperCounterSaved, keptSaved, sizeof keptSaved);
 }
 
 // The level's vehicles go with the level, on a restart as on a change, while
