@@ -41,6 +41,7 @@
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/scene/SceneObject.h"
+#include "game/gizmos/ConvexCellsTestSupport_test.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Entity.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -68,13 +69,7 @@ constexpr uint32_t kDisabled = 0x80000000u;
 constexpr int32_t kSlot = 5; // the scene slot the level stands in
 
 // A flat square cell at height y.
-inline ConvexNode* Cell(float x0, float z0, float side, float y)
-{
-    const float v[16] = {x0, y, z0, 1, x0, y, z0 + side, 1, x0 + side, y, z0 + side, 1, x0 + side, y, z0, 1};
-    auto* n = new ConvexNode;
-    n->SetVertices(v, 4);
-    return n;
-}
+inline ConvexNode* Cell(float x0, float z0, float side, float y) { return FlatCell(x0, z0, side, side, y); }
 
 class ClimbAIGraphTest : public GizmoFixture {
 protected:

@@ -20,6 +20,7 @@
 #include "game/gizmos/GizmoPlatforms.h"
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoTeleport.h"
+#include "game/gizmos/ConvexCellsTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoGrappleHang.h"
@@ -368,14 +369,6 @@ std::string ClimbingLevel()
     file.i32(11).section("Ledge", ledges).section("Ladder", ladders).section("Grapple", grapples);
     file.section("Lift", lifts).i32(0).u8(0);
     return file.bytes;
-}
-
-ConvexNode* FlatCell(float x0, float z0, float sizeX, float sizeZ, float y)
-{
-    const float v[16] = {x0, y, z0, 1, x0, y, z0 + sizeZ, 1, x0 + sizeX, y, z0 + sizeZ, 1, x0 + sizeX, y, z0, 1};
-    auto* n = new ConvexNode;
-    n->SetVertices(v, 4);
-    return n;
 }
 
 class ClimbingLevelTest : public LiftRideTest {
