@@ -1474,22 +1474,7 @@ TEST_F(ObstacleLateUpdateTest, PusherObjectsPushACharacterBesideThemWhileTheSetP
         o->objects = {ref};
         o->Reset(&world);
 
-        CharacterInstance beside{};
-        beside.scaledRadius = 0.3f;
-        beside.groundObjectId = -1;
-        auto pushed = [&] {
-            float m[16];
-            s->object->GetMatrix(m);
-            const float at[3] = {m[12] - 1.2f, m[13] + 0.5f, m[14]};
-            std::memcpy(beside.centre, at, sizeof at);
-            for (int k = 0; k < 3; ++k) {
-                beside.boxMin[k] = at[k] - 0.3f;
-                beside.boxMax[k] = at[k] + 0.3f;
-            }
-            beside.pushOutVelocity[0] = beside.pushOutVelocity[1] = 0.0f;
-            Character_ApplyPushSpheres(&beside);
-            return beside.pushOutVelocity[0];
-        };
+        auto pushed = [&] { return PushOutBeside(s, -1.2f); };
 
         ObstacleSets::PlayFrom(o, 3.0f);
         PushSpheres_Clear();
