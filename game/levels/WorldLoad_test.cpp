@@ -1630,8 +1630,9 @@ TEST_F(WorldLoadTest, StreamingWhoseJobCannotBePostedTriesAgain)
     EXPECT_EQ(gRequestedLevel, requested);
     EXPECT_EQ(gLoadStatus, 5);
 
+    // The next frame posts the load again; it runs through on the background
+    // thread (which may already have finished it when the update returns).
     Level_UpdateStreaming(world);
-    EXPECT_EQ(gLoadingLevel, 1);
     while (gLoadingLevel != -1)
         Framework_RunHandedOverSteps();
     RyBgProcFlush();
