@@ -318,8 +318,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneServices, padsPressed),
     // padsPressed stays: the skip reads the players' pads, which no test can drive.
     RY_HOOKS(gStartUpCutsceneServices, padsPressed),
-    // characters, actions, combat, chartypes, locomote and aiscript
-    // game/vehicles, game/builder (with its walls), game/app, gameapi
     // Kept (a): the framework's path control finds and times the game's path sources (splines, trains, the level's
     // objects) through these; the game's AI start-up installs them.
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
@@ -348,10 +346,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
     // waitStep stays: the load's wait is on the wall clock.
     RY_HOOKS(gBuilderStartServices, waitStep),
-    // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
     // reflectionsOn optional: the game keeps no reflection switch; without it nothing is mirrored.
     RY_HOOKS(gCutsceneReflectionServices),
-    // game/gizmos, game/pickups, game/items, game/specials, game/spells
     // Kept (a): the framework's AI reads and moves the game's characters through these; the game's AI start-up
     // installs them.
     RY_HOOKS(gAICharacterAccess, hasCharacter, yaw, areaMask, aiControlled, setPosition, areaIndex, radius, speed,
@@ -362,42 +358,17 @@ const HookTable kHookTables[] = {
     // Kept (a): the framework's locator sets ask whether a game character still holds its locator; the game's AI
     // start-up installs it.
     RY_HOOKS(gAILocatorSetHooks, holds),
-    // game/characters, game/actions, game/locomote, game/chartypes
-    // game/spells and the aim cursor of game/actions
-    // game/gizmos: light beams, security doors
-    // game/items, game/pickups, game/specials, the sound triggers of game/sound, the barrels of game/actions
-    // game/gizmos, second half: switches, ladders, ledges, pull chains, teleports, hints and the rest
-    // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
-    // Tables of game/ and gameapi/ not listed before, filled at the start-up.
-    // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
-    // game/spells: spells and casting
-    // game/hud (bolt charges), game/actions (bolts, targets, shooting)
     // Only the game-wide shoot block and aim-start option, no routines; kept here so a test's changes are undone.
     RY_HOOKS(gShootingServices),
-    // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
-    // game/characters, game/actions, game/chartypes
-    // Game levels
     // Kept: sleepMs is the unload's wait on the wall clock between its looks at the background job.
     RY_HOOKS(gWorldLoad, sleepMs),
-    // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gMinecartServices, rumble),
-    // game/aiscript, game/characters/AIGame*, the take-over options of game/actions
-    // game/actions: character effects, punches, disabled states, transformations; game/characters hits; rule hooks
-    // game/gizmos, game/locomote: gizmo navigation, locomotion and light
-    // game/pickups: character icons
-    // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
-    // game/actions: control swap, take-overs, special moves, hover and horns
-    // game/hub, game/levels, game/shop, game/displays, game/pickups
-    // game/characters, game/chartypes, gameapi/ai: characters and AI
     // drawTargetEffect optional: the magic-target effect's drawing is not built; no effect is drawn.
     RY_HOOKS(gGizmoMagic),
     // Kept: the join request reads the pad devices.
     RY_HOOKS(gPlayerJoinServices, joinRequest),
-    // game/gizmos: cauldrons, magic targets, platforms and dig spots
-    // game/gizmos, game/locomote, game/items and the walls, push spheres and glow of game/actions,
-    // game/characters, game/builder and game/items
     // Kept: data only, no routine entries: the roles bound by name at start-up; listed so a test's changes are undone.
     RY_HOOKS(gPotRules),
     // boltHitCallback, drawStudIcon, keptAimTarget, builderCharacters, createAnimState, drawAnimState, firstLocator,
@@ -426,7 +397,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gItemDrawHooks),
     // Only the items block's game settings, no routines; kept here so a test's changes are undone.
     RY_HOOKS(gItemUseServices),
-    // game/hud bolt charges, game/spells, game/combat, the bolt, spell and target tables of game/actions
     // candidates, boltType, boltInFlight, launch, pathBlocked, casterOf, burst, trail, deflectBurst, rumble,
     // refillExtraOn, players, addMarker, spawnPickup, drawCharge, hitTarget, objectValid, drawObject optional: no
     // character carries bolt charges (the per-character update that would hold a charge record is not built), so
@@ -453,7 +423,6 @@ const HookTable kHookTables[] = {
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
     RY_HOOKS(gSparkServices),
     RY_HOOKS(gWandLight),
-    // levels, camera, specials, cutscenes, builder, pickups, transitions, app and the framework side
     // maxJoltDistance optional: no level keyword sets a maximum jolt distance; without it a jolt from a source position
     // only turns the axis.
     // builderArena, builderSetCameraOffset optional: the builder keeps no layout object or camera offset; without them
@@ -476,7 +445,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSpecialHooks),
     // Kept (a): the framework's binding cannot link the game's character list; the game installs findCharacter.
     RY_HOOKS(gCutsceneBindServices, findCharacter),
-    // game/actions, game/vehicles: actions and vehicles
     // characterHook is optional.
     // bladeTrails optional: no type flag for blade trails is given; without it no ribbons run between a type's trail
     // locators.
@@ -504,7 +472,6 @@ const HookTable kHookTables[] = {
     // findAnimation optional: the engine keeps no lookup of a special object's animations by name, so no member type
     // loads and no member is drawn.
     RY_HOOKS(gVadadazServices),
-    // game/front-end, game/hud, game/hub, game/shop, game/displays: front end, HUD, hub and shop
     // rescuesPerMode, bonusAreasCount, episodeChallengesCount optional: the game sets none of these settings; off.
     // tokenCount optional: the progress keeps no token counts; no token character is offered.
     // looseAreasText optional: the game keeps no loose-areas text; the summary line is left out.
@@ -531,11 +498,9 @@ const HookTable kHookTables[] = {
     // scenes through these (the framework never links the game); the game's framework start-up installs them.
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),
-    // gPickServices
     // aimPoint optional: no cast step asks the pointer aim (the spell record's pickOnScreen has no reader);
     // casts aim by the sight cone.
     RY_HOOKS(gPickServices),
-    // game/characters, game/chartypes, game/aiscript, gameapi/ai: characters and AI
     // Kept (a): the framework's brains ask the game of its characters through these; the game's AI and link-traversal
     // start-up install them.
     // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a
