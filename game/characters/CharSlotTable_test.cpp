@@ -20,6 +20,16 @@
 
 namespace {
 
+// An active character that may be sent to slots and work switches, at x.
+CharacterInstance* MakeHelper(CharacterInstance* c, float x)
+{
+    c->stateFlags |= kCharStateMask;
+    c->sched |= kSchedSlotEligible;
+    c->flags4536 |= kCharSwitchAbility;
+    c->ai.aiPosition[0] = x;
+    return c;
+}
+
 class CharSlotTableTest : public chartest::CharacterLevelTest {
 protected:
     void SetUp() override
@@ -53,15 +63,7 @@ protected:
         CharacterLevelTest::TearDown();
     }
 
-    CharacterInstance* Helper(float x)
-    {
-        CharacterInstance* c = Take();
-        c->stateFlags |= kCharStateMask;
-        c->sched |= kSchedSlotEligible;
-        c->flags4536 |= kCharSwitchAbility;
-        c->ai.aiPosition[0] = x;
-        return c;
-    }
+    CharacterInstance* Helper(float x) { return MakeHelper(Take(), x); }
 
     CharSlotRecord& Record() { return table->records[2]; }
 
@@ -422,15 +424,7 @@ protected:
     {
         return static_cast<GizSwitch*>(GizmoSys_FindManagedGizmo(sys, gGizSwitchType, name));
     }
-    CharacterInstance* Helper(float x)
-    {
-        CharacterInstance* c = Take();
-        c->stateFlags |= kCharStateMask;
-        c->sched |= kSchedSlotEligible;
-        c->flags4536 |= kCharSwitchAbility;
-        c->ai.aiPosition[0] = x;
-        return c;
-    }
+    CharacterInstance* Helper(float x) { return MakeHelper(Take(), x); }
 
     int32_t savedSwitchType_ = -1;
     AISystem system{};
