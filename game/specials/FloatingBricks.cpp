@@ -7,14 +7,21 @@
 #include "game/gizmos/GizmoSteps.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/basics/GameMaths.h"
+#include "gameapi/kine/KineObjects.h"
+#include "gameapi/kine/PhysicsEffects.h"
+#include "gameapi/lights/EnvironmentEffects.h"
 #include "gameapi/scene/SceneObject.h"
 #include "physics/Entity.h"
 #include "physics/EntityPair.h"
+#include "physics/Geom.h"
+#include "physics/Joint.h"
 #include "physics/KineBodyState.h"
 
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
 FloatingBrickManager* gFloatingBricks = nullptr;
 CollisionCallBack gCollisionCallBack;
@@ -268,8 +275,66 @@ void CollisionCallBack::OnCharacterHit(Character* character, Entity* entity, Kin
             FloatingBrick_Remove(gFloatingBricks, s);
 }
 
-// No impact effects are given for a stepped pair.
-void CollisionCallBack::OnPairStepped(EntityPair*) {}
+namespace {
+
+// A stepped pair's contact record lives as long as the level: a playing
+// slide sound follows its contact by the record's address from step to step.
+struct PairContact {
+    PhysicsContactRecord record{};
+    std::vector<PhysicsContactPoint> points;
+};
+std::unordered_map<const EntityPair*, PairContact> gPairContacts;
+
+PhysicsContactBody ContactBody(Entity* e)
+{
+    PhysicsContactBody b{};
+    b.material = e->geom ? PhysicsMaterialEffects_Of(e->geom->material) : nullptr;
+    b.shape = e->geom;
+    b.position[0] = e->matrix.row[3].x;
+    b.position[1] = e->matrix.row[3].y;
+    b.position[2] = e->matrix.row[3].z;
+    b.state = e->type == ENTITY_BODY ? static_cast<RigidBody*>(e)->state : nullptr;
+    return b;
+}
+
+} // namespace
+
+// Each stepped pair that touches hands its contact to the framework's
+// contact sounds: a body pair as a collision with its contact points, a
+// body in water as an entry.
+void CollisionCallBack::OnPairStepped(EntityPair* pair)
+{
+    PhysicsEffects* effects = PhysicsContactSound_Instance();
+    if (!effects || !pair || !pair->entityA || !pair->entityB)
+        return;
+    uint8_t kind = 0;
+    if (pair->kind == PAIR_BODY && static_cast<BodyPair*>(pair)->contacts)
+        kind = 1;
+    else if (pair->kind == PAIR_WATER_BODY && (pair->touching || pair->touchedLastStep))
+        kind = 2;
+    if (!kind)
+        return;
+    PairContact& c = gPairContacts[pair];
+    c.record.kind = kind;
+    c.record.begin = EntityPair::BeganTouching(pair) ? 1 : 0;
+    c.record.end = pair->touchedLastStep && !pair->touching ? 1 : 0;
+    c.record.a = ContactBody(pair->entityA);
+    c.record.b = ContactBody(pair->entityB);
+    c.points.clear();
+    if (kind == 1)
+        for (const Joint* j = static_cast<BodyPair*>(pair)->contacts; j; j = j->next) {
+            const ContactJoint* cj = static_cast<const ContactJoint*>(j);
+            c.points.push_back({nullptr,
+                                {cj->point.x, cj->point.y, cj->point.z},
+                                cj->Depth(),
+                                {cj->normal.x, cj->normal.y, cj->normal.z}});
+        }
+    // Linked once the list has stopped growing.
+    for (size_t i = 0; i + 1 < c.points.size(); ++i)
+        c.points[i].next = &c.points[i + 1];
+    c.record.points = c.points.empty() ? nullptr : c.points.data();
+    effects->HandleContact(&c.record);
+}
 
 namespace {
 FloatingBrickManager gGameFloatingBricks;
@@ -277,6 +342,7 @@ FloatingBrickManager gGameFloatingBricks;
 
 void FloatingBricks_LevelStart()
 {
+    gPairContacts.clear();
     FloatingBricks_Clear(&gGameFloatingBricks);
     FloatingBricks_Init(&gGameFloatingBricks);
     gFloatingBricks = &gGameFloatingBricks;
@@ -285,6 +351,7 @@ void FloatingBricks_LevelStart()
 
 void FloatingBricks_LevelEnd()
 {
+    gPairContacts.clear();
     FloatingBricks_Clear(gFloatingBricks);
     if (KineGetCallBacks() == &gCollisionCallBack)
         KineSetCallBacks(nullptr);

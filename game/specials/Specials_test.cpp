@@ -24,13 +24,21 @@
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"
+#include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/kine/KineObjects.h"
+#include "gameapi/kine/PhysicsEffects.h"
+#include "gameapi/lights/EnvironmentEffects.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
+#include "physics/Agent.h"
 #include "physics/Entity.h"
 #include "physics/EntityPair.h"
 #include "physics/KineBodyState.h"
+#include "physics/KineScene.h"
+#include "physics/KineSolver.h"
+#include "physics/Water.h"
+#include "physics/testing/BoxBody.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "tools/testmain/TestSupport.h"
@@ -38,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -781,3 +790,169 @@ TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
 }
 
 } // namespace
+
+// Contact sounds: two bodies stepped in a real physics scene with the game's
+// collision callback reach the framework's contact sounds.
+class ContactSounds : public ::testing::Test {
+protected:
+    static constexpr int8_t kFloor = 5, kCrate = 6, kPond = 7;
+
+    void SetUp() override
+    {
+        KineAgentTable_Fill();
+        KineSolver::Create();
+        keptCallBacks = KineGetCallBacks();
+        keptBricks = gFloatingBricks;
+        FloatingBricks_LevelStart();
+        effects = static_cast<PhysicsEffects*>(PhysicsContactSound_Create());
+        ASSERT_NE(effects, nullptr);
+        std::memcpy(keptSlots, effects->slots, sizeof keptSlots);
+        keptActive = effects->active;
+        keptTime = effects->time;
+        for (int8_t m : {kFloor, kCrate, kPond})
+            keptMaterials.push_back(*PhysicsMaterialEffects_Of(m));
+        // A running level, past its quiet start and fade-in.
+        effects->HandleEvent(kEventLevelStarted, nullptr);
+        effects->time = effects->quietTime + effects->fadeInLength;
+        scene = std::make_unique<KineScene>(64);
+        scene->SetGravity(-9.8f);
+    }
+    void TearDown() override
+    {
+        for (Entity* e : owned) {
+            scene->RemoveEntity(e);
+            delete e;
+        }
+        scene.reset();
+        FloatingBricks_LevelEnd();
+        KineSetCallBacks(keptCallBacks);
+        gFloatingBricks = keptBricks;
+        int i = 0;
+        for (int8_t m : {kFloor, kCrate, kPond})
+            *PhysicsMaterialEffects_Of(m) = keptMaterials[i++];
+        // The framework's listener keeps its place; only its values go back.
+        std::memcpy(effects->slots, keptSlots, sizeof keptSlots);
+        effects->active = keptActive;
+        effects->time = keptTime;
+    }
+    RigidBody* Box(float half, float x, float y, float mass, int8_t material)
+    {
+        KineMatrix at = KineIdentity();
+        at.row[3] = KineVec(x, y, 0.0f);
+        RigidBody* b = kinetest::MakeBoxBody(KineVec(half, half, half, 0), at, mass);
+        b->geom->material = material;
+        owned.push_back(b);
+        scene->AddEntity(b);
+        return b;
+    }
+    void Step(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            KineLocalList<Entity, 64> moved;
+            scene->Step(1.0f / 60.0f, moved);
+        }
+    }
+    std::vector<const PhysicsEffectSlot*> Recorded(int32_t sound) const
+    {
+        std::vector<const PhysicsEffectSlot*> found;
+        for (const PhysicsEffectSlot& s : effects->slots)
+            if (s.sound == sound)
+                found.push_back(&s);
+        return found;
+    }
+
+    KineCallBacks* keptCallBacks = nullptr;
+    FloatingBrickManager* keptBricks = nullptr;
+    PhysicsEffects* effects = nullptr;
+    PhysicsEffectSlot keptSlots[PhysicsEffects::kSlotCount];
+    uint8_t keptActive = 0;
+    float keptTime = 0.0f;
+    std::vector<PhysicsMaterialEffects> keptMaterials;
+    std::unique_ptr<KineScene> scene;
+    std::vector<Entity*> owned;
+};
+
+TEST_F(ContactSounds, AFallingCrateRecordsAnImpactOfItsMaterial)
+{
+    PhysicsMaterialEffects* crate = PhysicsMaterialEffects_Of(kCrate);
+    crate->hardSound = 41;
+    crate->softSound = 42;
+    crate->hardSpeedThreshold = 1.0f;
+    Box(5.0f, 0.0f, -5.0f, 0.0f, kFloor);
+    RigidBody* falling = Box(0.5f, 0.0f, 0.52f, 2.0f, kCrate);
+    falling->state->velocity = KineVec(0.0f, -4.0f, 0.0f, 0.0f);
+    for (int i = 0; i < 30 && Recorded(41).empty() && Recorded(42).empty(); ++i)
+        Step(1);
+    const std::vector<const PhysicsEffectSlot*> hard = Recorded(41);
+    ASSERT_EQ(hard.size(), 1u) << "a 4 m/s landing is above the threshold: the hard sound";
+    EXPECT_TRUE(Recorded(42).empty());
+    EXPECT_GT(hard[0]->intensity, 0.05f);
+    EXPECT_EQ(hard[0]->continuous, 0);
+    EXPECT_NEAR(hard[0]->position[1], 0.0f, 0.1f) << "at the contact, on the floor's top";
+}
+
+TEST_F(ContactSounds, MaterialsWithoutSoundsRecordNothing)
+{
+    Box(5.0f, 0.0f, -5.0f, 0.0f, kFloor);
+    RigidBody* falling = Box(0.5f, 0.0f, 0.52f, 2.0f, kCrate);
+    falling->state->velocity = KineVec(0.0f, -4.0f, 0.0f, 0.0f);
+    Step(30);
+    for (const PhysicsEffectSlot& s : effects->slots)
+        EXPECT_EQ(s.sound, -1);
+}
+
+TEST_F(ContactSounds, ACrateSlidingOnTheFloorRecordsItsSlide)
+{
+    // The moving body's material gives the sound.
+    PhysicsMaterialEffects* crateMaterial = PhysicsMaterialEffects_Of(kCrate);
+    crateMaterial->slideSound = 43;
+    crateMaterial->slideScale = 1.0f;
+    PhysicsMaterialEffects_Of(kFloor)->slideSound = 45;
+    Box(20.0f, 0.0f, -20.0f, 0.0f, kFloor);
+    RigidBody* crate = Box(0.5f, 0.0f, 0.5f, 2.0f, kCrate);
+    Step(20); // settled
+    crate->state->velocity = KineVec(3.0f, 0.0f, 0.0f, 0.0f);
+    crate->Wake();
+    for (int i = 0; i < 10 && Recorded(43).empty(); ++i)
+        Step(1);
+    const std::vector<const PhysicsEffectSlot*> slides = Recorded(43);
+    ASSERT_EQ(slides.size(), 1u);
+    EXPECT_TRUE(Recorded(45).empty()) << "the resting floor's sound is not the one";
+    EXPECT_EQ(slides[0]->continuous, 1);
+    // The same pair keeps one contact from step to step: a playing slide goes on.
+    const uintptr_t contact = slides[0]->contact;
+    effects->slots[slides[0] - effects->slots].Clear();
+    Step(1);
+    ASSERT_EQ(Recorded(43).size(), 1u);
+    EXPECT_EQ(Recorded(43)[0]->contact, contact);
+}
+
+TEST_F(ContactSounds, ACrateDroppedIntoWaterRecordsOneSplashAtTheCrate)
+{
+    PhysicsMaterialEffects* pond = PhysicsMaterialEffects_Of(kPond);
+    pond->hardSound = 44;
+    pond->hardScale = 1.0f;
+    Water* water = new Water;
+    water->SetGeom(new BoxGeom(KineVec(10, 5, 10, 0)));
+    water->geom->material = kPond;
+    KineMatrix at = KineIdentity();
+    at.row[3] = KineVec(0.0f, -5.0f, 0.0f); // surface at y = 0
+    water->SetMatrix(at);
+    owned.push_back(water);
+    scene->AddEntity(water);
+    // A wooden crate: the water's lift does not throw it back up at once.
+    RigidBody* crate = Box(0.5f, 0.0f, 0.6f, 600.0f, kCrate);
+    crate->state->velocity = KineVec(0.0f, -3.0f, 0.0f, 0.0f);
+    for (int i = 0; i < 30 && Recorded(44).empty(); ++i)
+        Step(1);
+    const std::vector<const PhysicsEffectSlot*> splash = Recorded(44);
+    ASSERT_EQ(splash.size(), 1u);
+    EXPECT_GT(splash[0]->intensity, 0.05f);
+    // At the crate where it touched the surface.
+    EXPECT_FLOAT_EQ(splash[0]->position[1], crate->matrix.row[3].y);
+    EXPECT_LT(splash[0]->position[1], 0.6f);
+    // Under water the crate enters no more.
+    effects->slots[splash[0] - effects->slots].Clear();
+    Step(10);
+    EXPECT_TRUE(Recorded(44).empty());
+}

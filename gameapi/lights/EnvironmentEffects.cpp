@@ -729,6 +729,15 @@ void BloomZones_Apply(BloomZoneSettings* settings, RyBloomParameters* out, const
 
 // ---- physics contact sounds
 
+namespace {
+PhysicsMaterialEffects s_materialEffects[PHYSICS_MATERIAL_EFFECTS];
+}
+
+PhysicsMaterialEffects* PhysicsMaterialEffects_Of(int32_t material)
+{
+    return material >= 0 && material < PHYSICS_MATERIAL_EFFECTS ? &s_materialEffects[material] : nullptr;
+}
+
 float PhysicsEffects_TimedIntensity(const PhysicsEffects* e, float intensity)
 {
     if (!e || !e->active || e->time < e->quietTime)

@@ -271,6 +271,12 @@ struct PhysicsMaterialEffects {
     float hardSpeedThreshold = 0.0f;
 };
 
+// The settings each of the 16 physics materials carries, by the material index
+// a geometry names; null outside the table. They start with no sounds: which
+// sound plays for a material is the game's to set.
+constexpr int32_t PHYSICS_MATERIAL_EFFECTS = 16;
+PhysicsMaterialEffects* PhysicsMaterialEffects_Of(int32_t material);
+
 // What a physics contact passes to the framework's contact sounds.
 struct PhysicsContactBody {
     const PhysicsMaterialEffects* material;
