@@ -28,6 +28,7 @@
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/kine/PhysicsEffects.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 #include "gameapi/lights/EnvironmentEffects.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
@@ -814,7 +815,10 @@ protected:
         // A running level, past its quiet start and fade-in.
         effects->HandleEvent(kEventLevelStarted, nullptr);
         effects->time = effects->quietTime + effects->fadeInLength;
-        scene = std::make_unique<KineScene>(64);
+        // The framework's physics manager steps the scene in play.
+        physics.reset(static_cast<KineManager*>(KineManager_Create(&container, 0)));
+        ASSERT_NE(physics, nullptr);
+        scene = physics->scene;
         scene->SetGravity(-9.8f);
     }
     void TearDown() override
@@ -823,7 +827,7 @@ protected:
             scene->RemoveEntity(e);
             delete e;
         }
-        scene.reset();
+        physics.reset();
         FloatingBricks_LevelEnd();
         KineSetCallBacks(keptCallBacks);
         gFloatingBricks = keptBricks;
@@ -868,9 +872,26 @@ protected:
     uint8_t keptActive = 0;
     float keptTime = 0.0f;
     std::vector<PhysicsMaterialEffects> keptMaterials;
-    std::unique_ptr<KineScene> scene;
+    LevelContainer container{"level", nullptr};
+    std::unique_ptr<KineManager> physics;
+    KineScene* scene = nullptr;
     std::vector<Entity*> owned;
 };
+
+TEST_F(ContactSounds, ThePhysicsFramePlaysTheLandingThroughTheSoundSystem)
+{
+    ry::test::SoundScope sound({"thud"});
+    ASSERT_TRUE(sound.ok());
+    PhysicsMaterialEffects* crate = PhysicsMaterialEffects_Of(kCrate);
+    crate->hardSound = crate->softSound = sound.Index("thud");
+    Box(5.0f, 0.0f, -5.0f, 0.0f, kFloor);
+    RigidBody* falling = Box(0.5f, 0.0f, 0.52f, 2.0f, kCrate);
+    falling->state->velocity = KineVec(0.0f, -4.0f, 0.0f, 0.0f);
+    for (int i = 0; i < 30 && sound.Voices("thud") == 0; ++i)
+        physics->Step(1.0f / 60.0f, 0);
+    EXPECT_EQ(sound.Voices("thud"), 1);
+    EXPECT_EQ(Recorded(sound.Index("thud")).size(), 1u) << "one playing slot holds it";
+}
 
 TEST_F(ContactSounds, AFallingCrateRecordsAnImpactOfItsMaterial)
 {
