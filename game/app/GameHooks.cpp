@@ -250,7 +250,10 @@ const char* GameHook_WorldMapScene()
     const LevelRecord* selected = LevelTable_GetRecord(gGameHookState.selectedLevelHandle);
     if ((current && (current->flags & kLevelNoWorldMap)) || (selected && (selected->flags & kLevelNoWorldMap)))
         return "FrontEndBoxes";
-    if (gGameHookState.worldMapBaseShown == 0)
+    // The base scene, where there is one, shows only while it is shown and the
+    // move between the levels wants the world map.
+    if (gGameHookState.worldMapBaseShown != -1 &&
+        (gGameHookState.worldMapBaseShown == 0 || !WorldMap_IsWanted(nullptr, 0)))
         return nullptr;
     int32_t area = current ? current->areaIndex : 255;
     if (area >= kWorldMapOwnAreas)

@@ -1,7 +1,10 @@
 #include "game/app/GameHooks.h"
 
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/WorldMapChoice.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -292,29 +295,42 @@ TEST_F(GameHookWorld, PlayerAnimFollowsTheExtraTheStateAndTheDefault)
 }
 
 // The world map's scene: the boxes for a level without a map (current or selected), nothing while
-// the base scene is hidden, else the map of the current level's area (areas 15 and up take the
-// selected level's).
-TEST_F(GameHookWorld, WorldMapSceneByLevelFlagBaseSceneAndArea)
+// the base scene is hidden or the move between the levels does not want the world map, else the map
+// of the current level's area (areas 15 and up take the selected level's).
+TEST_F(GameHookWorld, WorldMapSceneByLevelFlagBaseSceneWantAndArea)
 {
+    // The want reads the game mode (the world map's is 1), the level last played and the titles level.
+    const bool builtThing = !KuboGameThing_Instance();
+    if (builtThing)
+        GameThingGlobals_Initialise(1, 0xFFFF);
+    ASSERT_NE(KuboGameThing_Instance(), nullptr);
+    const auto savedMode = KuboGameThing_Instance()->mode;
+    const LevelFlowState savedFlow = gLevelFlow;
+    LevelRecord* const savedTitles = gTitlesLevel;
+    KuboGameThing_Instance()->mode = 1;
+    gTitlesLevel = &levels_[3];
 
     struct Case {
         uint8_t currentArea, selectedArea;
         bool currentBoxes, selectedBoxes;
         int32_t selected; // level-table slot, -1 none
         int32_t base;     // -1 no base scene
+        int32_t last;     // the level last played (-1 none: the world map is not wanted)
         const char* expected;
     } cases[] = {
-        {0, 1, true, false, 1, 0, "FrontEndBoxes"},
-        {0, 1, false, true, 1, 0, "FrontEndBoxes"},
-        {0, 1, false, false, 1, 0, nullptr},
-        {0, 1, false, false, 1, 1, kWorldMapSceneNames[0]},
-        {6, 1, false, false, 1, -1, kWorldMapSceneNames[0]},
-        {7, 1, false, false, -1, -1, kWorldMapSceneNames[1]},
-        {8, 1, false, false, -1, -1, kWorldMapSceneNames[2]},
-        {3, 1, false, false, -1, -1, kWorldMapSceneNames[3]},
-        {15, 2, false, false, 1, -1, kWorldMapSceneNames[2]},
-        {255, 7, false, false, 1, -1, kWorldMapSceneNames[1]},
-        {20, 0, false, false, -1, -1, kWorldMapSceneNames[3]},
+        {0, 1, true, false, 1, 0, 1, "FrontEndBoxes"},
+        {0, 1, false, true, 1, 0, 1, "FrontEndBoxes"},
+        {0, 1, false, false, 1, 0, 1, nullptr},
+        {0, 1, false, false, 1, 1, 1, kWorldMapSceneNames[0]},
+        {0, 1, false, false, 1, 1, -1, nullptr},
+        {0, 1, false, false, 1, 1, 3, nullptr}, // back from the titles level
+        {6, 1, false, false, 1, -1, -1, kWorldMapSceneNames[0]},
+        {7, 1, false, false, -1, -1, -1, kWorldMapSceneNames[1]},
+        {8, 1, false, false, -1, -1, 1, kWorldMapSceneNames[2]},
+        {3, 1, false, false, -1, -1, -1, kWorldMapSceneNames[3]},
+        {15, 2, false, false, 1, -1, -1, kWorldMapSceneNames[2]},
+        {255, 7, false, false, 1, -1, -1, kWorldMapSceneNames[1]},
+        {20, 0, false, false, -1, -1, -1, kWorldMapSceneNames[3]},
     };
     gCurrentLevelIndex = 0;
     for (const Case& c : cases) {
@@ -324,15 +340,27 @@ TEST_F(GameHookWorld, WorldMapSceneByLevelFlagBaseSceneAndArea)
         levels_[1].flags = c.selectedBoxes ? kLevelNoWorldMap : 0;
         gGameHookState.selectedLevelHandle = c.selected;
         gGameHookState.worldMapBaseShown = c.base;
+        gLevelFlow.lastLevel = c.last;
         const char* scene = GameHook_WorldMapScene();
         if (c.expected)
             EXPECT_STREQ(scene, c.expected) << int(c.currentArea) << " " << int(c.selectedArea);
         else
-            EXPECT_EQ(scene, nullptr) << int(c.currentArea);
+            EXPECT_EQ(scene, nullptr) << int(c.currentArea) << " last " << c.last;
     }
+    // Outside the world map's mode the move wants no map either.
+    gGameHookState.worldMapBaseShown = 1;
+    gLevelFlow.lastLevel = 1;
+    KuboGameThing_Instance()->mode = 3;
+    EXPECT_EQ(GameHook_WorldMapScene(), nullptr);
     gGameHookState.worldMapBaseShown = -1;
     gCurrentLevelIndex = -1;
     EXPECT_STREQ(GameHook_WorldMapScene(), kWorldMapSceneNames[3]); // no level at all
+
+    gLevelFlow = savedFlow;
+    gTitlesLevel = savedTitles;
+    KuboGameThing_Instance()->mode = savedMode;
+    if (builtThing)
+        GameThingGlobals_Destroy();
 }
 
 } // namespace

@@ -475,6 +475,9 @@ struct CharacterInstance {
     float push[3] = {};            // +5432, the horizontal velocity after a bump (x, -, z)
     float previousGroundHeight = 0.0f; // +5444
     float groundHeight = 0.0f;     // +5448
+    // What the builder's placed pieces make of the spot underfoot at the last ground probe:
+    // 0 none, 2 blocked, 3 jump block, 4 no stud cell (always 4 outside builder levels).
+    int8_t builderBlock = 4;
     float groundProbes[2] = {};    // +5452
     float speed = 0.0f;            // +5460, the length of the velocity
     float stunClock = 0.0f;        // +5468

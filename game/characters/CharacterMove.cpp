@@ -28,6 +28,8 @@
 #include "game/chartypes/CharText.h"
 #include "game/actions/CharFacing.h"
 #include "game/hud/GameTimers.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPlacement.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/GroundContact.h"
@@ -756,6 +758,12 @@ void ProbeUnderfoot(CharacterInstance* c, bool stepped)
     ProbeLayers(c, c->position, std::fmax(head, kEdgeDrop));
     c->groundHeight = ground;
     Character_SetGroundState(c, ground != kNoCoordinate, ground);
+    // Pieces with a navigation kind are out of the level's navigation; the
+    // builder answers for them at the feet.
+    c->builderBlock = kBuilderNoCell;
+    if (Builder_IsBuilderLevelRecord(gCurrentWorld))
+        c->builderBlock = static_cast<int8_t>(Builder_BlockAtPoint(
+            c->position[0], c->position[2], c->position[1] + c->capsuleBottom * c->lifeScale));
 
     if (object && object->motion == MOTION_FIXED && stepped) {
         const float bottom = c->position[1] + c->capsuleBottom * c->lifeScale;

@@ -21,11 +21,21 @@
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Character.h"
 #include "game/camera/GameCamera.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderGrid.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderPlacement.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTypes.h"
+#include "game/levels/LevelTable.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -1010,6 +1020,97 @@ TEST_F(CharacterMoveTest, AThrottledCharacterSentToItsPointIsStoppedByAWallOnThe
     Character_MoveStep(c);
     EXPECT_GT(c->position[0], 0.1f) << "it set out";
     EXPECT_LT(c->position[0], 0.5f - c->baseRadius + 0.05f) << "and stopped at the wall";
+}
+
+} // namespace
+
+namespace {
+
+// A level built in the level builder: one gizmo type whose manager holds the
+// placed pieces, on the current world.
+class CharacterOnBuiltLevelTest : public CharacterMoveTest {
+protected:
+    KineScene* previousWorld = nullptr;
+    GizmoTypeRecord record{};
+    GizmoTypeRegistry registry{1, 0, &record};
+    GizmoSysSlot slot{};
+    std::unique_ptr<GizmoManager> manager = std::make_unique<GizmoManager>();
+    GizmoSys sys{};
+    LevelRecord level{};
+    WorldInfo world;
+    std::unique_ptr<BuilderEditor> builder = std::make_unique<BuilderEditor>();
+    uint8_t baseMap[4] = {0, 0, 0, 0};
+    uint8_t heightMap[4] = {3, 3, 3, 3};
+    BuilderPiece wall{};
+
+    void SetUp() override
+    {
+        CharacterMoveTest::SetUp();
+        previousWorld = Collision_GetWorld();
+        Collision_SetWorld(scene); // the ground probe runs on the level's collision world
+        Keep(gGizmoTypes);
+        Keep(gCurrentWorld);
+        gGizmoTypes = &registry;
+        slot = GizmoSysSlot{&record, 0, 0, nullptr, 0, manager.get()};
+        sys.slots = &slot;
+        world.gizmoSys = &sys;
+        level.flags2 = kLevel2BuiltByBuilder;
+        world.level = &level;
+        gCurrentWorld = &world;
+        wall.mapSizeX = wall.mapSizeZ = 2;
+        wall.baseMap = baseMap;
+        wall.heightMap = heightMap;
+        wall.studSnap = 1;
+        wall.navMesh = 1; // "Block"
+        std::strcpy(wall.name, "Wall");
+        world.builderPieces = &wall;
+    }
+    void TearDown() override
+    {
+        manager.reset(); // the placed gizmos go with it
+        Collision_SetWorld(previousWorld);
+        CharacterMoveTest::TearDown();
+    }
+    // A wall laid on the floor at stud (x, z) of the grid.
+    void PlaceWall(float x, float z)
+    {
+        auto* g = new GizmoBase();
+        std::strcpy(g->name, wall.name);
+        g->builderPiece = &wall;
+        const float S = Builder_StudSize();
+        const float p[3] = {x * S, 0.0f, z * S};
+        std::memcpy(g->position, p, sizeof p);
+        manager->gizmos.Append(g);
+        Builder_UpdatePlacement(builder.get(), g, nullptr);
+    }
+    // The builder's answer a character standing at x, z learns from its ground probe.
+    int32_t LearntAt(float x, float z)
+    {
+        CharacterInstance* c = Walker(x);
+        const float p[3] = {x, 0.5f, z};
+        Character_SetPosition(c, p);
+        c->builderBlock = -1;
+        for (int32_t f = 0; f < 3; ++f) {
+            c->velocity[1] = -1.0f;
+            Character_MoveStep(c);
+        }
+        return c->builderBlock;
+    }
+};
+
+// The ground probe asks the builder what placed pieces make of the spot:
+// a character over a wall is blocked, over an empty cell free, and where the
+// point has no stud cell, or on a level the builder did not build, it hears 4.
+TEST_F(CharacterOnBuiltLevelTest, TheGroundProbeLearnsWhatPlacedPiecesMakeOfTheSpot)
+{
+    const float S = Builder_StudSize();
+    PlaceWall(20.0f, 0.0f);
+    EXPECT_EQ(LearntAt(20.0f * S, 0.0f), kBuilderBlocked);
+    EXPECT_EQ(LearntAt(40.0f * S, 0.0f), kBuilderNoBlock);
+    // The probe point moves half a stud on: this lands it in stud column -1.
+    EXPECT_EQ(LearntAt(-160.5f * S - 0.0381f, 0.0f), kBuilderNoCell);
+    level.flags2 = 0;
+    EXPECT_EQ(LearntAt(20.0f * S, 0.0f), kBuilderNoCell);
 }
 
 } // namespace
