@@ -754,6 +754,20 @@ TEST_F(HomingThrowTest, APlayerThrowsASlowPartFromTheCentreTippedUpAlongItsYaw)
     EXPECT_EQ(Thrown(), p) << "without the bit nothing more is thrown";
 }
 
+TEST_F(HomingThrowTest, AFullPoolOfUnrecyclablePartsThrowsNothingMore)
+{
+    BeComputer();
+    for (int32_t frame = 0; frame < effectParts.count + 2; ++frame)
+        Characters_UpdateEffects();
+    int32_t live = 0;
+    for (int32_t i = 0; i < effectParts.count; ++i)
+        live += (effectParts.parts[i].flags & PART_STATE_LIVE) && State(&effectParts.parts[i]) ? 1 : 0;
+    EXPECT_EQ(live, effectParts.count) << "every part a homing one, none thrown over another";
+    EffectPart* p = Thrown();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(State(p)->target, target);
+}
+
 TEST_F(HomingThrowTest, AComputersPartHomesOnTheTargetFliesPastAndEndsAtItsTime)
 {
     BeComputer();
