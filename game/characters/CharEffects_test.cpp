@@ -563,6 +563,7 @@ TEST_F(CharEffectStepsTest, DustFollowsTheTurnAndTheStick)
     static std::vector<float> rates;
     static int32_t points = 1;
     rates.clear();
+    points = 1;
     gCharEffectsServices.dusty = [](const CharacterInstance*) { return int32_t(1); };
     gCharEffectsServices.groundPoints = [](const CharacterInstance*, float p[2][3]) {
         for (int i = 0; i < 2; ++i)
