@@ -131,8 +131,8 @@ EffectPart* HomingPart_Launch(CharacterInstance* owner, const ProjectileLaunch& 
     std::memcpy(matrix + 12, launch.position, 3 * sizeof(float));
     matrix[15] = 1.0f;
     // A part's forward is its matrix's -z.
-    const float velocity[3] = {-matrix[8] * launch.speed * kHomingPartSpeed, -matrix[9] * launch.speed * kHomingPartSpeed,
-                               -matrix[10] * launch.speed * kHomingPartSpeed};
+    const float pace = launch.speed * kHomingPartSpeed;
+    const float velocity[3] = {-matrix[8] * pace, -matrix[9] * pace, -matrix[10] * pace};
     PartDesc d = partModule.defaults;
     d.matrix = matrix;
     d.position = nullptr;
