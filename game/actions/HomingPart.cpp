@@ -1,15 +1,22 @@
 #include "game/actions/HomingPart.h"
 
 #include "game/actions/Bolts.h"
+#include "game/actions/PartCallbacks.h"
+#include "game/characters/AimTarget.h"
+#include "game/characters/CharEffects.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPredicates.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/levels/EffectSlots.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "ry2api/rycore/rymemorymanager.h"
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 int32_t gHomingPartTrailEffect = -1;
 
@@ -25,6 +32,20 @@ uint16_t PitchOf(const float* d)
 {
     const float flat = std::sqrt(d[0] * d[0] + d[2] * d[2]);
     return static_cast<uint16_t>(static_cast<int32_t>(std::atan2(-d[1], flat) * kAngleUnitsPerRadian));
+}
+
+// The part system's move step for a homing part: the callback's step is the
+// time times the launch speed, and the velocity follows the flight so the hit
+// prediction sweeps the way the part goes.
+void MoveHomingPart(EffectPart* part, float time)
+{
+    if (!part->buffer || part->bufferSize < sizeof(HomingPartState))
+        return;
+    const auto* h = static_cast<const HomingPartState*>(part->buffer);
+    const float speed = h->speed;
+    Part_HomingUpdate(part, time * speed);
+    for (int i = 0; i < 3; ++i)
+        part->velocity[i] = h->direction[i] * speed;
 }
 
 } // namespace
@@ -99,4 +120,53 @@ void Part_HomingUpdate(EffectPart* part, float step)
         if (count > 0)
             Effect_EmitBurst(trail, part->position, count, back);
     }
+}
+
+EffectPart* HomingPart_Launch(CharacterInstance* owner, const ProjectileLaunch& launch)
+{
+    if (!owner)
+        return nullptr;
+    float matrix[16];
+    std::memcpy(matrix, launch.matrix, sizeof matrix);
+    std::memcpy(matrix + 12, launch.position, 3 * sizeof(float));
+    matrix[15] = 1.0f;
+    // A part's forward is its matrix's -z.
+    const float pace = launch.speed * kHomingPartSpeed;
+    const float velocity[3] = {-matrix[8] * pace, -matrix[9] * pace, -matrix[10] * pace};
+    PartDesc d = partModule.defaults;
+    d.matrix = matrix;
+    d.position = nullptr;
+    d.velocity = velocity;
+    d.owner = reinterpret_cast<uintptr_t>(owner);
+    d.radius = launch.sizes[0];
+    d.radius2 = launch.sizes[1];
+    d.gravity = 0.0f;
+    d.flags = launch.flags;
+    // Parts count their life in seconds; the launch's expiry is in thousandths after the level clock.
+    d.life = float(launch.expiryDelay) / 1000.0f;
+    d.ownerByte1 = int32_t(owner->sideFlags & 0xFFu); // the owner's team
+    d.callbacks = PartCallbacks{};
+    d.callbacks.onMove = MoveHomingPart;
+    d.callbacks.onEnd = PartCB_ProjectileEnd;
+    EffectPart* part = Part_Create(&d, -1);
+    if (!part)
+        return nullptr;
+    void* memory = RyMemAlloc(0, sizeof(HomingPartState), alignof(HomingPartState), "homing part");
+    if (!memory) {
+        // Nothing was thrown: no explosion either.
+        part->callbacks.onEnd = nullptr;
+        Part_Kill(part, PART_KILL_SILENT);
+        return nullptr;
+    }
+    auto* h = new (memory) HomingPartState{};
+    h->speed = launch.speed;
+    // The target is looked for ahead of the thrower, level with its facing.
+    const float facing[3] = {Angle_Sin16(owner->yaw), 0.0f, Angle_Cos16(owner->yaw)};
+    h->target = Character_FindTarget(owner, launch.position, facing, launch.range, launch.rangeSq, 0, 1, 0, -1, 0.0f,
+                                     nullptr, 0, launch.cone);
+    part->buffer = h;
+    part->bufferSize = sizeof *h;
+    part->collisionMask = Character_GetTargetFlags(owner);
+    PartCB_ProjectileStart(part);
+    return part;
 }

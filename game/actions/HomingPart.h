@@ -7,6 +7,7 @@
 
 struct CharacterInstance;
 struct EffectPart;
+struct ProjectileLaunch;
 
 constexpr uint32_t kHomingPartFree = 0x80; // the target was reached
 constexpr float kHomingPartSpeed = 1.2f;
@@ -21,6 +22,8 @@ struct HomingPartState {
     float drift = 0.0f;
     float timeToTarget = 0.0f;
     uint32_t state = 0;
+    // The launch speed: the part flies speed x 1.2 units a second.
+    float speed = 1.0f;
 };
 
 // The particle type of the trail the part leaves in free flight, the game's
@@ -31,3 +34,10 @@ extern int32_t gHomingPartTrailEffect;
 void Part_HomingUpdate(EffectPart* part, float step);
 // The 16-bit yaw of a direction: 32768 straight along -z, 0 with x and z both 0.
 uint16_t HomingPart_Yaw(float x, float z);
+
+// Throws a homing part for the owner as the launch says: made from the
+// projectile template, homing on the nearest character in the launch's range
+// and cone (none: it flies straight), and updated by Part_HomingUpdate with a
+// step of the frame time times the launch speed. Null when the pool has no
+// part free.
+EffectPart* HomingPart_Launch(CharacterInstance* owner, const ProjectileLaunch& launch);

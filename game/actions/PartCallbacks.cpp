@@ -26,7 +26,8 @@ void PartCB_ProjectileStart(EffectPart* part)
 {
     if (!part)
         return;
-    part->flags = (part->flags & ~kPartCallbackBit14) | kPartTumbling;
+    // Tumbling is a behaviour bit: the part system reads it from the bits the part was made with.
+    part->partFlags = (part->partFlags & ~kPartCallbackBit14) | kPartTumbling;
     part->tumbleAxis1 = RandomAxis();
     part->tumbleRate1 = RandomRate();
     do

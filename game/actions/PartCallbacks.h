@@ -17,7 +17,7 @@ extern uint32_t gPartCallbackFloatRandom;
 // The second frame-mark word's bit that asks for deflect sparks.
 constexpr uint32_t kMarksDeflectSparks = 0x20000000;
 
-// Part flag bits these callbacks touch.
+// Behaviour bits of a part (its partFlags) these callbacks touch.
 constexpr uint32_t kPartTumbling = 0x80;
 constexpr uint32_t kPartCallbackBit14 = 0x4000;
 

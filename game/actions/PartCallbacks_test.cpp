@@ -5,6 +5,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/combat/Blasts.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/Parts.h"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +43,11 @@ TEST_F(PartCallbacksTest, TheProjectileTumblesAboutTwoDifferentAxes)
 {
     for (uint32_t seed = 1; seed < 200; ++seed) {
         gPartCallbackRandom = seed * 7919u;
-        part->flags = kPartCallbackBit14;
+        part->flags = PART_STATE_LIVE;
+        part->partFlags = kPartCallbackBit14 | PART_STOP_AT_HIT;
         PartCB_ProjectileStart(part.get());
-        EXPECT_EQ(part->flags, kPartTumbling);
+        EXPECT_EQ(part->partFlags, PART_TUMBLE | PART_STOP_AT_HIT) << "the part system tumbles it";
+        EXPECT_EQ(part->flags, PART_STATE_LIVE) << "its state is left alone";
         EXPECT_GE(part->tumbleAxis1, 1);
         EXPECT_LE(part->tumbleAxis1, 3);
         EXPECT_GE(part->tumbleAxis2, 1);

@@ -453,8 +453,6 @@ const HookTable kHookTables[] = {
     // beamEnds optional: no routine sets a character's beam bit; without it no beam is drawn to a target.
     // dusty, groundPoints, emitDust optional: no dust type flag nor ground contact points are given; without them no
     // dust is kicked up.
-    // throwsProjectile, launchProjectile optional: no routine sets the throw-projectile bit, so no homing part is
-    // launched (its update callback is built).
     // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without
     // it they are updated once, there.
     RY_HOOKS(gCharEffectsServices),

@@ -3,6 +3,7 @@
 
 #include "game/actions/BladeSweep.h"
 #include "game/actions/BoltSupport.h"
+#include "game/actions/HomingPart.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSounds.h"
@@ -240,9 +241,7 @@ void Beam(CharacterInstance* c)
 // centre tipped up 30 degrees and facing back along the yaw.
 void Projectile(CharacterInstance* c)
 {
-    const CharEffectsServices& s = gCharEffectsServices;
-    const CharacterInstance* cc = c;
-    if (!s.launchProjectile || !Ask(s.throwsProjectile, cc))
+    if (!c->throwsProjectile)
         return;
     ProjectileLaunch launch;
     // No type's projectile locator is given: it leaves the centre tipped up, facing back along the yaw.
@@ -253,7 +252,7 @@ void Projectile(CharacterInstance* c)
     launch.speed = player ? 4.0f + 2.0f * Random01() : 10.0f;
     launch.range = launch.speed * 1.2f;
     launch.rangeSq = launch.range * launch.range;
-    s.launchProjectile(c, launch);
+    HomingPart_Launch(c, launch);
 }
 
 // Dust kicked up on the ground, heavier the faster the character turns.

@@ -35,10 +35,6 @@ struct CharEffectsServices {
     int32_t (*dusty)(const CharacterInstance* c) = nullptr;
     int32_t (*groundPoints)(const CharacterInstance* c, float points[2][3]) = nullptr;
     void (*emitDust)(CharacterInstance* c, const float* at, float rate) = nullptr;
-    // The homing projectile: the character's throw-projectile bit and making
-    // the part (with its homing target searched in the launch's range and cone).
-    int32_t (*throwsProjectile)(const CharacterInstance* c) = nullptr;
-    void (*launchProjectile)(CharacterInstance* owner, const ProjectileLaunch& launch) = nullptr;
     // After the pass: the lit vehicles' lights.
     void (*vehicleLights)() = nullptr;
 };

@@ -4,6 +4,10 @@
 #include "game/actions/BladeSweep.h"
 #include "game/actions/Bolts.h"
 #include "game/actions/FixedActionIds.h"
+#include "game/actions/HomingPart.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/combat/Blasts.h"
+#include "gameapi/effects/objects/part/Parts.h"
 #include "game/basics/GameMaths.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPose.h"
@@ -33,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -558,6 +563,7 @@ TEST_F(CharEffectStepsTest, DustFollowsTheTurnAndTheStick)
     static std::vector<float> rates;
     static int32_t points = 1;
     rates.clear();
+    points = 1;
     gCharEffectsServices.dusty = [](const CharacterInstance*) { return int32_t(1); };
     gCharEffectsServices.groundPoints = [](const CharacterInstance*, float p[2][3]) {
         for (int i = 0; i < 2; ++i)
@@ -647,29 +653,171 @@ TEST_F(CharEffectStepsTest, AComboSwingSparksAlongABladeOfItsContactColour)
 
 namespace {
 
-TEST_F(CharEffectStepsTest, AThrownProjectileLeavesTheCentreTippedUpAndFacingBack)
+// A thrower and one character ahead of it in a level's pool, and a pool of
+// parts the real part system steps.
+class HomingThrowTest : public CharEffectsTest {
+protected:
+    void SetUp() override
+    {
+        CharEffectsTest::SetUp();
+        keptFrame_ = Game_FrameTime;
+        Game_FrameTime = 1.0f / 60.0f;
+        parts_.assign(sizeof(EffectPart) * 4 + 16, 0);
+        effectParts = EffectPartPool{};
+        uint8_t* bump = parts_.data();
+        Parts_Init(4, &bump, parts_.data() + parts_.size(), 0);
+        for (CharacterInstance& k : pool_) {
+            k.stateFlags = 3;
+            k.visible = 1;
+            k.typeBlock.action.id = -1;
+        }
+        thrower = &pool_[0];
+        thrower->stateFlags |= kCharPlayerControlled;
+        thrower->playerIndex = 0;
+        thrower->centre[1] = 1.0f;
+        thrower->throwsProjectile = 1;
+        // Ahead of the thrower, a little to its side, on the other side.
+        target = &pool_[1];
+        target->sideFlags = 1;
+        target->centre[0] = 2.0f, target->centre[1] = 1.0f, target->centre[2] = 8.0f;
+        gCharacterInstances = pool_;
+        gCharacterCount = 2;
+        Blasts_Clear();
+    }
+    void TearDown() override
+    {
+        Parts_FreeBuffers();
+        Blasts_Clear();
+        effectParts = keptParts_;
+        partModule = keptModule_;
+        Game_FrameTime = keptFrame_;
+        CharEffectsTest::TearDown();
+    }
+    void BeComputer()
+    {
+        thrower->playerIndex = -1;
+        thrower->stateFlags &= ~kCharPlayerControlled;
+    }
+    // The live part the thrower owns (the latest when there are more).
+    EffectPart* Thrown() const
+    {
+        EffectPart* found = nullptr;
+        for (int32_t i = 0; i < effectParts.count; ++i)
+            if ((effectParts.parts[i].flags & PART_STATE_LIVE) &&
+                effectParts.parts[i].owner == reinterpret_cast<uintptr_t>(thrower) &&
+                (!found || effectParts.parts[i].age < found->age))
+                found = &effectParts.parts[i];
+        return found;
+    }
+    static const HomingPartState* State(const EffectPart* p)
+    {
+        return p && p->bufferSize >= sizeof(HomingPartState) ? static_cast<const HomingPartState*>(p->buffer) : nullptr;
+    }
+    float FlatDistance(const EffectPart* p) const
+    {
+        const float dx = target->centre[0] - p->position[0], dz = target->centre[2] - p->position[2];
+        return std::sqrt(dx * dx + dz * dz);
+    }
+    CharacterInstance pool_[2];
+    CharacterInstance* thrower = nullptr;
+    CharacterInstance* target = nullptr;
+
+private:
+    std::vector<uint8_t> parts_;
+    EffectPartPool keptParts_ = effectParts;
+    PartModuleState keptModule_ = partModule;
+    float keptFrame_ = 0.0f;
+};
+
+TEST_F(HomingThrowTest, APlayerThrowsASlowPartFromTheCentreTippedUpAlongItsYaw)
 {
-    static std::vector<ProjectileLaunch> launched;
-    launched.clear();
-    gCharEffectsServices.throwsProjectile = [](const CharacterInstance*) { return int32_t(1); };
-    gCharEffectsServices.launchProjectile = [](CharacterInstance*, const ProjectileLaunch& l) { launched.push_back(l); };
     NextDraw(32768);
-    c->yaw = 0;
-    c->centre[0] = 1.0f, c->centre[1] = 2.0f, c->centre[2] = 3.0f;
     Characters_UpdateEffects();
-    c->playerIndex = -1;
-    c->stateFlags &= ~kCharPlayerControlled;
+    EffectPart* p = Thrown();
+    ASSERT_NE(p, nullptr) << "the throw-projectile bit throws a part";
+    const HomingPartState* h = State(p);
+    ASSERT_NE(h, nullptr);
+    // Made with 0xC11B; its start callback swaps bit 14 for tumbling.
+    EXPECT_EQ(p->partFlags, 0x819Bu);
+    EXPECT_NEAR(h->speed, 4.0f + 2.0f * 32768.0f / 65535.0f, 1e-5f);
+    EXPECT_EQ(h->target, nullptr) << "the target lies beyond a player's range of speed x 1.2";
+    EXPECT_FLOAT_EQ(p->startPosition[1], 1.0f);
+    EXPECT_LT(p->matrix[10], 0.0f) << "its Z axis points back along the yaw";
+    EXPECT_EQ(p->yaw, thrower->yaw) << "it flies the way the thrower faces";
+    EXPECT_NE(p->pitch, 0) << "tipped up";
+    EXPECT_FLOAT_EQ(p->radiusA, 0.1f);
+    EXPECT_FLOAT_EQ(p->lifeTotal, 4.0f);
+    EXPECT_EQ(p->collisionMask, Character_GetTargetFlags(thrower));
+    EXPECT_EQ(p->ownerByte1, uint8_t(thrower->sideFlags));
+
+    thrower->throwsProjectile = 0;
     Characters_UpdateEffects();
-    ASSERT_EQ(launched.size(), 2u);
-    const ProjectileLaunch& p = launched[0];
-    EXPECT_EQ(p.flags, 0xC11Bu);
-    EXPECT_NEAR(p.speed, 4.0f + 2.0f * 32768.0f / 65535.0f, 1e-5f);
-    EXPECT_NEAR(p.range, p.speed * 1.2f, 1e-5f);
-    EXPECT_FLOAT_EQ(p.position[1], 2.0f);
-    EXPECT_LT(p.matrix[10], 0.0f) << "its Z axis points back along the yaw";
-    EXPECT_EQ(launched[1].flags, 0xC31Bu);
-    EXPECT_FLOAT_EQ(launched[1].speed, 10.0f);
-    EXPECT_FLOAT_EQ(launched[1].rangeSq, 144.0f);
+    EXPECT_EQ(Thrown(), p) << "without the bit nothing more is thrown";
+}
+
+TEST_F(HomingThrowTest, AFullPoolOfUnrecyclablePartsThrowsNothingMore)
+{
+    BeComputer();
+    for (int32_t frame = 0; frame < effectParts.count + 2; ++frame)
+        Characters_UpdateEffects();
+    int32_t live = 0;
+    for (int32_t i = 0; i < effectParts.count; ++i)
+        live += (effectParts.parts[i].flags & PART_STATE_LIVE) && State(&effectParts.parts[i]) ? 1 : 0;
+    EXPECT_EQ(live, effectParts.count) << "every part a homing one, none thrown over another";
+    EffectPart* p = Thrown();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(State(p)->target, target);
+}
+
+TEST_F(HomingThrowTest, AComputersPartHomesOnTheTargetFliesPastAndEndsAtItsTime)
+{
+    BeComputer();
+    target->sideFlags = 0;
+    Characters_UpdateEffects();
+    EffectPart* mine = Thrown();
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(State(mine)->target, nullptr) << "its own side is no target";
+    mine->callbacks.onEnd = nullptr;
+    Part_Kill(mine, PART_KILL_SILENT);
+
+    target->sideFlags = 1;
+    Characters_UpdateEffects();
+    thrower->throwsProjectile = 0;
+    EffectPart* p = Thrown();
+    ASSERT_NE(p, nullptr);
+    const HomingPartState* h = State(p);
+    EXPECT_EQ(p->partFlags, 0x839Bu) << "a computer's part is never recycled";
+    EXPECT_FLOAT_EQ(h->speed, 10.0f);
+    ASSERT_EQ(h->target, target) << "the target is within 12 and inside the cone";
+
+    // Stepped by the part system, it closes in until it is over the target, then flies on.
+    float closest = FlatDistance(p);
+    int32_t frames = 0;
+    while (h->target && frames < 120) {
+        Parts_Update(Game_FrameTime);
+        ++frames;
+        closest = std::fmin(closest, FlatDistance(p));
+    }
+    EXPECT_LT(frames, 120) << "it reaches the target";
+    EXPECT_LT(closest, 1.0f);
+    EXPECT_TRUE(h->state & kHomingPartFree);
+    const float over[3] = {p->position[0], p->position[1], p->position[2]};
+    for (int32_t i = 0; i < 20; ++i, ++frames)
+        Parts_Update(Game_FrameTime);
+    EXPECT_GT(FlatDistance(p), 1.0f) << "it flies past";
+    EXPECT_GT(p->position[2], target->centre[2]) << "and on, the way it came";
+    EXPECT_LT(p->position[1], over[1]) << "down towards the target's height";
+
+    // It lives four seconds, then ends in a blast.
+    const int32_t blasts = Blasts_NextIndex();
+    while ((p->flags & PART_STATE_LIVE) && frames < 300) {
+        Parts_Update(Game_FrameTime);
+        ++frames;
+    }
+    EXPECT_FALSE(p->flags & PART_STATE_LIVE);
+    EXPECT_NEAR(frames, 240, 1);
+    EXPECT_NE(Blasts_NextIndex(), blasts);
+    EXPECT_EQ(p->buffer, nullptr) << "its state went with it";
 }
 
 } // namespace

@@ -852,6 +852,9 @@ struct CharacterInstance {
     // cleared every frame) and whether the strike reached its target.
     int8_t hitLocator = -1;
     uint8_t strikeHit = 0;
+    // The effects pass throws a homing part every frame this is set; no
+    // action or type sets it yet.
+    uint8_t throwsProjectile = 0;
     // Special moves, disabled states, riders and the hit steps.
     CharSpecialMove specialMove;
     CharDisabledState disabled;

@@ -20,7 +20,13 @@ struct GameSfxName {
 extern const GameSfxName kGameSfxNames[];
 
 struct GameSfxTable {
-    int16_t samples[kGameSfxIdCount] = {}; // -1: none
+    // Before the file is read no id has a sample: a zeroed table would play sample 0 for every id.
+    GameSfxTable()
+    {
+        for (int16_t& s : samples)
+            s = -1;
+    }
+    int16_t samples[kGameSfxIdCount]; // -1: none
     char charSoundNames[kCharSoundCount][kCharSoundNameBytes] = {};
     const char* charSoundList[kCharSoundCount] = {}; // null for an empty name
 };

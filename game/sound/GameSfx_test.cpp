@@ -108,6 +108,16 @@ TEST_F(GameSfxTable, AMissingFileLeavesEveryIdWithoutASample)
     GameSfx_PlayVolume(5, nullptr, 0.5f);
 }
 
+TEST_F(GameSfxTable, ATableNotYetReadGivesNoIdASample)
+{
+    const ::GameSfxTable fresh;
+    for (int32_t id = 0; id < kGameSfxIdCount; ++id)
+        ASSERT_EQ(fresh.samples[id], -1) << id;
+    // The game's own table before any file: the explosion plays nothing, not the first sample.
+    gGameSfx = ::GameSfxTable{};
+    EXPECT_EQ(GameSfx_GetSoundId(140), -1);
+}
+
 TEST_F(GameSfxTable, PreloadListsTakeEachSampleOnceUpToTheirMaximum)
 {
     Load("char_sfx jump_normal JumpA\nchar_sfx splash Wet\n");
