@@ -22,6 +22,11 @@
 #include "game/characters/CharacterPool.h"
 #include "game/basics/GameMaths.h"
 #include "game/progress/LevelProgress.h"
+#include "game/sound/SpecialSfx.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/builder/terrain/BuilderTerrainTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -871,6 +876,92 @@ TEST_F(UndoTest, UndoAndRedoStepThroughTheRingAndRefuseAtItsEnds)
     EXPECT_EQ(builder->undoStep, 0);
     Builder_Undo(builder.get(), &world);
     EXPECT_EQ(Crate()->value, 20);
+}
+
+// The sound triggers of a loaded level bind afresh to the specials standing
+// after a rebuild, unprimed; a level still loading is bound once its load is done.
+TEST_F(UndoTest, ARebuildOfALoadedLevelBindsItsSoundTriggersAfresh)
+{
+    RySpecial engine[2]{};
+    const char* names[2] = {"drum", "bell"};
+    for (int i = 0; i < 2; ++i) {
+        engine[i].flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+        engine[i].instance = -1;
+        engine[i].namePtr = names[i];
+    }
+    RySceneDisplay display{};
+    display.specials = engine;
+    display.specialCount = 2;
+    RyGScene scene;
+    scene.displayRecord = &display;
+    SpecialSystem specials;
+    SpecialSystem_Init(&specials);
+    std::unique_ptr<ry::test::FileLayerRoot> ownRoot;
+    if (!ry::test::TestFileRoot())
+        ownRoot = std::make_unique<ry::test::FileLayerRoot>();
+    ry::test::KeptGlobals kept;
+    kept(world.specialSystem, &specials);
+    kept(world.loaded, uint8_t(0));
+    kept(gSpecialSceneClass, 3);
+    kept.Later([&] {
+        SpecialSfx_FreeBindings(&world);
+        SpecialSfx_FreeOwnerSlots(&world);
+        world.sfxSlot = nullptr;
+        SpecialSystem_DeleteAll(&specials);
+    });
+    auto add = [&](int i) {
+        auto* object = new SceneObject(nullptr, RyHSpecial{&scene, &engine[i]}, 3);
+        object->SetName(names[i]);
+        return SpecialSystem_CreateSpecial(&specials, object, 3);
+    };
+    KuboSpecial* drum = add(0);
+    ASSERT_NE(drum, nullptr);
+    // Each special's one-shot entry, its window ending at frame 7.
+    std::string file;
+    auto put32 = [&](uint32_t v) { file.append(reinterpret_cast<const char*>(&v), 4); };
+    auto text = [&](const char* t) {
+        const uint16_t n = uint16_t(std::strlen(t));
+        file.append(reinterpret_cast<const char*>(&n), 2).append(t, n);
+    };
+    put32(5), put32(2), put32(0);
+    for (const char* n : names)
+        text(n), file.append(1, char(1)).append(1, char(0));
+    for (int i = 0; i < 2; ++i) {
+        text("sfx15");
+        file.append(1, char(0x04));
+        const float frame = 2.0f, windowEnd = 7.0f;
+        file.append(reinterpret_cast<const char*>(&frame), 4).append(reinterpret_cast<const char*>(&windowEnd), 4);
+    }
+    ry::test::TestFileRoot()->Write("levels\\hills\\hills.sfx", file);
+    std::vector<uint8_t> region(1 << 16);
+    uint8_t* at = region.data();
+    uint8_t* const regionEnd = region.data() + region.size();
+    world.sfxSlot = SpecialSfx_LoadFile("levels\\hills\\hills", &world, &scene, &at, &regionEnd);
+    ASSERT_NE(world.sfxSlot, nullptr);
+
+    MakeLevel();
+    Snapshot();
+    Crate()->value = 20;
+    Snapshot();
+    SpecialSfx_BindAndPrime(&world);
+    ASSERT_EQ(world.sfxBindingCount, 1);
+    SpecialSfxBinding* const primed = world.sfxFirst;
+    EXPECT_EQ(primed->lastTimes[0], 7.0f);
+    KuboSpecial* bell = add(1); // a special the rebuilt level brings
+
+    ASSERT_EQ(Builder_Undo(builder.get(), &world), 1);
+    ASSERT_EQ(world.sfxFirst, primed) << "a level still loading keeps what it has";
+    EXPECT_EQ(world.sfxBindingCount, 1);
+
+    world.loaded = 1;
+    ASSERT_EQ(Builder_Redo(builder.get(), &world), 1);
+    std::vector<KuboSpecial*> bound;
+    for (SpecialSfxBinding* b = world.sfxFirst; b; b = b->next) {
+        bound.push_back(b->object);
+        EXPECT_EQ(b->lastTimes[0], 0.0f) << "a rebuild binds without priming";
+    }
+    EXPECT_EQ(bound, (std::vector<KuboSpecial*>{drum, bell}));
+    EXPECT_EQ(world.sfxBindingCount, 2);
 }
 
 // A snapshot runs the owed support pass to its end before the level is packed.

@@ -26,6 +26,7 @@
 #include "game/items/ItemUse.h"
 #include "game/basics/GameMaths.h"
 #include "game/progress/LevelProgress.h"
+#include "game/sound/SpecialSfx.h"
 
 #include <algorithm>
 
@@ -167,14 +168,21 @@ int32_t Builder_BuildLevelFromBlock(BuilderEditor* b, WorldInfo* world, const ui
         return 0;
     if (Builder_UnpackLevelBlock(b, world, block, kBuilderBlockBytes, image) != BuilderBlockFault::None)
         return 0;
-    if (!b)
-        return 1;
-    if (Builder_GetBE32(image + kBlockGizmos) && world && world->gizmoSys)
-        Builder_RebuildPlacements(b, world);
-    Builder_ClearPlayerEdits(b, world);
-    Builder_PlaceWalls(b, world);
-    if (gBuilderMode == 0 && world && world->gizmoSys)
-        PrepareForPlay(world);
+    if (b) {
+        if (Builder_GetBE32(image + kBlockGizmos) && world && world->gizmoSys)
+            Builder_RebuildPlacements(b, world);
+        Builder_ClearPlayerEdits(b, world);
+        Builder_PlaceWalls(b, world);
+        if (gBuilderMode == 0 && world && world->gizmoSys)
+            PrepareForPlay(world);
+    }
+    // The rebuilt gizmos hold specials of their own: the sound triggers bind
+    // to them afresh, unprimed. A level still loading binds and primes once
+    // its load is done.
+    if (world && world->loaded) {
+        SpecialSfx_FreeBindings(world);
+        SpecialSfx_Bind(world);
+    }
     return 1;
 }
 

@@ -58,6 +58,10 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 
+#include "game/sound/SpecialSfx.h"
+#include "game/levels/LevelSets.h"
+#include "tools/testmain/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -617,6 +621,127 @@ TEST_F(BlowUpTest, AClonesSpecialInstanceGoesWithItInPlayAndWithTheSpecialsAtThe
     GizmoSys_Destroy(sys);
     sys = nullptr;
     SpecialSystem_Init(&specials);
+}
+
+
+// Sound triggers bound to a drum and a bell, the drum's clone bound too:
+// deleting the clone in play takes its binding with it, so the next trigger
+// update reads no freed special; the others stay and still play. The level's
+// own gizmos and specials, or a set's: a set's gizmos work in a scratch world
+// of their own while the bindings are the current level's.
+class BlowUpTriggerTest : public BlowUpTest {
+protected:
+    void DeletingACloneDropsItsTrigger(bool inSet)
+    {
+        // The scene's two named engine specials, shown by objects of their own.
+        RySpecial engine[2]{};
+        const char* names[2] = {"drum", "bell"};
+        for (int i = 0; i < 2; ++i) {
+            engine[i].flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+            engine[i].instance = -1;
+            engine[i].namePtr = names[i];
+            for (int k = 0; k < 4; ++k)
+                engine[i].matrix.m[k][k] = 1.0f;
+        }
+        RySceneDisplay display{};
+        display.specials = engine;
+        display.specialCount = 2;
+        RyGScene scene;
+        scene.displayRecord = &display;
+        // The set keeps the specials and the trigger slot; the level it is
+        // part of is current and holds the bindings.
+        LevelSet set;
+        LevelSetNode node{nullptr, nullptr, &set};
+        LevelSetList sets;
+        WorldInfo level;
+        WorldInfo& bindings = inSet ? level : world;
+        ry::test::KeptGlobals kept;
+        if (inSet) {
+            set.specials = &specials;
+            specials.owner = &set;
+            specials.ownerKind = 1;
+            sets.head = sets.tail = &node;
+            sets.count = 1;
+            level.setList = &sets;
+            kept(gCurrentWorld, &level);
+        }
+        // The triggers, the gizmos and the specials go before the scene they show.
+        kept.Later([&] {
+            SpecialSfx_FreeBindings(&bindings);
+            SpecialSfx_FreeOwnerSlots(&world);
+            SpecialSfx_FreeSlotOf(&set.sfx);
+            world.sfxSlot = nullptr;
+            GizmoSys_Destroy(sys);
+            sys = nullptr;
+            SpecialSystem_DeleteAll(&specials);
+            SpecialSystem_Init(&specials);
+        });
+        KuboSpecial* bell = nullptr;
+        for (int i = 0; i < 2; ++i) {
+            auto* object = new SceneObject(nullptr, RyHSpecial{&scene, &engine[i]}, 3);
+            object->SetName(names[i]);
+            object->SetVisible(1);
+            KuboSpecial* s = SpecialSystem_CreateSpecial(&specials, object, 3);
+            ASSERT_NE(s, nullptr);
+            bell = s;
+        }
+        BlowUp* placed = Load({Record(12, "barrel", "drum", 0, 50, "smash", 0.0f, 3)}, 12);
+        ASSERT_NE(placed, nullptr);
+        ASSERT_NE(placed->special, nullptr);
+        const float at[3] = {4, 0, 4};
+        auto* clone = dynamic_cast<BlowUp*>(Manager()->CloneGizmo(&world, placed, at, 0, 0, 0, 0));
+        ASSERT_NE(clone, nullptr);
+        ASSERT_TRUE(clone->special && clone->special->IsInstanceObject());
+
+        // The trigger file: each special plays its sample while it is shown.
+        Giz file;
+        file.i32(5).i32(2).i32(0);
+        for (const char* n : names)
+            file.i16(int16_t(std::strlen(n))).raw(n, std::strlen(n)).u8(1).u8(0);
+        for (const char* sample : {"smash", "other"})
+            file.i16(int16_t(std::strlen(sample))).raw(sample, std::strlen(sample)).u8(0x30).f32(0).f32(0);
+        ry::test::TestFileRoot()->Write("levels\\drums\\drums.sfx", file.bytes);
+        uint8_t* cursor = levelArena.data();
+        uint8_t* const end = levelArena.data() + levelArena.size();
+        SpecialSfxSlot* slot =
+            SpecialSfx_LoadFile("levels\\drums\\drums", inSet ? nullptr : &world, &scene, &cursor, &end);
+        ASSERT_NE(slot, nullptr);
+        (inSet ? set.sfx : world.sfxSlot) = slot;
+        SpecialSfx_BindAndPrime(&bindings);
+        // The placed drum, the bell and the clone's instance of the drum.
+        auto bound = [&] {
+            std::vector<KuboSpecial*> out;
+            for (SpecialSfxBinding* b = bindings.sfxFirst; b; b = b->next)
+                out.push_back(b->object);
+            return out;
+        };
+        KuboSpecial* const drum = placed->special;
+        ASSERT_EQ(bound(), (std::vector<KuboSpecial*>{drum, bell, clone->special}));
+        SpecialSfx_Update(&bindings);
+        for (SpecialSfxBinding* b = bindings.sfxFirst; b; b = b->next)
+            EXPECT_NE(b->voices[0], 0u) << "every bound special plays while shown";
+
+        GizmoManager::DeleteGizmo(Manager(), clone, 0);
+        EXPECT_EQ(bound(), (std::vector<KuboSpecial*>{drum, bell}));
+        EXPECT_EQ(bindings.sfxBindingCount, 2);
+        EXPECT_EQ(bindings.sfxLast->object, bell);
+        // The next update reads only live specials, and they go on playing.
+        for (SpecialSfxBinding* b = bindings.sfxFirst; b; b = b->next)
+            b->voices[0] = 0;
+        SpecialSfx_Update(&bindings);
+        for (SpecialSfxBinding* b = bindings.sfxFirst; b; b = b->next)
+            EXPECT_NE(b->voices[0], 0u);
+    }
+};
+
+TEST_F(BlowUpTriggerTest, DeletingALevelClonesGizmoInPlayDropsTheTriggerOnItsSpecial)
+{
+    DeletingACloneDropsItsTrigger(false);
+}
+
+TEST_F(BlowUpTriggerTest, DeletingASetClonesGizmoInPlayDropsTheCurrentLevelsTriggerOnItsSpecial)
+{
+    DeletingACloneDropsItsTrigger(true);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
+#include "game/sound/SpecialSfx.h"
 #include "game/gizmos/GizmoAnimSets.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
@@ -239,6 +240,13 @@ void GizmoManager::DeleteGizmo(GizmoManager* manager, GizmoBase* gizmo, int32_t 
     manager->OnGizmoDeleted(gizmo);
     manager->gizmos.Unlink(gizmo);
     delete gizmo;
+    // The gizmo may have taken its specials with it: no sound trigger may keep
+    // one. A set's gizmos work in a world of their own; the bindings are the
+    // current level's.
+    WorldInfo* current = GizmoWorld_CurrentLevel();
+    SpecialSfx_DropDeadBindings(manager->context);
+    if (current != manager->context)
+        SpecialSfx_DropDeadBindings(current);
 }
 
 void GizmoManager::DeleteGizmoTree(GizmoManager* manager, GizmoBase* gizmo)

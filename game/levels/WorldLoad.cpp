@@ -1313,6 +1313,9 @@ void WorldInfo_Unload(WorldInfo* world)
     KDBMac::ScopedGameFrameworkListenerCS lock;
     if (!world || !world->inUse)
         return;
+    // No trigger plays during the unload: its bindings go first, so the gizmos
+    // and specials going after them are not looked for among them one by one.
+    SpecialSfx_FreeBindings(world);
     // The carts' animation states leave their definitions while those stand.
     Minecart_ReleaseTable(world->cartTable);
     // The level draw lets go of the scene before it goes.

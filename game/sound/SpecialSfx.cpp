@@ -392,13 +392,35 @@ void SpecialSfx_CollectSamples(WorldInfo* owner, int32_t* list, int32_t* count)
     }
 }
 
+namespace {
+bool Listed(SpecialSystem* system, const KuboSpecial* object)
+{
+    for (KuboSpecial* s = system ? system->specials.First() : nullptr; s; s = CSListHeader<KuboSpecial>::Next(s))
+        if (s == object)
+            return true;
+    return false;
+}
+// A deleted special has left its system's list: a binding's object is read
+// only once it is found in the level's or a set's list, never through the
+// pointer alone.
+bool StillListed(WorldInfo* world, const KuboSpecial* object)
+{
+    if (Listed(world->specialSystem, object))
+        return true;
+    for (LevelSetNode* n = world->setList ? world->setList->head : nullptr; n; n = n->next)
+        if (n->set && Listed(n->set->specials, object))
+            return true;
+    return false;
+}
+} // namespace
+
 void SpecialSfx_DropDeadBindings(WorldInfo* world)
 {
     if (!world)
         return;
     for (SpecialSfxBinding* b = world->sfxFirst; b;) {
         SpecialSfxBinding* next = b->next;
-        if (!b->object || !Alive(b->object)) {
+        if (!b->object || !StillListed(world, b->object) || !Alive(b->object)) {
             Unlink(world, b);
             FreeBinding(b);
         }

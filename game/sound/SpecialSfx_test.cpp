@@ -3,6 +3,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/basics/LittleEndianBytes_test.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/app/NeighbourSteps.h"
+#include "gameapi/framework/FrameworkEvent.h"
+#include "tools/testmain/TestSupport.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
@@ -346,6 +349,49 @@ TEST_F(SpecialSfxTest, CollectsBoundSamplesAndDropsDeadBindings)
     SpecialSfx_FreeBindings(&world_);
     EXPECT_EQ(world_.sfxFirst, nullptr);
     EXPECT_EQ(world_.sfxBindingCount, 0);
+}
+
+
+// Specials that go in play take their triggers with them: an instance given
+// back by its last owner, and an object destroyed from outside its special.
+// The next update reads neither; the lift's own trigger stays and plays.
+TEST_F(SpecialSfxTest, SpecialsGoneInPlayLoseTheirTriggers)
+{
+    ry::test::KeptGlobals kept;
+    kept(gCurrentWorld, &world_);
+    kept(gSpecialSceneClass, 3);
+    world_.sfxSlot = Load(SfxFile(5, {{"lift", {{"clank", 0x10 | 0x20, 0, 0}}},
+                                      {"lamp", {{"hum_loop", 0x10 | 0x20, 0, 0}}}}));
+    ASSERT_NE(world_.sfxSlot, nullptr);
+    KuboSpecial* lift = Special(0, 0);
+    KuboSpecial* lamp = Special(1, 0);
+    KuboSpecial* copy = SpecialSystem_GetInstance(&system_, lift, nullptr, 0);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->IsInstanceObject());
+    SpecialSfx_BindAndPrime(&world_);
+    auto bound = [&] {
+        std::vector<KuboSpecial*> out;
+        for (SpecialSfxBinding* b = world_.sfxFirst; b; b = b->next)
+            out.push_back(b->object);
+        return out;
+    };
+    ASSERT_EQ(bound(), (std::vector<KuboSpecial*>{lift, lamp, copy}));
+
+    copy->ReleaseInstance();
+    EXPECT_EQ(bound(), (std::vector<KuboSpecial*>{lift, lamp}));
+    Update();
+
+    SceneObject* lampObject = lamp->object;
+    FrameworkEventDestroyData destroyed;
+    destroyed.object = static_cast<Placeable*>(lampObject);
+    Specials_OnObjectDestroyed(&destroyed);
+    delete lampObject; // the test destroyed it from outside
+    EXPECT_EQ(bound(), (std::vector<KuboSpecial*>{lift}));
+    EXPECT_EQ(world_.sfxBindingCount, 1);
+    played_.clear();
+    Update();
+    ASSERT_EQ(played_.size(), 1u);
+    EXPECT_EQ(played_[0].sample, 2); // the lift's clank
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSets.h"
+#include "game/sound/SpecialSfx.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/kine/KineObjects.h"
@@ -553,6 +554,7 @@ void KuboSpecial::ReleaseParts()
             delete partSpecials[i];
     // A controller is no scene object: it goes through its own class.
     Specials_DestroyController(controller);
+    SpecialSfx_DropDeadBindings(gCurrentWorld);
 }
 
 void KuboSpecial::ReleaseInstance()
@@ -565,8 +567,12 @@ void KuboSpecial::ReleaseInstance()
     }
     if (useCount > 0)
         --useCount;
-    if (useCount == 0)
+    if (useCount == 0) {
         delete this;
+        // Gizmos give their instances back in play too, not only as they go:
+        // no sound trigger may keep one that went.
+        SpecialSfx_DropDeadBindings(gCurrentWorld);
+    }
 }
 
 void* KuboSpecial::GetOwnerSfxTable() { return system ? SpecialSystem_GetSpecialSfxTable(system) : nullptr; }

@@ -16,6 +16,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/LevelSets.h"
+#include "game/sound/SpecialSfx.h"
 #include "game/app/NeighbourSteps.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/editor/EdClassInterface.h"
@@ -175,4 +176,6 @@ void Specials_OnObjectDestroyed(FrameworkEventData* event)
     // rather than with a dangling one.
     special->object = nullptr;
     object->special = nullptr;
+    // A sound trigger on it would play at an object that is gone.
+    SpecialSfx_DropDeadBindings(gCurrentWorld);
 }
