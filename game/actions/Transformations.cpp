@@ -130,8 +130,11 @@ void TakeOver_RestoreCharacter(CharacterInstance* c)
         Character_StartChangeBack(c);
     if (c->transformRecord >= 0 && c->transformRecord < kTransformRecords) {
         TransformRecord& r = gTransformRecords[c->transformRecord];
+        // Still drinking, the character is its own type yet: taking the other
+        // type now would leave it changed with no transformation to end.
+        const bool changed = (c->takeOverState & kTransformStateMask) != kTransforming;
         const int32_t back = c->typeId == r.targetType ? r.ownType : r.targetType;
-        if (back >= 0)
+        if (changed && back >= 0)
             Character_ChangeType(c, back, -1);
         r.inUse = r.spare = 0;
     }

@@ -167,6 +167,24 @@ TEST_F(TransformTest, AHeldPotionWithoutDurationsGivesThirtySecondsAndRestoreTur
     EXPECT_EQ(gTransformRecords[0].inUse, 1);
 }
 
+// Restored while still drinking, the character has not changed yet: it keeps
+// its own type, and the update that follows has nothing left to complete.
+TEST_F(TransformTest, RestoringBeforeTheChangeKeepsTheOwnType)
+{
+    CharacterInstance* c = Player(1, 0);
+    Character_StartPotionTransformation(c, 3, 0, 0);
+    ASSERT_EQ(c->takeOverState & kTransformStateMask, kTransforming);
+    ASSERT_EQ(c->typeId, 1);
+    TakeOver_RestoreCharacter(c);
+    EXPECT_EQ(c->typeId, 1);
+    EXPECT_EQ(c->entry, &world.entries[1]);
+    EXPECT_EQ(c->takeOverState & kTransformStateMask, 0u);
+    EXPECT_EQ(gTransformRecords[0].inUse, 0);
+    for (int i = 0; i < 4; ++i)
+        Transformations_Update(trailOne_, trailTwo_, 1);
+    EXPECT_EQ(c->typeId, 1);
+}
+
 TEST_F(TransformTest, RestoringDropsAHeldObjectOfEitherKind)
 {
     PotionRecord type;

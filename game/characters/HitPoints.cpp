@@ -7,6 +7,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameAngles.h"
 #include "game/controls/GamePads.h"
+#include "game/hud/WorldText.h"
 
 #include <cmath>
 
@@ -95,11 +96,10 @@ void HeartText_Rumble(uint8_t owner)
 
 namespace {
 
-void RumbleFromText(const void* worldText)
+void RumbleFromText(WorldTextEntry* worldText)
 {
     // The request's owner byte travels with the world text.
-    const HeartTextRequest* r = static_cast<const HeartTextRequest*>(worldText);
-    HeartText_Rumble(r ? r->owner : 255);
+    HeartText_Rumble(worldText ? worldText->owner : 255);
 }
 
 } // namespace

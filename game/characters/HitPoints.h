@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct CharacterInstance;
+struct WorldTextEntry;
 
 // Game settings.
 extern int32_t gNormalHeartMax;
@@ -28,7 +29,8 @@ struct HeartTextRequest {
     float spacing = 0.0f;
     float delay = 0.0f;
     int32_t icon = 0;
-    void (*callback)(const void* worldText) = nullptr;
+    // Run by the posted world text, with its own entry, as the heart shows.
+    void (*callback)(WorldTextEntry* worldText) = nullptr;
     uint8_t owner = 255;
 };
 

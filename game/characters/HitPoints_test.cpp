@@ -3,6 +3,8 @@
 #include "game/controls/GamePads.h"
 #include "ry2api/rycore/rypad.h"
 #include "game/extras/Extras.h"
+#include "game/hud/WorldText.h"
+#include "game/basics/GameMaths.h"
 
 #include <cmath>
 
@@ -26,12 +28,24 @@ protected:
         return r;
     }
     static inline RyPadRecord padRecord{}; // player 0's pad
+    std::vector<uint8_t> worldTexts_ = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 16);
     void InstallHud()
     {
         gCharacterServices.heartEffectStart = [](const float*, float, float, int32_t, void*) { return 2; };
+        // The HUD posts each heart as a world text that shows after its delay.
+        Keep(gWorldTextPool);
+        Keep(gWorldTextCursor);
+        uint8_t* cursor = worldTexts_.data();
+        uint8_t* const end = worldTexts_.data() + worldTexts_.size();
+        ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
         gCharacterServices.worldTextAdd = [](const HeartTextRequest* r) -> void* {
             requests().push_back(*r);
-            return &requests().back();
+            WorldTextRequest text;
+            text.text = "heart";
+            text.delay = r->delay;
+            text.start = r->callback;
+            text.owner = r->owner;
+            return WorldText_Add(&text);
         };
         // The engine's pad takes the rumbles: which pad, for how long.
         Keep(gPadRumble);
@@ -112,9 +126,11 @@ TEST_F(HitPointsTest, LosingPointsStaggersTheHeartsAndRumblesOnce)
     EXPECT_EQ(requests()[0].flags, 0x1C020u);
     EXPECT_EQ(Calls(), std::vector<std::string>{"rumble 0 1"});
     EXPECT_FLOAT_EQ(p->hurtCooldown, 2.0f);
-    // The later hearts rumble when their text shows, through the callback.
-    requests()[2].callback(&requests()[2]);
-    EXPECT_EQ(Calls().back(), "rumble 0 1");
+    // The later hearts rumble as their world texts show, from the entries' owner byte.
+    Game_FrameTime = 1.0f / 30.0f;
+    for (int frame = 0; frame < 100 && Calls().size() < 3; ++frame)
+        WorldText_Update();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"rumble 0 1", "rumble 0 1", "rumble 0 1"}));
 
     // Nothing is taken with state bit 21 or a count below 1.
     p->hitPoints = 2;

@@ -233,6 +233,8 @@ struct CharacterParams {
     const struct AppearanceRecord* superAppearance = nullptr;
     // "not_drivable": its vehicle follows the character and is never driven.
     uint8_t notDrivable = 0;
+    // "no_eject": its rider stays on through a wipe-out.
+    uint8_t noEject = 0;
     float restSpeed = 0.0f;  // +28: slower than this (times the scale) a character may rest
     // What a cutscene actor of the type wears: five attachment slots (255
     // unused), and its effect: a model (null none) and an id (0xFFFF none).

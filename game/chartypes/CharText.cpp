@@ -1261,6 +1261,8 @@ const CharTextKeyword kCharTextKeywords[] = {
     {"lowres_swapdist_pc", kCharKwFloat, P, uint16_t(offsetof(CharacterParams, swapDistance) + 4), 4, 0},
     // A vehicle type whose vehicle follows its character and is never driven.
     {"not_drivable", kCharKwFlag, PF2(notDrivable), 1u},
+    // A vehicle type that keeps its rider when it wipes out.
+    {"no_eject", kCharKwFlag, PF2(noEject), 1u},
 };
 const uint32_t kCharTextKeywordCount = sizeof kCharTextKeywords / sizeof kCharTextKeywords[0];
 

@@ -275,10 +275,12 @@ TEST_F(CreditsTest, CompletionAndTitleCard)
     EXPECT_STREQ(text, "0.0%") << "no save record: no points";
     gCompletion = savedTotals;
 
-    // The card's first two lines are the game texts 133 and 134, in the bank's language.
+    // The card's first two lines are the game texts 133 and 134, in the bank's
+    // language; the option screens' words are texts of their own.
     ry::test::FileLayerRoot root;
-    root.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\nWIDESCREEN All KuboAPI \"Line one\"\n"
-                           "VIBRATION All KuboAPI \"Line two\"\n");
+    root.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\nCREDITS_HEADING All KuboAPI \"Line one\"\n"
+                           "CREDITS_TITLE All KuboAPI \"Line two\"\n"
+                           "WIDESCREEN All KuboAPI \"Widescreen\"\nVIBRATION All KuboAPI \"Vibration\"\n");
     RyStringBankSetCurrent(0);
     ASSERT_GT(RyStringBankLoad("text.txt", "LABEL", "ENGLISH"), 0);
     const KuboapiText savedText = gKuboapiText;

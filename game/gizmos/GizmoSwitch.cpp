@@ -542,6 +542,10 @@ GizmoBase* GizSwitchManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const
     sw->mainOutputPosition = source->mainOutputPosition;
     sw->downSound = source->downSound;
     sw->returnSound = source->returnSound;
+    // The copied objects are made at the identity: placed at once from the
+    // template, the origin, anchor and use point are measured where it stands.
+    sw->templateGizmo = source;
+    sw->OnPlacementChanged();
     sw->Reset(level);
     return sw;
 }

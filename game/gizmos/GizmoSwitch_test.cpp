@@ -607,3 +607,24 @@ TEST_F(SwitchUserTest, WhoDoesNotLookForASwitch)
 }
 
 } // namespace
+
+namespace {
+
+// An instance made from a lever away from the world's origin stands at its own
+// place as soon as it is made: its handle, origin and use point, before any frame.
+TEST_F(GizSwitchTest, AnInstanceIsMeasuredWhereItStandsFromTheStart)
+{
+    GizSwitch* root = Make(3.0f);
+    const float at[3] = {9.0f, 1.0f, 0.0f};
+    auto* copy = static_cast<GizSwitch*>(GizmoManager::InstanceGizmo(Switches(), &world, root, at, 0, 0, 0, -1, 0, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NEAR(Handle(copy)->GetMatrix()[12], 9.0f, 1e-4f);
+    EXPECT_NEAR(copy->objectOrigin[0], 9.0f, 1e-4f);
+    // The use point: the use distance behind the lever, on the floor.
+    EXPECT_NEAR(copy->usePoint[0], 9.0f, 1e-4f);
+    EXPECT_NEAR(copy->usePoint[1], 1.005f, 1e-4f);
+    EXPECT_NEAR(copy->usePoint[2], -copy->useDistance, 1e-4f);
+    EXPECT_NEAR(Handle(root)->GetMatrix()[12], 3.0f, 1e-4f) << "the template stays";
+}
+
+} // namespace

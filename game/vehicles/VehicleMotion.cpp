@@ -111,7 +111,7 @@ void Bike_StartWipeOut(VehicleInstance* vi)
                 w[k] = w[k] < 0.0f ? std::min(w[k], -5.0f) : std::max(w[k], 5.0f);
         }
     }
-    if (vi->flags & VEHICLE_PLAYER_DRIVEN)
+    if ((vi->flags & VEHICLE_PLAYER_DRIVEN) && !Vehicles_DefinitionNoEject(vi->character))
         Vehicles_EjectRiders(vi->character);
     vi->flags |= kWipedOut;
 }

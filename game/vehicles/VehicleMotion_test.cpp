@@ -81,26 +81,38 @@ TEST_F(VehicleMotionTest, ABikeOnItsSideWipesOutTumblingAndThrowsItsRiderOff)
     side.row[0] = KineVec(0, 1, 0, 0);
     side.row[1] = KineVec(-1, 0, 0, 0);
     Use(side, VEHICLE_BIKE);
-    vi->flags |= VEHICLE_PLAYER_DRIVEN;
-    // The rider has taken the bike over; neither holds a player slot here.
-    CharacterInstance player;
-    player.playerIndex = c.playerIndex = -1;
-    TakeOver_Partner(&c) = &player;
-    TakeOver_Partner(&player) = &c;
-    pv->body->state->angularVelocity = KineVec(0, 2, -7, 0);
-    Bike_UpdateMotion(vi.get());
-    const KineVec4& w = pv->body->state->angularVelocity;
-    EXPECT_FLOAT_EQ(w.x, 5.0f);
-    EXPECT_FLOAT_EQ(w.y, 5.0f);
-    EXPECT_FLOAT_EQ(w.z, -7.0f);
-    EXPECT_NE(vi->flags & (1u << 29), 0u);
-    EXPECT_NE(pv->flags & POVEHICLE_WIPED_OUT, 0u);
-    EXPECT_EQ(TakeOver_Partner(&c), nullptr) << "the rider is thrown off";
-    EXPECT_EQ(TakeOver_Partner(&player), nullptr);
-    EXPECT_NEAR(vi->bikeWipeOutTimer, 3.0f - 0.05f, 1e-6f);
-    // Lying there it stays at 3.0 (less this frame's step).
-    Bike_UpdateMotion(vi.get());
-    EXPECT_NEAR(vi->bikeWipeOutTimer, 3.0f - 0.05f, 1e-6f);
+    // A definition that keeps its rider on tumbles all the same.
+    for (const uint8_t noEject : {uint8_t(0), uint8_t(1)}) {
+        params.noEject = noEject;
+        vi->flags = VEHICLE_READY | VEHICLE_PLAYER_DRIVEN;
+        vi->bikeWipeOutTimer = 0.0f;
+        pv->flags &= ~POVEHICLE_WIPED_OUT;
+        // The rider has taken the bike over; neither holds a player slot here.
+        CharacterInstance player;
+        player.playerIndex = c.playerIndex = -1;
+        TakeOver_Partner(&c) = &player;
+        TakeOver_Partner(&player) = &c;
+        pv->body->state->angularVelocity = KineVec(0, 2, -7, 0);
+        Bike_UpdateMotion(vi.get());
+        const KineVec4& w = pv->body->state->angularVelocity;
+        EXPECT_FLOAT_EQ(w.x, 5.0f) << int(noEject);
+        EXPECT_FLOAT_EQ(w.y, 5.0f) << int(noEject);
+        EXPECT_FLOAT_EQ(w.z, -7.0f) << int(noEject);
+        EXPECT_NE(vi->flags & (1u << 29), 0u) << int(noEject);
+        EXPECT_NE(pv->flags & POVEHICLE_WIPED_OUT, 0u) << int(noEject);
+        if (noEject) {
+            EXPECT_EQ(TakeOver_Partner(&c), &player) << "the rider stays on";
+            EXPECT_EQ(TakeOver_Partner(&player), &c);
+        } else {
+            EXPECT_EQ(TakeOver_Partner(&c), nullptr) << "the rider is thrown off";
+            EXPECT_EQ(TakeOver_Partner(&player), nullptr);
+        }
+        EXPECT_NEAR(vi->bikeWipeOutTimer, 3.0f - 0.05f, 1e-6f) << int(noEject);
+        // Lying there it stays at 3.0 (less this frame's step).
+        Bike_UpdateMotion(vi.get());
+        EXPECT_NEAR(vi->bikeWipeOutTimer, 3.0f - 0.05f, 1e-6f) << int(noEject);
+        TakeOver_Partner(&c) = TakeOver_Partner(&player) = nullptr;
+    }
 }
 
 TEST_F(VehicleMotionTest, APaddleBoatHeldTiresToHalfItsTopSpeed)

@@ -32,6 +32,8 @@ bool Vehicles_GlobalSpecial(int32_t index, struct WorldTextObject* out);
 uint32_t Vehicles_DefinitionFlags(const struct CharacterInstance* character);
 // True when the character's definition keeps its vehicle following the character, never driven.
 bool Vehicles_DefinitionNotDrivable(const struct CharacterInstance* character);
+// True when the character's definition keeps its rider on through a wipe-out.
+bool Vehicles_DefinitionNoEject(const struct CharacterInstance* character);
 // True when the character's definition paddles its boat.
 bool Vehicles_Paddles(const struct CharacterInstance* character);
 // True while the character does one of the two special-move actions.

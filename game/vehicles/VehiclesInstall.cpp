@@ -186,6 +186,12 @@ bool Vehicles_DefinitionNotDrivable(const CharacterInstance* c)
     return p && p->notDrivable;
 }
 
+bool Vehicles_DefinitionNoEject(const CharacterInstance* c)
+{
+    const CharacterParams* p = Params(c);
+    return p && p->noEject;
+}
+
 bool Vehicles_Paddles(const CharacterInstance* c)
 {
     const CharacterParams* p = Params(c);

@@ -475,6 +475,7 @@ TEST_F(SceneFileTest, AStreamCutShortAnywhereFailsAndLeaksNothing)
         uint8_t* position = region.data();
         root_.Write("cut_ruv.gsc", bytes);
         EXPECT_EQ(RySceneLoad(&position, region.data() + region.size(), "cut_ruv.gsc"), nullptr);
+        EXPECT_EQ(position, region.data()) << "cut at " << cut;
     }
     EXPECT_EQ(UsedBlocks(), before);
     EXPECT_EQ(RySceneArenaSlotsInUse(), 0u);
@@ -702,8 +703,9 @@ TEST_F(SceneFileTest, ABumpRegionThatRunsOutFailsTheLoad)
     const std::string bytes = FullScene().Bytes();
     root_.Write("full_ruv.gsc", bytes);
     std::vector<uint8_t> region(256);
-    uint8_t* position = region.data();
+    uint8_t* position = region.data() + 3;
     EXPECT_EQ(RySceneLoad(&position, region.data() + region.size(), "full_ruv.gsc"), nullptr);
+    EXPECT_EQ(position, region.data() + 3); // the region is the caller's again
     EXPECT_EQ(RySceneArenaSlotsInUse(), 0u);
 }
 

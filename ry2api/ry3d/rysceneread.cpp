@@ -288,6 +288,8 @@ static RyGScene* RySceneReadLocked(RyArena* arena, const char* name, uint32_t fi
         return nullptr;
     }
     *slot = arena ? *arena : ryDefaultArena;
+    // A failed load hands the caller's region back untouched.
+    uint8_t* const arenaStart = slot->cursor ? *slot->cursor : nullptr;
 
     auto* a = static_cast<RySceneArchive*>(RyMemAlloc(0, sizeof(RySceneArchive), alignof(RySceneArchive), "RyArchive"));
     if (!a) {
@@ -345,6 +347,7 @@ static RyGScene* RySceneReadLocked(RyArena* arena, const char* name, uint32_t fi
         for (uint32_t i = 0; i < a->heapBlockCount; ++i) RyMemFree(0, a->heapBlocks[i]);
         RyMemFree(0, a->heapBlocks);
         RyMemFree(0, a);
+        if (slot->cursor) *slot->cursor = arenaStart;
         RySceneSlotClear(slot);
         return nullptr;
     }
