@@ -190,9 +190,9 @@ int32_t Character_OnContact(CharacterInstance* a, CharacterInstance* b)
         ContactExplode(a, b);
         ContactExplode(b, a);
         if (!gVehicleAreaFlag && !Flatten(a, b) && !Flatten(b, a)) {
-            if (vb < 0.0f && Has(a, kTypeCanTakeOver) && a->blockerBody == -1)
+            if (vb < 0.0f && Has(a, kTypeCanTakeOver) && !a->blockerBody)
                 a->velocity[1] += 0.5f * vb;
-            else if (va < 0.0f && Has(b, kTypeCanTakeOver) && b->blockerBody == -1)
+            else if (va < 0.0f && Has(b, kTypeCanTakeOver) && !b->blockerBody)
                 b->velocity[1] += 0.5f * va;
         }
     }
@@ -256,7 +256,7 @@ void Characters_ContactPass()
             mask |= c->pairPartner->identity;
         // No model names a carrying locator and a blocker body has no scene object
         // here: a carrier passes through players and none stands on it to be pushed off.
-        if (c->blockerBody != -1)
+        if (c->blockerBody)
             mask |= sets.carriers;
         // In levels flagged for it, the level's special character passes through everyone.
         if (special >= 0 && c->typeId == special) {

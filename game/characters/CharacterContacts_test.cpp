@@ -39,7 +39,7 @@ protected:
         c->typeBlock.action.id = -1;
         c->entry = &entries[typeIndex];
         c->hitPoints = 6;
-        c->blockerBody = -1;
+        c->blockerBody = nullptr;
         return c;
     }
     void Pass() { Characters_ContactPass(); }
@@ -237,7 +237,9 @@ TEST_F(CharacterContactsTest, ACarrierOfABlockerBodyPassesThroughPlayersAndIsNot
     player->centre[0] = 1.0f;
     PlayerSlots[0] = player;
     CharacterInstance* carrier = Live();
-    carrier->blockerBody = 3;
+    RigidBody* deck = kinetest::MakeBoxBody(KineVec(0.5f, 0.1f, 0.5f, 0), KineIdentityAt(1, 1, 2), 0.0f);
+    owned.push_back(deck);
+    carrier->blockerBody = deck;
     carrier->centre[0] = 1.0f;
     carrier->centre[2] = 2.0f;
     Pass();
@@ -245,7 +247,7 @@ TEST_F(CharacterContactsTest, ACarrierOfABlockerBodyPassesThroughPlayersAndIsNot
     EXPECT_FLOAT_EQ(carrier->push[0], 0.0f);
     EXPECT_FLOAT_EQ(carrier->push[2], 0.0f);
     // Without its blocker body the carrier bumps the player again.
-    carrier->blockerBody = -1;
+    carrier->blockerBody = nullptr;
     Pass();
     EXPECT_EQ(carrier->bumpExclusion & player->identity, 0u);
 }
