@@ -683,9 +683,9 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                         GameCam_Jolt(gGameCamDefault, 0.2f, 0, nullptr);
                     if (IsPlayer(attacker) && (flags & kHitFromPlayer) && (victim->sideFlags & 0x1u) &&
                         !CharText_HasFlag(victim->entry, "untargetable"))
-                        AdaptiveDifficulty_AddHit(gGameConfig.playerKillDifficultyStep);
+                        Difficulty_AddStep(gGameConfig.playerKillDifficultyStep);
                     else if (IsPlayer(victim) && (flags & kHitFromNonPlayer))
-                        AdaptiveDifficulty_AddHit(gGameConfig.playerKilledDifficultyStep);
+                        Difficulty_AddStep(gGameConfig.playerKilledDifficultyStep);
                     result = 2;
                     voice = false;
                 }
