@@ -2460,6 +2460,10 @@ TEST_F(WorldLoadTest, ALevelsCarriedPlatformTakesItsBodyToItsCarrierAndFollowsIt
     EXPECT_NEAR(raftBody->matrix.row[3].x, 5.0f, 1e-4f) << "the collision moves with it";
     EXPECT_NEAR(raftBody->matrix.row[3].y, 2.0f, 1e-4f);
     EXPECT_NEAR(raftBody->matrix.row[3].z, -3.0f, 1e-4f);
+    const float start[3] = {5.0f, 5.0f, -3.0f};
+    float down[3] = {0.0f, -5.0f, 0.0f};
+    ASSERT_EQ(Collision_CastRay(start, down, 0.0f, 0.0f, 0, 0, 0xFFFF), 1);
+    EXPECT_NEAR(start[1] + down[1], 2.25f, 1e-3f) << "a ray finds the raft's top over the turtle";
 
     // Gone: hidden where it was.
     turtle.stateFlags &= ~kCharActive;
