@@ -6,6 +6,7 @@
 #include "game/camera/SockRules.h"
 #include "game/aiscript/AICharacterPass.h"
 #include "game/characters/CharacterSteps.h"
+#include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterPool.h"
@@ -2400,7 +2401,7 @@ TEST_F(WorldLoadTest, ALevelsCarriedPlatformTakesItsBodyToItsCarrierAndFollowsIt
     gCharList = chars;
     gCharListCount = 2;
     root_->Write("levels\\Hub\\hub_ruv.gsc", PlainScene("raft"));
-    ry::test::KineBox raft{"raft", {0.0f, 0.25f, 0.0f}, {1.0f, 0.25f, 1.0f}, 0};
+    ry::test::KineBox raft{"raft", {0.0f, 0.25f, 0.0f}, {1.0f, 0.25f, 1.0f}, 2}; // keyframed: it is carried
     root_->Write("levels\\Hub\\hub.kne", ry::test::KineBoxFile({raft}));
     Texts("char_platform Turtle raft\n");
     std::vector<CharacterInstance> instances(kCharacterPoolSize);
@@ -2464,6 +2465,33 @@ TEST_F(WorldLoadTest, ALevelsCarriedPlatformTakesItsBodyToItsCarrierAndFollowsIt
     float down[3] = {0.0f, -5.0f, 0.0f};
     ASSERT_EQ(Collision_CastRay(start, down, 0.0f, 0.0f, 0, 0, 0xFFFF), 1);
     EXPECT_NEAR(start[1] + down[1], 2.25f, 1e-3f) << "a ray finds the raft's top over the turtle";
+
+    // A player falling onto the raft of the floating turtle presses the
+    // turtle down by half its vertical speed at the start of the landing step.
+    turtle.hoverHeight = 0.3f;
+    turtle.verticalSpeed = 0.0f;
+    CharacterInstance& lander = instances[3];
+    lander.stateFlags = kCharStateMask | kCharPlayerControlled;
+    lander.typeId = 0;
+    lander.entry = &chars[0];
+    lander.playerIndex = 0;
+    lander.lifeScale = 1.0f;
+    Characters_RecountInstances();
+    Character_SetCapsuleFromEntry(&lander);
+    Character_UpdateScaledSizes(&lander);
+    Character_CreatePhysicsBody(&lander);
+    Character_ResetPhysicsBody(&lander, 1);
+    const float overRaft[3] = {5.0f, 3.0f, -3.0f};
+    Character_SetPosition(&lander, overRaft);
+    lander.verticalSpeed = lander.velocity[1] = -4.0f;
+    float landingSpeed = 0.0f;
+    for (int32_t f = 0; f < 20 && lander.standingOnBody != raftBody; ++f) {
+        landingSpeed = lander.verticalSpeed;
+        Character_MoveStep(&lander);
+    }
+    ASSERT_EQ(lander.standingOnBody, raftBody);
+    ASSERT_LT(landingSpeed, 0.0f);
+    EXPECT_FLOAT_EQ(turtle.verticalSpeed, 0.5f * landingSpeed);
 
     // Gone: hidden where it was.
     turtle.stateFlags &= ~kCharActive;
