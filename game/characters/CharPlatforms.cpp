@@ -124,8 +124,8 @@ void CharPlatforms_Update(CharPlatformTable* table)
         CharPlatform& e = table->entries[i];
         if (e.type == 0xFFFF)
             continue;
-        // A platform without a body has no carrier: every free character has
-        // blocker -1 and must not pick it up.
+        // A platform without a body has no carrier: a free character, with no
+        // blocker body, must not pick it up.
         CharacterInstance* carrier = nullptr;
         for (int32_t k = 0; e.body && gCharacterInstances && k < gCharacterCount && !carrier; ++k)
             if (Live(gCharacterInstances[k]) && gCharacterInstances[k].blockerBody == e.body)

@@ -226,9 +226,10 @@ TEST_F(CharacterContactsTest, InAVehicleAreaANewContactHurtsButNobodyIsFlattened
 
 } // namespace
 
-// A carrier of a blocker body passes through the players; its body has no
-// scene object, so a player standing where it stands pushes nothing.
-TEST_F(CharacterContactsTest, ACarrierOfABlockerBodyPassesThroughPlayersAndIsNotPushed)
+// A carrier of a blocker body passes through the players; a player beside it
+// pushes nothing, one on its deck pushes it away, unless the deck is the
+// ground that player stands on.
+TEST_F(CharacterContactsTest, ACarrierOfABlockerBodyPassesThroughPlayersAndIsPushedByRiders)
 {
     Keep(PlayerSlots[0]);
     CharacterInstance* player = Live();
@@ -246,6 +247,19 @@ TEST_F(CharacterContactsTest, ACarrierOfABlockerBodyPassesThroughPlayersAndIsNot
     EXPECT_NE(carrier->bumpExclusion & player->identity, 0u);
     EXPECT_FLOAT_EQ(carrier->push[0], 0.0f);
     EXPECT_FLOAT_EQ(carrier->push[2], 0.0f);
+    // On the deck, off the ground: the carrier is pushed away from the player.
+    player->standingOnBody = deck;
+    Pass();
+    EXPECT_FLOAT_EQ(carrier->push[0], 0.0f);
+    EXPECT_FLOAT_EQ(carrier->push[2], 1.0f);
+    // The deck as the ground the player stands on pushes nothing.
+    carrier->push[2] = 0.0f;
+    player->groundObject = deck;
+    player->onGround = 1;
+    Pass();
+    EXPECT_FLOAT_EQ(carrier->push[2], 0.0f);
+    player->standingOnBody = player->groundObject = nullptr;
+    player->onGround = 0;
     // Without its blocker body the carrier bumps the player again.
     carrier->blockerBody = nullptr;
     Pass();
