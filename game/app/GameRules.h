@@ -91,6 +91,11 @@ struct GameConfigValues {
     uint8_t trueHeroBottom = 0;
     uint8_t allowCutSkip = 0;
     uint8_t adaptiveDifficulty = 1;
+    // The adaptive-difficulty steps of a kill: a player's kill of a baddie
+    // makes play harder, a player's death easier (two deaths from neutral
+    // lower the level, ten kills raise it).
+    float playerKillDifficultyStep = 0.05f;
+    float playerKilledDifficultyStep = -0.25f;
     uint8_t areaCollection = 0;
     uint8_t tagOnRelease = 0;
     uint8_t loseCoinsWhenDamaged = 0;

@@ -531,8 +531,6 @@ const HookTable kHookTables[] = {
     // sound nothing.
     // shrinkActive, startHeight optional: the shrink extra and the start height probe are not given; without them
     // nothing shrinks, a vehicle starts where it is placed.
-    // setBlockerBodyEnabled optional: no blocker-body hand-over to the physics world is given (platforms are bound to
-    // no body, so no carrier has one); blocker bodies then stay in the world.
     // gCutsceneGameHooks: start, restore, actorType and boundActorType are all optional.
     // cutSceneHooks: setActorMatrix, setActorVisible and playerReset are optional.
     // Kept: the framework's editor streams find a named special among the game's world things first; the game's

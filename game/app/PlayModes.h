@@ -93,6 +93,8 @@ int32_t TrueHero_GetTarget(int32_t* flags);
 
 void AdaptiveDifficulty_Reset(int32_t enabled);
 float AdaptiveDifficulty_AddHit(float delta);
+// Also known as AdaptiveDifficulty_AddHit: the hit code's kill steps.
+inline float Difficulty_AddStep(float step) { return AdaptiveDifficulty_AddHit(step); }
 float AdaptiveDifficulty_Step(float frameTime);
 // The world update's steps: the drift at the game frame time, and the meter
 // cleared while the adaptive-difficulty extra is off.

@@ -2,10 +2,12 @@
 
 #include "game/characters/AreaPush.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
+#include "gameapi/framework/GameRoutines.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "game/characters/CharacterQueries.h"
 
@@ -40,11 +42,6 @@ float Length3(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2
 
 bool HeldPartner(const CharacterInstance* c) { return c->typeBlock.pairingRole == 2 && c->typeBlock.partner; }
 
-void SetBlocker(const CharacterInstance* c, int32_t on)
-{
-    if (c->blockerBody != -1 && gCharacterServices.setBlockerBodyEnabled)
-        gCharacterServices.setBlockerBodyEnabled(c->blockerBody, on);
-}
 
 // Casts from the centre to the sphere's far side; on a wall pushes the
 // character (or the partner it holds) back from it.
@@ -71,7 +68,8 @@ void WallContact(CharacterInstance* c, const CharacterParams* p, const Sphere& s
             v += v / reach * s.radius;
     const float full = Length3(d);
 
-    SetBlocker(c, 0);
+    // The carried platform is out of the way of its own carrier's cast.
+    const bool blockerOut = CharPlatforms_TakeOutBody(c->blockerBody);
     const int32_t hit = Collision_CastRay(start, d, q, 1.0f, 0, kCastCategories, kCastGroups);
     if (hit) {
         float push = strength;
@@ -100,7 +98,8 @@ void WallContact(CharacterInstance* c, const CharacterParams* p, const Sphere& s
                                        kWallPushOptions);
         }
     }
-    SetBlocker(c, 1);
+    if (blockerOut)
+        PhysicsBody_SetEnabled(c->blockerBody, 1);
 }
 
 } // namespace
@@ -177,7 +176,7 @@ void Character_UpdateAwkwardShapes(CharacterInstance* c, int32_t variant)
     const bool wallContact = player || (c->sched & kSchedWallContact) || (p->awkwardFlags & kAwkwardAITerrain) ||
                              HeldPartner(c);
     uint32_t shoveOptions = kAreaPushVertical;
-    if (c->blockerBody != -1 && Character_HasLocator(c, p->platformLocator))
+    if (c->blockerBody && Character_HasLocator(c, p->platformLocator))
         shoveOptions |= kAreaPushUnindexedOnly;
     if (variant == kAwkwardPlayerLocator)
         shoveOptions |= kAreaPushSkipLight;

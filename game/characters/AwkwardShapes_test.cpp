@@ -67,7 +67,7 @@ protected:
         c->typeBlock.flags3804 |= kCharLocatorsCached;
         c->boxLocatorOn = 1;
         c->visible = 1;
-        c->blockerBody = -1;
+        c->blockerBody = nullptr;
         return c;
     }
     // The character's locator l at (x, y, z).
@@ -269,19 +269,34 @@ TEST_F(AwkwardShapesTest, TheFloatingHeadIgnoresSurfacesTheCharacterIgnores)
     EXPECT_EQ(Speed(c), 0.0f);
 }
 
+// The carried platform's body stands within the sphere's reach, short of the
+// wall: it is out of the world for its carrier's cast, so the sphere pushes
+// off nothing, and it is back afterwards; a body that was out stays out.
 TEST_F(AwkwardShapesTest, TheBlockerBodyLeavesTheWorldOnlyForTheCast)
 {
-    static std::vector<int32_t> seen;
-    seen.clear();
-    gCharacterServices.setBlockerBodyEnabled = [](int32_t body, int32_t on) { seen.push_back(body * 10 + on); };
-    CharacterInstance* c = Owner(kAwkwardModeTerrainXZ, 0.8f);
-    c->blockerBody = 7;
+    CharacterInstance* c = Owner(kAwkwardModeTerrainXZ, 0.2f);
     Character_UpdateAwkwardShapes(c, kAwkwardOrdinary);
-    EXPECT_EQ(seen, (std::vector<int32_t>{70, 71}));
-    seen.clear();
-    SetLocator(c, 0, 0.2f, 1.0f, 0.0f); // no hit: still put back
+    ASSERT_EQ(c->velocity[0], 0.0f) << "the wall is out of reach";
+
+    RigidBody* deck = kinetest::MakeBoxBody(KineVec(0.05f, 3, 5, 0), KineIdentityAt(0.4f, 1, 0), 0.0f);
+    deck->layer = 6;
+    owned.push_back(deck);
+    c->blockerBody = deck;
     Character_UpdateAwkwardShapes(c, kAwkwardOrdinary);
-    EXPECT_EQ(seen, (std::vector<int32_t>{70, 71}));
+    EXPECT_EQ(c->velocity[0], 0.0f);
+    EXPECT_EQ(deck->scene, nullptr) << "it stays out";
+
+    scene->AddEntity(deck);
+    c->blockerBody = nullptr;
+    Character_UpdateAwkwardShapes(c, kAwkwardOrdinary);
+    EXPECT_LT(c->velocity[0], -0.1f) << "a deck nobody carries is a wall";
+
+    c->blockerBody = deck;
+    c->velocity[0] = 0.0f;
+    Character_UpdateAwkwardShapes(c, kAwkwardOrdinary);
+    EXPECT_EQ(c->velocity[0], 0.0f) << "the carried deck is out of its carrier's cast";
+    EXPECT_EQ(deck->scene, scene) << "put back";
+    c->blockerBody = nullptr;
 }
 
 } // namespace

@@ -6,6 +6,11 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/hud/GameTimers.h"
+#include "gameapi/framework/GameRoutines.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/kine/KineObjects.h"
+#include "gameapi/scene/SceneObject.h"
+#include "physics/Entity.h"
 #include "ry2api/ry3d/ryspecialbound.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -25,6 +30,16 @@ bool Live(const CharacterInstance& c) { return (c.stateFlags & kCharStateMask) =
 void Show(const CharPlatform& e, int on)
 {
     RySpecialSetVisible(&e.special, on, 0);
+}
+
+// The level object that owns the platform's special carries its body: it
+// takes the special's new matrix so that the collision moves too.
+void MoveBody(const CharPlatform& e, const float* m)
+{
+    Placeable* owner = SceneObject_GetSpecialOwner(&e.special);
+    auto* object = owner ? dynamic_cast<EntityObject*>(static_cast<PlaceableBase*>(owner)) : nullptr;
+    if (object && object->body == e.body)
+        object->SetMatrix(m);
 }
 
 } // namespace
@@ -83,16 +98,21 @@ void CharPlatforms_Bind(CharPlatformTable* table)
 {
     for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i)
         if (gCharacterInstances[i].stateFlags & kCharInUse)
-            gCharacterInstances[i].blockerBody = -1;
+            gCharacterInstances[i].blockerBody = nullptr;
     if (!table)
         return;
-    // No scene instance maps to a physics body here, so no platform has a body to give a carrier: each stays
-    // hidden and unbound.
     for (int32_t i = 0; i < table->count; ++i) {
         CharPlatform& e = table->entries[i];
         Show(e, 0);
-        e.body = -1;
+        e.body = PhysicsScene_FindBodyByInstance(e.special.scene, RySpecialGetInstance(&e.special));
         e.character = nullptr;
+        if (!e.body)
+            continue;
+        // The first of its type not yet carrying one.
+        if (CharacterInstance* c = Characters_Find(e.type, 0, 0, 0, 1)) {
+            c->blockerBody = e.body;
+            e.character = c;
+        }
     }
 }
 
@@ -104,10 +124,10 @@ void CharPlatforms_Update(CharPlatformTable* table)
         CharPlatform& e = table->entries[i];
         if (e.type == 0xFFFF)
             continue;
-        // A platform without a body has no carrier: every free character has
-        // blocker -1 and must not pick it up.
+        // A platform without a body has no carrier: a free character, with no
+        // blocker body, must not pick it up.
         CharacterInstance* carrier = nullptr;
-        for (int32_t k = 0; e.body != -1 && gCharacterInstances && k < gCharacterCount && !carrier; ++k)
+        for (int32_t k = 0; e.body && gCharacterInstances && k < gCharacterCount && !carrier; ++k)
             if (Live(gCharacterInstances[k]) && gCharacterInstances[k].blockerBody == e.body)
                 carrier = &gCharacterInstances[k];
         if (!carrier) {
@@ -125,17 +145,27 @@ void CharPlatforms_Update(CharPlatformTable* table)
             if (t < kRiseTime)
                 m[13] -= 1.0f - 2.0f * t;
             RySpecialRefreshBound(&e.special);
+            MoveBody(e, m);
         }
         Show(e, 1);
     }
 }
 
-CharacterInstance* CharPlatforms_FindByBody(const CharPlatformTable* table, int32_t body)
+CharacterInstance* CharPlatforms_FindByBody(const CharPlatformTable* table, const Entity* body)
 {
-    if (!table || table->count < 1)
+    if (!table || table->count < 1 || !body)
         return nullptr;
     for (int32_t i = 0; i < table->count; ++i)
         if (table->entries[i].character && table->entries[i].body == body)
             return table->entries[i].character;
     return nullptr;
+}
+
+bool CharPlatforms_TakeOutBody(Entity* body)
+{
+    KineScene* world = Collision_GetWorld();
+    if (!body || !world || body->scene != world)
+        return false;
+    PhysicsBody_SetEnabled(body, 0);
+    return true;
 }

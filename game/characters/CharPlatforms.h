@@ -8,13 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 
+class Entity;
 struct CharacterInstance;
 struct RyGScene;
 
 struct CharPlatform {
     RyHSpecial special{};
     uint16_t type = 0xFFFF;
-    int32_t body = -1;
+    Entity* body = nullptr; // the special's physics body, null none
     CharacterInstance* character = nullptr;
 };
 struct CharPlatformTable {
@@ -32,6 +33,14 @@ CharPlatformTable* CharPlatforms_Load(RyGScene* scene, const char* text, size_t 
 // Also known as CharPlatforms_Load.
 CharPlatformTable* CharPlatforms_LoadFromText(RyGScene* scene, const char* text, size_t length, uint8_t** cursor,
                                               uint8_t* end);
+// Clears every in-use character's blocker body, then gives each platform
+// the body of its special and the first free character of its type, whose
+// blocker body that becomes.
 void CharPlatforms_Bind(CharPlatformTable* table);
+// Each platform follows its carrier (its locator, or its model), body and
+// all; one without a live carrier is hidden.
 void CharPlatforms_Update(CharPlatformTable* table);
-CharacterInstance* CharPlatforms_FindByBody(const CharPlatformTable* table, int32_t body);
+CharacterInstance* CharPlatforms_FindByBody(const CharPlatformTable* table, const Entity* body);
+// Takes a blocker body out of the collision world; true when it was in it,
+// so that only such a body is put back (PhysicsBody_SetEnabled on).
+bool CharPlatforms_TakeOutBody(Entity* body);

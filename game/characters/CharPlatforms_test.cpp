@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/hud/GameTimers.h"
+#include "physics/Entity.h"
 #include "ry2api/ry3d/MemorySceneTestSupport_test.h"
 #include "ry2api/ry3d/ryspecialbound.h"
 #include "ry2api/rycore/rystring.h"
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,12 +68,19 @@ protected:
         CharacterInstance* c = Take();
         c->typeId = type;
         c->entry = &entries[type];
-        c->blockerBody = 7; // stale from an earlier level
+        c->blockerBody = Body(); // stale from an earlier level
         c->model[12] = x;
         c->model[13] = 2.0f;
         return c;
     }
 
+    // A body of its own, in no world: the table only tells bodies apart.
+    Entity* Body()
+    {
+        RigidBody* b = kinetest::MakeBoxBody(KineVec(0.5f, 0.5f, 0.5f, 0), KineIdentityAt(0, 0, 0), 0.0f);
+        owned.push_back(b);
+        return b;
+    }
     PlatformScene scene;
     alignas(8) uint8_t arena[512] = {};
     uint8_t* cursor = nullptr;
@@ -90,7 +100,7 @@ TEST_F(CharPlatformsTest, OnlyLinesNamingAKnownCharacterAndSpecialTakeEntries)
     EXPECT_EQ(t->entries[0].type, 1);
     EXPECT_EQ(Index(t->entries[0].special), 0);
     EXPECT_EQ(Index(t->entries[1].special), 1);
-    EXPECT_EQ(t->entries[1].body, -1);
+    EXPECT_EQ(t->entries[1].body, nullptr);
     EXPECT_EQ(cursor, reinterpret_cast<uint8_t*>(t) + sizeof(CharPlatformTable) + 2 * sizeof(CharPlatform));
 
     // The text's own length bounds the reading: a line past it is not read.
@@ -114,9 +124,9 @@ TEST_F(CharPlatformsTest, WithoutPlatformLinesThereIsNoTableAndBindStillClearsBl
     EXPECT_EQ(Load("level_word 3\n\n"), nullptr);
     EXPECT_EQ(cursor, arena);
     CharPlatforms_Bind(nullptr);
-    EXPECT_EQ(a->blockerBody, -1);
+    EXPECT_EQ(a->blockerBody, nullptr);
     CharPlatforms_Update(nullptr);
-    EXPECT_EQ(CharPlatforms_FindByBody(nullptr, 100), nullptr);
+    EXPECT_EQ(CharPlatforms_FindByBody(nullptr, Body()), nullptr);
 }
 
 TEST_F(CharPlatformsTest, BindHidesEveryPlatformAndGivesNoCarrierABody)
@@ -127,24 +137,24 @@ TEST_F(CharPlatformsTest, BindHidesEveryPlatformAndGivesNoCarrierABody)
     ASSERT_EQ(t->count, 2);
     for (int32_t i = 0; i < 2; ++i) {
         Special(Index(t->entries[i].special)).flags |= RY_SPECIAL_VISIBLE;
-        t->entries[i].body = 50 + i; // stale from an earlier binding
+        t->entries[i].body = Body(); // stale from an earlier binding
     }
     CharPlatforms_Bind(t);
-    EXPECT_EQ(c->blockerBody, -1) << "no special's instance has a physics body";
+    EXPECT_EQ(c->blockerBody, nullptr) << "no level object gives these specials a physics body";
     for (int32_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(t->entries[i].body, -1);
+        EXPECT_EQ(t->entries[i].body, nullptr);
         EXPECT_EQ(t->entries[i].character, nullptr);
         EXPECT_FALSE(Visible(Index(t->entries[i].special))) << i;
     }
     CharPlatforms_Update(t);
     EXPECT_FALSE(Visible(0)) << "a platform without a body is never taken up by a free character";
-    EXPECT_EQ(CharPlatforms_FindByBody(t, -1), nullptr);
+    EXPECT_EQ(CharPlatforms_FindByBody(t, nullptr), nullptr);
 }
 
 // A bound table, as a level with bodies for its specials holds it: the carrier is found by its blocker body.
 struct BoundPlatforms {
     CharPlatformTable* table;
-    void Bind(int32_t entry, CharacterInstance* carrier, int32_t body)
+    void Bind(int32_t entry, CharacterInstance* carrier, Entity* body)
     {
         table->entries[entry].body = body;
         table->entries[entry].character = carrier;
@@ -160,11 +170,13 @@ TEST_F(CharPlatformsTest, BoundPlatformsFollowTheirCarriersAndHideWithoutOne)
     CharPlatformTable* t = Load("char_platform type1 raft\nchar_platform type1 cart\nchar_platform type2 ghost\n");
     ASSERT_NE(t, nullptr);
     BoundPlatforms bound{t};
-    bound.Bind(0, first, 110);
-    bound.Bind(1, nullptr, 111); // its carrier has gone to another platform
-    second->blockerBody = -1;
-    EXPECT_EQ(CharPlatforms_FindByBody(t, 110), first);
-    EXPECT_EQ(CharPlatforms_FindByBody(t, 111), nullptr);
+    Entity* raft = Body();
+    Entity* cart = Body();
+    bound.Bind(0, first, raft);
+    bound.Bind(1, nullptr, cart); // its carrier has gone to another platform
+    second->blockerBody = nullptr;
+    EXPECT_EQ(CharPlatforms_FindByBody(t, raft), first);
+    EXPECT_EQ(CharPlatforms_FindByBody(t, cart), nullptr);
     for (int32_t i = 0; i < 3; ++i)
         Special(i).flags |= RY_SPECIAL_VISIBLE; // shown by the scene: the table hides what it does not carry
     CharPlatforms_Update(t);
@@ -178,7 +190,7 @@ TEST_F(CharPlatformsTest, BoundPlatformsFollowTheirCarriersAndHideWithoutOne)
     EXPECT_FALSE(Moved(1));
 
     // The second carrier takes the cart up by its blocker body alone.
-    second->blockerBody = 111;
+    second->blockerBody = cart;
     CharPlatforms_Update(t);
     EXPECT_TRUE(Visible(1));
     EXPECT_EQ(At(1, 0), 8.0f);
@@ -198,7 +210,7 @@ TEST_F(CharPlatformsTest, APlatformRisesOntoItsCarriersLocatorInTheFirstHalfSeco
     c->typeBlock.locators[5][13] = 3.0f;
     CharPlatformTable* t = Load("char_platform type1 raft\n");
     ASSERT_NE(t, nullptr);
-    BoundPlatforms{t}.Bind(0, c, 100);
+    BoundPlatforms{t}.Bind(0, c, Body());
     struct Case {
         float clock, y;
     } cases[] = {{0.0f, 2.0f}, {0.25f, 2.5f}, {0.5f, 3.0f}, {2.0f, 3.0f}};

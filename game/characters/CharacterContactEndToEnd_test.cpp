@@ -89,7 +89,7 @@ protected:
         c->hitPoints = hitPoints;
         c->maxHitPoints = 4;
         c->flags4556 |= kHurtsOnContact;
-        c->blockerBody = -1; // as made: carries no blocker
+        c->blockerBody = nullptr; // as made: carries no blocker
         c->ai.aiTarget[0] = targetX;
         Character_SetCapsuleFromEntry(c);
         Character_UpdateScaledSizes(c);

@@ -81,6 +81,33 @@ bool Has(const CharacterInstance* c, uint32_t trait)
     return p && (p->traits & trait);
 }
 
+uint8_t PlatformLocator(const CharacterInstance* c)
+{
+    const CharacterParams* p = Params(c);
+    return p ? p->platformLocator : 255;
+}
+
+// A player standing on the carrier's platform, unless that is the ground it
+// stands firmly on, pushes the carrier away from itself.
+void PushFromRiders(CharacterInstance* c)
+{
+    if (c->stateFlags & 0x4u)
+        return;
+    for (CharacterInstance* p : PlayerSlots) {
+        if (!p || p == c || (p->stateFlags & kCharStateMask) != kCharStateMask || p->typeBlock.word3364 == 0 ||
+            p->standingOnBody != c->blockerBody)
+            continue;
+        if (p->groundObject == c->blockerBody && (p->onGround || Character_IsNearGround(p, 3.0f, nullptr, nullptr)))
+            continue;
+        const float dx = c->centre[0] - p->centre[0], dz = c->centre[2] - p->centre[2];
+        const float length = std::sqrt(dx * dx + dz * dz);
+        if (length > 0.0f) {
+            c->push[0] = dx / length;
+            c->push[2] = dz / length;
+        }
+    }
+}
+
 bool Is(const CharacterInstance* c, int16_t action)
 {
     return FixedAction_Is(c->typeBlock.action.id, action);
@@ -190,9 +217,9 @@ int32_t Character_OnContact(CharacterInstance* a, CharacterInstance* b)
         ContactExplode(a, b);
         ContactExplode(b, a);
         if (!gVehicleAreaFlag && !Flatten(a, b) && !Flatten(b, a)) {
-            if (vb < 0.0f && Has(a, kTypeCanTakeOver) && a->blockerBody == -1)
+            if (vb < 0.0f && Has(a, kTypeCanTakeOver) && !a->blockerBody)
                 a->velocity[1] += 0.5f * vb;
-            else if (va < 0.0f && Has(b, kTypeCanTakeOver) && b->blockerBody == -1)
+            else if (va < 0.0f && Has(b, kTypeCanTakeOver) && !b->blockerBody)
                 b->velocity[1] += 0.5f * va;
         }
     }
@@ -254,10 +281,12 @@ void Characters_ContactPass()
             mask = sets.flatteners;
         if (c->pairingRole == 2 && c->pairPartner)
             mask |= c->pairPartner->identity;
-        // No model names a carrying locator and a blocker body has no scene object
-        // here: a carrier passes through players and none stands on it to be pushed off.
-        if (c->blockerBody != -1)
+        // A carrier whose platform does not ride on a locator of its model
+        // passes through the players and is pushed away by those on its deck.
+        if (c->blockerBody && !Character_HasLocator(c, PlatformLocator(c))) {
             mask |= sets.carriers;
+            PushFromRiders(c);
+        }
         // In levels flagged for it, the level's special character passes through everyone.
         if (special >= 0 && c->typeId == special) {
             c->bumpExclusion = ~uint64_t{0};

@@ -39,7 +39,7 @@ protected:
         c->typeBlock.action.id = -1;
         c->entry = &entries[typeIndex];
         c->hitPoints = 6;
-        c->blockerBody = -1;
+        c->blockerBody = nullptr;
         return c;
     }
     void Pass() { Characters_ContactPass(); }
@@ -226,9 +226,10 @@ TEST_F(CharacterContactsTest, InAVehicleAreaANewContactHurtsButNobodyIsFlattened
 
 } // namespace
 
-// A carrier of a blocker body passes through the players; its body has no
-// scene object, so a player standing where it stands pushes nothing.
-TEST_F(CharacterContactsTest, ACarrierOfABlockerBodyPassesThroughPlayersAndIsNotPushed)
+// A carrier of a blocker body passes through the players; a player beside it
+// pushes nothing, one on its deck pushes it away, unless the deck is the
+// ground that player stands on.
+TEST_F(CharacterContactsTest, ACarrierOfABlockerBodyPassesThroughPlayersAndIsPushedByRiders)
 {
     Keep(PlayerSlots[0]);
     CharacterInstance* player = Live();
@@ -237,15 +238,30 @@ TEST_F(CharacterContactsTest, ACarrierOfABlockerBodyPassesThroughPlayersAndIsNot
     player->centre[0] = 1.0f;
     PlayerSlots[0] = player;
     CharacterInstance* carrier = Live();
-    carrier->blockerBody = 3;
+    RigidBody* deck = kinetest::MakeBoxBody(KineVec(0.5f, 0.1f, 0.5f, 0), KineIdentityAt(1, 1, 2), 0.0f);
+    owned.push_back(deck);
+    carrier->blockerBody = deck;
     carrier->centre[0] = 1.0f;
     carrier->centre[2] = 2.0f;
     Pass();
     EXPECT_NE(carrier->bumpExclusion & player->identity, 0u);
     EXPECT_FLOAT_EQ(carrier->push[0], 0.0f);
     EXPECT_FLOAT_EQ(carrier->push[2], 0.0f);
+    // On the deck, off the ground: the carrier is pushed away from the player.
+    player->standingOnBody = deck;
+    Pass();
+    EXPECT_FLOAT_EQ(carrier->push[0], 0.0f);
+    EXPECT_FLOAT_EQ(carrier->push[2], 1.0f);
+    // The deck as the ground the player stands on pushes nothing.
+    carrier->push[2] = 0.0f;
+    player->groundObject = deck;
+    player->onGround = 1;
+    Pass();
+    EXPECT_FLOAT_EQ(carrier->push[2], 0.0f);
+    player->standingOnBody = player->groundObject = nullptr;
+    player->onGround = 0;
     // Without its blocker body the carrier bumps the player again.
-    carrier->blockerBody = -1;
+    carrier->blockerBody = nullptr;
     Pass();
     EXPECT_EQ(carrier->bumpExclusion & player->identity, 0u);
 }

@@ -192,7 +192,7 @@ int32_t Character_SetUpForType(CharacterInstance* c, int32_t type, int32_t flag,
     }
 
     c->sideFlags = 0;
-    c->blockerBody = -1;
+    c->blockerBody = nullptr;
     c->typeBlock = CharTypeBlock{};
     Character_InitItemSlots(&c->typeBlock.items);
     c->typeBlock.effect = -1;

@@ -33,6 +33,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameRandom.h"
 #include "game/app/GameRules.h"
+#include "game/app/PlayModes.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleRequests.h"
 #include "ry2api/rycore/ryangle.h"
@@ -680,7 +681,11 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                     Character_Killed(victim, 3, attacker, 0, 0, 0.0f, 0);
                     if (IsPlayer(victim))
                         GameCam_Jolt(gGameCamDefault, 0.2f, 0, nullptr);
-                    // no kill steps are configured: the difficulty meter is left alone.
+                    if (IsPlayer(attacker) && (flags & kHitFromPlayer) && (victim->sideFlags & 0x1u) &&
+                        !CharText_HasFlag(victim->entry, "untargetable"))
+                        Difficulty_AddStep(gGameConfig.playerKillDifficultyStep);
+                    else if (IsPlayer(victim) && (flags & kHitFromNonPlayer))
+                        Difficulty_AddStep(gGameConfig.playerKilledDifficultyStep);
                     result = 2;
                     voice = false;
                 }

@@ -5,6 +5,7 @@
 #include "game/characters/HeardScriptTestSupport_test.h"
 #include "game/app/PlayModes.h"
 #include "game/app/GameRules.h"
+#include "game/extras/Extras.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
 #include "game/levels/AreaTable.h"
@@ -116,6 +117,18 @@ protected:
         return p;
     }
     static bool Sent(const std::string& m) { return std::count(Calls().begin(), Calls().end(), m) > 0; }
+    // The game's extras as a list holding the adaptive-difficulty extra, on or off.
+    void AdaptiveExtra(bool on)
+    {
+        static const ExtraDefinition kAdaptive{"CHEAT_ADAPTIVE_DIFFICULTY"};
+        if (!extras_[0].definition) {
+            Keep(gExtras);
+            extras_[0].definition = &kAdaptive;
+            Extras_Init(extras_);
+        }
+        Extras_SetOn(&kAdaptive, on ? 1 : 0);
+    }
+    ExtraRecord extras_[2];
 };
 
 TEST_F(CharacterHitsTest, AKillGoesThroughTheHurtCooldownButNotThroughProtection)
@@ -617,22 +630,40 @@ TEST_F(CharacterHitsTest, APlayerBusyAttackingTakesNothingButABoltStillHurts)
 
 TEST_F(CharacterHitsTest, DeathsOfAndByPlayersStepTheDifficultyAndJoltTheCamera)
 {
-    // No kill steps are configured: the running difficulty meter stays where it is.
-    gAdaptive = AdaptiveDifficulty{};
-    gAdaptive.level = 1;
-    gAdaptive.meter = 0.75f;
-    const GameCamera* camera = DefaultCameraAt(0.0f, 5.0f, -5.0f);
-    CharacterInstance* player = Player();
-    CharacterInstance* baddie = Victim(1);
-    baddie->sideFlags |= 0x1;
-    EXPECT_EQ(Character_TakeHit(player, baddie, -1, kHitFromPlayer | kHitNeverStun, 0), 2);
-    EXPECT_FLOAT_EQ(gAdaptive.meter, 0.75f);
-    EXPECT_FLOAT_EQ(camera->joltAmplitude, 0.0f);
-    CharacterInstance* victim = Player();
-    EXPECT_EQ(Character_TakeHit(nullptr, victim, -1, kHitFromNonPlayer | kHitThroughProtection, 0), 2);
-    EXPECT_FLOAT_EQ(gAdaptive.meter, 0.75f);
-    EXPECT_EQ(gAdaptive.level, 1);
-    EXPECT_FLOAT_EQ(camera->joltAmplitude, 0.2f) << "the game camera jolts";
+    Keep(gGameConfig);
+    gGameConfig.playerKillDifficultyStep = 0.125f;
+    gGameConfig.playerKilledDifficultyStep = -0.25f;
+    // With the adaptive-difficulty extra on a player's kill raises the meter
+    // by its step and a player's death lowers it; off, the meter stays.
+    const struct {
+        bool extraOn;
+        float afterKill, afterDeath;
+    } cases[] = {{true, 0.875f, 0.625f}, {false, 0.75f, 0.75f}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.extraOn ? "extra on" : "extra off");
+        AdaptiveExtra(k.extraOn);
+        gAdaptive = AdaptiveDifficulty{};
+        gAdaptive.level = 1;
+        gAdaptive.meter = 0.75f;
+        GameCamera* camera = DefaultCameraAt(0.0f, 5.0f, -5.0f);
+        CharacterInstance* player = Player();
+        CharacterInstance* baddie = Victim(1);
+        baddie->sideFlags |= 0x1;
+        EXPECT_EQ(Character_TakeHit(player, baddie, -1, kHitFromPlayer | kHitNeverStun, 0), 2);
+        EXPECT_FLOAT_EQ(gAdaptive.meter, k.afterKill);
+        EXPECT_FLOAT_EQ(camera->joltAmplitude, 0.0f);
+        // A non-player's kill of a non-player steps nothing.
+        CharacterInstance* other = Victim(1);
+        other->sideFlags |= 0x1;
+        EXPECT_EQ(Character_TakeHit(nullptr, other, -1, kHitFromNonPlayer | kHitThroughProtection, 0), 2);
+        EXPECT_FLOAT_EQ(gAdaptive.meter, k.afterKill);
+        CharacterInstance* victim = Player();
+        EXPECT_EQ(Character_TakeHit(nullptr, victim, -1, kHitFromNonPlayer | kHitThroughProtection, 0), 2);
+        EXPECT_FLOAT_EQ(gAdaptive.meter, k.afterDeath);
+        EXPECT_EQ(gAdaptive.level, 1);
+        EXPECT_FLOAT_EQ(camera->joltAmplitude, 0.2f) << "the game camera jolts";
+        camera->joltAmplitude = 0.0f;
+    }
 }
 
 TEST_F(CharacterHitsTest, ADeathPaysItsRewardAndAMarkedVictimStaysAtZeroWithoutDying)
@@ -842,6 +873,7 @@ TEST_F(CharacterHitsTest, ALethalHitEndsATakeOverAndACreaturesCarriedStudsSpill)
 
 TEST_F(CharacterHitsTest, KillingAnUntargetableBaddieStepsNoDifficulty)
 {
+    AdaptiveExtra(true);
     gAdaptive = AdaptiveDifficulty{};
     gAdaptive.meter = 0.75f;
     entries[1].kindFlags |= 1u << 19; // "untargetable"

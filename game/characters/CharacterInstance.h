@@ -409,7 +409,7 @@ struct CharacterInstance {
     uint32_t hiddenLayers = 0;     // +4776
     int16_t typeId = 0;            // +4814, -1 none
     Entity* groundObject = nullptr; // +4820
-    int32_t blockerBody = 0;       // +4828, -1 none
+    Entity* blockerBody = nullptr; // +4828: the body of the platform it carries, null none
     int16_t sceneZone = 0;         // +4832
     uint16_t safeYaw = 0;          // +4834
     uint8_t maxHitPoints = 0;      // +4838

@@ -53,6 +53,7 @@
 #include "gameapi/ai/AINavGroups.h"
 #include "gameapi/ai/AIRoute.h"
 #include "gameapi/ai/Brain.h"
+#include "gameapi/framework/GameRoutines.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/FrameworkModuleSettings.h"
@@ -872,7 +873,7 @@ class BlockerBodies {
 public:
     void TakeOut(CharacterInstance* c)
     {
-        if (!gCharacterServices.setBlockerBodyEnabled || (!IsPlayer(c) && (c->sched & kLeavesBlockers)))
+        if (!IsPlayer(c) && (c->sched & kLeavesBlockers))
             return;
         Add(c->blockerBody);
         if (FixedAction_Is(c->typeBlock.action.id, gFixedActions.jump) && c->magicPushTarget)
@@ -887,29 +888,29 @@ public:
             for (int32_t i = 0; i < t->count; ++i)
                 if (t->entries[i].character)
                     Add(t->entries[i].character->blockerBody);
-        for (int32_t i = 0; i < count_; ++i)
-            gCharacterServices.setBlockerBodyEnabled(bodies_[i], 0);
     }
     void PutBack()
     {
         for (int32_t i = 0; i < count_; ++i)
-            gCharacterServices.setBlockerBodyEnabled(bodies_[i], 1);
+            PhysicsBody_SetEnabled(bodies_[i], 1);
         count_ = 0;
     }
     ~BlockerBodies() { PutBack(); }
 
 private:
-    void Add(int32_t body)
+    // Only a body that was in the world goes back into it.
+    void Add(Entity* body)
     {
-        if (body == -1 || count_ == kMax)
+        if (!body || count_ == kMax)
             return;
         for (int32_t i = 0; i < count_; ++i)
             if (bodies_[i] == body)
                 return;
-        bodies_[count_++] = body;
+        if (CharPlatforms_TakeOutBody(body))
+            bodies_[count_++] = body;
     }
     static constexpr int32_t kMax = 66;
-    int32_t bodies_[kMax] = {};
+    Entity* bodies_[kMax] = {};
     int32_t count_ = 0;
 };
 
@@ -960,11 +961,10 @@ void GlideOnTheGraph(CharacterInstance* c, float dt)
     Character_SetPosition(c, p);
 }
 
-// The character carrying a body: its own capsule. (A platform's blocker body
-// has no scene object here, so no platform is found by the body it carries.)
-CharacterInstance* CarrierOf(Entity* body)
+// The character carrying the platform whose body this is.
+CharacterInstance* CarrierOf(const Entity* body)
 {
-    return body ? Characters_FindByBody(body) : nullptr;
+    return body && gCurrentWorld ? CharPlatforms_FindByBody(gCurrentWorld->charPlatforms, body) : nullptr;
 }
 
 // Off the ground on purpose: jumps, lunges and slams, and the jumping animations.

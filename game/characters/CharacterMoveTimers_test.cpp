@@ -758,50 +758,63 @@ TEST_F(CharacterMoveTimersTest, FreeMovesAndTheMudFallPassThroughTheFloor)
 }
 
 // The blocker bodies of carried platforms are out of the way of a
-// non-player's step, and of nobody else's but the character's own; each goes
-// back after the step.
+// non-player's step, and of nobody else's but the character's own: a deck
+// carried by another character under a falling non-player lets it through to
+// the floor, while a player, or a non-player that keeps them, lands on it; a
+// player carrying the deck itself falls through. Each goes back after the step.
 TEST_F(CharacterMoveTimersTest, BlockerBodiesAreOutOfTheWayOnlyForTheStep)
 {
-    static std::vector<int32_t> toggles;
-    toggles.clear();
-    gCharacterServices.setBlockerBodyEnabled = [](int32_t body, int32_t on) { toggles.push_back(on ? body : -body); };
     Keep(gCurrentWorld);
     auto world = std::make_unique<WorldInfo>();
     gCurrentWorld = world.get();
-    CharacterInstance* carrier = Player(5.0f, 0.0f);
-    carrier->blockerBody = 7;
+    RigidBody* deck = kinetest::MakeBoxBody(KineVec(1.0f, 0.25f, 1.0f, 0), KineIdentityAt(10.0f, 0.25f, 0), 1.0f);
+    scene->AddEntity(deck);
+    owned.push_back(deck);
+    CharacterInstance* carrier = Player(-10.0f, 0.0f);
+    carrier->blockerBody = deck;
     CharPlatform platforms[1];
     platforms[0].character = carrier;
+    platforms[0].body = deck;
     CharPlatformTable table{nullptr, 1, platforms};
     world->charPlatforms = &table;
     const struct {
         const char* label;
         bool player;
-        int32_t own;
+        bool carriesDeck;
         uint32_t sched;
-        std::vector<int32_t> toggles;
+        bool through;
     } cases[] = {
-        {"a non-player", false, -1, 0, {-7, 7}},
-        {"a non-player with its own", false, 3, 0, {-3, -7, 3, 7}},
-        {"a non-player that keeps them", false, 3, 0x04000000, {}},
-        {"a player", true, 3, 0, {-3, 3}},
+        {"a non-player", false, false, 0, true},
+        {"a non-player that keeps them", false, false, 0x04000000, false},
+        {"a player", true, false, 0, false},
+        {"a player carrying the deck", true, true, 0, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.label);
-        toggles.clear();
-        CharacterInstance* c = Player(0.0f, 0.0f);
+        CharacterInstance* c = Player(10.0f, 0.0f);
         if (!k.player) {
             c->stateFlags &= ~kCharPlayerControlled;
             c->playerIndex = -1;
         }
-        c->blockerBody = k.own;
+        c->blockerBody = k.carriesDeck ? deck : nullptr;
         c->sched |= k.sched;
-        Character_MoveStep(c);
-        EXPECT_EQ(toggles, k.toggles);
-        c->blockerBody = -1;
+        const float above[3] = {10.0f, 1.03f, 0.0f}; // its feet just over the deck's top
+        Character_SetPosition(c, above);
+        Stand(c);
+        c->onGround = 0;
+        c->standingOnBody = nullptr;
+        c->verticalSpeed = c->velocity[1] = -4.0f;
+        for (int32_t f = 0; f < 20; ++f) {
+            Character_MoveStep(c);
+            EXPECT_EQ(deck->scene, scene) << "back after the step";
+        }
+        EXPECT_EQ(c->standingOnBody == deck, !k.through);
+        EXPECT_EQ(c->position[1] < 0.75f, k.through) << "on the floor, not the deck: " << c->position[1];
+        c->blockerBody = nullptr;
         Drop(c);
     }
     world->charPlatforms = nullptr;
+    carrier->blockerBody = nullptr;
     Drop(carrier);
 }
 
@@ -809,23 +822,22 @@ TEST_F(CharacterMoveTimersTest, BlockerBodiesAreOutOfTheWayOnlyForTheStep)
 
 namespace {
 
-// Landing on a platform of the level's platform table presses no carrier,
-// floating or not: a platform's blocker body has no scene object, so the
-// deck landed on names no carrier.
-TEST_F(CharacterMoveTimersTest, LandingOnAPlatformDeckPressesNoCarrier)
+// Landing on a carried platform's deck presses a floating carrier down by
+// half the lander's vertical speed at the start of the landing step; a
+// carrier that stands is not moved.
+TEST_F(CharacterMoveTimersTest, LandingOnAPlatformDeckPressesAFloatingCarrier)
 {
     Keep(gCurrentWorld);
     auto world = std::make_unique<WorldInfo>();
     gCurrentWorld = world.get();
-    static RigidBody* deck = nullptr;
-    deck = kinetest::MakeBoxBody(KineVec(1.0f, 0.25f, 1.0f, 0), KineIdentityAt(10.0f, 0.25f, 0), 1.0f);
+    RigidBody* deck = kinetest::MakeBoxBody(KineVec(1.0f, 0.25f, 1.0f, 0), KineIdentityAt(10.0f, 0.25f, 0), 1.0f);
     scene->AddEntity(deck);
     owned.push_back(deck);
     CharacterInstance* carrier = Player(-10.0f, 0.0f);
-    carrier->blockerBody = 9;
+    carrier->blockerBody = deck;
     CharPlatform platforms[1];
     platforms[0].character = carrier;
-    platforms[0].body = 9;
+    platforms[0].body = deck;
     CharPlatformTable table{nullptr, 1, platforms};
     world->charPlatforms = &table;
     for (const float hover : {0.3f, 0.0f}) {
@@ -833,8 +845,6 @@ TEST_F(CharacterMoveTimersTest, LandingOnAPlatformDeckPressesNoCarrier)
         carrier->hoverHeight = hover;
         carrier->verticalSpeed = 0.0f;
         CharacterInstance* lander = Player(10.0f, 0.0f);
-        lander->stateFlags &= ~kCharPlayerControlled;
-        lander->playerIndex = -1;
         const float above[3] = {10.0f, 1.03f, 0.0f}; // its feet just over the deck's top
         Character_SetPosition(lander, above);
         Stand(lander);
@@ -842,14 +852,18 @@ TEST_F(CharacterMoveTimersTest, LandingOnAPlatformDeckPressesNoCarrier)
         lander->standingOnBody = nullptr;
         lander->verticalSpeed = -4.0f;
         lander->velocity[1] = -4.0f;
-        for (int32_t f = 0; f < 10 && lander->standingOnBody != deck; ++f)
+        float landingSpeed = 0.0f;
+        for (int32_t f = 0; f < 10 && lander->standingOnBody != deck; ++f) {
+            landingSpeed = lander->verticalSpeed;
             Character_MoveStep(lander);
+        }
         ASSERT_EQ(lander->standingOnBody, static_cast<Entity*>(deck));
-        EXPECT_FLOAT_EQ(carrier->verticalSpeed, 0.0f);
+        ASSERT_LT(landingSpeed, 0.0f);
+        EXPECT_FLOAT_EQ(carrier->verticalSpeed, hover > 0.0f ? 0.5f * landingSpeed : 0.0f);
         Drop(lander);
     }
     world->charPlatforms = nullptr;
-    carrier->blockerBody = -1;
+    carrier->blockerBody = nullptr;
     Drop(carrier);
 }
 

@@ -295,7 +295,7 @@ CharacterInstance* Characters_Find(int32_t typeId, uint32_t sideMask, int32_t no
             continue;
         if (notBusy && ((c.stateFlags >> 24) != 0 || ActionBusy(c)))
             continue;
-        if (unowned && c.blockerBody != -1)
+        if (unowned && c.blockerBody)
             continue;
         return &c;
     }

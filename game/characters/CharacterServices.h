@@ -31,10 +31,8 @@ struct CharacterServices {
     // The game's progress switches.
     int32_t (*progressSwitch)(int32_t which) = nullptr; // optional: absent answers 0
 
-    // Awkward shapes: whether the character ignores a surface, and a blocker
-    // body taken out of the physics world and put back.
+    // Awkward shapes: whether the character ignores a surface.
     int32_t (*ignoresSurface)(const CharacterInstance*, int32_t surface) = nullptr;
-    void (*setBlockerBodyEnabled)(int32_t body, int32_t on) = nullptr;
     // Surface particles: one particle of the water and ripple emitter, and the
     // contact sound at a point.
     void (*emitWaterFx)(const struct SurfaceParticle&) = nullptr;

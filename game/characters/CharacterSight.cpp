@@ -8,10 +8,12 @@
 #include "game/characters/CharacterContacts.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
+#include "gameapi/framework/GameRoutines.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <cmath>
@@ -92,12 +94,10 @@ void TestSightPair(CharacterPool* pool, CharacterInstance* a, CharacterInstance*
     bool hit = false;
     if ((aSees || bSees) && !(pool->sightFlags & 1) && !((a->stateFlags | b->stateFlags) & kCharNoSightTest)) {
         // The goodie's own blocker body is out of the rays while they are cast.
-        const bool blocker = a->blockerBody != -1 && gCharacterServices.setBlockerBodyEnabled;
-        if (blocker)
-            gCharacterServices.setBlockerBodyEnabled(a->blockerBody, 0);
+        const bool blocker = CharPlatforms_TakeOutBody(a->blockerBody);
         hit = Blocked(a, b, d2, step);
         if (blocker)
-            gCharacterServices.setBlockerBodyEnabled(a->blockerBody, 1);
+            PhysicsBody_SetEnabled(a->blockerBody, 1);
     }
     uint64_t& sa = pool->sight[a->index];
     uint64_t& sb = pool->sight[b->index];

@@ -31,14 +31,24 @@ const CharPlatformTable* Platforms()
     return world ? world->charPlatforms : nullptr;
 }
 
-void SetPlatformsEnabled(const CharPlatformTable* table, int32_t on)
-{
-    if (!table || !gCharacterServices.setBlockerBodyEnabled)
-        return;
-    for (int32_t i = 0; i < table->count; ++i)
-        if (table->entries[i].body != -1)
-            gCharacterServices.setBlockerBodyEnabled(table->entries[i].body, on);
-}
+// The carried platforms' bodies out of the world for one probe; only those
+// that were in it go back.
+struct PlatformsOut {
+    explicit PlatformsOut(const CharPlatformTable* table)
+    {
+        for (int32_t i = 0; table && i < table->count && count < kMax; ++i)
+            if (CharPlatforms_TakeOutBody(table->entries[i].body))
+                bodies[count++] = table->entries[i].body;
+    }
+    ~PlatformsOut()
+    {
+        for (int32_t i = 0; i < count; ++i)
+            PhysicsBody_SetEnabled(bodies[i], 1);
+    }
+    static constexpr int32_t kMax = 64;
+    Entity* bodies[kMax] = {};
+    int32_t count = 0;
+};
 
 } // namespace
 
@@ -57,14 +67,14 @@ float Character_GetGroundHeight(CharacterInstance* c, const float* position, flo
         PhysicsBody_SetEnabled(own, 0);
     const CharPlatformTable* platforms =
         !Character_IsPlayerControlled(c) && !gGroundProbeSettings.riding ? Platforms() : nullptr;
-    SetPlatformsEnabled(platforms, 0);
-
-    const int32_t bit = gGroundProbeSettings.levelLayerBit;
-    if (bit >= 0 && bit < 8 && c->onGround)
-        mask = static_cast<uint8_t>(mask & ~(1u << bit));
-    const float height = Collision_FindGround(position, 0, range, range, mask);
-
-    SetPlatformsEnabled(platforms, 1);
+    float height;
+    {
+        PlatformsOut out(platforms);
+        const int32_t bit = gGroundProbeSettings.levelLayerBit;
+        if (bit >= 0 && bit < 8 && c->onGround)
+            mask = static_cast<uint8_t>(mask & ~(1u << bit));
+        height = Collision_FindGround(position, 0, range, range, mask);
+    }
     if (own)
         PhysicsBody_SetEnabled(own, 1);
     return height;

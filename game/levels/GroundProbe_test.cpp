@@ -18,11 +18,6 @@ namespace {
 
 using chartest::CharacterLevelTest;
 
-std::vector<std::string>& BlockerCalls()
-{
-    static std::vector<std::string> calls;
-    return calls;
-}
 
 class GroundProbeTest : public CharacterLevelTest {
 protected:
@@ -34,10 +29,6 @@ protected:
         gGroundProbeSettings = GroundProbeSettings{};
         gCurrentWorld = nullptr;
         previousWorld = Collision_GetWorld();
-        BlockerCalls().clear();
-        gCharacterServices.setBlockerBodyEnabled = [](int32_t body, int32_t on) {
-            BlockerCalls().push_back(std::to_string(body) + (on ? " in" : " out"));
-        };
     }
     void TearDown() override
     {
@@ -62,13 +53,25 @@ protected:
 
 TEST_F(GroundProbeTest, WithoutAPhysicsWorldEveryProbeFindsNoGround)
 {
+    MakeScene();
     Collision_SetWorld(nullptr);
+    // A carried platform of the level, its body in a scene that is not the world.
+    CharPlatform entry;
+    entry.body = Box(0.5f, 0);
+    owned.push_back(entry.body);
+    CharPlatformTable table;
+    table.count = 1;
+    table.entries = &entry;
+    WorldInfo world;
+    world.charPlatforms = &table;
+    gCurrentWorld = &world;
     const float p[3] = {0.0f, 1.0f, 0.0f};
     EXPECT_EQ(Character_GetGroundHeight(nullptr, p, 1.0f, 0xFF), kNoGroundHeight);
     CharacterInstance* c = Take();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(Character_GetGroundHeight(c, p, 1.0f, 0xFF), kNoGroundHeight);
-    EXPECT_TRUE(BlockerCalls().empty()) << "nothing is taken out without a world";
+    EXPECT_EQ(entry.body->scene, scene) << "nothing is taken out without a world";
+    gCurrentWorld = nullptr;
 }
 
 TEST_F(GroundProbeTest, TheCharactersOwnBodyIsOutDuringTheProbeAndBackAfterwards)
@@ -93,10 +96,13 @@ TEST_F(GroundProbeTest, TheCharactersOwnBodyIsOutDuringTheProbeAndBackAfterwards
 TEST_F(GroundProbeTest, CarriedPlatformsAreOutOnlyForComputerDrivenCharactersWhileNotRiding)
 {
     UseScene();
+    // Two carried decks over the origin, the upper one's top at 1.5; a platform
+    // without a body is left alone.
     CharPlatform entries[3];
-    entries[0].body = 7;
-    entries[1].body = -1; // no body: left alone
-    entries[2].body = 9;
+    entries[0].body = Box(1.5f, 0);
+    entries[2].body = Box(1.0f, 0);
+    owned.push_back(entries[0].body);
+    owned.push_back(entries[2].body);
     CharPlatformTable table;
     table.count = 3;
     table.entries = entries;
@@ -106,9 +112,15 @@ TEST_F(GroundProbeTest, CarriedPlatformsAreOutOnlyForComputerDrivenCharactersWhi
 
     CharacterInstance* c = Take();
     ASSERT_NE(c, nullptr);
-    const float p[3] = {0.0f, 1.0f, 0.0f};
-    Character_GetGroundHeight(c, p, 0.5f, 0);
-    EXPECT_EQ(BlockerCalls(), (std::vector<std::string>{"7 out", "9 out", "7 in", "9 in"}));
+    const float p[3] = {0.0f, 2.0f, 0.0f};
+    EXPECT_NEAR(Character_GetGroundHeight(c, p, 0.5f, 0), 0.0f, 1e-3f) << "through both decks to the floor";
+    EXPECT_EQ(entries[0].body->scene, scene) << "put back";
+    EXPECT_EQ(entries[2].body->scene, scene);
+    // A deck that was out of the world stays out.
+    scene->RemoveEntity(entries[2].body);
+    EXPECT_NEAR(Character_GetGroundHeight(c, p, 0.5f, 0), 0.0f, 1e-3f);
+    EXPECT_EQ(entries[2].body->scene, nullptr);
+    scene->AddEntity(entries[2].body);
 
     struct Case {
         const char* what;
@@ -116,11 +128,9 @@ TEST_F(GroundProbeTest, CarriedPlatformsAreOutOnlyForComputerDrivenCharactersWhi
         uint8_t riding;
     } cases[] = {{"a player", true, 0}, {"riding", false, 1}};
     for (const Case& k : cases) {
-        BlockerCalls().clear();
         c->stateFlags = k.player ? (c->stateFlags | kCharPlayerControlled) : (c->stateFlags & ~kCharPlayerControlled);
         gGroundProbeSettings.riding = k.riding;
-        Character_GetGroundHeight(c, p, 0.5f, 0);
-        EXPECT_TRUE(BlockerCalls().empty()) << k.what;
+        EXPECT_NEAR(Character_GetGroundHeight(c, p, 0.5f, 0), 1.5f, 1e-3f) << k.what << ": the upper deck";
     }
     gCurrentWorld = nullptr;
 }

@@ -5,6 +5,8 @@
 #include "ry2api/ry3d/ryscenerender.h"
 #include "game/camera/SockRules.h"
 #include "game/aiscript/AICharacterPass.h"
+#include "game/characters/CharacterSteps.h"
+#include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterPool.h"
@@ -2365,6 +2367,142 @@ TEST_F(WorldLoadTest, TheLevelsPhysicsSceneServesTheWorldFromLoadToUnload)
     EXPECT_EQ(rySceneDisplayCount, displaysBefore);
     CharacterPool_Clear(&pool); // frees the body with its record
     EXPECT_EQ(walker.body, nullptr);
+}
+
+// A character-carried platform through the real load: the level text names
+// the carrying type and the scene's "raft", whose physics body the scene's
+// physics file gives it. The level start binds the raft's body to the first
+// character of the type as its blocker body; every frame the raft, body and
+// all, follows its carrier, and it hides once the carrier is gone.
+TEST_F(WorldLoadTest, ALevelsCarriedPlatformTakesItsBodyToItsCarrierAndFollowsIt)
+{
+    ry::test::FrameworkGlobalsKept kept;
+    GameFramework framework;
+    gGameFramework = &framework;
+    gLevelContainerManager = &framework.levelContainers;
+    struct KeptCharacters {
+        CharListEntry* list = gCharList;
+        int32_t listCount = gCharListCount;
+        CharacterInstance* instances = gCharacterInstances;
+        int32_t count = gCharacterCount;
+        float clock = gGameTimers.play.time;
+        ~KeptCharacters()
+        {
+            gCharList = list;
+            gCharListCount = listCount;
+            gCharacterInstances = instances;
+            gCharacterCount = count;
+            gGameTimers.play.time = clock;
+        }
+    } keptCharacters;
+    CharListEntry chars[2] = {};
+    std::strcpy(chars[0].name, "Walker");
+    std::strcpy(chars[1].name, "Turtle");
+    gCharList = chars;
+    gCharListCount = 2;
+    root_->Write("levels\\Hub\\hub_ruv.gsc", PlainScene("raft"));
+    ry::test::KineBox raft{"raft", {0.0f, 0.25f, 0.0f}, {1.0f, 0.25f, 1.0f}, 2}; // keyframed: it is carried
+    root_->Write("levels\\Hub\\hub.kne", ry::test::KineBoxFile({raft}));
+    Texts("char_platform Turtle raft\n");
+    std::vector<CharacterInstance> instances(kCharacterPoolSize);
+    CharacterPool pool;
+    pool.instances = instances.data();
+
+    Load(0);
+    WorldInfo* world = gLoadingWorld;
+    ASSERT_EQ(world->loaded, 1);
+    CharPlatformTable* table = world->charPlatforms;
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->count, 1);
+    auto* kine = dynamic_cast<KineManager*>(LevelContainer_GetManager(world->container, kManagerKine));
+    ASSERT_NE(kine, nullptr);
+    ASSERT_NE(kine->rigids.first, nullptr);
+    Entity* raftBody = kine->rigids.first->body;
+    ASSERT_NE(raftBody, nullptr);
+    EXPECT_EQ(PhysicsScene_FindBodyByInstance(world->levelScene, RySpecialGetInstance(&table->entries[0].special)),
+              raftBody);
+    EXPECT_EQ(PhysicsScene_FindBodyByInstance(world->levelScene, 7), nullptr) << "no such instance";
+
+    // A walker, then two turtles: the first turtle carries the raft.
+    world->characterPool = &pool;
+    Level_PostLevelStarted();
+    ASSERT_EQ(gCharacterInstances, instances.data());
+    const int16_t types[3] = {0, 1, 1};
+    for (int32_t i = 0; i < 3; ++i) {
+        instances[size_t(i)].stateFlags = kCharStateMask;
+        instances[size_t(i)].typeId = types[i];
+        instances[size_t(i)].blockerBody = raftBody; // stale from an earlier level
+        for (int32_t k = 0; k < 4; ++k)
+            instances[size_t(i)].model[5 * k] = 1.0f;
+    }
+    ASSERT_EQ(Characters_RecountInstances(), 3);
+    CharacterInstance& turtle = instances[1];
+    AIGame_LevelStart(world);
+    EXPECT_EQ(table->entries[0].body, raftBody);
+    EXPECT_EQ(table->entries[0].character, &turtle);
+    EXPECT_EQ(turtle.blockerBody, raftBody);
+    EXPECT_EQ(instances[0].blockerBody, nullptr);
+    EXPECT_EQ(instances[2].blockerBody, nullptr) << "one raft, one carrier";
+    EXPECT_EQ(CharPlatforms_FindByBody(table, raftBody), &turtle);
+
+    // The frame's support steps: the raft and its body go where the turtle is.
+    turtle.model[12] = 5.0f;
+    turtle.model[13] = 2.0f;
+    turtle.model[14] = -3.0f;
+    gGameTimers.play.time = 4.0f;
+    gCurrentWorld = world;
+    Characters_SupportSteps();
+    const float* m = RySpecialGetMatrix(&table->entries[0].special);
+    ASSERT_NE(m, nullptr);
+    EXPECT_FLOAT_EQ(m[12], 5.0f);
+    EXPECT_FLOAT_EQ(m[13], 2.0f);
+    EXPECT_FLOAT_EQ(m[14], -3.0f);
+    EXPECT_TRUE(RySpecialIsVisible(&table->entries[0].special));
+    EXPECT_NEAR(raftBody->matrix.row[3].x, 5.0f, 1e-4f) << "the collision moves with it";
+    EXPECT_NEAR(raftBody->matrix.row[3].y, 2.0f, 1e-4f);
+    EXPECT_NEAR(raftBody->matrix.row[3].z, -3.0f, 1e-4f);
+    const float start[3] = {5.0f, 5.0f, -3.0f};
+    float down[3] = {0.0f, -5.0f, 0.0f};
+    ASSERT_EQ(Collision_CastRay(start, down, 0.0f, 0.0f, 0, 0, 0xFFFF), 1);
+    EXPECT_NEAR(start[1] + down[1], 2.25f, 1e-3f) << "a ray finds the raft's top over the turtle";
+
+    // A player falling onto the raft of the floating turtle presses the
+    // turtle down by half its vertical speed at the start of the landing step.
+    turtle.hoverHeight = 0.3f;
+    turtle.verticalSpeed = 0.0f;
+    CharacterInstance& lander = instances[3];
+    lander.stateFlags = kCharStateMask | kCharPlayerControlled;
+    lander.typeId = 0;
+    lander.entry = &chars[0];
+    lander.playerIndex = 0;
+    lander.lifeScale = 1.0f;
+    Characters_RecountInstances();
+    Character_SetCapsuleFromEntry(&lander);
+    Character_UpdateScaledSizes(&lander);
+    Character_CreatePhysicsBody(&lander);
+    Character_ResetPhysicsBody(&lander, 1);
+    const float overRaft[3] = {5.0f, 3.0f, -3.0f};
+    Character_SetPosition(&lander, overRaft);
+    lander.verticalSpeed = lander.velocity[1] = -4.0f;
+    float landingSpeed = 0.0f;
+    for (int32_t f = 0; f < 20 && lander.standingOnBody != raftBody; ++f) {
+        landingSpeed = lander.verticalSpeed;
+        Character_MoveStep(&lander);
+    }
+    ASSERT_EQ(lander.standingOnBody, raftBody);
+    ASSERT_LT(landingSpeed, 0.0f);
+    EXPECT_FLOAT_EQ(turtle.verticalSpeed, 0.5f * landingSpeed);
+
+    // Gone: hidden where it was.
+    turtle.stateFlags &= ~kCharActive;
+    Characters_SupportSteps();
+    EXPECT_FALSE(RySpecialIsVisible(&table->entries[0].special));
+    EXPECT_FLOAT_EQ(RySpecialGetMatrix(&table->entries[0].special)[12], 5.0f);
+
+    gCurrentWorld = nullptr;
+    Level_PostLevelEnding();
+    WorldInfo_Unload(world);
+    CharacterPool_Clear(&pool);
 }
 
 // The spell rules' bolts are bound by name at every level start, the level's

@@ -693,6 +693,23 @@ ControllerObjectHelper* ControllerObjectHelper_Get()
 
 EdClassInterface* Water_GetHelper() { return WaterObjectHelper_Get(); }
 
+Entity* PhysicsScene_FindBodyByInstance(RyGScene* scene, int32_t instance)
+{
+    if (!scene || instance < 0)
+        return nullptr;
+    const int32_t count = RySceneGetSpecialCount(scene);
+    for (int32_t n = 0; n < count; ++n) {
+        RyHSpecial special{};
+        RySpecialFromIndex(&special, scene, n);
+        if (RySpecialGetInstance(&special) != instance)
+            continue;
+        Placeable* owner = SceneObject_GetSpecialOwner(&special);
+        auto* object = owner ? dynamic_cast<EntityObject*>(static_cast<PlaceableBase*>(owner)) : nullptr;
+        return object ? object->body : nullptr;
+    }
+    return nullptr;
+}
+
 Entity* RigidObject_CreateNamedBody(float* matrix, int32_t kind)
 {
     static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

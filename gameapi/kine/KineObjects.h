@@ -280,6 +280,11 @@ ControllerObjectHelper* ControllerObjectHelper_Get();
 // 1 spinner arm, 9 lever base) and puts it into the collision world; -1 as
 // a pointer when there is no such body. The matrix is reset to identity.
 Entity* RigidObject_CreateNamedBody(float* matrix, int32_t kind);
+// The physics body of the scene's instance: the body of the level object that
+// owns the special with that instance index (the slot's physics file made it
+// for the special of its name); null when none. Instance indices are the
+// scene's own, so the scene is named too.
+Entity* PhysicsScene_FindBodyByInstance(RyGScene* scene, int32_t instance);
 inline Entity* const kNoNamedBody = reinterpret_cast<Entity*>(intptr_t(-1));
 
 // Keys of the "Rigid" class.

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (t && (t->count < 1 || t->count > 3 || cursor > arena + kArena))
         std::abort();
     for (int32_t i = 0; t && i < t->count; ++i)
-        if (t->entries[i].type > 1 || t->entries[i].body != -1)
+        if (t->entries[i].type > 1 || t->entries[i].body != nullptr)
             std::abort();
     gCharList = nullptr;
     gCharListCount = 0;
