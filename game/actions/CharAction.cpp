@@ -14,6 +14,8 @@
 #include "game/actions/Tagging.h"
 #include "game/actions/TractorBeam.h"
 #include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderPlayerStates.h"
 #include "game/camera/CameraNeighbours.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
@@ -434,7 +436,9 @@ void CharAction_Update(CharacterInstance* c)
     CharAction_HeadLook(c);
 
     const ActionType* type = ActionType_Get(block.id);
-    const bool editing = CharControl_BuilderTakesCharacter(c) != 0;
+    // The builder's own busy test: its menus, its targeting action and the
+    // raise, lower, turn and stretch states all hold the character's facing.
+    const bool editing = Builder_IsPlayerBusy(theBuilderEditor, static_cast<const CharacterInstance*>(c)) != 0;
     CharFacing facing;
     if (editing) {
         c->facingYaw = static_cast<uint16_t>(Angle_LerpFrameScaled(c->facingYaw, c->targetYaw, 8.0f));

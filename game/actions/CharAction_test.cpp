@@ -10,6 +10,10 @@
 #include "game/spells/SpellModeSteps.h"
 
 #include "game/transitions/ScreenFade.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderPlayerStates.h"
+#include "game/characters/CharacterPool.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +261,42 @@ TEST_F(CharActionUpdate, PunchTakesTheDesiredVelocityAtOnceAndALockedYawLeavesIt
     c->facingLock = 1;
     CharAction_Update(c.get());
     EXPECT_EQ(c->velocity[2], 0.0f);
+}
+
+// While the builder holds a player (its menus and its raise, lower, turn and
+// stretch states) the facing only eases towards the target yaw and the stick
+// asks for no motion; a roaming player is steered as usual.
+TEST_F(CharActionUpdate, TheBuildersBusyStatesHoldTheFacing)
+{
+    ry::test::KeptGlobals keep;
+    BuilderEditor editor;
+    keep(theBuilderEditor, &editor);
+    keep(gBuilderMode, 1);
+    c->playerIndex = 0;
+    const uint16_t eased = static_cast<uint16_t>(Angle_LerpFrameScaled(0, 0x4000, 8.0f));
+    struct Case {
+        int32_t state;
+        bool held;
+    } cases[] = {{kBuilderStateRoaming, false}, {5, true}, {16, true}, {17, false},
+                 {kBuilderStateRaise, true},    {20, true}, {21, true}, {kBuilderStateStretch, true}};
+    for (const Case& k : cases) {
+        editor.playerState[0] = k.state;
+        c->facingYaw = c->yaw = 0;
+        c->targetYaw = 0x4000;
+        c->desiredVelocity[0] = c->desiredVelocity[2] = 0.0f;
+        pad.stickMagnitude = 2.0f;
+        pad.stickAngle = 0x8000;
+        SetAction(-1);
+        CharAction_Update(c.get());
+        if (k.held) {
+            EXPECT_EQ(c->facingYaw, eased) << "state " << k.state;
+            EXPECT_EQ(c->yaw, eased) << "state " << k.state;
+            EXPECT_EQ(c->desiredVelocity[0], 0.0f) << "state " << k.state;
+            EXPECT_EQ(c->desiredVelocity[2], 0.0f) << "state " << k.state;
+        } else {
+            EXPECT_NE(c->facingYaw, eased) << "state " << k.state;
+        }
+    }
 }
 
 // The action update runs the spell mode's step for a player: in mode 3 the light flag follows

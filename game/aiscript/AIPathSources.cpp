@@ -19,6 +19,7 @@
 
 #include "gameapi/ai/AIPathControl.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
+#include "ry2api/rycore/rystring.h"
 
 AIPathTimer gAIPathTimer;
 namespace {
@@ -54,6 +55,12 @@ void* FindSource(int32_t kind, const char* name)
     case kCutscene: return ObjList_FindInstanceByName(w->cutscenes, name);
     case kGizmo: return GizmoSys_FindManagedGizmo(GizmoWorld_GizmoSys(w), -1, name);
     case kFlowBox: return w->flow ? GIZFLOW_FindBoxByName(w->flow, name) : nullptr;
+    case kObject:
+        // The object of this kind is one of the level's zip-up points.
+        for (int32_t i = 0; w->zipUpPoints && i < w->zipUpPointCount; ++i)
+            if (RyStrICmp(w->zipUpPoints[i].name, name) == 0)
+                return &w->zipUpPoints[i];
+        return nullptr;
     default: break;
     }
     const char* type = GizmoTypeOf(kind);
@@ -71,6 +78,7 @@ uint32_t SourceState(int32_t kind, void* source)
     case kFlowBox: return static_cast<FLOWBOX*>(source)->flags;
     case kGrapple: return static_cast<GizmoGrapple*>(source)->grappleFlags;
     case kDig: return static_cast<GizmoDig*>(source)->digState;
+    case kObject: return static_cast<ZipUpPoint*>(source)->flags;
     default: return 0;
     }
 }

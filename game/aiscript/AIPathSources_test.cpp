@@ -8,8 +8,11 @@
 #include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/levels/GameWorld.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "gameapi/ai/AIPathControl.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
@@ -36,8 +39,7 @@ public:
 };
 
 // Kinds that read no state word: never holds, a blow-up and an unknown kind
-// always hold, and no type gives an object's word, so it never holds; a
-// missing lift or magic does not hold.
+// always hold; a missing lift or magic does not hold.
 TEST_F(AIPathSourcesTest, TheKindsWithoutAStateWord)
 {
     GizmoBuildIt any;
@@ -45,7 +47,7 @@ TEST_F(AIPathSourcesTest, TheKindsWithoutAStateWord)
     const struct {
         int32_t kind;
         int32_t holds;
-    } cases[] = {{12, 0}, {4, 1}, {99, 1}, {9, 0}};
+    } cases[] = {{12, 0}, {4, 1}, {99, 1}};
     for (const auto& k : cases)
         EXPECT_EQ(AIGame_PathSourceTest(k.kind, &any, -1, 0), k.holds) << k.kind;
     EXPECT_EQ(AIGame_PathSourceTest(13, nullptr, -1, 0), 0) << "a missing lift";
@@ -69,6 +71,38 @@ TEST_F(AIPathSourcesTest, SpecialsAndGizmos)
     gAIPathTimer = {12.5f, 40.0f};
     EXPECT_FLOAT_EQ(AIGame_PathSourceFrame(5, nullptr), 12.5f);
     EXPECT_FLOAT_EQ(AIGame_PathSourceFrameCount(5, nullptr), 40.0f);
+}
+
+// Kind 9 names one of the level's zip-up points; the route is open while
+// both of its usable bits are set.
+TEST_F(AIPathSourcesTest, AZipUpPointOpensItsRouteWhileUsable)
+{
+    ry::test::KeptGlobals keep;
+    WorldInfo world;
+    ZipUpPoint points[2];
+    std::snprintf(points[0].name, sizeof points[0].name, "%s", "roof_a");
+    std::snprintf(points[1].name, sizeof points[1].name, "%s", "Roof_B");
+    world.zipUpPoints = points;
+    world.zipUpPointCount = 2;
+    keep(gCurrentWorld, &world);
+    EXPECT_EQ(AIGame_PathSourceFind(9, "ROOF_B"), &points[1]);
+    EXPECT_EQ(AIGame_PathSourceFind(9, "roof"), nullptr) << "the whole name";
+    EXPECT_EQ(AIGame_PathSourceFind(9, nullptr), nullptr);
+
+    AIPathTargetHooks saved = gAIPathTargetHooks;
+    AIGame_InstallPathSources();
+    AIPathController route;
+    route.kind = 9;
+    route.target = AIGame_PathSourceFind(9, "roof_b");
+    const struct {
+        uint32_t flags;
+        bool open;
+    } cases[] = {{0, false}, {0x40, false}, {0x80, false}, {0xC0, true}, {0x1C0, true}};
+    for (const auto& k : cases) {
+        points[1].flags = k.flags;
+        EXPECT_EQ(AIPathController_Decide(&route), k.open) << std::hex << k.flags;
+    }
+    gAIPathTargetHooks = saved;
 }
 
 // On the AI system's own controllers, with a timer source of 100 frames.

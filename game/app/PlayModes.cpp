@@ -1,5 +1,6 @@
 #include "game/app/PlayModes.h"
 
+#include "game/camera/GameCamera.h"
 #include "game/characters/Players.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/AreaTable.h"
@@ -243,7 +244,12 @@ void Challenge_Begin()
     Extras_SwitchOff(0);
 }
 
-void Challenge_SetPlayer(int32_t index) { gPlayState.challengePlayer = index; }
+void Challenge_SetPlayer(int32_t index)
+{
+    gPlayState.challengePlayer = index;
+    // The view eases over to the player who now takes the challenge.
+    GameCam_StartBlend(gGameCamDefault, 1.5f, 0.0f, 1);
+}
 
 void Challenge_Start(int32_t mode, int32_t skip)
 {

@@ -1,3 +1,4 @@
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/levels/AreaTable.h"
@@ -15,6 +16,8 @@
 #include "ry2api/rycore/ryparse.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <cstring>
 #include <string>
@@ -255,6 +258,25 @@ TEST_F(PlayModesTest, AChallengeDrawnForAMissingSecondPlayerTakesTheFirst)
     EXPECT_EQ(gPlayState.challengeMode, 2);
     EXPECT_EQ(shown(), 1);
     EXPECT_EQ(Game_IsPlainPlay(), 0);
+}
+
+// Handing the challenge to a player eases the default camera over for 1.5 seconds.
+TEST_F(PlayModesTest, SettingTheChallengePlayerBlendsTheCamera)
+{
+    auto camera = std::make_unique<GameCamera>();
+    *camera = GameCamera{};
+    camera->mode = 0;
+    GameCamera* kept = gGameCamDefault;
+    gGameCamDefault = camera.get();
+    Challenge_SetPlayer(1);
+    EXPECT_EQ(gPlayState.challengePlayer, 1);
+    EXPECT_EQ(camera->blendStarted, 1);
+    EXPECT_FLOAT_EQ(camera->blendDuration, 1.5f);
+    EXPECT_FLOAT_EQ(camera->blendTimer, 0.0f);
+    gGameCamDefault = nullptr;
+    Challenge_SetPlayer(0); // no camera: only the index
+    EXPECT_EQ(gPlayState.challengePlayer, 0);
+    gGameCamDefault = kept;
 }
 
 TEST_F(PlayModesTest, FlagWordsAndTheVersionLabel)

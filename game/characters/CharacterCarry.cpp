@@ -5,12 +5,18 @@
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterServices.h"
 #include "game/front-end/CustomiserServices.h"
+#include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/PathGeometry.h"
 
 #include <cmath>
 
 namespace {
+
+// Frame-scaled rates of the path follower.
+constexpr float kPathTurnRate = 10.0f;
+constexpr float kPathOffsetRate = 4.0f;
+constexpr float kPathPositionRate = 10.0f;
 
 struct Quat {
     float x, y, z, w;
@@ -132,12 +138,25 @@ void Character_FollowPath(CharacterInstance* c)
         yaw = static_cast<uint16_t>(yaw + 0x8000);
         pitch = static_cast<uint16_t>(-pitch);
     }
+    // The body turns, tilts and returns to the path smoothly, not in one frame.
     if (!(c->sideFlags & kCharInert))
-        c->bodyYaw = c->yaw = yaw;
-    c->pitch = pitch;
-    for (int32_t k = 0; k < 3; ++k)
-        point[k] += c->pathOffset[k];
-    Character_Teleport(c, point);
+        c->bodyYaw = yaw;
+    c->creationYaw = static_cast<uint16_t>(Angle_LerpFrameScaled(c->creationYaw, c->bodyYaw, kPathTurnRate));
+    c->yaw = static_cast<uint16_t>(Angle_LerpFrameScaled(c->yaw, c->bodyYaw, kPathTurnRate));
+    c->pitch = static_cast<uint16_t>(
+        Angle_LerpFrameScaled(c->pitch, static_cast<uint16_t>(-static_cast<int32_t>(pitch)), kPathTurnRate));
+    c->pathOffsetSpeed = Math_LerpFrameScaled(c->pathOffsetSpeed, -c->pathOffset[0], kPathOffsetRate);
+    c->pathOffset[0] += c->pathOffsetSpeed * dt;
+    if (c->pathOffset[0] != 0.0f || c->pathOffset[1] != 0.0f || c->pathOffset[2] != 0.0f) {
+        float offset[3];
+        RyVecRotateX(offset, c->pathOffset, c->pitch);
+        RyVecRotateY(offset, offset, c->yaw);
+        for (int32_t k = 0; k < 3; ++k)
+            point[k] += offset[k];
+    }
+    float target[3];
+    Vec3_LerpFrameScaled(target, c->position, point, kPathPositionRate);
+    Character_Teleport(c, target);
     for (int32_t k = 0; k < 3; ++k)
         c->velocity[k] = dt != 0.0f ? (c->position[k] - c->previousPosition[k]) / dt : 0.0f;
     c->placementByte = 0;

@@ -138,4 +138,46 @@ TEST_F(CharacterCarryTest, APathCharacterWalksAlongThePathAndFacesItsWay)
     }
 }
 
+// At a real frame rate the follower eases onto the path: the body turns and
+// moves part of the way each frame, the offset's x returns to the path and
+// the offset is carried in the path's frame.
+TEST_F(CharacterCarryTest, APathCharacterEasesOntoThePath)
+{
+    float points[] = {0, 0, 0, 10, 0, 0};
+    RySpline path;
+    path.points = points;
+    path.pointCount = 2;
+    Game_FrameTime = 1.0f / 60.0f;
+    CharacterInstance* c = Take();
+    c->path = &path;
+    c->pathDistance = 3.0f;
+    c->runSpeedOverride = 0.0f;
+    c->yaw = c->bodyYaw = c->creationYaw = 0;
+    const float start[3] = {0.0f, 0.0f, 0.0f};
+    Character_Teleport(c, start);
+    c->pathOffset[0] = 1.0f; // sideways, fades back to the path
+    c->pathOffset[2] = 1.0f; // along the path, kept
+    c->pathOffsetSpeed = 0.0f;
+
+    Character_FollowPath(c);
+    EXPECT_EQ(c->bodyYaw, 0x4000);
+    EXPECT_GT(c->yaw, 0);
+    EXPECT_LT(c->yaw, 0x4000);
+    EXPECT_EQ(c->creationYaw, c->yaw);
+    EXPECT_GT(c->position[0], 0.1f);
+    EXPECT_LT(c->position[0], 1.5f);
+    EXPECT_LT(c->pathOffsetSpeed, 0.0f);
+    EXPECT_LT(c->pathOffset[0], 1.0f);
+
+    for (int frame = 0; frame < 1200; ++frame)
+        Character_FollowPath(c);
+    EXPECT_NEAR(c->yaw, 0x4000, 8); // the angle ease truncates its last few units
+    EXPECT_NEAR(c->pathOffset[0], 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(c->pathOffset[2], 1.0f);
+    // The offset along the path, turned with the body onto +x.
+    EXPECT_NEAR(c->position[0], 4.0f, 1e-2f);
+    EXPECT_NEAR(c->position[2], 0.0f, 1e-2f);
+    EXPECT_NEAR(c->velocity[0], 0.0f, 1e-2f);
+}
+
 } // namespace

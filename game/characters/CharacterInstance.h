@@ -438,7 +438,8 @@ struct CharacterInstance {
     float pathDistance = 0.0f;
     uint8_t pathFinished = 0;      // set once a one-way path has run out
     uint8_t pathLooping = 0;       // the path joins its last point back to the first
-    float pathOffset[3] = {};
+    float pathOffset[3] = {};      // +4384, rotated into the path's frame
+    float pathOffsetSpeed = 0.0f;  // +4396, the velocity of pathOffset[0]
     // Formation membership.
     struct CharacterFormation* formation = nullptr;
     int32_t formationMember = -1;

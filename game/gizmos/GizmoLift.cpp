@@ -242,9 +242,11 @@ void GizmoLift::Advance(float dt)
             offset = up ? x * span : (1.0f - x) * span;
         }
         if (!done) {
-            uint32_t voice = moveSound[0];
+            // The two words hold the whole voice handle: its slot and its generation.
+            uint32_t voice = uint32_t(moveSound[0]) | uint32_t(moveSound[1]) << 16;
             GameSfx_PlayEx(kLiftSoundMove, position, &voice, 0);
             moveSound[0] = uint16_t(voice);
+            moveSound[1] = uint16_t(voice >> 16);
         }
         return done;
     };

@@ -158,6 +158,22 @@ TEST_F(LiftTest, CyclesAndPlacesItsParts)
     EXPECT_GT(l->offset, at);
 }
 
+// The move sound loops on one voice for the whole rise.
+TEST_F(LiftTest, TheMoveSoundKeepsOneVoice)
+{
+    sounds.reset();
+    sounds.emplace(std::initializer_list<int32_t>{kLiftSoundStart, kLiftSoundStop, kLiftSoundMove});
+    ASSERT_TRUE(sounds->ok());
+    GizmoLift* l = Make(10);
+    l->Advance(kDt);
+    ASSERT_EQ(l->state, kLiftRising);
+    for (int i = 0; i < 60; ++i)
+        l->Advance(kDt);
+    ASSERT_EQ(l->state, kLiftRising);
+    const std::vector<int32_t> playing = sounds->Playing();
+    EXPECT_EQ(std::count(playing.begin(), playing.end(), kLiftSoundMove), 1);
+}
+
 TEST_F(LiftTest, HoldMode)
 {
     GizmoLift* l = Make(10);

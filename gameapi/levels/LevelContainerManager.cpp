@@ -19,7 +19,7 @@
 #include "ry2api/ry3d/ryview.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 LevelContainerManager* gLevelContainerManager = nullptr;
@@ -34,17 +34,9 @@ struct WaitingRegistration {
     int32_t parameter;
 };
 
-struct HandedStep {
-    void (*step)(void*);
-    void* arg;
-    bool done;
-};
-
 struct HandOver {
     std::mutex lock;
-    std::condition_variable ran;
     std::vector<WaitingRegistration> waiting;
-    std::vector<HandedStep*> steps;
 };
 
 HandOver& Hand()
@@ -210,36 +202,15 @@ bool LevelContainerManager_Schedules(LevelContainerManager* manager, const Level
 
 void Framework_RunOnMainThread(void (*step)(void*), void* arg)
 {
-    if (!RyBgProcIsThread()) {
-        step(arg);
-        return;
-    }
-    HandOver& hand = Hand();
-    HandedStep handed{step, arg, false};
-    std::unique_lock<std::mutex> hold(hand.lock);
-    hand.steps.push_back(&handed);
-    hand.ran.wait(hold, [&] { return handed.done; });
+    RyBgProcRunOnMainThread(step, arg);
 }
 
 void Framework_RunHandedOverSteps()
 {
     if (RyBgProcIsThread())
         return;
-    HandOver& hand = Hand();
-    std::vector<HandedStep*> steps;
-    {
-        std::lock_guard<std::mutex> hold(hand.lock);
-        steps.swap(hand.steps);
-    }
     // The steps change the lists themselves, under the lock.
-    for (HandedStep* handed : steps)
-        handed->step(handed->arg);
-    if (!steps.empty()) {
-        std::lock_guard<std::mutex> hold(hand.lock);
-        for (HandedStep* handed : steps)
-            handed->done = true;
-        hand.ran.notify_all();
-    }
+    RyBgProcRunHandedSteps();
     // A running job may still be setting up the things it registered.
     if (!RyBgProcGetState())
         LevelContainerManager_TakeWaiting(gLevelContainerManager);
@@ -247,8 +218,7 @@ void Framework_RunHandedOverSteps()
 
 bool Framework_HandOverWaiting()
 {
-    std::lock_guard<std::mutex> hold(LevelContainerManager_ListLock());
-    return !Hand().steps.empty();
+    return RyBgProcHandedStepsWaiting();
 }
 
 bool LevelContainerManager::IsActive(const LevelContainer* container) const

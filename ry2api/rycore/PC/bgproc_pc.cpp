@@ -155,8 +155,56 @@ void RyBgProcSystemFlush(RyBgProcSystem* system)
         return;
     // A message leaves the pending count only once it is current, and stops
     // being current after its completion.
-    while (!system->workerExited.load() && (system->pending.load() > 0 || system->current.load()))
-        Sleep(1);
+    while (!system->workerExited.load() && (system->pending.load() > 0 || system->current.load())) {
+        if (!RyBgProcSystemRunHandedSteps(system))
+            Sleep(1);
+    }
+}
+
+namespace {
+bool OnWorker(RyBgProcSystem* system)
+{
+    return system->workerStarted.load() && system->workerNativeId.load() == GetCurrentThreadId();
+}
+} // namespace
+
+void RyBgProcSystemRunOnMainThread(RyBgProcSystem* system, void (*step)(void*), void* arg)
+{
+    if (!OnWorker(system)) {
+        step(arg);
+        return;
+    }
+    RyBgProcHandedStep handed{step, arg, false};
+    std::unique_lock<std::mutex> hold(system->handLock);
+    system->handed.push_back(&handed);
+    system->handRan.wait(hold, [&] { return handed.done; });
+}
+
+bool RyBgProcSystemRunHandedSteps(RyBgProcSystem* system)
+{
+    if (OnWorker(system))
+        return false;
+    std::vector<RyBgProcHandedStep*> steps;
+    {
+        std::lock_guard<std::mutex> hold(system->handLock);
+        steps.swap(system->handed);
+    }
+    if (steps.empty())
+        return false;
+    // Run without the lock: a step may take locks of its own.
+    for (RyBgProcHandedStep* handed : steps)
+        handed->step(handed->arg);
+    std::lock_guard<std::mutex> hold(system->handLock);
+    for (RyBgProcHandedStep* handed : steps)
+        handed->done = true;
+    system->handRan.notify_all();
+    return true;
+}
+
+bool RyBgProcSystemHandedStepsWaiting(RyBgProcSystem* system)
+{
+    std::lock_guard<std::mutex> hold(system->handLock);
+    return !system->handed.empty();
 }
 
 void RyBgProcWorker(uintptr_t argument)
@@ -221,6 +269,21 @@ void RyBgProcFlush()
 int RyBgProcIsThread()
 {
     return g_bgproc.workerStarted.load() && g_bgproc.workerNativeId.load() == GetCurrentThreadId() ? 1 : 0;
+}
+
+void RyBgProcRunOnMainThread(void (*step)(void*), void* arg)
+{
+    RyBgProcSystemRunOnMainThread(&g_bgproc, step, arg);
+}
+
+bool RyBgProcRunHandedSteps()
+{
+    return RyBgProcSystemRunHandedSteps(&g_bgproc);
+}
+
+bool RyBgProcHandedStepsWaiting()
+{
+    return RyBgProcSystemHandedStepsWaiting(&g_bgproc);
 }
 
 void RyBgProcShutdown()

@@ -7,7 +7,10 @@
 #include "ry2api/rycore/rythread_gen.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 // Payload bytes of a message; a larger post is refused.
 constexpr uint32_t RY_BGPROC_PAYLOAD_BYTES = 524;
@@ -40,6 +43,13 @@ struct RyBgProcMessage {
     uint32_t argCount;
 };
 
+// A step the worker hands to the main thread; done once it has run there.
+struct RyBgProcHandedStep {
+    void (*step)(void*);
+    void* arg;
+    bool done;
+};
+
 // One background-process system: the global one behind the RyBgProc
 // functions, or a private one.
 struct RyBgProcSystem {
@@ -54,6 +64,9 @@ struct RyBgProcSystem {
     std::atomic<bool> workerStarted{false};
     std::atomic<bool> stop{false};
     std::atomic<bool> workerExited{false};
+    std::mutex handLock;
+    std::condition_variable handRan;
+    std::vector<RyBgProcHandedStep*> handed;
 };
 
 // Builds the queue and starts the worker; false when the queue cannot be had
@@ -64,8 +77,15 @@ RyBgProcMessage* RyBgProcSystemPost(RyBgProcSystem* system, RyBgProcFn job, RyBg
 RyBgProcMessage* RyBgProcSystemPostArgs(RyBgProcSystem* system, RyBgProcFn job, RyBgProcFn completion, int type, ...);
 void RyBgProcSystemShutdown(RyBgProcSystem* system);
 // Waits until every job posted so far has run, completions included; on the
-// worker itself it returns at once.
+// worker itself it returns at once. While it waits it runs the steps the
+// worker hands over, since the running job may be waiting for one.
 void RyBgProcSystemFlush(RyBgProcSystem* system);
+// Runs step(arg) at once, except on the system's worker: there it hands the
+// step over and returns once the waiting thread has run it.
+void RyBgProcSystemRunOnMainThread(RyBgProcSystem* system, void (*step)(void*), void* arg);
+// Off the worker: runs the steps handed over so far; true when one ran.
+bool RyBgProcSystemRunHandedSteps(RyBgProcSystem* system);
+bool RyBgProcSystemHandedStepsWaiting(RyBgProcSystem* system);
 
 // The global system. RyBgProcInit runs once per process (a second call is a fatal assertion).
 void RyBgProcInit();
@@ -78,6 +98,10 @@ RyBgProcMessage* RyBgProcGetState();
 // Waits until the global worker has finished the work queued so far.
 void RyBgProcFlush();
 int RyBgProcIsThread();
+// The hand-over of the global system.
+void RyBgProcRunOnMainThread(void (*step)(void*), void* arg);
+bool RyBgProcRunHandedSteps();
+bool RyBgProcHandedStepsWaiting();
 // Cancels what is queued (completions only, with RY_BGPROC_CANCELLED), waits
 // for the running job and lets the worker end.
 void RyBgProcShutdown();

@@ -297,6 +297,34 @@ TEST(RyBgProc, FlushReturnsOnceTheQueuedWorkHasRun)
     g_journal = nullptr;
 }
 
+// A job that hands a step to the main thread gets it run by a main thread
+// that is waiting in the flush, and the flush then returns.
+TEST(RyBgProc, FlushRunsTheStepsTheRunningJobHandsOver)
+{
+    static RyBgProcSystem* system;
+    static std::thread::id ranOn;
+    static std::atomic<int> after{0};
+    PrivateSystem bg;
+    system = bg.system.get();
+    ranOn = std::thread::id();
+    after = 0;
+    RyBgProcSystemPost(
+        system,
+        [](RyBgProcMessage*) {
+            RyBgProcSystemRunOnMainThread(system, [](void*) { ranOn = std::this_thread::get_id(); }, nullptr);
+            after = 1;
+        },
+        nullptr, nullptr, 0);
+    RyBgProcSystemFlush(system);
+    EXPECT_EQ(after.load(), 1);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_FALSE(RyBgProcSystemHandedStepsWaiting(system));
+    // Off the worker the step runs at once.
+    ranOn = std::thread::id();
+    RyBgProcSystemRunOnMainThread(system, [](void*) { ranOn = std::this_thread::get_id(); }, nullptr);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
 // Work posted before the new worker thread has begun still runs before the flush returns.
 TEST(RyBgProc, FlushRightAfterStartWaitsForTheWorker)
 {
