@@ -9,9 +9,12 @@
 #include "game/front-end/AreaLoading.h"
 #include "game/front-end/LeavePage.h"
 #include "game/front-end/LevelEnd.h"
+#include "game/front-end/MenuInputStep.h"
 #include "game/front-end/MenuPages.h"
 #include "game/front-end/PausePage.h"
 #include "game/characters/CharacterPool.h"
+#include "game/displays/InteractiveDisplayManager.h"
+#include "game/displays/LevelSelectMap.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/hub/HubState.h"
 #include "game/hud/KuboapiText.h"
@@ -22,7 +25,9 @@
 #include "game/levels/LevelTable.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/app/KuboGame.h"
+#include "game/progress/LevelProgress.h"
 #include "game/progress/SaveDataTestSupport_test.h"
+#include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
@@ -290,6 +295,64 @@ TEST_F(LeavePageTest, LeavingAnUnfinishedLevelRecordsTheReturnAndTheArrivalName)
     EXPECT_EQ(Moves(), (std::vector<std::string>{"change 2"}));
     EXPECT_EQ(NextName(), "L5");
     EXPECT_EQ(ReturnName(), "arrival");
+}
+
+// On the hub level with the level-select board up, leaving records no return
+// point: it asks for a save instead, when the save core answers and the
+// status screen has a mode.
+TEST_F(LeavePageTest, FromTheBoardsHubLevelLeavingSavesInsteadOfRecordingTheReturn)
+{
+    ScopedSaveData save;
+    ASSERT_TRUE(save.allocated());
+    FrameworkSave frameworkSave;
+    FrameworkSave* const keptFrameworkSave = gFrameworkSave;
+    gFrameworkSave = &frameworkSave;
+    LevelProgress progress;
+    std::vector<uint8_t> boardArena(1 << 14);
+    uint8_t* cursor = boardArena.data();
+    uint8_t* const end = boardArena.data() + boardArena.size();
+    InteractiveDisplay* board = LevelSelectMap_CreateDisplay(&cursor, &end);
+    ASSERT_NE(board, nullptr);
+    InteractiveDisplay* displays[1] = {board};
+    theInteractiveDisplayManager.Reset();
+    theInteractiveDisplayManager.displays = displays;
+    theInteractiveDisplayManager.count = theInteractiveDisplayManager.capacity = 1;
+
+    struct Case {
+        const char* name;
+        bool saveDevice;
+        int32_t statusMode;
+        bool saves;
+    };
+    const Case cases[] = {
+        {"the save core answers and the status screen has a mode", true, 1, true},
+        {"no status mode", true, 0, false},
+        {"no save core", false, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset([&](World& w) {
+            w.defaultHub = kCurrent;
+            w.special = 11;
+            w.saveDevice = c.saveDevice;
+            w.statusMode = c.statusMode;
+        });
+        if (!c.saveDevice)
+            RySave.core = nullptr;
+        world_.levelProgress[0] = &progress;
+        progress.holdsState = false;
+        frameworkSave.pendingRequest = -1;
+        ASSERT_TRUE(World_InBoardHubLevel());
+        LeavePage_Actions(Accept(0));
+        EXPECT_EQ(frameworkSave.pendingRequest == 0, c.saves);
+        EXPECT_TRUE(progress.holdsState) << "the level's progress is kept in every case";
+        EXPECT_EQ(NextName(), "") << "no return point is recorded on the board";
+        EXPECT_EQ(Moves(), (std::vector<std::string>{"change 11"}));
+    }
+    world_.levelProgress[0] = nullptr;
+    board->~InteractiveDisplay();
+    theInteractiveDisplayManager.Reset();
+    gFrameworkSave = keptFrameworkSave;
 }
 
 TEST_F(LeavePageTest, TheFirstRuleThatAppliesChoosesWhereLeavingGoes)

@@ -1,9 +1,13 @@
 #include "ry2api/ry3d/rybillboards.h"
 
+#include "ry2api/ry3d/ryeffectbeams.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rycamera.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -37,35 +41,49 @@ TEST(Billboards, VisibleOnesAreQueuedUpToTheLimit)
     EXPECT_EQ(last.secondAngle, 4);
 }
 
+// One list takes every effect instance: the start-up empties it, the seed is
+// the generator's first of seven steps, and in seed-reuse mode a slot keeps
+// the seed it holds while the generator still moves six steps.
 TEST(EffectInstances, SeedsLimitAndReuse)
 {
-    RyBillboardsInit();
-    ryRenderQueues.effectFlags = 0;
-    ryEffectRandom = 0;
+    std::memset(&ryEffectBeams, 0, sizeof(ryEffectBeams));
     const float start[3] = {1, 2, 3}, offset[3] = {4, 0, 0};
-    RyEffectInstanceAdd(5, 2.0f, 7, 8, start, offset, 0x10, 6.0f, 9);
-    const RyEffectInstance& e = ryRenderQueues.effects[0];
+    RyEffectInstanceAdd(1, 1.0f, 1.0f, 0.0f, start, offset, 0, 1.0f, 0.0f);
+    RyBillboardsInit();
+    EXPECT_EQ(ryEffectBeams.count, 0);
+
+    ryEffectJitterState = 0;
+    RyEffectInstanceAdd(5, 2.0f, 7.0f, 8.0f, start, offset, 0x10, 6.0f, 9.0f);
+    ASSERT_EQ(ryEffectBeams.count, 1);
+    const RyEffectInstance& e = ryEffectBeams.records[0];
     EXPECT_EQ(e.seed, 1u);
     EXPECT_EQ(e.end[0], 5.0f);
-    EXPECT_EQ(e.rate, 3.0f);
+    EXPECT_EQ(e.taper, 3.0f);
+    EXPECT_EQ(e.segmentLength, 7.0f);
+    EXPECT_EQ(e.taperDistance, 9.0f);
+    EXPECT_EQ(e.colour, 0x10u);
     EXPECT_EQ(e.kind, 5);
     uint16_t x = 0;
     for (int i = 0; i < 7; ++i) x = static_cast<uint16_t>(x * 9421u + 1u);
-    EXPECT_EQ(ryEffectRandom, x); // seven steps per record
+    EXPECT_EQ(ryEffectJitterState, x); // seven steps per record
     EXPECT_EQ(static_cast<uint16_t>(1u * 9421u + 1u), 9422);
 
-    // Seed reuse: the slot keeps what it holds, the state still moves six steps.
-    ryRenderQueues.effectFlags = 1;
-    ryRenderQueues.referenceIndex = 0;
-    ryRenderQueues.effects[1].seed = 555;
-    RyEffectInstanceAdd(5, 0.0f, 0, 0, start, offset, 0, 1.0f, 0);
-    EXPECT_EQ(ryRenderQueues.effects[1].seed, 555u);
-    EXPECT_EQ(ryRenderQueues.effects[1].rate, 0.0f); // a zero size has no rate
+    ryEffectBeams.seedFlags = 1;
+    ryEffectBeams.referenceIndex = 0;
+    ryEffectBeams.records[1].seed = 555;
+    RyEffectInstanceAdd(5, 0.0f, 0.0f, 0.0f, start, offset, 0, 1.0f, 0.0f);
+    EXPECT_EQ(ryEffectBeams.records[1].seed, 555u);
+    EXPECT_TRUE(std::isfinite(ryEffectBeams.records[1].taper)); // a zero width divides nothing
     for (int i = 0; i < 6; ++i) x = static_cast<uint16_t>(x * 9421u + 1u);
-    EXPECT_EQ(ryEffectRandom, x);
-    ryRenderQueues.effectFlags = 0;
-    for (int i = 0; i < 70; ++i) RyEffectInstanceAdd(1, 1.0f, 0, 0, start, offset, 0, 1.0f, 0);
-    EXPECT_EQ(ryRenderQueues.effectCount, 64);
+    EXPECT_EQ(ryEffectJitterState, x);
+
+    // An unseeded reference record gives no reuse.
+    ryEffectBeams.records[0].seed = 0;
+    RyEffectInstanceAdd(5, 1.0f, 1.0f, 0.0f, start, offset, 0, 1.0f, 0.0f);
+    EXPECT_EQ(ryEffectBeams.records[2].seed, static_cast<uint16_t>(x * 9421u + 1u));
+    ryEffectBeams.seedFlags = 0;
+    for (int i = 0; i < 70; ++i) RyEffectInstanceAdd(1, 1.0f, 1.0f, 0.0f, start, offset, 0, 1.0f, 0.0f);
+    EXPECT_EQ(ryEffectBeams.count, RY_EFFECT_INSTANCES);
 }
 
 } // namespace

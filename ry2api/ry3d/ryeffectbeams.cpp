@@ -71,6 +71,7 @@ void RyEffectInstanceAdd(uint8_t kind, float width, float segmentLength, float j
     if (b.count < 0 || b.count >= RY_EFFECT_INSTANCES || !start || !offset)
         return;
     RyEffectInstance& r = b.records[b.count++];
+    const uint32_t heldSeed = r.seed;
     std::memset(&r, 0, sizeof(r));
     for (int i = 0; i < 3; ++i) {
         r.start[i] = start[i];
@@ -84,9 +85,15 @@ void RyEffectInstanceAdd(uint8_t kind, float width, float segmentLength, float j
     r.kind = kind;
     r.fade = 0;
     r.colour = colour;
-    ryEffectJitterState = Step(ryEffectJitterState);
-    r.seed = ryEffectJitterState;
-    for (int i = 0; i < 7; ++i)
+    const bool reuse = (b.seedFlags & 1u) && b.referenceIndex >= 0 && b.referenceIndex < RY_EFFECT_INSTANCES &&
+                       b.records[b.referenceIndex].seed != 0;
+    if (reuse) {
+        r.seed = heldSeed;
+    } else {
+        ryEffectJitterState = Step(ryEffectJitterState);
+        r.seed = ryEffectJitterState;
+    }
+    for (int i = 0; i < 6; ++i)
         ryEffectJitterState = Step(ryEffectJitterState);
 }
 

@@ -49,6 +49,11 @@ struct RyEffectBeamBlock {
     int32_t count2;
     int32_t savedCount2;
     uint32_t frameCounter;
+    // Set by the view loop while it works through the list: with bit 0 of
+    // seedFlags set and the reference record seeded, a new record keeps the
+    // seed its slot already holds.
+    uint8_t seedFlags;
+    int32_t referenceIndex;
 };
 extern RyEffectBeamBlock ryEffectBeams;
 
@@ -56,7 +61,8 @@ extern RyEffectBeamBlock ryEffectBeams;
 extern uint16_t ryEffectJitterState;
 
 // Appends one instance (ignored when the list is full): end = start + offset,
-// taper = end width / width, fade off, the next jitter seed.
+// taper = end width / width, fade off, the next jitter seed; the generator
+// moves seven steps per record, the first giving the seed.
 void RyEffectInstanceAdd(uint8_t kind, float width, float segmentLength, float jitter, const float start[3],
                          const float offset[3], uint32_t colour, float endWidth, float taperDistance);
 
