@@ -91,9 +91,11 @@ void PlaceAttached(GizmoPushblock* b, bool wake)
     }
 }
 
+// A miss reads as the ground probe's own no-ground height, far above: a block part over a void is then
+// never pulled down by its missing corners.
 bool Probe(const float* point, float size, float* height, int32_t* surface, uint8_t* material)
 {
-    *height = -kNoCoordinate;
+    *height = kNoCoordinate;
     *surface = -1;
     *material = 0xFF;
     return GizmoPushblock_ProbeGround(point, size, height, surface, material);
