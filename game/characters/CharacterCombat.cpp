@@ -291,6 +291,8 @@ void Character_UpdateGrab(CharacterInstance* c)
     }
     a.flags |= kActionStateHitDone;
     GameSfx_Play(kSoundGrab, target->centre, 0);
+    // The grab's own sound stands for the hit's punch sound.
+    gPunchSoundPlayed = 1;
     Character_TakeHit(c, target, 2, 0, 1);
     const float dx = target->centre[0] - c->centre[0], dz = target->centre[2] - c->centre[2];
     const uint16_t yaw = Action_YawTowards(dx, dz);
