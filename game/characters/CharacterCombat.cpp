@@ -23,6 +23,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/combat/MeleeContact.h"
+#include "game/levels/GroundProbe.h"
 #include "game/app/GameDrawing.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterSounds.h"
@@ -536,7 +537,7 @@ void Character_DrawZapObject(CharacterInstance* c)
     m[14] = c->centre[2] + 0.4f * hc - 0.075f * hs;
     m[15] = 1.0f;
     Game_DrawThing(nullptr, kZapThing, m);
-    const float ground = Collision_FindGround(m + 12, 0, 1.0f, 1.0f, 0);
+    const float ground = Character_GetGroundHeight(nullptr, m + 12, 1.0f, gGroundProbeSettings.levelSurfaceMask);
     const int32_t surface = Collision_GetGroundSurface();
     if (ground == kNoCoordinate || surface != kMirrorSurface)
         return;
