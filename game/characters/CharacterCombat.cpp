@@ -23,6 +23,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/combat/MeleeContact.h"
+#include "game/levels/GroundProbe.h"
 #include "game/app/GameDrawing.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterSounds.h"
@@ -291,6 +292,8 @@ void Character_UpdateGrab(CharacterInstance* c)
     }
     a.flags |= kActionStateHitDone;
     GameSfx_Play(kSoundGrab, target->centre, 0);
+    // The grab's own sound stands for the hit's punch sound.
+    gPunchSoundPlayed = 1;
     Character_TakeHit(c, target, 2, 0, 1);
     const float dx = target->centre[0] - c->centre[0], dz = target->centre[2] - c->centre[2];
     const uint16_t yaw = Action_YawTowards(dx, dz);
@@ -534,7 +537,7 @@ void Character_DrawZapObject(CharacterInstance* c)
     m[14] = c->centre[2] + 0.4f * hc - 0.075f * hs;
     m[15] = 1.0f;
     Game_DrawThing(nullptr, kZapThing, m);
-    const float ground = Collision_FindGround(m + 12, 0, 1.0f, 1.0f, 0);
+    const float ground = Character_GetGroundHeight(nullptr, m + 12, 1.0f, gGroundProbeSettings.levelSurfaceMask);
     const int32_t surface = Collision_GetGroundSurface();
     if (ground == kNoCoordinate || surface != kMirrorSurface)
         return;

@@ -11,6 +11,7 @@
 #include "game/actions/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/combat/CombatTestSupport_test.h"
+#include "game/combat/MeleeContact.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
@@ -201,6 +202,7 @@ TEST_F(CombatTest, AGrabWithoutItsAnimationLandsOnceAtHalfTimeAndNeverOnAGhost)
         v.velocity[0] = v.velocity[2] = 0.0f;
         v.centre[2] = 1.0f; // ahead along +z
         v.entry = &walker; // the victim's type walks at 2
+        gPunchSoundPlayed = 0;
         int32_t frames = 0, landedAt = -1;
         while (a.typeBlock.action.id == gFixedActions.grab && frames < 200) {
             const int8_t before = v.hitPoints;
@@ -211,6 +213,7 @@ TEST_F(CombatTest, AGrabWithoutItsAnimationLandsOnceAtHalfTimeAndNeverOnAGhost)
         }
         EXPECT_EQ(a.typeBlock.action.id, -1);
         v.entry = nullptr;
+        EXPECT_EQ(gPunchSoundPlayed, ghost ? 0 : 1) << "the landing stands for the punch sound";
         if (ghost) {
             EXPECT_EQ(v.hitPoints, 8);
             EXPECT_EQ(v.velocity[2], 0.0f);
@@ -221,6 +224,7 @@ TEST_F(CombatTest, AGrabWithoutItsAnimationLandsOnceAtHalfTimeAndNeverOnAGhost)
             EXPECT_NEAR(v.velocity[0], 0.0f, 1e-6f);
         }
     }
+    gPunchSoundPlayed = 0;
     // A lost target ends a plain grab.
     a.typeBlock.action = CharActionBlock{};
     a.typeBlock.action.id = gFixedActions.grab;

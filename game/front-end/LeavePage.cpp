@@ -178,7 +178,7 @@ int32_t LeaveDestination(int32_t level)
         SetNext(destination);
         return -1;
     }
-    if ((flags & kLeaveLevelBuilder) || (flags2 & kLeaveLevelAttractWord2))
+    if ((flags & kLevelHub) || (flags2 & kLeaveLevelAttractWord2))
         return SpecialOrHook(level);
     const int32_t last = ValidLevel(gLevelFlow.lastLevel) ? gLevelFlow.lastLevel : -1;
     if ((flags2 & kLeaveLevelVaultWord2) && last >= 0) {
@@ -313,7 +313,7 @@ LeavePageTitle LeavePage_Title()
     if (AttractMode()) {
         t.title = Text(kTextAttract);
         t.subtitle = Text(kTextSubtitle);
-    } else if ((flags & kLeaveLevelBuilder) || (flags2 & kLeaveLevelAttractWord2)) {
+    } else if ((flags & kLevelHub) || (flags2 & kLeaveLevelAttractWord2)) {
         t.title = Text(kTextBuilderLevel);
     } else if (kind7) {
         t.title = kind7;

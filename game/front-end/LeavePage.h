@@ -13,7 +13,6 @@
 constexpr uint32_t kLeaveLevelVaultWord2 = 0x2;     // second flag word: a vault level
 constexpr uint32_t kLeaveLevelAttractWord2 = 0x40;
 constexpr uint32_t kLeaveLevelHubWord2 = 0x200;
-constexpr uint32_t kLeaveLevelBuilder = 0x1000000;
 constexpr uint32_t kLeaveLevelDirect = 0x400;        // the destination is gone to at once
 constexpr int32_t kPageBuilderSavePrompt = 8;
 

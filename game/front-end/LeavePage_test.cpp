@@ -365,7 +365,7 @@ TEST_F(LeavePageTest, TheFirstRuleThatAppliesChoosesWhereLeavingGoes)
     const std::vector<Case> cases = {
         {"attract: the special level", [](World& w) { w.attract = true; w.special = 11; }, {"change 11"}},
         {"preset level", [](World& w) { w.preset = true; w.presetLevel = 12; }, {"change 12"}},
-        {"builder level: the special level", [](World& w) { w.flags[5] = kLeaveLevelBuilder; w.special = 11; },
+        {"hub level: the special level", [](World& w) { w.flags[5] = kLevelHub; w.special = 11; },
          {"change 11"}},
         {"builder level without a special: the hook",
          [](World& w) { w.flags2[5] = kLeaveLevelAttractWord2; }, {"change 15"}},
@@ -511,7 +511,7 @@ TEST_F(LeavePageDrawTest, TheTitleFollowsTheDestinationTheBuilderTheLevelAndTheA
         {"destination in the builder: no quit texts", [](World& w) { w.destination = 3, w.builderMode = 2; }, "-", "-"},
         {"destination from a builder level", [](World& w) { w.destination = 3, w.flags[5] = 0x4000000; }, "t42", "-"},
         {"attract", [](World& w) { w.attract = true; }, "t45", "t53"},
-        {"built level", [](World& w) { w.flags[5] = kLeaveLevelBuilder; }, "t42", "-"},
+        {"hub level", [](World& w) { w.flags[5] = kLevelHub; }, "t42", "-"},
         {"kind 7 area", [](World& w) { w.bonusArea = true; }, "t80", "-"},
         {"kind 7 hub area", [](World& w) { w.bonusArea = w.hubArea = true; }, "t80", "t53"},
         {"kind 7 hub area in free play", [](World& w) { w.bonusArea = w.hubArea = w.freePlay = true; }, "t80", "-"},

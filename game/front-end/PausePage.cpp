@@ -113,7 +113,7 @@ namespace {
 
 constexpr int32_t kTextResume = 33, kTextOptions = 34, kTextExtras = 36, kTextDropOut = 37, kTextPreset = 80,
                   kTextLeaveSpecial = 38, kTextAttract = 45, kTextQuitToHub = 40, kTextQuitStory = 54;
-constexpr uint32_t kLevelBuilderArea = 0x1000000, kLevelNoSubtitle = 0x4000000, kLevel2Attract = 0x40,
+constexpr uint32_t kLevelNoSubtitle = 0x4000000, kLevel2Attract = 0x40,
                    kLevel2Hub = 0x200, kLevel2Vault = 0x2, kLevelHubKinds = 0xE0;
 constexpr int32_t kAreaTypeLeaveText = 2;
 
@@ -133,7 +133,7 @@ const char* LeaveText()
     if (BuilderPlaysHere())
         return BuilderText(2);
     const uint32_t flags = LevelFlags(), flags2 = LevelFlags2();
-    if ((flags & (kLevelBuilderArea | kLevelNoSubtitle)) || (flags2 & kLevel2Attract))
+    if ((flags & (kLevelHub | kLevelNoSubtitle)) || (flags2 & kLevel2Attract))
         return GameText_Get(kTextLeaveSpecial);
     if (const char* areaText = MenuPages_AreaTypeText(kAreaTypeLeaveText))
         return areaText;

@@ -91,9 +91,12 @@ void PlaceAttached(GizmoPushblock* b, bool wake)
     }
 }
 
+// A miss reads as the ground probe's own no-ground height.
+bool Hit(float height) { return height < kNoCoordinate; }
+
 bool Probe(const float* point, float size, float* height, int32_t* surface, uint8_t* material)
 {
-    *height = -kNoCoordinate;
+    *height = kNoCoordinate;
     *surface = -1;
     *material = 0xFF;
     return GizmoPushblock_ProbeGround(point, size, height, surface, material);
@@ -365,12 +368,22 @@ void Ground(GizmoPushblock* b)
     float h[4];
     ProbeCorners(b, h);
     const float* p = Pos(b);
-    const bool allBelow = h[0] < b->groundHeight - kGroundTolerance && h[1] < b->groundHeight - kGroundTolerance &&
-                          h[2] < b->groundHeight - kGroundTolerance && h[3] < b->groundHeight - kGroundTolerance;
-    const bool allAbove = h[0] > b->groundHeight + kGroundTolerance && h[1] > b->groundHeight + kGroundTolerance &&
-                          h[2] > b->groundHeight + kGroundTolerance && h[3] > b->groundHeight + kGroundTolerance;
+    // Only the corners over ground decide; with none, the block drops into the void below.
+    int32_t hits = 0, below = 0, above = 0;
+    float sum = 0.0f;
+    for (const float height : h) {
+        if (!Hit(height))
+            continue;
+        ++hits;
+        sum += height;
+        below += height < b->groundHeight - kGroundTolerance;
+        above += height > b->groundHeight + kGroundTolerance;
+    }
+    const float average = hits ? sum / float(hits) : -kNoCoordinate;
+    const bool allBelow = hits ? below == hits : average < b->groundHeight - kGroundTolerance;
+    const bool allAbove = hits && above == hits;
     if (allBelow || allAbove) {
-        b->groundHeight = (h[0] + h[1] + h[2] + h[3]) * 0.25f + kGroundTolerance;
+        b->groundHeight = average + kGroundTolerance;
         b->fallHeight = (p[1] + b->boundsMin[1]) - b->groundHeight;
         Set(b, kPushFalling, true);
     }
@@ -648,7 +661,13 @@ void GizmoPushblock_InitLevel(GizmoPushblockManager* m, WorldInfo* level)
             float centre;
             b->groundHeight = Probe(p, kCentreProbeSize, &centre, &surface, &material) ? centre : 0.0f;
         } else {
-            b->groundHeight = (h[0] + h[1] + h[2] + h[3]) * 0.25f;
+            // The corners over a void are left out, or they would drag the block far below.
+            int32_t hits = 0;
+            float sum = 0.0f;
+            for (const float height : h)
+                if (Hit(height))
+                    ++hits, sum += height;
+            b->groundHeight = sum / float(hits);
         }
         std::memcpy(b->safeCornerMaterials, b->cornerMaterials, sizeof b->safeCornerMaterials);
     });

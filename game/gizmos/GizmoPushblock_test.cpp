@@ -650,6 +650,26 @@ TEST_F(PushMoveTest, BlocksRestOnTheGroundAtTheStartAndFallOffAPlatformToLandBel
     EXPECT_LE(b->placement[1], 0.5f + 0.011f) << "within the ground tolerance of the floor";
 }
 
+// A block set over the room's edge at the start, with some corners over
+// nothing, keeps its height; one wholly on the floor still settles onto it.
+TEST_F(PushMoveTest, ABlockStraddlingTheEdgeOfTheGroundKeepsItsHeightAtTheStart)
+{
+    static constexpr struct {
+        float x, z;
+    } kCases[] = {{100.0f, 0.0f}, {0.0f, 100.0f}, {100.0f, 100.0f}, {-100.0f, -100.0f}};
+    for (const auto& c : kCases) {
+        Fresh();
+        GizmoPushblock* edge = MakeBlock("edge", c.x, 0.5f, c.z);
+        GizmoPushblock* inside = MakeBlock("inside", 10, 2.0f, 0);
+        GizmoPushblock_InitLevel(Blocks(), &world);
+        EXPECT_NEAR(edge->placement[1], 0.5f, 1e-5f) << c.x << " " << c.z;
+        EXPECT_FALSE(edge->state & kPushFalling) << c.x << " " << c.z;
+        EXPECT_NEAR(inside->placement[1], 0.5f, 1e-5f) << "settled onto the floor";
+        Idle(3);
+        EXPECT_NEAR(edge->placement[1], 0.5f, 1e-5f) << c.x << " " << c.z;
+    }
+}
+
 TEST_F(PushMoveTest, ABlockOnAPushedBlockIsCarriedButAThirdOnTopIsNot)
 {
     GizmoPushblock* a = MakeBlock("a", 0, 0.5f, 0);
