@@ -23,6 +23,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/progress/LevelProgress.h"
 #include "game/sound/SpecialSfx.h"
+#include "game/sound/SoundTriggerFileTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -917,21 +918,8 @@ TEST_F(UndoTest, ARebuildOfALoadedLevelBindsItsSoundTriggersAfresh)
     KuboSpecial* drum = add(0);
     ASSERT_NE(drum, nullptr);
     // Each special's one-shot entry, its window ending at frame 7.
-    std::string file;
-    auto put32 = [&](uint32_t v) { file.append(reinterpret_cast<const char*>(&v), 4); };
-    auto text = [&](const char* t) {
-        const uint16_t n = uint16_t(std::strlen(t));
-        file.append(reinterpret_cast<const char*>(&n), 2).append(t, n);
-    };
-    put32(5), put32(2), put32(0);
-    for (const char* n : names)
-        text(n), file.append(1, char(1)).append(1, char(0));
-    for (int i = 0; i < 2; ++i) {
-        text("sfx15");
-        file.append(1, char(0x04));
-        const float frame = 2.0f, windowEnd = 7.0f;
-        file.append(reinterpret_cast<const char*>(&frame), 4).append(reinterpret_cast<const char*>(&windowEnd), 4);
-    }
+    const sfx_test::EntrySpec oneShot{"sfx15", 0x04, 2.0f, 7.0f};
+    const std::string file = sfx_test::SfxFile(5, {{names[0], {oneShot}}, {names[1], {oneShot}}});
     ry::test::TestFileRoot()->Write("levels\\hills\\hills.sfx", file);
     std::vector<uint8_t> region(1 << 16);
     uint8_t* at = region.data();

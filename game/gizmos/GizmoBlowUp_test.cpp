@@ -59,6 +59,7 @@
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 
 #include "game/sound/SpecialSfx.h"
+#include "game/sound/SoundTriggerFileTestSupport_test.h"
 #include "game/levels/LevelSets.h"
 #include "tools/testmain/TestSupport.h"
 
@@ -694,13 +695,9 @@ protected:
         ASSERT_TRUE(clone->special && clone->special->IsInstanceObject());
 
         // The trigger file: each special plays its sample while it is shown.
-        Giz file;
-        file.i32(5).i32(2).i32(0);
-        for (const char* n : names)
-            file.i16(int16_t(std::strlen(n))).raw(n, std::strlen(n)).u8(1).u8(0);
-        for (const char* sample : {"smash", "other"})
-            file.i16(int16_t(std::strlen(sample))).raw(sample, std::strlen(sample)).u8(0x30).f32(0).f32(0);
-        ry::test::TestFileRoot()->Write("levels\\drums\\drums.sfx", file.bytes);
+        const std::string file = sfx_test::SfxFile(
+            5, {{names[0], {{"smash", 0x30, 0.0f, 0.0f}}}, {names[1], {{"other", 0x30, 0.0f, 0.0f}}}});
+        ry::test::TestFileRoot()->Write("levels\\drums\\drums.sfx", file);
         uint8_t* cursor = levelArena.data();
         uint8_t* const end = levelArena.data() + levelArena.size();
         SpecialSfxSlot* slot =

@@ -10,6 +10,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/basics/LittleEndianBytes_test.h"
 #include "game/sound/SpecialSfx.h"
+#include "game/sound/SoundTriggerFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
 
 #include <string>
@@ -50,30 +51,10 @@ inline std::string LevelsTest_OneFilePak(const std::string& name, const std::str
     return s;
 }
 
-inline void LevelsTest_PutText16(std::string& out, const std::string& s)
-{
-    out.push_back(char(s.size()));
-    out.push_back(char(s.size() >> 8));
-    out += s;
-}
-
 // A version-5 sound-trigger file: one group of one forward entry.
 inline std::string LevelsTest_OneSoundTrigger(const std::string& special, const std::string& sample, float frame)
 {
-    using support_test::Put32;
-    using support_test::PutF;
-    std::string out;
-    Put32(out, 5);
-    Put32(out, 1);
-    Put32(out, 0);
-    LevelsTest_PutText16(out, special);
-    out.push_back(1);
-    out.push_back(0);
-    LevelsTest_PutText16(out, sample);
-    out.push_back(char(kSfxEntryForwards));
-    PutF(out, frame);
-    PutF(out, 0.0f);
-    return out;
+    return sfx_test::SfxFile(5, {{special, {{sample, kSfxEntryForwards, frame, 0.0f}}}});
 }
 
 // A version-3 spline file of one path.
