@@ -1,14 +1,15 @@
 #include "game/app/GameSteps.h"
 
+#include "game/builder/BuilderModes.h"
 #include "game/levels/GameWorld.h"
 
 bool (*gGameStepObserver)(const char* name) = nullptr;
 
 namespace {
-int32_t NoBuilderPlay() { return 0; }
+int32_t CurrentBuilderPlay() { return Builder_IsPlayActive(nullptr); }
 } // namespace
 
-int32_t (*gBuilderIsPlayActive)() = NoBuilderPlay;
+int32_t (*gBuilderIsPlayActive)() = CurrentBuilderPlay;
 
 bool GameSteps_Runs(const char* name) { return !gGameStepObserver || gGameStepObserver(name); }
 

@@ -82,6 +82,11 @@ BuilderLevelRecord* Builder_LevelRecord(WorldInfo* world) { return world ? world
 
 int32_t Builder_IsEditorActive(const WorldInfo* world) { return InBuilderArea(world) && gBuilderMode == 1 ? 1 : 0; }
 
+int32_t Builder_IsPlayActive(const WorldInfo* world)
+{
+    return gBuilderMode == 1 && Builder_IsBuilderLevelRecord(WorldOrCurrent(world)) ? 1 : 0;
+}
+
 int32_t Builder_IsTestPlayMode(const WorldInfo* world)
 {
     return InBuilderArea(world) && (gBuilderMode == 2 || gBuilderMode == 3) ? 1 : 0;

@@ -105,6 +105,8 @@ extern BuilderEntryWords gBuilderEntry;
 void Builder_ClearEntryWords();
 
 int32_t Builder_IsEditorActive(const WorldInfo* world);
+// 1 when the world (null: the current one) is a builder level and the mode word is 1.
+int32_t Builder_IsPlayActive(const WorldInfo* world);
 int32_t Builder_IsTestPlayMode(const WorldInfo* world);
 // 1 while editing and the player (or, for -1, either player) is in a busy
 // state 2..16.

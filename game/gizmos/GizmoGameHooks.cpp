@@ -29,6 +29,7 @@
 #include "game/gizmos/GizmoPlatforms.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoSpellIt.h"
+#include "game/specials/SpecialSpheres.h"
 #include "game/gizmos/SpellItCharacter.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/characters/CharacterSounds.h"
@@ -137,23 +138,6 @@ bool ZoneShown(WorldInfo* level, int32_t zone)
 }
 
 uint32_t Random16() { return Game_Random() & 0xFFFFu; }
-
-// An object's render bounding sphere where it stands in the world.
-// The render instance's sphere, its centre carried into the world by the object's matrix.
-bool ObjectSphere(KuboSpecial* special, float* centre, float* radius)
-{
-    if (!special || !special->object)
-        return false;
-    float local[3] = {};
-    *radius = special->object->GetRadius();
-    if (special->object->HasValidSpecial())
-        PlaceableInstance_GetBoundingSphere(special->object, local, radius);
-    float m[16];
-    special->object->GetMatrix(m);
-    for (int k = 0; k < 3; ++k)
-        centre[k] = local[0] * m[k] + local[1] * m[4 + k] + local[2] * m[8 + k] + m[12 + k];
-    return true;
-}
 
 } // namespace
 
@@ -265,7 +249,7 @@ float GizmoSpellIt_Clock() { return Clock(); }
 
 bool GizmoSpellIt_PartSphere(KuboSpecial* special, float* centre, float* radius)
 {
-    return ObjectSphere(special, centre, radius);
+    return KuboSpecial_WorldSphere(special, centre, radius);
 }
 
 bool GizmoMiniCut_WorldPaused() { return gGameFramework && gGameFramework->frame.paused != 0; }

@@ -48,11 +48,13 @@ const GamePadState* PadOf(int32_t player)
     return PlayerSlots[player]->typeBlock.control;
 }
 
-void PadVibrate(int32_t player, int32_t level, int32_t on)
+// The envelope's level is the strength while its time runs; the on word only
+// keeps a repeating or extended rumble going, so it must not gate a one-shot pulse.
+void PadVibrate(int32_t player, int32_t level)
 {
     const GamePadState* pad = PadOf(player);
     if (pad && pad->engineRecord)
-        gPadRumble(pad->engineRecord, 0.0f, on ? level : 0, 0, on ? float(level) / 255.0f : 0.0f);
+        gPadRumble(pad->engineRecord, 0.0f, level, 0, float(level) / 255.0f);
 }
 
 void ReturnToTitles() { Level_SetRequested(gTitlesLevel); }
@@ -118,9 +120,8 @@ void EnterPage(StatusState* s, StatusPage* page)
 void UpdatePlayers(StatusState* s, float dt)
 {
     for (int32_t i = 0; i < 2; ++i) {
-        int32_t on = 0;
-        const int32_t level = StatusScreen_UpdateRumble(&s->rumble[i], dt, &on);
-        PadVibrate(i, s->active[i] ? level : 0, s->active[i] ? on : 0);
+        const int32_t level = StatusScreen_UpdateRumble(&s->rumble[i], dt, nullptr);
+        PadVibrate(i, s->active[i] ? level : 0);
     }
 }
 

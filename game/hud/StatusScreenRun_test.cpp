@@ -311,6 +311,16 @@ TEST_F(StatusScreenRunTest, RumbleEnvelopesDriveTheActivePlayersPads)
     EXPECT_EQ(gVibrations[1].level, 0) << "an inactive player is switched off";
     EXPECT_EQ(gVibrations[1].strength, 0.0f);
 
+    // A page's pulse is a single envelope, neither repeated nor extended: it
+    // still shakes the pad at its strength until its time runs out.
+    gStatusState.rumble[0] = StatusRumble{};
+    StatusScreen_AddRumble(-1, 0.6f, 0.5f, 0);
+    gVibrations.clear();
+    StatusHud_Update();
+    ASSERT_FALSE(gVibrations.empty());
+    EXPECT_EQ(gVibrations[0].level, 153);
+    EXPECT_FLOAT_EQ(gVibrations[0].strength, 0.6f);
+
     // Entering page 10 or 11 ends every rumble.
     table_[0].state = 0;
     gStatusState.index = 4; // on 12 of 13, 2, 3, 9, 12, 11, 10

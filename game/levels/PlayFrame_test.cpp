@@ -201,6 +201,37 @@ TEST_F(GameCoreTest, BuilderPlayKeepsTheGizmoPassesOut)
     EXPECT_TRUE(rec_.Saw("GameLogic_Step"));
 }
 
+// Left to its own answer, the builder's play is the mode word 1 on a level the
+// builder made: only then do the gizmo passes stay out.
+TEST_F(GameCoreTest, TheBuildersPlayIsModeOneOnABuilderLevel)
+{
+    struct Case {
+        int32_t mode;
+        bool builderLevel;
+        bool gizmosRun;
+    } cases[] = {
+        {1, true, false},
+        {1, false, true},
+        {2, true, true},
+        {0, true, true},
+    };
+    const int32_t savedMode = gBuilderMode;
+    WorldInfo world;
+    LevelRecord level{};
+    world.level = &level;
+    gCurrentWorld = &world;
+    for (const Case& c : cases) {
+        gBuilderMode = c.mode;
+        level.flags2 = c.builderLevel ? kLevel2BuiltByBuilder : 0;
+        rec_.steps.clear();
+        World_Update(nullptr, nullptr);
+        EXPECT_EQ(rec_.Saw("Gizmos_Update"), c.gizmosRun) << c.mode << " " << c.builderLevel;
+        EXPECT_EQ(rec_.Saw("Builder_Update"), c.gizmosRun) << c.mode << " " << c.builderLevel;
+    }
+    gBuilderMode = savedMode;
+    gCurrentWorld = nullptr;
+}
+
 TEST_F(GameCoreTest, SpeedZeroDrawsOnlyTheFrozenFrame)
 {
     Game_SetMode(&thing_, kModePlay);

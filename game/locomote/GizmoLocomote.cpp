@@ -10,6 +10,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/basics/GameAngles.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/specials/SpecialSpheres.h"
 #include "gameapi/scene/SceneObject.h"
 #include "physics/Entity.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -145,13 +146,7 @@ bool LocomoteSpecial_Matrix(KuboSpecial* special, float* out)
 
 bool LocomoteSpecial_BoundingSphere(KuboSpecial* special, float* centre, float* radius)
 {
-    if (!special || !special->object)
-        return false;
-    centre[0] = centre[1] = centre[2] = 0.0f;
-    *radius = special->object->GetRadius();
-    if (special->object->HasValidSpecial())
-        RySpecialGetSphere(&special->object->drawn.special, centre, radius);
-    return true;
+    return KuboSpecial_LocalSphere(special, centre, radius);
 }
 
 bool LocomoteSpecial_LocalBounds(KuboSpecial* special, float* min, float* max)
