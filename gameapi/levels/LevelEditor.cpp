@@ -205,15 +205,19 @@ void SceneTable_RemoveScene(LevelEditor* table, int32_t slotNumber, FrameworkCon
     removed.type = kEventSceneRemoving;
     SendToThings(slot.container, kEventSceneRemoving, &removed);
 
-    // A resource's release may remove scenes of its own: not under the lock.
-    slot.resource.Release();
-    slot.resource.resource = nullptr;
+    bool wasInUse;
     {
         std::lock_guard<std::mutex> hold(SceneTable_SlotLock());
-        const bool wasInUse = slot.state != kSceneSlotFree;
+        wasInUse = slot.state != kSceneSlotFree;
         slot.state = kSceneSlotFree;
         slot.name[0] = 0;
         slot.path[0] = 0;
+    }
+    // A resource's release may remove scenes of its own: not under the lock.
+    slot.resource.Release();
+    {
+        std::lock_guard<std::mutex> hold(SceneTable_SlotLock());
+        slot.resource.resource = nullptr;
         slot.scene = nullptr;
         slot.instance = nullptr;
         slot.animation = nullptr;
