@@ -50,6 +50,7 @@
 #include "ry2api/rycore/rytimer.h"
 #include "gameapi/ai/AIScriptLoader.h"
 #include "gameapi/ai/AISystem.h"
+#include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -2305,6 +2306,9 @@ TEST_F(WorldLoadTest, FramesRunThroughABackgroundUnloadOfTheStartedLevelsScenes)
     const int32_t savedSection = FrameworkListenerCSIndex.exchange(section);
     auto* const savedObserver = gFrameworkFrameObserver;
     gFrameworkFrameObserver = [] { ++gFramesBegun; };
+    // The frame's clock without the engine's system update: a fixed step.
+    const FrameworkEngine savedEngine = gFrameworkEngine;
+    gFrameworkEngine.updateSystem = [] { return 1.0f / 30.0f; };
 
     Load(0);
     WorldInfo* world = gLoadingWorld;
@@ -2354,6 +2358,7 @@ TEST_F(WorldLoadTest, FramesRunThroughABackgroundUnloadOfTheStartedLevelsScenes)
     }
     EXPECT_TRUE(framework.RunFrame()) << "a frame after the unload walks the cleared table";
 
+    gFrameworkEngine = savedEngine;
     gFrameworkFrameObserver = savedObserver;
     FrameworkListenerCSIndex = savedSection;
     RyCriticalSectionDestroy(section);
