@@ -1301,6 +1301,7 @@ void WorldInfo_LeaveFrame(WorldInfo* world)
     // to the render thread is drawn before the scenes' materials go.
     if (world && world->inUse && RyBgProcIsThread() &&
         (DrawsLevelScene(world) || world->lightSet ||
+         (gLevelContainerManager && gLevelContainerManager->IsActive(world->container)) ||
          LevelContainerManager_Schedules(gLevelContainerManager, world->container))) {
         Framework_RunOnMainThread(LeaveMainThreadFrame, world);
         RyWaitRenderHandle();

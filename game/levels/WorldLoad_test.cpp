@@ -50,6 +50,7 @@
 #include "ry2api/rycore/rytimer.h"
 #include "gameapi/ai/AIScriptLoader.h"
 #include "gameapi/ai/AISystem.h"
+#include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -2257,6 +2258,111 @@ std::string PlainScene(const char* special)
 }
 
 } // namespace
+
+namespace {
+
+std::atomic<uint32_t> gFramesBegun{0};
+
+// Told of each scene the background unload takes out, before its slot is
+// cleared: it holds the job until the main thread has begun another frame, so
+// that frame's walk of the table meets the clear and the scenes' destruction.
+struct FrameAwaitingWatcher : BaseEditor {
+    void SceneRemoved(int32_t slot) override
+    {
+        if (!RyBgProcIsThread())
+            return;
+        removed.push_back(slot);
+        // The frame updates the scenes of active containers outside the lock.
+        activeAtRemoval = activeAtRemoval || gLevelContainerManager->IsActive(container);
+        const uint32_t seen = gFramesBegun.load();
+        while (gFramesBegun.load() == seen)
+            std::this_thread::yield();
+    }
+    std::vector<int32_t> removed;
+    const LevelContainer* container = nullptr;
+    bool activeAtRemoval = false;
+};
+
+} // namespace
+
+// A started level unloaded by a background job while the main thread keeps
+// running whole frames: every frame walks the scene table and sets its scenes'
+// visibility while the job clears the level's slots and destroys its scenes,
+// and the frames neither stall on the job nor, as the sanitizer sees them,
+// touch a scene it has destroyed.
+TEST_F(WorldLoadTest, FramesRunThroughABackgroundUnloadOfTheStartedLevelsScenes)
+{
+    ry::test::FrameworkGlobalsKept kept;
+    GameFramework framework;
+    gGameFramework = &framework;
+    gLevelContainerManager = &framework.levelContainers;
+    framework.frame.renderThings = 0; // the table walk without the engine's draw
+    root_->Write("levels\\Hub\\hub_ruv.gsc", PlainScene());
+    ry::test::EnsureMainThread();
+    if (!RyBgProcGlobal()->initialised)
+        RyBgProcInit();
+    const int section = RyCriticalSectionCreate();
+    ASSERT_GE(section, 1);
+    const int32_t savedSection = FrameworkListenerCSIndex.exchange(section);
+    auto* const savedObserver = gFrameworkFrameObserver;
+    gFrameworkFrameObserver = [] { ++gFramesBegun; };
+    // The frame's clock without the engine's system update: a fixed step.
+    const FrameworkEngine savedEngine = gFrameworkEngine;
+    gFrameworkEngine.updateSystem = [] { return 1.0f / 30.0f; };
+
+    Load(0);
+    WorldInfo* world = gLoadingWorld;
+    ASSERT_EQ(world->loaded, 1);
+    Level_PostLevelStarted();
+    const int32_t slot = world->sceneSlots[0];
+    ASSERT_GE(slot, 0);
+    auto* scene = reinterpret_cast<const RyGScene*>(gLevelEditor.slots[slot].scene);
+    ASSERT_EQ(scene, world->levelScene);
+    std::vector<int32_t> held;
+    for (int32_t s : world->sceneSlots)
+        if (s != -1)
+            held.push_back(s);
+    EXPECT_TRUE(framework.RunFrame());
+    EXPECT_TRUE(RySceneShown(scene)) << "the started level's scene shows";
+
+    FrameAwaitingWatcher watcher;
+    watcher.container = world->container;
+    EXPECT_TRUE(framework.levelContainers.IsActive(world->container));
+    gLevelEditor.watchers.Append(&watcher);
+    static WorldInfo* unloading;
+    static std::atomic<bool> unloaded;
+    unloading = world;
+    unloaded = false;
+    ASSERT_NE(RyBgProcPost(
+                  [](RyBgProcMessage*) {
+                      WorldInfo_Unload(unloading);
+                      unloaded = true;
+                  },
+                  nullptr, nullptr, 0),
+              nullptr);
+    uint32_t framesDuring = 0;
+    while (!unloaded) {
+        EXPECT_TRUE(framework.RunFrame());
+        ++framesDuring;
+    }
+    RyBgProcFlush();
+    gLevelEditor.watchers.Unlink(&watcher);
+
+    EXPECT_EQ(watcher.removed, held) << "each of the level's slots is taken out on the job's thread";
+    EXPECT_GE(framesDuring, held.size()) << "a frame began during each removal";
+    EXPECT_FALSE(watcher.activeAtRemoval) << "the frame would update a scene the job takes out";
+    EXPECT_EQ(world->inUse, 0u);
+    for (int32_t s : held) {
+        EXPECT_EQ(gLevelEditor.slots[s].state, kSceneSlotFree);
+        EXPECT_EQ(gLevelEditor.slots[s].scene, nullptr);
+    }
+    EXPECT_TRUE(framework.RunFrame()) << "a frame after the unload walks the cleared table";
+
+    gFrameworkEngine = savedEngine;
+    gFrameworkFrameObserver = savedObserver;
+    FrameworkListenerCSIndex = savedSection;
+    RyCriticalSectionDestroy(section);
+}
 
 // The level's physics through the real load: the container's physics scene
 // becomes the world's under the game's gravity and takes the bodies of the

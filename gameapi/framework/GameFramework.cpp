@@ -15,6 +15,7 @@
 #include "gameapi/gui/ISerialise.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "gameapi/levels/SceneSlotLock.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/ry3d/ryrndr_gen.h"
@@ -174,6 +175,7 @@ bool GameFramework::RunFrame()
 
     const bool runScenes = !(frame.paused && !frame.runWhilePaused);
     auto slotRuns = [&](const SceneSlot& slot) {
+        std::lock_guard<std::mutex> hold(SceneTable_SlotLock());
         return slot.scene && (slot.flags & kSceneSlotActive) && (gLevelEditor.lockWord == 0 || frame.runWhilePaused) &&
                slot.container && levelContainers.IsActive(slot.container);
     };
@@ -211,13 +213,18 @@ bool GameFramework::RunFrame()
         ProcessThings(&process);
 
     if (frame.renderEnabled) {
-        for (int i = 0; i < kSceneSlotCount; ++i) {
-            const SceneSlot& slot = gLevelEditor.slots[i];
-            if (!slot.scene)
-                continue;
-            const bool visible = (slot.flags & kSceneSlotVisible) &&
-                                 (!slot.container || levelContainers.IsActive(slot.container));
-            RySetSceneVisible(nullptr, reinterpret_cast<RyGScene*>(slot.scene), visible ? 1 : 0);
+        {
+            // A background unload clears slots and then destroys their scenes:
+            // each slot is read and its scene used without a clear in between.
+            std::lock_guard<std::mutex> hold(SceneTable_SlotLock());
+            for (int i = 0; i < kSceneSlotCount; ++i) {
+                const SceneSlot& slot = gLevelEditor.slots[i];
+                if (!slot.scene)
+                    continue;
+                const bool visible = (slot.flags & kSceneSlotVisible) &&
+                                     (!slot.container || levelContainers.IsActive(slot.container));
+                RySetSceneVisible(nullptr, reinterpret_cast<RyGScene*>(slot.scene), visible ? 1 : 0);
+            }
         }
         ThingRenderData render;
         render.paused = frame.paused;

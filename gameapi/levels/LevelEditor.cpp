@@ -1,4 +1,5 @@
 #include "gameapi/levels/LevelEditor.h"
+#include "gameapi/levels/SceneSlotLock.h"
 
 #include "ry2api/rycore/ryframeworkwords.h"
 
@@ -80,6 +81,12 @@ LevelEditor::~LevelEditor()
         slots[i].resource.Release();
 }
 
+std::mutex& SceneTable_SlotLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 SceneSlot* SceneTable_GetSlotState(LevelEditor* table, int32_t slot)
 {
     if (slot < 0 || slot >= kSceneSlotCount)
@@ -94,6 +101,7 @@ int32_t SceneTable_AddScene(LevelEditor* table, const SceneAddRequest* request)
         container = gLevelContainerManager->globalContainer;
 
     int32_t taken = -1;
+    std::unique_lock<std::mutex> hold(SceneTable_SlotLock());
     if (request->name) {
         for (int32_t i = 0; i < kSceneSlotCount && taken < 0; ++i) {
             SceneSlot& slot = table->slots[i];
@@ -149,9 +157,12 @@ int32_t SceneTable_AddScene(LevelEditor* table, const SceneAddRequest* request)
         slot.flags |= request->flags;
         slot.container = container;
         slot.parameter = request->parameter;
+        hold.unlock();
         if (request->resource)
             slot.resource.Assign(request->resource);
     }
+    if (hold.owns_lock())
+        hold.unlock();
 
     BaseEditor* watcher = table->watchers.First();
     while (watcher) {
@@ -194,20 +205,28 @@ void SceneTable_RemoveScene(LevelEditor* table, int32_t slotNumber, FrameworkCon
     removed.type = kEventSceneRemoving;
     SendToThings(slot.container, kEventSceneRemoving, &removed);
 
-    const bool wasInUse = slot.state != kSceneSlotFree;
-    slot.state = kSceneSlotFree;
-    slot.name[0] = 0;
-    slot.path[0] = 0;
+    bool wasInUse;
+    {
+        std::lock_guard<std::mutex> hold(SceneTable_SlotLock());
+        wasInUse = slot.state != kSceneSlotFree;
+        slot.state = kSceneSlotFree;
+        slot.name[0] = 0;
+        slot.path[0] = 0;
+    }
+    // A resource's release may remove scenes of its own: not under the lock.
     slot.resource.Release();
-    slot.resource.resource = nullptr;
-    slot.scene = nullptr;
-    slot.instance = nullptr;
-    slot.animation = nullptr;
-    slot.container = nullptr;
-    slot.flags = 0;
-    // Only a slot that held something counts out.
-    if (wasInUse && table->slotsInUse > 0)
-        --table->slotsInUse;
+    {
+        std::lock_guard<std::mutex> hold(SceneTable_SlotLock());
+        slot.resource.resource = nullptr;
+        slot.scene = nullptr;
+        slot.instance = nullptr;
+        slot.animation = nullptr;
+        slot.container = nullptr;
+        slot.flags = 0;
+        // Only a slot that held something counts out.
+        if (wasInUse && table->slotsInUse > 0)
+            --table->slotsInUse;
+    }
 
     SceneTable_SendChanged(table);
 }
