@@ -24,6 +24,7 @@
 #include "game/progress/LevelProgress.h"
 #include "game/sound/SpecialSfx.h"
 #include "game/sound/SoundTriggerFileTestSupport_test.h"
+#include "game/gizmos/EngineSpecialTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -883,18 +884,9 @@ TEST_F(UndoTest, UndoAndRedoStepThroughTheRingAndRefuseAtItsEnds)
 // after a rebuild, unprimed; a level still loading is bound once its load is done.
 TEST_F(UndoTest, ARebuildOfALoadedLevelBindsItsSoundTriggersAfresh)
 {
-    RySpecial engine[2]{};
-    const char* names[2] = {"drum", "bell"};
-    for (int i = 0; i < 2; ++i) {
-        engine[i].flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
-        engine[i].instance = -1;
-        engine[i].namePtr = names[i];
-    }
-    RySceneDisplay display{};
-    display.specials = engine;
-    display.specialCount = 2;
-    RyGScene scene;
-    scene.displayRecord = &display;
+    gizmo_test::NamedEngineSpecials<2> named({"drum", "bell"});
+    const auto& names = named.names;
+    RyGScene& scene = named.scene;
     SpecialSystem specials;
     SpecialSystem_Init(&specials);
     std::unique_ptr<ry::test::FileLayerRoot> ownRoot;
@@ -911,7 +903,7 @@ TEST_F(UndoTest, ARebuildOfALoadedLevelBindsItsSoundTriggersAfresh)
         SpecialSystem_DeleteAll(&specials);
     });
     auto add = [&](int i) {
-        auto* object = new SceneObject(nullptr, RyHSpecial{&scene, &engine[i]}, 3);
+        auto* object = new SceneObject(nullptr, named.Handle(i), 3);
         object->SetName(names[i]);
         return SpecialSystem_CreateSpecial(&specials, object, 3);
     };

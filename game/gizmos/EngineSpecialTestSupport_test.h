@@ -44,4 +44,32 @@ struct EngineSpecialScene {
     RyGScene scene;
 };
 
+// Engine specials of the given names in one display record, each visible and
+// shown at the identity: a level scene's named specials.
+template <int N>
+struct NamedEngineSpecials {
+    explicit NamedEngineSpecials(const char* const (&specialNames)[N])
+    {
+        for (int i = 0; i < N; ++i) {
+            names[i] = specialNames[i];
+            engine[i].flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+            engine[i].instance = -1;
+            engine[i].namePtr = names[i];
+            for (int r = 0; r < 4; ++r)
+                engine[i].matrix.m[r][r] = 1.0f;
+        }
+        display.specialCount = N;
+        display.specials = engine;
+        scene.displayRecord = &display;
+    }
+    NamedEngineSpecials(const NamedEngineSpecials&) = delete;
+    NamedEngineSpecials& operator=(const NamedEngineSpecials&) = delete;
+    RyHSpecial Handle(int i) { return RyHSpecial{&scene, &engine[i]}; }
+
+    const char* names[N] = {};
+    RySpecial engine[N]{};
+    RySceneDisplay display{};
+    RyGScene scene;
+};
+
 } // namespace gizmo_test

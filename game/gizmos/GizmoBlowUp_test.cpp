@@ -60,6 +60,7 @@
 
 #include "game/sound/SpecialSfx.h"
 #include "game/sound/SoundTriggerFileTestSupport_test.h"
+#include "game/gizmos/EngineSpecialTestSupport_test.h"
 #include "game/levels/LevelSets.h"
 #include "tools/testmain/TestSupport.h"
 
@@ -635,20 +636,9 @@ protected:
     void DeletingACloneDropsItsTrigger(bool inSet)
     {
         // The scene's two named engine specials, shown by objects of their own.
-        RySpecial engine[2]{};
-        const char* names[2] = {"drum", "bell"};
-        for (int i = 0; i < 2; ++i) {
-            engine[i].flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
-            engine[i].instance = -1;
-            engine[i].namePtr = names[i];
-            for (int k = 0; k < 4; ++k)
-                engine[i].matrix.m[k][k] = 1.0f;
-        }
-        RySceneDisplay display{};
-        display.specials = engine;
-        display.specialCount = 2;
-        RyGScene scene;
-        scene.displayRecord = &display;
+        gizmo_test::NamedEngineSpecials<2> named({"drum", "bell"});
+        const auto& names = named.names;
+        RyGScene& scene = named.scene;
         // The set keeps the specials and the trigger slot; the level it is
         // part of is current and holds the bindings.
         LevelSet set;
@@ -679,7 +669,7 @@ protected:
         });
         KuboSpecial* bell = nullptr;
         for (int i = 0; i < 2; ++i) {
-            auto* object = new SceneObject(nullptr, RyHSpecial{&scene, &engine[i]}, 3);
+            auto* object = new SceneObject(nullptr, named.Handle(i), 3);
             object->SetName(names[i]);
             object->SetVisible(1);
             KuboSpecial* s = SpecialSystem_CreateSpecial(&specials, object, 3);

@@ -1824,12 +1824,8 @@ TEST_F(WorldLoadTest, EndToEndOnTheBackgroundThreadUnderTheListenerSection)
         return std::strcmp(name, "door1") == 0 ? 1 : 0;
     };
     Scenes({"levels\\Hub\\hub.gsc", "levels\\Hub\\next.gsc"});
-    ry::test::EnsureMainThread();
-    if (!RyBgProcGlobal()->initialised)
-        RyBgProcInit();
-    const int section = RyCriticalSectionCreate();
-    ASSERT_GE(section, 1);
-    const int32_t savedSection = FrameworkListenerCSIndex.exchange(section);
+    BackgroundThread background;
+    ASSERT_TRUE(background.ok());
 
     // The first load runs on the background thread while the main thread steps the active world.
     gRequestedLevel = 0;
@@ -1903,8 +1899,6 @@ TEST_F(WorldLoadTest, EndToEndOnTheBackgroundThreadUnderTheListenerSection)
     EXPECT_EQ(a->inUse + b->inUse, 0u);
     RyBgProcFlush();
 
-    FrameworkListenerCSIndex = savedSection;
-    RyCriticalSectionDestroy(section);
     gPortalDoorFindSpecial = savedFind;
     gBlockedLoads = 0;
     gSleeps = 0;
@@ -2146,12 +2140,8 @@ TEST_F(WorldLoadTest, ABackgroundUnloadKeepsWhatTheMainThreadsFrameWalksUntilIts
          }},
         {nullptr, nullptr}};
     Level_SetConfigCommandTables(kScheduleCommand, nullptr);
-    ry::test::EnsureMainThread();
-    if (!RyBgProcGlobal()->initialised)
-        RyBgProcInit();
-    const int section = RyCriticalSectionCreate();
-    ASSERT_GE(section, 1);
-    const int32_t savedSection = FrameworkListenerCSIndex.exchange(section);
+    BackgroundThread background;
+    ASSERT_TRUE(background.ok());
 
     struct Case {
         const char* name;
@@ -2239,8 +2229,6 @@ TEST_F(WorldLoadTest, ABackgroundUnloadKeepsWhatTheMainThreadsFrameWalksUntilIts
         LevelContainerManager_RemoveThing(manager, &posting);
         gJobsEnded = nullptr;
     }
-    FrameworkListenerCSIndex = savedSection;
-    RyCriticalSectionDestroy(section);
 }
 
 namespace {
@@ -2298,12 +2286,8 @@ TEST_F(WorldLoadTest, FramesRunThroughABackgroundUnloadOfTheStartedLevelsScenes)
     gLevelContainerManager = &framework.levelContainers;
     framework.frame.renderThings = 0; // the table walk without the engine's draw
     root_->Write("levels\\Hub\\hub_ruv.gsc", PlainScene());
-    ry::test::EnsureMainThread();
-    if (!RyBgProcGlobal()->initialised)
-        RyBgProcInit();
-    const int section = RyCriticalSectionCreate();
-    ASSERT_GE(section, 1);
-    const int32_t savedSection = FrameworkListenerCSIndex.exchange(section);
+    BackgroundThread background;
+    ASSERT_TRUE(background.ok());
     auto* const savedObserver = gFrameworkFrameObserver;
     gFrameworkFrameObserver = [] { ++gFramesBegun; };
     // The frame's clock without the engine's system update: a fixed step.
@@ -2360,8 +2344,6 @@ TEST_F(WorldLoadTest, FramesRunThroughABackgroundUnloadOfTheStartedLevelsScenes)
 
     gFrameworkEngine = savedEngine;
     gFrameworkFrameObserver = savedObserver;
-    FrameworkListenerCSIndex = savedSection;
-    RyCriticalSectionDestroy(section);
 }
 
 // The level's physics through the real load: the container's physics scene
