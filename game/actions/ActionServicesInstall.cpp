@@ -3,7 +3,7 @@
 #include "game/actions/BladeSweep.h"
 #include "game/actions/HomingPart.h"
 #include "game/actions/SpecialMoves.h"
-#include "game/actions/TractorBeam.h"
+#include "game/characters/TractorBeam.h"
 #include "game/levels/EffectSlots.h"
 
 static_assert(kGameEffectIdCount == 2 * kEffectSlots, "two 16-bit entries per effect slot");

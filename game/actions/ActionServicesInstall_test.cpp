@@ -5,7 +5,7 @@
 #include "game/actions/HomingPart.h"
 #include "game/actions/PotionEffects.h"
 #include "game/actions/SpecialMoves.h"
-#include "game/actions/TractorBeam.h"
+#include "game/characters/TractorBeam.h"
 #include "game/vehicles/VehicleLocomote.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"

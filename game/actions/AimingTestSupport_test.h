@@ -21,7 +21,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/RangedTargeting.h"
-#include "game/actions/Shooting.h"
+#include "game/characters/Shooting.h"
 #include "game/actions/Targets.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/framework/FrameworkGameHooks.h"

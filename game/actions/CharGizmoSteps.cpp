@@ -1,7 +1,7 @@
 #include "game/actions/CharControl.h"
 #include "game/actions/ActionAsks.h"
 
-#include "game/actions/AlterEgo.h"
+#include "game/characters/AlterEgo.h"
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/app/GameFlow.h"

@@ -3,7 +3,7 @@
 #include "game/app/SpecialDrawsTestSupport_test.h"
 
 #include "game/actions/ActionIds.h"
-#include "game/actions/AlterEgo.h"
+#include "game/characters/AlterEgo.h"
 #include "game/actions/Tagging.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterInstance.h"

@@ -22,7 +22,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/hud/WorldText.h"
 #include "game/actions/ActionBlock.h"
-#include "game/actions/Cloak.h"
+#include "game/characters/Cloak.h"
 #include "game/items/ItemUse.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"

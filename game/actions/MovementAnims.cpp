@@ -1,5 +1,5 @@
 #include "game/chartypes/CharDefAnims.h"
-#include "game/actions/Climbing.h"
+#include "game/characters/Climbing.h"
 #include "game/characters/Flattening.h"
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"

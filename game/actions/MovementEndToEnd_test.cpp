@@ -22,7 +22,7 @@
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"
 #include "game/app/KuboGameFramework.h"
-#include "game/actions/Shooting.h"
+#include "game/characters/Shooting.h"
 #include "game/app/NeighbourSteps.h"
 #include "game/actions/TargetRecord.h"
 #include "game/actions/WallContact.h"

@@ -10,7 +10,7 @@
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
-#include "game/actions/Climbing.h"
+#include "game/characters/Climbing.h"
 #include "game/levels/GroundProbe.h"
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"

@@ -12,7 +12,7 @@
 #include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "game/hud/Hints.h"
-#include "game/actions/SocialActions.h"
+#include "game/characters/SocialActions.h"
 #include "game/sound/GameSoundTestSupport_test.h"
 
 #include <gtest/gtest.h>

@@ -24,7 +24,7 @@
 #include "game/actions/ActionBlock.h"
 #include "game/actions/AimCursor.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/actions/Shooting.h"
+#include "game/characters/Shooting.h"
 #include "game/actions/Targets.h"
 #include "ry2api/rycore/ryangle.h"
 

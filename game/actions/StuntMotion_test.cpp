@@ -1,6 +1,6 @@
 #include "game/actions/StuntMotion.h"
 #include "game/characters/CharacterDraw.h"
-#include "game/actions/TractorBeam.h"
+#include "game/characters/TractorBeam.h"
 
 #include "game/actions/ActionNeighboursTestSupport_test.h"
 #include "game/actions/CharAction.h"

@@ -3,7 +3,7 @@
 #include "game/aiscript/AICharacterPass.h"
 #include "game/actions/ActionIds.h"
 #include "game/actions/ActionTypes.h"
-#include "game/actions/AlterEgo.h"
+#include "game/characters/AlterEgo.h"
 #include "game/actions/ControlSwap.h"
 #include "game/actions/TakeOver.h"
 #include "game/actions/Transformations.h"

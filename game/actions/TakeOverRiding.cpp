@@ -5,7 +5,7 @@
 #include "game/actions/TakeOver.h"
 
 #include "game/actions/ActionIds.h"
-#include "game/actions/AlterEgo.h"
+#include "game/characters/AlterEgo.h"
 #include "game/actions/CharFacing.h"
 #include "game/actions/ControlSwap.h"
 #include "game/characters/ActionRules.h"

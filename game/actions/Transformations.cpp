@@ -1,6 +1,6 @@
 #include "game/actions/Transformations.h"
 
-#include "game/actions/AlterEgo.h"
+#include "game/characters/AlterEgo.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"

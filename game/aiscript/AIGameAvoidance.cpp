@@ -20,7 +20,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/chartypes/CharList.h"
-#include "game/actions/SocialActions.h"
+#include "game/characters/SocialActions.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>

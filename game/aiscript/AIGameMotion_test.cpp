@@ -22,7 +22,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelPaths.h"
 #include "game/controls/GamePads.h"
-#include "game/actions/SocialActions.h"
+#include "game/characters/SocialActions.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/ryspline.h"

@@ -5,7 +5,7 @@
 #include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameTables.h"
-#include "game/actions/Balloon.h"
+#include "game/characters/Balloon.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterSuperLayers.h"
 #include "game/gizmos/GameAnimSet.h"

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "game/characters/CharacterRuleHooks.h"
-#include "game/actions/Cloak.h"
+#include "game/characters/Cloak.h"
 #include "game/actions/Minecarts.h"
 #include "game/actions/Phobias.h"
 #include "game/actions/RideSeats.h"
-#include "game/actions/SocialActions.h"
+#include "game/characters/SocialActions.h"
 #include "game/levels/Sparks.h"
 #include "game/spells/SpellSelect.h"
 #include "game/actions/SuperCarry.h"

@@ -3,7 +3,7 @@
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterContacts.h"
 #include "game/characters/CharacterHits.h"
-#include "game/actions/Climbing.h"
+#include "game/characters/Climbing.h"
 #include "game/characters/Flattening.h"
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"

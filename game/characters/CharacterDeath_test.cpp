@@ -4,7 +4,7 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "game/camera/GameCamera.h"
-#include "game/actions/AlterEgo.h"
+#include "game/characters/AlterEgo.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/characters/CharacterTempChange.h"

@@ -8,7 +8,7 @@
 
 #include "game/actions/ActionIds.h"
 #include "game/aiscript/AICharacterPass.h"
-#include "game/actions/Balloon.h"
+#include "game/characters/Balloon.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/TakeOver.h"
 #include "game/actions/ActionTypes.h"

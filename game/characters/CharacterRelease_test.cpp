@@ -1,7 +1,7 @@
 #include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterRelease.h"
 
-#include "game/actions/AlterEgo.h"
+#include "game/characters/AlterEgo.h"
 #include "game/actions/CharControl.h"
 #include "game/actions/ControlSwap.h"
 #include "game/characters/CharacterTestSupport_test.h"

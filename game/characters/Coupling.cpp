@@ -1,6 +1,6 @@
 #include "game/characters/Coupling.h"
 
-#include "game/actions/Balloon.h"
+#include "game/characters/Balloon.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionBlock.h"

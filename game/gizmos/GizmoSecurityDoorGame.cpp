@@ -13,7 +13,7 @@
 #include "game/actions/ActionBlock.h"
 #include "game/app/GameDrawing.h"
 #include "game/hud/Hints.h"
-#include "game/actions/SocialActions.h"
+#include "game/characters/SocialActions.h"
 #include "game/sound/GameSfx.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/MenuStack.h"

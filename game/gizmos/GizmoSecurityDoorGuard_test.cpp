@@ -14,7 +14,7 @@
 #include "game/characters/AbilityRules.h"
 #include "game/actions/ActionBlock.h"
 #include "game/hud/Hints.h"
-#include "game/actions/SocialActions.h"
+#include "game/characters/SocialActions.h"
 #include "game/actions/SuperCarry.h"
 #include "game/app/GameRules.h"
 #include "game/controls/GamePads.h"

@@ -4,7 +4,7 @@
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
 #include "game/gizmos/GizmoCharactersTestSupport_test.h"
 
-#include "game/actions/SocialActions.h"
+#include "game/characters/SocialActions.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"

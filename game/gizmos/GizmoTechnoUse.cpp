@@ -9,7 +9,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/combat/Blasts.h"
 #include "game/actions/Jumping.h"
-#include "game/actions/SocialActions.h"
+#include "game/characters/SocialActions.h"
 #include "game/items/ItemSlots.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/hud/Hints.h"

@@ -37,7 +37,7 @@
 #include "game/app/NeighbourSteps.h"
 #include "ry2api/rycore/ryangle.h"
 #include "game/gizmos/GizmoGround.h"
-#include "game/actions/SocialActions.h"
+#include "game/characters/SocialActions.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharTable.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"

@@ -14,7 +14,7 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
-#include "game/actions/SocialActions.h"
+#include "game/characters/SocialActions.h"
 
 #include <cstring>
 

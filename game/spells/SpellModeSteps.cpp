@@ -5,7 +5,7 @@
 #include "game/characters/Players.h"
 #include "game/items/ItemSlots.h"
 #include "game/characters/AbilityRules.h"
-#include "game/actions/Cloak.h"
+#include "game/characters/Cloak.h"
 #include "game/levels/LevelRuleHooks.h"
 #include "game/spells/SpellSelect.h"
 #include "game/spells/TargetHolds.h"

@@ -6,7 +6,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/actions/Cloak.h"
+#include "game/characters/Cloak.h"
 #include "game/levels/LevelRuleHooks.h"
 #include "game/spells/SpellSelect.h"
 

@@ -45,7 +45,7 @@
 #include "game/actions/Freezing.h"
 #include "game/spells/SpellModeSteps.h"
 #include "game/spells/SpellSelect.h"
-#include "game/actions/SocialActions.h"
+#include "game/characters/SocialActions.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/ActionTypes.h"
 #include "game/app/HookTables.h"

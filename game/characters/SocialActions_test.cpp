@@ -1,7 +1,7 @@
 // Shrugging, greeting and congratulating over a small character array: who
 // counts as a greeting partner, how the greet and shrug actions run down,
 // and the congratulation's animation choice.
-#include "game/actions/SocialActions.h"
+#include "game/characters/SocialActions.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/AnimationNames.h"

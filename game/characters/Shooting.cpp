@@ -1,4 +1,4 @@
-#include "game/actions/Shooting.h"
+#include "game/characters/Shooting.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharControl.h"

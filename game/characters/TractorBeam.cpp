@@ -1,4 +1,4 @@
-#include "game/actions/TractorBeam.h"
+#include "game/characters/TractorBeam.h"
 
 #include "game/levels/EffectSlots.h"
 #include "game/characters/CharacterHits.h"

@@ -1,4 +1,4 @@
-#include "game/actions/SocialActions.h"
+#include "game/characters/SocialActions.h"
 #include "game/chartypes/CharDefAnims.h"
 
 #include "game/actions/ActionTypes.h"

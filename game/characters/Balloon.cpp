@@ -1,6 +1,6 @@
 // Balloons: starting, steering speed, popping and letting go.
 
-#include "game/actions/Balloon.h"
+#include "game/characters/Balloon.h"
 
 #include "game/actions/CharFacing.h"
 #include "game/characters/Coupling.h"

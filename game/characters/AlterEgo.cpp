@@ -1,4 +1,4 @@
-#include "game/actions/AlterEgo.h"
+#include "game/characters/AlterEgo.h"
 
 #include "game/actions/ControlSwap.h"
 #include "game/actions/MagicEffects.h"

@@ -1,4 +1,4 @@
-#include "game/actions/Cloak.h"
+#include "game/characters/Cloak.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionAsks.h"

@@ -1,4 +1,4 @@
-#include "game/actions/Climbing.h"
+#include "game/characters/Climbing.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"

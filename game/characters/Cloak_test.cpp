@@ -1,6 +1,6 @@
 // The cloak: who may put it on, on and off with and without animation, the
 // fade, the jump without its own animation and the landing's cut.
-#include "game/actions/Cloak.h"
+#include "game/characters/Cloak.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterRelease.h"

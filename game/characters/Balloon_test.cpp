@@ -1,4 +1,4 @@
-#include "game/actions/Balloon.h"
+#include "game/characters/Balloon.h"
 
 #include "game/actions/CharAction.h"
 #include "game/characters/Coupling.h"
