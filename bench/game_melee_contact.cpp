@@ -6,7 +6,7 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/combat/MeleeContact.h"
+#include "game/characters/MeleeContact.h"
 
 #include <benchmark/benchmark.h>
 

@@ -17,7 +17,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/characters/CharacterPredicates.h"
-#include "game/combat/MeleeContact.h"
+#include "game/characters/MeleeContact.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/actions/Freezing.h"
 #include "game/basics/GameRandom.h"

@@ -11,7 +11,7 @@
 #include "game/actions/ActionBlock.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/combat/MeleeContact.h"
+#include "game/characters/MeleeContact.h"
 #include "game/actions/SuperCarry.h"
 #include "game/actions/Bolts.h"
 #include "game/actions/StuntMotion.h"

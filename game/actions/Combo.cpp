@@ -14,7 +14,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/combat/MeleeContact.h"
+#include "game/characters/MeleeContact.h"
 #include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 

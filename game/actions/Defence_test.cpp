@@ -9,7 +9,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
-#include "game/combat/MeleeContact.h"
+#include "game/characters/MeleeContact.h"
 #include "game/controls/GamePads.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlot.h"

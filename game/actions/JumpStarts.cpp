@@ -7,7 +7,7 @@
 #include "game/characters/CharacterCombat.h"
 #include "game/basics/GameAngles.h"
 #include "game/controls/GamePads.h"
-#include "game/combat/MeleeContact.h"
+#include "game/characters/MeleeContact.h"
 #include "game/builder/BuilderModes.h"
 #include "game/camera/GameCamera.h"
 #include "game/camera/SockRules.h"

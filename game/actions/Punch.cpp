@@ -13,7 +13,7 @@
 #include "game/characters/CharacterSounds.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharText.h"
-#include "game/combat/MeleeContact.h"
+#include "game/characters/MeleeContact.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/items/ItemSlots.h"
 

@@ -9,7 +9,7 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
-#include "game/combat/MeleeContact.h"
+#include "game/characters/MeleeContact.h"
 #include "game/camera/GameCamera.h"
 
 #include <gtest/gtest.h>

@@ -38,7 +38,7 @@
 #include "gameapi/kine/CollisionQueries.h"
 #include "game/basics/GameAngles.h"
 #include "game/chartypes/CharText.h"
-#include "game/combat/MeleeContact.h"
+#include "game/characters/MeleeContact.h"
 #include "game/app/GameRules.h"
 #include "game/basics/PermBuffer.h"
 #include "game/actions/Targets.h"

@@ -22,7 +22,7 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
-#include "game/combat/MeleeContact.h"
+#include "game/characters/MeleeContact.h"
 #include "game/levels/GroundProbe.h"
 #include "game/app/GameDrawing.h"
 #include "game/characters/CharacterDeath.h"

@@ -11,7 +11,7 @@
 #include "game/actions/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/combat/CombatTestSupport_test.h"
-#include "game/combat/MeleeContact.h"
+#include "game/characters/MeleeContact.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"

@@ -10,7 +10,7 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameRandom.h"
-#include "game/combat/MeleeContact.h"
+#include "game/characters/MeleeContact.h"
 
 class GameActionsInUse {
 public:

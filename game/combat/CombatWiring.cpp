@@ -34,7 +34,7 @@
 #include "game/app/GameFlow.h"
 #include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
-#include "game/combat/MeleeContact.h"
+#include "game/characters/MeleeContact.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/ry3d/rysceneupdate.h"

@@ -23,7 +23,7 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
-#include "game/combat/MeleeContact.h"
+#include "game/characters/MeleeContact.h"
 #include "game/characters/AnimationNames.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/actions/RangedTargeting.h"

@@ -22,7 +22,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 #include "game/app/KuboGameFramework.h"
-#include "game/combat/MeleeContact.h"
+#include "game/characters/MeleeContact.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include "game/actions/TypeAnimsTestSupport_test.h"

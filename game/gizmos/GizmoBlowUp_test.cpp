@@ -45,7 +45,7 @@
 #include "game/basics/GameRandom.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/combat/CombatTestSupport_test.h"
-#include "game/combat/MeleeContact.h"
+#include "game/characters/MeleeContact.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenefile.h"

@@ -1,4 +1,4 @@
-#include "game/combat/MeleeContact.h"
+#include "game/characters/MeleeContact.h"
 
 #include "game/pickups/StudValues.h"
 
