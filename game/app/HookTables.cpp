@@ -205,7 +205,7 @@
 #include "game/levels/LevelStart.h"
 #include "game/front-end/LoadingCauldron.h"
 #include "game/actions/Minecarts.h"
-#include "game/combat/PartBolts.h"
+#include "game/actions/PartBolts.h"
 #include "game/app/Pause.h"
 #include "game/actions/Phobias.h"
 #include "game/gizmos/PlantPots.h"

@@ -1,4 +1,4 @@
-#include "game/combat/PartBolts.h"
+#include "game/actions/PartBolts.h"
 
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionHandlers.h"

@@ -1,4 +1,4 @@
-#include "game/combat/PartBolts.h"
+#include "game/actions/PartBolts.h"
 
 #include "game/actions/ActionHandlers.h"
 #include "game/actions/ActionTypes.h"
