@@ -69,7 +69,7 @@ void WallContact(CharacterInstance* c, const CharacterParams* p, const Sphere& s
     const float full = Length3(d);
 
     // The carried platform is out of the way of its own carrier's cast.
-    const bool blockerOut = CharPlatforms_TakeOutBody(c->blockerBody);
+    BlockerBodiesOut blockerOut(c->blockerBody);
     const int32_t hit = Collision_CastRay(start, d, q, 1.0f, 0, kCastCategories, kCastGroups);
     if (hit) {
         float push = strength;
@@ -98,8 +98,6 @@ void WallContact(CharacterInstance* c, const CharacterParams* p, const Sphere& s
                                        kWallPushOptions);
         }
     }
-    if (blockerOut)
-        PhysicsBody_SetEnabled(c->blockerBody, 1);
 }
 
 } // namespace

@@ -161,11 +161,21 @@ CharacterInstance* CharPlatforms_FindByBody(const CharPlatformTable* table, cons
     return nullptr;
 }
 
-bool CharPlatforms_TakeOutBody(Entity* body)
+void BlockerBodiesOut::Add(Entity* body)
 {
     KineScene* world = Collision_GetWorld();
-    if (!body || !world || body->scene != world)
-        return false;
+    if (!body || !world || body->scene != world || count_ == kMax)
+        return;
+    for (int32_t i = 0; i < count_; ++i)
+        if (bodies_[i] == body)
+            return;
     PhysicsBody_SetEnabled(body, 0);
-    return true;
+    bodies_[count_++] = body;
+}
+
+void BlockerBodiesOut::PutBack()
+{
+    for (int32_t i = 0; i < count_; ++i)
+        PhysicsBody_SetEnabled(bodies_[i], 1);
+    count_ = 0;
 }

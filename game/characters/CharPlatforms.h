@@ -41,6 +41,20 @@ void CharPlatforms_Bind(CharPlatformTable* table);
 // all; one without a live carrier is hidden.
 void CharPlatforms_Update(CharPlatformTable* table);
 CharacterInstance* CharPlatforms_FindByBody(const CharPlatformTable* table, const Entity* body);
-// Takes a blocker body out of the collision world; true when it was in it,
-// so that only such a body is put back (PhysicsBody_SetEnabled on).
-bool CharPlatforms_TakeOutBody(Entity* body);
+// Blocker bodies out of the collision world for one query: each body added
+// that was in the world is taken out, and goes back when the set is done.
+class BlockerBodiesOut {
+public:
+    BlockerBodiesOut() = default;
+    explicit BlockerBodiesOut(Entity* body) { Add(body); }
+    BlockerBodiesOut(const BlockerBodiesOut&) = delete;
+    BlockerBodiesOut& operator=(const BlockerBodiesOut&) = delete;
+    ~BlockerBodiesOut() { PutBack(); }
+    void Add(Entity* body);
+    void PutBack();
+
+private:
+    static constexpr int32_t kMax = 66;
+    Entity* bodies_[kMax] = {};
+    int32_t count_ = 0;
+};

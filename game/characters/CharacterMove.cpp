@@ -889,29 +889,11 @@ public:
                 if (t->entries[i].character)
                     Add(t->entries[i].character->blockerBody);
     }
-    void PutBack()
-    {
-        for (int32_t i = 0; i < count_; ++i)
-            PhysicsBody_SetEnabled(bodies_[i], 1);
-        count_ = 0;
-    }
-    ~BlockerBodies() { PutBack(); }
+    void PutBack() { out_.PutBack(); }
 
 private:
-    // Only a body that was in the world goes back into it.
-    void Add(Entity* body)
-    {
-        if (!body || count_ == kMax)
-            return;
-        for (int32_t i = 0; i < count_; ++i)
-            if (bodies_[i] == body)
-                return;
-        if (CharPlatforms_TakeOutBody(body))
-            bodies_[count_++] = body;
-    }
-    static constexpr int32_t kMax = 66;
-    Entity* bodies_[kMax] = {};
-    int32_t count_ = 0;
+    void Add(Entity* body) { out_.Add(body); }
+    BlockerBodiesOut out_;
 };
 
 constexpr uint32_t kGraphGliding = 0x10000000; // flags4556 bit 28

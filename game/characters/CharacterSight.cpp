@@ -94,10 +94,8 @@ void TestSightPair(CharacterPool* pool, CharacterInstance* a, CharacterInstance*
     bool hit = false;
     if ((aSees || bSees) && !(pool->sightFlags & 1) && !((a->stateFlags | b->stateFlags) & kCharNoSightTest)) {
         // The goodie's own blocker body is out of the rays while they are cast.
-        const bool blocker = CharPlatforms_TakeOutBody(a->blockerBody);
+        BlockerBodiesOut blocker(a->blockerBody);
         hit = Blocked(a, b, d2, step);
-        if (blocker)
-            PhysicsBody_SetEnabled(a->blockerBody, 1);
     }
     uint64_t& sa = pool->sight[a->index];
     uint64_t& sb = pool->sight[b->index];

@@ -31,25 +31,6 @@ const CharPlatformTable* Platforms()
     return world ? world->charPlatforms : nullptr;
 }
 
-// The carried platforms' bodies out of the world for one probe; only those
-// that were in it go back.
-struct PlatformsOut {
-    explicit PlatformsOut(const CharPlatformTable* table)
-    {
-        for (int32_t i = 0; table && i < table->count && count < kMax; ++i)
-            if (CharPlatforms_TakeOutBody(table->entries[i].body))
-                bodies[count++] = table->entries[i].body;
-    }
-    ~PlatformsOut()
-    {
-        for (int32_t i = 0; i < count; ++i)
-            PhysicsBody_SetEnabled(bodies[i], 1);
-    }
-    static constexpr int32_t kMax = 64;
-    Entity* bodies[kMax] = {};
-    int32_t count = 0;
-};
-
 } // namespace
 
 float Character_GetGroundHeight(CharacterInstance* c, const float* position, float range, uint8_t mask)
@@ -60,24 +41,17 @@ float Character_GetGroundHeight(CharacterInstance* c, const float* position, flo
     if (!c)
         return Collision_FindGround(position, 0, range, range, mask);
 
-    // Only a body that is in the world now is taken out, so that putting it
-    // back never adds one that was out before.
-    Entity* own = c->body && c->body->scene == world ? c->body : nullptr;
-    if (own)
-        PhysicsBody_SetEnabled(own, 0);
+    // The character's own body and, unless it is a player or riding, the carried
+    // platforms are out of the world for the probe.
+    BlockerBodiesOut out(c->body);
     const CharPlatformTable* platforms =
         !Character_IsPlayerControlled(c) && !gGroundProbeSettings.riding ? Platforms() : nullptr;
-    float height;
-    {
-        PlatformsOut out(platforms);
-        const int32_t bit = gGroundProbeSettings.levelLayerBit;
-        if (bit >= 0 && bit < 8 && c->onGround)
-            mask = static_cast<uint8_t>(mask & ~(1u << bit));
-        height = Collision_FindGround(position, 0, range, range, mask);
-    }
-    if (own)
-        PhysicsBody_SetEnabled(own, 1);
-    return height;
+    for (int32_t i = 0; platforms && i < platforms->count; ++i)
+        out.Add(platforms->entries[i].body);
+    const int32_t bit = gGroundProbeSettings.levelLayerBit;
+    if (bit >= 0 && bit < 8 && c->onGround)
+        mask = static_cast<uint8_t>(mask & ~(1u << bit));
+    return Collision_FindGround(position, 0, range, range, mask);
 }
 
 float Game_GetWalkableGroundHeight(const float* position)

@@ -268,7 +268,7 @@ void RyBgProcFlush()
 
 int RyBgProcIsThread()
 {
-    return g_bgproc.workerStarted.load() && g_bgproc.workerNativeId.load() == GetCurrentThreadId() ? 1 : 0;
+    return OnWorker(&g_bgproc) ? 1 : 0;
 }
 
 void RyBgProcRunOnMainThread(void (*step)(void*), void* arg)
