@@ -36,8 +36,7 @@ void Show(const CharPlatform& e, int on)
 // takes the special's new matrix so that the collision moves too.
 void MoveBody(const CharPlatform& e, const float* m)
 {
-    Placeable* owner = SceneObject_GetSpecialOwner(&e.special);
-    auto* object = owner ? dynamic_cast<EntityObject*>(static_cast<PlaceableBase*>(owner)) : nullptr;
+    EntityObject* object = EntityObject_OfSpecial(&e.special);
     if (object && object->body == e.body)
         object->SetMatrix(m);
 }

@@ -94,6 +94,19 @@ void PlaceAttached(GizmoPushblock* b, bool wake)
 // A miss reads as the ground probe's own no-ground height.
 bool Hit(float height) { return height < kNoCoordinate; }
 
+// The mean height of the corners over ground, and how many they are; a
+// corner over a void is left out, or it would drag the block far below.
+int32_t GroundOfHits(const float* h, float* average)
+{
+    int32_t hits = 0;
+    float sum = 0.0f;
+    for (int32_t i = 0; i < 4; ++i)
+        if (Hit(h[i]))
+            ++hits, sum += h[i];
+    *average = hits ? sum / float(hits) : -kNoCoordinate;
+    return hits;
+}
+
 bool Probe(const float* point, float size, float* height, int32_t* surface, uint8_t* material)
 {
     *height = kNoCoordinate;
@@ -369,17 +382,14 @@ void Ground(GizmoPushblock* b)
     ProbeCorners(b, h);
     const float* p = Pos(b);
     // Only the corners over ground decide; with none, the block drops into the void below.
-    int32_t hits = 0, below = 0, above = 0;
-    float sum = 0.0f;
-    for (const float height : h) {
-        if (!Hit(height))
-            continue;
-        ++hits;
-        sum += height;
-        below += height < b->groundHeight - kGroundTolerance;
-        above += height > b->groundHeight + kGroundTolerance;
-    }
-    const float average = hits ? sum / float(hits) : -kNoCoordinate;
+    float average;
+    const int32_t hits = GroundOfHits(h, &average);
+    int32_t below = 0, above = 0;
+    for (const float height : h)
+        if (Hit(height)) {
+            below += height < b->groundHeight - kGroundTolerance;
+            above += height > b->groundHeight + kGroundTolerance;
+        }
     const bool allBelow = hits ? below == hits : average < b->groundHeight - kGroundTolerance;
     const bool allAbove = hits && above == hits;
     if (allBelow || allAbove) {
@@ -661,13 +671,7 @@ void GizmoPushblock_InitLevel(GizmoPushblockManager* m, WorldInfo* level)
             float centre;
             b->groundHeight = Probe(p, kCentreProbeSize, &centre, &surface, &material) ? centre : 0.0f;
         } else {
-            // The corners over a void are left out, or they would drag the block far below.
-            int32_t hits = 0;
-            float sum = 0.0f;
-            for (const float height : h)
-                if (Hit(height))
-                    ++hits, sum += height;
-            b->groundHeight = sum / float(hits);
+            GroundOfHits(h, &b->groundHeight); // unequal corners: one at least is over ground
         }
         std::memcpy(b->safeCornerMaterials, b->cornerMaterials, sizeof b->safeCornerMaterials);
     });

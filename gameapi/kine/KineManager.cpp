@@ -703,11 +703,16 @@ Entity* PhysicsScene_FindBodyByInstance(RyGScene* scene, int32_t instance)
         RySpecialFromIndex(&special, scene, n);
         if (RySpecialGetInstance(&special) != instance)
             continue;
-        Placeable* owner = SceneObject_GetSpecialOwner(&special);
-        auto* object = owner ? dynamic_cast<EntityObject*>(static_cast<PlaceableBase*>(owner)) : nullptr;
+        EntityObject* object = EntityObject_OfSpecial(&special);
         return object ? object->body : nullptr;
     }
     return nullptr;
+}
+
+EntityObject* EntityObject_OfSpecial(const RyHSpecial* special)
+{
+    Placeable* owner = SceneObject_GetSpecialOwner(special);
+    return owner ? dynamic_cast<EntityObject*>(static_cast<PlaceableBase*>(owner)) : nullptr;
 }
 
 Entity* RigidObject_CreateNamedBody(float* matrix, int32_t kind)

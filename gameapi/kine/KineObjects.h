@@ -285,6 +285,8 @@ Entity* RigidObject_CreateNamedBody(float* matrix, int32_t kind);
 // for the special of its name); null when none. Instance indices are the
 // scene's own, so the scene is named too.
 Entity* PhysicsScene_FindBodyByInstance(RyGScene* scene, int32_t instance);
+// The physics level object that owns the special, or null.
+EntityObject* EntityObject_OfSpecial(const RyHSpecial* special);
 inline Entity* const kNoNamedBody = reinterpret_cast<Entity*>(intptr_t(-1));
 
 // Keys of the "Rigid" class.
