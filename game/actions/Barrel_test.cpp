@@ -8,7 +8,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
 #include "game/combat/CombatTestSupport_test.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/SuperCarryTestSupport_test.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "game/controls/GamePads.h"
 #include "ry2api/rycore/rypad.h"
 #include "game/actions/ActionIds.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
 #include "gameapi/effects/objects/part/Parts.h"
 

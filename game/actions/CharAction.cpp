@@ -26,7 +26,7 @@
 #include "game/characters/Players.h"
 #include "game/items/ItemUse.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/Climbing.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"

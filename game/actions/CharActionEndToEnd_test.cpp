@@ -9,7 +9,7 @@
 #include "game/actions/PadPlayerOnBox_test.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterUpdate.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/controls/GamePads.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rypad.h"

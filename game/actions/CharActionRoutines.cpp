@@ -15,7 +15,7 @@
 #include "game/items/ItemUse.h"
 #include "game/locomote/LocomoteCharacter.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/Barrel.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/CharacterRoutineNeighbours.h"

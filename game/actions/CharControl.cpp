@@ -39,7 +39,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/actions/Jumping.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/combat/Detonators.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"

@@ -10,7 +10,7 @@
 #include "game/characters/Players.h"
 #include "game/items/ItemUse.h"
 #include "game/chartypes/CharList.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"

@@ -36,7 +36,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 #include "game/spells/MagicCharacter.h"
 #include "game/spells/SpellCharacterLink.h"

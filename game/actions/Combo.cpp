@@ -5,7 +5,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/BoltSupport.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameAngles.h"

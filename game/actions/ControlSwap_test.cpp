@@ -20,7 +20,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/actions/Transformations.h"
 #include "game/actions/SpecialMoves.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/levels/AreaTable.h"
 #include "gameapi/ai/AILocatorTestSupport_test.h"
 #include "gameapi/ai/AIData.h"

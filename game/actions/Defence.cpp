@@ -13,7 +13,7 @@
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"

@@ -17,7 +17,7 @@
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
 #include "game/actions/Jumping.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 

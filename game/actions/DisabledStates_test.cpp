@@ -7,7 +7,7 @@
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 

@@ -14,7 +14,7 @@
 #include "game/hud/Hints.h"
 #include "game/levels/LevelParticles.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameAngles.h"

@@ -1,7 +1,7 @@
 #include "game/actions/Freezing.h"
 
 #include "game/characters/CharacterInstance.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/controls/GamePads.h"
 #include "game/actions/Jumping.h"

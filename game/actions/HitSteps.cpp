@@ -21,7 +21,7 @@
 #include "game/characters/CharacterHits.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/characters/CharacterRelease.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 

@@ -5,7 +5,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 #include "game/characters/Streaks.h"
 #include "game/characters/CharEffects.h"

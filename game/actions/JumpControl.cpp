@@ -7,7 +7,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/GroundContact.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/builder/BuilderModes.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameRandom.h"

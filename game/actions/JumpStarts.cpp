@@ -1,6 +1,6 @@
 #include "game/actions/JumpingInternal.h"
 
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/Combo.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/chartypes/CharDefAnims.h"

@@ -3,7 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoTechno.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"

@@ -21,7 +21,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/hud/WorldText.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/Cloak.h"
 #include "game/items/ItemUse.h"
 #include "game/items/ItemSlots.h"

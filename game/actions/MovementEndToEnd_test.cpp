@@ -15,7 +15,7 @@
 #include "game/characters/CharacterUpdate.h"
 #include "game/chartypes/CharText.h"
 #include "game/levels/Terrain.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/basics/GameAngles.h"
 #include "game/controls/GamePads.h"

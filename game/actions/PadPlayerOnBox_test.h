@@ -10,7 +10,7 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/CharacterUpdate.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/controls/GamePads.h"
 #include "game/app/GameInstall.h"
 #include "game/app/KuboGameFramework.h"

@@ -8,7 +8,7 @@
 #include "game/sound/GameSfx.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/Terrain.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/AnimationNames.h"
 #include "game/items/ItemSlots.h"
 #include "game/extras/Extras.h"

@@ -4,7 +4,7 @@
 #include "game/actions/Combo.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/app/GameFlow.h"
 #include "game/basics/GameMaths.h"
 #include "game/camera/CameraPlayers.h"

@@ -21,7 +21,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/items/GizItem.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/AimCursor.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/characters/Shooting.h"

@@ -7,7 +7,7 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoObstacle.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
 

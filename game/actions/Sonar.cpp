@@ -17,7 +17,7 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "game/levels/Flocks.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/extras/Extras.h"
 #include "game/basics/GameAngles.h"

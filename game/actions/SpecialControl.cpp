@@ -29,7 +29,7 @@
 #include "game/gizmos/LedgeCharacter.h"
 #include "game/spells/MagicCharacter.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/combat/Blasts.h"
 #include "game/chartypes/CharCollection.h"
 #include "game/characters/CharacterCombat.h"

@@ -18,7 +18,7 @@
 #include "game/chartypes/CharText.h"
 #include "game/front-end/AreaLoading.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/combat/Blasts.h"
 #include "game/chartypes/CharCollection.h"
 #include "game/combat/CombatTestSupport_test.h"

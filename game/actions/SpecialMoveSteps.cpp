@@ -8,7 +8,7 @@
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/StudValues.h"
 #include "game/app/GameRules.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/AimCursor.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"

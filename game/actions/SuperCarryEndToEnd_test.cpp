@@ -14,7 +14,7 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/gizmos/GizmoUse.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/app/GameIdentity.h"
 #include "game/app/GameRules.h"

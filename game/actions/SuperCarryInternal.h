@@ -13,7 +13,7 @@
 #include "gameapi/scene/SceneObject.h"
 #include "physics/Entity.h"
 #include "ry2api/ry3d/ryspecial.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"

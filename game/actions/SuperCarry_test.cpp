@@ -4,7 +4,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/SuperCounter.h"
 #include "game/levels/Terrain.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/app/GameConfig.h"
 #include "game/app/GameServices.h"
 #include "game/actions/SuperCarryTestSupport_test.h"

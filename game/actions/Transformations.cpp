@@ -9,7 +9,7 @@
 #include "game/actions/PotionEffects.h"
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 

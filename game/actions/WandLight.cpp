@@ -18,7 +18,7 @@
 #include "game/sound/GameSfx.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/levels/LevelLightPool.h"

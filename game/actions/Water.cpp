@@ -14,7 +14,7 @@
 #include "game/controls/GamePads.h"
 #include "game/levels/LevelPaths.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/characters/CharacterSplash.h"
 #include "game/actions/FixedActionIds.h"

@@ -1,7 +1,7 @@
 // The switch, value, side, damage and defence rows on records of the real
 // character pool, reached through the game's action table by name.
 
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/ActionIds.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/aiscript/AIGameSoundPreload.h"

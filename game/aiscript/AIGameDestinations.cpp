@@ -25,7 +25,7 @@
 #include "game/gizmos/GizmoDoor.h"
 #include "game/pickups/PickupKinds.h"
 #include "game/pickups/PickupParts.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/levels/EffectSlots.h"
 #include "game/basics/GameMaths.h"
 #include "game/gizmos/GizmoBase.h"

@@ -13,7 +13,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 
 #include <cstring>
 

@@ -9,7 +9,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoTechno.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstring>

@@ -21,7 +21,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/controls/GamePads.h"
 #include "game/basics/GameRandom.h"
 #include "gameapi/ai/AIData.h"

@@ -14,7 +14,7 @@
 #include "game/items/ItemUse.h"
 #include "game/items/ItemTestSupport_test.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleThrowsTestSupport_test.h"

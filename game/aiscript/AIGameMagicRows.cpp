@@ -15,7 +15,7 @@
 #include "game/front-end/SpellTable.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoMagic.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/gizmos/GizmoMagicInterface.h"
 #include "game/app/PlayModes.h"
 #include "game/spells/SpellPoints.h"

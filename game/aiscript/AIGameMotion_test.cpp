@@ -3,7 +3,7 @@
 // and follows are read back from the AI system's goals, the splines are the
 // level's own paths, the rays of the jump-away row run on a real physics scene.
 
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/ActionIds.h"
 #include "game/actions/ControlSwap.h"
 #include "game/aiscript/AIGameHandlers.h"

@@ -17,7 +17,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/spells/MagicCasting.h"
 #include "game/actions/ActionAsks.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/levels/EffectSlots.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/items/Ballistic.h"

@@ -34,7 +34,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/LedgeCharacter.h"
 #include "game/hub/HubState.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/RideSeats.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "game/basics/GameRandom.h"

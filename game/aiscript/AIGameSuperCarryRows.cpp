@@ -13,7 +13,7 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "gameapi/ai/AIData.h"
 #include "game/actions/SuperCarry.h"
 

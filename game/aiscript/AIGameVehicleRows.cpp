@@ -19,7 +19,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/DefinedLocators.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/Minecarts.h"
 #include "game/actions/RideSeats.h"
 #include "game/vehicles/VehicleRequests.h"

@@ -15,7 +15,7 @@
 #include "game/characters/CharPlatforms.h"
 #include "game/characters/LevelScripts.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/characters/LinkTraversal.h"
 #include "game/chartypes/CharRecords.h"

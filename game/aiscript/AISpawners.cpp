@@ -29,7 +29,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/progress/LevelProgress.h"
 #include "game/actions/TakeOver.h"

@@ -169,7 +169,7 @@
 #include "game/spells/MiniCutCaptions.h"
 #include "game/spells/SpellCharacters.h"
 #include "game/characters/AbilityRules.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/AimCursor.h"
 #include "game/sound/AudioOptions.h"
 #include "game/combat/Blasts.h"

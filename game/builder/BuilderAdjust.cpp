@@ -19,7 +19,7 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 
 #include <cmath>
 #include <cstring>

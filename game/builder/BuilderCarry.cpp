@@ -18,7 +18,7 @@
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/AimCursor.h"
 #include "game/transitions/FrameFx.h"
 #include "ry2api/rycore/rystring.h"

@@ -16,7 +16,7 @@
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstring>

@@ -11,7 +11,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBase.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 
 #include <cmath>
 #include <cstring>

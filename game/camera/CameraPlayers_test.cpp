@@ -17,7 +17,7 @@
 #include "game/basics/GameRandom.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/characters/CharacterTestSupport_test.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/controls/GamePads.h"
 #include "gameapi/scene/Socks.h"
 #include "ry2api/rycore/rypad.h"

@@ -3,7 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/actions/ActionAsks.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/Jumping.h"
 #include "game/sound/GameSfx.h"
 #include "game/characters/CharacterBody.h"

@@ -2,7 +2,7 @@
 #include "game/characters/CharacterRelease.h"
 
 #include "game/characters/CharacterBody.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/combat/Blasts.h"
 #include "game/basics/GameAngles.h"
 #include "game/levels/GroundProbe.h"

@@ -16,7 +16,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameAngles.h"

@@ -8,7 +8,7 @@
 #include "game/sound/GameSoundsScope_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/characters/MeleeContact.h"

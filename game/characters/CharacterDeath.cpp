@@ -21,7 +21,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/hud/Hints.h"
 #include "game/items/GizItem.h"

@@ -4,7 +4,7 @@
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/Flattening.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"

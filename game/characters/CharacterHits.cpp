@@ -28,7 +28,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/extras/Extras.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameRandom.h"

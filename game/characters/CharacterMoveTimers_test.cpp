@@ -22,7 +22,7 @@
 #include "ry2api/rycore/rypad.h"
 #include "game/basics/GameRandom.h"
 #include "game/hud/Hints.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/actions/Water.h"

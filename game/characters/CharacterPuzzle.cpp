@@ -8,7 +8,7 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/ItemSlots.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 
 #include <cstring>

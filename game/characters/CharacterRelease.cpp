@@ -11,7 +11,7 @@
 #include "game/actions/SuperCarry.h"
 #include "game/actions/WallContact.h"
 #include "game/actions/WandLight.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/Barrel.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameRandom.h"

@@ -11,7 +11,7 @@
 #include "game/levels/EffectSlotScope_test.h"
 #include "game/levels/Terrain.h"
 #include "game/locomote/LocomoteCharacter.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/gizmos/GizmoSpellIt.h"

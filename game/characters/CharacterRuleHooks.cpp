@@ -12,7 +12,7 @@
 #include "game/spells/SpellModeSteps.h"
 #include "game/spells/SpellSelect.h"
 #include "game/hud/WorldText.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/PlayModes.h"
 

@@ -3,7 +3,7 @@
 #include "game/characters/CharacterSpellIt.h"
 
 #include "game/characters/CharacterInstance.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 
 #include <cstring>
 

@@ -10,7 +10,7 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/ItemSlots.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <cstring>

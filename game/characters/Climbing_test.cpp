@@ -7,7 +7,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/basics/GameMaths.h"

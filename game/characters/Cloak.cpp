@@ -2,7 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionAsks.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/items/ItemSlots.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"

@@ -3,7 +3,7 @@
 #include "game/characters/Balloon.h"
 
 #include "game/characters/CharacterInstance.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 
 void Character_Couple(CharacterInstance* body, CharacterInstance* trailer, int32_t joinLocator, int32_t couplePoint)
 {

@@ -10,7 +10,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/Terrain.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"

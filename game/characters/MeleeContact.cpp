@@ -12,7 +12,7 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/items/ItemSlots.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/combat/CombatWiring.h"

@@ -17,7 +17,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelHelpers.h"
 #include "game/levels/PlayFrame.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/app/GameHooks.h"
 #include "game/basics/GameMaths.h"

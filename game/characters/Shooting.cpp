@@ -3,7 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/AimCursor.h"
 #include "game/extras/Extras.h"
 #include "game/actions/FixedActionIds.h"

@@ -9,7 +9,7 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/actions/ActionAsks.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/basics/GameRandom.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"

@@ -8,7 +8,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/extras/Extras.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"

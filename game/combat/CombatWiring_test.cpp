@@ -18,7 +18,7 @@
 #include "game/actions/Punch.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/chartypes/CharText.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"

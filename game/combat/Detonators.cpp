@@ -12,7 +12,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/combat/Blasts.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/app/GameSteps.h"

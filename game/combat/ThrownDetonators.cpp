@@ -17,7 +17,7 @@
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/combat/Blasts.h"
 #include "game/characters/BreakUpPieces.h"
 #include "game/characters/CharacterPredicates.h"

@@ -14,7 +14,7 @@
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/ItemSlots.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 #include "ry2api/rycore/rypad.h"

@@ -3,7 +3,7 @@
 // version, names and references, write-back, outputs, progress, re-arming, the
 // disable switch and bolts.
 #include "game/gizmos/GizmoMagic.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"

@@ -8,7 +8,7 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/MixerCharacter.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/gizmos/GizmoProgress.h"

@@ -1,6 +1,6 @@
 #include "game/gizmos/GizmoPuzzle.h"
 
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharActionRoutines.h"
 #include "game/characters/CharacterInstance.h"

@@ -10,7 +10,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/pickups/StudValues.h"
 #include "game/characters/AbilityRules.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/app/GameDrawing.h"
 #include "game/hud/Hints.h"
 #include "game/characters/SocialActions.h"

@@ -12,7 +12,7 @@
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
 #include "game/characters/AbilityRules.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/hud/Hints.h"
 #include "game/characters/SocialActions.h"
 #include "game/actions/SuperCarry.h"

@@ -14,7 +14,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/SuperCarry.h"
 

@@ -9,7 +9,7 @@
 #include "game/characters/CharacterTypeChange.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/levels/Terrain.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/app/GameFlow.h"
 #include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"

@@ -11,7 +11,7 @@
 #include "game/chartypes/CharTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"

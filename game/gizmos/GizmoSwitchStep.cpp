@@ -12,7 +12,7 @@
 #include "game/chartypes/CharText.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoUse.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/app/GameFlow.h"
 #include "game/hud/Hints.h"

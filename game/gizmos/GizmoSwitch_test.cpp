@@ -8,7 +8,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/levels/GameWorld.h"
 #include "game/sound/GameSfx.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"

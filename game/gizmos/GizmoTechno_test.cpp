@@ -10,7 +10,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTechno.h"
 #include "game/characters/CharacterRelease.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/ItemEffects.h"

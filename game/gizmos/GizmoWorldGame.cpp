@@ -23,7 +23,7 @@
 #include "game/levels/AreaText.h"
 #include "game/levels/LevelTable.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/app/PlayModes.h"
 #include "gameapi/ai/AISystem.h"
 #include "gameapi/scene/SceneObject.h"

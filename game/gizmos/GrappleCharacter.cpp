@@ -23,7 +23,7 @@
 #include "game/gizmos/GrappleRopeDraw.h"
 #include "game/extras/Extras.h"
 #include "ry2api/ry3d/ryviewquad.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"

@@ -10,7 +10,7 @@
 #include "game/gizmos/GizmoHatMachine.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/ItemSlots.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"

@@ -13,7 +13,7 @@
 #include "game/gizmos/ClimbRecords.h"
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLadderClimb.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"

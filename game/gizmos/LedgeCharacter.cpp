@@ -21,7 +21,7 @@
 #include "game/gizmos/GizmoLedgeHang.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/controls/GamePads.h"
 #include "game/basics/GameMaths.h"

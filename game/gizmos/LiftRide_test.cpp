@@ -31,7 +31,7 @@
 #include "game/gizmos/LedgeCharacter.h"
 #include "game/characters/CharacterDraw.h"
 #include "game/chartypes/CharList.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/controls/GamePads.h"

@@ -19,7 +19,7 @@
 #include "game/hud/WorldText.h"
 #include "game/items/ItemSlots.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/app/GameDrawing.h"
 #include "game/basics/GameMaths.h"

@@ -4,7 +4,7 @@
 // offered) and its item slots, carrying ingredient items of the given item
 // type ids, so the mixer's character side answers from the real routines.
 
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/MixerCharacter.h"

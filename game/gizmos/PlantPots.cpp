@@ -13,7 +13,7 @@
 #include "game/hud/WorldText.h"
 #include "game/gizmos/GameAnimSet.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/levels/EffectSlots.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/framework/GameFramework.h"

@@ -4,7 +4,7 @@
 // and its item slots, carrying a wand (an item of ability 1) unless told not
 // to, so that casting's item and target answers come from the real routines.
 
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoUse.h"

@@ -16,7 +16,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/ItemSlots.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/app/GameFlow.h"

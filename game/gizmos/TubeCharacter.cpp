@@ -6,7 +6,7 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoTube.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/sound/GameSfx.h"
 
 #include <cmath>

@@ -23,7 +23,7 @@
 #include "game/levels/GroundProbe.h"
 #include "game/actions/Barrel.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameRules.h"

@@ -10,7 +10,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/items/ThrownItems.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/Targets.h"
 #include "game/basics/GameRandom.h"
 #include "game/app/GameServices.h"

@@ -57,7 +57,7 @@
 #include "game/items/ItemWorld.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoBlowUp.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameRules.h"
 

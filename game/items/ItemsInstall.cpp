@@ -39,7 +39,7 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterContacts.h"
 #include "game/levels/SpecialNames.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/Barrel.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/characters/CharacterCombat.h"

@@ -12,7 +12,7 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/levels/LevelVfx.h"
 #include "game/extras/Extras.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/PlayModes.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"

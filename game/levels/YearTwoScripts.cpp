@@ -27,7 +27,7 @@
 #include "game/app/GameDrawing.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelCharacterIds.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/cutscene/CutScenePlayer.h"

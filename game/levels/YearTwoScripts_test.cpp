@@ -7,7 +7,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/vehicles/VehicleManager.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/levels/ResourceLoaderInit.h"

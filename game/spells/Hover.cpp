@@ -1,7 +1,7 @@
 #include "game/spells/Hover.h"
 
 #include "game/characters/CharacterInstance.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/extras/Extras.h"

@@ -16,7 +16,7 @@
 #include "game/spells/MagicHookup.h"
 #include "game/spells/SpellCharacterLink.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 #include "gameapi/kine/CollisionQueries.h"

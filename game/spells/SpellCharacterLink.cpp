@@ -10,7 +10,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 
 #include <cmath>
 #include <cstring>

@@ -15,7 +15,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/actions/Freezing.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/ActionAsks.h"
 #include "game/front-end/SpellTable.h"
 #include "game/items/GizItem.h"

@@ -5,7 +5,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/WorldText.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/vehicles/VehicleInstance.h"

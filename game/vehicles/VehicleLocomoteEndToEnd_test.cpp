@@ -13,7 +13,7 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/chartypes/CharText.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/controls/GamePads.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rypad.h"

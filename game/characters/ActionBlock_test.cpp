@@ -1,4 +1,4 @@
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/FixedActionIds.h"
