@@ -6,6 +6,7 @@
 #include "ry2api/rycore/rypad.h"
 #include "game/actions/ActionIds.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "game/actions/FixedActionIds.h"
 #include "gameapi/effects/objects/part/Parts.h"
 

@@ -16,6 +16,7 @@
 #include "game/locomote/LocomoteCharacter.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "game/actions/Barrel.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/CharacterRoutineNeighbours.h"

@@ -40,6 +40,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/actions/Jumping.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "game/combat/Detonators.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"

@@ -6,6 +6,7 @@
 #include "game/actions/BoltSupport.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameAngles.h"

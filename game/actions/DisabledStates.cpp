@@ -18,6 +18,7 @@
 #include "game/sound/GameSfx.h"
 #include "game/actions/Jumping.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 

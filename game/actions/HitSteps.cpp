@@ -22,6 +22,7 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 

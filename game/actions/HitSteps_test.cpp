@@ -6,6 +6,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "game/basics/GameMaths.h"
 #include "game/characters/Streaks.h"
 #include "game/characters/CharEffects.h"

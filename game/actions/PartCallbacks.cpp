@@ -3,6 +3,7 @@
 #include "game/actions/BladeSweep.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/combat/Blasts.h"
 #include "game/levels/EffectSlots.h"

@@ -9,6 +9,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/app/GameRules.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "game/actions/AimCursor.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"

@@ -7,6 +7,7 @@
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/StudValues.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "game/actions/AimCursor.h"
 #include "game/levels/GroundProbe.h"
 #include "game/basics/GameAngles.h"

@@ -3,6 +3,7 @@
 #include "game/characters/Players.h"
 #include "game/hud/Hints.h"
 #include "game/actions/SuperCarryInternal.h"
+#include "game/actions/ActionYaw.h"
 #include "game/characters/CharacterBody.h"
 
 using namespace supercarry;

@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GizmoUse.h"
 #include "game/actions/SuperCarryInternal.h"
+#include "game/actions/ActionYaw.h"
 #include "game/actions/ActionAsks.h"
 #include "game/actions/Barrel.h"
 #include "game/chartypes/CharList.h"

@@ -15,6 +15,7 @@
 #include "game/levels/LevelPaths.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/characters/CharacterSplash.h"
 #include "game/actions/FixedActionIds.h"

@@ -35,6 +35,7 @@
 #include "game/gizmos/LedgeCharacter.h"
 #include "game/hub/HubState.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "game/actions/RideSeats.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "game/basics/GameRandom.h"

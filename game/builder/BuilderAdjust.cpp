@@ -20,6 +20,7 @@
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 
 #include <cmath>
 #include <cstring>

@@ -19,6 +19,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "game/actions/AimCursor.h"
 #include "game/transitions/FrameFx.h"
 #include "ry2api/rycore/rystring.h"

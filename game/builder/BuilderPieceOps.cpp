@@ -17,6 +17,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstring>

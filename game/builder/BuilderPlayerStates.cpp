@@ -12,6 +12,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,5 @@
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "game/characters/Players.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -6,7 +7,6 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 
-#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -20,14 +20,6 @@ void Character_SetAction(CharActionBlock* block, int16_t actionId)
     std::memset(static_cast<void*>(block), 0, sizeof *block);
     block->id = actionId;
     block->partner = -1;
-}
-
-uint16_t Action_YawTowards(float dx, float dz)
-{
-    if (dx == 0.0f)
-        return dz >= 0.0f ? 0 : 0x8000;
-    const float yaw = std::atan2(dx, dz) * 10430.378f;
-    return static_cast<uint16_t>(static_cast<int32_t>(yaw));
 }
 
 namespace {

@@ -26,7 +26,3 @@ void Character_StartWaiting(CharacterInstance* character, int32_t animation, uin
                             const float* point, float time);
 // The Waiting action's frame: only while the character is in Waiting.
 void Character_UpdateWaiting(CharacterInstance* character, void* a, void* b, void* c, void* d);
-
-// The 16-bit yaw (65536 per turn) of the direction (dx, dz); dx 0 gives 0
-// ahead and 0x8000 behind.
-uint16_t Action_YawTowards(float dx, float dz);

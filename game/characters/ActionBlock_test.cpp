@@ -71,16 +71,6 @@ TEST(ActionBlock, SetActionClearsTheWholeBlockAndKeepsOnlyIdAndPartner)
     Character_SetAction(nullptr, 42); // a null block: nothing happens
 }
 
-TEST(ActionBlock, YawTowardsAlongTheZAxisNeverDivides)
-{
-    EXPECT_EQ(Action_YawTowards(0.0f, 5.0f), 0u);
-    EXPECT_EQ(Action_YawTowards(0.0f, 0.0f), 0u);
-    EXPECT_EQ(Action_YawTowards(0.0f, -5.0f), 0x8000u);
-    EXPECT_EQ(Action_YawTowards(-0.0f, -1.0f), 0x8000u);
-    EXPECT_NEAR(Action_YawTowards(1.0f, 0.0f), 0x4000, 1);
-    EXPECT_NEAR(Action_YawTowards(-1.0f, 0.0f), 0xC000, 1);
-}
-
 TEST_F(WaitingTest, MissingOrDefaultAnimationPlaysIdle)
 {
     const struct {

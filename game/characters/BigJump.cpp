@@ -3,6 +3,7 @@
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "game/combat/Blasts.h"
 #include "game/basics/GameAngles.h"
 #include "game/levels/GroundProbe.h"

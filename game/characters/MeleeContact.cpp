@@ -13,6 +13,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/items/ItemSlots.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/combat/CombatWiring.h"

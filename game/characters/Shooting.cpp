@@ -4,6 +4,7 @@
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "game/actions/AimCursor.h"
 #include "game/extras/Extras.h"
 #include "game/actions/FixedActionIds.h"

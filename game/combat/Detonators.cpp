@@ -13,6 +13,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "game/combat/Blasts.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/app/GameSteps.h"

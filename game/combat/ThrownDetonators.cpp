@@ -18,6 +18,7 @@
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "game/combat/Blasts.h"
 #include "game/characters/BreakUpPieces.h"
 #include "game/characters/CharacterPredicates.h"

@@ -8,6 +8,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharActionRoutines.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "game/actions/CharControl.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/characters/UseTargets.h"

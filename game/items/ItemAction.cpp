@@ -24,6 +24,7 @@
 #include "game/actions/Barrel.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/ActionYaw.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameRules.h"

@@ -46,7 +46,7 @@
 #include "game/spells/SpellModeSteps.h"
 #include "game/spells/SpellSelect.h"
 #include "game/characters/SocialActions.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/ActionTypes.h"
 #include "game/app/HookTables.h"
 #include "game/levels/LevelParticles.h"
