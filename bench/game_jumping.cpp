@@ -3,7 +3,7 @@
 // the same vector updates.
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"

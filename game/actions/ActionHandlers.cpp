@@ -15,7 +15,7 @@
 #include "game/controls/GamePads.h"
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
-#include "game/actions/Water.h"
+#include "game/characters/Water.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -37,7 +37,7 @@
 #include "game/actions/SuperCarry.h"
 #include "game/combat/ThrownDetonators.h"
 #include "game/actions/WallContact.h"
-#include "game/actions/Water.h"
+#include "game/characters/Water.h"
 #include "game/actions/FixedActionIds.h"
 
 #include <cstring>

@@ -46,7 +46,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/actions/Minecarts.h"
 #include "game/sound/GameSfx.h"
-#include "game/actions/Water.h"
+#include "game/characters/Water.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "game/actions/JumpingInternal.h"
-#include "game/actions/Water.h"
+#include "game/characters/Water.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/actions/WallContact.h"

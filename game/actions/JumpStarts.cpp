@@ -29,7 +29,7 @@
 #include "game/actions/RangedTargeting.h"
 #include "game/actions/SuperCarry.h"
 #include "game/actions/WallContact.h"
-#include "game/actions/Water.h"
+#include "game/characters/Water.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "game/characters/Flattening.h"
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"
-#include "game/actions/Water.h"
+#include "game/characters/Water.h"
 
 namespace {
 

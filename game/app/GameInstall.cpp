@@ -34,7 +34,7 @@
 #include "game/app/GameHooks.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/characters/CharacterSplash.h"
-#include "game/actions/Water.h"
+#include "game/characters/Water.h"
 #include "game/app/GameIdTables.h"
 #include "game/app/GameRules.h"
 #include "game/sound/GameSfx.h"

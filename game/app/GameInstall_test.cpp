@@ -46,7 +46,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/app/GameHooks.h"
 #include "game/characters/CharacterSplash.h"
-#include "game/actions/Water.h"
+#include "game/characters/Water.h"
 #include "game/app/GameIdTables.h"
 #include "game/app/GameInstall.h"
 #include "game/basics/GameMaths.h"

@@ -230,7 +230,7 @@
 #include "game/front-end/TitlesLevel.h"
 #include "game/actions/WallContact.h"
 #include "game/actions/WandLight.h"
-#include "game/actions/Water.h"
+#include "game/characters/Water.h"
 #include "game/levels/Zorezir.h"
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"

@@ -8,7 +8,7 @@
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"
 #include "game/actions/SuperCarry.h"
-#include "game/actions/Water.h"
+#include "game/characters/Water.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"

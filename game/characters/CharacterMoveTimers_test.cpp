@@ -25,7 +25,7 @@
 #include "game/characters/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/app/KuboGameFramework.h"
-#include "game/actions/Water.h"
+#include "game/characters/Water.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"

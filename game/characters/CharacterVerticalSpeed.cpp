@@ -8,7 +8,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/basics/GameMaths.h"
-#include "game/actions/Water.h"
+#include "game/characters/Water.h"
 
 #include <cmath>
 

@@ -13,7 +13,7 @@
 #include "game/actions/Jumping.h"
 #include "game/levels/LevelPaths.h"
 #include "game/actions/JumpingInternal.h"
-#include "game/actions/Water.h"
+#include "game/characters/Water.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterPool.h"

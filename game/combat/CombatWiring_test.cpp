@@ -30,7 +30,7 @@
 #include "game/characters/Shooting.h"
 #include "game/actions/TargetRecord.h"
 #include "game/actions/Targets.h"
-#include "game/actions/Water.h"
+#include "game/characters/Water.h"
 #include "game/actions/WandLight.h"
 #include "game/actions/Jumping.h"
 #include "game/gizmos/GizmoLightBeam.h"

@@ -20,7 +20,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 #include "game/actions/Jumping.h"
-#include "game/actions/Water.h"
+#include "game/characters/Water.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "game/vehicles/VehicleLocomote.h"
 #include "game/characters/CharacterVerticalSpeed.h"
-#include "game/actions/Water.h"
+#include "game/characters/Water.h"
 
 #include "game/actions/CharAction.h"
 #include "game/actions/CharFacing.h"

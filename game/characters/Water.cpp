@@ -1,4 +1,4 @@
-#include "game/actions/Water.h"
+#include "game/characters/Water.h"
 
 #include "game/characters/CharacterSplash.h"
 
