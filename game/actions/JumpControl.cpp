@@ -1,5 +1,6 @@
 #include "game/actions/JumpingInternal.h"
 #include "game/characters/Water.h"
+#include "game/actions/SurfaceWater.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/actions/WallContact.h"

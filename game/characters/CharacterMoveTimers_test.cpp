@@ -26,6 +26,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/characters/Water.h"
+#include "game/actions/SurfaceWater.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"

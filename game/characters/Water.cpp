@@ -1,5 +1,6 @@
 #include "game/characters/Water.h"
 
+#include "game/actions/SurfaceWater.h"
 #include "game/characters/CharacterSplash.h"
 
 #include "game/actions/ActionTypes.h"
@@ -29,11 +30,6 @@
 #include <cmath>
 
 WaterAnimIds gWaterAnims;
-
-bool Surface_IsWater(int32_t surfaceType)
-{
-    return surfaceType >= 0 && surfaceType < kLayerCount && (gLayers[surfaceType].flags & 0x8u);
-}
 
 namespace {
 

@@ -56,6 +56,3 @@ bool Water_FurtherPaddling(const CharacterInstance*);
 void Water_Effect(const char* name, const float* point);
 void Water_EndSpellAction(CharacterInstance*);
 void Water_RumbleHit(CharacterInstance*);
-// Whether a row of the layer table, which the water surface type indexes, is
-// water (its flag 8; only "water" has it).
-bool Surface_IsWater(int32_t surfaceType);

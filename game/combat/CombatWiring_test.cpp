@@ -31,6 +31,7 @@
 #include "game/actions/TargetRecord.h"
 #include "game/actions/Targets.h"
 #include "game/characters/Water.h"
+#include "game/actions/SurfaceWater.h"
 #include "game/actions/WandLight.h"
 #include "game/actions/Jumping.h"
 #include "game/gizmos/GizmoLightBeam.h"
