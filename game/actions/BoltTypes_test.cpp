@@ -8,7 +8,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/app/PermResources.h"
 #include "game/levels/GameWorld.h"
-#include "game/actions/MagicEffects.h"
+#include "game/characters/MagicEffects.h"
 #include "game/actions/GameBoltLinks.h"
 #include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
 #include "ry2api/ry3d/MemorySceneTestSupport_test.h"

@@ -11,7 +11,7 @@
 #include "game/actions/Defence.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HitSteps.h"
-#include "game/actions/MagicEffects.h"
+#include "game/characters/MagicEffects.h"
 #include "game/actions/PotionEffects.h"
 #include "game/actions/ControlSwap.h"
 #include "game/actions/Tagging.h"

@@ -4,7 +4,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/CharFacing.h"
-#include "game/actions/MagicEffects.h"
+#include "game/characters/MagicEffects.h"
 #include "game/actions/SpecialControl.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterSounds.h"

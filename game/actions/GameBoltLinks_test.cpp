@@ -1,7 +1,7 @@
 #include "game/actions/GameBoltLinks.h"
 
 #include "game/actions/BoltTypes.h"
-#include "game/actions/MagicEffects.h"
+#include "game/characters/MagicEffects.h"
 #include "game/hud/BoltCharges.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "game/actions/ActionAsks.h"
 
-#include "game/actions/MagicEffects.h"
+#include "game/characters/MagicEffects.h"
 #include "game/actions/Transformations.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterInstance.h"

@@ -4,7 +4,7 @@
 #include "game/characters/PlayersLevel.h"
 
 #include "game/actions/ActionNeighboursTestSupport_test.h"
-#include "game/actions/MagicEffects.h"
+#include "game/characters/MagicEffects.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/basics/GameMaths.h"

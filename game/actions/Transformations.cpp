@@ -5,7 +5,7 @@
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
 
-#include "game/actions/MagicEffects.h"
+#include "game/characters/MagicEffects.h"
 #include "game/actions/PotionEffects.h"
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/characters/CharacterInstance.h"

@@ -1,6 +1,6 @@
 #include "game/actions/Transformations.h"
 
-#include "game/actions/MagicEffects.h"
+#include "game/characters/MagicEffects.h"
 #include "game/actions/PotionEffects.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterBody.h"

@@ -1,7 +1,7 @@
 #include "game/characters/AlterEgo.h"
 
 #include "game/actions/ControlSwap.h"
-#include "game/actions/MagicEffects.h"
+#include "game/characters/MagicEffects.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterTempChange.h"

@@ -1,5 +1,5 @@
 #include "game/vehicles/VehicleDraw.h"
-#include "game/actions/MagicEffects.h"
+#include "game/characters/MagicEffects.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/basics/GameAngles.h"

@@ -1,4 +1,4 @@
-#include "game/actions/MagicEffects.h"
+#include "game/characters/MagicEffects.h"
 
 #include "game/actions/Bolts.h"
 #include "game/actions/BoltTypes.h"
