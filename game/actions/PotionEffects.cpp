@@ -3,6 +3,7 @@
 #include "game/actions/ActionAsks.h"
 
 #include "game/characters/MagicEffects.h"
+#include "game/actions/MagicAnims.h"
 #include "game/actions/Transformations.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterInstance.h"

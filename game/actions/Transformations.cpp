@@ -6,6 +6,7 @@
 #include "game/characters/Players.h"
 
 #include "game/characters/MagicEffects.h"
+#include "game/actions/MagicAnims.h"
 #include "game/actions/PotionEffects.h"
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/characters/CharacterInstance.h"

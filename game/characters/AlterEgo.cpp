@@ -2,6 +2,7 @@
 
 #include "game/actions/ControlSwap.h"
 #include "game/characters/MagicEffects.h"
+#include "game/actions/MagicAnims.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterTempChange.h"

@@ -1,4 +1,5 @@
 #include "game/characters/MagicEffects.h"
+#include "game/actions/MagicAnims.h"
 
 #include "game/actions/Bolts.h"
 #include "game/actions/BoltTypes.h"
@@ -30,7 +31,6 @@
 #include "game/combat/Blasts.h"
 #include "game/actions/GameBoltLinks.h"
 #include "game/basics/GameMaths.h"
-#include "game/basics/GameRandom.h"
 #include "game/app/GameRules.h"
 
 #include <cmath>
@@ -270,24 +270,6 @@ void Stagger(CharacterInstance* c, CharacterInstance* source)
 }
 
 } // namespace
-
-uint32_t Magic_Random() { return Game_Random(); }
-
-float Magic_AnimLength(const CharacterInstance* c, int32_t anim, int32_t lessBlendOut)
-{
-    return c && c->record ? CharDef_EntryTime(CharDef_AnimEntry(c->record->definition, anim), 0.0f, 0.0f, lessBlendOut)
-                          : 0.0f;
-}
-
-void Magic_PlayNow(CharacterInstance* c, int32_t anim)
-{
-    CharAnim_SetNow(&c->animation, anim);
-}
-
-void Magic_ChangeEffect(CharacterInstance* c)
-{
-    Character_SpawnChangeEffect(c, nullptr);
-}
 
 
 void Character_OnSpellHit(CharacterInstance* c, Bolt* bolt)

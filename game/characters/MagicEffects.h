@@ -78,10 +78,3 @@ constexpr int16_t kAnimLevitatedIdle = 704; // "levitated_idle"
 void Character_UpdateMagicEffectTimer(CharacterInstance* character);
 void Character_UpdateMarkTimer(CharacterInstance* character);
 void Character_DrawMarkTimer(CharacterInstance* character);
-
-// The effects' animation, random and change-effect questions, shared with the potion effects;
-// their draws are the game's own random numbers.
-uint32_t Magic_Random();
-float Magic_AnimLength(const CharacterInstance* c, int32_t anim, int32_t lessBlendOut);
-void Magic_PlayNow(CharacterInstance* c, int32_t anim);
-void Magic_ChangeEffect(CharacterInstance* c);
