@@ -2,7 +2,7 @@
 // pressing the tag button each frame, over 64 candidate characters of a type
 // that refuses the tag (so no control moves and every frame is alike), beside
 // a plain loop computing the same squared distances and facing tests.
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/actions/Tagging.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterInstance.h"

@@ -2,7 +2,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharFacing.h"
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/vehicles/VehicleLocomote.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"

@@ -13,7 +13,7 @@
 #include "game/actions/HitSteps.h"
 #include "game/characters/MagicEffects.h"
 #include "game/actions/PotionEffects.h"
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/actions/Tagging.h"
 #include "game/actions/TakeOver.h"
 #include "game/actions/Punch.h"

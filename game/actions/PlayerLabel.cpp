@@ -1,7 +1,7 @@
 #include "game/actions/PlayerLabel.h"
 
 #include "game/actions/ActionIds.h"
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"

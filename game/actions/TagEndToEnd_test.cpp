@@ -6,7 +6,7 @@
 #include "game/actions/CharAction.h"
 #include "game/actions/ActionSteps.h"
 #include "game/actions/CharControl.h"
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/actions/Tagging.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterBody.h"

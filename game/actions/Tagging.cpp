@@ -4,7 +4,7 @@
 #include "game/actions/ActionIds.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/AlterEgo.h"
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/actions/TakeOver.h"
 #include "game/actions/Transformations.h"
 #include "game/characters/CharacterInstance.h"

@@ -3,7 +3,7 @@
 #include "game/builder/BuilderModes.h"
 
 #include "game/aiscript/AICharacterPass.h"
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/actions/Transformations.h"
 #include "game/characters/CharacterQueries.h"
 #include "game/vehicles/VehicleRequests.h"

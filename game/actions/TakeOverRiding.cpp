@@ -7,7 +7,7 @@
 #include "game/actions/ActionIds.h"
 #include "game/characters/AlterEgo.h"
 #include "game/actions/CharFacing.h"
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/characters/ActionRules.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"

@@ -9,7 +9,7 @@
 #include "game/aiscript/AIGameTakeOvers.h"
 #include "game/aiscript/AIGameTables.h"
 
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/camera/GameCamera.h"
 #include "game/aiscript/AISpawners.h"
 #include "game/characters/CharacterBody.h"

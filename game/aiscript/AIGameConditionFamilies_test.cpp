@@ -5,7 +5,7 @@
 
 #include "game/aiscript/AIGameScriptSupport_test.h"
 
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/characters/CharacterPool.h"
 #include "game/camera/SockRules.h"
 #include "game/chartypes/CharList.h"

@@ -5,7 +5,7 @@
 
 #include "game/characters/ActionBlock.h"
 #include "game/actions/ActionIds.h"
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIMoveOrdersTestSupport_test.h"

@@ -2,7 +2,7 @@
 // of the pool (through the character code's own creation) at AI locators of
 // a real level record; scripts are given by a recording assignment.
 
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "ry2api/rycore/RyCameraTestSupport_test.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "game/aiscript/AIGameHandlers.h"

@@ -3,7 +3,7 @@
 #include "game/aiscript/AIGameTakeOvers.h"
 #include "game/actions/ActionIds.h"
 
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/TakeOver.h"
 #include "game/aiscript/AIGameActionWords.h"

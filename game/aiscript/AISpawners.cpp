@@ -21,7 +21,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharControl.h"
 #include "game/characters/CharLights.h"
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/items/GizItem.h"

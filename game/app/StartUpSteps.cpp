@@ -1,6 +1,6 @@
 #include "game/actions/PotionEffects.h"
 
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/actions/PlayerLabel.h"
 #include "game/actions/Transformations.h"
 #include "game/app/StartUpSteps.h"

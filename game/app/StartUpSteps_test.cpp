@@ -1,6 +1,6 @@
 #include "game/app/StartUpSteps.h"
 
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 
 #include "game/gizmos/GizmoMessages.h"
 #include "game/levels/AreaTable.h"

@@ -1,5 +1,5 @@
 #include "game/actions/CharFacing.h"
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/builder/BuilderStartPoints.h"
 #include "game/builder/BuilderSupport.h"
 #include "game/builder/BuilderSurface.h"

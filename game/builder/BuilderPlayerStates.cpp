@@ -1,6 +1,6 @@
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderLevelFile.h"
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/builder/BuilderEditor.h"

@@ -1,6 +1,6 @@
 #include "game/characters/AlterEgo.h"
 
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/characters/MagicEffects.h"
 #include "game/actions/MagicAnims.h"
 #include "game/characters/CharacterInstance.h"

@@ -3,7 +3,7 @@
 
 #include "game/characters/AlterEgo.h"
 #include "game/actions/CharControl.h"
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/chartypes/CharRecords.h"
 #include "gameapi/charsys/CharInst.h"

@@ -1,7 +1,7 @@
 #include "game/levels/EffectSlotScope_test.h"
 #include "game/characters/CharacterSteps.h"
 
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/actions/TakeOver.h"
 #include "game/actions/Transformations.h"
 #include "game/characters/CharacterBody.h"

@@ -5,7 +5,7 @@
 #include "game/sound/GameSfx.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/aiscript/AICharacterPass.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterBody.h"

@@ -1,7 +1,7 @@
 #include "game/characters/PlayerDropIn.h"
 
 #include "game/actions/ActionTypes.h"
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/camera/GameCamera.h"
 #include "game/aiscript/AICharacterPass.h"
 #include "game/characters/CharacterBody.h"

@@ -1,6 +1,6 @@
 #include "game/front-end/Customiser.h"
 
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/actions/Tagging.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCreate.h"

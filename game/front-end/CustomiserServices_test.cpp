@@ -1,7 +1,7 @@
 #include "game/app/SpecialDrawsTestSupport_test.h"
 #include "game/front-end/CustomiserServices.h"
 
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/actions/Tagging.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterBody.h"

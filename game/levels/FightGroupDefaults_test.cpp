@@ -3,7 +3,7 @@
 // level's locator set, count them through the character code's live-member
 // counts, kill them, and wait for a player inside their AI area.
 
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/aiscript/AIGameSwitches.h"

@@ -4,7 +4,7 @@
 #include "game/controls/GamePads.h"
 
 #include "game/actions/ActionAsks.h"
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/vehicles/VehicleRequests.h"
 #include "game/aiscript/AIGameTables.h"

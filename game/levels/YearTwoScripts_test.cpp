@@ -3,7 +3,7 @@
 
 #include "game/levels/YearTwoScripts.h"
 
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"

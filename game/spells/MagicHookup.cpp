@@ -6,7 +6,7 @@
 
 #include "game/actions/Bolts.h"
 #include "game/actions/CharAction.h"
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/actions/TakeOver.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterHands.h"

@@ -13,7 +13,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/Players.h"
 #include "game/characters/AnimationNames.h"

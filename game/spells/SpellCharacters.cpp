@@ -1,7 +1,7 @@
 #include "game/spells/SpellCharacters.h"
 
 #include "game/actions/ActionAsks.h"
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
 

@@ -5,7 +5,7 @@
 #include "game/spells/SpellCharacterLink.h"
 
 #include "game/actions/ActionTypes.h"
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/actions/TakeOver.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/basics/GameMaths.h"

@@ -1,6 +1,6 @@
 #include "game/controls/GamePads.h"
 #include "game/vehicles/VehicleMotion.h"
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 

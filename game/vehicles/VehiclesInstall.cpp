@@ -1,6 +1,6 @@
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/StudValues.h"
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterDraw.h"

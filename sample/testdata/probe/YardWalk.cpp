@@ -3,7 +3,7 @@
 // gets out, while the game camera follows the cart.
 #include "sample/testdata/probe/Probe.h"
 
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/actions/TakeOver.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"

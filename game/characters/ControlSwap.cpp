@@ -1,4 +1,4 @@
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 
 #include "game/actions/ActionIds.h"
 #include "game/actions/TakeOver.h"

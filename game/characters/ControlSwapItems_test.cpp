@@ -1,6 +1,6 @@
 // The tag's item step on real item slots: the old body takes its best item
 // back out when the game asks for it.
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"

@@ -1,4 +1,4 @@
-#include "game/actions/ControlSwap.h"
+#include "game/characters/ControlSwap.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/app/SpecialDrawsTestSupport_test.h"
 
