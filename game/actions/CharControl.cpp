@@ -10,7 +10,7 @@
 #include "game/actions/Combo.h"
 #include "game/actions/Defence.h"
 #include "game/actions/DisabledStates.h"
-#include "game/actions/HitSteps.h"
+#include "game/characters/HitSteps.h"
 #include "game/characters/MagicEffects.h"
 #include "game/actions/PotionEffects.h"
 #include "game/characters/ControlSwap.h"

@@ -1,6 +1,6 @@
 #include "game/actions/MovementTail.h"
 
-#include "game/actions/HitSteps.h"
+#include "game/characters/HitSteps.h"
 #include "game/characters/CharacterInstance.h"
 
 // A damaging surface's blow is a recoil away from it: the same throw-back,

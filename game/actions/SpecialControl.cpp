@@ -7,7 +7,7 @@
 #include "game/actions/DisabledStates.h"
 #include "game/actions/Punch.h"
 #include "game/actions/ActionHandlers.h"
-#include "game/actions/HitSteps.h"
+#include "game/characters/HitSteps.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/TractorBeam.h"

@@ -2,7 +2,7 @@
 #include "game/actions/ActionSteps.h"
 
 #include "game/actions/ActionTypes.h"
-#include "game/actions/HitSteps.h"
+#include "game/characters/HitSteps.h"
 #include "game/characters/Riders.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/Combo.h"

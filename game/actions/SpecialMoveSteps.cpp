@@ -2,7 +2,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoveSupport.h"
-#include "game/actions/HitSteps.h"
+#include "game/characters/HitSteps.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/pickups/GizmoPickup.h"

@@ -4,7 +4,7 @@
 #include "game/actions/Bolts.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/DisabledStates.h"
-#include "game/actions/HitSteps.h"
+#include "game/characters/HitSteps.h"
 #include "game/actions/Transformations.h"
 #include "game/characters/AnimationIds.h"
 #include "game/characters/CharacterHits.h"

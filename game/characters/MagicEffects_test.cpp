@@ -3,7 +3,7 @@
 #include "game/actions/Bolts.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/DisabledStates.h"
-#include "game/actions/HitSteps.h"
+#include "game/characters/HitSteps.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/GameBoltLinks.h"
 #include "game/basics/GameMaths.h"

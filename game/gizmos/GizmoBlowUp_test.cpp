@@ -12,7 +12,7 @@
 #include "game/actions/BladeSweep.h"
 
 #include "game/actions/Bolts.h"
-#include "game/actions/HitSteps.h"
+#include "game/characters/HitSteps.h"
 #include "game/controls/GamePads.h"
 #include "game/controls/GamePadsTestSupport_test.h"
 #include "ry2api/rycore/rypad.h"

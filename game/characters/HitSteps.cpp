@@ -1,4 +1,4 @@
-#include "game/actions/HitSteps.h"
+#include "game/characters/HitSteps.h"
 
 #include "game/actions/ActionAsks.h"
 #include "game/characters/CharEffects.h"

@@ -1,4 +1,4 @@
-#include "game/actions/HitSteps.h"
+#include "game/characters/HitSteps.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
