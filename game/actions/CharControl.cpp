@@ -11,6 +11,7 @@
 #include "game/actions/Defence.h"
 #include "game/actions/DisabledStates.h"
 #include "game/characters/HitSteps.h"
+#include "game/actions/CharActionHitSteps.h"
 #include "game/characters/MagicEffects.h"
 #include "game/actions/PotionEffects.h"
 #include "game/characters/ControlSwap.h"

@@ -8,6 +8,7 @@
 #include "game/actions/Punch.h"
 #include "game/actions/ActionHandlers.h"
 #include "game/characters/HitSteps.h"
+#include "game/actions/CharActionHitSteps.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/TractorBeam.h"

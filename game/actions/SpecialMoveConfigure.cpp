@@ -3,6 +3,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/HitSteps.h"
+#include "game/actions/CharActionHitSteps.h"
 #include "game/characters/Riders.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/Combo.h"
