@@ -180,15 +180,6 @@ void Bolts_Draw();
 // The world matrix a bolt is drawn with this frame (stretch and translation).
 void Bolt_WorldMatrix(const Bolt* bolt, float* out, float* lengthScale);
 
-// Firing: gun mode 1 skips gun 1, 2 skips gun 0. Returns the bolts fired.
-int32_t Character_ShootBolts(CharacterInstance* character, int32_t typeId, int32_t gunMode);
-// Fires the character's chosen bolt (`castBolt`) and clears the choice. Returns the bolts fired.
-int32_t Spell_StartCast(CharacterInstance* character);
-void Character_GetMuzzlePosition(CharacterInstance* character, float* out);
-uint16_t Character_GetAimYaw(CharacterInstance* character, float* direction, const BoltType* type);
-int32_t Character_GetBoltType(CharacterInstance* character);
-float Character_RandomSpread(const CharacterInstance* character);
-
 // Collisions and impacts.
 int32_t Bolt_TestCharacter(Bolt* bolt, CharacterInstance* character, BoltPoints* points, float radius);
 int32_t Bolt_TestCharacters(Bolt* bolt, BoltPoints* points, float radius);

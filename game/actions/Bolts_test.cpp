@@ -1,4 +1,5 @@
 #include "game/actions/Bolts.h"
+#include "game/characters/BoltFiring.h"
 
 #include "game/actions/ActionHandlers.h"
 #include "game/actions/ActionTypes.h"

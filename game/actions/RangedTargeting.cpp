@@ -3,6 +3,7 @@
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
+#include "game/characters/BoltFiring.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"

@@ -3,6 +3,7 @@
 
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
+#include "game/characters/BoltFiring.h"
 #include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameTables.h"

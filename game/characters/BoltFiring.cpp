@@ -1,5 +1,7 @@
 // Characters fire volleys from up to four gun locators, or from their muzzle.
 
+#include "game/characters/BoltFiring.h"
+
 #include "game/actions/Bolts.h"
 
 #include "game/actions/BoltSupport.h"
@@ -250,13 +252,4 @@ int32_t Character_ShootBolts(CharacterInstance* character, int32_t typeId, int32
             b->endTime = std::fmin(b->endTime, converge);
         }
     return count;
-}
-
-int32_t Spell_StartCast(CharacterInstance* character)
-{
-    if (!character || character->castBolt < 0)
-        return 0;
-    const int32_t bolt = character->castBolt;
-    character->castBolt = -1;
-    return Character_ShootBolts(character, bolt, 0);
 }

@@ -1,5 +1,6 @@
 #include "game/characters/CharEffects.h"
 #include "game/characters/CharacterHits.h"
+#include "game/characters/BoltFiring.h"
 
 #include "game/actions/BladeSweep.h"
 #include "game/actions/BoltSupport.h"

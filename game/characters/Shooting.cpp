@@ -11,6 +11,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/actions/Bolts.h"
+#include "game/characters/BoltFiring.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/actions/Targets.h"
 #include "game/transitions/FrameFx.h"

@@ -3,6 +3,7 @@
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
+#include "game/characters/BoltFiring.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -88,4 +89,13 @@ void Spell_StepCast(CharacterInstance* c)
         }
     }
     // The recast step is not built, so no controller carries the recast flag and no cast repeats.
+}
+
+int32_t Spell_StartCast(CharacterInstance* character)
+{
+    if (!character || character->castBolt < 0)
+        return 0;
+    const int32_t bolt = character->castBolt;
+    character->castBolt = -1;
+    return Character_ShootBolts(character, bolt, 0);
 }

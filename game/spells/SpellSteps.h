@@ -26,3 +26,5 @@ constexpr uint16_t kCastTurnLimit = 0x1555;
 // Per frame of a character, from its action step: the cast and turn animations, the levitation's feedback
 // when the levitating action casts, the cast itself, the flourish's late cast and the recast.
 void Spell_StepCast(CharacterInstance* character);
+// Fires the character's chosen bolt (`castBolt`) and clears the choice. Returns the bolts fired.
+int32_t Spell_StartCast(CharacterInstance* character);

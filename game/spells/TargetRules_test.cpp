@@ -3,6 +3,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
+#include "game/characters/BoltFiring.h"
 #include "game/actions/BoltTypes.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
