@@ -8,6 +8,7 @@
 #include "game/sound/GameSfx.h"
 #include "game/levels/GroundProbe.h"
 #include "game/actions/RangedTargeting.h"
+#include "game/characters/CharacterRangedTargeting.h"
 #include "game/actions/Targets.h"
 #include "game/spells/TargetHolds.h"
 #include "game/transitions/FrameFx.h"

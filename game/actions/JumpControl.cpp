@@ -2,6 +2,7 @@
 #include "game/characters/Water.h"
 #include "game/actions/SurfaceWater.h"
 #include "game/actions/RangedTargeting.h"
+#include "game/characters/CharacterRangedTargeting.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/actions/WallContact.h"
 

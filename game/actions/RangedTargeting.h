@@ -1,17 +1,13 @@
 #pragma once
 
-// Ranged targeting: the game-wide settings, the pickers, the choice of the shooting body, the screen picker (the target
-// nearest the aim cursor), the cone picker with its side-step fallbacks, and
-// the start of a Shoot action at an acquired target.
+// Ranged targeting: the game-wide settings, the neighbours the pickers ask,
+// a bolt's range and aim origin, and the screen picker's window.
 
 #include "game/actions/TargetRecord.h"
 
 #include <cstdint>
 
 struct CharacterInstance;
-
-
-CharacterInstance* Character_GetShooter(CharacterInstance* character);
 
 struct RangedTargetingSettings {
     uint8_t autoTarget = 1;
@@ -54,21 +50,6 @@ float Ranged_AnimLength(const CharacterInstance* character, int32_t animation, i
 
 uint8_t Targeting_GetSkipCharacters();
 void Targeting_SetSkipCharacters(uint8_t value);
-
-CharacterInstance* Character_GetShooter(CharacterInstance* character);
-CharacterInstance* Character_ShooterOf(CharacterInstance* character); // through the settings' hook
-int32_t Character_SetTargetCharacter(CharacterInstance* shooter, CharacterInstance* target);
-// The cursor is the shooter's action-block target point. 1 when a target was picked and can be shot.
-int32_t Character_PickScreenTarget(void* world, CharacterInstance* shooter, const void* bolt, TargetRecord* out);
-int32_t Character_AcquireRangedTarget(CharacterInstance* character, int32_t boltType, float range, int32_t flag,
-                                      int32_t anyDirection, int16_t* outAnimation);
-void Character_StartShotAtTarget(CharacterInstance* character, int32_t animation);
-// Every gizmo type of the level offers its best target for a bolt aimed along the direction
-// (its manager's target slot, or a data-only type's hook); the nearest of those with a target
-// kind (breakable 5, obstacle 6, item 8, construction 11) wins. Out: the gizmo, its kind, the
-// aim point as the position and the point's offset from the gizmo as the second point.
-bool Gizmos_FindAimTarget(struct GizmoSys* gizmos, CharacterInstance* shooter, const float origin[3],
-                          const float direction[3], float range, int32_t boltType, TargetRecord* out);
 
 constexpr float kScreenPickHalfWidth = 0.1f;
 constexpr float kScreenPickHalfHeight = 0.2f;

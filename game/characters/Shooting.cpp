@@ -13,6 +13,7 @@
 #include "game/actions/Bolts.h"
 #include "game/characters/BoltFiring.h"
 #include "game/actions/RangedTargeting.h"
+#include "game/characters/CharacterRangedTargeting.h"
 #include "game/actions/Targets.h"
 #include "game/transitions/FrameFx.h"
 #include "game/chartypes/CharDefAnims.h"

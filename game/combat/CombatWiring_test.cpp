@@ -27,6 +27,7 @@
 #include "game/characters/AnimationNames.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/actions/RangedTargeting.h"
+#include "game/characters/CharacterRangedTargeting.h"
 #include "game/characters/Shooting.h"
 #include "game/actions/TargetRecord.h"
 #include "game/actions/Targets.h"

@@ -27,6 +27,7 @@
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/RangedTargeting.h"
+#include "game/gizmos/GizmoAimTarget.h"
 
 #include "game/gizmos/BlowUpRecords_test.h"
 #include "game/gizmos/GizmoFileBytes_test.h"

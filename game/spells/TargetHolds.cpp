@@ -1,5 +1,6 @@
 #include "game/spells/TargetHolds.h"
 #include "game/actions/RangedTargeting.h"
+#include "game/characters/CharacterRangedTargeting.h"
 
 #include "game/app/DovanConfig.h"
 

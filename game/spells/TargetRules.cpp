@@ -16,6 +16,8 @@
 #include "game/basics/GameAngles.h"
 #include "game/levels/GroundProbe.h"
 #include "game/actions/RangedTargeting.h"
+#include "game/gizmos/GizmoAimTarget.h"
+#include "game/characters/CharacterRangedTargeting.h"
 #include "game/spells/SpellChoice.h"
 #include "game/spells/TargetHolds.h"
 #include "game/actions/Targets.h"
