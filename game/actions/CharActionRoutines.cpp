@@ -29,6 +29,7 @@
 #include "game/controls/GamePads.h"
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"
+#include "game/characters/CharacterJumpStarts.h"
 #include "game/actions/Phobias.h"
 #include "game/actions/RideSeats.h"
 #include "game/characters/Shooting.h"

@@ -17,6 +17,7 @@
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
 #include "game/actions/Jumping.h"
+#include "game/characters/CharacterJumpStarts.h"
 #include "game/characters/ActionBlock.h"
 #include "game/actions/ActionYaw.h"
 #include "game/basics/GameAngles.h"

@@ -11,6 +11,7 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
+#include "game/characters/CharacterJumpStarts.h"
 #include "game/characters/CharacterBody.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"

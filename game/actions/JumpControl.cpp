@@ -1,4 +1,5 @@
 #include "game/actions/JumpingInternal.h"
+#include "game/characters/CharacterJumpStarts.h"
 #include "game/characters/Water.h"
 #include "game/actions/SurfaceWater.h"
 #include "game/actions/RangedTargeting.h"

@@ -153,23 +153,17 @@ uint32_t Jump_AltAbilityMask(const CharacterInstance*);
 bool Jump_BackpackTest(const CharacterInstance*);
 
 // Starts.
-void Character_StartModeAction(CharacterInstance* character, uint8_t mode, int32_t sound);
-void Character_StartFall(CharacterInstance* character);
-int32_t Character_StartLanding(CharacterInstance* character, int32_t animation);
-int32_t Character_TryTrampolineJump(CharacterInstance* character, int32_t useGround);
-void Character_StartAirAttack(CharacterInstance* character, float verticalSpeed, float height);
 int32_t Jump_ChooseSecondJumpAnim(const CharacterInstance* character);
 int32_t Jump_ChooseLandingAnim(const CharacterInstance* character);
 // The vertical speed that lifts the body bottom to reference + height; 0 when already there.
 float Jump_SpeedToReach(const CharacterInstance* character, float height, float reference);
 
-// The Jump animation step, gliding and the vehicle jump actions. The step puts
+// The Jump animation step and gliding. The step puts
 // the Jump's requested animation (the take-off, then its fall) into the
 // controller's request; the default animation routine asks for the same.
 int16_t Jump_RequestedAnimation(const CharacterInstance* character);
 void Jump_UpdateAnimation(CharacterInstance* character);
 uint32_t Glide_Move(CharacterInstance* character, uint16_t stickYaw, GamePadState* pad, float amount, float rates[3]);
-void Character_UpdateVehicleJump(CharacterInstance* character);
 
 // The per-frame jump controller (with its landings).
 void Character_UpdateJumpControl(CharacterInstance* character, uint32_t jumpPressed, uint32_t jumpHeld,
@@ -179,11 +173,6 @@ void Character_UpdateJumpControl(CharacterInstance* character, uint32_t jumpPres
 int32_t Character_StartMoveTo(CharacterInstance* character, float* point, int32_t protect, float arc, float timeScale,
                               uint8_t abortOnWall, int32_t follow);
 void Character_UpdateBigJump(CharacterInstance* character);
-
-// 1 when the character's jump-block flag (the scripts' no-jump bit) is set.
-int32_t Character_IsJumpBlocked(const CharacterInstance* character);
-// Whether the techno the character operates lets it jump off (its flag byte has 0x8).
-bool Character_TechnoAllowsJump(const CharacterInstance* character);
 
 // The character's own jump and landing animations (its default action slots).
 int16_t Character_JumpAnim(const CharacterInstance* character);

@@ -6,6 +6,7 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"
+#include "game/characters/CharacterJumpStarts.h"
 #include "game/levels/LevelPaths.h"
 #include "game/actions/WallContact.h"
 #include "gameapi/kine/CollisionQueries.h"

@@ -13,6 +13,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/actions/Jumping.h"
+#include "game/characters/CharacterJumpStarts.h"
 #include "game/builder/BuilderWalls.h"
 
 #include <cstdlib>

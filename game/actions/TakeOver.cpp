@@ -39,6 +39,7 @@
 #include "game/characters/ActionRules.h"
 #include "game/app/GameRules.h"
 #include "game/actions/Jumping.h"
+#include "game/characters/CharacterJumpStarts.h"
 #include "gameapi/ai/AILevelData.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterSounds.h"

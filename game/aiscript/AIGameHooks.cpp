@@ -22,6 +22,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
+#include "game/characters/CharacterJumpStarts.h"
 #include "game/app/KuboGame.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"

@@ -13,6 +13,7 @@
 #include "game/characters/Players.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/actions/Jumping.h"
+#include "game/characters/CharacterJumpStarts.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 #include "game/basics/GameRandom.h"

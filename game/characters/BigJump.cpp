@@ -1,4 +1,5 @@
 #include "game/actions/JumpingInternal.h"
+#include "game/characters/CharacterJumpStarts.h"
 #include "game/characters/CharacterRelease.h"
 
 #include "game/characters/CharacterBody.h"

@@ -17,6 +17,7 @@
 #include "game/actions/Hanging.h"
 #include "game/basics/GameRandom.h"
 #include "game/actions/Jumping.h"
+#include "game/characters/CharacterJumpStarts.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 

@@ -11,6 +11,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/actions/Jumping.h"
+#include "game/characters/CharacterJumpStarts.h"
 #include "game/levels/LevelPaths.h"
 #include "game/actions/JumpingInternal.h"
 #include "game/characters/Water.h"

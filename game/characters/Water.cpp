@@ -24,6 +24,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/characters/Flattening.h"
 #include "game/actions/Jumping.h"
+#include "game/characters/CharacterJumpStarts.h"
 #include "game/actions/JumpingInternal.h"
 
 #include <algorithm>

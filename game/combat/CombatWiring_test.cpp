@@ -35,6 +35,7 @@
 #include "game/actions/SurfaceWater.h"
 #include "game/actions/WandLight.h"
 #include "game/actions/Jumping.h"
+#include "game/characters/CharacterJumpStarts.h"
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/characters/Players.h"
 #include "game/levels/Terrain.h"

@@ -14,6 +14,7 @@
 #include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/actions/Jumping.h"
+#include "game/characters/CharacterJumpStarts.h"
 
 #include <cstring>
 #include <unordered_map>

@@ -29,6 +29,7 @@
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
 #include "game/actions/Jumping.h"
+#include "game/characters/CharacterJumpStarts.h"
 
 #include <cstring>
 

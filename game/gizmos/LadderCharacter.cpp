@@ -17,6 +17,7 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
+#include "game/characters/CharacterJumpStarts.h"
 #include "game/chartypes/CharDefAnims.h"
 
 #include <cstring>

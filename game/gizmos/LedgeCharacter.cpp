@@ -26,6 +26,7 @@
 #include "game/controls/GamePads.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
+#include "game/characters/CharacterJumpStarts.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <cstring>
