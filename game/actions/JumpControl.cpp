@@ -1,5 +1,6 @@
 #include "game/actions/JumpingInternal.h"
 #include "game/characters/CharacterJumpStarts.h"
+#include "game/characters/CharDefaultActions.h"
 #include "game/characters/Water.h"
 #include "game/actions/SurfaceWater.h"
 #include "game/actions/RangedTargeting.h"

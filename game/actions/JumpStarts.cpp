@@ -1,4 +1,5 @@
 #include "game/actions/JumpingInternal.h"
+#include "game/characters/CharDefaultActions.h"
 
 #include "game/characters/ActionBlock.h"
 #include "game/actions/Combo.h"
@@ -37,9 +38,6 @@ using namespace jumping;
 
 JumpAnimIds gJumpAnims;
 JumpTuning gJumpTuning;
-
-int16_t Character_JumpAnim(const CharacterInstance* c) { return c ? c->defaultActions[10] : int16_t{-1}; }
-int16_t Character_LandingAnim(const CharacterInstance* c) { return c ? c->defaultActions[11] : int16_t{-1}; }
 
 float Jump_SpeedToReach(const CharacterInstance* c, float height, float reference)
 {

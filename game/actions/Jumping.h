@@ -173,7 +173,3 @@ void Character_UpdateJumpControl(CharacterInstance* character, uint32_t jumpPres
 int32_t Character_StartMoveTo(CharacterInstance* character, float* point, int32_t protect, float arc, float timeScale,
                               uint8_t abortOnWall, int32_t follow);
 void Character_UpdateBigJump(CharacterInstance* character);
-
-// The character's own jump and landing animations (its default action slots).
-int16_t Character_JumpAnim(const CharacterInstance* character);
-int16_t Character_LandingAnim(const CharacterInstance* character);

@@ -40,6 +40,7 @@
 #include "game/app/GameRules.h"
 #include "game/actions/Jumping.h"
 #include "game/characters/CharacterJumpStarts.h"
+#include "game/characters/CharDefaultActions.h"
 #include "gameapi/ai/AILevelData.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterSounds.h"

@@ -29,6 +29,9 @@ int16_t* Character_DefaultActionSlot(CharacterInstance* c, int32_t slot)
     return slot == 0 ? &c->baseIdle : &c->defaultActions[slot - 1];
 }
 
+int16_t Character_JumpAnim(const CharacterInstance* c) { return c ? c->defaultActions[10] : int16_t{-1}; }
+int16_t Character_LandingAnim(const CharacterInstance* c) { return c ? c->defaultActions[11] : int16_t{-1}; }
+
 namespace {
 
 const ItemType* HeldItemType(CharacterInstance* c)

@@ -32,4 +32,7 @@ extern CharDefaultActionIds gCharDefaultActionIds;
 CharDefaultActionIds CharDefaultActionIds_None();
 
 int16_t* Character_DefaultActionSlot(CharacterInstance* c, int32_t slot);
+// The character's own jump and landing animations (its jump and land slots).
+int16_t Character_JumpAnim(const CharacterInstance* character);
+int16_t Character_LandingAnim(const CharacterInstance* character);
 void Character_SetDefaultActions(CharacterInstance* c, int32_t keepSituation);

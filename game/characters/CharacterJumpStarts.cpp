@@ -4,6 +4,7 @@
 #include "game/actions/JumpingInternal.h"
 #include "game/actions/SuperCarry.h"
 #include "game/characters/ActionBlock.h"
+#include "game/characters/CharDefaultActions.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterTechno.h"
 #include "game/levels/Terrain.h"
