@@ -105,7 +105,7 @@ void SetActionOf(SpellItCaster* v, int32_t action, int32_t anim)
 
 } // namespace
 
-void Character_SpellItStep(WorldInfo* level, CharacterInstance* c)
+void SpellItCharacter_Step(WorldInfo* level, CharacterInstance* c)
 {
     if (!c || gSpellItCaster.spellItAction < 0)
         return;

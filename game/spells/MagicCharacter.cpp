@@ -172,13 +172,13 @@ bool UsingAnotherGizmo(CharacterInstance* c)
 }
 } // namespace
 
-void Character_MagicStep(WorldInfo* level, CharacterInstance* c, bool pressed, bool held)
+void MagicCharacter_Step(WorldInfo* level, CharacterInstance* c, bool pressed, bool held)
 {
     if (!c || gMagicCast.magicAction < 0)
         return;
     // A lift holds the frame; a lift offered in front takes the press.
     if (c->typeBlock.action.id != gMagicCast.magicAction &&
-        (Character_MagicPushStep(c, pressed, held, Game_FrameTime) || Character_MindControlStep(c, pressed)))
+        (SpellCharacter_MagicPushStep(c, pressed, held, Game_FrameTime) || SpellCharacter_MindControlStep(c, pressed)))
         return;
     MagicCaster m;
     MagicCaster_Read(c, &m);

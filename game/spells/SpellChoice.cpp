@@ -88,7 +88,7 @@ uint32_t Spell_ItemAbilities(const CharacterInstance* c)
     return static_cast<uint32_t>(Character_GetAltAbilityMask(const_cast<CharacterInstance*>(c)));
 }
 
-CharacterInstance* Character_GetSpellController(CharacterInstance* c)
+CharacterInstance* Spell_GetController(CharacterInstance* c)
 {
     // The rider of a take-over (or the mind controller) holds its action for the link.
     CharacterInstance* rider = c ? c->typeBlock.controller : nullptr;
@@ -150,7 +150,7 @@ bool HasAnim(const CharacterInstance* c, int32_t animation)
     return ActionAsk_HasAnim(c, animation) != 0;
 }
 
-CharacterInstance* Controller(CharacterInstance* c) { return Character_GetSpellController(c); }
+CharacterInstance* Controller(CharacterInstance* c) { return Spell_GetController(c); }
 
 // The choices that come before any target rule: the forced bolt, brooms and list-flagged
 // characters (the generic spell), characters without spells (their fixed bolt) and the item

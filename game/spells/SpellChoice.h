@@ -80,7 +80,7 @@ struct SpellBoltRecord {
 
 // The character that really casts for this one: the rider that took it over (or controls its
 // mind), else the character itself (null for null).
-CharacterInstance* Character_GetSpellController(CharacterInstance* character);
+CharacterInstance* Spell_GetController(CharacterInstance* character);
 
 // The bolt chosen by the character's items: the bolt type of the gun it holds (-1 none).
 int32_t Character_ItemBolt(const CharacterInstance* character);

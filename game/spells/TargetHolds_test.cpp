@@ -514,16 +514,16 @@ TEST_F(TargetHolds, ACastButtonTapMarkedAtTheFrameStartSetsTheCastBits)
     pad.words[1] = pad.requested = kTapControls[0];
     CharAction_BeginFrame(&c_);
     EXPECT_FLOAT_EQ(Character_GetCastHoldTime(&c_), 0.1f);
-    EXPECT_EQ(Character_GetCastBits(&c_), 0u) << "held, not yet a tap";
+    EXPECT_EQ(Spell_CastBits(&c_), 0u) << "held, not yet a tap";
     pad.words[1] = pad.requested = 0;
     CharAction_BeginFrame(&c_);
-    EXPECT_EQ(Character_GetCastBits(&c_), kCastTapped);
+    EXPECT_EQ(Spell_CastBits(&c_), kCastTapped);
     // A tap of the second control is bit 13: the button counts as held over a spell.
     pad.words[1] = pad.requested = kTapControls[1];
     CharAction_BeginFrame(&c_);
     pad.words[1] = pad.requested = 0;
     CharAction_BeginFrame(&c_);
-    EXPECT_EQ(Character_GetCastBits(&c_), kCastHeld);
+    EXPECT_EQ(Spell_CastBits(&c_), kCastHeld);
     EXPECT_EQ(Character_GetCastButtonState(&c_), 2);
     Game_FrameTime = keptFrame;
     c_.typeBlock.control = nullptr;
@@ -579,14 +579,14 @@ TEST(BoltTargetRules, ARiderSearchesAsOnFootOnAVehicleThatUsesItsItems)
     entry.params = &params;
     CharacterInstance vehicle, rider;
     vehicle.entry = &entry;
-    EXPECT_EQ(Character_RidesItemsVehicle(&rider), 0);
+    EXPECT_EQ(Spell_RidesItemsVehicle(&rider), 0);
     rider.riding = 1;
     rider.typeBlock.controller = &vehicle;
-    EXPECT_EQ(Character_RidesItemsVehicle(&rider), 0);
+    EXPECT_EQ(Spell_RidesItemsVehicle(&rider), 0);
     params.riderFlags = kRiderUseRidersItems;
-    EXPECT_EQ(Character_RidesItemsVehicle(&rider), 1);
+    EXPECT_EQ(Spell_RidesItemsVehicle(&rider), 1);
     rider.riding = 0;
-    EXPECT_EQ(Character_RidesItemsVehicle(&rider), 0);
+    EXPECT_EQ(Spell_RidesItemsVehicle(&rider), 0);
 }
 
 } // namespace
