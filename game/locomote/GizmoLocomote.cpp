@@ -21,6 +21,12 @@
 
 LocomoteHighlight gLocomoteHighlight{};
 
+void GizmoLocomote_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* className,
+                                const char* gizmoName)
+{
+    GameAnimObj_AddNamed(set, ref, className, gizmoName);
+}
+
 namespace {
 const char* const kStateNames[kLocoStateCount] = {"Idle",      "Levitate",      "Clicking", "Clicked",
                                                   "Glued",     "Correcting",    "Corrected", "Out of bounds",
