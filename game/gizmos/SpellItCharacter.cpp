@@ -1,6 +1,7 @@
 #include "game/gizmos/SpellItCharacter.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/actions/CharActionSpellIt.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterAlert.h"
