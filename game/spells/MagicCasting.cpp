@@ -38,7 +38,6 @@ void Rumble(const MagicCaster* c, float amount)
 constexpr uint32_t kMagicSetMovingWord = 0x70000;
 constexpr uint32_t kMagicCastPadFlag = 0x10000000;
 constexpr int32_t kThrowSound = 226;
-constexpr int32_t kImpactSound = 137;
 constexpr uint32_t kEveryPlayer = 0xFFFFFFFFu;
 constexpr float kMagicStickCancel = 0.85f;
 
@@ -383,14 +382,6 @@ void MagicGizmo_Throw(CharacterInstance* thrower, const float* at, KuboSpecial* 
             from[i] += offset[i];
     if (MagicThrow_LaunchPart(thrower, &object->object->drawn.special, from, at, speed, kMagicThrowPartGravity))
         object->SetVisible(0);
-}
-
-void GizmoMagic_ThrowImpact(const float* at)
-{
-    MagicCast_CameraJolt(0.7f);
-    MagicCast_CameraShake((Game_Random() & 1) ? 0.4f : -0.4f);
-    GamePad_RumbleAllPlayers(0.6f, 1.0f, 0);
-    GameSfx_Play(kImpactSound, at, kEveryPlayer);
 }
 
 void Character_UpdateMagicThrow(WorldInfo* level, MagicCaster* c, bool pressed, float dt)

@@ -109,7 +109,6 @@ inline void MagicGizmo_Throw(MagicCaster* c, GizmoMagic* target, float speed, fl
 // the throw offset added to its start.
 void MagicGizmo_Throw(CharacterInstance* thrower, const float* at, KuboSpecial* object, float speed,
                       const float* offset);
-void GizmoMagic_ThrowImpact(const float* at);
 struct EffectPart;
 struct RyHSpecial;
 // A thrown object's flight: a moving part in the model from one point toward

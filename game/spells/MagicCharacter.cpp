@@ -48,11 +48,6 @@ CharacterInstance* Of(MagicCaster* m) { return m ? m->character : nullptr; }
 
 } // namespace
 
-bool GizmoMagic_UserInMagic(CharacterInstance* c)
-{
-    return c && gMagicCast.magicAction >= 0 && c->typeBlock.action.id == gMagicCast.magicAction;
-}
-
 // A second caster of a moving stack is sent away: no action, no target.
 void GizmoMagic_DropUser(CharacterInstance* c)
 {
