@@ -1,6 +1,6 @@
 #include "game/spells/MagicCasting.h"
 
-#include "game/spells/MagicHookup.h"
+#include "game/actions/MagicFacing.h"
 
 #include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoGameAnims.h"

@@ -13,7 +13,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "game/gizmos/GizmoUse.h"
-#include "game/spells/MagicHookup.h"
+#include "game/actions/MagicFacing.h"
 #include "game/spells/SpellCharacterLink.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"

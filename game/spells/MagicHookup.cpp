@@ -1,7 +1,7 @@
 // The game's own answers to what the magic targets and the spells ask:
 // samples by name and back, sounds, the player pads and the game camera,
 // the sparkles of the effect slot table, and what a live bolt tells.
-#include "game/spells/MagicHookup.h"
+#include "game/actions/MagicFacing.h"
 #include "game/actions/ActionAsks.h"
 
 #include "game/actions/Bolts.h"

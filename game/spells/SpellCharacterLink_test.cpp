@@ -8,7 +8,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/spells/MagicCasting.h"
-#include "game/spells/MagicHookup.h"
+#include "game/actions/MagicFacing.h"
 #include "game/controls/GamePads.h"
 
 #include "game/actions/ActionTypes.h"
