@@ -2,8 +2,10 @@
 // (range, facing, ties, the line-of-sight round), starting and holding the
 // action "Magic", refusals, and the timing of "MagicThrow".
 #include "game/spells/MagicCasting.h"
+#include "game/actions/MagicFacing.h"
 #include "game/characters/CharacterInstance.h"
 
+#include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/MagicTargetSetsTestSupport_test.h"

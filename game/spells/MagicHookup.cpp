@@ -1,7 +1,6 @@
 // The game's own answers to what the magic targets and the spells ask:
-// samples by name and back, sounds, the player pads and the game camera,
-// the sparkles of the effect slot table, and what a live bolt tells.
-#include "game/actions/MagicFacing.h"
+// sounds, the player pads and the game camera, the spell characters' beams,
+// sparks and body points from the effect slot table.
 #include "game/actions/ActionAsks.h"
 
 #include "game/actions/Bolts.h"
@@ -136,12 +135,6 @@ void MagicCast_CameraJolt(float strength)
 }
 
 void MagicCast_CameraShake(float amount) { GameCam_SetShake(gGameCamDefault, amount, 1.0f, 1.0f, 0); }
-
-void Magic_EaseCamera(CharacterInstance* c, float time)
-{
-    if (c && (c->stateFlags & kCharPlayerControlled) && gGameCamDefault)
-        GameCam_StartBlend(gGameCamDefault, time, 0.0f, 0);
-}
 
 void GizmoMagic_Rumble(int32_t player, float amount) { Character_RumblePattern(PlayerCharacter(player), amount, 0); }
 
