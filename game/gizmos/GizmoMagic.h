@@ -268,8 +268,6 @@ void GizmoMagic_DrawTargetEffect(WorldInfo* level, const float* at, float intens
 extern int32_t GizmoMagic_TypeId;
 
 void GizmoMagic_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
-// The game table's name of the same registration.
-void Magic_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 GizmoManager* GizmoMagicManager_Create(WorldInfo* level);
 void GizmoMagic_SetProgressDefaults(WorldInfo* level, GizmoProgress* progress);
 GizmoMagicManager* GizmoMagic_GetManager(WorldInfo* level);
