@@ -1,4 +1,5 @@
 #include "game/spells/SpellChoice.h"
+#include "game/characters/CharacterItemBolt.h"
 
 #include "game/actions/ActionIds.h"
 #include "game/actions/BoltTypes.h"
@@ -95,16 +96,6 @@ CharacterInstance* Spell_GetController(CharacterInstance* c)
     if (rider && (rider->typeBlock.action.id == kActionBeenTakenOver || rider->typeBlock.action.id == kActionMindControl))
         return rider;
     return c;
-}
-
-int32_t Character_ItemBolt(const CharacterInstance* c)
-{
-    const ItemSlot* held = c ? c->typeBlock.items.current : nullptr;
-    const ItemType* type = held && held->item ? held->item->type : nullptr;
-    // Only guns have their bolt type resolved; 255 is a name the level does not have.
-    if (!type || !(type->abilities & kItemAbilityGun) || type->boltTypeIndex == 255)
-        return -1;
-    return type->boltTypeIndex;
 }
 
 SpellServices gSpellServices;
