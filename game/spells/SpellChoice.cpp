@@ -1,5 +1,6 @@
 #include "game/spells/SpellChoice.h"
 #include "game/characters/CharacterItemBolt.h"
+#include "game/characters/CharacterCastButton.h"
 
 #include "game/actions/ActionIds.h"
 #include "game/actions/BoltTypes.h"

@@ -21,16 +21,11 @@
 
 TargetIconServices gTargetIcons;
 
-namespace {
-
-// The action button held on the character's pad.
-int32_t ActionButtonHeld(const CharacterInstance* c)
+int32_t Spell_CastButtonHeld(const CharacterInstance* c)
 {
     const GamePadState* pad = c ? c->typeBlock.control : nullptr;
     return pad && (pad->words[1] & gPadMasks[3]) ? 1 : 0;
 }
-
-} // namespace
 
 uint32_t Spell_CastBits(const CharacterInstance* c)
 {
@@ -38,11 +33,6 @@ uint32_t Spell_CastBits(const CharacterInstance* c)
 }
 
 float Character_GetCastHoldTime(const CharacterInstance* c) { return c ? c->tapTimers[0] : 0.0f; }
-
-static bool Spell_InCastingAction(const CharacterInstance* c)
-{
-    return c && c->typeBlock.action.id == kCastingAction;
-}
 
 namespace {
 
@@ -329,7 +319,7 @@ int32_t Spell_StepCastButton(CharacterInstance* c, int32_t state)
 {
     if (!c || c->playerIndex < 0)
         return state;
-    const bool pressed = ActionButtonHeld(c);
+    const bool pressed = Spell_CastButtonHeld(c);
     const uint32_t bits = Spell_CastBits(c);
     // The characters' game data gives no spell-wheel entries, so the button itself decides.
     state = pressed ? 1 : (bits & kCastHeld) ? 2 : 0;
@@ -369,16 +359,4 @@ int32_t Spell_StepCastButton(CharacterInstance* c, int32_t state)
         return 0;
     }
     return 2;
-}
-
-int32_t Character_GetCastButtonState(const CharacterInstance* c)
-{
-    if (!c)
-        return 0;
-    const int32_t pressed = ActionButtonHeld(c);
-    const uint32_t bits = Spell_CastBits(c);
-    if (c->playerIndex < 0 && !Spell_InCastingAction(c))
-        return pressed;
-    // No character has spell-wheel entries, so players read the button as in the casting action.
-    return pressed ? 1 : (bits & kCastHeld) ? 2 : 0;
 }

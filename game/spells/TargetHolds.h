@@ -63,8 +63,7 @@ uint32_t Spell_CastBits(const CharacterInstance* character);
 float Character_GetCastHoldTime(const CharacterInstance* character);
 // The fixed casting action ("SpellCast").
 constexpr int16_t kCastingAction = 131;
+// 1 while the cast button (the action button) is held on the character's pad.
+int32_t Spell_CastButtonHeld(const CharacterInstance* character);
 // 1 cast (after the basic search), 2 held over a spell, 0 none; non-players keep the state.
 int32_t Spell_StepCastButton(CharacterInstance* character, int32_t state);
-// Whether the cast button casts (1), is held (2) or neither (0): the action button while casting,
-// for non-players and for players without spell-wheel entries; the cast-state bits otherwise.
-int32_t Character_GetCastButtonState(const CharacterInstance* character);

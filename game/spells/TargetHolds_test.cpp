@@ -13,6 +13,7 @@
 #include "game/actions/BoltTypes.h"
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterCastButton.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -461,32 +462,10 @@ TEST_F(TargetHolds, CharactersBecomeLessonTargets)
     EXPECT_TRUE(entries[0].word & kTargetHeld);
 }
 
-TEST_F(TargetHolds, CastButtonStates)
+TEST_F(TargetHolds, CastButtonStepCastsOnAPressAndKeepsANonPlayersState)
 {
-    // The cast-state bits are the tap marks of the character's mark word; the button is the
-    // pad's action button. No character has spell-wheel entries, so a tap alone casts nothing.
     GamePadState pad;
     c_.typeBlock.control = &pad;
-    c_.actionMarks = 0;
-    struct Case {
-        int8_t player;
-        int32_t casting, pressed;
-        uint32_t bits;
-        int32_t state;
-    };
-    const Case cases[] = {
-        {-1, 0, 1, 0, 1}, {-1, 0, 0, kCastHeld, 0},                                  // non-players: the button
-        {0, 0, 1, 0, 1}, {0, 0, 0, kCastHeld, 2}, {0, 0, 0, kCastTapped, 0}, {0, 0, 0, 0, 0}, // players
-        {0, 1, 1, 0, 1}, {0, 1, 0, kCastHeld | kCastTapped, 2}, {-1, 1, 0, kCastHeld, 2}, // casting: the button first
-    };
-    for (const Case& k : cases) {
-        c_.playerIndex = k.player;
-        // Casting is performing the fixed casting action ("SpellCast").
-        c_.typeBlock.action.id = k.casting ? kCastingAction : -1;
-        pad.words[1] = k.pressed ? gPadMasks[3] : 0;
-        c_.actionMarks = k.bits;
-        EXPECT_EQ(Character_GetCastButtonState(&c_), k.state) << int(k.player) << k.casting << k.pressed << k.bits;
-    }
     // The step: non-players keep the given state; a press searches and casts; nothing held: none.
     c_.playerIndex = -1;
     EXPECT_EQ(Spell_StepCastButton(&c_, 7), 7);
