@@ -194,12 +194,6 @@ int32_t gScratchVoice = 0;
 
 } // namespace
 
-const VfxDef* VfxData_Definition(int32_t index)
-{
-    const VfxData* d = gEffectScripts;
-    return d && d->scripts && index >= 0 && index < d->scriptCount ? &d->scripts[index] : nullptr;
-}
-
 VfxInstance* VfxInstance_Find(VfxSet* set, int32_t id)
 {
     if (!set)
