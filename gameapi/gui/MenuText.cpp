@@ -168,11 +168,3 @@ uint8_t Menu_PromptAlpha(float fade)
     const float t = (fade - kMenuPromptThreshold) / (1.0f - kMenuPromptThreshold);
     return uint8_t(std::clamp(128.0f * RySin16(int32_t(t * 16384.0f)), 0.0f, 128.0f));
 }
-
-void Menu_SetSounds(int32_t move, int32_t second, int32_t back, int32_t fourth)
-{
-    gMenuInput.cursorSound = move;
-    gMenuInput.sounds[0] = second;
-    gMenuInput.sounds[1] = back;
-    gMenuInput.sounds[2] = fourth;
-}

@@ -66,10 +66,3 @@ void Menu_Draw(int32_t argument);
 // rising along a quarter sine from 0 there to 128 at a full fade.
 constexpr float kMenuPromptThreshold = 0.3f;
 uint8_t Menu_PromptAlpha(float fade);
-// The move sound, a second sound, the back sound and a fourth sound.
-void Menu_SetSounds(int32_t move, int32_t second, int32_t back, int32_t fourth);
-// The framework's name for it: the menu move, select, back and no-entry sounds.
-inline void Framework_SetMenuSounds(int32_t move, int32_t select, int32_t back, int32_t noEntry)
-{
-    Menu_SetSounds(move, select, back, noEntry);
-}
