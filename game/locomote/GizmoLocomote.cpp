@@ -14,6 +14,7 @@
 #include "gameapi/scene/SceneObject.h"
 #include "physics/Entity.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "gameapi/levels/LevelContainer.h"
 
 #include <cmath>
 #include <cstring>
