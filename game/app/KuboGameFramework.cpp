@@ -42,6 +42,7 @@
 #include "game/progress/SaveData.h"
 #include "ry2api/rycore/rystring.h"
 #include "game/front-end/FrontEndEvents.h"
+#include "gameapi/framework/GameFrameworkGameThing.h"
 
 uint8_t gLanguagePageFlag = 1;
 
