@@ -145,23 +145,6 @@ void SplitView_SetRegions(VirtualSplitScreen* s)
     }
 }
 
-uint32_t AISpline_ViewFlags(const AISplinePoint* p)
-{
-    if (!p || SplitView_CullSphere(Framework_GetSplitScreen(), p->position, p->radius, nullptr, -1))
-        return 0;
-    const AIManager* manager = p->owner ? p->owner->data : nullptr;
-    if (manager)
-        for (Brain* b = manager->brains.First(); b; b = CSListHeader<Brain>::Next(b)) {
-            float d2 = 0.0f;
-            for (int32_t k = 0; k < 3; ++k)
-                d2 += (b->matrix[12 + k] - p->position[k]) * (b->matrix[12 + k] - p->position[k]);
-            const float reach = p->radius + b->bodyRadius + 0.2f;
-            if (d2 < reach * reach)
-                return 3u;
-        }
-    return 1u;
-}
-
 uint16_t SplitView_SplitAngle(float x)
 {
     // The arcsine's series to x^9, in 16-bit angle units.

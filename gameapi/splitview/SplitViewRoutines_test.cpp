@@ -1,4 +1,5 @@
 #include "gameapi/splitview/SplitViewRoutines.h"
+#include "gameapi/ai/AIScriptSplines.h"
 
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/Brain.h"
