@@ -36,12 +36,12 @@ void ResetOneShots()
     gMenuText.oneShotFlags = 0;
 }
 
-float LineSpacing(const MenuState& state)
+} // namespace
+
+float MenuText_LineSpacing(const MenuState& state)
 {
     return state.lineSpacing != 0.0f ? state.lineSpacing : gMenuText.lineSpacing;
 }
-
-} // namespace
 
 void Menu_ItemColour(int32_t current, uint8_t out[3])
 {
@@ -90,7 +90,7 @@ void Menu_DrawEntry(MenuState* state, const char* text, uint8_t alpha)
         }
     }
     ++state->entry;
-    state->pen[2] += LineSpacing(*state) * sizeFactor;
+    state->pen[2] += MenuText_LineSpacing(*state) * sizeFactor;
     ResetOneShots();
 }
 
@@ -134,29 +134,6 @@ void Menu_DrawPromptsNoLeftRight(int32_t showAccept, int32_t showBack, int32_t r
                                  uint8_t green, uint8_t blue, uint8_t alpha)
 {
     Menu_DrawPrompts(showAccept, showBack, 0, rightAligned, red, green, blue, alpha);
-}
-
-void Menu_Draw(int32_t argument)
-{
-    MenuStack& stack = gMenuSystem.stack;
-    if (stack.current < 0 || stack.current >= kMenuStackLevels || Framework_HasPendingItems()) return;
-    MenuState& top = stack.levels[stack.current];
-    if (top.menuIndex == kMenuNone || top.menuIndex >= gMenuSystem.count) return;
-    const MenuRegistration& r = gMenuSystem.registrations[top.menuIndex];
-    gMenuInput.active = 1;
-    top.entry = top.limits[1];
-    top.pen[0] = 1.0f;
-    top.pen[1] = 0.0f;
-    top.pen[5] = float(top.limits[3] - top.limits[1]) * LineSpacing(top) * 0.5f;
-    top.pen[2] = -top.pen[5];
-    top.drawArgument = argument;
-    if (r.draw) r.draw(&top);
-    Menu_DrawHelpLine();
-    if (gMenuInput.fade >= kMenuPromptThreshold) {
-        const uint32_t* c = gMenuSystem.drawColour;
-        Menu_DrawPrompts(r.acceptPrompt, r.backPrompt, 0, 1, uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]),
-                         Menu_PromptAlpha(gMenuInput.fade));
-    }
 }
 
 uint8_t Menu_PromptAlpha(float fade)

@@ -59,9 +59,8 @@ void Menu_DrawPrompts(int32_t showAccept, int32_t showBack, int32_t showLeftRigh
                       uint8_t green, uint8_t blue, uint8_t alpha);
 void Menu_DrawPromptsNoLeftRight(int32_t showAccept, int32_t showBack, int32_t rightAligned, uint8_t red,
                                  uint8_t green, uint8_t blue, uint8_t alpha);
-// Draws the top menu: nothing before a reset, under an imposed state or with
-// no menu open. Turns the menu input on.
-void Menu_Draw(int32_t argument);
+// A menu's line spacing: its own, else the menu text's.
+float MenuText_LineSpacing(const MenuState& state);
 // The prompts show once the title fade reaches the threshold, their alpha
 // rising along a quarter sine from 0 there to 128 at a full fade.
 constexpr float kMenuPromptThreshold = 0.3f;

@@ -15,6 +15,7 @@
 #include "gameapi/levels/LevelContainerManager.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "gameapi/framework/FrameworkMainThread.h"
 
 #include <utility>
 

@@ -11,6 +11,7 @@
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryrandom.h"
+#include "gameapi/keyword-files/EffectScript.h"
 
 #include <cmath>
 #include <cstring>
