@@ -20,7 +20,6 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSwitch.h"
-#include "game/locomote/GizmoLocomote.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/PushSpheres.h"
 #include "game/specials/KuboSpecial.h"

@@ -23,8 +23,6 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/scene/SceneObject.h"
-#include "gameapi/sound/SfxSampleTable.h"
-#include "gameapi/sound/SoundInterface.h"
 
 #include <cmath>
 #include <cstring>

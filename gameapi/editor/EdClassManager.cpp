@@ -8,8 +8,6 @@
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/scene/Placeable.h"
 
-#include <iterator>
-
 void* EdClassManager::CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext*)
 {
     return nullptr;

@@ -1,8 +1,5 @@
 #include "gameapi/framework/cVadadazManagerBaseThing.h"
 
-#include "gameapi/ai/SwarmPaths.h"
-#include "gameapi/kine/CollisionQueries.h"
-
 #include "ry2api/rycore/rymemorymanager.h"
 
 cVadadazManagerBaseThing::cVadadazManagerBaseThing(int32_t recordCapacity, uint32_t recordBytes)

@@ -1,7 +1,6 @@
 #include "gameapi/gui/MenuText.h"
 
 #include "gameapi/framework/FrameworkText.h"
-#include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/gui/GUIStringTable.h"

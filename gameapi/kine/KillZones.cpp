@@ -1,9 +1,5 @@
 #include "gameapi/kine/KillZones.h"
 
-#include "gameapi/framework/GameFramework.h"
-#include "gameapi/splitview/VirtualSplitScreen.h"
-#include "ry2api/rycore/rycamera.h"
-
 KillZoneQuery gKillZoneQuery;
 
 namespace {

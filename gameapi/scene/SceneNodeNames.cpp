@@ -4,10 +4,8 @@
 #include "ry2api/rycore/rystring.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 int SceneNode_BuildName(const char* const* names, int32_t count, char* out, int32_t size)
 {

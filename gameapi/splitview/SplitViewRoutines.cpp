@@ -1,10 +1,7 @@
 #include "gameapi/splitview/SplitViewRoutines.h"
 
-#include "gameapi/ai/AIData.h"
-#include "gameapi/ai/Brain.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
-#include "gameapi/scene/WanderSpline.h"
 #include "ry2api/ry3d/ryanimjoints.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryview.h"
