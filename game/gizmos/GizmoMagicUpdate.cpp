@@ -6,11 +6,13 @@
 #include "game/gizmos/Sparkles.h"
 
 #include "game/gizmos/GizmoWorld.h"
+#include "game/actions/ActionBlock.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/pickups/StudValues.h"
 #include "game/levels/EffectSlots.h"
 #include "game/sound/GameSfx.h"
 #include "game/spells/MagicCasting.h"
+#include "game/spells/MagicCharacter.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
@@ -423,6 +425,16 @@ void GizmoMagicManager::LateUpdate(WorldInfo* level, float frameTime)
 bool GizmoMagic_UserInMagic(CharacterInstance* c)
 {
     return c && gMagicCast.magicAction >= 0 && c->typeBlock.action.id == gMagicCast.magicAction;
+}
+
+// A second caster of a moving stack is sent away: no action, no target.
+void GizmoMagic_DropUser(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    Character_SetAction(&c->typeBlock.action, -1);
+    c->magicTarget = nullptr;
+    MagicCharacter_ForgetTargetObject(c);
 }
 
 void GizmoMagic_EmitSparkles(int32_t dark, const float* at, int32_t count)

@@ -48,15 +48,7 @@ CharacterInstance* Of(MagicCaster* m) { return m ? m->character : nullptr; }
 
 } // namespace
 
-// A second caster of a moving stack is sent away: no action, no target.
-void GizmoMagic_DropUser(CharacterInstance* c)
-{
-    if (!c)
-        return;
-    Character_SetAction(&c->typeBlock.action, -1);
-    c->magicTarget = nullptr;
-    gTargetObjects.erase(c);
-}
+void MagicCharacter_ForgetTargetObject(const CharacterInstance* c) { gTargetObjects.erase(c); }
 
 bool MagicCaster_CastRay(const float* from, const float* to, intptr_t* hitObject)
 {

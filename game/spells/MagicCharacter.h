@@ -26,6 +26,8 @@ MagicCaster* MagicCaster_OfPlayerSlot(int32_t slot);
 // keeping the cast while held, the end. held: the use button is down;
 // pressed: it went down this frame.
 void MagicCharacter_Step(WorldInfo* level, CharacterInstance* character, bool pressed, bool held);
+// Forgets the object of a per-object target the character had chosen.
+void MagicCharacter_ForgetTargetObject(const CharacterInstance* character);
 
 // The casting hooks on the character system: the action ids by name, the
 // animations through the character's animation table, the action change on
