@@ -29,6 +29,7 @@
 #include "game/characters/ActionBlock.h"
 #include "game/characters/Climbing.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterCastButton.h"
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharPivots.h"

@@ -128,7 +128,7 @@ void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
 
     const int32_t attack = Pressed(pad, b.attack) != 0, use = Pressed(pad, b.action) != 0;
     Character_UpdateTechnoUseOf(world, c);
-    Character_SpellItStep(world, c);
+    SpellItCharacter_Step(world, c);
     Character_UpdatePuzzleUseOf(world, c);
     Character_UpdateItemUse(c, attack, use, 0);
     Character_UpdateWaiting(c, nullptr, nullptr, nullptr, nullptr);

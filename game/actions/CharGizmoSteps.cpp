@@ -143,24 +143,24 @@ void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
 {
     if (!c)
         return;
-    Character_HatMachineStep(gCurrentWorld, c, in.actionPressed != 0);
-    Character_MixerStep(gCurrentWorld, c, InputRequest(in) != 0);
+    HatMachineCharacter_Step(gCurrentWorld, c, in.actionPressed != 0);
+    GizmoMixerCharacter_Step(gCurrentWorld, c, InputRequest(in) != 0);
     PullChainStep(c, in);
     TeleportStep(c, in);
-    Character_LedgeStep(gCurrentWorld, c, InputRequest(in), Game_FrameTime);
-    Character_LadderStep(gCurrentWorld, c, InputRequest(in), Game_FrameTime);
+    LedgeCharacter_Step(gCurrentWorld, c, InputRequest(in), Game_FrameTime);
+    LadderCharacter_Step(gCurrentWorld, c, InputRequest(in), Game_FrameTime);
     // An AI character's grapple frame is its script's (Grapple_UpdateHang).
     if (Character_IsPlayerControlled(c))
         Character_GrappleStep(gCurrentWorld, c, 0, false, Game_FrameTime);
-    Character_SecurityDoorStep(gCurrentWorld, c, in.actionPressed != 0, Game_FrameTime);
-    Character_SignalStep(gCurrentWorld, c, Game_FrameTime);
-    Character_SwitchStep(gCurrentWorld, c, in.actionPressed != 0, Game_FrameTime);
+    SecurityDoor_CharacterStep(gCurrentWorld, c, in.actionPressed != 0, Game_FrameTime);
+    SignalCharacter_Step(gCurrentWorld, c, Game_FrameTime);
+    GizSwitch_CharacterStep(gCurrentWorld, c, in.actionPressed != 0, Game_FrameTime);
     // Casting at magic targets is held on the use button.
-    Character_MagicStep(gCurrentWorld, c, in.actionPressed != 0, in.actionHeld != 0);
-    Character_SpellStep(c, Game_FrameTime);
+    MagicCharacter_Step(gCurrentWorld, c, in.actionPressed != 0, in.actionHeld != 0);
+    SpellCharacter_Step(c, Game_FrameTime);
     Character_DigStep(gCurrentWorld, c);
-    Character_TubeStep(gCurrentWorld, c);
-    Character_LightBeamStep(gCurrentWorld, c, InputRequest(in) != 0);
+    TubeCharacter_Step(gCurrentWorld, c);
+    LightBeamCharacter_Step(gCurrentWorld, c, InputRequest(in) != 0);
 }
 
 // A character let go of everything: the hatches of its crawl are free again,

@@ -469,7 +469,7 @@ void SpecialControl_DefaultStep(CharacterInstance* c, SpecialStep step)
     CharActionBlock& a = c->typeBlock.action;
     switch (step) {
     case SpecialStep::MagicTargets:
-        Character_MagicStep(gCurrentWorld, c, false, false);
+        MagicCharacter_Step(gCurrentWorld, c, false, false);
         break;
     case SpecialStep::Climbing:
         Character_UpdateClimb(c);
@@ -478,7 +478,7 @@ void SpecialControl_DefaultStep(CharacterInstance* c, SpecialStep step)
         Character_UpdateFrozen(c, Game_FrameTime);
         break;
     case SpecialStep::Ledges:
-        Character_LedgeStep(gCurrentWorld, c, 0, Game_FrameTime);
+        LedgeCharacter_Step(gCurrentWorld, c, 0, Game_FrameTime);
         break;
     case SpecialStep::TempChangeTimer:
         Character_UpdateTempChange(c);

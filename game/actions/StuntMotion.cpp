@@ -93,7 +93,7 @@ void Character_RollLocomote(CharacterInstance* c)
     CharActionBlock& a = c->typeBlock.action;
     c->driveBits &= ~kDriveVelocitySet;
     c->desiredVelocity[0] = c->desiredVelocity[1] = c->desiredVelocity[2] = 0.0f;
-    if (Character_InTube(c))
+    if (TubeCharacter_InTube(c))
         c->desiredVelocity[1] = 1.25f;
     if (a.id == kDoomed && a.subState == 2) {
         // Sinks without particles: the game's sinking particle is not given.

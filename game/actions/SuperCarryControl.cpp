@@ -217,7 +217,7 @@ void StandOrWalk(WorldInfo* world, CharacterInstance* c, bool waitsForCarry)
     if ((putDown && grounded) || waitsForCarry) {
         const bool standing = OnGroundForPutDown(c) || swim;
         // At the letter door the press is the door's: the letter stays in the hands for the delivery.
-        if (!gGameConfig.superCarryAlwaysThrow && standing && !Character_AtLetterDoor(world, c)) {
+        if (!gGameConfig.superCarryAlwaysThrow && standing && !SecurityDoor_AtLetterDoor(world, c)) {
             if (!socket && HasAnim(c, gSuperCarryIds.putDown)) {
                 SetPhase(c, kCarryPutDown, gSuperCarryIds.putDown);
                 a.flags &= ~kCarryInHands;

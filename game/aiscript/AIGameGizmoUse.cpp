@@ -356,9 +356,9 @@ int32_t AIAct_HelpWithTriggers(RY_AIACT_ARGS)
             Character_SetSpecialRequest(c, nullptr, kRequestSwitch, 2, 0.0f);
         }
     } else if (auto* magic = dynamic_cast<GizmoMagic*>(trigger)) {
-        if (Character_HasMagicFor(c, (magic->magicFlags & kMagicDark) != 0)) {
+        if (MagicTargets_HasMagicFor(c, (magic->magicFlags & kMagicDark) != 0)) {
             instance->lookAt = magic->position;
-            Character_AimMagicAt(c, magic);
+            MagicTargets_AimMagicAt(c, magic);
         } else {
             AIGame_AbilityPresses(c, &PressTimer(instance));
         }

@@ -11,6 +11,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoMagicInterface.h"
 #include "game/gizmos/GizmoSwitch.h"

@@ -10,6 +10,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/front-end/SpellTable.h"
+#include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/MagicTargetSetsTestSupport_test.h"

@@ -41,6 +41,8 @@
 #include "ry2api/rycore/rysavecore.h"
 #include "game/progress/SaveData.h"
 #include "ry2api/rycore/rystring.h"
+#include "game/front-end/FrontEndEvents.h"
+#include "gameapi/framework/GameFrameworkGameThing.h"
 
 uint8_t gLanguagePageFlag = 1;
 

@@ -24,6 +24,7 @@
 #include "gameapi/gui/PlayEngine.h"
 #include "ry2api/rycore/ryprompt.h"
 #include "ry2api/rycore/rystring.h"
+#include "gameapi/framework/FrameworkScreens.h"
 
 #include <new>
 

@@ -138,7 +138,7 @@ bool DrawPosition(CharacterInstance* c, float* p)
         if (a.flags & 0x1) // the action flag byte
             return false;
     } else if (IsAction(c, gFixedActions.ledge)) {
-        Character_LedgeBodyPosition(c, p);
+        LedgeCharacter_BodyPosition(c, p);
     } else if (IsAction(c, gFixedActions.grapple) || IsAction(c, gFixedActions.grappleCatch)) {
         Character_GetGrappleViewPoint(c, p);
     }

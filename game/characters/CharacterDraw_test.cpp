@@ -255,7 +255,7 @@ TEST_F(CharacterDrawTest, EatenAndTakenOverCharactersAreSkippedAndALedgeHangerIs
     // Its hang record: the body a box's height under the hang point, just back from the ledge.
     Keep(gLedgeHangIds);
     gLedgeHangIds.ledgeAction = 87;
-    LedgeHanger* h = Character_LedgeHanger(hanging);
+    LedgeHanger* h = LedgeCharacter_Hanger(hanging);
     ASSERT_NE(h, nullptr);
     h->grab.bboxMinY = 0.0f;
     h->grab.bboxMaxY = 1.0f;

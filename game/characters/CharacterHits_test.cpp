@@ -935,7 +935,7 @@ TEST_F(CharacterHitsTest, ALightBeamsHitOnAPlayersRecordReachesTheCharacterInTha
     CharacterInstance* p = Player();
     p->stunClock = 4.0f;
     PlayerSlots[0] = p;
-    Character_LightBeamStep(nullptr, p, false);
+    LightBeamCharacter_Step(nullptr, p, false);
     ASSERT_NE(gLightBeamCharacters[0], nullptr);
     LightBeamCharacter stranger;
     LightBeam_HitCharacter(&stranger, kLightDamage);

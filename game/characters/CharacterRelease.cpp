@@ -107,11 +107,11 @@ void Character_DetachFromGizmos(CharacterInstance* c, int32_t hookArgument)
     SpecialMove_TryPairAction(c, 0);
     c->typeBlock.flags3804 &= ~kCharDetachBits;
     Character_ReleaseTeleportsOf(c);
-    Character_ReleaseSwitchOf(c);
+    GizSwitch_ReleaseCharacter(c);
     Character_ReleasePullChainOf(c);
     Character_StopLightBeamAction(LightBeam_CharacterOf(c));
-    Character_ReleaseSecurityDoorOf(c);
-    Character_ReleaseHatMachineOf(c);
+    SecurityDoor_ReleaseCharacter(c);
+    HatMachineCharacter_Release(c);
     Character_ClearAttachedState(c);
     Character_ClearChangeBackState(c);
     Character_DropCloakBits(c);

@@ -42,7 +42,7 @@
 #include "game/aiscript/AIGameTakeOvers.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/spells/MagicCasting.h"
-#include "game/spells/MagicHookup.h"
+#include "game/actions/MagicFacing.h"
 #include "game/spells/SpellCharacterLink.h"
 
 #include "game/builder/BuilderModes.h"

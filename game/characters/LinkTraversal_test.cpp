@@ -555,7 +555,7 @@ protected:
     bool HangsOnTheLedge(CharacterInstance& c)
     {
         return c.typeBlock.action.id == 87 && Gizmo_AsBase(c.actionGizmo) == ledge &&
-               Character_LedgeHanger(&c)->grab.actionObject == ledge;
+               LedgeCharacter_Hanger(&c)->grab.actionObject == ledge;
     }
     // The action and the gizmo it uses, as the grapple code leaves them on its rope.
     void Act(CharacterInstance& c, int16_t id, GizmoBase* gizmo = nullptr)
@@ -590,7 +590,7 @@ TEST_F(LedgeAndGrapple, ALedgeMoveOutOfViewPlacesTheCharacterOnTheLedge)
     EXPECT_EQ(c.controlModeTarget, nullptr);
     EXPECT_TRUE(HangsOnTheLedge(c)) << "the ledge code found a grip there and hangs it";
     float body[3];
-    ASSERT_EQ(Character_LedgeBodyPosition(&c, body), 1);
+    ASSERT_EQ(LedgeCharacter_BodyPosition(&c, body), 1);
     EXPECT_NEAR(c.position[0], body[0], 1e-5f) << "its body at the hang point";
     EXPECT_NEAR(c.position[0], 3.0f, 0.5f) << "at the link's end";
     EXPECT_EQ(c.typeBlock.flags3804 & kCharDetachBits, kCharDetachBits)

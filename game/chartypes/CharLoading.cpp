@@ -16,6 +16,7 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
+#include "gameapi/framework/FrameworkMainThread.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -18,6 +18,7 @@
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
+#include "gameapi/gui/GUIQuadVertex.h"
 
 #include <cmath>
 #include <cstring>

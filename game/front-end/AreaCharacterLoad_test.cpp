@@ -17,6 +17,7 @@
 #include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/rythread_gen.h"
 #include "tools/testmain/TestSupport.h"
+#include "gameapi/framework/FrameworkMainThread.h"
 
 #include <gtest/gtest.h>
 

@@ -72,3 +72,11 @@ void GameFrontend_SelectMenuChoice4()
     if (FrameworkAPIMenu::APIMenuFlow* flow = FrameworkFlow())
         flow->SetSelection(kSystemMenuChoice4);
 }
+
+void GameFrontend_Register(GameFrontend* frontEnd)
+{
+    if (!frontEnd || !gGameFramework)
+        return;
+    CMListBase::PushBack(&gGameFramework->listeners, static_cast<IFrameworkEventListener*>(&frontEnd->skinning));
+    CMListBase::PushBack(&gGameFramework->listeners, static_cast<IFrameworkEventListener*>(frontEnd));
+}

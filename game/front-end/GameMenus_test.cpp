@@ -39,6 +39,7 @@
 #include "tools/testmain/TestSupport.h"
 
 #include "game/controls/GamePadsTestSupport_test.h"
+#include "gameapi/framework/FrameworkScreens.h"
 
 #include <gtest/gtest.h>
 

@@ -136,8 +136,8 @@ protected:
     void Step(int32_t input = 0, CharacterInstance* who = nullptr)
     {
         who = who ? who : c.get();
-        Character_LedgeStep(&world, who, input, kDt);
-        Character_LadderStep(&world, who, input, kDt);
+        LedgeCharacter_Step(&world, who, input, kDt);
+        LadderCharacter_Step(&world, who, input, kDt);
         if (Character_IsPlayerControlled(who))
             Character_GrappleStep(&world, who, 0, false, kDt);
     }
@@ -186,7 +186,7 @@ TEST_F(ClimbCharactersTest, AFallingPlayerGrabsShufflesToTheEndAndClimbsUp)
         Move(LedgeAction_MoveCharacter);
     EXPECT_NEAR(c->position[1] + 0.9f, 2.0f, 1e-3f);
     float body[3];
-    ASSERT_EQ(Character_LedgeBodyPosition(c.get(), body), 1);
+    ASSERT_EQ(LedgeCharacter_BodyPosition(c.get(), body), 1);
     EXPECT_NEAR(body[1], 2.0f - 0.9f, 1e-4f);
 
     // The stick towards the end end shuffles along onto the next piece and up to its stop.

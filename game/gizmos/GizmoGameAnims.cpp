@@ -20,7 +20,6 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSwitch.h"
-#include "game/locomote/GizmoLocomote.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/PushSpheres.h"
 #include "game/specials/KuboSpecial.h"
@@ -35,11 +34,8 @@
 #include <cstring>
 #include <map>
 
-namespace {
-// One object the file names, appended so the set keeps the file's order;
-// the low flag half is the owning gizmo's. A name the level lacks is
-// reported and leaves the set without it.
-GameAnimObj* AddNamed(GameAnimSet* set, const GizmoObjectRef& ref, const char* typeName, const char* gizmoName)
+GameAnimObj* GameAnimObj_AddNamed(GameAnimSet* set, const GizmoObjectRef& ref, const char* typeName,
+                                  const char* gizmoName)
 {
     if (!set || !ref.name[0])
         return nullptr;
@@ -51,18 +47,17 @@ GameAnimObj* AddNamed(GameAnimSet* set, const GizmoObjectRef& ref, const char* t
     object->flags = (object->flags & 0xFFFF0000u) | (static_cast<uint32_t>(ref.flags) & 0xFFFFu);
     return object;
 }
-} // namespace
 
 void GizSwitch_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref)
 {
-    GameAnimObj* object = AddNamed(set, ref, "GizSwitch", nullptr);
+    GameAnimObj* object = GameAnimObj_AddNamed(set, ref, "GizSwitch", nullptr);
     if (object && object->userData && set->userDataSize >= sizeof ref.extra)
         std::memcpy(object->userData, &ref.extra, sizeof ref.extra);
 }
 
 void GizmoDig_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* spotName)
 {
-    AddNamed(set, ref, "GizDig", spotName);
+    GameAnimObj_AddNamed(set, ref, "GizDig", spotName);
 }
 
 // The animated objects become the spot's pieces, moved from the pose at their
@@ -94,12 +89,6 @@ void GizmoDig_MoveSet(GameAnimSet* set, float fraction, float speed)
     GameAnimSet_PlayToFrames(set, from + (to - from) * fraction, speed, speed);
 }
 
-void GizmoLocomote_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* className,
-                                const char* gizmoName)
-{
-    AddNamed(set, ref, className, gizmoName);
-}
-
 int32_t GizmoSpellIt_SetObjectCount(GameAnimSet* set)
 {
     int32_t n = 0;
@@ -119,7 +108,7 @@ bool GizmoSpellIt_SetObject(GameAnimSet* set, int32_t index, SpellItAnimObject* 
 
 void GizmoSpellIt_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref)
 {
-    AddNamed(set, ref, "GizSpellIt", nullptr);
+    GameAnimObj_AddNamed(set, ref, "GizSpellIt", nullptr);
 }
 
 // A built pile stands as the animation's end shows it, on its own.
@@ -196,7 +185,7 @@ void GizmoMagic_DestroySet(GameAnimSet* set)
     GameAnimSet_Destroy(set);
 }
 
-void GizmoMagic_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref) { AddNamed(set, ref, "GizMagic", nullptr); }
+void GizmoMagic_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref) { GameAnimObj_AddNamed(set, ref, "GizMagic", nullptr); }
 
 // Objects that moved take their bodies' bounds along, and the shown ones push characters out of their way
 // this frame.
@@ -344,7 +333,7 @@ void GizmoMagic_DrawSwapModel(const RyHSpecial& special, GameAnimSet* from, int3
 
 void GizmoBuildIt_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* pileName)
 {
-    AddNamed(set, ref, "GizBuildit", pileName);
+    GameAnimObj_AddNamed(set, ref, "GizBuildit", pileName);
 }
 
 // The bricks are the set's animated objects (every object for a cauldron

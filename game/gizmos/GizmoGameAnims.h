@@ -8,8 +8,14 @@
 // read from the level's gizmo file plays its own level objects.
 
 struct DigPiece;
+struct GameAnimObj;
 struct GameAnimSet;
 struct GizmoObjectRef;
+// One object the file names, appended so the set keeps the file's order; the
+// low flag half is the owning gizmo's. A name the level lacks is reported (with
+// the type and gizmo names) and leaves the set without it: null.
+GameAnimObj* GameAnimObj_AddNamed(GameAnimSet* set, const GizmoObjectRef& ref, const char* typeName,
+                                  const char* gizmoName);
 // Adds an object the switch's file names to its set, with its extra value as the object's user data.
 void GizSwitch_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref);
 // Adds an object the dig spot's file names to its set (missing ones reported with the spot's name).
@@ -19,10 +25,6 @@ void GizmoDig_ListPieces(GameAnimSet* set, std::vector<DigPiece>* out);
 // Plays the set toward the share of its frames at the speed.
 void GizmoDig_MoveSet(GameAnimSet* set, float fraction, float speed);
 
-// Adds an object the construction's file names to one of its sets (missing
-// ones reported with the class and the construction's name).
-void GizmoLocomote_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* className,
-                                const char* gizmoName);
 
 // The magic target's set: a set of the level's animation system whose
 // objects are the level objects the target's file names.

@@ -449,7 +449,7 @@ TEST_F(HatMachineTest, APlayerTakesMuffsThroughTheControlStepsAndAReleaseFreesTh
     frame(d.get(), false);
     frame(d.get(), true);
     ASSERT_EQ(d->typeBlock.action.id, inside);
-    Character_ReleaseHatMachineOf(d.get());
+    HatMachineCharacter_Release(d.get());
     EXPECT_EQ(d->typeBlock.action.id, -1);
     EXPECT_EQ(d->actionGizmo, nullptr);
     EXPECT_FALSE(m->machineFlags & kHatMachineInUse);

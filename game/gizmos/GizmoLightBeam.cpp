@@ -28,6 +28,7 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
+#include "gameapi/gui/GUIQuadVertex.h"
 
 #include <cmath>
 #include <cstring>

@@ -658,10 +658,6 @@ void GizmoMagic_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
     descriptor->hooks.flags = 0x4380;
     GizmoMagic_TypeId = static_cast<int32_t>(typeIndex);
 }
-void Magic_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
-{
-    GizmoMagic_Register(typeIndex, descriptor);
-}
 
 int32_t GizmoMagic_HitByBolt(GizmoMagic* t, int32_t player)
 {

@@ -250,6 +250,16 @@ void GizmoMagic_Rumble(int32_t player, float amount);
 uint16_t GizmoMagic_FindSample(const char* name);
 const char* GizmoMagic_SampleName(uint16_t sample);
 bool GizmoMagic_SampleRepeats(uint16_t sample);
+// The small target tests the character predicates and script conditions ask.
+// 1 when the target answers only listed characters and the character's own
+// physics object is listed and not switched off.
+int32_t GizmoMagic_TargetsCharacter(GizmoMagic* gizmo, CharacterInstance* character);
+// The target's "Complete" output, 0 while it is disabled.
+int32_t GizmoMagic_IsComplete(GizmoMagic* gizmo);
+// At its finishing pose (1 for a null target or one that does not move).
+int32_t GizmoMagic_IsAtFinish(GizmoMagic* gizmo);
+// A thrown part lands: the camera jolts and shakes, every pad rumbles, the impact sounds.
+void GizmoMagic_ThrowImpact(const float* at);
 void GizmoMagic_PlaySample(uint16_t sample, const float* at);
 void GizmoMagic_PlayGameSound(int32_t sound, const float* at);
 // The game's switch of the target effect; on at start.
@@ -258,8 +268,6 @@ void GizmoMagic_DrawTargetEffect(WorldInfo* level, const float* at, float intens
 extern int32_t GizmoMagic_TypeId;
 
 void GizmoMagic_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
-// The game table's name of the same registration.
-void Magic_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 GizmoManager* GizmoMagicManager_Create(WorldInfo* level);
 void GizmoMagic_SetProgressDefaults(WorldInfo* level, GizmoProgress* progress);
 GizmoMagicManager* GizmoMagic_GetManager(WorldInfo* level);

@@ -9,6 +9,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/PushSpheres.h"
 #include "game/gizmos/GizmoGameAnims.h"
+#include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/ShownCubeTestSupport_test.h"

@@ -6,11 +6,18 @@
 #include "game/gizmos/Sparkles.h"
 
 #include "game/gizmos/GizmoWorld.h"
+#include "game/actions/ActionBlock.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/pickups/StudValues.h"
+#include "game/levels/EffectSlots.h"
+#include "game/sound/GameSfx.h"
+#include "game/spells/MagicCasting.h"
+#include "game/spells/MagicCharacter.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryview.h"
@@ -30,6 +37,9 @@ constexpr int32_t kHoldGameSound = 84;
 constexpr int32_t kStartGameSound = 231;
 constexpr float kEaseRate = 5.0f;
 constexpr float kBoostSpeed = 3.0f;
+// The effect slots of the sparkles: the purple ones and, for dark targets, the evil ones.
+constexpr int32_t kSlotPurple = 33;
+constexpr int32_t kSlotEvil = 34;
 
 uint32_t Random16() { return Game_Random() & 0xFFFF; }
 float Jitter() { return static_cast<float>(Random16()) / 65536.0f * 0.05f - 0.025f; }
@@ -410,4 +420,43 @@ void GizmoMagicManager::LateUpdate(WorldInfo* level, float frameTime)
             Unlist(t);
         }
     }
+}
+
+bool GizmoMagic_UserInMagic(CharacterInstance* c)
+{
+    return c && gMagicCast.magicAction >= 0 && c->typeBlock.action.id == gMagicCast.magicAction;
+}
+
+// A second caster of a moving stack is sent away: no action, no target.
+void GizmoMagic_DropUser(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    Character_SetAction(&c->typeBlock.action, -1);
+    c->magicTarget = nullptr;
+    MagicCharacter_ForgetTargetObject(c);
+}
+
+void GizmoMagic_EmitSparkles(int32_t dark, const float* at, int32_t count)
+{
+    const EffectRef ref = gEffectSlots[dark ? kSlotEvil : kSlotPurple];
+    // A placed-effect entry has no particles to emit.
+    if (at && count > 0 && ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
+        Effect_EmitBurst(ref.index, at, count, nullptr);
+}
+
+uint16_t GizmoMagic_FindSample(const char* name)
+{
+    const int32_t i = GameSfx_FindSample(name);
+    return i >= 0 && i < kMagicNoSound ? uint16_t(i) : kMagicNoSound;
+}
+
+const char* GizmoMagic_SampleName(uint16_t sample)
+{
+    return gSoundSystem && sample != kMagicNoSound ? Sfx_GetSampleName(gSoundSystem, sample) : nullptr;
+}
+
+bool GizmoMagic_SampleRepeats(uint16_t sample)
+{
+    return gSoundSystem && sample != kMagicNoSound && Sfx_IsSampleLooped(gSoundSystem, sample) != 0;
 }

@@ -2,6 +2,7 @@
 // own animation sets of level objects in a scene of the level's: the layouts by
 // version, names and references, write-back, outputs, progress, re-arming, the
 // disable switch and bolts.
+#include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/characters/ActionBlock.h"
 #include "game/actions/BoltTypes.h"

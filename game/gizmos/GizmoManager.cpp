@@ -14,6 +14,7 @@
 #include "game/gizmos/GizmoAnimSets.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
+#include "gameapi/levels/LevelContainer.h"
 
 #include <cstring>
 

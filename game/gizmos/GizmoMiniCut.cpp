@@ -14,7 +14,6 @@ bool WorldPaused() { return GizmoMiniCut_WorldPaused(); }
 bool SequenceRunning() { return gGizmoMiniCut.sequenceRunning && gGizmoMiniCut.sequenceRunning(); }
 
 
-GizmoManager* MakeManager(WorldInfo*) { return new (std::nothrow) GizmoMiniCutManager(); }
 
 template <typename Visit>
 void ForEachMiniCut(GizmoManager* m, Visit visit)
@@ -162,12 +161,6 @@ void GizmoMiniCutManager::LoadProgress(WorldInfo* level, GizmoProgress*)
 }
 
 GizmoBase* GizmoMiniCutManager::NewGizmo(WorldInfo*, const float*, uint16_t) { return new (std::nothrow) GizmoMiniCut(); }
-
-void MiniCut_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    GizmoTypes_Describe(descriptor, "MiniCut", "", MakeManager);
-    descriptor->hooks.flags = 0x80;
-}
 
 int32_t GizmoMiniCut_ChooseView(const float* target, float parameter3, float parameter4)
 {

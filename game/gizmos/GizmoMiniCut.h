@@ -87,7 +87,6 @@ const float* GizmoMiniCut_FindLocator(WorldInfo* level, const char* name);
 bool GizmoMiniCut_SplitScreen();
 const float* GizmoMiniCut_PlayerPosition(int32_t slot);
 
-void MiniCut_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 void GizmoMiniCut_ResolveTargets(GizmoMiniCut* gizmo, WorldInfo* level);
 void GizmoMiniCut_Start(GizmoMiniCut* gizmo);
 // The half of a split screen a shot at the target belongs to: the nearer of

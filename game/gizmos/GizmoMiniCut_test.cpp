@@ -1,3 +1,4 @@
+#include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoMiniCut.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"

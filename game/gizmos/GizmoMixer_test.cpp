@@ -691,11 +691,11 @@ TEST_F(MixerTest, ADrinkingCharacterIsHeldOnTheRingAndFinishesThePotion)
 
     EXPECT_EQ(MixerAction_MoveCharacter(c.get(), 0, nullptr, 0.0f, nullptr), 1u);
     EXPECT_NEAR(c->desiredVelocity[0], kMixerRingRadius - 1.0f, 1e-6f);
-    Character_MixerStep(&world, c.get(), false);
+    GizmoMixerCharacter_Step(&world, c.get(), false);
     EXPECT_EQ(c->typeBlock.action.id, kActionMixerDrink);
     EXPECT_EQ(c->yaw, 0xC000) << "facing the cauldron at -x";
     EXPECT_NE(m->mixerFlags & kMixerInUse, 0);
-    Character_MixerStep(&world, c.get(), false);
+    GizmoMixerCharacter_Step(&world, c.get(), false);
     EXPECT_EQ(c->typeBlock.action.id, -1);
     EXPECT_EQ(drinks, 1);
     // Out of the action the movement leaves the character alone.
@@ -707,7 +707,7 @@ TEST_F(MixerTest, ADrinkingCharacterIsHeldOnTheRingAndFinishesThePotion)
     c->actionGizmo = Gizmo_Handle(m);
     GizmoSys_Destroy(sys);
     sys = CreateGizmoSys(&world, &cursor, &end);
-    Character_MixerStep(&world, c.get(), false);
+    GizmoMixerCharacter_Step(&world, c.get(), false);
     EXPECT_EQ(c->typeBlock.action.id, -1);
     EXPECT_EQ(c->actionGizmo, nullptr);
     EXPECT_EQ(drinks, 1);

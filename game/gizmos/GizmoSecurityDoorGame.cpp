@@ -137,7 +137,7 @@ void SecurityDoor_DrawFloorMarker(WorldInfo* level, int32_t thing, const float* 
 bool SecurityDoor_PlayerCarriesLetter()
 {
     for (const CharacterInstance* c : PlayerSlots)
-        if (c && Character_CarriesSecurityLetter(c))
+        if (c && SecurityDoor_CarriesLetter(c))
             return true;
     return false;
 }

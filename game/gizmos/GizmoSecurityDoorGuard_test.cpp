@@ -683,9 +683,9 @@ TEST_F(SecurityDoorGuardTest, ALetterCarrierIsPromptedAtTheLetterDoorAndDelivers
     c->typeBlock.action.subState = kCarryWalk;
     std::memcpy(c->position, letterDoor->standPoint, sizeof c->position);
 
-    EXPECT_TRUE(Character_CarriesSecurityLetter(c.get()));
-    Character_SecurityDoorStep(&world, c.get(), false, 1.0f / 30.0f);
-    SecurityDoorCharacter* view = Character_SecurityDoorView(c.get());
+    EXPECT_TRUE(SecurityDoor_CarriesLetter(c.get()));
+    SecurityDoor_CharacterStep(&world, c.get(), false, 1.0f / 30.0f);
+    SecurityDoorCharacter* view = SecurityDoor_CharacterView(c.get());
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->carriesLetter);
     EXPECT_TRUE(view->moveFlags & kMoveUsePrompt) << "prompted at the letter door";
@@ -693,27 +693,27 @@ TEST_F(SecurityDoorGuardTest, ALetterCarrierIsPromptedAtTheLetterDoorAndDelivers
     EXPECT_EQ(redbrickCarriedObject, &letter);
     // Standing at the plain door instead, the carrier is not prompted there.
     std::memcpy(c->position, plain->standPoint, sizeof c->position);
-    Character_SecurityDoorStep(&world, c.get(), false, 1.0f / 30.0f);
+    SecurityDoor_CharacterStep(&world, c.get(), false, 1.0f / 30.0f);
     EXPECT_FALSE(view->moveFlags & kMoveUsePrompt);
 
     PlayerSlots[0] = c.get();
     EXPECT_TRUE(SecurityDoor_PlayerCarriesLetter());
     c->typeBlock.action.subState = kCarryThrow;
     EXPECT_FALSE(SecurityDoor_PlayerCarriesLetter()) << "a thrown letter is not carried";
-    EXPECT_FALSE(Character_CarriesSecurityLetter(c.get()));
+    EXPECT_FALSE(SecurityDoor_CarriesLetter(c.get()));
     c->typeBlock.action.subState = kCarryWalk;
 
     // At the open hatch the letter door lets the carrier in and the letter leaves the level.
     letterDoor->state = kSecHatchOpen;
     letterDoor->partTime = types_[2].hatchLength;
     std::memcpy(c->position, letterDoor->standPoint, sizeof c->position);
-    Character_SecurityDoorStep(&world, c.get(), true, 1.0f / 30.0f);
+    SecurityDoor_CharacterStep(&world, c.get(), true, 1.0f / 30.0f);
     EXPECT_EQ(letterDoor->state, kSecEntryGranted);
     EXPECT_FALSE(letter.flags & kGizmoVisible);
     EXPECT_FALSE(letter.flags & kGizmoActive);
     EXPECT_EQ(letter.status, kGizItemLoaded) << "no longer in a plug or being picked up";
 
-    Character_ForgetSecurityDoorView(c.get());
+    SecurityDoor_ForgetCharacterView(c.get());
     ItemTypes_RemoveLevel(&world);
     PlayerSlots[0] = savedSlot;
     gCurrentWorld = savedWorld;
@@ -777,11 +777,11 @@ TEST_F(SecurityDoorGuardTest, ALetterCarrierAtTheLetterDoorKeepsTheLetterOnAPutD
         std::memcpy(c->position, (k.atLetterDoor ? letterDoor : plain)->standPoint, sizeof c->position);
         c->groundHeight = c->position[1];
         pad.requested = 0x20;
-        ASSERT_TRUE(Character_CarriesSecurityLetter(c.get()));
+        ASSERT_TRUE(SecurityDoor_CarriesLetter(c.get()));
         SuperCarry_Update(&world, c.get());
         EXPECT_EQ(a.object, &letter);
         EXPECT_EQ(a.subState, k.keepsLetter ? kCarryStand : kCarryPutDown) << "the stick is at rest";
-        EXPECT_EQ(Character_CarriesSecurityLetter(c.get()), k.keepsLetter);
+        EXPECT_EQ(SecurityDoor_CarriesLetter(c.get()), k.keepsLetter);
     }
 
     // A level without a letter door type puts the letter down anywhere.
@@ -938,7 +938,7 @@ TEST_P(SecurityDoorWalkTest, ARealCharacterWalksUpPressesUseAndIsLetIn)
         const bool inAction = c->typeBlock.action.id >= 0 && c->typeBlock.action.id == gSecurityDoorIds.actionSecurity;
         if (!prompted && !inAction)
             c->position[2] -= 0.05f;
-        SecurityDoorCharacter* view = Character_SecurityDoorView(c.get());
+        SecurityDoorCharacter* view = SecurityDoor_CharacterView(c.get());
         const bool showsPrompt = view && (view->moveFlags & kMoveUsePrompt);
         in.actionPressed = showsPrompt && !prompted ? 1 : 0;
         prompted = prompted || showsPrompt;
@@ -952,7 +952,7 @@ TEST_P(SecurityDoorWalkTest, ARealCharacterWalksUpPressesUseAndIsLetIn)
         }
         if (releaseAtGranted && d->state == kSecEntryGranted) {
             // The character lets go of everything: the door closes behind it.
-            Character_ReleaseSecurityDoorOf(c.get());
+            SecurityDoor_ReleaseCharacter(c.get());
             EXPECT_EQ(d->state, kSecClosed);
             EXPECT_EQ(d->user, nullptr);
             EXPECT_FALSE(d->doorFlags & kSecDoorGranted);
@@ -964,7 +964,7 @@ TEST_P(SecurityDoorWalkTest, ARealCharacterWalksUpPressesUseAndIsLetIn)
         gActionTypes = savedActions;
         gActionTypeCount = savedActionCount;
         gFixedActions = savedFixed;
-        Character_ForgetSecurityDoorView(c.get());
+        SecurityDoor_ForgetCharacterView(c.get());
         return;
     }
     gCurrentWorld = savedWorld;
@@ -979,7 +979,7 @@ TEST_P(SecurityDoorWalkTest, ARealCharacterWalksUpPressesUseAndIsLetIn)
     EXPECT_EQ(d->GetOutput(2, 0), 1u) << "Entry Granted";
     EXPECT_EQ(d->GetOutput(0, 0), 1u) << "Finished";
     EXPECT_EQ(c->typeBlock.action.id, -1) << "the finished door ended the character's action";
-    Character_ForgetSecurityDoorView(c.get());
+    SecurityDoor_ForgetCharacterView(c.get());
 }
 INSTANTIATE_TEST_SUITE_P(ToTheEndOrReleased, SecurityDoorWalkTest, ::testing::Bool());
 

@@ -58,7 +58,7 @@ void FillView(SecurityDoorCharacter& v, CharacterInstance* c, bool usePressed)
     v.actionAnim = a.animation;
     v.actionTime = a.timer;
     v.actionSubState = a.subState;
-    v.carriesLetter = Character_CarriesSecurityLetter(c);
+    v.carriesLetter = SecurityDoor_CarriesLetter(c);
     v.animPlayingActionAnim = a.animation >= 0 && CharAnim_GetCurrentAction(&c->animation) == a.animation;
     v.charTypeId = c->typeId;
     v.facing = c->facingYaw;
@@ -108,13 +108,13 @@ void SecurityDoorIds_Resolve()
     anim(ids.animSecurity, "security");
 }
 
-bool Character_CarriesSecurityLetter(const CharacterInstance* c)
+bool SecurityDoor_CarriesLetter(const CharacterInstance* c)
 {
     const ItemType* letter = c ? ItemType_FindByName(gCurrentWorld, kSecurityLetterItem) : nullptr;
     return letter && Character_GetSuperCarriedOfType(c, letter) != nullptr;
 }
 
-bool Character_AtLetterDoor(WorldInfo* level, const CharacterInstance* c)
+bool SecurityDoor_AtLetterDoor(WorldInfo* level, const CharacterInstance* c)
 {
     // Without a letter door type there is no letter door to keep the letter for.
     GizmoManager* doors = Doors(level);
@@ -122,19 +122,19 @@ bool Character_AtLetterDoor(WorldInfo* level, const CharacterInstance* c)
         return false;
     SecurityDoorCharacter v;
     v.character = const_cast<CharacterInstance*>(c);
-    v.carriesLetter = Character_CarriesSecurityLetter(c);
+    v.carriesLetter = SecurityDoor_CarriesLetter(c);
     v.hangDistance = c->entry ? c->entry->radius : 0.0f;
     Copy3(v.searchPoint, c->position);
     return SecurityDoor_LetterDoorInReach(doors, &v);
 }
 
-SecurityDoorCharacter* Character_SecurityDoorView(const CharacterInstance* c)
+SecurityDoorCharacter* SecurityDoor_CharacterView(const CharacterInstance* c)
 {
     auto it = gViews.find(c);
     return it == gViews.end() ? nullptr : &it->second;
 }
 
-void Character_SecurityDoorStep(WorldInfo* level, CharacterInstance* c, bool usePressed, float frameTime)
+void SecurityDoor_CharacterStep(WorldInfo* level, CharacterInstance* c, bool usePressed, float frameTime)
 {
     GizmoManager* doors = Doors(level);
     if (!c || !doors)
@@ -152,7 +152,7 @@ void Character_SecurityDoorStep(WorldInfo* level, CharacterInstance* c, bool use
     WriteBack(v, c);
 }
 
-void Character_ReleaseSecurityDoorOf(CharacterInstance* c)
+void SecurityDoor_ReleaseCharacter(CharacterInstance* c)
 {
     auto it = gViews.find(c);
     if (!c || it == gViews.end())
@@ -161,7 +161,7 @@ void Character_ReleaseSecurityDoorOf(CharacterInstance* c)
     Character_ReleaseSecurityDoor(&it->second);
 }
 
-void Character_ForgetSecurityDoorView(const CharacterInstance* c)
+void SecurityDoor_ForgetCharacterView(const CharacterInstance* c)
 {
     auto it = gViews.find(c);
     if (it == gViews.end())

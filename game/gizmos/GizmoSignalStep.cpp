@@ -86,7 +86,7 @@ bool SignalCharacter_IsUsingObject(SignalCharacter* v, int32_t action, void* obj
     return Character_IsUsingObject(Of(v), action) != 0 && Of(v)->typeBlock.action.object == object;
 }
 
-void Character_SignalStep(WorldInfo* level, CharacterInstance* c, float frameTime)
+void SignalCharacter_Step(WorldInfo* level, CharacterInstance* c, float frameTime)
 {
     if (!c || gSignalSettings.signalAction == -1)
         return;

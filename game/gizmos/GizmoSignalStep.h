@@ -10,6 +10,6 @@ struct WorldInfo;
 // Fills the character's signal view from its record, runs the signal search
 // and the "Signal" action, walks it towards the beam while in the action, and
 // writes back.
-void Character_SignalStep(WorldInfo* level, CharacterInstance* character, float frameTime);
+void SignalCharacter_Step(WorldInfo* level, CharacterInstance* character, float frameTime);
 // Drops the character's kept view.
 void Character_ForgetSignalView(const CharacterInstance* character);

@@ -165,7 +165,7 @@ protected:
     {
         Signals()->Update(&world, dt);
         for (CharacterInstance* c : characters)
-            Character_SignalStep(&world, c, dt);
+            SignalCharacter_Step(&world, c, dt);
         Signals()->PostUpdate(&world, dt);
     }
     static int32_t Action(const CharacterInstance* c) { return c->typeBlock.action.id; }

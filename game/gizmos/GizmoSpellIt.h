@@ -283,7 +283,6 @@ bool GizmoSpellIt_GetPartPosition(GizmoSpellIt* gizmo, float* out, int32_t part)
 int32_t GizmoSpellIt_HasPart(GizmoSpellIt* gizmo, const void* a, const void* b, const void* c, intptr_t body);
 void GizmoSpellIt_GetNextPieceTarget(SpellItCaster* c, float* out);
 void GizmoSpellIt_GetCameraFocus(GizmoSpellIt* gizmo, float* point, float* scale);
-int32_t CharAction_SpellIt(SpellItCaster* c);
 // Hint 8 ("SPELLIT_POS") or 9 ("SPELLIT_NEG").
 int32_t GizmoSpellIt_HintCondition(WorldInfo* level, int32_t hintId);
 // The AI command: the named spell-it auto-builds and the character casts at it.

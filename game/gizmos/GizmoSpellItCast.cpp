@@ -323,12 +323,6 @@ void GizmoSpellIt_GetCameraFocus(GizmoSpellIt* g, float* point, float* scale)
     *scale = g->cameraDistanceScale;
 }
 
-int32_t CharAction_SpellIt(SpellItCaster* c)
-{
-    c->velocity[0] = c->velocity[2] = 0.0f;
-    return 1;
-}
-
 int32_t GizmoSpellIt_HintCondition(WorldInfo* level, int32_t hintId)
 {
     int32_t result = 0;

@@ -109,7 +109,7 @@ float SwitchUser_AnimTime(SwitchUser* v, int32_t anim)
 
 void SwitchUser_MarkHintSeen(SwitchUser*) { Hint_MarkSeen(kSwitchHintId); }
 
-void Character_SwitchStep(WorldInfo* level, CharacterInstance* c, bool usePressed, float frameTime)
+void GizSwitch_CharacterStep(WorldInfo* level, CharacterInstance* c, bool usePressed, float frameTime)
 {
     if (!c)
         return;
@@ -135,7 +135,7 @@ void Character_SwitchStep(WorldInfo* level, CharacterInstance* c, bool usePresse
     gViews.erase(c);
 }
 
-void Character_ReleaseSwitchOf(CharacterInstance* c)
+void GizSwitch_ReleaseCharacter(CharacterInstance* c)
 {
     auto it = gViews.find(c);
     if (!c || it == gViews.end())

@@ -9,6 +9,6 @@ struct WorldInfo;
 
 // Fills the character's switch view from its record, runs the switch offer,
 // choice and pull, walks it onto the use point while pulling, and writes back.
-void Character_SwitchStep(WorldInfo* level, CharacterInstance* character, bool usePressed, float frameTime);
+void GizSwitch_CharacterStep(WorldInfo* level, CharacterInstance* character, bool usePressed, float frameTime);
 // The character lets go of the switch it pulls (a switch not down is free again).
-void Character_ReleaseSwitchOf(CharacterInstance* character);
+void GizSwitch_ReleaseCharacter(CharacterInstance* character);

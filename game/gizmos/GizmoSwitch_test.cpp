@@ -308,7 +308,7 @@ TEST_F(GizSwitchTest, APlayerCharacterAtASwitchPullsItWithTheUseButtonThroughThe
     for (int i = 0; i < 15 && c.typeBlock.action.id == gSwitchUser.switchAction; ++i)
         CharControl_LaterGizmoSteps(&c, idle);
     EXPECT_EQ(c.typeBlock.action.id, -1);
-    Character_ReleaseSwitchOf(&c);
+    GizSwitch_ReleaseCharacter(&c);
     Game_FrameTime = keptFrame;
     gCurrentWorld = keptWorld;
 }

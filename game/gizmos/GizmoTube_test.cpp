@@ -269,17 +269,17 @@ TEST_F(TubeTest, ARiderOfALiveTubeIsInItAndGoesUpOrAlongALyingOne)
     auto c = std::make_unique<CharacterInstance>();
     c->typeBlock.action.id = kTubeActionId;
     c->actionGizmo = Gizmo_Handle(lying);
-    EXPECT_TRUE(Character_InTube(c.get()));
+    EXPECT_TRUE(TubeCharacter_InTube(c.get()));
     float dir[3] = {};
     float speed = 0.0f;
     int32_t directed = -1;
-    ASSERT_TRUE(Character_TubeMotion(c.get(), dir, &speed, &directed));
+    ASSERT_TRUE(TubeCharacter_Motion(c.get(), dir, &speed, &directed));
     EXPECT_NEAR(dir[0], 1.0f, 1e-5f);
     EXPECT_NEAR(dir[2], 0.0f, 1e-5f);
     EXPECT_EQ(directed, 1);
     EXPECT_FLOAT_EQ(speed, 2.0f);
     c->actionGizmo = Gizmo_Handle(standing);
-    ASSERT_TRUE(Character_TubeMotion(c.get(), dir, &speed, &directed));
+    ASSERT_TRUE(TubeCharacter_Motion(c.get(), dir, &speed, &directed));
     EXPECT_FLOAT_EQ(dir[1], 1.0f);
     EXPECT_EQ(directed, 0);
     EXPECT_FLOAT_EQ(speed, 1.5f);
@@ -288,14 +288,14 @@ TEST_F(TubeTest, ARiderOfALiveTubeIsInItAndGoesUpOrAlongALyingOne)
     EXPECT_FLOAT_EQ(c->desiredVelocity[1], 1.25f);
     // An override-only tube, or another action, is no ride.
     standing->tubeFlags |= kTubeOverrideOnly;
-    EXPECT_FALSE(Character_InTube(c.get()));
+    EXPECT_FALSE(TubeCharacter_InTube(c.get()));
     standing->tubeFlags &= ~kTubeOverrideOnly;
     c->typeBlock.action.id = -1;
-    EXPECT_FALSE(Character_InTube(c.get()));
-    EXPECT_FALSE(Character_TubeMotion(c.get(), dir, &speed, &directed));
+    EXPECT_FALSE(TubeCharacter_InTube(c.get()));
+    EXPECT_FALSE(TubeCharacter_Motion(c.get(), dir, &speed, &directed));
     Character_RollLocomote(c.get());
     EXPECT_FLOAT_EQ(c->desiredVelocity[1], 0.0f);
-    EXPECT_FALSE(Character_InTube(nullptr));
+    EXPECT_FALSE(TubeCharacter_InTube(nullptr));
 }
 
 } // namespace

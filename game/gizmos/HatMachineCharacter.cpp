@@ -118,7 +118,7 @@ void Take(CharacterInstance* c, const HatMachineCharacter& h)
 
 } // namespace
 
-void Character_HatMachineStep(WorldInfo* level, CharacterInstance* c, bool request)
+void HatMachineCharacter_Step(WorldInfo* level, CharacterInstance* c, bool request)
 {
     if (!c || gHatMachineIds.actionHatMachine < 0)
         return;
@@ -143,7 +143,7 @@ uint32_t HatMachineAction_MoveCharacter(CharacterInstance* c, uint16_t, GamePadS
     return kActionHandled;
 }
 
-void Character_ReleaseHatMachineOf(CharacterInstance* c)
+void HatMachineCharacter_Release(CharacterInstance* c)
 {
     if (!c || c->typeBlock.action.id != gHatMachineIds.actionHatMachine)
         return;

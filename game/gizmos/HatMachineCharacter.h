@@ -11,9 +11,9 @@ struct GamePadState;
 struct WorldInfo;
 
 // One frame of the character's offer and use of hat machines.
-void Character_HatMachineStep(WorldInfo* level, CharacterInstance* character, bool request);
+void HatMachineCharacter_Step(WorldInfo* level, CharacterInstance* character, bool request);
 // The HatMachine action's movement handler.
 uint32_t HatMachineAction_MoveCharacter(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,
                                         float stickAmount, float blendRates[3]);
 // Frees the machine a character in the HatMachine action uses and ends the action.
-void Character_ReleaseHatMachineOf(CharacterInstance* character);
+void HatMachineCharacter_Release(CharacterInstance* character);

@@ -132,12 +132,13 @@ uint32_t LadderClimb_ActionRowFlags(int32_t id)
     return t ? t->flags : 0u;
 }
 
-LadderClimber* Character_LadderClimber(CharacterInstance* c)
+// The character's climb record (created empty on first use); null without a character.
+static LadderClimber* LadderCharacter_Climber(CharacterInstance* c)
 {
     return gClimbers.Of(c);
 }
 
-void Character_LadderStep(WorldInfo* level, CharacterInstance* c, int32_t inputRequest, float frameTime)
+void LadderCharacter_Step(WorldInfo* level, CharacterInstance* c, int32_t inputRequest, float frameTime)
 {
     if (!c || gLadderClimbIds.ladderAction == -1)
         return;
@@ -157,7 +158,7 @@ uint32_t LadderAction_MoveCharacter(CharacterInstance* c, uint16_t, GamePadState
 {
     if (!c)
         return 0;
-    LadderClimber* l = Character_LadderClimber(c);
+    LadderClimber* l = LadderCharacter_Climber(c);
     Copy3(l->position, c->position);
     l->hangDistance = c->entry ? c->entry->radius : 0.0f;
     if (!l->actionObject)

@@ -10,10 +10,8 @@ struct GamePadState;
 struct LadderClimber;
 struct WorldInfo;
 
-// The character's climb record (created empty on first use); null without a character.
-LadderClimber* Character_LadderClimber(CharacterInstance* character);
 // One frame of the character's ladder logic; inputRequest is the frame's pending input.
-void Character_LadderStep(WorldInfo* level, CharacterInstance* character, int32_t inputRequest, float frameTime);
+void LadderCharacter_Step(WorldInfo* level, CharacterInstance* character, int32_t inputRequest, float frameTime);
 // The Ladder action's movement handler.
 uint32_t LadderAction_MoveCharacter(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,
                                     float stickAmount, float blendRates[3]);

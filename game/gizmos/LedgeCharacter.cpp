@@ -224,12 +224,12 @@ void Ledge_PlaceAtGrab(CharacterInstance* character, GizmoLedge* ledge, const fl
     character->yaw = character->facingYaw = character->targetYaw = g.facing;
 }
 
-LedgeHanger* Character_LedgeHanger(CharacterInstance* character)
+LedgeHanger* LedgeCharacter_Hanger(CharacterInstance* character)
 {
     return gHangers.Of(character);
 }
 
-void Character_LedgeStep(WorldInfo* level, CharacterInstance* c, int32_t inputRequest, float frameTime)
+void LedgeCharacter_Step(WorldInfo* level, CharacterInstance* c, int32_t inputRequest, float frameTime)
 {
     if (!c || gLedgeHangIds.ledgeAction == -1)
         return;
@@ -243,7 +243,7 @@ uint32_t LedgeAction_MoveCharacter(CharacterInstance* c, uint16_t, GamePadState*
 {
     if (!c)
         return 0;
-    LedgeHanger* h = Character_LedgeHanger(c);
+    LedgeHanger* h = LedgeCharacter_Hanger(c);
     Copy3(h->grab.position, c->position);
     h->bodyHeightLow = c->entry ? c->entry->bottom : 0.0f;
     h->bodyHeightHigh = c->entry ? c->entry->top : 0.0f;
@@ -252,7 +252,7 @@ uint32_t LedgeAction_MoveCharacter(CharacterInstance* c, uint16_t, GamePadState*
     return r;
 }
 
-int32_t Character_LedgeBodyPosition(CharacterInstance* c, float* out)
+int32_t LedgeCharacter_BodyPosition(CharacterInstance* c, float* out)
 {
     if (!c || !out || gLedgeHangIds.ledgeAction == -1 || c->typeBlock.action.id != gLedgeHangIds.ledgeAction)
         return 0;

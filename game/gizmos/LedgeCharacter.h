@@ -24,14 +24,14 @@ GizmoLedge* Ledge_FindGrabFor(CharacterInstance* character, const float* from, G
 void Ledge_PlaceAtGrab(CharacterInstance* character, GizmoLedge* ledge, const float* grab, uint16_t angle);
 
 // The character's hang record (created empty on first use); null without a character.
-LedgeHanger* Character_LedgeHanger(CharacterInstance* character);
+LedgeHanger* LedgeCharacter_Hanger(CharacterInstance* character);
 // One frame of the character's ledge logic; inputRequest is the frame's pending input.
-void Character_LedgeStep(WorldInfo* level, CharacterInstance* character, int32_t inputRequest, float frameTime);
+void LedgeCharacter_Step(WorldInfo* level, CharacterInstance* character, int32_t inputRequest, float frameTime);
 // The Ledge action's movement handler.
 uint32_t LedgeAction_MoveCharacter(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,
                                    float stickAmount, float blendRates[3]);
 // Where a hanging character's body is drawn; 0 when it is not hanging.
-int32_t Character_LedgeBodyPosition(CharacterInstance* character, float* out);
+int32_t LedgeCharacter_BodyPosition(CharacterInstance* character, float* out);
 // Drops every character's hang record (level end).
 void LedgeCharacter_Clear();
 // The ids, the animation services and the drawing hook, where still empty.

@@ -451,8 +451,8 @@ protected:
     void Step(CharacterInstance* who = nullptr)
     {
         who = who ? who : player.get();
-        Character_LedgeStep(&world, who, 0, kClimbDt);
-        Character_LadderStep(&world, who, 0, kClimbDt);
+        LedgeCharacter_Step(&world, who, 0, kClimbDt);
+        LadderCharacter_Step(&world, who, 0, kClimbDt);
         if (Character_IsPlayerControlled(who))
             Character_GrappleStep(&world, who, 0, false, kClimbDt);
     }

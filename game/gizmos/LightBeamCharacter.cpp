@@ -109,7 +109,7 @@ void Fill(CharacterInstance* c, LightBeamCharacter& r, bool request)
 }
 } // namespace
 
-void Character_LightBeamStep(WorldInfo* level, CharacterInstance* c, bool request)
+void LightBeamCharacter_Step(WorldInfo* level, CharacterInstance* c, bool request)
 {
     // A slot left empty drops out of the beams' list.
     for (int32_t i = 0; i < kLightCharacters && i < kMaxPlayers; ++i)

@@ -16,7 +16,7 @@ struct GamePadState;
 
 // One frame: the character's record, when it is a player slot's, brought up
 // to date and listed, and the hand-mirror action taken up, run or left.
-void Character_LightBeamStep(WorldInfo* level, CharacterInstance* character, bool request);
+void LightBeamCharacter_Step(WorldInfo* level, CharacterInstance* character, bool request);
 // The LightBeam action's movement handler: onto the mirror's handle.
 uint32_t LightBeamAction_MoveCharacter(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,
                                        float stickAmount, float blendRates[3]);

@@ -150,7 +150,7 @@ void Take(CharacterInstance* c, const MixerCharacter& k)
 
 } // namespace
 
-void Character_MixerStep(WorldInfo* level, CharacterInstance* c, bool request)
+void GizmoMixerCharacter_Step(WorldInfo* level, CharacterInstance* c, bool request)
 {
     if (!c)
         return;

@@ -14,7 +14,7 @@ struct GamePadState;
 struct WorldInfo;
 
 // One frame of the character's use of the level's cauldrons (nothing in a level without them).
-void Character_MixerStep(WorldInfo* level, CharacterInstance* character, bool request);
+void GizmoMixerCharacter_Step(WorldInfo* level, CharacterInstance* character, bool request);
 // The MixerDeposit and MixerDrink actions' movement handler: onto the cauldron's ring.
 uint32_t MixerAction_MoveCharacter(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,
                                    float stickAmount, float blendRates[3]);

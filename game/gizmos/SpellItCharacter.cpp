@@ -1,6 +1,7 @@
 #include "game/gizmos/SpellItCharacter.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/actions/CharActionSpellIt.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterAlert.h"
@@ -105,7 +106,7 @@ void SetActionOf(SpellItCaster* v, int32_t action, int32_t anim)
 
 } // namespace
 
-void Character_SpellItStep(WorldInfo* level, CharacterInstance* c)
+void SpellItCharacter_Step(WorldInfo* level, CharacterInstance* c)
 {
     if (!c || gSpellItCaster.spellItAction < 0)
         return;

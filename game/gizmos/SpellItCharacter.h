@@ -13,7 +13,7 @@ class KuboSpecial;
 struct WorldInfo;
 
 // One frame of the character's casting (starting, holding and ending the cast).
-void Character_SpellItStep(WorldInfo* level, CharacterInstance* character);
+void SpellItCharacter_Step(WorldInfo* level, CharacterInstance* character);
 // The SpellIt action's movement handler: the caster stands.
 uint32_t SpellItAction_MoveCharacter(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,
                                      float stickAmount, float blendRates[3]);

@@ -40,7 +40,7 @@ void Fill(TubeRider& r, CharacterInstance* c)
 
 } // namespace
 
-void Character_TubeStep(WorldInfo* level, CharacterInstance* c)
+void TubeCharacter_Step(WorldInfo* level, CharacterInstance* c)
 {
     if (!c || gGizmoTube.tubeAction == -1)
         return;
@@ -69,7 +69,7 @@ uint32_t TubeAction_MoveCharacter(CharacterInstance* c, uint16_t, GamePadState*,
     return kActionHandled | kActionAllAxes;
 }
 
-bool Character_InTube(const CharacterInstance* c)
+bool TubeCharacter_InTube(const CharacterInstance* c)
 {
     if (!c)
         return false;
@@ -79,9 +79,9 @@ bool Character_InTube(const CharacterInstance* c)
     return Character_IsInTube(&r);
 }
 
-bool Character_TubeMotion(const CharacterInstance* c, float* direction, float* speed, int32_t* directed)
+bool TubeCharacter_Motion(const CharacterInstance* c, float* direction, float* speed, int32_t* directed)
 {
-    const GizmoTube* t = Character_InTube(c) ? TubeOf(c) : nullptr;
+    const GizmoTube* t = TubeCharacter_InTube(c) ? TubeOf(c) : nullptr;
     if (!t)
         return false;
     const bool lying = (t->tubeFlags & kTubeHorizontal) != 0;

@@ -10,13 +10,13 @@ struct GamePadState;
 struct WorldInfo;
 
 // One frame of the character's tube entry and exit.
-void Character_TubeStep(WorldInfo* level, CharacterInstance* character);
+void TubeCharacter_Step(WorldInfo* level, CharacterInstance* character);
 // The Tube action's movement handler.
 uint32_t TubeAction_MoveCharacter(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,
                                   float stickAmount, float blendRates[3]);
 // Whether the character rides a tube: the Tube action on a live tube, or its exit.
-bool Character_InTube(const CharacterInstance* character);
+bool TubeCharacter_InTube(const CharacterInstance* character);
 // The tube the character rides: its direction (a unit vector along a lying
 // tube, else up), its speed and whether it lies along that direction. False
 // when it rides none.
-bool Character_TubeMotion(const CharacterInstance* character, float* direction, float* speed, int32_t* directed);
+bool TubeCharacter_Motion(const CharacterInstance* character, float* direction, float* speed, int32_t* directed);

@@ -7,6 +7,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/app/NeighbourSteps.h"
 #include "gameapi/kine/KillZones.h"
+#include "gameapi/framework/FrameworkZoneQuery.h"
 
 namespace {
 

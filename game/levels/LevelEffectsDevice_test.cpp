@@ -19,6 +19,7 @@
 #include "gameapi/effects/objects/part/EffectsDeviceTest_test.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/rycore/RyRandomTestSupport_test.h"
+#include "gameapi/levels/LevelContainer.h"
 
 #include <gtest/gtest.h>
 

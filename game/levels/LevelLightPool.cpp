@@ -6,6 +6,7 @@
 #include "gameapi/lights/DeferredLights.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/ry3d/ryviewquad.h"
+#include "gameapi/levels/LevelContainer.h"
 
 namespace {
 

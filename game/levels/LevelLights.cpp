@@ -25,6 +25,7 @@
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
+#include "gameapi/levels/LevelContainer.h"
 
 #include <cmath>
 #include <cstring>

@@ -133,6 +133,7 @@
 #include <cstdio>
 #include "game/levels/AreaText.h"
 #include "game/vehicles/VehicleManager.h"
+#include "gameapi/framework/FrameworkMainThread.h"
 
 #include <cstring>
 #include <iterator>

@@ -106,6 +106,7 @@
 #include "game/levels/LevelSelection.h"
 
 #include "ry2api/ry3d/MemorySceneTestSupport_test.h"
+#include "gameapi/framework/FrameworkMainThread.h"
 
 #include <gtest/gtest.h>
 

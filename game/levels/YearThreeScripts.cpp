@@ -30,6 +30,7 @@
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/rycore/rystring.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "gameapi/levels/LevelContainer.h"
 
 #include <algorithm>
 #include <cmath>

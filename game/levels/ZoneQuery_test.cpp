@@ -7,6 +7,7 @@
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/kine/KillZones.h"
 #include "ry2api/rycore/rycamera.h"
+#include "gameapi/framework/FrameworkZoneQuery.h"
 
 #include <gtest/gtest.h>
 

@@ -14,12 +14,19 @@
 #include "gameapi/scene/SceneObject.h"
 #include "physics/Entity.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "gameapi/levels/LevelContainer.h"
 
 #include <cmath>
 #include <cstring>
 #include <new>
 
 LocomoteHighlight gLocomoteHighlight{};
+
+void GizmoLocomote_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* className,
+                                const char* gizmoName)
+{
+    GameAnimObj_AddNamed(set, ref, className, gizmoName);
+}
 
 namespace {
 const char* const kStateNames[kLocoStateCount] = {"Idle",      "Levitate",      "Clicking", "Clicked",

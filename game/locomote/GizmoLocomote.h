@@ -65,6 +65,10 @@ enum LocomotePieceState : uint32_t {
 constexpr int32_t kLocoStateCount = 11;
 // The state's name as the debug display shows it; "" outside the table.
 const char* LocomotePiece_StateName(uint32_t state);
+// Adds an object the construction's file names to one of its sets (missing
+// ones reported with the class and the construction's name).
+void GizmoLocomote_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* className,
+                                const char* gizmoName);
 
 constexpr int32_t kLocoMaxStuds = 40;
 constexpr int32_t kLocoMaxPlateStuds = 256;

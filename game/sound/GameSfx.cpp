@@ -8,6 +8,7 @@
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
+#include "gameapi/framework/MenuInput.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -18,6 +18,7 @@
 #include "physics/Entity.h"
 #include "physics/KineBodyState.h"
 #include "ry2api/rycore/rystring.h"
+#include "gameapi/levels/LevelContainer.h"
 
 #include <cctype>
 #include <cstdio>

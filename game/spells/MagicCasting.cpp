@@ -1,6 +1,6 @@
 #include "game/spells/MagicCasting.h"
 
-#include "game/spells/MagicHookup.h"
+#include "game/actions/MagicFacing.h"
 
 #include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoGameAnims.h"
@@ -38,7 +38,6 @@ void Rumble(const MagicCaster* c, float amount)
 constexpr uint32_t kMagicSetMovingWord = 0x70000;
 constexpr uint32_t kMagicCastPadFlag = 0x10000000;
 constexpr int32_t kThrowSound = 226;
-constexpr int32_t kImpactSound = 137;
 constexpr uint32_t kEveryPlayer = 0xFFFFFFFFu;
 constexpr float kMagicStickCancel = 0.85f;
 
@@ -164,15 +163,6 @@ void Character_ClearMagicBlock(MagicBlock* block)
 {
     if (block)
         *block = MagicBlock{};
-}
-
-uint16_t Magic_YawTo(const float* from, const float* to)
-{
-    const float dx = to[0] - from[0], dz = to[2] - from[2];
-    if (dx == 0.0f && dz < 0.0f)
-        return 0x8000;
-    const float a = std::atan2(dx, dz);
-    return static_cast<uint16_t>(static_cast<int32_t>(std::lround(a * (32768.0f / 3.14159265f))));
 }
 
 void Character_FindMagicTarget(WorldInfo* level, MagicCaster* c)
@@ -383,14 +373,6 @@ void MagicGizmo_Throw(CharacterInstance* thrower, const float* at, KuboSpecial* 
             from[i] += offset[i];
     if (MagicThrow_LaunchPart(thrower, &object->object->drawn.special, from, at, speed, kMagicThrowPartGravity))
         object->SetVisible(0);
-}
-
-void GizmoMagic_ThrowImpact(const float* at)
-{
-    MagicCast_CameraJolt(0.7f);
-    MagicCast_CameraShake((Game_Random() & 1) ? 0.4f : -0.4f);
-    GamePad_RumbleAllPlayers(0.6f, 1.0f, 0);
-    GameSfx_Play(kImpactSound, at, kEveryPlayer);
 }
 
 void Character_UpdateMagicThrow(WorldInfo* level, MagicCaster* c, bool pressed, float dt)

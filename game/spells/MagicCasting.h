@@ -109,7 +109,6 @@ inline void MagicGizmo_Throw(MagicCaster* c, GizmoMagic* target, float speed, fl
 // the throw offset added to its start.
 void MagicGizmo_Throw(CharacterInstance* thrower, const float* at, KuboSpecial* object, float speed,
                       const float* offset);
-void GizmoMagic_ThrowImpact(const float* at);
 struct EffectPart;
 struct RyHSpecial;
 // A thrown object's flight: a moving part in the model from one point toward
@@ -123,5 +122,3 @@ EffectPart* MagicThrow_LaunchPart(CharacterInstance* thrower, const RyHSpecial* 
 // The hit callback of parts thrown by magic (their impact); the parts thrown
 // by magic are told apart by it.
 void MagicThrow_OnHit(EffectPart* part);
-// The 16-bit yaw from a point to a point (0x8000 straight behind on the z axis).
-uint16_t Magic_YawTo(const float* from, const float* to);

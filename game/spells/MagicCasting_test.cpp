@@ -4,6 +4,7 @@
 #include "game/spells/MagicCasting.h"
 #include "game/characters/CharacterInstance.h"
 
+#include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/MagicTargetSetsTestSupport_test.h"
@@ -354,25 +355,7 @@ TEST_F(CastTest, StartingCastsWithForceTwoAndARefusalOnlyPlaysTheFailure)
     caster.actionId = -1;
     Character_StartMagicAction(&caster, t, 0, 0);
     EXPECT_EQ(caster.actionAnim, AnimId("force2"));
-    EXPECT_EQ(Magic_YawTo(caster.position, t->centre), 0);
-    EXPECT_EQ(Magic_YawTo(caster.position, (const float[]){0.0f, 0.0f, -1.0f}), 0x8000);
-    EXPECT_EQ(Magic_YawTo(caster.position, (const float[]){1.0f, 0.0f, 0.0f}), 0x4000);
     gCasterBody.typeBlock.control = nullptr;
-}
-
-TEST_F(CastTest, AThrownObjectsImpactShakesEveryPlayersPadForASecond)
-{
-    game::test::GameSounds sounds{137};
-    ASSERT_TRUE(sounds.ok());
-    PadPlayerInSlot player;
-    PadRumbleRecorder rumble;
-    const float at[3] = {0.0f, 0.0f, 2.0f};
-    GizmoMagic_ThrowImpact(at);
-    const auto mine = std::count_if(rumble.calls.begin(), rumble.calls.end(), [&](const PadRumbleCall& c) {
-        return c.pad == &player.pad.record && c.level == 153 && c.seconds == 1.0f;
-    });
-    EXPECT_EQ(mine, 1);
-    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{137});
 }
 
 TEST_F(CastTest, TheActionHoldsItsTargetWhileHeldAndStopsOnRelease)

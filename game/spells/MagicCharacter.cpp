@@ -13,7 +13,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "game/gizmos/GizmoUse.h"
-#include "game/spells/MagicHookup.h"
+#include "game/actions/MagicFacing.h"
 #include "game/spells/SpellCharacterLink.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/ActionBlock.h"
@@ -48,20 +48,7 @@ CharacterInstance* Of(MagicCaster* m) { return m ? m->character : nullptr; }
 
 } // namespace
 
-bool GizmoMagic_UserInMagic(CharacterInstance* c)
-{
-    return c && gMagicCast.magicAction >= 0 && c->typeBlock.action.id == gMagicCast.magicAction;
-}
-
-// A second caster of a moving stack is sent away: no action, no target.
-void GizmoMagic_DropUser(CharacterInstance* c)
-{
-    if (!c)
-        return;
-    Character_SetAction(&c->typeBlock.action, -1);
-    c->magicTarget = nullptr;
-    gTargetObjects.erase(c);
-}
+void MagicCharacter_ForgetTargetObject(const CharacterInstance* c) { gTargetObjects.erase(c); }
 
 bool MagicCaster_CastRay(const float* from, const float* to, intptr_t* hitObject)
 {
@@ -172,13 +159,13 @@ bool UsingAnotherGizmo(CharacterInstance* c)
 }
 } // namespace
 
-void Character_MagicStep(WorldInfo* level, CharacterInstance* c, bool pressed, bool held)
+void MagicCharacter_Step(WorldInfo* level, CharacterInstance* c, bool pressed, bool held)
 {
     if (!c || gMagicCast.magicAction < 0)
         return;
     // A lift holds the frame; a lift offered in front takes the press.
     if (c->typeBlock.action.id != gMagicCast.magicAction &&
-        (Character_MagicPushStep(c, pressed, held, Game_FrameTime) || Character_MindControlStep(c, pressed)))
+        (SpellCharacter_MagicPushStep(c, pressed, held, Game_FrameTime) || SpellCharacter_MindControlStep(c, pressed)))
         return;
     MagicCaster m;
     MagicCaster_Read(c, &m);

@@ -25,7 +25,9 @@ MagicCaster* MagicCaster_OfPlayerSlot(int32_t slot);
 // One frame of casting for the character: the search, the start on a press,
 // keeping the cast while held, the end. held: the use button is down;
 // pressed: it went down this frame.
-void Character_MagicStep(WorldInfo* level, CharacterInstance* character, bool pressed, bool held);
+void MagicCharacter_Step(WorldInfo* level, CharacterInstance* character, bool pressed, bool held);
+// Forgets the object of a per-object target the character had chosen.
+void MagicCharacter_ForgetTargetObject(const CharacterInstance* character);
 
 // The casting hooks on the character system: the action ids by name, the
 // animations through the character's animation table, the action change on

@@ -21,6 +21,7 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoGameAnims.h"
+#include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"

@@ -1,7 +1,6 @@
 // The game's own answers to what the magic targets and the spells ask:
-// samples by name and back, sounds, the player pads and the game camera,
-// the sparkles of the effect slot table, and what a live bolt tells.
-#include "game/spells/MagicHookup.h"
+// sounds, the player pads and the game camera, the spell characters' beams,
+// sparks and body points from the effect slot table.
 #include "game/actions/ActionAsks.h"
 
 #include "game/actions/Bolts.h"
@@ -24,8 +23,6 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/scene/SceneObject.h"
-#include "gameapi/sound/SfxSampleTable.h"
-#include "gameapi/sound/SoundInterface.h"
 
 #include <cmath>
 #include <cstring>
@@ -33,9 +30,6 @@
 namespace {
 
 constexpr uint32_t kEveryPlayer = 0xFFFFFFFFu;
-// The effect slots of the sparkles: the purple ones and, for dark targets, the evil ones.
-constexpr int32_t kSlotPurple = 33;
-constexpr int32_t kSlotEvil = 34;
 constexpr int32_t kSlotMindControlSpark = 112;
 
 CharacterInstance* PlayerCharacter(int32_t player)
@@ -140,35 +134,8 @@ void MagicCast_CameraJolt(float strength)
 
 void MagicCast_CameraShake(float amount) { GameCam_SetShake(gGameCamDefault, amount, 1.0f, 1.0f, 0); }
 
-void Magic_EaseCamera(CharacterInstance* c, float time)
-{
-    if (c && (c->stateFlags & kCharPlayerControlled) && gGameCamDefault)
-        GameCam_StartBlend(gGameCamDefault, time, 0.0f, 0);
-}
-
-void GizmoMagic_EmitSparkles(int32_t dark, const float* at, int32_t count)
-{
-    EmitSlot(dark ? kSlotEvil : kSlotPurple, at, count);
-}
-
 void GizmoMagic_Rumble(int32_t player, float amount) { Character_RumblePattern(PlayerCharacter(player), amount, 0); }
-
-uint16_t GizmoMagic_FindSample(const char* name)
-{
-    const int32_t i = GameSfx_FindSample(name);
-    return i >= 0 && i < kMagicNoSound ? uint16_t(i) : kMagicNoSound;
-}
-
-const char* GizmoMagic_SampleName(uint16_t sample)
-{
-    return gSoundSystem && sample != kMagicNoSound ? Sfx_GetSampleName(gSoundSystem, sample) : nullptr;
-}
 
 void GizmoMagic_PlaySample(uint16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, kEveryPlayer); }
 
 void GizmoMagic_PlayGameSound(int32_t sound, const float* at) { GameSfx_Play(sound, at, kEveryPlayer); }
-
-bool GizmoMagic_SampleRepeats(uint16_t sample)
-{
-    return gSoundSystem && sample != kMagicNoSound && Sfx_IsSampleLooped(gSoundSystem, sample) != 0;
-}

@@ -7,6 +7,7 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"

@@ -8,7 +8,7 @@
 #include "game/controls/GamePads.h"
 #include "game/gizmos/GizmoMagicInterface.h"
 
-bool Character_HasMagicFor(const CharacterInstance* character, bool dark)
+bool MagicTargets_HasMagicFor(const CharacterInstance* character, bool dark)
 {
     GizmoMagicInterface* answers = gGizmoMagicInterface;
     if (!character || !answers)
@@ -17,7 +17,7 @@ bool Character_HasMagicFor(const CharacterInstance* character, bool dark)
     return (dark ? answers->CanUseDarkMagic(c) : answers->CanUseMagic(c)) != 0;
 }
 
-void Character_AimMagicAt(CharacterInstance* character, GizmoMagic* target)
+void MagicTargets_AimMagicAt(CharacterInstance* character, GizmoMagic* target)
 {
     if (!character)
         return;

@@ -8,7 +8,7 @@ class GizmoMagic;
 
 // Whether the character may cast the magic of the kind (dark: the target's
 // dark-magic flag), as the game's magic interface answers; false without one.
-bool Character_HasMagicFor(const CharacterInstance* character, bool dark);
+bool MagicTargets_HasMagicFor(const CharacterInstance* character, bool dark);
 // Holds the use button on the character's pad (casting is held on it) and
 // makes the target the character's magic target.
-void Character_AimMagicAt(CharacterInstance* character, GizmoMagic* target);
+void MagicTargets_AimMagicAt(CharacterInstance* character, GizmoMagic* target);

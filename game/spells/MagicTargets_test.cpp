@@ -17,14 +17,14 @@ TEST(MagicTargets, AimingHoldsTheUseButtonAndChoosesTheTarget)
     pad.words[1] = 0x1;
     c.typeBlock.control = &pad;
     auto* target = reinterpret_cast<GizmoMagic*>(uintptr_t(0x80));
-    Character_AimMagicAt(&c, target);
+    MagicTargets_AimMagicAt(&c, target);
     EXPECT_EQ(c.magicTarget, target);
     EXPECT_EQ(pad.words[1], 0x1u | gCharButtons.action);
     // Without a pad only the target is kept.
     CharacterInstance padless;
-    Character_AimMagicAt(&padless, target);
+    MagicTargets_AimMagicAt(&padless, target);
     EXPECT_EQ(padless.magicTarget, target);
-    Character_AimMagicAt(nullptr, target);
+    MagicTargets_AimMagicAt(nullptr, target);
 }
 
 } // namespace

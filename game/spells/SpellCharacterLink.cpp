@@ -137,7 +137,7 @@ SpellCharacter* SpellCharacter_Find(CharacterInstance* c)
 
 void SpellCharacter_ForgetAll() { gRecords.clear(); }
 
-void Character_SpellStep(CharacterInstance* c, float dt)
+void SpellCharacter_Step(CharacterInstance* c, float dt)
 {
     if (!c)
         return;
@@ -152,7 +152,7 @@ void Character_SpellStep(CharacterInstance* c, float dt)
         MindControl_Update(s, dt);
 }
 
-bool Character_MindControlStep(CharacterInstance* c, bool pressed)
+bool SpellCharacter_MindControlStep(CharacterInstance* c, bool pressed)
 {
     if (!c || !(c->stateFlags & kCharPlayerControlled) || !gCharacterInstances)
         return false;
@@ -168,7 +168,7 @@ bool Character_MindControlStep(CharacterInstance* c, bool pressed)
     return true;
 }
 
-bool Character_MagicPushStep(CharacterInstance* c, bool pressed, bool held, float dt)
+bool SpellCharacter_MagicPushStep(CharacterInstance* c, bool pressed, bool held, float dt)
 {
     if (!c)
         return false;

@@ -24,20 +24,20 @@ void SpellCharacter_ForgetAll();
 // One frame of the character spells for a character: the force points'
 // catch and count-down, and a mind-control link it is part of. Characters
 // with no record make none while no force point is active.
-void Character_SpellStep(CharacterInstance* character, float frameTime);
+void SpellCharacter_Step(CharacterInstance* character, float frameTime);
 
 // A caster's lift for a frame of its control: in "MagicPush" the hold is
 // steered from the pad (the cast button held, the stick); otherwise a caster
 // that may lift offers the nearest liftable character in front of it to the
 // use prompt (kind 5) and, pressing while its offer stands, lifts it. True
 // when the frame was the lift's (casting looks for no target then).
-bool Character_MagicPushStep(CharacterInstance* character, bool pressed, bool held, float frameTime);
+bool SpellCharacter_MagicPushStep(CharacterInstance* character, bool pressed, bool held, float frameTime);
 
 // A player-driven character in neither role of a link that may mind control
 // offers the nearest character it can take over (within 3.0) to the use
 // prompt (kind 2) and, pressing while its offer stands, begins the link.
 // True when it offered.
-bool Character_MindControlStep(CharacterInstance* character, bool pressed);
+bool SpellCharacter_MindControlStep(CharacterInstance* character, bool pressed);
 
 // The movement handlers of "ForcedBack" and "MagicPushed".
 uint32_t SpellAction_ForcedBackMove(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,

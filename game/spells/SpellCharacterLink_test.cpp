@@ -8,7 +8,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/spells/MagicCasting.h"
-#include "game/spells/MagicHookup.h"
+#include "game/actions/MagicFacing.h"
 #include "game/controls/GamePads.h"
 
 #include "game/actions/ActionTypes.h"
@@ -172,13 +172,13 @@ TEST_F(SpellCharacterLinkTest, AForcePointCatchesACharacterInItsFrameAndItsActio
     CharacterInstance* c = At(0, 0);
     CharacterInstance* far = At(9, 9);
     CharacterInstance* source = At(0, 3);
-    Character_SpellStep(c, 1.0f / 30.0f);
+    SpellCharacter_Step(c, 1.0f / 30.0f);
     EXPECT_EQ(c->typeBlock.action.id, -1) << "no point, no catch";
 
     const float point[3] = {0, 0, 1};
     ForcePoints_Add(SpellCharacter_For(source), point, 4, 0, 2.0f, 0); // reach 3.0, caught within 1.5
-    Character_SpellStep(c, 1.0f / 30.0f);
-    Character_SpellStep(far, 1.0f / 30.0f);
+    SpellCharacter_Step(c, 1.0f / 30.0f);
+    SpellCharacter_Step(far, 1.0f / 30.0f);
     EXPECT_EQ(c->typeBlock.action.id, ActionType_FindByName("ForcedBack"));
     EXPECT_EQ(far->typeBlock.action.id, -1);
     c->facingYaw = 0; // facing +z: knocked back along -z
@@ -288,30 +288,30 @@ TEST_F(SpellCharacterLinkTest, ACasterThatMayLiftOffersTheCharacterInFrontAndLif
 
     // Without the ability nothing is offered: it wants a player of the magic
     // class ("magic"), not barred from it ("no_magic").
-    EXPECT_FALSE(Character_MagicPushStep(caster, false, false, 0.1f));
+    EXPECT_FALSE(SpellCharacter_MagicPushStep(caster, false, false, 0.1f));
     entries[0].kindFlags = 1u << 3;
-    EXPECT_FALSE(Character_MagicPushStep(caster, false, false, 0.1f)) << "not a player";
+    EXPECT_FALSE(SpellCharacter_MagicPushStep(caster, false, false, 0.1f)) << "not a player";
     caster->stateFlags |= kCharPlayerControlled;
     entries[0].kindFlags |= 1u << 27;
-    EXPECT_FALSE(Character_MagicPushStep(caster, false, false, 0.1f)) << "barred";
+    EXPECT_FALSE(SpellCharacter_MagicPushStep(caster, false, false, 0.1f)) << "barred";
     EXPECT_EQ(caster->typeBlock.useLink.requestedObject, nullptr);
     entries[0].kindFlags = 1u << 3;
     // Another use offered first keeps the frame.
     int other = 0;
     caster->typeBlock.useLink.requestedObject = &other;
-    EXPECT_FALSE(Character_MagicPushStep(caster, true, true, 0.1f));
+    EXPECT_FALSE(SpellCharacter_MagicPushStep(caster, true, true, 0.1f));
     caster->typeBlock.useLink.requestedObject = nullptr;
     // The offer, then the press that lifts.
-    EXPECT_TRUE(Character_MagicPushStep(caster, false, false, 0.1f));
+    EXPECT_TRUE(SpellCharacter_MagicPushStep(caster, false, false, 0.1f));
     EXPECT_EQ(caster->typeBlock.useLink.requestedObject, target);
     EXPECT_EQ(UseInfo_Kind(caster->typeBlock.useLink.requestedInfo), int32_t(GLOW_MAGICPUSH_GAMEOBJECT));
     EXPECT_EQ(caster->typeBlock.action.id, -1);
     caster->typeBlock.useLink.requestedObject = nullptr;
     PickFallClass();
-    EXPECT_TRUE(Character_MagicPushStep(caster, true, true, 0.1f));
+    EXPECT_TRUE(SpellCharacter_MagicPushStep(caster, true, true, 0.1f));
     EXPECT_EQ(caster->typeBlock.action.id, push);
     EXPECT_EQ(target->typeBlock.action.id, pushed);
-    EXPECT_FALSE(Character_MagicPushStep(target, true, true, 0.1f)) << "the lifted one lifts nobody";
+    EXPECT_FALSE(SpellCharacter_MagicPushStep(target, true, true, 0.1f)) << "the lifted one lifts nobody";
 
     // Held, the pad's stick carries the hold forward (+z) once the hold settled.
     GamePadState pad{};
@@ -322,11 +322,11 @@ TEST_F(SpellCharacterLinkTest, ACasterThatMayLiftOffersTheCharacterInFrontAndLif
     SpellCharacter* s = SpellCharacter_For(caster);
     const float z = s->holdPoint[2];
     for (int32_t f = 0; f < 3; ++f)
-        EXPECT_TRUE(Character_MagicPushStep(caster, false, true, 0.1f));
+        EXPECT_TRUE(SpellCharacter_MagicPushStep(caster, false, true, 0.1f));
     EXPECT_GT(s->holdPoint[2], z);
     // Let go with the stick at rest: dropped, both out of their actions.
     sticks.stickY = 128;
-    EXPECT_TRUE(Character_MagicPushStep(caster, false, false, 0.1f));
+    EXPECT_TRUE(SpellCharacter_MagicPushStep(caster, false, false, 0.1f));
     EXPECT_EQ(caster->typeBlock.action.id, -1);
     EXPECT_EQ(target->typeBlock.action.id, -1);
     caster->typeBlock.control = nullptr;
@@ -351,30 +351,30 @@ TEST_F(SpellCharacterLinkTest, AMindControllerOffersTheNearestItCanTakeOverAndLi
     entries[0].params = &params;
     for (CharacterInstance* c : {edge, near})
         c->mindControlFlags = 1u << 18;
-    EXPECT_FALSE(Character_MindControlStep(player, false)) << "no mind_control word";
+    EXPECT_FALSE(SpellCharacter_MindControlStep(player, false)) << "no mind_control word";
     params.flagWords[kFlagWordC] = 1u << 26;
     near->mindControlFlags = 0;
     edge->mindControlFlags = 0;
-    EXPECT_FALSE(Character_MindControlStep(player, false)) << "nobody may be taken over";
+    EXPECT_FALSE(SpellCharacter_MindControlStep(player, false)) << "nobody may be taken over";
     EXPECT_EQ(player->typeBlock.useLink.requestedObject, nullptr);
     for (CharacterInstance* c : {edge, near})
         c->mindControlFlags = 1u << 18;
 
     // Only the one within 3.0 is offered (exactly 3.0 is not).
-    EXPECT_TRUE(Character_MindControlStep(player, false));
+    EXPECT_TRUE(SpellCharacter_MindControlStep(player, false));
     EXPECT_EQ(player->typeBlock.useLink.requestedObject, near);
     EXPECT_EQ(UseInfo_Kind(player->typeBlock.useLink.requestedInfo), int32_t(GLOW_MAGIC_GAMEOBJECT));
     player->typeBlock.useLink.requestedObject = nullptr;
     edge->position[2] = edge->centre[2] = 2.9f;
     near->position[0] = near->centre[0] = 2.95f;
-    EXPECT_TRUE(Character_MindControlStep(player, false));
+    EXPECT_TRUE(SpellCharacter_MindControlStep(player, false));
     EXPECT_EQ(player->typeBlock.useLink.requestedObject, edge) << "the nearer now";
     player->typeBlock.useLink.requestedObject = nullptr;
     // An AI character does not take over on its own.
-    EXPECT_FALSE(Character_MindControlStep(near, true));
+    EXPECT_FALSE(SpellCharacter_MindControlStep(near, true));
 
     // The press begins the link through the take-over of the non-player.
-    EXPECT_TRUE(Character_MindControlStep(player, true));
+    EXPECT_TRUE(SpellCharacter_MindControlStep(player, true));
     EXPECT_EQ(TakeOver_Partner(edge), player);
     EXPECT_EQ(TakeOver_Partner(near), nullptr);
     EXPECT_EQ(player->typeBlock.action.id, ActionType_FindByName("MindControl"));
@@ -382,7 +382,7 @@ TEST_F(SpellCharacterLinkTest, AMindControllerOffersTheNearestItCanTakeOverAndLi
     EXPECT_TRUE(controlled->mindControlled);
     EXPECT_EQ(controlled->linkPartner, SpellCharacter_For(player));
     player->typeBlock.useLink.requestedObject = nullptr;
-    EXPECT_FALSE(Character_MindControlStep(player, true)) << "linked already";
+    EXPECT_FALSE(SpellCharacter_MindControlStep(player, true)) << "linked already";
     EXPECT_EQ(TakeOver_Partner(near), nullptr);
     TakeOver_Release(edge, nullptr);
     EXPECT_EQ(TakeOver_Partner(edge), nullptr);

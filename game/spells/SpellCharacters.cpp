@@ -9,7 +9,7 @@
 #include "game/basics/GameRandom.h"
 #include "game/levels/EffectSlots.h"
 #include "game/sound/GameSfx.h"
-#include "game/spells/MagicHookup.h"
+#include "game/actions/MagicFacing.h"
 
 #include <cmath>
 #include <utility>

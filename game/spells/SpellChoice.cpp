@@ -1,4 +1,6 @@
 #include "game/spells/SpellChoice.h"
+#include "game/characters/CharacterItemBolt.h"
+#include "game/characters/CharacterCastButton.h"
 
 #include "game/actions/ActionIds.h"
 #include "game/actions/BoltTypes.h"
@@ -88,23 +90,13 @@ uint32_t Spell_ItemAbilities(const CharacterInstance* c)
     return static_cast<uint32_t>(Character_GetAltAbilityMask(const_cast<CharacterInstance*>(c)));
 }
 
-CharacterInstance* Character_GetSpellController(CharacterInstance* c)
+CharacterInstance* Spell_GetController(CharacterInstance* c)
 {
     // The rider of a take-over (or the mind controller) holds its action for the link.
     CharacterInstance* rider = c ? c->typeBlock.controller : nullptr;
     if (rider && (rider->typeBlock.action.id == kActionBeenTakenOver || rider->typeBlock.action.id == kActionMindControl))
         return rider;
     return c;
-}
-
-int32_t Character_ItemBolt(const CharacterInstance* c)
-{
-    const ItemSlot* held = c ? c->typeBlock.items.current : nullptr;
-    const ItemType* type = held && held->item ? held->item->type : nullptr;
-    // Only guns have their bolt type resolved; 255 is a name the level does not have.
-    if (!type || !(type->abilities & kItemAbilityGun) || type->boltTypeIndex == 255)
-        return -1;
-    return type->boltTypeIndex;
 }
 
 SpellServices gSpellServices;
@@ -150,7 +142,7 @@ bool HasAnim(const CharacterInstance* c, int32_t animation)
     return ActionAsk_HasAnim(c, animation) != 0;
 }
 
-CharacterInstance* Controller(CharacterInstance* c) { return Character_GetSpellController(c); }
+CharacterInstance* Controller(CharacterInstance* c) { return Spell_GetController(c); }
 
 // The choices that come before any target rule: the forced bolt, brooms and list-flagged
 // characters (the generic spell), characters without spells (their fixed bolt) and the item

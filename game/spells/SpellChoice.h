@@ -80,10 +80,8 @@ struct SpellBoltRecord {
 
 // The character that really casts for this one: the rider that took it over (or controls its
 // mind), else the character itself (null for null).
-CharacterInstance* Character_GetSpellController(CharacterInstance* character);
+CharacterInstance* Spell_GetController(CharacterInstance* character);
 
-// The bolt chosen by the character's items: the bolt type of the gun it holds (-1 none).
-int32_t Character_ItemBolt(const CharacterInstance* character);
 // The bolt a character casts without a target choice (-1 for none).
 int32_t Spell_ChooseForNonPlayer(CharacterInstance* character);
 int32_t Spell_PickWeighted(CharacterInstance* character, const SpellTarget* target);

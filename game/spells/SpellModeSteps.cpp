@@ -31,7 +31,7 @@ bool Cloaked(const CharacterInstance* c) { return (c->spellState & kCloakWorn) !
 bool WheelExists() { return gLevelRules.spellWheel != nullptr; }
 // The groundskeeper's carried item with item-ability bit 19.
 bool CarriesBit19Item(CharacterInstance* c) { return (Character_GetAbilityMask(c) >> 19) & 1; }
-uint32_t CastBits(const CharacterInstance* c) { return Character_GetCastBits(c); }
+uint32_t CastBits(const CharacterInstance* c) { return Spell_CastBits(c); }
 float HoldTime(const CharacterInstance* c) { return Character_GetCastHoldTime(c); }
 bool HasBit(const CharacterInstance* c, int bit) { return (Character_GetSpellAbilities(c) >> bit) & 1; }
 // 255 is the byte's "no spell mode".

@@ -1,8 +1,7 @@
 #pragma once
 
 // Spell points: up to four places where a spell announces itself to nearby
-// magic targets and characters, and the small magic-target tests the
-// character predicates and script conditions ask.
+// magic targets and characters, and whether a caster works a target.
 
 #include <cstdint>
 
@@ -39,13 +38,6 @@ int32_t SpellPoints_Add(CharacterInstance* character, const float* position, flo
                         uint32_t parameter, uint32_t firstOption, uint32_t secondOption);
 void SpellPoints_Reset();
 
-// 1 when the target answers only listed characters and the character's own
-// physics object is listed and not switched off.
-int32_t GizmoMagic_TargetsCharacter(GizmoMagic* gizmo, CharacterInstance* character);
-// The target's "Complete" output, 0 while it is disabled.
-int32_t GizmoMagic_IsComplete(GizmoMagic* gizmo);
-// At its finishing pose (1 for a null target or one that does not move).
-int32_t GizmoMagic_IsAtFinish(GizmoMagic* gizmo);
 // 1 when the caster is in "Magic" aimed at this target.
 int32_t Character_IsCastingMagicAt(const MagicCaster* caster, const GizmoMagic* gizmo);
 

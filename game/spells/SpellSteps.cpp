@@ -63,7 +63,7 @@ void Spell_StepCast(CharacterInstance* c)
         Queue(c, kCastTurnAnimation, kCastAnimation);
     if (ActionType_Get(c->typeBlock.action.id)->flags & kActionTypeNoCast)
         return;
-    CharacterInstance* controller = Character_GetSpellController(c);
+    CharacterInstance* controller = Spell_GetController(c);
     if (bolt >= 0) {
         // The controller aims where the character it casts for aims.
         if (controller != c)

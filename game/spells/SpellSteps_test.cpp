@@ -194,10 +194,10 @@ TEST_F(CastStep, ATakenOverCasterAimsItsController)
     Step();
     EXPECT_EQ(player.targetRecord.word, 2u);
     EXPECT_FLOAT_EQ(player.targetRecord.position[0], 4.0f);
-    EXPECT_EQ(Character_GetSpellController(&player), &player);
+    EXPECT_EQ(Spell_GetController(&player), &player);
     player.typeBlock.action.id = kActionMindControl;
-    EXPECT_EQ(Character_GetSpellController(&c_), &player);
-    EXPECT_EQ(Character_GetSpellController(nullptr), nullptr);
+    EXPECT_EQ(Spell_GetController(&c_), &player);
+    EXPECT_EQ(Spell_GetController(nullptr), nullptr);
     c_.typeBlock.controller = nullptr;
 }
 

@@ -22,28 +22,18 @@
 
 TargetIconServices gTargetIcons;
 
-namespace {
-
-// The action button held on the character's pad.
-int32_t ActionButtonHeld(const CharacterInstance* c)
+int32_t Spell_CastButtonHeld(const CharacterInstance* c)
 {
     const GamePadState* pad = c ? c->typeBlock.control : nullptr;
     return pad && (pad->words[1] & gPadMasks[3]) ? 1 : 0;
 }
 
-} // namespace
-
-uint32_t Character_GetCastBits(const CharacterInstance* c)
+uint32_t Spell_CastBits(const CharacterInstance* c)
 {
     return c ? c->actionMarks & (kCastTapped | kCastHeld) : 0u;
 }
 
 float Character_GetCastHoldTime(const CharacterInstance* c) { return c ? c->tapTimers[0] : 0.0f; }
-
-bool Character_InCastingAction(const CharacterInstance* c)
-{
-    return c && c->typeBlock.action.id == kCastingAction;
-}
 
 namespace {
 
@@ -102,7 +92,7 @@ int32_t EntrySlot(int32_t entry)
 } // namespace
 
 // A rider of a vehicle that uses its rider's items casts as on foot.
-int32_t Character_RidesItemsVehicle(const CharacterInstance* c)
+int32_t Spell_RidesItemsVehicle(const CharacterInstance* c)
 {
     const CharacterInstance* v = c && (c->riding & 1u) ? c->typeBlock.controller : nullptr;
     const CharacterParams* p = v && v->entry ? v->entry->params : nullptr;
@@ -114,7 +104,7 @@ int32_t Target_FindForBolt(CharacterInstance* c, int32_t bolt, float range, cons
 {
     if (!c)
         return 0;
-    if (Character_RidesItemsVehicle(c))
+    if (Spell_RidesItemsVehicle(c))
         return Target_FindBasic(c, 1, 0x1555, range);
     if (!gCurrentWorld || !origin || !direction)
         return 0;
@@ -193,7 +183,8 @@ int32_t TargetList_GetIcon(CharacterInstance* c, TargetRecord* record, TargetIco
     return SlotIcon(EntrySlot(record->bolt));
 }
 
-int32_t Character_GetCurrentUseKind(CharacterInstance* c)
+// The use kind of what the character uses now (-1: it uses nothing).
+static int32_t Spell_CurrentUseKind(CharacterInstance* c)
 {
     const UseLinkRecord* r = Character_UseLink(c);
     return r && r->currentObject ? UseInfo_Kind(r->currentInfo) : -1;
@@ -223,7 +214,7 @@ int32_t Target_ApplyHold(CharacterInstance* c, TargetListEntry* entry, float hol
         return 1;
     if (holdTime <= kHoldThreshold)
         return 1;
-    if ((kind == 11 || kind == 2) && Character_GetCurrentUseKind(c) != use)
+    if ((kind == 11 || kind == 2) && Spell_CurrentUseKind(c) != use)
         return 1;
     // The groundskeeper's carried item keeps no hold flag to move on.
     if (TargetList* list = Character_GetTargetList(c))
@@ -329,8 +320,8 @@ int32_t Spell_StepCastButton(CharacterInstance* c, int32_t state)
 {
     if (!c || c->playerIndex < 0)
         return state;
-    const bool pressed = ActionButtonHeld(c);
-    const uint32_t bits = Character_GetCastBits(c);
+    const bool pressed = Spell_CastButtonHeld(c);
+    const uint32_t bits = Spell_CastBits(c);
     // The characters' game data gives no spell-wheel entries, so the button itself decides.
     state = pressed ? 1 : (bits & kCastHeld) ? 2 : 0;
     if (state == 1) {
@@ -369,16 +360,4 @@ int32_t Spell_StepCastButton(CharacterInstance* c, int32_t state)
         return 0;
     }
     return 2;
-}
-
-int32_t Character_GetCastButtonState(const CharacterInstance* c)
-{
-    if (!c)
-        return 0;
-    const int32_t pressed = ActionButtonHeld(c);
-    const uint32_t bits = Character_GetCastBits(c);
-    if (c->playerIndex < 0 && !Character_InCastingAction(c))
-        return pressed;
-    // No character has spell-wheel entries, so players read the button as in the casting action.
-    return pressed ? 1 : (bits & kCastHeld) ? 2 : 0;
 }

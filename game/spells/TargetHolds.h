@@ -26,7 +26,7 @@ SpellTarget Target_ToSpellTarget(const TargetRecord& record);
 // The search before a cast: the cone (the default bolt for a bolt without a type), then with
 // spell mode 7 and ability bit 31 the blasting gizmo targets, then the cone without facing.
 // 1 when the character rides a vehicle whose rider flags let its rider use the basic search.
-int32_t Character_RidesItemsVehicle(const CharacterInstance* character);
+int32_t Spell_RidesItemsVehicle(const CharacterInstance* character);
 int32_t Target_FindForBolt(CharacterInstance* character, int32_t bolt, float range, const float origin[3],
                            const float direction[3], int32_t* outAnimation);
 
@@ -45,8 +45,6 @@ int32_t TargetList_GetIcon(CharacterInstance* character, TargetRecord* record, T
 
 // Holding the cast button over a magic target: the use each kind starts after the threshold.
 constexpr float kHoldThreshold = 0.7f;
-// The use kind of what the character uses now (-1: it uses nothing).
-int32_t Character_GetCurrentUseKind(CharacterInstance* character);
 // The use a held entry of the kind starts (-1: a kind that holds nothing).
 int32_t Target_HoldUseKind(int32_t kind);
 int32_t Target_ApplyHold(CharacterInstance* character, TargetListEntry* entry, float holdTime);
@@ -60,14 +58,12 @@ constexpr uint32_t kCastTapped = 1u << 11;
 constexpr uint32_t kCastHeld = 1u << 13;
 // The cast-state bits 11 and 13: this frame's tap marks of the first two tap controls (the cast
 // button first) in the character's mark word.
-uint32_t Character_GetCastBits(const CharacterInstance* character);
+uint32_t Spell_CastBits(const CharacterInstance* character);
 // How long the cast button (the first tap control) has been held, in seconds.
 float Character_GetCastHoldTime(const CharacterInstance* character);
 // The fixed casting action ("SpellCast").
 constexpr int16_t kCastingAction = 131;
-bool Character_InCastingAction(const CharacterInstance* character);
+// 1 while the cast button (the action button) is held on the character's pad.
+int32_t Spell_CastButtonHeld(const CharacterInstance* character);
 // 1 cast (after the basic search), 2 held over a spell, 0 none; non-players keep the state.
 int32_t Spell_StepCastButton(CharacterInstance* character, int32_t state);
-// Whether the cast button casts (1), is held (2) or neither (0): the action button while casting,
-// for non-players and for players without spell-wheel entries; the cast-state bits otherwise.
-int32_t Character_GetCastButtonState(const CharacterInstance* character);

@@ -13,6 +13,7 @@
 #include "game/actions/BoltTypes.h"
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterCastButton.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -461,32 +462,10 @@ TEST_F(TargetHolds, CharactersBecomeLessonTargets)
     EXPECT_TRUE(entries[0].word & kTargetHeld);
 }
 
-TEST_F(TargetHolds, CastButtonStates)
+TEST_F(TargetHolds, CastButtonStepCastsOnAPressAndKeepsANonPlayersState)
 {
-    // The cast-state bits are the tap marks of the character's mark word; the button is the
-    // pad's action button. No character has spell-wheel entries, so a tap alone casts nothing.
     GamePadState pad;
     c_.typeBlock.control = &pad;
-    c_.actionMarks = 0;
-    struct Case {
-        int8_t player;
-        int32_t casting, pressed;
-        uint32_t bits;
-        int32_t state;
-    };
-    const Case cases[] = {
-        {-1, 0, 1, 0, 1}, {-1, 0, 0, kCastHeld, 0},                                  // non-players: the button
-        {0, 0, 1, 0, 1}, {0, 0, 0, kCastHeld, 2}, {0, 0, 0, kCastTapped, 0}, {0, 0, 0, 0, 0}, // players
-        {0, 1, 1, 0, 1}, {0, 1, 0, kCastHeld | kCastTapped, 2}, {-1, 1, 0, kCastHeld, 2}, // casting: the button first
-    };
-    for (const Case& k : cases) {
-        c_.playerIndex = k.player;
-        // Casting is performing the fixed casting action ("SpellCast").
-        c_.typeBlock.action.id = k.casting ? kCastingAction : -1;
-        pad.words[1] = k.pressed ? gPadMasks[3] : 0;
-        c_.actionMarks = k.bits;
-        EXPECT_EQ(Character_GetCastButtonState(&c_), k.state) << int(k.player) << k.casting << k.pressed << k.bits;
-    }
     // The step: non-players keep the given state; a press searches and casts; nothing held: none.
     c_.playerIndex = -1;
     EXPECT_EQ(Spell_StepCastButton(&c_, 7), 7);
@@ -514,16 +493,16 @@ TEST_F(TargetHolds, ACastButtonTapMarkedAtTheFrameStartSetsTheCastBits)
     pad.words[1] = pad.requested = kTapControls[0];
     CharAction_BeginFrame(&c_);
     EXPECT_FLOAT_EQ(Character_GetCastHoldTime(&c_), 0.1f);
-    EXPECT_EQ(Character_GetCastBits(&c_), 0u) << "held, not yet a tap";
+    EXPECT_EQ(Spell_CastBits(&c_), 0u) << "held, not yet a tap";
     pad.words[1] = pad.requested = 0;
     CharAction_BeginFrame(&c_);
-    EXPECT_EQ(Character_GetCastBits(&c_), kCastTapped);
+    EXPECT_EQ(Spell_CastBits(&c_), kCastTapped);
     // A tap of the second control is bit 13: the button counts as held over a spell.
     pad.words[1] = pad.requested = kTapControls[1];
     CharAction_BeginFrame(&c_);
     pad.words[1] = pad.requested = 0;
     CharAction_BeginFrame(&c_);
-    EXPECT_EQ(Character_GetCastBits(&c_), kCastHeld);
+    EXPECT_EQ(Spell_CastBits(&c_), kCastHeld);
     EXPECT_EQ(Character_GetCastButtonState(&c_), 2);
     Game_FrameTime = keptFrame;
     c_.typeBlock.control = nullptr;
@@ -579,14 +558,14 @@ TEST(BoltTargetRules, ARiderSearchesAsOnFootOnAVehicleThatUsesItsItems)
     entry.params = &params;
     CharacterInstance vehicle, rider;
     vehicle.entry = &entry;
-    EXPECT_EQ(Character_RidesItemsVehicle(&rider), 0);
+    EXPECT_EQ(Spell_RidesItemsVehicle(&rider), 0);
     rider.riding = 1;
     rider.typeBlock.controller = &vehicle;
-    EXPECT_EQ(Character_RidesItemsVehicle(&rider), 0);
+    EXPECT_EQ(Spell_RidesItemsVehicle(&rider), 0);
     params.riderFlags = kRiderUseRidersItems;
-    EXPECT_EQ(Character_RidesItemsVehicle(&rider), 1);
+    EXPECT_EQ(Spell_RidesItemsVehicle(&rider), 1);
     rider.riding = 0;
-    EXPECT_EQ(Character_RidesItemsVehicle(&rider), 0);
+    EXPECT_EQ(Spell_RidesItemsVehicle(&rider), 0);
 }
 
 } // namespace

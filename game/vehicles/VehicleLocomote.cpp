@@ -373,10 +373,10 @@ void VerticalPull(Frame& f)
 {
     CharacterInstance* c = f.c;
     const CharacterParams* p = f.p;
-    if (Character_InTube(c)) {
+    if (TubeCharacter_InTube(c)) {
         float dir[3] = {0.0f, 1.0f, 0.0f}, speed = 0.0f;
         int32_t directed = 0;
-        if (!Character_TubeMotion(c, dir, &speed, &directed))
+        if (!TubeCharacter_Motion(c, dir, &speed, &directed))
             return;
         // Along the tube when it has a direction, else straight up.
         for (int32_t i = 0; i < 3; ++i)

@@ -30,5 +30,11 @@ void AILocatorLink_UpdateName(AIConvexLocatorLink* link);
 
 // The auto-created mark of links and areas in their attributes word is kAIAutoCreated (AIWorld.h).
 
+// A link's name: with a base name "%s_%.2d", the smallest number no other
+// link of the base name carries after the last underscore of its name;
+// otherwise from its ends' positions in the locator lists (-1: no end):
+// "Link_%d_%d", "Link_%d_NULL", "Link_NULL_%d" or "Link_NULL_NULL".
+void AILocatorLink_BuildName(const char* baseName, const char* const* otherNames, int32_t otherCount,
+                             int32_t firstIndex, int32_t secondIndex, char* out, int32_t size);
 // The name the AI world's own code uses for the same routine.
 inline void LocatorLink_GenerateName(AIConvexLocatorLink* link) { AILocatorLink_UpdateName(link); }

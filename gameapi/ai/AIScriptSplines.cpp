@@ -3,9 +3,14 @@
 #include "ry2api/rycore/ryangle.h"
 
 #include "gameapi/ai/AIBuiltInTables.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/Brain.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AIScriptMoves.h"
 #include "gameapi/ai/AIScriptRunner.h"
+#include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/editor/EdRef.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/SplitViewRoutines.h"
 #include "gameapi/scene/WanderSpline.h"
 #include "ry2api/rycore/ryrandom.h"
@@ -232,4 +237,34 @@ int32_t AIAction_FollowSpline(AISystem* system, AIScriptInstance* i, AICreature*
                               int32_t first)
 {
     return AIScript_FollowSpline(system, i, c, words, count, first, nullptr);
+}
+
+uint32_t AISpline_ViewFlags(const AISplinePoint* p)
+{
+    if (!p || SplitView_CullSphere(Framework_GetSplitScreen(), p->position, p->radius, nullptr, -1))
+        return 0;
+    const AIManager* manager = p->owner ? p->owner->data : nullptr;
+    if (manager)
+        for (Brain* b = manager->brains.First(); b; b = CSListHeader<Brain>::Next(b)) {
+            float d2 = 0.0f;
+            for (int32_t k = 0; k < 3; ++k)
+                d2 += (b->matrix[12 + k] - p->position[k]) * (b->matrix[12 + k] - p->position[k]);
+            const float reach = p->radius + b->bodyRadius + 0.2f;
+            if (d2 < reach * reach)
+                return 3u;
+        }
+    return 1u;
+}
+
+void AISplinePoint_DefineClass(EdClassRegistry* registry)
+{
+    AISplinePointHelper* helper = AISplinePointHelper_Get();
+    EdClassRecord* record = EdClassRegistry_AddClass(registry, "AISplinePoint", helper, 0, nullptr, nullptr, 1.0f);
+    if (!record)
+        return;
+    helper->classRecord = record;
+    const AISplinePoint probe;
+    EdClass_AddProperty(record, new EdRef(registry, "Vec3", "Pos", EdMemberOffset(probe, probe.position), 12, 0x8));
+    EdClass_AddProperty(record,
+                        new EdRef(registry, "Float", "Radius", EdMemberOffset(probe, probe.radius), 4, 0x40));
 }

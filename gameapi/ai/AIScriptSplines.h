@@ -16,6 +16,10 @@ struct AISplinePoint;
 float* AISplinePoint_ScatterPosition(const AISplinePoint* point, float* out, const int32_t* a, const int32_t* b);
 // The same, a the point's index and b the seed.
 void AISpline_PickPointTarget(const AISplinePoint* point, float* out, int32_t index, int32_t seed);
+// A spline point as the game sees it: bit 0 while its sphere is in a view on
+// screen (the game's split-view record), then bit 1 while a brain of its AI
+// data stands within the point's radius, the brain's and 0.2 of it.
+uint32_t AISpline_ViewFlags(const AISplinePoint* point);
 // The game's view of a point: bit 0 on screen, bit 1 obstructed. Without
 // it the points are checked against the views and brains themselves
 // (`AISpline_ViewFlags`).

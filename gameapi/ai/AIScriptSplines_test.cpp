@@ -3,14 +3,21 @@
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIScriptRunner.h"
+#include "gameapi/ai/Brain.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/scene/WanderSpline.h"
 
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/rycamera.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -264,6 +271,78 @@ TEST_F(SplineWalk, PointFlagsAreRefreshedOnePointAFrameInTurn)
     AISpline empty(-1);
     AISpline_CheckNextPoint(&empty);
     EXPECT_EQ(seen.size(), 4u);
+}
+
+// Two players' views looking along +z from x = -500 and x = 500 (90 degrees,
+// square, near 1, far 100), and the main camera between them.
+class SplinePointViews : public ::testing::Test {
+protected:
+    static void Place(RYCAMERA& cam, float ox)
+    {
+        cam = RYCAMERA{};
+        for (int i = 0; i < 16; ++i)
+            cam.world[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+        cam.world[12] = ox;
+        cam.fov = 3.14159265f / 2.0f;
+        cam.aspect = 1.0f;
+        cam.nearDist = 1.0f;
+        cam.farDist = 100.0f;
+        RyCameraUpdate(&cam, 0);
+    }
+    void SetUp() override
+    {
+        savedCamera = ryFrameState.currentCamera;
+        savedClip = ryViewTable[ryCurrentView].clipEnabled;
+        ryViewTable[ryCurrentView].clipEnabled = 0;
+        Place(ryFrameState.currentCamera, 0.0f);
+        s = std::make_unique<VirtualSplitScreen>();
+        VirtualSplitScreen_Init(s.get());
+        s->activeSlots = 2;
+        s->viewCount = 2;
+        for (int k = 0; k < 2; ++k) {
+            s->slots[k].player = uint8_t(k);
+            s->slots[k].view = int8_t(k);
+            s->views[k].splitWeight = 1.0f;
+        }
+        Place(s->views[0].camera, -500.0f);
+        Place(s->views[1].camera, 500.0f);
+    }
+    void TearDown() override
+    {
+        ryFrameState.currentCamera = savedCamera;
+        ryViewTable[ryCurrentView].clipEnabled = savedClip;
+    }
+    RYCAMERA savedCamera;
+    uint8_t savedClip = 0;
+    std::unique_ptr<VirtualSplitScreen> s;
+};
+
+TEST_F(SplinePointViews, ASplinePointIsSeenOnScreenAndTakenByABrainNearIt)
+{
+    VirtualSplitScreen* savedScreen = Framework_GetSplitScreen();
+    Framework_SetSplitScreen(s.get());
+    AIManager manager;
+    auto* spline = new AISpline(-1);
+    spline->data = &manager;
+    AISplinePoint point;
+    point.owner = spline;
+    point.radius = 0.5f;
+    point.position[0] = 500.0f;
+    point.position[2] = 10.0f;
+    EXPECT_EQ(AISpline_ViewFlags(&point), 1u) << "in the second player's view";
+    Brain brain(nullptr);
+    Brain_Register(&brain, &manager);
+    brain.matrix[12] = 500.0f;
+    brain.matrix[14] = 10.6f; // within 0.5 + 0.05 + 0.2
+    EXPECT_EQ(AISpline_ViewFlags(&point), 3u);
+    brain.matrix[14] = 10.8f;
+    EXPECT_EQ(AISpline_ViewFlags(&point), 1u);
+    point.position[0] = 0.0f; // seen by no player's view
+    EXPECT_EQ(AISpline_ViewFlags(&point), 0u);
+    Brain_Unregister(&brain, &manager);
+    spline->data = nullptr;
+    delete spline;
+    Framework_SetSplitScreen(savedScreen);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "gameapi/framework/ShortString.h"
 #include "gameapi/framework/cVadadazManagerBaseThing.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rymesh/ryrendermeshdraw.h"
@@ -344,4 +345,27 @@ void PackTrack_Init(LocatorPath* track, const SwarmSpline* spline)
         track->name = ShortString_Create(spline->Name());
     track->points.clear();
     PackTrack_Build(track, spline);
+}
+
+void SwarmGrid_SampleFloor(SwarmGrid* grid, float height)
+{
+    if (!grid || !grid->rows || grid->cellsX <= 0 || grid->cellsZ <= 0)
+        return;
+    // A cast from one unit above the height to one unit below it.
+    constexpr float kAbove = 1.0f, kReach = 2.0f;
+    double sum = 0.0;
+    for (int32_t z = 0; z < grid->cellsZ; ++z) {
+        SwarmGridCell* row = grid->rows[z];
+        if (!row)
+            continue;
+        for (int32_t x = 0; x < grid->cellsX; ++x) {
+            const float start[3] = {grid->origin[0] + (static_cast<float>(x) + 0.5f) * grid->cellSize, height + kAbove,
+                                    grid->origin[2] + (static_cast<float>(z) + 0.5f) * grid->cellSize};
+            float down[3] = {0.0f, -kReach, 0.0f};
+            const bool hit = Collision_CastRay(start, down, 0.0f, 0.0f, 0, 0, 0xFFFFu) != 0;
+            row[x].floorHeight = hit ? start[1] + down[1] : height - kAbove;
+            sum += row[x].floorHeight;
+        }
+    }
+    grid->averageFloor = static_cast<float>(sum / (static_cast<double>(grid->cellsX) * grid->cellsZ));
 }

@@ -161,6 +161,9 @@ void Swarm_MemberMatrix(const float* forward, const float* position, float* out1
 void PackTrack_Init(LocatorPath* track, const SwarmSpline* spline);
 void PackTrack_Build(LocatorPath* track, const SwarmSpline* spline);
 
+// Samples the floor height of every cell of a swarm's grid from the height
+// down (the collision world's).
+void SwarmGrid_SampleFloor(SwarmGrid* grid, float height);
 // The floor sampling of a new grid (the framework's swarm system); tests put
 // a recorder here.
 extern void (*gSwarmSampleFloor)(SwarmGrid* grid, float height);

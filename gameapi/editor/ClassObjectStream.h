@@ -5,13 +5,7 @@
 
 #include "gameapi/editor/EdClassRegistry.h"
 
-// Writes the members of an object of the class.
-bool ClassObject_SerialiseMembers(EdClassRegistry* registry, EdClassRecord* record, void* object, EdStream* stream);
-// Creates an object of the class through its helper and reads its members; null on failure.
-void* ClassObject_CreateAndRead(EdClassRegistry* registry, EdClassRecord* record, EdStream* stream);
-// A class name as the stream stored it, mapped through the stream's class table.
-const char* ClassObject_MapStreamClassName(EdStream* stream, const char* name);
-// The work behind the first two: a test program standing in for the calls
-// above still reaches it.
+// The work behind ClassObject_SerialiseMembers and ClassObject_CreateAndRead:
+// a test program standing in for those calls still reaches it.
 bool ClassObjectStream_WriteMembers(EdClassRegistry* registry, EdClassRecord* record, void* object, EdStream* stream);
 void* ClassObjectStream_CreateAndRead(EdClassRegistry* registry, EdClassRecord* record, EdStream* stream);

@@ -4,6 +4,7 @@
 #include "gameapi/editor/ClassObjectStream.h"
 
 #include "gameapi/editor/EdStream.h"
+#include "gameapi/scene/ClassObjectStreamCalls.h"
 
 #include <cstring>
 #include <string>

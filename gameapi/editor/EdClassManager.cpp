@@ -8,8 +8,6 @@
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/scene/Placeable.h"
 
-#include <iterator>
-
 void* EdClassManager::CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext*)
 {
     return nullptr;
@@ -25,24 +23,9 @@ EdClassRecord* EdClassManager::GetClass(int32_t) { return nullptr; }
 
 void* EdClassManager::NextObject(EdClassRecord*, void*) { return nullptr; }
 
-EdClassManager* LevelContainer_GetManager(LevelContainer* container, int32_t index)
-{
-    if (!container || index < 0 || index >= static_cast<int32_t>(std::size(container->managers)))
-        return nullptr;
-    return static_cast<EdClassManager*>(container->managers[index]);
-}
-
 void EdClassManager::BeginLoad(EdClassRecord*) {}
 
 void EdClassManager::EndLoad(EdClassRecord*) {}
-
-bool LevelContainer_SetManager(LevelContainer* container, int32_t index, EdClassManager* manager)
-{
-    if (!container || index < 0 || index >= static_cast<int32_t>(std::size(container->managers)))
-        return false;
-    container->managers[index] = manager;
-    return true;
-}
 
 LevelContainer* EdContainer_ForSceneSlot(int32_t sceneSlot)
 {

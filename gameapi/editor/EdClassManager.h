@@ -45,10 +45,6 @@ public:
     virtual void EndLoad(EdClassRecord* record);
 };
 
-// The container's manager at a manager index; null when it has none.
-EdClassManager* LevelContainer_GetManager(LevelContainer* container, int32_t index);
-// Stores a manager at its index; false when the container's table has no such entry.
-bool LevelContainer_SetManager(LevelContainer* container, int32_t index, EdClassManager* manager);
 
 // The level container a scene slot selects: -1 the framework's current
 // container, 0 to 119 the container of that scene-table slot; null otherwise.

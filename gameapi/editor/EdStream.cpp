@@ -4,6 +4,7 @@
 #include "gameapi/editor/ClassObjectStream.h"
 #include "gameapi/editor/EdRef.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "gameapi/scene/ClassObjectStreamCalls.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rymaths.h"

@@ -4,6 +4,7 @@
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "gameapi/levels/LevelContainer.h"
 
 #include <algorithm>
 #include <cstring>

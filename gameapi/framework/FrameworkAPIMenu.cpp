@@ -22,6 +22,7 @@
 #include "ry2api/ry3d/ryscenequery.h"
 #include "ry2api/rycore/ryaccessors.h"
 #include "ry2api/rycore/rystring.h"
+#include "gameapi/levels/LevelContainer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -565,14 +566,6 @@ int32_t GameFrontend::HandleEvent(uint32_t type, FrameworkEventData* event)
         menuFlag = 0;
     }
     return 1;
-}
-
-void GameFrontend_Register(GameFrontend* frontEnd)
-{
-    if (!frontEnd || !gGameFramework)
-        return;
-    CMListBase::PushBack(&gGameFramework->listeners, static_cast<IFrameworkEventListener*>(&frontEnd->skinning));
-    CMListBase::PushBack(&gGameFramework->listeners, static_cast<IFrameworkEventListener*>(frontEnd));
 }
 
 static void RegisterEntries(SettingEntry* entries, SettingsSerialiser* serialiser)

@@ -437,8 +437,6 @@ struct GameFrontendHooks {
 };
 extern GameFrontendHooks gGameFrontendHooks;
 
-// Adds the skinning and then the front end to the framework's listeners.
-void GameFrontend_Register(GameFrontend* frontEnd);
 // One marker set from its points (at least three: the clip's two corners and
 // the camera position; a fourth is the camera target).
 void SaveSkin_SetMarkers(SaveGameUISkinning* skinning, int32_t set, const float (*points)[3], int32_t count);

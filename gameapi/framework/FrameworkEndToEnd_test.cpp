@@ -31,6 +31,7 @@
 #include "ry2api/rysound3/rystreamplayer.h"
 #include "tools/testmain/FreshProcess.h"
 #include "tools/testmain/TestSupport.h"
+#include "gameapi/framework/GameFrameworkGameThing.h"
 
 #include <gtest/gtest.h>
 

@@ -13,3 +13,6 @@ constexpr int32_t kFrameworkScreenRenderStage = 3;
 // its argument: nothing before a reset, under an imposed state or with no
 // menu open.
 void FrameworkThing_DrawScreen(int32_t paused);
+// Draws the top menu: nothing before a reset, under an imposed state or with
+// no menu open. Turns the menu input on.
+void Menu_Draw(int32_t argument);

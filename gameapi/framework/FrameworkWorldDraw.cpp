@@ -13,6 +13,7 @@
 #include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryview.h"
+#include "gameapi/gui/GUIQuadVertex.h"
 
 #include <cstring>
 #include <vector>
@@ -51,31 +52,6 @@ void GUIObject_SetWeldMode(uint32_t objectFlags)
     const uint8_t on = (objectFlags & 0x40u) ? 1 : 0;
     if (on && !g_guiWeld.on) g_guiWeld.count = 0;
     g_guiWeld.on = on;
-}
-
-void GUIQuad_Corner(const float p[3], uint32_t stored, uint8_t normalByte, float u, float v)
-{
-    RyPrimContext& c = g_PrimContext[0];
-    if (!c.format || !c.write) return;
-    uint8_t* out = c.write;
-    std::memcpy(out + c.format->position, p, 3 * sizeof(float));
-    if (c.format->normal) {
-        const uint32_t normal = uint32_t(normalByte) << 24;
-        std::memcpy(out + c.format->normal, &normal, 4);
-    }
-    if (c.format->colour) std::memcpy(out + c.format->colour, &stored, 4);
-    if (c.format->texcoord) {
-        const float uv[2] = {u, v};
-        std::memcpy(out + c.format->texcoord, uv, sizeof uv);
-    }
-    RyPrimVertexDone(0);
-}
-
-void GUIQuad_AlignmentSpan(uint32_t alignment, float* lo, float* hi)
-{
-    if (alignment == 1) *lo = -1.0f, *hi = 0.0f;
-    else if (alignment == 2) *lo = -0.5f, *hi = 0.5f;
-    else *lo = 0.0f, *hi = 1.0f;
 }
 
 void FrameworkScreenGrab_Draw(FrameworkScreenGrabThing* grab)

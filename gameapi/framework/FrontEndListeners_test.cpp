@@ -176,29 +176,6 @@ TEST_F(FrontEndListenersTest, TheSetUpMakesTheGroupOnTheCurrentPageAndTheSkinMov
     gAPIMenuFlow = savedFlow;
 }
 
-TEST_F(FrontEndListenersTest, TheFrontEndHearsTheRealMenuFlow)
-{
-    GameFrontend_Register(&frontEnd_);
-    ASSERT_EQ(framework->listeners.count, 2u);
-    static std::vector<int32_t> prompts;
-    prompts.clear();
-    gGameFrontendHooks.openControllerPrompt = [](int32_t a, int32_t, int32_t, int32_t) { prompts.push_back(a); };
-
-    frontEnd_.menuFlag = 1;
-    auto& flow = framework->apiMenuFlow;
-    flow.SetSelection(4);
-    flow.ApplySelection(); // the flow announces page 4 to every listener
-    EXPECT_EQ(flow.currentPage, 4);
-    EXPECT_EQ(frontEnd_.menuFlag, 0);
-
-    FrameworkAPIMenu::SetControlsMenuOpen(&flow, 1);
-    EXPECT_EQ(frontEnd_.controlsMenuOpen, 1);
-    EXPECT_EQ(prompts, std::vector<int32_t>{2});
-    FrameworkAPIMenu::SetControlsMenuOpen(nullptr, 0);
-    EXPECT_EQ(frontEnd_.controlsMenuOpen, 0);
-    flow.currentPage = -1;
-}
-
 // The skin on the real scene table, a real post-effect manager and a real GUI
 // camera: "titles_tech" found at the set-up, shown and hidden by its slot's
 // visible bit, the level scene through the game's hook, the title's

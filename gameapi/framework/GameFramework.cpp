@@ -27,6 +27,7 @@
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rythread_gen.h"
 #include "ry2api/rycore/veziveze.h"
+#include "gameapi/framework/FrameworkMainThread.h"
 
 #include <new>
 

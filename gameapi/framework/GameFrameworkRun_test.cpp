@@ -43,6 +43,7 @@
 #include "ry2api/rycore/rythread_gen.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
+#include "gameapi/framework/GameFrameworkGameThing.h"
 
 #include <gtest/gtest.h>
 

@@ -200,3 +200,11 @@ int32_t MenuStack_UpdateInput(uint32_t held, uint32_t pressed, uint32_t held2, u
     }
     return m.result;
 }
+
+void Menu_SetSounds(int32_t move, int32_t second, int32_t back, int32_t fourth)
+{
+    gMenuInput.cursorSound = move;
+    gMenuInput.sounds[0] = second;
+    gMenuInput.sounds[1] = back;
+    gMenuInput.sounds[2] = fourth;
+}

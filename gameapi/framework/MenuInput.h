@@ -47,3 +47,11 @@ inline int32_t Menu_Update(uint32_t held, uint32_t pressed, uint32_t heldDirecti
     return MenuStack_UpdateInput(held, pressed, heldDirections, pressedDirections, frameTime, accept, back, third,
                                  fourth);
 }
+
+// The move sound, a second sound, the back sound and a fourth sound.
+void Menu_SetSounds(int32_t move, int32_t second, int32_t back, int32_t fourth);
+// The framework's name for it: the menu move, select, back and no-entry sounds.
+inline void Framework_SetMenuSounds(int32_t move, int32_t select, int32_t back, int32_t noEntry)
+{
+    Menu_SetSounds(move, select, back, noEntry);
+}

@@ -28,7 +28,3 @@ public:
     int32_t capacity = 0;
 };
 
-struct SwarmGrid;
-// Samples the floor height of every cell of a swarm's grid from the height
-// down (the collision world's).
-void SwarmGrid_SampleFloor(SwarmGrid* grid, float height);

@@ -8,6 +8,7 @@
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryviewstack.h"
+#include "gameapi/gui/GUIQuadVertex.h"
 
 #include <cstring>
 

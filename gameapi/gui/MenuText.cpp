@@ -1,7 +1,6 @@
 #include "gameapi/gui/MenuText.h"
 
 #include "gameapi/framework/FrameworkText.h"
-#include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/gui/GUIStringTable.h"
@@ -36,12 +35,12 @@ void ResetOneShots()
     gMenuText.oneShotFlags = 0;
 }
 
-float LineSpacing(const MenuState& state)
+} // namespace
+
+float MenuText_LineSpacing(const MenuState& state)
 {
     return state.lineSpacing != 0.0f ? state.lineSpacing : gMenuText.lineSpacing;
 }
-
-} // namespace
 
 void Menu_ItemColour(int32_t current, uint8_t out[3])
 {
@@ -90,7 +89,7 @@ void Menu_DrawEntry(MenuState* state, const char* text, uint8_t alpha)
         }
     }
     ++state->entry;
-    state->pen[2] += LineSpacing(*state) * sizeFactor;
+    state->pen[2] += MenuText_LineSpacing(*state) * sizeFactor;
     ResetOneShots();
 }
 
@@ -136,29 +135,6 @@ void Menu_DrawPromptsNoLeftRight(int32_t showAccept, int32_t showBack, int32_t r
     Menu_DrawPrompts(showAccept, showBack, 0, rightAligned, red, green, blue, alpha);
 }
 
-void Menu_Draw(int32_t argument)
-{
-    MenuStack& stack = gMenuSystem.stack;
-    if (stack.current < 0 || stack.current >= kMenuStackLevels || Framework_HasPendingItems()) return;
-    MenuState& top = stack.levels[stack.current];
-    if (top.menuIndex == kMenuNone || top.menuIndex >= gMenuSystem.count) return;
-    const MenuRegistration& r = gMenuSystem.registrations[top.menuIndex];
-    gMenuInput.active = 1;
-    top.entry = top.limits[1];
-    top.pen[0] = 1.0f;
-    top.pen[1] = 0.0f;
-    top.pen[5] = float(top.limits[3] - top.limits[1]) * LineSpacing(top) * 0.5f;
-    top.pen[2] = -top.pen[5];
-    top.drawArgument = argument;
-    if (r.draw) r.draw(&top);
-    Menu_DrawHelpLine();
-    if (gMenuInput.fade >= kMenuPromptThreshold) {
-        const uint32_t* c = gMenuSystem.drawColour;
-        Menu_DrawPrompts(r.acceptPrompt, r.backPrompt, 0, 1, uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]),
-                         Menu_PromptAlpha(gMenuInput.fade));
-    }
-}
-
 uint8_t Menu_PromptAlpha(float fade)
 {
     if (fade < kMenuPromptThreshold)
@@ -167,12 +143,4 @@ uint8_t Menu_PromptAlpha(float fade)
         return 128;
     const float t = (fade - kMenuPromptThreshold) / (1.0f - kMenuPromptThreshold);
     return uint8_t(std::clamp(128.0f * RySin16(int32_t(t * 16384.0f)), 0.0f, 128.0f));
-}
-
-void Menu_SetSounds(int32_t move, int32_t second, int32_t back, int32_t fourth)
-{
-    gMenuInput.cursorSound = move;
-    gMenuInput.sounds[0] = second;
-    gMenuInput.sounds[1] = back;
-    gMenuInput.sounds[2] = fourth;
 }

@@ -59,17 +59,9 @@ void Menu_DrawPrompts(int32_t showAccept, int32_t showBack, int32_t showLeftRigh
                       uint8_t green, uint8_t blue, uint8_t alpha);
 void Menu_DrawPromptsNoLeftRight(int32_t showAccept, int32_t showBack, int32_t rightAligned, uint8_t red,
                                  uint8_t green, uint8_t blue, uint8_t alpha);
-// Draws the top menu: nothing before a reset, under an imposed state or with
-// no menu open. Turns the menu input on.
-void Menu_Draw(int32_t argument);
+// A menu's line spacing: its own, else the menu text's.
+float MenuText_LineSpacing(const MenuState& state);
 // The prompts show once the title fade reaches the threshold, their alpha
 // rising along a quarter sine from 0 there to 128 at a full fade.
 constexpr float kMenuPromptThreshold = 0.3f;
 uint8_t Menu_PromptAlpha(float fade);
-// The move sound, a second sound, the back sound and a fourth sound.
-void Menu_SetSounds(int32_t move, int32_t second, int32_t back, int32_t fourth);
-// The framework's name for it: the menu move, select, back and no-entry sounds.
-inline void Framework_SetMenuSounds(int32_t move, int32_t select, int32_t back, int32_t noEntry)
-{
-    Menu_SetSounds(move, select, back, noEntry);
-}

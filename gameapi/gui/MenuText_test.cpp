@@ -3,6 +3,7 @@
 #include "gameapi/framework/FrameworkText.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/framework/FrameworkScreens.h"
 
 #include <gtest/gtest.h>
 

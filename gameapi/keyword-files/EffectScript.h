@@ -170,6 +170,9 @@ void VfxDef_ParseEnd(RyParser* parser);
 // Looks a kept name up again by the element's kind (particle, part, sound,
 // definition); the name stays, so every level load binds it anew.
 void VfxElement_Resolve(VfxElement* element);
+// The definition data an instance plays (null when none is loaded or the
+// index is out of range).
+const VfxDef* VfxData_Definition(int32_t index);
 // Every element, every duration and every beam definition bound again.
 void VfxData_Rebind();
 // The name the save writes: the target's own when resolved, else the kept one.

@@ -57,6 +57,12 @@ void VfxElement_Resolve(VfxElement* e)
         e->reference = -1;
 }
 
+const VfxDef* VfxData_Definition(int32_t index)
+{
+    const VfxData* d = gEffectScripts;
+    return d && d->scripts && index >= 0 && index < d->scriptCount ? &d->scripts[index] : nullptr;
+}
+
 void VfxData_Rebind()
 {
     VfxData* s = gEffectScripts;

@@ -4,7 +4,7 @@
 #include "gameapi/keyword-files/EffectScript.h"
 
 #include "gameapi/sound/Audio3DDistance.h"
-#include "gameapi/keyword-files/EffectInstanceList.h"
+#include "gameapi/effects/objects/EffectInstanceList.h"
 #include "gameapi/keyword-files/EffectScriptNeighbours_test.h"
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 #include "gameapi/effects/objects/part/TimedFx.h"

@@ -22,7 +22,6 @@ struct KillZoneBox {
 constexpr int32_t kKillZoneLists = 2;
 constexpr int32_t kKillZonesPerList = 16;
 
-void Framework_ZoneQuerySetup(float range);
 int32_t Collision_InKillZone(int32_t list, const float* position);
 // Replaces one list's zones (at most kKillZonesPerList; none empties it).
 // No level file carries kill zones, so both lists are empty unless set here.

@@ -28,6 +28,7 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "sample/writers/KineFileWriter.h"
+#include "gameapi/levels/LevelContainer.h"
 
 #include <gtest/gtest.h>
 

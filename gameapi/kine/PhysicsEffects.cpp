@@ -6,6 +6,10 @@
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rysound3/rysamplebank.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 PhysicsEffects::PhysicsEffects() : IFrameworkEventListener(0xFFFFFFFFu, 0)
 {
     entryGain = 1.0f / (RyPowCached(0.006f, volumeExponent) * RyPowCached(0.5f, speedExponent));
@@ -141,4 +145,60 @@ void PhysicsEffects_UpdateSounds(PhysicsEffects* effects, float stepTime)
         victim.intensity = requestValues[loud] + 0.1f;
         request.Clear();
     }
+}
+
+float PhysicsEffects_TimedIntensity(const PhysicsEffects* e, float intensity)
+{
+    if (!e || !e->active || e->time < e->quietTime)
+        return -1.0f;
+    if (e->fadeInLength > 0.0f && e->time < e->quietTime + e->fadeInLength)
+        intensity *= (e->time - e->quietTime) / e->fadeInLength;
+    return intensity;
+}
+
+int32_t PhysicsEffects_Record(PhysicsEffects* e, int32_t sound, float intensity, const float* position,
+                              uintptr_t contact, PhysicsEffectKind kind)
+{
+    if (!e || sound == -1 || !(intensity > 0.05f))
+        return 0;
+    const int searched = kind == PHYSICS_EFFECT_SLIDE ? PhysicsEffects::kRequestCount : PhysicsEffects::kSlotCount;
+    for (int i = 0; i < searched; ++i)
+        if (e->slots[i].sound == sound && e->slots[i].contact == contact)
+            return 0;
+    int weakest = 0;
+    for (int i = 1; i < PhysicsEffects::kRequestCount; ++i) {
+        const float a = e->slots[i].sound == -1 ? -1.0f : e->slots[i].intensity;
+        const float b = e->slots[weakest].sound == -1 ? -1.0f : e->slots[weakest].intensity;
+        if (a < b)
+            weakest = i;
+    }
+    PhysicsEffectSlot& slot = e->slots[weakest];
+    const float held = slot.sound == -1 ? -1.0f : slot.intensity;
+    if (held > intensity)
+        return 0;
+    slot.Clear();
+    slot.sound = sound;
+    slot.intensity = intensity;
+    if (position)
+        std::memcpy(slot.position, position, sizeof slot.position);
+    slot.volumeFactor = 1.0f;
+    slot.contact = contact;
+    slot.continuous = kind == PHYSICS_EFFECT_SLIDE ? 1 : 0;
+    return 1;
+}
+
+float PhysicsEffects_ImpactResponse(float approach, float reference)
+{
+    if (!(reference > 0.0f))
+        return 0.0f;
+    const float x = 8.0f * (approach - 0.5f * reference) / reference;
+    const float r = (x / std::sqrt(x * x + 1.0f) + 1.0f) * 0.5f;
+    return std::clamp(r, 0.0f, 1.0f);
+}
+
+float PhysicsEffects_SlideVolume(float slidingSpeed, float slideScale)
+{
+    const float u = slidingSpeed / 1.5f;
+    const float v = (u < 1.0f ? 0.8f * u + 0.2f : 1.0f) * slideScale;
+    return v >= 1.0f ? 1.0f : std::max(v, 0.2f);
 }

@@ -65,3 +65,15 @@ public:
 // (an ongoing contact refreshes its own voice), ages waiting requests and
 // lets the loudest waiting request cut the quietest sound.
 void PhysicsEffects_UpdateSounds(PhysicsEffects* effects, float stepTime);
+
+enum PhysicsEffectKind : int32_t { PHYSICS_EFFECT_IMPACT = 0, PHYSICS_EFFECT_SLIDE = 1, PHYSICS_EFFECT_ENTRY = 2 };
+
+// The intensity after the quiet time and the fade-in; negative while nothing may be recorded.
+float PhysicsEffects_TimedIntensity(const PhysicsEffects* effects, float intensity);
+// Records an event into the pending slots by the sharing rules; 1 when recorded.
+int32_t PhysicsEffects_Record(PhysicsEffects* effects, int32_t sound, float intensity, const float* position,
+                              uintptr_t contact, PhysicsEffectKind kind);
+// The impact response 0..1 of an approach speed against the reference speed.
+float PhysicsEffects_ImpactResponse(float approach, float referenceSpeed);
+// The slide volume of a sliding speed with the record's slide scale.
+float PhysicsEffects_SlideVolume(float slidingSpeed, float slideScale);

@@ -8,6 +8,7 @@
 #include "ry2api/rycore/rypad.h"
 
 #include <cstring>
+#include <iterator>
 #include <new>
 
 LevelContainer::LevelContainer(const char* containerName, void* containerOwner) : owner(containerOwner)
@@ -73,4 +74,19 @@ void LevelContainer_AddRenderThing(LevelContainer* container, BaseThing* thing, 
     thing->owner = container;
     if (gLevelContainerManager)
         gLevelContainerManager->AddRenderThing(thing, stage, id, parameter);
+}
+
+EdClassManager* LevelContainer_GetManager(LevelContainer* container, int32_t index)
+{
+    if (!container || index < 0 || index >= static_cast<int32_t>(std::size(container->managers)))
+        return nullptr;
+    return static_cast<EdClassManager*>(container->managers[index]);
+}
+
+bool LevelContainer_SetManager(LevelContainer* container, int32_t index, EdClassManager* manager)
+{
+    if (!container || index < 0 || index >= static_cast<int32_t>(std::size(container->managers)))
+        return false;
+    container->managers[index] = manager;
+    return true;
 }

@@ -10,6 +10,7 @@
 
 class AIManager;
 class BaseThing;
+class EdClassManager;
 class IFrameworkEventListener;
 
 class LevelContainer : public CSListLink<LevelContainer> {
@@ -58,6 +59,10 @@ public:
 };
 
 LevelContainer* LevelContainer_Create(const char* name, void* owner);
+// The container's manager at a manager index; null when it has none.
+EdClassManager* LevelContainer_GetManager(LevelContainer* container, int32_t index);
+// Stores a manager at its index; false when the container's table has no such entry.
+bool LevelContainer_SetManager(LevelContainer* container, int32_t index, EdClassManager* manager);
 
 // Make the container the thing's owner, then register with the global
 // level container manager (id, parameter; stage for the render form).

@@ -200,27 +200,6 @@ bool LevelContainerManager_Schedules(LevelContainerManager* manager, const Level
     return false;
 }
 
-void Framework_RunOnMainThread(void (*step)(void*), void* arg)
-{
-    RyBgProcRunOnMainThread(step, arg);
-}
-
-void Framework_RunHandedOverSteps()
-{
-    if (RyBgProcIsThread())
-        return;
-    // The steps change the lists themselves, under the lock.
-    RyBgProcRunHandedSteps();
-    // A running job may still be setting up the things it registered.
-    if (!RyBgProcGetState())
-        LevelContainerManager_TakeWaiting(gLevelContainerManager);
-}
-
-bool Framework_HandOverWaiting()
-{
-    return RyBgProcHandedStepsWaiting();
-}
-
 bool LevelContainerManager::IsActive(const LevelContainer* container) const
 {
     for (const CSListLinkBase* link = active.first; link; link = link->next)

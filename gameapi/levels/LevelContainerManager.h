@@ -106,14 +106,6 @@ std::mutex& LevelContainerManager_ListLock();
 void LevelContainerManager_ForgetWaiting(LevelContainerManager* manager, const BaseThing* thing);
 // Whether the lists hold a registration of one of the container's things.
 bool LevelContainerManager_Schedules(LevelContainerManager* manager, const LevelContainer* container);
-// Runs step(arg) on the main thread: at once there; from the background-process
-// thread at the main thread's next safe point, returning once it has run.
-void Framework_RunOnMainThread(void (*step)(void*), void* arg);
-// The main thread's safe point (its frame start, or a wait for the background
-// thread): the steps handed over run, then the waiting registrations are taken in.
-void Framework_RunHandedOverSteps();
-// Whether the background-process thread waits for the main thread's safe point.
-bool Framework_HandOverWaiting();
 
 // Start-up: the "System" and "Global" containers from the framework's
 // slots 8 and 9, the framework's own things, the global systems, both

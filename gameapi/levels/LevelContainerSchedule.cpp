@@ -15,6 +15,7 @@
 #include "gameapi/levels/LevelContainerManager.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "gameapi/framework/FrameworkMainThread.h"
 
 #include <utility>
 
@@ -244,36 +245,6 @@ void LevelContainer_DestroyThings(LevelContainer* container)
     container->things.first = nullptr;
     container->things.last = nullptr;
     container->things.count = 0;
-}
-
-void GameFramework_SetGameThing(GameFramework* framework, BaseThing* thing)
-{
-    LevelContainerManager* manager = framework ? &framework->levelContainers : gLevelContainerManager;
-    if (gGameThing) {
-        BaseThing* old = gGameThing;
-        LevelContainerManager_RemoveThing(manager, old);
-        if (old->owner)
-            old->owner->things.Unlink(old);
-        old->owner = nullptr;
-        gGameThing = nullptr;
-    }
-    if (!thing)
-        return;
-    gGameThing = thing;
-    LevelContainer* global = manager ? manager->globalContainer : nullptr;
-    if (global)
-        LevelContainer::AddThing(global, thing);
-    else
-        thing->owner = nullptr;
-    if (manager) {
-        for (int32_t update : {11, 34})
-            FrameworkScheduler_AddUpdate(manager, thing, &update, 0);
-        const std::pair<int32_t, int32_t> draws[] = {{0, 800},  {4, 2500}, {5, 2600},
-                                                      {6, 3000}, {7, 4100}, {8, 5300}};
-        for (const auto& draw : draws)
-            FrameworkScheduler_AddDraw(manager, thing, &draw.first, &draw.second, 0);
-    }
-    thing->thingFlags &= ~(kThingNoProcess | kThingNoRender);
 }
 
 void LevelContainer_CreateGlobalSystems(LevelContainerManager* manager)

@@ -31,9 +31,6 @@ void LevelContainerManager_Destroy(LevelContainerManager* manager, LevelContaine
 // Unregisters and deletes every thing of the container in list order, then clears its thing list.
 void LevelContainer_DestroyThings(LevelContainer* container);
 
-// The game's own thing: replaces the one set before, joins the global
-// container and the schedule.
-void GameFramework_SetGameThing(GameFramework* framework, BaseThing* thing);
 extern BaseThing* gGameThing;
 
 // A new manager of the index for the container, made by the class's own creator (physics

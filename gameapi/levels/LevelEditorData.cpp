@@ -12,6 +12,7 @@
 #include "ry2api/rycore/ryfile/rypath.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
+#include "gameapi/levels/LevelContainer.h"
 
 #include <cstring>
 #include <string>

@@ -8,6 +8,7 @@
 #include "ry2api/rycore/ryaccessors.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "gameapi/levels/LevelContainer.h"
 
 #include <algorithm>
 #include <bit>

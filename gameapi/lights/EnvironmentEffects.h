@@ -248,18 +248,6 @@ void BloomZones_Apply(BloomZoneSettings* settings, RyBloomParameters* out, const
 
 // ---- physics contact sounds
 
-enum PhysicsEffectKind : int32_t { PHYSICS_EFFECT_IMPACT = 0, PHYSICS_EFFECT_SLIDE = 1, PHYSICS_EFFECT_ENTRY = 2 };
-
-// The intensity after the quiet time and the fade-in; negative while nothing may be recorded.
-float PhysicsEffects_TimedIntensity(const PhysicsEffects* effects, float intensity);
-// Records an event into the pending slots by the sharing rules; 1 when recorded.
-int32_t PhysicsEffects_Record(PhysicsEffects* effects, int32_t sound, float intensity, const float* position,
-                              uintptr_t contact, PhysicsEffectKind kind);
-// The impact response 0..1 of an approach speed against the reference speed.
-float PhysicsEffects_ImpactResponse(float approach, float referenceSpeed);
-// The slide volume of a sliding speed with the record's slide scale.
-float PhysicsEffects_SlideVolume(float slidingSpeed, float slideScale);
-
 // The effect settings of a physics material.
 struct PhysicsMaterialEffects {
     int32_t hardSound = -1;

@@ -438,53 +438,6 @@ TEST_F(BloomTest, FlaresOvershootThenSettle)
     EXPECT_FLOAT_EQ(out.endAngle, s.bloom.endAngle);
 }
 
-TEST(ContactSounds, QuietTimeFadeInAndTheWeakestSlot)
-{
-    PhysicsEffects e;
-    e.active = 1;
-    const struct {
-        float time, want;
-    } timing[] = {{1.9f, -1.0f}, {2.0f, 0.0f}, {2.5f, 0.4f}, {3.0f, 0.8f}, {10.0f, 0.8f}};
-    for (const auto& t : timing) {
-        e.time = t.time;
-        EXPECT_FLOAT_EQ(PhysicsEffects_TimedIntensity(&e, 0.8f), t.want) << t.time;
-    }
-    e.active = 0;
-    EXPECT_LT(PhysicsEffects_TimedIntensity(&e, 0.8f), 0.0f);
-
-    const float at[3] = {1, 2, 3};
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(PhysicsEffects_Record(&e, 10 + i, 0.5f + 0.01f * float(i), at, uintptr_t(i), PHYSICS_EFFECT_IMPACT),
-                  1);
-    EXPECT_EQ(PhysicsEffects_Record(&e, 30, 0.4f, at, 99, PHYSICS_EFFECT_IMPACT), 0); // weaker than all eight
-    EXPECT_EQ(PhysicsEffects_Record(&e, 31, 0.5f, at, 99, PHYSICS_EFFECT_IMPACT), 1); // equal: replaces the first
-    EXPECT_EQ(e.slots[0].sound, 31);
-    EXPECT_FLOAT_EQ(e.slots[0].position[2], 3.0f);
-    EXPECT_EQ(PhysicsEffects_Record(&e, -1, 1.0f, at, 5, PHYSICS_EFFECT_IMPACT), 0);
-    EXPECT_EQ(PhysicsEffects_Record(&e, 40, 0.05f, at, 5, PHYSICS_EFFECT_IMPACT), 0);
-
-    // A sound playing for a contact: a slide of it is recorded, an impact not.
-    PhysicsEffects f;
-    f.Playing()[0].sound = 7;
-    f.Playing()[0].contact = 42;
-    EXPECT_EQ(PhysicsEffects_Record(&f, 7, 0.9f, at, 42, PHYSICS_EFFECT_IMPACT), 0);
-    EXPECT_EQ(PhysicsEffects_Record(&f, 7, 0.9f, at, 42, PHYSICS_EFFECT_SLIDE), 1);
-    EXPECT_EQ(f.slots[0].continuous, 1);
-    EXPECT_EQ(PhysicsEffects_Record(&f, 7, 0.9f, at, 42, PHYSICS_EFFECT_SLIDE), 0); // now pending
-}
-
-TEST(ContactSounds, ResponseCurves)
-{
-    EXPECT_FLOAT_EQ(PhysicsEffects_ImpactResponse(0.075f, 0.15f), 0.5f);
-    EXPECT_GT(PhysicsEffects_ImpactResponse(1.0f, 0.15f), 0.99f);
-    EXPECT_LT(PhysicsEffects_ImpactResponse(0.0f, 0.15f), 0.02f);
-    EXPECT_EQ(PhysicsEffects_ImpactResponse(1.0f, 0.0f), 0.0f);
-    EXPECT_FLOAT_EQ(PhysicsEffects_SlideVolume(0.0f, 1.0f), 0.2f);
-    EXPECT_FLOAT_EQ(PhysicsEffects_SlideVolume(0.75f, 1.0f), 0.6f);
-    EXPECT_FLOAT_EQ(PhysicsEffects_SlideVolume(3.0f, 1.0f), 1.0f);
-    EXPECT_FLOAT_EQ(PhysicsEffects_SlideVolume(0.75f, 0.1f), 0.2f);
-}
-
 struct ContactFixture {
     ContactFixture()
     {

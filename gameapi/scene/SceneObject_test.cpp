@@ -13,6 +13,7 @@
 #include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "gameapi/levels/LevelContainer.h"
 
 #include <gtest/gtest.h>
 

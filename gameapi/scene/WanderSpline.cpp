@@ -204,19 +204,6 @@ void* AISplinePointHelper::GetParentObject(void* object)
 
 EdClassRecord* AISplinePointHelper::GetOwnerClass() { return AISplineHelper_Get()->classRecord; }
 
-void AISplinePoint_DefineClass(EdClassRegistry* registry)
-{
-    AISplinePointHelper* helper = AISplinePointHelper_Get();
-    EdClassRecord* record = EdClassRegistry_AddClass(registry, "AISplinePoint", helper, 0, nullptr, nullptr, 1.0f);
-    if (!record)
-        return;
-    helper->classRecord = record;
-    const AISplinePoint probe;
-    EdClass_AddProperty(record, new EdRef(registry, "Vec3", "Pos", EdMemberOffset(probe, probe.position), 12, 0x8));
-    EdClass_AddProperty(record,
-                        new EdRef(registry, "Float", "Radius", EdMemberOffset(probe, probe.radius), 4, 0x40));
-}
-
 void Wander_DefineClass(EdClassRegistry* registry)
 {
     AISplineHelper* helper = AISplineHelper_Get();

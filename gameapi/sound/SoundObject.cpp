@@ -9,6 +9,7 @@
 #include "ry2api/rysound3/rysamplebank.h"
 #include "ry2api/rysound3/rysound3d.h"
 #include "ry2api/rysound3/rysoundsystem.h"
+#include "gameapi/levels/LevelContainer.h"
 
 #include <algorithm>
 #include <cmath>

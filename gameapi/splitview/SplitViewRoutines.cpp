@@ -1,10 +1,7 @@
 #include "gameapi/splitview/SplitViewRoutines.h"
 
-#include "gameapi/ai/AIData.h"
-#include "gameapi/ai/Brain.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
-#include "gameapi/scene/WanderSpline.h"
 #include "ry2api/ry3d/ryanimjoints.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryview.h"
@@ -143,23 +140,6 @@ void SplitView_SetRegions(VirtualSplitScreen* s)
             for (int32_t i = 0; i < 16; ++i)
                 s->views[v].matrix[i] = (i % 5 == 0) ? 1.0f : 0.0f;
     }
-}
-
-uint32_t AISpline_ViewFlags(const AISplinePoint* p)
-{
-    if (!p || SplitView_CullSphere(Framework_GetSplitScreen(), p->position, p->radius, nullptr, -1))
-        return 0;
-    const AIManager* manager = p->owner ? p->owner->data : nullptr;
-    if (manager)
-        for (Brain* b = manager->brains.First(); b; b = CSListHeader<Brain>::Next(b)) {
-            float d2 = 0.0f;
-            for (int32_t k = 0; k < 3; ++k)
-                d2 += (b->matrix[12 + k] - p->position[k]) * (b->matrix[12 + k] - p->position[k]);
-            const float reach = p->radius + b->bodyRadius + 0.2f;
-            if (d2 < reach * reach)
-                return 3u;
-        }
-    return 1u;
 }
 
 uint16_t SplitView_SplitAngle(float x)

@@ -35,10 +35,6 @@ int32_t SplitView_ClipRegion(VirtualSplitScreen* s, int32_t view);
 // Both players' regions while the screen is split; otherwise the view of
 // the first slot with one gets the whole screen and the other none.
 void SplitView_SetRegions(VirtualSplitScreen* s);
-// A spline point as the game sees it: bit 0 while its sphere is in a view on
-// screen (the game's split-view record), then bit 1 while a brain of its AI
-// data stands within the point's radius, the brain's and 0.2 of it.
-uint32_t AISpline_ViewFlags(const AISplinePoint* point);
 // The split rotation's 16-bit angle: a quarter turn less the arcsine of x.
 uint16_t SplitView_SplitAngle(float x);
 

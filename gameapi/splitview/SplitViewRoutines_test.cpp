@@ -1,10 +1,7 @@
 #include "gameapi/splitview/SplitViewRoutines.h"
 
-#include "gameapi/ai/AIData.h"
-#include "gameapi/ai/Brain.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
-#include "gameapi/scene/WanderSpline.h"
 #include "ry2api/ry3d/ryanimjoints.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryview.h"
@@ -167,34 +164,6 @@ TEST_F(SplitCull, TheSplitLineCutsTheScreenIntoTheTwoViewsRegions)
     SplitView_SetRegions(s.get());
     EXPECT_EQ(gSplitViewRegions[1].mode, 4);
     line = saved;
-}
-
-TEST_F(SplitCull, ASplinePointIsSeenOnScreenAndTakenByABrainNearIt)
-{
-    VirtualSplitScreen* savedScreen = Framework_GetSplitScreen();
-    Framework_SetSplitScreen(s.get());
-    AIManager manager;
-    auto* spline = new AISpline(-1);
-    spline->data = &manager;
-    AISplinePoint point;
-    point.owner = spline;
-    point.radius = 0.5f;
-    point.position[0] = 500.0f;
-    point.position[2] = 10.0f;
-    EXPECT_EQ(AISpline_ViewFlags(&point), 1u) << "in the second player's view";
-    Brain brain(nullptr);
-    Brain_Register(&brain, &manager);
-    brain.matrix[12] = 500.0f;
-    brain.matrix[14] = 10.6f; // within 0.5 + 0.05 + 0.2
-    EXPECT_EQ(AISpline_ViewFlags(&point), 3u);
-    brain.matrix[14] = 10.8f;
-    EXPECT_EQ(AISpline_ViewFlags(&point), 1u);
-    point.position[0] = 0.0f; // seen by no player's view
-    EXPECT_EQ(AISpline_ViewFlags(&point), 0u);
-    Brain_Unregister(&brain, &manager);
-    spline->data = nullptr;
-    delete spline;
-    Framework_SetSplitScreen(savedScreen);
 }
 
 struct Locators : ::testing::Test {

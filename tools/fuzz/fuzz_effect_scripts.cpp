@@ -2,7 +2,7 @@
 // kept and compacted by turns, bound again, saved and read back, then the
 // same text as an effect instance list over the scripts read; everything
 // freed afterwards.
-#include "gameapi/keyword-files/EffectInstanceList.h"
+#include "gameapi/effects/objects/EffectInstanceList.h"
 #include "gameapi/keyword-files/EffectScript.h"
 #include "ry2api/rycore/ryparse.h"
 #include "tools/fuzz/FuzzDataRoot.h"

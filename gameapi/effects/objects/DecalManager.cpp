@@ -9,6 +9,7 @@
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "gameapi/gui/GUIQuadVertex.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/effects/objects/VfxThing.h"
+#include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/framework/FrameworkWorldDraw.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/GeometryHelpers.h"
@@ -11,6 +12,7 @@
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
+#include "gameapi/gui/GUIQuadVertex.h"
 
 #include <algorithm>
 #include <cmath>

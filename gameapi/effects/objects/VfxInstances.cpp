@@ -11,6 +11,7 @@
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryrandom.h"
+#include "gameapi/keyword-files/EffectScript.h"
 
 #include <cmath>
 #include <cstring>
@@ -193,12 +194,6 @@ void FirePart(VfxInstance* inst, const VfxElement& e, int32_t index, const float
 int32_t gScratchVoice = 0;
 
 } // namespace
-
-const VfxDef* VfxData_Definition(int32_t index)
-{
-    const VfxData* d = gEffectScripts;
-    return d && d->scripts && index >= 0 && index < d->scriptCount ? &d->scripts[index] : nullptr;
-}
 
 VfxInstance* VfxInstance_Find(VfxSet* set, int32_t id)
 {

@@ -91,6 +91,3 @@ int32_t VfxElementNode_Tick(VfxElementNode* node, VfxInstance* instance);
 // The world matrix of an instance: its own, times its running parents'.
 void VfxInstance_WorldMatrix(VfxSet* set, const VfxInstance* instance, float* out);
 
-// The definition data an instance plays (null when none is loaded or the
-// index is out of range).
-const VfxDef* VfxData_Definition(int32_t index);

@@ -6,7 +6,7 @@
 // camera, stopped at the end of play.
 
 #include "gameapi/framework/CSList.h"
-#include "gameapi/keyword-files/EffectInstanceList.h"
+#include "gameapi/effects/objects/EffectInstanceList.h"
 
 #include <cstdint>
 

@@ -12,6 +12,7 @@
 #include "ry2api/ry3d/PC/rypostfilter_pc.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
+#include "gameapi/levels/LevelContainer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -20,6 +20,7 @@
 #include "physics/testing/BoxBody.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "gameapi/levels/LevelContainer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gameapi/keyword-files/EffectInstanceList.h"
+#include "gameapi/effects/objects/EffectInstanceList.h"
 
 #include "gameapi/keyword-files/EffectScript.h"
 #include "ry2api/rycore/rymemorymanager.h"

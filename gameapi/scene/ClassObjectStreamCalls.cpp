@@ -1,3 +1,5 @@
+#include "gameapi/scene/ClassObjectStreamCalls.h"
+
 #include "gameapi/editor/ClassObjectStream.h"
 
 bool ClassObject_SerialiseMembers(EdClassRegistry* registry, EdClassRecord* record, void* object, EdStream* stream)
