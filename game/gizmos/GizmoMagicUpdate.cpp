@@ -6,7 +6,7 @@
 #include "game/gizmos/Sparkles.h"
 
 #include "game/gizmos/GizmoWorld.h"
-#include "game/actions/ActionBlock.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/pickups/StudValues.h"
 #include "game/levels/EffectSlots.h"
