@@ -14,7 +14,7 @@
 #include "game/cutscenes/StartUpCutscene.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/levels/PlayFrame.h"
 #include "game/levels/SuperCounter.h"
 #include "game/basics/GameMaths.h"

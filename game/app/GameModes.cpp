@@ -5,7 +5,7 @@
 #include "game/hud/ButtonGlyphs.h"
 #include "game/chartypes/CharCollection.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/levels/LevelParticles.h"
 #include "game/levels/PlayFrame.h"
 #include "game/basics/GameMaths.h"

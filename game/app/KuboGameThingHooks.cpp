@@ -8,7 +8,7 @@
 #include "game/front-end/LegalScreen.h"
 #include "game/hud/HudSteps.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/PlayFrame.h"
 #include "game/controls/ControlsOverlay.h"

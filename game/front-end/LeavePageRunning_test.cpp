@@ -27,7 +27,7 @@
 #include "game/progress/StoryYears.h"
 #include "game/sound/GameSoundsScope_test.h"
 #include "game/front-end/MenuInputStep.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/app/GameModes.h"
 #include "game/transitions/Fade.h"
 #include "game/transitions/ScreenFade.h"

@@ -41,7 +41,7 @@
 #include "game/gizmos/GizmoSteps.h"
 #include "game/hud/HudSteps.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/levels/LevelSteps.h"
 #include "game/pickups/PickupSteps.h"
 #include "game/app/GameFlow.h"
