@@ -15,7 +15,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/app/LevelFlow.h"
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 #include "game/levels/SuperCounter.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameModes.h"

@@ -7,7 +7,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/app/LevelFlow.h"
 #include "game/levels/LevelParticles.h"
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameServices.h"
 #include "game/app/GameSteps.h"

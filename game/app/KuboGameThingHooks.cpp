@@ -10,7 +10,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/app/LevelFlow.h"
 #include "game/levels/LevelSteps.h"
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 #include "game/controls/ControlsOverlay.h"
 #include "game/app/GameModes.h"
 #include "game/app/KuboGameFramework.h"

@@ -21,7 +21,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelChangeRequest.h"
 #include "game/levels/LevelTable.h"
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 #include "game/levels/LevelExit.h"
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "game/progress/StoryYears.h"

@@ -8,7 +8,7 @@
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelLights.h"
 #include "game/levels/LevelTable.h"
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 #include "game/levels/WorldLoad.h"
 #include "game/levels/FightGroups.h"
 #include "game/levels/Flocks.h"

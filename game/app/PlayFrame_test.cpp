@@ -16,7 +16,7 @@
 #include "game/levels/GuideManager.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelTable.h"
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 #include "game/levels/SuperCounter.h"
 #include "game/progress/SaveData.h"
 #include "game/front-end/TitleLevels.h"

@@ -1,4 +1,4 @@
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 #include "game/levels/SuperCounterCounts.h"
 #include "game/progress/SaveData.h"
 #include "game/levels/WorldLoad.h"
