@@ -24,7 +24,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
 #include "game/characters/CharacterCombat.h"
-#include "game/characters/CharacterDecorations.h"
+#include "game/app/CharacterDecorations.h"
 #include "game/extras/Extras.h"
 #include "game/actions/Minecarts.h"
 #include "game/levels/CharacterLighting.h"
