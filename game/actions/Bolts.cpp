@@ -22,7 +22,7 @@
 #include "game/combat/Blasts.h"
 #include "game/sound/GameSfx.h"
 #include "game/spells/SpellChoice.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/locomote/GizmoLocomote.h"

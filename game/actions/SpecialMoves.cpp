@@ -8,7 +8,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/AimCursor.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/sound/GameSfx.h"

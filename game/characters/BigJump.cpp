@@ -5,7 +5,7 @@
 #include "game/actions/ActionBlock.h"
 #include "game/combat/Blasts.h"
 #include "game/basics/GameAngles.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 
 using namespace jumping;
 

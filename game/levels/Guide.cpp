@@ -11,7 +11,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "game/levels/LevelLightPool.h"
 #include "game/app/KuboGame.h"
 #include "game/progress/StoryYears.h"

@@ -1,4 +1,4 @@
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 
 #include "game/camera/CameraUtilities.h"
 #include "game/characters/CharPlatforms.h"
