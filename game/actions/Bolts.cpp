@@ -23,6 +23,7 @@
 #include "game/sound/GameSfx.h"
 #include "game/spells/SpellChoice.h"
 #include "game/characters/GroundProbe.h"
+#include "game/app/GameGroundProbe.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/locomote/GizmoLocomote.h"

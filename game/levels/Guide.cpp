@@ -12,6 +12,7 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/characters/GroundProbe.h"
+#include "game/app/GameGroundProbe.h"
 #include "game/levels/LevelLightPool.h"
 #include "game/app/KuboGame.h"
 #include "game/progress/StoryYears.h"
