@@ -43,9 +43,6 @@ struct GuiVariable {
 
 // The level start's resets that gather several routines of one subsystem (the rest are the
 // subsystems' own routines, called by name).
-void Hub_LevelReset(WorldInfo* world);
-void Cutscenes_LevelReset();
-void CharActions_LevelReset(WorldInfo* world);
 void Lighting_LevelReset(WorldInfo* world);
 void DoorGuide_LevelReset(WorldInfo* world);
 void Effects_LevelReset();

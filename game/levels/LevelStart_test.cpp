@@ -15,6 +15,7 @@
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/LevelLights.h"
 #include "game/levels/LevelSteps.h"
+#include "game/cutscenes/CutsceneLevelStart.h"
 #include "game/levels/WorldLoad.h"
 #include "gameapi/charsys/AnimCache.h"
 #include "gameapi/charsys/CharSysClasses.h"
