@@ -11,6 +11,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/CharacterLightingApply.h"
+#include "game/characters/CharacterTint.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/levels/Terrain.h"
 #include "game/gizmos/GizmoPainting.h"

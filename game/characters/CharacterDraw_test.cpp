@@ -24,6 +24,7 @@
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/CharacterLightingApply.h"
+#include "game/characters/CharacterTint.h"
 #include "game/levels/Terrain.h"
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/effects/objects/VfxThing.h"

@@ -29,6 +29,7 @@
 #include "game/actions/Minecarts.h"
 #include "game/levels/CharacterLighting.h"
 #include "game/levels/CharacterLightingApply.h"
+#include "game/characters/CharacterTint.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelVfx.h"
 #include "gameapi/effects/objects/VfxInstances.h"
