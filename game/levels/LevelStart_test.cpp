@@ -27,6 +27,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelStart.h"
+#include "game/app/GameInterfaceHook.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/extras/Extras.h"
 #include "game/actions/TakeOver.h"
