@@ -310,14 +310,14 @@ void Part_HitCharactersOn(EffectPart* part)
 {
     if (!part)
         return;
-    Parts_HitCharacters(part, 1);
+    GamePart_HitCharacters(part, 1);
 }
 
 void Part_HitCharactersOff(EffectPart* part)
 {
     if (!part)
         return;
-    Parts_HitCharacters(part, 0);
+    GamePart_HitCharacters(part, 0);
 }
 
 EffectPart* Parts_FindBySpecial(const RyHSpecial* special)
