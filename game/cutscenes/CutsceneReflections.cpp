@@ -1,6 +1,7 @@
 #include "game/cutscenes/CutsceneReflections.h"
 
 #include "game/characters/CharacterServices.h"
+#include "game/camera/GameCamera.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/SpecialNames.h"
