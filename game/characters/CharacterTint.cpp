@@ -8,6 +8,7 @@
 #include "game/levels/CharacterLightingApply.h"
 #include "game/levels/LevelLights.h"
 #include "game/vehicles/VehicleRequests.h"
+#include "gameapi/lights/RTLSearch.h"
 
 #include <algorithm>
 #include <cstring>
