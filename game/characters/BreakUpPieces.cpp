@@ -1,6 +1,7 @@
 #include "game/characters/BreakUpPieces.h"
 
 #include "game/characters/AimTarget.h"
+#include "game/actions/BoltTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/extras/Extras.h"
