@@ -1,4 +1,5 @@
 #include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/chartypes/CharTextSecurity.h"
 
 #include "game/characters/CharacterBody.h"
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
