@@ -63,8 +63,6 @@ void Character_QueueModelShadow(CharacterInstance* character, const float* shado
 // The engine's ground light for the character, reset by null.
 void Character_SetGroundLight(CharacterInstance* character);
 void Character_UpdateLocatorGlow(CharacterInstance* character, int32_t mirror, float amount);
-// The instance's zone-cull switch and its attached objects' bits.
-void CharInst_SetNoZoneCull(CharInst* instance, int32_t on);
 
 // Everything drawn beside a character's model.
 void Character_DrawExtras(CharacterInstance* character);

@@ -672,27 +672,6 @@ TEST_F(CharacterDrawTest, TheGroundLightIsSetForAComplexShadowMirroredDrawAndRes
     EXPECT_FLOAT_EQ(ryGroundLight.ranges[1], 150.0f);
 }
 
-// The bit is the instance's own; its attachments keep theirs.
-TEST_F(CharacterDrawTest, NoZoneCullIsTheInstancesOwnBit)
-{
-    CharInst inst;
-    CharAttachmentInst object;
-    object.kind = 0;
-    object.object = &inst;
-    CharAttachmentInst model;
-    model.kind = 1;
-    model.object = &inst;
-    inst.attachments.Append(&object);
-    inst.attachments.Append(&model);
-    CharInst_SetNoZoneCull(&inst, 1);
-    EXPECT_EQ(inst.noZoneCull, 1);
-    EXPECT_EQ(object.kind, 0);
-    EXPECT_EQ(object.object, &inst);
-    CharInst_SetNoZoneCull(&inst, 0);
-    EXPECT_EQ(inst.noZoneCull, 0);
-    inst.attachments = {};
-}
-
 // ---- extras -------------------------------------------------------------------
 
 TEST_F(CharacterDrawTest, ASteeredPartnerTakesItsCarriersMirrorSettings)
