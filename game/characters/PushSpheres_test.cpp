@@ -17,11 +17,6 @@
 
 namespace {
 
-// A unit cube (half size 1) in its own space, two triangles per face.
-const float kCube[] = {-1, -1, -1, 1, -1, -1, 1, 1, -1, -1, 1, -1, -1, -1, 1, 1, -1, 1, 1, 1, 1, -1, 1, 1};
-const uint16_t kCubeFaces[] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
-                               3, 2, 6, 3, 6, 7, 0, 3, 7, 0, 7, 4, 1, 5, 6, 1, 6, 2};
-
 // A unit cube level object (sphere radius 1 about its origin).
 using Object = PushSphereObject;
 
