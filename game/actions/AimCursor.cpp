@@ -6,7 +6,7 @@
 #include "game/controls/GamePads.h"
 #include "game/basics/GameMaths.h"
 #include "game/sound/GameSfx.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/characters/CharacterRangedTargeting.h"
 #include "game/actions/Targets.h"

@@ -1,5 +1,7 @@
 #include "game/actions/BoltTypes.h"
 
+#include "game/characters/AimTarget.h"
+
 #include "game/actions/Bolts.h"
 #include "game/actions/GameBoltLinks.h"
 #include "game/levels/GameWorld.h"
@@ -585,4 +587,19 @@ void BoltTypes_CollectSounds(const WorldInfo* level, int32_t* list, int32_t* cou
     if (const BoltType* records = BoltTypes_LevelRecords(level))
         for (int32_t i = 0; i < kLevelBoltTypes; ++i)
             add(records[i].shootSound);
+}
+
+int32_t BoltType_AimCone(int32_t boltType, AimCone* out)
+{
+    const BoltType* type = BoltType_Get(boltType);
+    if (!type || !out)
+        return 0;
+    out->nearSquared = type->nearRange;
+    out->farSquared = type->farRange;
+    out->closeAngle = type->angles[0];
+    out->middleAngle = type->angles[1];
+    out->farAngle = type->angles[2];
+    out->flatten = (type->flags & kBoltFlatAim) != 0;
+    out->requiresMarked = (type->flags2 & kBolt2OnlyTargetBosses) != 0;
+    return 1;
 }

@@ -158,3 +158,8 @@ void BoltTypes_LinkLevel(WorldInfo* level);
 void BoltTypes_CollectSounds(const WorldInfo* level, int32_t* list, int32_t* count, int32_t capacity);
 // The level's 64 bolt-type records (null: none).
 BoltType* BoltTypes_LevelRecords(const WorldInfo* level);
+
+struct AimCone;
+// The cone of a bolt type from its record in the current world (0: no such
+// type, the cone left as it was).
+int32_t BoltType_AimCone(int32_t boltType, AimCone* out);

@@ -36,6 +36,7 @@
 #include "game/spells/SpellSelect.h"
 #include "game/characters/SocialActions.h"
 #include "game/actions/SuperCarry.h"
+#include "game/actions/Sonar.h"
 #include "game/combat/ThrownDetonators.h"
 #include "game/actions/WallContact.h"
 #include "game/characters/Water.h"
@@ -211,3 +212,10 @@ void CharActionRoutines_InstallIds()
 }
 
 void CharActionRoutines_Reset() {}
+
+void CharActions_LevelReset(WorldInfo* world)
+{
+    CharActionRoutines_Reset();
+    // Each player slot's bat swarm is set up for the level.
+    SonarBats_Init(world);
+}

@@ -21,3 +21,6 @@ void CharActions_RunAllRoutines();
 void CharActionRoutines_InstallIds();
 // A level starts: the routines keep nothing between levels (their action ids are the start-up's).
 void CharActionRoutines_Reset();
+
+// A level starts: the routines reset and each player slot's bat swarm is set up.
+void CharActions_LevelReset(WorldInfo* world);

@@ -26,7 +26,7 @@
 #include "game/levels/EffectSlots.h"
 #include "game/sound/GameSfx.h"
 #include "game/app/GameSteps.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/actions/SuperCarry.h"
 #include "game/actions/WallContact.h"

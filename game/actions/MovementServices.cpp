@@ -11,7 +11,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
 #include "game/characters/Climbing.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"
 #include "game/levels/LevelPaths.h"

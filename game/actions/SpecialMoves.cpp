@@ -9,7 +9,7 @@
 #include "game/characters/ActionBlock.h"
 #include "game/actions/ActionYaw.h"
 #include "game/actions/AimCursor.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/sound/GameSfx.h"

@@ -29,6 +29,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
 #include "game/levels/LevelChangeRequest.h"
+#include "game/progress/AreaTasks.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/SuperCounterDisplays.h"
 #include "game/pickups/GizmoPickup.h"

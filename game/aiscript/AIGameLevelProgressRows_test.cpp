@@ -24,6 +24,7 @@
 #include "game/hud/WorldText.h"
 #include "game/levels/GuideManager.h"
 #include "game/levels/LevelChangeRequest.h"
+#include "game/progress/AreaTasks.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/SuperCounter.h"
 #include "game/levels/SuperCounterDisplays.h"

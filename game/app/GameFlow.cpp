@@ -6,7 +6,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/levels/LevelSteps.h"
 #include "game/progress/GameData.h"
 #include "game/actions/FixedActionIds.h"

@@ -1,7 +1,7 @@
 #include "game/app/GameHooks.h"
 
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/WorldMapChoice.h"
 #include "gameapi/framework/FrameworkGlobals.h"

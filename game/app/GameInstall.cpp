@@ -12,6 +12,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/GameAnimClasses.h"
 #include "game/characters/AimTarget.h"
+#include "game/items/CarriedItemHooks.h"
 #include "game/characters/CharacterBumps.h"
 #include "game/basics/GameMaths.h"
 #include "game/front-end/AreaCharacters.h"

@@ -13,7 +13,7 @@
 #include "game/front-end/SaveSkinScenes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSets.h"
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 #include "game/aiscript/AIScriptSteps.h"
 #include "game/camera/CameraSteps.h"
 #include "game/hud/HudSteps.h"

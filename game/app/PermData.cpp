@@ -1,6 +1,7 @@
 #include "game/app/PlayModes.h"
 #include "game/app/PermData.h"
 #include "game/front-end/LevelEnd.h"
+#include "game/front-end/FrontEndView.h"
 #include "game/app/HookTables.h"
 #include "game/actions/ActionServicesInstall.h"
 #include "game/actions/CharControl.h"

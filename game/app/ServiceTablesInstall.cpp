@@ -72,7 +72,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/levels/Terrain.h"
 #include "game/levels/GamePart.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "game/hud/Hints.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"

@@ -92,3 +92,17 @@ float Angle_CosDiff16(uint32_t a, uint32_t b)
     RyVecRotateY(vb, forward, static_cast<int32_t>(b & 0xFFFFu));
     return va[0] * vb[0] + va[2] * vb[2];
 }
+
+uint16_t Angle_FromVector(float x, float z)
+{
+    if (x == 0.0f)
+        return z < 0.0f ? 0x8000 : 0;
+    return static_cast<uint16_t>(static_cast<int32_t>(std::lround(std::atan2(x, z) * kAngleUnitsPerRadian)));
+}
+
+void Math_VecToAngles16Pitch(const float* n, uint16_t* pitch, uint16_t* roll)
+{
+    *pitch = static_cast<uint16_t>(static_cast<int32_t>(std::lround(std::atan2(n[2], n[1]) * kAngleUnitsPerRadian)));
+    *roll = static_cast<uint16_t>(
+        static_cast<int32_t>(std::lround(std::atan2(-n[0], std::hypot(n[1], n[2])) * kAngleUnitsPerRadian)));
+}

@@ -37,3 +37,8 @@ inline uint16_t Angle_YawOfXZ(float x, float z)
         return z < 0.0f ? 0x8000 : 0;
     return static_cast<uint16_t>(static_cast<int32_t>(std::atan2(x, z) * kAngleUnitsPerRadian));
 }
+
+// The 16-bit angle of a direction: 0 along +z, 0x4000 along +x.
+uint16_t Angle_FromVector(float x, float z);
+// The pitch (about X) and roll (about Z) that turn straight up onto normal.
+void Math_VecToAngles16Pitch(const float* normal, uint16_t* pitch, uint16_t* roll);

@@ -88,6 +88,27 @@ TEST(GameAngles, SineIsThePolynomialAndCosDiffTheHeadingCosine)
     EXPECT_NEAR(Angle_CosDiff16(1000, 1000 + 32768), -1.0f, 1e-5f);
 }
 
+TEST(GameAngles, DirectionsAndNormalsToSixteenBitAngles)
+{
+    struct Case {
+        float x, z;
+        uint16_t angle;
+    } cases[] = {{0, 1, 0}, {1, 0, 0x4000}, {0, -1, 0x8000}, {-1, 0, 0xC000}, {0, 0, 0}, {1, 1, 0x2000}};
+    for (const Case& k : cases)
+        EXPECT_EQ(Angle_FromVector(k.x, k.z), k.angle) << k.x << " " << k.z;
+
+    struct Tilt {
+        float n[3];
+        uint16_t pitch, roll;
+    } tilts[] = {{{0, 1, 0}, 0, 0}, {{0, 0, 1}, 0x4000, 0}, {{-1, 0, 0}, 0, 0x4000}, {{1, 0, 0}, 0, 0xC000}};
+    for (const Tilt& k : tilts) {
+        uint16_t pitch = 1, roll = 1;
+        Math_VecToAngles16Pitch(k.n, &pitch, &roll);
+        EXPECT_EQ(pitch, k.pitch) << k.n[0] << " " << k.n[1] << " " << k.n[2];
+        EXPECT_EQ(roll, k.roll) << k.n[0] << " " << k.n[1] << " " << k.n[2];
+    }
+}
+
 TEST(GameMaths, ApproachLerpAndByteFraction)
 {
     EXPECT_EQ(Math_Approach(5.0f, 5.0f, 1.0f), 5.0f);
@@ -163,6 +184,21 @@ TEST(GameMaths, GridCursor)
         EXPECT_EQ(Grid_MoveCursor(&index, 7, 3, 3, c.up, c.down, c.left, c.right), c.moved) << c.from;
         EXPECT_EQ(index, c.to) << c.from;
     }
+}
+
+TEST(GameMaths, SlerpBlendTurnsHalfWayAtOneHalf)
+{
+    // A quarter turn about Y, standing at (2, 0, 4).
+    const float kTarget[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 2, 0, 4, 1};
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float m[16];
+    Matrix_SlerpBlend(identity, kTarget, 0.5f, m);
+    // An eighth of a turn about Y: the x row at 45 degrees, y untouched.
+    EXPECT_NEAR(m[0], std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(std::fabs(m[2]), std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(m[5], 1.0f, 1e-5f);
+    EXPECT_NEAR(m[12], 1.0f, 1e-6f);
+    EXPECT_NEAR(m[14], 2.0f, 1e-6f);
 }
 
 TEST(PermBuffer, BumpAllocAlignsZeroFillsAndStopsBeforeTheEnd)

@@ -47,3 +47,5 @@ extern float gGameFixedTimeStep;
 // The rotation of a and b as quaternions, interpolated along the shorter arc
 // by t; out's translation is zero.
 void Matrix_SlerpRotation(float* out, const float* a, const float* b, float t);
+// out = a blended towards b by t (0..1): rotations slerped, translations lerped.
+void Matrix_SlerpBlend(const float* a, const float* b, float t, float* out);

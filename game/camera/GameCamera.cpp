@@ -399,3 +399,13 @@ void GameCam_UpdateFocusPoint(GameCamera* camera)
     for (int a = 0; a < 3; ++a)
         c->focus[a] = c->eye[a] + c->axes[6 + a] * d;
 }
+
+// The main view's camera: the default game camera's eye.
+int32_t GameCam_DefaultEye(float* out)
+{
+    const GameCamera* camera = gGameCamDefault;
+    if (!camera)
+        return 0;
+    out[0] = camera->eye[0], out[1] = camera->eye[1], out[2] = camera->eye[2];
+    return 1;
+}

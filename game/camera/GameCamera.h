@@ -201,3 +201,5 @@ float GameCam_SplitStickLookWeight(float overallSplitWeight);
 // A float angle truncated through a 64-bit integer and wrapped to 16 bits;
 // out-of-range values and NaN never reach a narrowing conversion.
 int32_t GameCam_TruncAngle(float units);
+// The default game camera's eye; 0 without a camera.
+int32_t GameCam_DefaultEye(float* out);

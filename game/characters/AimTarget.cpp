@@ -107,21 +107,6 @@ bool AimCone_Admits(const AimCone& cone, const float offset[3], float d2, const 
     return (d[0] * a[0] + d[1] * a[1] + d[2] * a[2]) / length > RyCosAngle(angle);
 }
 
-int32_t BoltType_AimCone(int32_t boltType, AimCone* out)
-{
-    const BoltType* type = BoltType_Get(boltType);
-    if (!type || !out)
-        return 0;
-    out->nearSquared = type->nearRange;
-    out->farSquared = type->farRange;
-    out->closeAngle = type->angles[0];
-    out->middleAngle = type->angles[1];
-    out->farAngle = type->angles[2];
-    out->flatten = (type->flags & kBoltFlatAim) != 0;
-    out->requiresMarked = (type->flags2 & kBolt2OnlyTargetBosses) != 0;
-    return 1;
-}
-
 CharacterInstance* Character_FindAimTarget(CharacterInstance* shooter, const float* origin, const float* direction,
                                            float boxHalfSize, float maxSquared, uint32_t sideMask,
                                            int32_t useDirection, int32_t visibleOnly, int32_t boltType,
@@ -347,21 +332,4 @@ void ItemHook_Explode(GizItem* item, const ItemType* type, const float* position
         blast->playerIndex = static_cast<uint8_t>(owner->playerIndex);
     else
         blast->source = owner;
-}
-
-void ItemHooks_Install()
-{
-    if (!gItemHookSlots[kItemHookCarriedEffects])
-        gItemHookSlots[kItemHookCarriedEffects] = reinterpret_cast<void*>(&ItemHook_CarriedEffects);
-    gItemHookSlots[kItemHookCheckFlooded] = reinterpret_cast<void*>(&ItemHook_CheckFlooded);
-    gItemHookSlots[kItemHookDestroy] = reinterpret_cast<void*>(&ItemHook_Destroy);
-    if (!gItemHookSlots[kItemHookExplode])
-        gItemHookSlots[kItemHookExplode] = reinterpret_cast<void*>(&ItemHook_Explode);
-}
-
-// The item code's explosions go through the item settings' slot.
-void ItemUse_Explode(GizItem* item, const float* matrix, CharacterInstance* owner)
-{
-    if (auto explode = reinterpret_cast<ItemHookExplodeFn>(gItemHookSlots[kItemHookExplode]); explode && matrix)
-        explode(item, nullptr, matrix + 12, owner);
 }

@@ -24,9 +24,6 @@ struct AimCone {
     bool requiresMarked = false;
 };
 
-// The cone of a bolt type from its record in the current world (0: no such
-// type, the cone left as it was).
-int32_t BoltType_AimCone(int32_t boltType, AimCone* out);
 // The aim along a direction (forward +z without one), flattened to the
 // horizontal plane when the cone says so.
 void AimCone_AimDirection(const AimCone& cone, const float* direction, float out[3]);
@@ -65,8 +62,6 @@ extern uint16_t gHeldItemCountWord; // the count in the upper byte
 void HeldItemCount_Reset();
 void HeldItemCount_Add();
 
-// The game's installation of its four hooks in the item system's table.
-void ItemHooks_Install();
 // A carried (or flying) item's per-frame effects, slot 3: its own sound at the
 // sound position; counted types only count; a proximity type fires its
 // trigger word for a character within its radius; a glowing type held in a

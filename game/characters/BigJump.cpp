@@ -7,7 +7,7 @@
 #include "game/actions/ActionYaw.h"
 #include "game/combat/Blasts.h"
 #include "game/basics/GameAngles.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 
 using namespace jumping;
 

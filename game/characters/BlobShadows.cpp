@@ -1,4 +1,5 @@
 #include "game/characters/BlobShadows.h"
+#include "game/basics/GameAngles.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/PlayerDropIn.h"
 

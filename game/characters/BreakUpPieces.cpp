@@ -1,6 +1,7 @@
 #include "game/characters/BreakUpPieces.h"
 
 #include "game/characters/AimTarget.h"
+#include "game/actions/BoltTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/extras/Extras.h"
@@ -310,14 +311,14 @@ void Part_HitCharactersOn(EffectPart* part)
 {
     if (!part)
         return;
-    Parts_HitCharacters(part, 1);
+    GamePart_HitCharacters(part, 1);
 }
 
 void Part_HitCharactersOff(EffectPart* part)
 {
     if (!part)
         return;
-    Parts_HitCharacters(part, 0);
+    GamePart_HitCharacters(part, 0);
 }
 
 EffectPart* Parts_FindBySpecial(const RyHSpecial* special)

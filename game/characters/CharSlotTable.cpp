@@ -1,7 +1,7 @@
 // Slot records filled from the level's groups and refreshed every frame.
 
 #include "game/characters/CharSlotTable.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"

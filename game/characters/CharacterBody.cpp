@@ -4,6 +4,7 @@
 #include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/basics/GameAngles.h"

@@ -11,5 +11,3 @@ constexpr float kCarryBlendTime = 0.5f;
 void Character_BlendToTarget(CharacterInstance* character);
 // Advances along the path at the run speed; a negative speed faces backwards.
 void Character_FollowPath(CharacterInstance* character);
-// out = a blended towards b by t (0..1): rotations slerped, translations lerped.
-void Matrix_SlerpBlend(const float* a, const float* b, float t, float* out);

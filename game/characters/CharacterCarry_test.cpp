@@ -84,19 +84,6 @@ TEST_F(CharacterCarryTest, BlendReachesTheMoverExactlyAtHalfASecond)
     EXPECT_FLOAT_EQ(c->moverTime, 0.5f);
 }
 
-TEST_F(CharacterCarryTest, SlerpBlendTurnsHalfWayAtOneHalf)
-{
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    float m[16];
-    Matrix_SlerpBlend(identity, kTarget, 0.5f, m);
-    // An eighth of a turn about Y: the x row at 45 degrees, y untouched.
-    EXPECT_NEAR(m[0], std::sqrt(0.5f), 1e-5f);
-    EXPECT_NEAR(std::fabs(m[2]), std::sqrt(0.5f), 1e-5f);
-    EXPECT_NEAR(m[5], 1.0f, 1e-5f);
-    EXPECT_NEAR(m[12], 1.0f, 1e-6f);
-    EXPECT_NEAR(m[14], 2.0f, 1e-6f);
-}
-
 } // namespace
 
 namespace {

@@ -24,7 +24,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/characters/MeleeContact.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "game/app/GameDrawing.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterSounds.h"

@@ -1,4 +1,5 @@
 #include "game/characters/CharacterContacts.h"
+#include "game/actions/MagicPushKnock.h"
 #include "game/actions/ActionTypes.h"
 #include "game/combat/Blasts.h"
 #include "game/characters/CharacterHits.h"

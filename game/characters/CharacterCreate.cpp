@@ -11,6 +11,7 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterSecurity.h"
 #include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharDefLooks.h"
 #include "game/items/ItemUse.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "game/levels/CharacterLightingApply.h"
@@ -104,7 +105,7 @@ void MixLook(CharacterInstance* c, const CharacterParams* p, int32_t* layerA, in
     }
     for (int32_t point = 1; point < kAttachPoints; ++point)
         if (taken[point])
-            CharInst_TakeMaterial(inst, own, taken[point]);
+            Character_TakeMaterial(inst, own, taken[point]);
     CharDefinition* d = donors[RyRand() % static_cast<uint32_t>(n)];
     if (d == own)
         return;
@@ -114,7 +115,7 @@ void MixLook(CharacterInstance* c, const CharacterParams* p, int32_t* layerA, in
         const CharAttachment* a = CharDef_AttachmentAt(d, point);
         if (!a)
             continue;
-        CharInst_AddAttachmentFromDef(inst, a);
+        Character_AddAttachmentFromDef(inst, a);
         if (made == 0)
             *layerA = a->layer;
         else if (made == 1)

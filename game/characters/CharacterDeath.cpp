@@ -27,7 +27,7 @@
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "game/app/PlayModes.h"
 #include "game/vehicles/VehicleDamage.h"
 #include "game/vehicles/VehicleManager.h"

@@ -11,6 +11,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/CharacterLightingApply.h"
+#include "game/characters/CharacterTint.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/levels/Terrain.h"
 #include "game/gizmos/GizmoPainting.h"
@@ -18,6 +19,7 @@
 #include "game/basics/GameMaths.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInst.h"
+#include "gameapi/charsys/CharInstance.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/framework/RenderFlag.h"
 #include "gameapi/levels/ResourceRefAccessors.h"
@@ -84,14 +86,6 @@ void Character_SetGroundLight(CharacterInstance* character)
 }
 
 void Character_UpdateLocatorGlow(CharacterInstance*, int32_t, float) {}
-
-void CharInst_SetNoZoneCull(CharInst* instance, int32_t on)
-{
-    if (!instance)
-        return;
-    // No level object copy is attached to an instance in play, so only the instance's own bit is set.
-    instance->noZoneCull = on ? 1 : 0;
-}
 
 void Character_QueueModelShadow(CharacterInstance* c, const float* shadow)
 {

@@ -63,8 +63,6 @@ void Character_QueueModelShadow(CharacterInstance* character, const float* shado
 // The engine's ground light for the character, reset by null.
 void Character_SetGroundLight(CharacterInstance* character);
 void Character_UpdateLocatorGlow(CharacterInstance* character, int32_t mirror, float amount);
-// The instance's zone-cull switch and its attached objects' bits.
-void CharInst_SetNoZoneCull(CharInst* instance, int32_t on);
 
 // Everything drawn beside a character's model.
 void Character_DrawExtras(CharacterInstance* character);
@@ -77,12 +75,6 @@ extern float gThawTime;
 void Character_FormatNumberLabel(int32_t number, char* text, int32_t size);
 // The tool's matrix from its joint matrix and the tool scale.
 void Character_ToolMatrix(const float* joint, float scale, float* out);
-// The pulse of a glowing item: whether it glows, and its period in seconds
-// (item type 110 by its charge; a chargeable type by its charge state).
-int32_t Item_GlowPeriod(int32_t itemType, float charge, int32_t chargeable, uint8_t byte200, int32_t chargeState,
-                        float* period);
-// The pulse value f at the game time for a period: (1 + sin(2 pi t / period)) / 2.
-float Item_GlowPulse(float gameTime, float period);
 // The items in the character's item list, each at its slot's locator with
 // its type's extra things; away slots only stop their effects.
 void Character_DrawItems(CharacterInstance* character, int32_t mirror);
@@ -135,9 +127,6 @@ void Character_CarriedTargetMatrix(uint16_t yaw, const float* position, float ra
 // The shield sparkle's scale for a frame (0: not drawn this frame).
 float Character_SparkleScale(float shield, float sparkle, uint8_t shieldHitPoints, uint8_t typeShieldPoints,
                              uint32_t frame);
-// The picked-up detonator's scale at frame c of an animation with exit frame
-// x and key frames h, e and b (0: not drawn).
-float Detonator_PickUpScale(float c, float x, float h, float e, float b);
 // The frames the picked-up detonator reads: the exit frame, the hit, end and
 // breakout frames and the current frame (0: no animation).
 extern int32_t (*gCharacterPickUpFrames)(CharacterInstance* character, float* exitFrame, float* hit, float* end,

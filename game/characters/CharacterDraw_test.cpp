@@ -24,6 +24,7 @@
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/CharacterLightingApply.h"
+#include "game/characters/CharacterTint.h"
 #include "game/levels/Terrain.h"
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/effects/objects/VfxThing.h"
@@ -671,27 +672,6 @@ TEST_F(CharacterDrawTest, TheGroundLightIsSetForAComplexShadowMirroredDrawAndRes
     EXPECT_FLOAT_EQ(ryGroundLight.ranges[1], 150.0f);
 }
 
-// The bit is the instance's own; its attachments keep theirs.
-TEST_F(CharacterDrawTest, NoZoneCullIsTheInstancesOwnBit)
-{
-    CharInst inst;
-    CharAttachmentInst object;
-    object.kind = 0;
-    object.object = &inst;
-    CharAttachmentInst model;
-    model.kind = 1;
-    model.object = &inst;
-    inst.attachments.Append(&object);
-    inst.attachments.Append(&model);
-    CharInst_SetNoZoneCull(&inst, 1);
-    EXPECT_EQ(inst.noZoneCull, 1);
-    EXPECT_EQ(object.kind, 0);
-    EXPECT_EQ(object.object, &inst);
-    CharInst_SetNoZoneCull(&inst, 0);
-    EXPECT_EQ(inst.noZoneCull, 0);
-    inst.attachments = {};
-}
-
 // ---- extras -------------------------------------------------------------------
 
 TEST_F(CharacterDrawTest, ASteeredPartnerTakesItsCarriersMirrorSettings)
@@ -1126,21 +1106,6 @@ TEST_F(CharacterExtrasTest, TheShieldSparkleFlashesWhileItsShieldIsEarned)
             EXPECT_FLOAT_EQ(d.matrix[0], 0.5f);
             EXPECT_FLOAT_EQ(d.matrix[12], 3.0f);
         }
-}
-
-TEST_F(CharacterExtrasTest, ThePickedUpDetonatorShrinksBetweenItsEndAndBreakoutFrames)
-{
-    struct Case {
-        float c, x, h, e, b, scale;
-    };
-    for (const Case& k : {Case{4, 30, 5, 10, 20, 0.0f}, Case{5, 30, 5, 10, 20, 1.0f}, Case{10, 30, 5, 10, 20, 1.0f},
-                          Case{15, 30, 5, 10, 20, 0.5f}, Case{20, 30, 5, 10, 20, 0.0f},
-                          Case{9, 30, 5, 10, 8, 0.0f},   // breakout before the end: nothing
-                          Case{6, 5, 5, 10, 20, 0.0f},   // the hit frame not before the exit
-                          Case{0.5f, 30, 0, 10, 20, 0.0f}, Case{1, 30, 0, 10, 20, 1.0f},
-                          Case{25, 20, 5, 10, 30, 0.0f}, Case{15, 20, 5, 10, 30, 0.5f}})
-        EXPECT_FLOAT_EQ(Detonator_PickUpScale(k.c, k.x, k.h, k.e, k.b), k.scale)
-            << "frame " << k.c << " exit " << k.x << " hit " << k.h << " end " << k.e << " breakout " << k.b;
 }
 
 TEST_F(CharacterExtrasTest, TheBalloonTurnsByWhichOfItsThingsAreLoaded)

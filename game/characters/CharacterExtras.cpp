@@ -1,4 +1,7 @@
 #include "game/characters/CharacterDraw.h"
+
+#include "game/combat/DetonatorPickUp.h"
+#include "game/items/ItemGlow.h"
 #include "game/characters/CharacterBody.h"
 #include "game/actions/SpecialMoves.h"
 
@@ -24,11 +27,12 @@
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
 #include "game/characters/CharacterCombat.h"
-#include "game/characters/CharacterDecorations.h"
+#include "game/app/CharacterDecorations.h"
 #include "game/extras/Extras.h"
 #include "game/actions/Minecarts.h"
 #include "game/levels/CharacterLighting.h"
 #include "game/levels/CharacterLightingApply.h"
+#include "game/characters/CharacterTint.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelVfx.h"
 #include "gameapi/effects/objects/VfxInstances.h"
@@ -761,20 +765,6 @@ float Character_SparkleScale(float shield, float sparkle, uint8_t shieldHitPoint
     return shield > 0.0f ? shield : 0.0f;
 }
 
-float Detonator_PickUpScale(float c, float x, float h, float e, float b)
-{
-    const float start = h > 1.0f ? h : 1.0f;
-    if (!(h < x) || !(start <= c) || !(start < e))
-        return 0.0f;
-    const float lo = std::min(x, e);
-    const float hi = std::min(x, std::max(e, b));
-    if (hi <= lo || c >= hi)
-        return 0.0f;
-    if (c <= lo)
-        return 1.0f;
-    return 1.0f - (c - lo) / (hi - lo);
-}
-
 float Balloon_TurnRate(int32_t loaded258, int32_t loaded259, int32_t loaded260)
 {
     if (loaded258)
@@ -949,28 +939,6 @@ void Character_DrawCartPassengers(CharacterInstance* c, int32_t mirror)
         if (!data || !(data->flags & kAnimNoSecondRiderDraw))
             gDrawCharTypeAtLocator(c, back.type, lastLocator, joints, lastAnimation, mirror, 1.0f);
     }
-}
-
-int32_t Item_GlowPeriod(int32_t itemType, float charge, int32_t chargeable, uint8_t byte200, int32_t chargeState,
-                        float* period)
-{
-    const bool glows = (itemType == 110 && charge < 3.0f) ||
-                       (chargeable && !(byte200 & 0x2) && (chargeState == 1 || chargeState == 2));
-    if (!glows)
-        return 0;
-    if (charge < 1.0f)
-        *period = 0.1f;
-    else if (charge < 3.0f || chargeState == 1)
-        *period = 0.5f;
-    else
-        *period = 1.0f;
-    return 1;
-}
-
-float Item_GlowPulse(float gameTime, float period)
-{
-    const float phase = std::fmod(gameTime, period) / period;
-    return (1.0f + std::sin(6.2831855f * phase)) / 2.0f;
 }
 
 int32_t (*gCharacterActionFrames)(CharacterInstance*, float*, float*, float*, float*) = nullptr;

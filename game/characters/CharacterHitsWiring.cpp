@@ -27,7 +27,7 @@
 #include "game/characters/BreakUpPieces.h"
 #include "game/levels/EffectSlots.h"
 #include "game/controls/GamePads.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
 

@@ -171,13 +171,6 @@ void ReadPlayer(CharacterInstance* c, GamePadState* pad, int32_t menu)
 
 } // namespace
 
-uint16_t Angle_FromVector(float x, float z)
-{
-    if (x == 0.0f)
-        return z < 0.0f ? 0x8000 : 0;
-    return static_cast<uint16_t>(static_cast<int32_t>(std::lround(std::atan2(x, z) * kRadiansToAngle)));
-}
-
 float Character_RunSpeed(const CharacterInstance* c)
 {
     if (c->runSpeedOverride != kNoSpeedOverride)

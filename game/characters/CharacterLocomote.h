@@ -20,8 +20,6 @@ constexpr float kNoSpeedOverride = 1.0e9f;
 extern float gMenuPadSpeed[2];
 extern uint16_t gMenuPadAngle[2];
 
-// The 16-bit angle of a direction: 0 along +z, 0x4000 along +x.
-uint16_t Angle_FromVector(float x, float z);
 // The type's speeds with the character's overrides.
 float Character_RunSpeed(const CharacterInstance* character);
 float Character_WalkSpeed(const CharacterInstance* character);

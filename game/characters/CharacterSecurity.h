@@ -39,10 +39,3 @@ extern int32_t (*gTakeOverClassIndex)(const char* name);
 
 void CharTypes_InitDefaults(const NamedTypeEntry* nameTable);
 void Character_UpdateSecurityAccess(CharacterInstance* character);
-
-// The character text keywords: a missing word leaves the record as it was.
-void CharText_Variant(RyParser* parser, CharacterParams* params);
-void CharText_SecurityType(RyParser* parser, CharacterParams* params); // also "security_guard"
-void CharText_SecurityAccess(RyParser* parser, CharacterParams* params);
-// The four keywords as a command table whose argument is the type's parameters.
-extern const struct RyParCommandEx kCharTextSecurityKeywords[];

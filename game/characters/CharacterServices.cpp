@@ -72,15 +72,9 @@ DoorCrosser DoorView(const CharacterInstance* c)
 
 } // namespace
 
-void CharInst_AddAttachmentFromDef(CharInst* inst, const CharAttachment* a)
+void Character_AddAttachmentFromDef(CharInst* inst, const CharAttachment* a)
 {
     CharInst_AddAttachment(inst, CharAttachmentInst_CreateFromDef(inst, a));
-}
-
-float* Game_Player2ActiveValue()
-{
-    KUBOMessage* m = KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), nullptr, "Player2Active", 0, nullptr);
-    return m ? &m->value : nullptr;
 }
 
 // The item being put away comes back out; else the best one for the plain abilities.
@@ -94,16 +88,6 @@ void Character_SelectSwitchItem(CharacterInstance* c)
 
 int32_t Extras_RowIsOn(int32_t row) { return row >= 0 && row < gExtras.count && gExtras.list[row].on ? 1 : 0; }
 
-// The main view's camera: the default game camera's eye.
-int32_t GameCam_DefaultEye(float* out)
-{
-    const GameCamera* camera = gGameCamDefault;
-    if (!camera)
-        return 0;
-    out[0] = camera->eye[0], out[1] = camera->eye[1], out[2] = camera->eye[2];
-    return 1;
-}
-
 // The pad of the player's character.
 void Player_RumbleFrames(int32_t player, int32_t frames)
 {
@@ -113,12 +97,6 @@ void Player_RumbleFrames(int32_t player, int32_t frames)
 }
 
 int32_t FramePhases_Current() { return gFramePhases.started == 1 ? int32_t(gFramePhases.phase3) : -1; }
-
-int16_t Scene_ZoneAt(const float* point)
-{
-    const RyGScene* scene = gCurrentWorld ? gCurrentWorld->levelScene : nullptr;
-    return static_cast<int16_t>(scene ? RySceneFindZone(scene, point) : -1);
-}
 
 // Without the level's visibility table every zone counts as seen.
 int32_t Zone_IsInView(int16_t zone) { return !ZoneVisibilityTable || ZoneVisibility_IsVisible(zone) ? 1 : 0; }
@@ -136,20 +114,8 @@ void Character_FreeCharInst(CharInst* inst)
     delete inst;
 }
 
-// A donor's mapping of a slot carries its replacement materials once the
-// donor's tables are built.
-const CharMaterialMapping* CharDef_MaterialMapping(const CharDefinition* d, int32_t slot)
-{
-    for (CharMaterialMapping* m = d ? d->materials.first : nullptr; m; m = m->next)
-        if (m->material == slot) {
-            CharDef_EnsureMaterialTables(const_cast<CharDefinition*>(d));
-            return m;
-        }
-    return nullptr;
-}
-
 // The first override copies the instance's own tables; the mapping's slot then takes the donor's materials.
-void CharInst_TakeMaterial(CharInst* inst, const CharDefinition* own, const CharMaterialMapping* m)
+void Character_TakeMaterial(CharInst* inst, const CharDefinition* own, const CharMaterialMapping* m)
 {
     constexpr int32_t kSlots = 16;
     if (!inst || !m || m->material < 0 || m->material >= kSlots)
@@ -170,14 +136,6 @@ void CharInst_TakeMaterial(CharInst* inst, const CharDefinition* own, const Char
     }
     static_cast<RYMTL**>(inst->materialTable)[m->material] = m->replacement;
     static_cast<RYMTL**>(inst->materialTable2)[m->material] = m->replacement2;
-}
-
-const CharAttachment* CharDef_AttachmentAt(const CharDefinition* d, int32_t point)
-{
-    for (CharAttachment* a = d ? d->attachments.first : nullptr; a; a = a->next)
-        if (a->index == point)
-            return a;
-    return nullptr;
 }
 
 // The instance takes the visible layers before it is posed; its triggers

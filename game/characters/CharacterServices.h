@@ -51,12 +51,9 @@ extern CharacterServices gCharacterServices;
 // A fresh character-system instance for the definition, and its release (freed too).
 CharInst* Character_NewCharInst(CharDefinition* definition, CharacterInstance* owner);
 void Character_FreeCharInst(CharInst* instance);
-// Look mixing: a definition's mapping of an attachment point (null none); the
-// instance's override tables, filled from its own definition on first use,
-// taking a mapping; a definition's attachment of a point (null none).
-const CharMaterialMapping* CharDef_MaterialMapping(const CharDefinition* definition, int32_t point);
-void CharInst_TakeMaterial(CharInst* instance, const CharDefinition* own, const CharMaterialMapping* mapping);
-const CharAttachment* CharDef_AttachmentAt(const CharDefinition* definition, int32_t point);
+// Look mixing: the instance's override tables, filled from its own definition
+// on first use, taking a donor definition's mapping.
+void Character_TakeMaterial(CharInst* instance, const CharDefinition* own, const CharMaterialMapping* mapping);
 // The character system poses the instance (layer mask, world matrix,
 // evaluation, locators out, triggers) and answers its layer mask.
 uint32_t Character_PoseInstance(CharacterInstance* character, const float* world, float (*locators)[16],
@@ -69,22 +66,16 @@ void Character_AssignScript(CharacterInstance* character, const char* script);
 // An item of the type made, taken out and held.
 void Character_GiveItemOfType(CharacterInstance* character, void* itemType);
 // The attachment the definition gives, made and added to the instance.
-void CharInst_AddAttachmentFromDef(CharInst* instance, const CharAttachment* attachment);
-// The float of the global "Player2Active" message (null: none).
-float* Game_Player2ActiveValue();
+void Character_AddAttachmentFromDef(CharInst* instance, const CharAttachment* attachment);
 // After a switch or type change: the item being put away comes back out, else
 // the best item for the plain abilities is taken out.
 void Character_SelectSwitchItem(CharacterInstance* character);
 // Whether the extra of the game's list row is on (0 outside the list).
 int32_t Extras_RowIsOn(int32_t row);
-// The default game camera's eye; 0 without a camera.
-int32_t GameCam_DefaultEye(float* out);
 // The pad of the player's character rumbles for the frames.
 void Player_RumbleFrames(int32_t player, int32_t frames);
 // The frame phase (0..2), -1 while the phase counters are not running.
 int32_t FramePhases_Current();
-// The current level scene's zone holding the point (-1 none).
-int16_t Scene_ZoneAt(const float* point);
 // Whether the level scene's zone is in view.
 int32_t Zone_IsInView(int16_t zone);
 

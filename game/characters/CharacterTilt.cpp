@@ -164,13 +164,6 @@ int32_t TiltKind(const CharacterInstance* c, const CharacterParams* p, bool slid
 
 } // namespace
 
-void Math_VecToAngles16Pitch(const float* n, uint16_t* pitch, uint16_t* roll)
-{
-    *pitch = static_cast<uint16_t>(static_cast<int32_t>(std::lround(std::atan2(n[2], n[1]) * kAngleUnitsPerRadian)));
-    *roll = static_cast<uint16_t>(
-        static_cast<int32_t>(std::lround(std::atan2(-n[0], std::hypot(n[1], n[2])) * kAngleUnitsPerRadian)));
-}
-
 void Character_UpdateTilt(CharacterInstance* c, int32_t mode)
 {
     if (!c)

@@ -175,18 +175,6 @@ protected:
 
     ry::test::FileLayerRoot root;
     std::vector<uint8_t> doorRegion = std::vector<uint8_t>(16 * 1024);
-
-    // Runs a keyword handler over one line of character text.
-    void Keyword(void (*handler)(RyParser*, CharacterParams*), const char* line, CharacterParams* p)
-    {
-        std::string text = std::string("kw ") + line + "\n";
-        RyParser* parser = RyParOpenMem("t", text.data(), static_cast<uint32_t>(text.size()));
-        ASSERT_NE(parser, nullptr);
-        ASSERT_TRUE(RyParNextLine(parser));
-        ASSERT_TRUE(RyParNextWord(parser));
-        handler(parser, p);
-        RyParClose(parser);
-    }
 };
 
 TEST_F(SecurityTest, NamedIdsResolveAndMissingNamesStayNone)
@@ -204,47 +192,6 @@ TEST_F(SecurityTest, NamedIdsResolveAndMissingNamesStayNone)
     EXPECT_EQ(CharacterNameTable[50], -1);
     EXPECT_EQ(other, 3);
     EXPECT_EQ(world.params[0].hitPoints, 3); // every type starts from the template
-}
-
-TEST_F(SecurityTest, KeywordsSetDoorBits)
-{
-    CharacterParams p;
-    Keyword(&CharText_SecurityAccess, "off", &p);
-    EXPECT_EQ(p.securityAccess, 0xFFFF);
-    p = CharacterParams{};
-    Keyword(&CharText_SecurityAccess, "Snake", &p);
-    Keyword(&CharText_SecurityAccess, "Nowhere", &p); // unknown: bit 0
-    EXPECT_EQ(p.securityAccess, (1u << 8) | 1u);
-    Keyword(&CharText_SecurityType, "Key", &p);
-    Keyword(&CharText_SecurityType, "", &p); // no word: unchanged
-    EXPECT_EQ(p.securityType, 1u << 9);
-    Keyword(&CharText_Variant, "", &p);
-    EXPECT_EQ(p.variant, 255);
-    gTakeOverClassIndex = [](const char* n) -> int32_t { return std::strcmp(n, "pirate") ? -1 : 4; };
-    Keyword(&CharText_Variant, "pirate", &p);
-    EXPECT_EQ(p.variant, 4);
-    Keyword(&CharText_Variant, "off", &p);
-    EXPECT_EQ(p.variant, 255);
-    p.customisable = 1;
-    Keyword(&CharText_Variant, "pirate", &p);
-    EXPECT_EQ(p.variant, 0);
-    gTakeOverClassIndex = nullptr;
-}
-
-TEST_F(SecurityTest, KeywordTableReadsATypeText)
-{
-    std::string text = "SECURITY_GUARD Key\nsecurity_access HouseB ; comment\nspeed 5\nsecurity_access\n";
-    RyParser* parser = RyParOpenMem("t", text.data(), static_cast<uint32_t>(text.size()));
-    ASSERT_NE(parser, nullptr);
-    CharacterParams p;
-    RyParPushCommandsEx(parser, kCharTextSecurityKeywords);
-    while (RyParNextLine(parser)) {
-        RyParNextWord(parser);
-        RyParDoCommandEx(parser, &p);
-    }
-    RyParClose(parser);
-    EXPECT_EQ(p.securityType, 1u << 9);
-    EXPECT_EQ(p.securityAccess, 1u << 4);
 }
 
 TEST_F(SecurityTest, GenderAndHouseOnlyAddAndSwitch35RemovesItsBits)

@@ -18,6 +18,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterServices.h"
+#include "game/app/GameQueries.h"
 #include "game/levels/GameAntinode.h"
 #include "game/levels/CharacterLightingApply.h"
 #include "game/characters/FootMarks.h"

@@ -16,7 +16,7 @@
 #include "game/hud/StatusDisplay.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelHelpers.h"
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 #include "game/characters/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/app/GameHooks.h"

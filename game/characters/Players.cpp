@@ -6,6 +6,7 @@
 #include "game/camera/SockRules.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
+#include "game/app/GameQueries.h"
 #include "game/levels/LevelStart.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameRandom.h"

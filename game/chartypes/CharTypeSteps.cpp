@@ -15,6 +15,7 @@
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharText.h"
 #include "game/characters/CharacterSecurity.h"
+#include "game/chartypes/CharTextSecurity.h"
 #include "game/chartypes/CharLoading.h"
 #include "game/characters/CharDefaultActions.h"
 #include "game/characters/CharacterPool.h"

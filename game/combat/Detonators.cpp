@@ -17,7 +17,7 @@
 #include "game/combat/Blasts.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/app/GameSteps.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "game/chartypes/CharText.h"
 #include "game/levels/EffectSlots.h"
 #include "game/extras/Extras.h"

@@ -12,7 +12,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/Terrain.h"
 #include "game/extras/Extras.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"

@@ -13,7 +13,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 #include "game/sound/AudioOptions.h"
 #include "game/app/GameHooks.h"
 #include "game/basics/GameMaths.h"

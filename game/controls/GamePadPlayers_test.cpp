@@ -6,7 +6,7 @@
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameModes.h"
 #include "game/controls/GamePads.h"

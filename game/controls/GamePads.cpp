@@ -304,7 +304,7 @@ float GamePad_StickSpinRate(const CharacterInstance* character)
     return float(d1) * 1.5258789e-5f / Game_FrameTime;
 }
 
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 
 #include <cmath>
 

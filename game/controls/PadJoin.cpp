@@ -5,7 +5,7 @@
 #include "game/characters/Players.h"
 #include "game/hud/HudSteps.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 #include "game/controls/ControlsOverlay.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameModes.h"

@@ -4,7 +4,7 @@
 #include "game/characters/PlayerDropIn.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 #include "game/controls/ControlsOverlay.h"
 #include "game/app/GameModes.h"
 #include "game/app/GameServices.h"

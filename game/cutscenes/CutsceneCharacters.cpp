@@ -70,7 +70,7 @@ float CutsceneActor_StepActionFrame(float frame, float frameTime, float speed, f
 #include "game/levels/LevelLights.h"
 #include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/cutscene/CutScenePlayer.h"

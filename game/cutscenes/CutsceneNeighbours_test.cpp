@@ -8,7 +8,7 @@
 #include "game/gizmos/GizmoHiding.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/progress/Completion.h"
 #include "game/transitions/ScreenFadeHold.h"
 

@@ -12,7 +12,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/hud/GamePanel.h"
 #include "game/hud/HudCutscene.h"
 #include "game/hud/StatusDisplay.h"

@@ -1780,7 +1780,7 @@ TEST_F(CutscenePlayTest, TheSetSizesItsRecordsForTheNeediestCutsceneAndAStartFil
 
 } // namespace
 
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/app/GameRules.h"
 
 namespace {

@@ -1,11 +1,12 @@
 #include "game/cutscenes/CutsceneReflections.h"
 
 #include "game/characters/CharacterServices.h"
+#include "game/camera/GameCamera.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/SpecialNames.h"
 #include "game/levels/Terrain.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "gameapi/cutscene/SceneAnimNodes.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"

@@ -5,7 +5,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/SpecialNames.h"
 #include "game/levels/Terrain.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "gameapi/cutscene/SceneAnimNodes.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/ry3d/ryscenefile.h"

@@ -1,6 +1,6 @@
 #include "game/cutscenes/MovieTable.h"
 
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"

@@ -13,7 +13,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/levels/LevelResourceList.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/WorldLoad.h"

@@ -10,7 +10,7 @@
 #include "game/front-end/LevelEnd.h"
 #include "game/hud/GamePanel.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/levels/LevelTable.h"
 #include "game/basics/GameMaths.h"
 #include "game/progress/ProgressStore.h"

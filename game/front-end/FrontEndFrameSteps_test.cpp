@@ -4,7 +4,7 @@
 #include "game/front-end/LevelEnd.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/levels/LevelTable.h"
 #include "game/progress/ProgressStore.h"
 

@@ -3,6 +3,7 @@
 #include "game/front-end/Credits.h"
 #include "game/front-end/TitleLevels.h"
 #include "game/hub/HubLevels.h"
+#include "game/hud/StatusScreenRun.h"
 #include "game/hud/TitleLogo.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"

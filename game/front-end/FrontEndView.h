@@ -15,3 +15,6 @@ constexpr int32_t kOptionsDisplayByte = 0x0C;
 
 // Wide: (0.65625, 0.5625), the frame's wide camera fields; else 0.75 both.
 void FrontEndView_SetAspect(FrontEndView* view, uint8_t wide);
+
+// The front-end view takes the aspect of the options record's display byte.
+void FrontEnd_ApplyDisplayByte();

@@ -1,6 +1,5 @@
 #include "game/front-end/FrontEndView.h"
 
-#include "game/levels/LevelSteps.h"
 #include "game/progress/SaveData.h"
 
 #include <gtest/gtest.h>

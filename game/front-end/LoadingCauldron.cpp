@@ -2,7 +2,7 @@
 
 #include "game/front-end/FrontEndView.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/levels/LevelTable.h"
 #include "game/progress/SaveData.h"
 #include "game/transitions/ScreenFade.h"

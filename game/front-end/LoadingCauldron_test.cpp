@@ -4,7 +4,7 @@
 
 #include "game/app/KuboGameFramework.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/levels/LevelTable.h"
 
 #include "game/transitions/ScreenFade.h"

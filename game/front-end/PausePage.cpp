@@ -13,7 +13,7 @@
 #include "game/hud/KuboapiText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/levels/LevelTable.h"
 #include "game/app/GameModes.h"
 #include "game/controls/GamePads.h"

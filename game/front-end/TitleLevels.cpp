@@ -9,7 +9,7 @@
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/hud/TitleLogo.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/levels/LevelHelpers.h"
 #include "game/progress/ProgressCounters.h"
 #include "game/transitions/ScreenFade.h"

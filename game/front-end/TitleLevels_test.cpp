@@ -9,7 +9,7 @@
 #include "game/hud/TitleLogo.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/transitions/ScreenFade.h"

@@ -7,7 +7,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "gameapi/scene/SceneObject.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/gizmos/GizmoDeleteWhere.h"

@@ -1,5 +1,7 @@
 #include "game/gizmos/GizmoAimScan.h"
 
+#include "game/actions/BoltTypes.h"
+
 bool GizmoAimScan_Begin(const GizmoTargetSearch* search, GizmoAimScan* scan)
 {
     if (!search || !scan)

@@ -13,7 +13,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/pickups/StudValues.h"
 #include "game/levels/EffectSlots.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"

@@ -21,7 +21,7 @@
 #include "game/levels/GuideManager.h"
 #include "game/levels/LevelSelection.h"
 #include "game/basics/GameRandom.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "game/app/PlayModes.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/GameFramework.h"

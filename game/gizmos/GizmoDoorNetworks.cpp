@@ -1,7 +1,7 @@
 #include "game/gizmos/GizmoDoorNetworks.h"
 
 #include "game/gizmos/GizmoDoor.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "game/gizmos/GizmoDoorGame.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"

@@ -65,7 +65,7 @@
 #include "game/hud/KuboapiText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/LevelTable.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/EffectSlots.h"
 #include "game/app/GameDrawing.h"

@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoGrapple.h"
+#include "game/basics/GameAngles.h"
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/gizmos/GrappleRopeDraw.h"
 #include "game/app/GameDrawing.h"

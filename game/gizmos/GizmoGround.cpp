@@ -1,6 +1,6 @@
 #include "game/gizmos/GizmoGround.h"
 
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <cmath>

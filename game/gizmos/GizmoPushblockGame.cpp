@@ -14,7 +14,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"

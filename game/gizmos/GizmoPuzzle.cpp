@@ -21,7 +21,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryspecial.h"

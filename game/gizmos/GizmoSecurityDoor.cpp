@@ -1,4 +1,5 @@
 // Security doors: registration, placement data, outputs, progress and the
+#include "game/basics/GameAngles.h"
 // per-frame state machine of a door.
 #include "game/gizmos/GizmoSecurityDoor.h"
 

@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoSignal.h"
+#include "game/basics/GameAngles.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "game/gizmos/GizmoSignalStep.h"
 

@@ -1,4 +1,5 @@
 #include "game/gizmos/GrappleRopeDraw.h"
+#include "game/basics/GameAngles.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include "game/characters/CharacterTilt.h"

@@ -22,7 +22,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/app/GameFlow.h"
 #include "game/basics/GameMaths.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "gameapi/scene/SceneObject.h"
 #include "physics/Entity.h"
 #include "ry2api/rycore/rymaths.h"

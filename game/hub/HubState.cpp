@@ -238,3 +238,11 @@ int32_t Hub_DependentCharacters(const uint16_t* ids, int32_t count, uint16_t* ou
         out[written++] = uint16_t(found[i].id);
     return written;
 }
+
+void Hub_LevelReset(WorldInfo* world)
+{
+    Hub_ResetFocus();
+    // A hub area starts with its characters listed: the players, the area's and their dependants.
+    if (world && world->area && (world->area->flags & kAreaHub))
+        Hub_BuildAreaCharacterList(world->area);
+}

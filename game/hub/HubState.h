@@ -114,3 +114,6 @@ void HubParts_SetSwitch(HubState* hub, int32_t n, int32_t on);
 // "type=randommap" and the script conditions ask it as the random map's pick.
 int32_t Hub_FreeCharacter();
 inline int32_t RandomMap_PickCharacterType() { return Hub_FreeCharacter(); }
+
+// A level starts: the hub focus is reset and a hub area lists its characters.
+void Hub_LevelReset(struct WorldInfo* world);

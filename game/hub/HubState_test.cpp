@@ -8,6 +8,8 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/AreaText.h"
 #include "game/chartypes/CharCollection.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "game/levels/LevelSelection.h"
@@ -18,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -255,6 +260,42 @@ TEST_F(HubStateTest, FreeCharacterIsTheFirstUnusedLoadedOne)
     Collection_Clear();
     gCharList = keptList;
     gCharListCount = keptListCount;
+}
+
+// A hub area's start lists its characters for the hub: the area's own list
+// follows the players' slots; any other area leaves the list alone.
+TEST_F(HubStateTest, AHubAreasStartListsTheAreasCharacters)
+{
+    WorldInfo world;
+    HubCharacterEntry keptList[kHubAreaCharacters + 1];
+    std::copy(std::begin(gHubAreaCharacters), std::end(gHubAreaCharacters), keptList);
+    // No rule ties other characters to these.
+    const ExtraModelRule* const keptRules = gExtraModelRules;
+    gExtraModelRules = nullptr;
+    CharacterInstance* const keptSlots[2] = {PlayerSlots[0], PlayerSlots[1]};
+    CharacterInstance first, second;
+    first.typeId = 1, second.typeId = 2;
+    PlayerSlots[0] = &first, PlayerSlots[1] = &second;
+    CharIdEntry list[] = {{7, 1, 0}, {9, 1, 0}, {kCharIdEnd, 0, 0}};
+    AreaRecord area{};
+    area.charList = list;
+    world.area = &area;
+    for (HubCharacterEntry& e : gHubAreaCharacters)
+        e = HubCharacterEntry{};
+
+    Hub_LevelReset(&world);
+    EXPECT_EQ(gHubAreaCharacters[0].id, 0xFFFF) << "not a hub area";
+    area.flags = kAreaHub;
+    Hub_LevelReset(&world);
+    std::vector<uint16_t> ids;
+    for (const HubCharacterEntry& e : gHubAreaCharacters)
+        if (e.id != 0xFFFF)
+            ids.push_back(e.id);
+    EXPECT_EQ(ids, (std::vector<uint16_t>{1, 2, 7, 9}));
+
+    PlayerSlots[0] = keptSlots[0], PlayerSlots[1] = keptSlots[1];
+    gExtraModelRules = keptRules;
+    std::copy(std::begin(keptList), std::end(keptList), gHubAreaCharacters);
 }
 
 } // namespace

@@ -25,7 +25,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/hud/PricePanel.h"
 #include "game/hud/TitleLogo.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/levels/LevelSelection.h"
 #include "game/hud/ButtonGlyphs.h"
 #include "game/hud/Hints.h"

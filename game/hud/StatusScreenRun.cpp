@@ -22,6 +22,7 @@
 #include "game/sound/GameSfx.h"
 #include "game/hud/StatusPageSteps.h"
 #include "game/hud/StatusRules.h"
+#include "game/pickups/CrestIcons.h"
 #include "game/app/NeighbourSteps.h"
 
 #include <algorithm>
@@ -505,4 +506,13 @@ void StatusScreen_DrawPieces()
         at[std::min<int32_t>(piece.axis, 2)] += 0.035f * std::sin(3.14159265f * piece.time);
         gStatusPieceServices.drawPiece(piece.object, at);
     }
+}
+
+void StatusScreen_Enter()
+{
+    const int32_t page = gCrests.pendingStatusPage;
+    if (page == -1)
+        return;
+    // The level table's selection reset is not built: the selection stays.
+    StatusScreen_Begin(gCurrentWorld, static_cast<uint8_t>(page));
 }

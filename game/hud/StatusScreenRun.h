@@ -172,3 +172,5 @@ int32_t StatusScreen_BurstPieces(int32_t count, int32_t kind);
 // sound plays there.
 void StatusScreen_PieceArrived(struct WorldTextEntry* entry);
 void StatusScreen_DrawPieces();
+// The status screen entry: the status page waiting to be shown is begun on the current world.
+void StatusScreen_Enter();

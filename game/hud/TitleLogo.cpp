@@ -3,7 +3,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/PlayerHud.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/basics/GameAngles.h"
 #include "game/app/GameDrawing.h"
 #include "game/transitions/FrameFx.h"

@@ -2,7 +2,7 @@
 
 #include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/app/GameServices.h"
 #include "game/gizmos/LitDrawTestSupport_test.h"
 #include "ry2api/ry3d/ryframestate.h"

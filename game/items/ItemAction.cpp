@@ -20,7 +20,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemWorld.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "game/actions/Barrel.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/characters/ActionBlock.h"

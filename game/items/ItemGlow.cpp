@@ -24,6 +24,7 @@
 #include "ry2api/rycore/ryrandom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -247,4 +248,26 @@ void Item_StepLight(CharacterInstance* character, ItemSlot* slot, GizItem* item,
     AddLight(point, 0.6f, ItemLight_Colour(seed));
     slot->lightEffect = StartOrMoveEffect(s.wandLightEffect, slot->lightEffect, locator, type->tipOffset);
     slot->lightFlags |= kSlotLightEffectActive;
+}
+
+int32_t Item_GlowPeriod(int32_t itemType, float charge, int32_t chargeable, uint8_t byte200, int32_t chargeState,
+                        float* period)
+{
+    const bool glows = (itemType == 110 && charge < 3.0f) ||
+                       (chargeable && !(byte200 & 0x2) && (chargeState == 1 || chargeState == 2));
+    if (!glows)
+        return 0;
+    if (charge < 1.0f)
+        *period = 0.1f;
+    else if (charge < 3.0f || chargeState == 1)
+        *period = 0.5f;
+    else
+        *period = 1.0f;
+    return 1;
+}
+
+float Item_GlowPulse(float gameTime, float period)
+{
+    const float phase = std::fmod(gameTime, period) / period;
+    return (1.0f + std::sin(6.2831855f * phase)) / 2.0f;
 }

@@ -32,3 +32,9 @@ void Item_StepLight(CharacterInstance* character, ItemSlot* slot, GizItem* item,
                     int32_t seed, int32_t update);
 // The dynamic light's colour for the seed's flicker step.
 uint32_t ItemLight_Colour(int32_t seed);
+// The pulse of a glowing item: whether it glows, and its period in seconds
+// (item type 110 by its charge; a chargeable type by its charge state).
+int32_t Item_GlowPeriod(int32_t itemType, float charge, int32_t chargeable, uint8_t byte200, int32_t chargeState,
+                        float* period);
+// The pulse value f at the game time for a period: (1 + sin(2 pi t / period)) / 2.
+float Item_GlowPulse(float gameTime, float period);

@@ -419,4 +419,19 @@ TEST_F(ItemGlowTest, StepLightMarksPlayerOwnedItemsAndResetsALongFade)
     EXPECT_FLOAT_EQ(item.fade[0], 1.5f);
 }
 
+TEST(ItemGlowPulse, KindOneHundredTenPulsesOnlyBelowThreeCharges)
+{
+    float period = 0.0f;
+    EXPECT_EQ(Item_GlowPeriod(110, 3.0f, 0, 0, 0, &period), 0);
+    EXPECT_EQ(Item_GlowPeriod(110, 0.5f, 0, 0, 0, &period), 1);
+    EXPECT_FLOAT_EQ(period, 0.1f);
+    EXPECT_EQ(Item_GlowPeriod(110, 2.0f, 0, 0, 0, &period), 1);
+    EXPECT_FLOAT_EQ(period, 0.5f);
+    EXPECT_EQ(Item_GlowPeriod(20, 5.0f, 1, 0, 2, &period), 1);
+    EXPECT_FLOAT_EQ(period, 1.0f);
+    EXPECT_EQ(Item_GlowPeriod(20, 5.0f, 1, 0x2, 2, &period), 0);
+    EXPECT_NEAR(Item_GlowPulse(0.25f, 1.0f), 1.0f, 1e-5f);
+    EXPECT_NEAR(Item_GlowPulse(0.75f, 1.0f), 0.0f, 1e-5f);
+}
+
 } // namespace

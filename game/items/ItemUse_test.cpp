@@ -34,6 +34,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/characters/AimTarget.h"
+#include "game/items/CarriedItemHooks.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/LocatorModelTestSupport_test.h"

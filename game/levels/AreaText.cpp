@@ -1,4 +1,5 @@
 #include "game/levels/AreaText.h"
+#include "game/chartypes/CharIdLists.h"
 
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharLoading.h"
@@ -288,21 +289,6 @@ void CharIdList_Add(CharIdEntry* list, int32_t* count, int32_t capacity, int32_t
 
 const CharIdEntry* CharIdList_WithoutUnavailable(const CharIdEntry* list) { return Filter(list, gFiltered[0]); }
 const CharIdEntry* CharIdList_WithoutUnavailable2(const CharIdEntry* list) { return Filter(list, gFiltered[1]); }
-
-void CharIdList_BossesFirst(CharIdEntry* list, int32_t count)
-{
-    if (!list || count < 2)
-        return;
-    CharIdEntry sorted[kCharListCapacity];
-    if (count > kCharListCapacity)
-        count = kCharListCapacity;
-    int32_t n = 0;
-    for (int32_t pass = 0; pass < 2; ++pass)
-        for (int32_t i = 0; i < count; ++i)
-            if (((list[i].flags & kCharIdBoss) != 0) == (pass == 0))
-                sorted[n++] = list[i];
-    memcpy(list, sorted, sizeof(CharIdEntry) * size_t(count));
-}
 
 uint8_t AreaChars_FindSlot(int32_t character)
 {

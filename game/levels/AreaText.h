@@ -73,8 +73,6 @@ void CharIdList_Add(CharIdEntry* list, int32_t* count, int32_t capacity, int32_t
 // into its own static buffer.
 const CharIdEntry* CharIdList_WithoutUnavailable(const CharIdEntry* list);
 const CharIdEntry* CharIdList_WithoutUnavailable2(const CharIdEntry* list);
-// Bosses first, each group keeping its order.
-void CharIdList_BossesFirst(CharIdEntry* list, int32_t count);
 // The position (0-63) in the area's playable list, or 255.
 uint8_t AreaChars_FindSlot(int32_t character);
 

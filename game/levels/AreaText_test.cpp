@@ -176,7 +176,7 @@ TEST_F(AreaTextTest, ListsAndAlternativesStopAtTheirCapacities)
     gCharListCount = 6;
 }
 
-TEST_F(AreaTextTest, FiltersSlotsAndBossesFirst)
+TEST_F(AreaTextTest, FiltersUnavailableCharactersAndFindsSlots)
 {
     chars_[1].kindFlags = 1u << 18;
     const CharIdEntry list[] = {{0, 1, 0}, {1, 1, 0}, {2, 1, kCharIdBoss}, {}};
@@ -192,13 +192,6 @@ TEST_F(AreaTextTest, FiltersSlotsAndBossesFirst)
     EXPECT_EQ(AreaChars_FindSlot(1), 255);
     gAreaPlayableChars = nullptr;
     EXPECT_EQ(AreaChars_FindSlot(0), 255);
-
-    CharIdEntry mixed[] = {{0, 1, 0}, {1, 1, kCharIdBoss}, {2, 1, 0}, {3, 1, kCharIdBoss}};
-    CharIdList_BossesFirst(mixed, 4);
-    EXPECT_EQ(mixed[0].character, 1);
-    EXPECT_EQ(mixed[1].character, 3);
-    EXPECT_EQ(mixed[2].character, 0);
-    EXPECT_EQ(mixed[3].character, 2);
 }
 
 // The area's and the level's texts are read into the character system's

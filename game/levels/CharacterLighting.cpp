@@ -61,11 +61,6 @@ void All(float out[3], float v) { out[0] = out[1] = out[2] = v; }
 float Angle16_Sin(float turns) { return Sin16(AngleOf(turns)); }
 float Angle16_Cos(float turns) { return Sin16(AngleOf(turns) + 16384u); }
 
-int32_t Character_IsHighAboveGround(float height, float lastGroundHeight, uint32_t typeFlags)
-{
-    return (height - lastGroundHeight > 0.75f && (typeFlags & (1u << 14))) ? 1 : 0;
-}
-
 void CharacterLighting_Blend(CharacterLighting* l, bool highAboveGround)
 {
     if (!l)

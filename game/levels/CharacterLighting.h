@@ -68,10 +68,6 @@ extern float gCharacterLightingTime;  // the game time in seconds
 float Angle16_Sin(float turns);
 float Angle16_Cos(float turns);
 
-// 1 when the character is more than 0.75 above its last ground contact and its
-// type's flag word has bit 14.
-int32_t Character_IsHighAboveGround(float height, float lastGroundHeight, uint32_t typeFlags);
-
 // Blends the current lighting towards the target (rate 0.5 high above the
 // ground, else 5.0; frame-scaled), or copies it when the snap flag is set,
 // which it clears.

@@ -22,11 +22,5 @@ void CharacterLighting_SampleTarget(CharacterInstance* character, const float* p
 // The target sampled at its position, then the current lighting blended
 // towards it.
 void CharacterLighting_Update(CharacterInstance* character, const RTLBlock* source);
-// Makes the character's lighting current for its model's draw: unlit, its
-// target as it is, or its current lighting tinted.
-void Character_ApplyLighting(CharacterInstance* character);
-// The same under the name the item draw uses: the character's draw tint with
-// the game-wide tint scales, which go back to 1.0.
-inline void Character_UpdateTint(CharacterInstance* character) { Character_ApplyLighting(character); }
 // The sample of the current level's light set at a point for the character.
 void CharacterLighting_SampleLevel(const float* position, CharacterInstance* character);

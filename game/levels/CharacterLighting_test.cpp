@@ -1,4 +1,5 @@
 #include "game/levels/CharacterLighting.h"
+#include "game/characters/CharacterTint.h"
 
 #include "game/basics/GameMaths.h"
 
@@ -63,13 +64,6 @@ TEST_F(CharacterLightingTest, ANewInstanceTakesTheTargetDirectionsAndColoursBlen
     EXPECT_EQ(snapped.ambient[1], 1.0f);
     EXPECT_EQ(snapped.colours[1][2], 1.0f);
     EXPECT_EQ(snapped.snap, 0);
-}
-
-TEST_F(CharacterLightingTest, HighAboveGroundNeedsTheHeightAndTheTypeBit)
-{
-    EXPECT_EQ(Character_IsHighAboveGround(10.8f, 10.0f, 1u << 14), 1);
-    EXPECT_EQ(Character_IsHighAboveGround(10.75f, 10.0f, 1u << 14), 0);
-    EXPECT_EQ(Character_IsHighAboveGround(12.0f, 10.0f, 1u << 13), 0);
 }
 
 TEST_F(CharacterLightingTest, TheMultipliersFollowTheFirstRuleThatApplies)

@@ -8,7 +8,7 @@
 #include "game/characters/PlayerDropIn.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "gameapi/levels/ResourceRefAccessors.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryscenefile.h"

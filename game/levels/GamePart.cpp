@@ -59,7 +59,7 @@ int32_t HitCharactersAt(EffectPart* part, int32_t hurts)
 
 } // namespace
 
-int32_t Parts_HitCharacters(EffectPart* part, int32_t hurts)
+int32_t GamePart_HitCharacters(EffectPart* part, int32_t hurts)
 {
     return part && (part->flags & PART_FLAG_ACTIVE) ? HitCharactersAt(part, hurts) : 0;
 }

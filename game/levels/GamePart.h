@@ -35,7 +35,7 @@ int32_t Part_IsShown(const EffectPart* part);
 // part's sphere. An item's part hands each contact to the item's own hit rule,
 // which may end the round; any other part, when it hurts, gives each one a hit
 // of 1 from its owner. The number of characters touched.
-int32_t Parts_HitCharacters(EffectPart* part, int32_t hurts);
+int32_t GamePart_HitCharacters(EffectPart* part, int32_t hurts);
 // The hit routine the game gives the parts it throws: the hit routine, hurting,
 // wherever the part hits something, also when the part ends there.
 void Parts_GameHitCallback(EffectPart* part);

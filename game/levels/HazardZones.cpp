@@ -1,5 +1,7 @@
 #include "game/levels/HazardZones.h"
 
+#include "game/characters/CharacterHazard.h"
+
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterAIQueries.h"
 #include "game/characters/CharacterInstance.h"
@@ -11,9 +13,6 @@
 
 namespace {
 
-// One hazard word per character of the pool, by its pool index.
-uint32_t gHazardFlags[256];
-
 constexpr uint32_t kControlImmune = 0x40;
 
 } // namespace
@@ -24,11 +23,6 @@ int32_t Hazard_MayBeKilled(const CharacterInstance* c)
     if (!c || !(c->stateFlags & kCharActive) || (c->stateFlags >> 24) != 0)
         return 0;
     return c->typeBlock.protectionTime > 0.0f || (c->riding & 1) || (CharAI_Traits(*c) & kSpared) ? 0 : 1;
-}
-
-uint32_t Character_HazardFlags(const CharacterInstance* character)
-{
-    return character ? gHazardFlags[character->index] : 0;
 }
 
 void World_CheckHazardZones()

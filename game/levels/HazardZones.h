@@ -17,6 +17,3 @@ constexpr int32_t kHazardZoneLists = 2;
 // Active and in play, no invulnerability timer, not riding, and of a type
 // that kill zones take (neither "can_flatten" nor "flying_vehicle").
 int32_t Hazard_MayBeKilled(const CharacterInstance* character);
-
-// The character's hazard word (bit 5: hit by a kill zone this frame).
-uint32_t Character_HazardFlags(const CharacterInstance* character);

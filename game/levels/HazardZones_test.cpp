@@ -1,4 +1,5 @@
 #include "game/levels/HazardZones.h"
+#include "game/characters/CharacterHazard.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"

@@ -1,7 +1,7 @@
 #include "game/levels/LevelSteps.h"
 
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/SpecialNames.h"

@@ -10,7 +10,7 @@
 #include "game/levels/LevelSteps.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 #include "game/levels/WorldLoad.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/app/GameSteps.h"

@@ -6,7 +6,7 @@
 #include "game/actions/Freezing.h"
 #include "game/gizmos/RippleEffects.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 #include "game/levels/WorldLoad.h"
 #include "game/basics/GameMaths.h"
 #include "game/levels/Lightning.h"

@@ -16,7 +16,6 @@
 LevelExitState gLevelExit;
 
 namespace {
-constexpr int32_t kChallengeEndSound = 64;
 constexpr uint32_t kStoryDone = 0x1000000;
 constexpr uint32_t kOtherDone = 0x2000000;
 constexpr uint32_t kAreaNoOffer = 0x146;
@@ -45,21 +44,6 @@ const LevelRecord* LevelExit_AreaLevel(const AreaRecord* area, int32_t index)
 
 LevelRecord* LevelExit_DefaultLevel(const LevelRecord*) { return gTitlesLevel ? gTitlesLevel : gNewGameLevel; }
 LevelRecord* (*gLevelExitHook)(const LevelRecord* level) = LevelExit_DefaultLevel;
-
-void Challenge_EndUpdate(const float* timer)
-{
-    if (!timer)
-        return;
-    if (*timer < 5.0f) {
-        if (*timer > 1.5f && !gPlayState.challengeEndSound) {
-            GameSound_Play(kChallengeEndSound);
-            gPlayState.challengeEndSound = 1;
-        }
-        return;
-    }
-    gLevelExit.endWord = 1;
-    Level_MarkFinishedAndChooseNext();
-}
 
 void Level_MarkFinished()
 {

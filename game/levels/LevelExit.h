@@ -24,8 +24,6 @@ struct LevelExitState {
 };
 extern LevelExitState gLevelExit;
 
-// The end screen's update with the screen timer in seconds.
-void Challenge_EndUpdate(const float* timer);
 // Marks the current level finished: in story play bit 24 of its progress and its task handed to
 // the guide, otherwise bit 25.
 void Level_MarkFinished();

@@ -3,6 +3,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelExit.h"
+#include "game/app/ChallengeEnd.h"
 #include "game/app/PlayModes.h"
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "game/cutscenes/CutscenePlay.h"

@@ -7,6 +7,7 @@
 #include "game/cutscenes/CutsceneNeighbours.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/levels/CharacterLightingApply.h"
+#include "game/characters/CharacterTint.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/vehicles/VehicleManager.h"

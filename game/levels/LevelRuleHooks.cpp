@@ -46,15 +46,6 @@ void Level_OnEnding(void*, WorldInfo*)
 
 void Level_OnEffectsLoaded() { WandLight_FindMuzzleEffect(); }
 
-void StatusScreen_Enter()
-{
-    const int32_t page = gCrests.pendingStatusPage;
-    if (page == -1)
-        return;
-    // The level table's selection reset is not built: the selection stays.
-    StatusScreen_Begin(gCurrentWorld, static_cast<uint8_t>(page));
-}
-
 void StatusScreen_Update() { StatusHud_Update(); }
 
 void StatusScreen_Draw() { StatusHud_Draw(nullptr); }

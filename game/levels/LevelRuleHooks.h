@@ -28,6 +28,5 @@ void Level_OnEnding(void* unused, WorldInfo* world);
 
 // Screen-table entry 33, the status screen: its page is the pending status page.
 constexpr int32_t kStatusScreenEntry = 33;
-void StatusScreen_Enter();
 void StatusScreen_Update();
 void StatusScreen_Draw();

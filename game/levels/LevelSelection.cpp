@@ -29,7 +29,7 @@
 #include "game/levels/LevelHelpers.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/LevelTable.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderSlotRecords.h"
 #include "game/items/GizItemPersistence.h"

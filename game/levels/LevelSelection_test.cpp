@@ -11,7 +11,7 @@
 #include "game/transitions/ScreenFade.h"
 #include "ry2api/rycore/ryparse.h"
 #include "game/levels/LevelsTestSupport_test.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/levels/LevelHelpers.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderSlotRecords.h"

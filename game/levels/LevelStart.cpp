@@ -1,4 +1,5 @@
 #include "game/levels/LevelStart.h"
+#include "game/app/GameInterfaceHook.h"
 #include "game/sound/AudioOptions.h"
 #include "game/front-end/GuiVariables.h"
 #include "game/front-end/Customiser.h"
@@ -10,6 +11,9 @@
 #include "game/chartypes/CharTypeSteps.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/levels/LevelSteps.h"
+#include "game/actions/CharActionRoutines.h"
+#include "game/cutscenes/CutsceneLevelStart.h"
+#include "game/hub/HubState.h"
 #include "game/aiscript/AIScriptSteps.h"
 #include "game/builder/BuilderRunEnd.h"
 #include "game/builder/BuilderEditor.h"
@@ -52,14 +56,8 @@
 
 LevelStartState gLevelStart;
 const ItemType* gRedLetterItemType = nullptr;
-void (*gGameInterfaceLevelStartHook)(int32_t value) = nullptr;
 
 void RedLetter_Lookup(WorldInfo* world) { gRedLetterItemType = ItemType_FindByName(world, kRedLetterItemName); }
-void GameInterface_LevelStartHook(int32_t value)
-{
-    if (gGameInterfaceLevelStartHook)
-        gGameInterfaceLevelStartHook(value);
-}
 
 namespace {
 CharacterInstance* PlayerCharacter(int32_t slot)

@@ -43,9 +43,6 @@ struct GuiVariable {
 
 // The level start's resets that gather several routines of one subsystem (the rest are the
 // subsystems' own routines, called by name).
-void Hub_LevelReset(WorldInfo* world);
-void Cutscenes_LevelReset();
-void CharActions_LevelReset(WorldInfo* world);
 void Lighting_LevelReset(WorldInfo* world);
 void DoorGuide_LevelReset(WorldInfo* world);
 void Effects_LevelReset();
@@ -79,5 +76,3 @@ const char* Party_ChooseGroup(const PartyCharacter& c, int32_t allow, int32_t fr
 // when the level's item tables have none).
 constexpr const char* kRedLetterItemName = "RedLetter";
 extern const ItemType* gRedLetterItemType;
-// The game interface's level-start hook, called with 0 as a level start ends; null: none.
-extern void (*gGameInterfaceLevelStartHook)(int32_t value);

@@ -15,6 +15,7 @@
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/LevelLights.h"
 #include "game/levels/LevelSteps.h"
+#include "game/cutscenes/CutsceneLevelStart.h"
 #include "game/levels/WorldLoad.h"
 #include "gameapi/charsys/AnimCache.h"
 #include "gameapi/charsys/CharSysClasses.h"
@@ -26,6 +27,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelStart.h"
+#include "game/app/GameInterfaceHook.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/extras/Extras.h"
 #include "game/actions/TakeOver.h"
@@ -1001,41 +1003,5 @@ TEST_F(LevelStartRecordsTest, EachBuiltResetClearsItsSubsystemsStateOnlyWhenItsF
 }
 
 namespace {
-
-// A hub area's start lists its characters for the hub: the area's own list
-// follows the players' slots; any other area leaves the list alone.
-TEST_F(LevelStartRecordsTest, AHubAreasStartListsTheAreasCharacters)
-{
-    HubCharacterEntry keptList[kHubAreaCharacters + 1];
-    std::copy(std::begin(gHubAreaCharacters), std::end(gHubAreaCharacters), keptList);
-    // No rule ties other characters to these.
-    const ExtraModelRule* const keptRules = gExtraModelRules;
-    gExtraModelRules = nullptr;
-    CharacterInstance* const keptSlots[2] = {PlayerSlots[0], PlayerSlots[1]};
-    CharacterInstance first, second;
-    first.typeId = 1, second.typeId = 2;
-    PlayerSlots[0] = &first, PlayerSlots[1] = &second;
-    CharIdEntry list[] = {{7, 1, 0}, {9, 1, 0}, {kCharIdEnd, 0, 0}};
-    AreaRecord area{};
-    area.charList = list;
-    world_.area = &area;
-    for (HubCharacterEntry& e : gHubAreaCharacters)
-        e = HubCharacterEntry{};
-
-    Hub_LevelReset(&world_);
-    EXPECT_EQ(gHubAreaCharacters[0].id, 0xFFFF) << "not a hub area";
-    area.flags = kAreaHub;
-    Hub_LevelReset(&world_);
-    std::vector<uint16_t> ids;
-    for (const HubCharacterEntry& e : gHubAreaCharacters)
-        if (e.id != 0xFFFF)
-            ids.push_back(e.id);
-    EXPECT_EQ(ids, (std::vector<uint16_t>{1, 2, 7, 9}));
-
-    world_.area = nullptr;
-    PlayerSlots[0] = keptSlots[0], PlayerSlots[1] = keptSlots[1];
-    gExtraModelRules = keptRules;
-    std::copy(std::begin(keptList), std::end(keptList), gHubAreaCharacters);
-}
 
 } // namespace

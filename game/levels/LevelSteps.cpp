@@ -8,7 +8,7 @@
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelLights.h"
 #include "game/levels/LevelTable.h"
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 #include "game/levels/WorldLoad.h"
 #include "game/levels/FightGroups.h"
 #include "game/levels/Flocks.h"
@@ -80,24 +80,7 @@ void Flock_SetValues()
     Flock_SetExtraFlocks(2);
     Flock_SetExtraBoids(50);
 }
-void FrontEnd_ApplyDisplayByte()
-{
-    FrontEndView_SetAspect(&gFrontEndView, gSaveData.options ? gSaveData.options[kOptionsDisplayByte] : 0);
-}
 // The areas keep no state of their own past their scenes, which the leave
 // sequence releases itself: there is nothing more to clean up.
 void Area_Cleanup(int32_t, int32_t) {}
 void LightingEffect_Reset(struct WorldInfo* world) { LevelLights_RestoreBackup(world); }
-char gPendingCutsceneName[kPendingCutsceneChars] = {};
-void Cutscene_StartPending(struct WorldInfo* world)
-{
-    if (!gPendingCutsceneName[0])
-        return;
-    gPendingCutsceneName[kPendingCutsceneChars - 1] = 0;
-    // Asked for rather than queued: the start empties the queue after this step, and the
-    // frame's trigger check queues a requested cutscene once nothing plays.
-    if (LevelCutscene* c = LevelCutscenes_FindByName(world ? world->cutscenes : nullptr, gPendingCutsceneName))
-        if (c->def)
-            gCutscenes.requested = c->def;
-    gPendingCutsceneName[0] = 0;
-}

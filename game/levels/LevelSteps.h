@@ -43,7 +43,6 @@ void Areas_ConfigurePlayersAndResidents();
 void Levels_ConfigurePlayersAndResidents();
 void Levels_LinkEpisodes();
 void Flock_SetValues();
-void FrontEnd_ApplyDisplayByte();
 void WorldInfo_InitOnce();
 // The system menu's two level choices: the start level, the new-game level.
 void LevelTable_FirstStep();
@@ -60,10 +59,5 @@ void SuperCounters_InitDisplays();
 void SuperCounters_LevelReset(struct WorldInfo* world);
 // The lights the scripts changed in the last play get their saved values back.
 void LightingEffect_Reset(struct WorldInfo* world);
-// A cutscene named to play when the level starts (empty: none).
-constexpr int32_t kPendingCutsceneChars = 32;
-extern char gPendingCutsceneName[kPendingCutsceneChars];
-// The pending cutscene, found by name in the world's cutscenes, is asked for; the name is cleared.
-void Cutscene_StartPending(struct WorldInfo* world);
 // The area's clean-up when a level is left (value 1; the restart flag of the leaving).
 void Area_Cleanup(int32_t value, int32_t restart);

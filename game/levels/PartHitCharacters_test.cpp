@@ -81,15 +81,15 @@ TEST_F(PartHitCharactersTest, AThrownPartHurtsEveryoneItTouchesButItsOwnerAtItsH
 
     // Above the bodies, or once the part is over, nobody is touched.
     part.position[1] = 1.7f;
-    EXPECT_EQ(Parts_HitCharacters(&part, 1), 0);
+    EXPECT_EQ(GamePart_HitCharacters(&part, 1), 0);
     part.position[1] = 0.5f;
     part.flags = 0;
-    EXPECT_EQ(Parts_HitCharacters(&part, 1), 0);
+    EXPECT_EQ(GamePart_HitCharacters(&part, 1), 0);
     part.flags = PART_FLAG_ACTIVE;
     // The routine without its hurt flag only counts the contacts.
     near->protectionTimer = 0.0f;
     near->hurtCooldown = 0.0f;
-    EXPECT_EQ(Parts_HitCharacters(&part, 0), 2);
+    EXPECT_EQ(GamePart_HitCharacters(&part, 0), 2);
     EXPECT_EQ(near->hitPoints, 2);
 
     // A part that ended at its hit (the part module ends it before the callback) still

@@ -5,7 +5,7 @@
 #include "game/characters/CharSlotTable.h"
 #include "game/items/ThrownItems.h"
 #include "game/levels/LevelRuleHooks.h"
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 #include "game/levels/LevelHelpers.h"
 #include "game/hud/GameTimers.h"
 #include "game/characters/Players.h"

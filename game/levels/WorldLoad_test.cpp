@@ -1,6 +1,6 @@
 #include "game/characters/CharSlotTable.h"
 #include "game/levels/WorldLoad.h"
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 
 #include "ry2api/ry3d/ryscenerender.h"
 #include "game/camera/SockRules.h"

@@ -17,7 +17,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
 #include "game/hud/ButtonGlyphs.h"
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 #include "game/basics/GameMaths.h"
 #include "game/items/ThrownItems.h"
 #include "game/characters/UseTargets.h"

@@ -13,7 +13,7 @@
 #include "gameapi/framework/ShortString.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/characters/Players.h"

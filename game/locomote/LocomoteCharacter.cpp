@@ -16,7 +16,7 @@
 #include "game/app/GameFlow.h"
 #include "game/levels/GameSwitches.h"
 #include "game/gizmos/GizmoMagicInterface.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 
 #include "game/basics/GameAngles.h"
 #include "game/chartypes/CharList.h"

@@ -1,4 +1,5 @@
 #include "game/pickups/GizmoPickup.h"
+#include "game/basics/GameAngles.h"
 #include "game/levels/SuperCounter.h"
 
 #include "game/characters/CharacterTilt.h"

@@ -5,7 +5,7 @@
 #include "game/cutscenes/ClipList.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/hud/KuboapiText.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/progress/GameData.h"
 #include "game/shop/EnteredCodes.h"

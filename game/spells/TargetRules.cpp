@@ -14,7 +14,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/characters/AbilityRules.h"
 #include "game/basics/GameAngles.h"
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/gizmos/GizmoAimTarget.h"
 #include "game/characters/CharacterRangedTargeting.h"

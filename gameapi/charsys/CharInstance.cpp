@@ -410,3 +410,11 @@ void CharInst_CopyAnimQueue(CharInst* inst, const CharInst* source)
         s->loopCount = from->loopCount;
     }
 }
+
+void CharInst_SetNoZoneCull(CharInst* instance, int32_t on)
+{
+    if (!instance)
+        return;
+    // No level object copy is attached to an instance in play, so only the instance's own bit is set.
+    instance->noZoneCull = on ? 1 : 0;
+}

@@ -59,6 +59,8 @@ void CharInst_Init(CharInst* instance, CharDefinition* definition, void* levelCo
 void CharInst_Reset(CharInst* instance);
 void CharInst_Release(CharInst* instance);
 void CharInst_Clear(CharInst* instance);
+// The instance's zone-cull switch and its attached objects' bits.
+void CharInst_SetNoZoneCull(CharInst* instance, int32_t on);
 
 int32_t CharInst_PlayEntry(CharInst* instance, CharAnimEntry* entry, uint32_t flags);
 int32_t CharInst_PlayAction(CharInst* instance, int32_t action, uint32_t flags, int32_t variant);

@@ -1,5 +1,7 @@
 #include "gameapi/charsys/CharInstance.h"
 
+#include "gameapi/charsys/CharAttachmentInst.h"
+
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +243,27 @@ TEST(CharInstQueue, CopyMapsTheSourceQueueOntoThisDefinition)
     EXPECT_EQ(to->stateHead->frame, 7.0f);
     EXPECT_EQ(to->stateHead->entry, other.entries[0].get());
     EXPECT_EQ(to->stateHead->blendTime, from->stateHead->blendTime);
+}
+
+// The bit is the instance's own; its attachments keep theirs.
+TEST(CharInstZoneCull, NoZoneCullIsTheInstancesOwnBit)
+{
+    CharInst inst;
+    CharAttachmentInst object;
+    object.kind = 0;
+    object.object = &inst;
+    CharAttachmentInst model;
+    model.kind = 1;
+    model.object = &inst;
+    inst.attachments.Append(&object);
+    inst.attachments.Append(&model);
+    CharInst_SetNoZoneCull(&inst, 1);
+    EXPECT_EQ(inst.noZoneCull, 1);
+    EXPECT_EQ(object.kind, 0);
+    EXPECT_EQ(object.object, &inst);
+    CharInst_SetNoZoneCull(&inst, 0);
+    EXPECT_EQ(inst.noZoneCull, 0);
+    inst.attachments = {};
 }
 
 } // namespace

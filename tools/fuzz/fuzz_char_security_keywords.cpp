@@ -2,6 +2,7 @@
 // with a door-type table and a take-over class table installed.
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterSecurity.h"
+#include "game/chartypes/CharTextSecurity.h"
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"

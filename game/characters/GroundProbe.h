@@ -26,10 +26,6 @@ extern GroundProbeSettings gGroundProbeSettings;
 // probe and put back afterwards.
 float Character_GetGroundHeight(CharacterInstance* character, const float* position, float range, uint8_t mask);
 
-// The level's ground below the position when its surface is walkable (flag 2
-// of its surface-type entry), else kNoGroundHeight.
-float Game_GetWalkableGroundHeight(const float* position);
-
 // 1 with the screen point written: the current view's camera, or, with the
 // screen split and a player character given, that player's view camera. On
 // failure the point is (0, 0, 1) and visible (when given) is cleared; a

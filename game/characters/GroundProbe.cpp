@@ -1,4 +1,4 @@
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 
 #include "game/camera/CameraUtilities.h"
 #include "game/characters/CharPlatforms.h"
@@ -6,7 +6,6 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/Terrain.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/GameRoutines.h"
@@ -18,11 +17,6 @@
 GroundProbeSettings gGroundProbeSettings;
 
 namespace {
-
-// Flag of a surface-type entry that characters may walk on.
-constexpr uint32_t kSurfaceWalkable = 0x2;
-// How far above the position the walkable probe looks.
-constexpr float kWalkableProbeReach = 1.0f;
 
 // The carried platforms of the current level, or null.
 const CharPlatformTable* Platforms()
@@ -52,18 +46,6 @@ float Character_GetGroundHeight(CharacterInstance* c, const float* position, flo
     if (bit >= 0 && bit < 8 && c->onGround)
         mask = static_cast<uint8_t>(mask & ~(1u << bit));
     return Collision_FindGround(position, 0, range, range, mask);
-}
-
-float Game_GetWalkableGroundHeight(const float* position)
-{
-    if (!Physics_HasWorld() || !position)
-        return kNoGroundHeight;
-    Collision_SetHitFlag();
-    const float height = Character_GetGroundHeight(nullptr, position, kWalkableProbeReach, gGroundProbeSettings.levelSurfaceMask);
-    const int32_t surface = Collision_GetGroundSurface();
-    if (surface >= 0 && surface < kTerrainCount && (gTerrain[surface].flags & kSurfaceWalkable))
-        return height;
-    return kNoGroundHeight;
 }
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/characters/CharacterDecorations.h"
+#include "game/app/CharacterDecorations.h"
 
 void Game_DrawCharacterDecorations(CharacterInstance*)
 {

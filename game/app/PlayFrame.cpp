@@ -1,4 +1,5 @@
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
+#include "game/levels/SplitScreenLayout.h"
 #include "game/levels/SuperCounterCounts.h"
 #include "game/progress/SaveData.h"
 #include "game/levels/WorldLoad.h"
@@ -41,7 +42,7 @@
 #include "game/gizmos/GizmoSteps.h"
 #include "game/hud/HudSteps.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/levels/LevelSteps.h"
 #include "game/pickups/PickupSteps.h"
 #include "game/app/GameFlow.h"
@@ -630,34 +631,6 @@ void Game_UpdateSplitViews(VirtualSplitScreen* state)
         SplitView_PlaceSplit(state, Game_FrameTime, first->position, second->position);
         SplitView_SetRegions(state);
     }
-}
-
-int32_t SplitScreen_LayoutFor(const WorldInfo* world)
-{
-    if (!world)
-        return 0;
-    if (world->level && world->level->splitScreenMode)
-        return static_cast<int32_t>(world->level->splitScreenMode);
-    if (!world->zoneFlags)
-        return 0;
-    const int32_t count = gPlayerCount < kMaxPlayers ? gPlayerCount : kMaxPlayers;
-    for (int32_t k = 0; k < count; ++k) {
-        const CharacterInstance* c = PlayerSlots[k];
-        if (!c || c->zone.zone >= world->zoneCount)
-            continue;
-        const uint32_t flags = world->zoneFlags[c->zone.zone];
-        if (flags & 0x10)
-            return 1;
-        if (flags & 0x20)
-            return 2;
-    }
-    return 0;
-}
-
-void SplitScreen_ChooseLayout(VirtualSplitScreen* state, const WorldInfo* world)
-{
-    if (state && state->mode == 2)
-        state->layout = SplitScreen_LayoutFor(world);
 }
 
 float Game_WandLightStrength(float clock)

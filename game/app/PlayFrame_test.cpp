@@ -16,7 +16,7 @@
 #include "game/levels/GuideManager.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelTable.h"
-#include "game/levels/PlayFrame.h"
+#include "game/app/PlayFrame.h"
 #include "game/levels/SuperCounter.h"
 #include "game/progress/SaveData.h"
 #include "game/front-end/TitleLevels.h"
@@ -1156,37 +1156,6 @@ TEST_F(SplitViewTest, CutscenesOtherModesAndLayoutThreeReleaseEveryView)
         EXPECT_EQ(state_.viewMode, c.cutscene ? 2 : 0);
     }
     gCutscenePlaying = 0;
-}
-
-TEST_F(SplitViewTest, LayoutComesFromTheLevelOrTheFirstPlayersCameraZone)
-{
-    LevelRecord level;
-    const uint32_t zones[] = {0x0, 0x20, 0x10};
-    WorldInfo world;
-    world.level = &level;
-    world.zoneFlags = zones;
-    world.zoneCount = 3;
-    players_[0].zone.zone = 255; // none
-    players_[1].zone.zone = 2;
-    players_[2].zone.zone = 1;
-    EXPECT_EQ(SplitScreen_LayoutFor(&world), 1);
-    players_[1].zone.zone = 0;
-    EXPECT_EQ(SplitScreen_LayoutFor(&world), 2);
-    level.splitScreenMode = 3;
-    EXPECT_EQ(SplitScreen_LayoutFor(&world), 3);
-    level.splitScreenMode = 0;
-    world.zoneFlags = nullptr;
-    EXPECT_EQ(SplitScreen_LayoutFor(&world), 0);
-    EXPECT_EQ(SplitScreen_LayoutFor(nullptr), 0);
-
-    // Stored only in split mode 2.
-    world.zoneFlags = zones;
-    state_.mode = 1;
-    SplitScreen_ChooseLayout(&state_, &world);
-    EXPECT_EQ(state_.layout, 0);
-    state_.mode = 2;
-    SplitScreen_ChooseLayout(&state_, &world);
-    EXPECT_EQ(state_.layout, 2);
 }
 
 } // namespace

@@ -1,9 +1,8 @@
-#include "game/levels/GroundProbe.h"
+#include "game/characters/GroundProbe.h"
 
 #include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/Terrain.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rycamera.h"
@@ -219,31 +218,6 @@ TEST_F(GroundProbeTest, ProjectsWithTheCurrentViewOrWhenSplitThePlayersView)
 
     GameFramework_SetViewCamera(nullptr, saved[0], 0, 0);
     GameFramework_SetViewCamera(nullptr, saved[1], 0, 1);
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(GroundProbeTest, WalkableGroundIsOnlyGroundOfAWalkableSurface)
-{
-    const float p[3] = {0.0f, 1.0f, 0.0f};
-    EXPECT_EQ(Game_GetWalkableGroundHeight(p), kNoGroundHeight) << "no world";
-    UseScene();
-    RigidBody* step = Box(0.5f, 0);
-    owned.push_back(step);
-    const TerrainEntry saved = gTerrain[5];
-    struct Case {
-        int8_t material;
-        uint32_t flags;
-        float height;
-    } cases[] = {{5, 0x2, 0.5f}, {5, 0x4, kNoGroundHeight}, {40, 0x2, kNoGroundHeight}};
-    for (const Case& k : cases) {
-        step->geom->material = k.material;
-        gTerrain[5].flags = k.flags;
-        EXPECT_NEAR(Game_GetWalkableGroundHeight(p), k.height, 1e-3f) << int(k.material) << " " << k.flags;
-    }
-    gTerrain[5] = saved;
 }
 
 } // namespace

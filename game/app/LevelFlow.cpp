@@ -1,4 +1,4 @@
-#include "game/levels/LevelFlow.h"
+#include "game/app/LevelFlow.h"
 #include "game/characters/CharSlotTable.h"
 
 #include "game/levels/SuperCounter.h"

@@ -40,11 +40,6 @@ void Game_DrawPlayerViews(VirtualSplitScreen* state);
 // another player's view follows the first player-controlled one while the
 // state allows it, else the view is released; other modes release every view.
 void Game_UpdateSplitViews(VirtualSplitScreen* state);
-// The split layout for the level: its own, else 1 or 2 from the first player
-// standing in a camera zone flagged 0x10 or 0x20 (0: none).
-int32_t SplitScreen_LayoutFor(const WorldInfo* world);
-// In split mode 2, stores the layout in the split-screen state.
-void SplitScreen_ChooseLayout(VirtualSplitScreen* state, const WorldInfo* world);
 
 // The play frame's clocks and the render stages' counters.
 struct PlayFrameState {
