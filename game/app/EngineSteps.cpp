@@ -20,42 +20,25 @@
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryprofile.h"
 
-// The framework's frame (GameFramework::RunFrame) runs these jobs itself around
-// the game thing's update: the engine's frame start before it, the timer step
-// as its clock advance, the scene-slot updates as its world step, the level
-// containers' animated items as the object-set step, and the closing clock
-// read and frame start as the end of frame. Running them again from the play
-// frame would run them twice a frame, so the play frame's steps keep their
-// place in the order and leave the work to the framework.
+// The framework's frame (GameFramework::RunFrame) begins the engine frame
+// before the game thing's update and does the closing clock read and frame
+// start right after it. Running them again from the play frame would run them
+// twice a frame, so these steps keep their place in the order and leave the
+// work to the framework.
 void Engine_FrameStart() {}
 // The frame timer's profile scope; the engine has no profiler here.
 void Profile_StartFrameTimer() { RyProfileStart(); }
-void Framework_TimerStep() {}
-void Framework_WorldStep() {}
-void Framework_ObjectSetStep() {}
 void Engine_EndOfFrame() {}
-// The game thing's update ends with the framework's end of frame: RunFrame
-// does that closing read and frame start right after the things' updates.
-void Framework_EndOfFrame() {}
-
-// The framework's views follow the split-screen state its own phase step
-// keeps, and the main pass sets the scene camera from the current view, so
-// neither the play nor the paused branch has view work of its own.
-void Framework_ViewStep() {}
-void Framework_DisplayStep() {}
 
 // The global scene is the things scene the permanent load hands the framework;
-// it is no scene slot, so the framework's slot updates never reach it.
+// it is no scene slot, so the framework's slot updates never reach it (nor
+// does a level change give it back: it lives in the permanent data).
 void Framework_GlobalSceneUpdate()
 {
     if (RyGScene* scene = Framework_GetThingsScene())
         RySceneUpdate(scene, Game_FrameTime);
 }
 
-// The global scene lives in the permanent data, not in a scene slot: a level
-// change has no slot of it to give back, and its update is the step above.
-void Framework_ReleaseGlobalScene() {}
-void Framework_SceneSlotStep() {}
 // The split-screen phase step with the game cameras as the players' views; the
 // state runs it only in its split modes.
 void SplitScreen_FrameStep()

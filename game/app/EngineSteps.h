@@ -7,21 +7,11 @@
 
 void Engine_FrameStart();
 void Profile_StartFrameTimer();
-void Framework_TimerStep();
 void Engine_SetPlayerPads();
-void Framework_WorldStep();
-void Framework_ObjectSetStep();
-void Framework_PostFrameStep();
-void Framework_ViewStep();
 void Engine_StreamStep();
 void Engine_PausedFlags();
-void Framework_DisplayStep();
 void Framework_GlobalSceneUpdate();
 void Engine_EndOfFrame();
-void Framework_ReleaseGlobalScene();
-void Framework_EndOfLevel();
-void Framework_SceneSlotStep();
-void Framework_EndOfFrame();
 void SplitScreen_FrameStep();
 void Camera_SetDefaultPerm();
 // The camera the permanent load makes current and the save icon's scene.

@@ -41,11 +41,7 @@ TEST(EngineSteps, TheFrameworksOwnStepsAreNotRunAgainFromThePlayFrame)
     const uint32_t savedTimerReset = ryFrameworkWords.timerResetRequest;
     ryFrameworkWords.timerResetRequest = 0;
     Engine_FrameStart();
-    Framework_TimerStep();
-    Framework_WorldStep();
-    Framework_ObjectSetStep();
     Engine_EndOfFrame();
-    Framework_EndOfFrame();
     gFrameworkEngine = saved;
     EXPECT_EQ(gEngineCalls, 0);
     EXPECT_EQ(RyInFrameCount, 0) << "no engine frame begun";

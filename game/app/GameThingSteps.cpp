@@ -30,5 +30,4 @@ GameStep gUpdateEndSteps[kUpdateEndStepCount] = {
     {"Support_FrameStep", Support_FrameStep, StepWhen::NoCutscene},
     {"ScreenOverlay_Step", ScreenOverlay_Step},
     {"StillScreen_StoreState", StillScreen_StoreState},
-    {"Framework_EndOfFrame", Framework_EndOfFrame},
 };

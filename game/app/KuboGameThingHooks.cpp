@@ -100,7 +100,6 @@ void TrailerRequest(KuboGameThing* thing, FrameworkEventData* event)
     }
     if (gLevelFlow.pendingMovie != -1 && gRestartPending)
         return;
-    Framework_TellTrailer();
     Transition_Start(kStandardTransition, 2, 0.0f);
     Music_StopTrailerKinds();
     gTrailer.movieLatch = 1;

@@ -58,9 +58,6 @@ void GameMusic_TitlesVolume()
         !options->levelMusic)
         GameMusic_SetVolume(0.0f);
 }
-// The extras keep nothing per level: switched-on extras stay on across levels, and the level's
-// brick links are rebuilt from the level records.
-void Extras_ResetPending() {}
 // No drawing here takes a 3-D font of the mixer's, so none is loaded.
 void Mixer_InitFont3D() {}
 // The main scene draws its characters with the near pass, then the blob
@@ -75,14 +72,9 @@ void Characters_Draw()
         ryRenderQueues.billboardCount = 0;
 }
 void Builder_Draw() { Builder_Draw(theBuilderEditor, gCurrentWorld); }
-// The cameras draw nothing of their own in the main pass, as in the late stage.
-void Camera_DrawView() {}
-void Camera_EndStep() {}
 
-
-// The framework and the render core keep no state of their own for the trailer request or the
-// system menu's answer here: the caller's steps around these do the work.
-void Framework_TellTrailer() {}
+// The render core keeps no state of its own for the system menu's answer here: the caller's
+// steps around it do the work.
 void Render_TellMenuResult() {}
 // No icon drawing here takes a template mask, so none is loaded.
 void IconTemplate_LoadMask() {}

@@ -21,8 +21,6 @@
 
 #include <cstring>
 
-// The framework keeps no per-view drawn byte, so no view is marked.
-void Camera_MarkSpecialView() {}
 void Sky_Step() {}
 void Backdrop_Step() {}
 
@@ -53,28 +51,14 @@ void Render_SwapCameraMatrix()
 
 void Render_ResetCameraMatrices() { gCameraMatrixPair.reset = 1; }
 
-// Blob shadows are the character shadow step's; there is no shadow-map pass.
-void Framework_ShadowPass() {}
-void Specials_Draw() {}
-void Characters_GroupDraw() {}
-// The HUD panel is a framework thing drawn in its own pass, and the world
-// texts are the later stage's HUD draw: the main pass adds none.
-void Hud_StageDraw() {}
 void Sky_Draw() {}
-// A door is an invisible rectangle.
-void Doors_Draw() {}
 // The scripts' EarlyUpdate hooks, area then level, in the gameplay draw.
 void Area_Draw() { Area_CallHook6(gCurrentWorld); }
 void Level_Draw() { Level_CallHook6(gCurrentWorld); }
 
 // The specials a pickup marks (spinning, tilted) are drawn once a frame here.
 void Pickups_Draw() { Pickups_DrawSpecialDoravavu(gCurrentWorld); }
-void Effects_Draw() {}
 void Vehicles_Draw() { Vehicles_MainDraw(); }
-// A cutscene's fades and subtitles are drawn by the transitions and the game
-// panel; its actors are characters.
-void Cutscene_Draw() {}
-void Characters_DamageDraw() {}
 // The world's post-effect set is handed to the view by its own objects.
 void PostEffects_Draw() {}
 

@@ -143,10 +143,6 @@ void GameLogic_LevelStarts()
 
 // Level change.
 
-// The world's specials are not deleted here: gizmos still hold instances of
-// them until the level's unload, which deletes the specials after the gizmos
-// have let go of theirs.
-void Specials_ReleaseWorld() {}
 void LevelMusic_End() { GameMusic_Reset(); }
 
 // The intro's end: the music starts after a short delay; the titles level
@@ -186,19 +182,14 @@ void Movie_PlayForGame(const char* name, uint8_t* buffer, uint32_t size, float v
         *finished = 1;
 }
 
-// The engine's and the framework's own parts of the frame: the pad update
-// of GameFramework::RunFrame hands the engine every pad record, the sound
-// streams refill on their own thread, the paused frame reaches the scene
-// slots and the particles through the framework's paused word, the placed
-// effects run as the level container's effect thing, and the framework's
-// level end is its answer to the level-finished event the change sends.
-// Running any of them here as well would run it twice.
+// The engine's own parts of the frame: the pad update of
+// GameFramework::RunFrame hands the engine every pad record, the sound
+// streams refill on their own thread, and the paused frame reaches the scene
+// slots and the particles through the framework's paused word. Running any
+// of them here as well would run it twice.
 void Engine_SetPlayerPads() {}
-void Framework_PostFrameStep() {}
 void Engine_StreamStep() {}
 void Engine_PausedFlags() {}
-void Effects_PlacedUpdate() {}
-void Framework_EndOfLevel() {}
 
 // Screen transitions at a level change: a level with its own fade (flag
 // bit 10) going to an ordinary level of an area without a quick cut fades

@@ -191,7 +191,6 @@ TEST(PlayFrameSteps, WithoutAWorldTheWorldStepsDoNothing)
     Support_WorldStep();
     Rails_Step();
     Specials_Step();
-    Specials_ReleaseWorld();
     Characters_InteractionStep();
     Support_Step();
     GameLogic_LevelStarts();

@@ -59,7 +59,6 @@ GameStep gAttractSteps[] = {
     {"Screen_Step", Screen_Step},
 };
 GameStep gPrepareAreaScreen[] = {
-    {"Framework_SceneSlotStep", Framework_SceneSlotStep},
     {"Screen_Step", Screen_Step},
 };
 GameStep gMessagesClear[] = {

@@ -94,7 +94,6 @@ GameStep gPlaySetUp[] = {
     {"Cutscene_Step", Cutscene_Step},
     {"Engine_FrameStart", Engine_FrameStart},
     {"Profile_StartFrameTimer", Profile_StartFrameTimer},
-    {"Framework_TimerStep", Framework_TimerStep},
     {"Hud_SetTextMode", Hud_SetTextMode},
 };
 GameStep gPlayEnd[] = {
@@ -122,7 +121,6 @@ GameStep gWorldStart[] = {
 // The world step while playing.
 GameStep gWorldPlay[] = {
     {"DynamicLights_BeginFrame", [] { DynamicLights_BeginFrame(gCurrentWorld ? gCurrentWorld->lightPool : nullptr); }},
-    {"Framework_WorldStep", Framework_WorldStep},
     // The level scene's own frame hook: the playing animation sets advance.
     {"GameAnimSys_Update", [] { GameAnimSys_Update(gCurrentWorld ? gCurrentWorld->animSys : nullptr); }},
     {"Game_ApplyLayerMask", Game_ApplyLayerMask},
@@ -135,14 +133,12 @@ GameStep gWorldPlay[] = {
     // The parts' world hook: thrown and released items follow their parts.
     {"Parts_CallWorldHook", Parts_CallWorldHook},
     {"ObjectEffects_Update", [] { ObjectEffects_Update(Game_FrameTime); }},
-    {"Framework_ObjectSetStep", Framework_ObjectSetStep},
     {"Characters_SetSupportStep", Characters_SetSupportStep},
     {"Characters_InteractionStep", Characters_InteractionStep},
     {"Characters_DamageTimeStep", Characters_DamageTimeStep},
     {"Specials_Step", Specials_Step},
     {"GameLogic_Step", GameLogic_Step},
     {"Gizmos_Update", Gizmos_Update, StepWhen::NotBuilderPlay},
-    {"Framework_PostFrameStep", Framework_PostFrameStep, StepWhen::NotBuilderPlay},
     {"Builder_Update", Builder_Update, StepWhen::NotBuilderPlay},
     {"Area_ScriptHook", Area_ScriptHook},
     {"Level_ScriptHook", Level_ScriptHook},
@@ -199,14 +195,12 @@ GameStep gWorldPlay[] = {
     {"Streaks_Age", Streaks_AgeFrame},
     {"Sparks_Update", [] { Sparks_Update(gCurrentWorld); }, StepWhen::NoCutscene},
     {"ControlMode_Step", ControlMode_Step},
-    {"Effects_PlacedUpdate", Effects_PlacedUpdate},
     {"GameCam_PositionPlayers", GameCam_PositionPlayers},
     {"GameCam_Update", GameCam_Update},
     {"GameCam_SecondPass", GameCam_SecondPass},
     {"GameCam_PostStep", GameCam_PostStep},
     {"Game_UpdateSplitViews", [] { Game_UpdateSplitViews(Framework_GetSplitScreen()); }},
     {"SplitScreen_ChooseLayout", [] { SplitScreen_ChooseLayout(Framework_GetSplitScreen(), gCurrentWorld); }},
-    {"Framework_ViewStep", Framework_ViewStep},
     {"Gui_PlayerPanelStep", Gui_PlayerPanelStep},
     {"Game_DrawPlayerViews", DrawPlayerViews},
     {"StickCam_Step", StickCam_Step},
@@ -222,7 +216,6 @@ GameStep gWorldPlay[] = {
 GameStep gWorldPaused[] = {
     {"Engine_PausedFlags", Engine_PausedFlags},
     {"Camera_CopyViewCamera", Camera_CopyViewCamera},
-    {"Framework_DisplayStep", Framework_DisplayStep},
     {"LevelSelectMap_Step", LevelSelectMap_Step},
     {"Pickups_PlayerStep", Pickups_PlayerStep},
 };
@@ -252,9 +245,7 @@ GameStep gWorldCharacterEnd[] = {
 
 // Game_LevelChange 1-6, then the restart or the next area.
 GameStep gChangeSteps[] = {
-    {"Extras_ResetPending", Extras_ResetPending},
     {"Players_UpdateTable", Players_UpdateTable},
-    {"Framework_ReleaseGlobalScene", Framework_ReleaseGlobalScene},
     {"Level_DispatchFinished", Level_DispatchFinished},
     {"Level_RunEndCallbacks", Level_RunEndCallbacks},
     // The counts the level left go into the save record before the level goes.
@@ -264,10 +255,8 @@ GameStep gChangeSteps[] = {
     {"Level_ExitHook", Level_ExitHook},
     // The characters' level instances and lights go before the level's objects.
     {"CharacterLights_Release", CharacterLights_Release},
-    {"Specials_ReleaseWorld", Specials_ReleaseWorld},
     {"FloatingBricks_LevelEnd", FloatingBricks_LevelEnd},
     {"Builder_LevelEnd", Builder_LevelEnd},
-    {"Framework_EndOfLevel", Framework_EndOfLevel},
     {"Pause_ClearState", Pause_ClearCurrent},
     {"GameCam_Reset", GameCam_Reset},
     {"Level_ReleaseThings", Level_ReleaseThings},
@@ -318,7 +307,6 @@ GameStep gStage800Scene[] = {
     // The world's pre-update marks every instance set of its level scene active.
     {"WorldInfo_RefreshSetActivity", [] { WorldInfo_RefreshSetActivity(gCurrentWorld); }},
     {"Level_WorldDraw", Level_WorldDraw},
-    {"Camera_MarkSpecialView", Camera_MarkSpecialView},
     {"Sky_Step", Sky_Step},
     {"Backdrop_Step", Backdrop_Step},
     {"Render_ClearScreen", Render_ClearScreen},
@@ -327,18 +315,13 @@ GameStep gStage800Scene[] = {
     {"Render_SwapCameraMatrix", Render_SwapCameraMatrix},
     // A playing cutscene's lighting and its shadow and reflection ranges.
     {"Cutscene_SetupShadows", [] { Cutscene_SetupShadows(gCurrentWorld, [](WorldInfo*) { Game_UpdateLighting(); }); }},
-    {"Framework_ShadowPass", Framework_ShadowPass, StepWhen::NoCutscene},
     {"Characters_ShadowStep", Characters_ShadowStep, StepWhen::NoCutscene},
-    {"Specials_Draw", Specials_Draw},
-    {"Characters_GroupDraw", Characters_GroupDraw},
     {"Level_SceneDraw", Level_SceneDraw},
-    {"Hud_StageDraw", Hud_StageDraw, StepWhen::NoCutscene},
 };
 // Left out while a cutscene shows its own camera.
 GameStep gStage800World[] = {
     {"Sky_Draw", Sky_Draw},
     {"Gizmos_Draw", [] { GizmoSys_Draw(1, GizmoWorld_GizmoSys(gCurrentWorld), gCurrentWorld, gGameFixedTimeStep); }},
-    {"Doors_Draw", Doors_Draw},
     {"Area_Draw", Area_Draw, StepWhen::NoCutscene},
     {"Level_Draw", Level_Draw, StepWhen::NoCutscene},
     // While a cutscene plays its gizmos are updated in their place.
@@ -350,23 +333,18 @@ GameStep gStage800World[] = {
     {"ZipLines_Draw", ZipLines_Draw},
     {"Pickups_Draw", Pickups_Draw},
     {"Detonators_Draw", Detonators_Draw},
-    {"Effects_Draw", Effects_Draw},
     {"Game_SetWandLight", [] {
          gPlayFrame.wandLight = Game_WandLightStrength(gGameFramework ? gGameFramework->frame.totalTime : 0.0f);
      }},
     {"Gizmos_DrawPass0", [] { GizmoSys_Draw(0, GizmoWorld_GizmoSys(gCurrentWorld), gCurrentWorld, gGameFixedTimeStep); }},
-    {"Specials_Draw", Specials_Draw},
     {"Builder_Draw", Builder_Draw},
-    {"Camera_DrawView", Camera_DrawView},
     {"Vehicles_Draw", Vehicles_Draw},
     {"Customiser_Draw", [] { Customiser_Draw(Customiser_Of(gCurrentWorld)); }},
 };
 GameStep gStage800Always[] = {
     {"Lightning_Draw", Lightning_Draw},
-    {"Cutscene_Draw", Cutscene_Draw},
     // The start-up cutscene's fade in and out over its first and last frames.
     {"StartUpCutscene_DrawOverlay", [] { StartUpCutscene_DrawOverlay(gStartUpCutscene); }},
-    {"Characters_DamageDraw", Characters_DamageDraw},
     {"PostEffects_Draw", PostEffects_Draw},
     {"Particles_Draw", Particles_Draw},
     {"Parts_Draw", [] { Parts_Draw(Paused() ? 1 : 0, RyFrameCounter.load()); }},
@@ -380,7 +358,6 @@ GameStep gStage800Always[] = {
     {"Framework_GlobalSceneDraw", Framework_GlobalSceneDraw},
     {"Ripples_Draw", Ripples_Draw},
     {"Streaks_Draw", Streaks_Draw},
-    {"Camera_EndStep", Camera_EndStep},
 };
 GameStep gStage800Debug[] = {{"Debug_Draw", Debug_Draw}};
 GameStep gStage800End[] = {{"Framework_EndOfPass", Framework_EndOfPass}};
