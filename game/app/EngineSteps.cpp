@@ -33,7 +33,7 @@ void Engine_EndOfFrame() {}
 // The global scene is the things scene the permanent load hands the framework;
 // it is no scene slot, so the framework's slot updates never reach it (nor
 // does a level change give it back: it lives in the permanent data).
-void Framework_GlobalSceneUpdate()
+void PlayFrame_GlobalSceneUpdate()
 {
     if (RyGScene* scene = Framework_GetThingsScene())
         RySceneUpdate(scene, Game_FrameTime);

@@ -10,7 +10,7 @@ void Profile_StartFrameTimer();
 void Engine_SetPlayerPads();
 void Engine_StreamStep();
 void Engine_PausedFlags();
-void Framework_GlobalSceneUpdate();
+void PlayFrame_GlobalSceneUpdate();
 void Engine_EndOfFrame();
 void SplitScreen_FrameStep();
 void Camera_SetDefaultPerm();

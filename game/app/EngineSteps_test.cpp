@@ -71,10 +71,10 @@ TEST(EngineSteps, TheGlobalSceneUpdateTakesAMissingOrEmptyThingsScene)
 {
     RyGScene* savedScene = Framework_GetThingsScene();
     Framework_SetThingsScene(nullptr);
-    Framework_GlobalSceneUpdate(); // nothing to advance
+    PlayFrame_GlobalSceneUpdate(); // nothing to advance
     auto scene = std::make_unique<RyGScene>();
     Framework_SetThingsScene(scene.get());
-    Framework_GlobalSceneUpdate(); // an empty scene has nothing that moves
+    PlayFrame_GlobalSceneUpdate(); // an empty scene has nothing that moves
     Framework_SetThingsScene(savedScene);
     EXPECT_EQ(Framework_GetThingsScene(), savedScene);
 }

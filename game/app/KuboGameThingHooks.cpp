@@ -101,7 +101,7 @@ void TrailerRequest(KuboGameThing* thing, FrameworkEventData* event)
     if (gLevelFlow.pendingMovie != -1 && gRestartPending)
         return;
     Transition_Start(kStandardTransition, 2, 0.0f);
-    Music_StopTrailerKinds();
+    GameMusic_StopTrailerKinds();
     gTrailer.movieLatch = 1;
     gLevelFlow.pendingMovie = EventValue(event) == 1 ? 2 : 1;
     Game_SetPendingFlags(3);

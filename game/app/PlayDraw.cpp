@@ -19,7 +19,7 @@
 #include "ry2api/rycore/rymathsconv.h"
 
 // The main pass draws the framework's view 0.
-void Framework_SetMainView()
+void PlayFrame_SetMainView()
 {
     if (GameFramework* framework = gGameFramework)
         framework->currentView = 0;
@@ -64,7 +64,7 @@ void Screen_DrawFade(float amount)
 
 // The global scene is the things scene the permanent load hands the
 // framework: drawn through its own record, as the level scene is.
-void Framework_GlobalSceneDraw()
+void PlayFrame_GlobalSceneDraw()
 {
     if (RySceneRecord* record = RySceneRecordOf(Framework_GetThingsScene()))
         RyDrawScene(record);

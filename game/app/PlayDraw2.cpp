@@ -65,7 +65,7 @@ void PostEffects_Draw() {}
 // The world layers: 1 then 0, then the small blocks when any are live. The
 // particle store's own pause switch holds them still. The frame's particle
 // render first keeps the layers' draw lists in order, a step a frame.
-void Particles_Draw()
+void PlayFrame_DrawParticles()
 {
     Particles_RefreshSortKeys();
     Particles_SortStep();
@@ -80,7 +80,7 @@ void Debug_Draw() {}
 void Framework_EndOfPass() { StillScreen_Capture(); }
 
 // The player views' pass draws in the framework's main view.
-void PlayerViews_BeginPass() { Framework_SetMainView(); }
+void PlayerViews_BeginPass() { PlayFrame_SetMainView(); }
 
 // A player view draws through a copy of its camera, as the scene camera does.
 void PlayerViews_DrawCamera(const RYCAMERA* camera)

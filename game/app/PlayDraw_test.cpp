@@ -104,10 +104,10 @@ TEST_F(PlayDraw, TheGlobalSceneDrawDrawsTheThingsScenesRecord)
 {
     RyGScene* saved = Framework_GetThingsScene();
     Framework_SetThingsScene(nullptr);
-    Framework_GlobalSceneDraw(); // no things scene: nothing
+    PlayFrame_GlobalSceneDraw(); // no things scene: nothing
     BoundScene bound;
     Framework_SetThingsScene(&bound.scene);
-    Framework_GlobalSceneDraw();
+    PlayFrame_GlobalSceneDraw();
     EXPECT_TRUE(bound.block.flags & RY_BLOCK_DRAWN);
     EXPECT_EQ(bound.record.frame, ryFrameNumber);
     Framework_SetThingsScene(saved);
@@ -128,7 +128,7 @@ TEST_F(PlayDraw, TheMainPassDrawsViewZeroWithTheFrameworksCameraOfThatView)
     camera.farDist = 100.0f;
     GameFramework_SetViewCamera(framework, &camera, 0, 0);
     framework->currentView = 3;
-    Framework_SetMainView();
+    PlayFrame_SetMainView();
     EXPECT_EQ(framework->currentView, 0);
     Camera_SetSceneCamera();
     EXPECT_EQ(ryFrameState.currentCamera.world[12], 2.0f);

@@ -164,7 +164,7 @@ void GameMusic_StartIntro()
 // Game-thing events and services.
 
 void GameSound_Play(int32_t id) { GameSfx_Play(id, nullptr, 0); }
-void Music_StopTrailerKinds()
+void GameMusic_StopTrailerKinds()
 {
     if (RyMusicPlayer* music = Music())
         RyMusicStopKinds(music, kTrailerStopKinds, 0);

@@ -224,7 +224,7 @@ GameStep gWorldEnd[] = {
     {"Area_EndHook", Area_EndHook},
     {"Level_EndHook", Level_EndHook},
     {"LevelLoading_FrameStep", LevelLoading_FrameStep},
-    {"Framework_GlobalSceneUpdate", Framework_GlobalSceneUpdate},
+    {"PlayFrame_GlobalSceneUpdate", PlayFrame_GlobalSceneUpdate},
     {"ScreenOverlay_FrameStep", ScreenOverlay_FrameStep},
 };
 GameStep gWorldAfterShaderTime[] = {
@@ -303,7 +303,7 @@ GameStep gStage2600[] = {
 GameStep gStage4100[] = {{"Vehicles_LateDraw", Vehicles_LateDraw}};
 GameStep gStage4100Unpaused[] = {{"GameCam_LateDraw", GameCam_LateDraw}};
 GameStep gStage800Scene[] = {
-    {"Framework_SetMainView", Framework_SetMainView},
+    {"PlayFrame_SetMainView", PlayFrame_SetMainView},
     // The world's pre-update marks every instance set of its level scene active.
     {"WorldInfo_RefreshSetActivity", [] { WorldInfo_RefreshSetActivity(gCurrentWorld); }},
     {"Level_WorldDraw", Level_WorldDraw},
@@ -346,7 +346,7 @@ GameStep gStage800Always[] = {
     // The start-up cutscene's fade in and out over its first and last frames.
     {"StartUpCutscene_DrawOverlay", [] { StartUpCutscene_DrawOverlay(gStartUpCutscene); }},
     {"PostEffects_Draw", PostEffects_Draw},
-    {"Particles_Draw", Particles_Draw},
+    {"PlayFrame_DrawParticles", PlayFrame_DrawParticles},
     {"Parts_Draw", [] { Parts_Draw(Paused() ? 1 : 0, RyFrameCounter.load()); }},
     {"Game_MainPassFades", [] {
          float amounts[2];
@@ -355,7 +355,7 @@ GameStep gStage800Always[] = {
              Screen_DrawFade(amounts[i]);
      }},
     {"Engine_EndOfPass", Engine_EndOfPass},
-    {"Framework_GlobalSceneDraw", Framework_GlobalSceneDraw},
+    {"PlayFrame_GlobalSceneDraw", PlayFrame_GlobalSceneDraw},
     {"Ripples_Draw", Ripples_Draw},
     {"Streaks_Draw", Streaks_Draw},
 };

@@ -243,7 +243,7 @@ TEST_F(GameCoreTest, SpeedZeroDrawsOnlyTheFrozenFrame)
     gGameSpeed = 1.0f;
     Game_RenderStage(&thing_, 800, 0.0f);
     Game_RenderStage(&thing_, 1234, 0.0f);
-    EXPECT_EQ(rec_.steps.front(), "Framework_SetMainView");
+    EXPECT_EQ(rec_.steps.front(), "PlayFrame_SetMainView");
     EXPECT_EQ(rec_.steps.back(), "Framework_EndOfPass");
     EXPECT_FALSE(rec_.Saw("Overlay_DrawFrozenFrame"));
 }
@@ -262,7 +262,7 @@ TEST_F(GameCoreTest, TheMainPassMarksTheLevelScenesInstanceSetsActive)
     WorldInfo_ResetSetActivity(&world, 1);
     rec_.real.insert("WorldInfo_RefreshSetActivity");
     Game_RenderStage(&thing_, 800, 0.0f);
-    EXPECT_TRUE(rec_.InOrder({"Framework_SetMainView", "WorldInfo_RefreshSetActivity", "Level_WorldDraw"}));
+    EXPECT_TRUE(rec_.InOrder({"PlayFrame_SetMainView", "WorldInfo_RefreshSetActivity", "Level_WorldDraw"}));
     EXPECT_EQ(world.setActivityPointer, world.setActivity);
     EXPECT_EQ(std::vector<uint8_t>(world.setActivity, world.setActivity + 4), (std::vector<uint8_t>{1, 1, 1, 0}));
     world.levelScene = nullptr;
@@ -273,13 +273,13 @@ TEST_F(GameCoreTest, TheMainPassDrawsTheSceneTheWorldAndTheClosingSteps)
 {
     Game_SetMode(&thing_, kModePlay);
     Game_RenderStage(&thing_, 800, 0.0f);
-    EXPECT_TRUE(rec_.InOrder({"Framework_SetMainView", "Level_WorldDraw", "Sky_Step", "Render_ClearScreen",
+    EXPECT_TRUE(rec_.InOrder({"PlayFrame_SetMainView", "Level_WorldDraw", "Sky_Step", "Render_ClearScreen",
                               "Camera_SetSceneCamera", "Render_SwapCameraMatrix", "Cutscene_SetupShadows", "Characters_ShadowStep",
                               "Level_SceneDraw", "Sky_Draw",
                               "Gizmos_Draw", "Area_Draw", "Level_Draw", "DoorWeb_Draw", "Characters_Draw", "Grapples_DrawHeldRopes", "ZipLines_Draw", "Detonators_Draw", "Game_SetWandLight",
                               "Gizmos_DrawPass0", "Builder_Draw", "Vehicles_Draw",
-                              "Lightning_Draw", "StartUpCutscene_DrawOverlay", "PostEffects_Draw", "Particles_Draw",
-                              "Game_MainPassFades", "Engine_EndOfPass", "Framework_GlobalSceneDraw", "Ripples_Draw",
+                              "Lightning_Draw", "StartUpCutscene_DrawOverlay", "PostEffects_Draw", "PlayFrame_DrawParticles",
+                              "Game_MainPassFades", "Engine_EndOfPass", "PlayFrame_GlobalSceneDraw", "Ripples_Draw",
                               "Streaks_Draw", "Framework_EndOfPass"}));
     EXPECT_FALSE(rec_.Saw("Debug_Draw"));
 
@@ -419,7 +419,7 @@ TEST_F(GameCoreTest, TheFrameRunsTheMusicPlayerTheEffectLinksAndThePartsDraw)
     gKuboGameFramework.frame.paused = 0;
     Game_RenderStage(&thing_, 800, 0.0f);
     EXPECT_FALSE(part->flags & PART_STATE_LIVE);
-    EXPECT_TRUE(rec_.InOrder({"Particles_Draw", "Parts_Draw", "Game_MainPassFades"}));
+    EXPECT_TRUE(rec_.InOrder({"PlayFrame_DrawParticles", "Parts_Draw", "Game_MainPassFades"}));
     Parts_Reset();
     effectParts = savedPool;
     partModule = savedModule;
@@ -464,7 +464,7 @@ TEST_F(GameCoreTest, TheWorldUpdateRunsTheWorldHookOfEachLivePart)
 // record out of order moves to its place on the sixth frame.
 TEST_F(GameCoreTest, TheMainPassKeepsTheParticleDrawListsInOrder)
 {
-    rec_.real.insert("Particles_Draw");
+    rec_.real.insert("PlayFrame_DrawParticles");
     Particles_Configure(8, 0, 0);
     particleSort = ParticleSortState{};
     ParticleType types[2]{};
