@@ -60,19 +60,7 @@ void SystemMenuFlow_Open()
         gAPIMenuFlow->RequestPage(0);
 }
 
-RYCAMERA gPermCamera;
 RyGScene* gSaveIconScene = nullptr;
-
-// The front end draws through a camera at the origin until a level sets one.
-void Camera_SetDefaultPerm()
-{
-    gPermCamera = RYCAMERA{};
-    RyMtxSetIdentity(gPermCamera.world);
-    gPermCamera.fov = 1.0471976f;
-    gPermCamera.nearDist = 0.15f;
-    gPermCamera.farDist = 10000.0f;
-    RyCameraSet(&ryFrameState, &gPermCamera, 0);
-}
 
 void QuickFont_SetCoordinateMode3() { RyQFntSetMode(3); }
 

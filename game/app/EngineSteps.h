@@ -13,11 +13,8 @@ void Engine_PausedFlags();
 void PlayFrame_GlobalSceneUpdate();
 void Engine_EndOfFrame();
 void SplitScreen_FrameStep();
-void Camera_SetDefaultPerm();
-// The camera the permanent load makes current and the save icon's scene.
-struct RYCAMERA;
+// The save icon's scene.
 struct RyGScene;
-extern RYCAMERA gPermCamera;
 extern RyGScene* gSaveIconScene;
 void QuickFont_SetCoordinateMode3();
 void DynamicLights_Init();

@@ -76,7 +76,6 @@ struct CameraMatrixPair {
 extern CameraMatrixPair gCameraMatrixPair;
 void Render_SwapCameraMatrix();
 void Render_ResetCameraMatrices();
-void Camera_SetSceneCamera();
 void Characters_ShadowStep();
 void Level_SceneDraw();
 void Sky_Draw();

@@ -13,6 +13,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
 #include "game/levels/LevelPaths.h"
+#include "game/camera/CameraSteps.h"
 #include "game/camera/CameraUtilities.h"
 #include "game/shop/SpellShop.h"
 #include "game/characters/AbilityRules.h"

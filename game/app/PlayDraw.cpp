@@ -33,15 +33,6 @@ void Level_WorldDraw()
     Framework_SetLevelScene(world ? RySceneRecordOf(world->levelScene) : nullptr);
 }
 
-// The scene's camera is the framework's camera of the current view.
-void Camera_SetSceneCamera()
-{
-    GameFramework* framework = gGameFramework;
-    if (!framework)
-        return;
-    PlayerViews_DrawCamera(GameFramework_GetViewCamera(framework, framework->currentView));
-}
-
 // The level scene, through the framework's level draw (per view when split).
 void Level_SceneDraw() { FrameworkThings_DrawLevelScene(); }
 

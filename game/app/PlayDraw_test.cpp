@@ -113,29 +113,14 @@ TEST_F(PlayDraw, TheGlobalSceneDrawDrawsTheThingsScenesRecord)
     Framework_SetThingsScene(saved);
 }
 
-TEST_F(PlayDraw, TheMainPassDrawsViewZeroWithTheFrameworksCameraOfThatView)
+TEST_F(PlayDraw, TheMainPassDrawsViewZero)
 {
     GameFramework* framework = gGameFramework;
     ASSERT_NE(framework, nullptr);
     const int32_t savedView = framework->currentView;
-    RYCAMERA* savedViewCamera = GameFramework_GetViewCamera(framework, 0);
-    RYCAMERA camera{};
-    const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 3, 4, 1};
-    std::memcpy(camera.world, world, sizeof world);
-    camera.fov = 1.0f;
-    camera.aspect = 1.0f;
-    camera.nearDist = 0.5f;
-    camera.farDist = 100.0f;
-    GameFramework_SetViewCamera(framework, &camera, 0, 0);
     framework->currentView = 3;
     PlayFrame_SetMainView();
     EXPECT_EQ(framework->currentView, 0);
-    Camera_SetSceneCamera();
-    EXPECT_EQ(ryFrameState.currentCamera.world[12], 2.0f);
-    EXPECT_EQ(ryFrameState.currentCamera.world[13], 3.0f);
-    EXPECT_EQ(ryFrameState.currentCamera.world[14], 4.0f);
-    EXPECT_EQ(camera.world[12], 2.0f) << "the framework's record is not changed";
-    GameFramework_SetViewCamera(framework, savedViewCamera, 0, 0);
     framework->currentView = savedView;
 }
 
