@@ -1,4 +1,5 @@
 #include "game/app/PlayModes.h"
+#include "game/sound/GameMusic.h"
 #include "game/app/KuboGameThingHooks.h"
 
 #include "game/aiscript/AIScriptSteps.h"

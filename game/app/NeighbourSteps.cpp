@@ -37,27 +37,6 @@ void LevelParticles_Reload() { LevelParticles_Restart(gCurrentWorld); }
 // The loaded level's hooks run through the level-callback record (the level-started call just
 // before); the game hooks have no per-level step besides.
 void Game_HooksStep() {}
-namespace {
-const AudioOptions* StoredAudioOptions()
-{
-    return gSaveData.options ? reinterpret_cast<const AudioOptions*>(gSaveData.options + kAudioOptionsOffset)
-                             : nullptr;
-}
-} // namespace
-// The music step applies the audio options first, every frame.
-void GameMusic_Update()
-{
-    Audio_UpdateOptions(gCurrentWorld, gSaveData.options);
-    GameMusic_Update(gCurrentWorld ? gCurrentWorld->level : nullptr, StoredAudioOptions(), 1);
-}
-// The titles level stays silent with level music off.
-void GameMusic_TitlesVolume()
-{
-    const AudioOptions* options = StoredAudioOptions();
-    if (gCurrentWorld && gCurrentWorld->level && gCurrentWorld->level == gTitlesLevel && options &&
-        !options->levelMusic)
-        GameMusic_SetVolume(0.0f);
-}
 // No drawing here takes a 3-D font of the mixer's, so none is loaded.
 void Mixer_InitFont3D() {}
 // The main scene draws its characters with the near pass, then the blob

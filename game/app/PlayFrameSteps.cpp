@@ -56,14 +56,6 @@ namespace {
 
 WorldInfo* World() { return gCurrentWorld; }
 
-RyMusicPlayer* Music() { return gSoundSystem ? &gSoundSystem->music : nullptr; }
-
-// Kinds of the level's music the trailer request silences.
-constexpr uint32_t kTrailerStopKinds = 16u | 8u;
-// The titles level's intro track.
-constexpr uint32_t kTitlesIntroTrack = 8;
-constexpr uint32_t kTitlesStreamKind = 11;
-constexpr uint32_t kCutsceneMusicKind = 16;
 // The flow's save operation while it saves.
 constexpr int32_t kSaveOperationSave = 3;
 
@@ -145,30 +137,9 @@ void GameLogic_LevelStarts()
 
 void LevelMusic_End() { GameMusic_Reset(); }
 
-// The intro's end: the music starts after a short delay; the titles level
-// plays its own track on the stream.
-void GameMusic_StartIntro()
-{
-    GameMusic_SetStartDelay(0.25f);
-    RyMusicPlayer* music = Music();
-    if (!music)
-        return;
-    const WorldInfo* world = World();
-    if (world && world->level && world->level == gTitlesLevel) {
-        RyStreamPlayTrack(music, kTitlesStreamKind, kTitlesIntroTrack);
-        RyMusicSetKindVolume(music, kTitlesStreamKind, 1.0f);
-    }
-    RyMusicFadeVolume(music, 1.0f, 0.0f);
-}
-
 // Game-thing events and services.
 
 void GameSound_Play(int32_t id) { GameSfx_Play(id, nullptr, 0); }
-void GameMusic_StopTrailerKinds()
-{
-    if (RyMusicPlayer* music = Music())
-        RyMusicStopKinds(music, kTrailerStopKinds, 0);
-}
 
 // The pause menu is the first of the menu id table's entries.
 void Menu_PushPause() { Menu_Push(static_cast<uint32_t>(MenuIdTable[kMenuIdPauseEntry]), 0); }
@@ -267,18 +238,4 @@ void GameSound_LevelStep()
     const AudioOptions* options =
         gSaveData.options ? reinterpret_cast<const AudioOptions*>(gSaveData.options + kAudioOptionsOffset) : nullptr;
     GameMusic_Start(world ? world->level : nullptr, 0, options);
-}
-
-// The intro may end once its music is in: the titles level's track, or a
-// current cutscene's own track.
-int32_t GameMusic_IntroReady()
-{
-    RyMusicPlayer* music = Music();
-    if (!music)
-        return 0;
-    const WorldInfo* world = World();
-    if (world && world->level && world->level == gTitlesLevel &&
-        RyMusicGetTrackState(music, kTitlesIntroTrack, -1) != 0)
-        return 1;
-    return gCutsceneActive && RyMusicGetTrackState(music, kCutsceneMusicKind, -1) != 0 ? 1 : 0;
 }

@@ -12,5 +12,3 @@ void MenuState_Restore();
 void Movie_PlayForGame(const char* name, uint8_t* buffer, uint32_t size, float volume, uint8_t sound, uint8_t* finished);
 // The framework save of the running game (autosave); 1 when accepted.
 int32_t FrameworkSave_RequestKind3();
-// 1 once the level intro's music is in (the titles track or a cutscene's).
-int32_t GameMusic_IntroReady();

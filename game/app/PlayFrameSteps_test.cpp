@@ -277,14 +277,6 @@ TEST(PlayFrameSteps, TheLevelStartPutsThePlayersPresentOnTheSplitScreen)
     gPlayerCount = savedCount;
 }
 
-TEST(PlayFrameSteps, WithoutASoundSystemTheIntroMusicIsNeverReady)
-{
-    SoundInterface* saved = gSoundSystem;
-    gSoundSystem = nullptr;
-    EXPECT_EQ(GameMusic_IntroReady(), 0);
-    gSoundSystem = saved;
-}
-
 } // namespace
 
 #include "game/aiscript/AIGameFlowBoxActions.h"

@@ -1,4 +1,5 @@
 #include "game/levels/LevelFlow.h"
+#include "game/sound/GameMusic.h"
 #include "game/characters/CharSlotTable.h"
 
 #include "game/levels/SuperCounter.h"
