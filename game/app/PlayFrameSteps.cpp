@@ -145,13 +145,6 @@ void GameSound_Play(int32_t id) { GameSfx_Play(id, nullptr, 0); }
 void Menu_PushPause() { Menu_Push(static_cast<uint32_t>(MenuIdTable[kMenuIdPauseEntry]), 0); }
 // The pause's menu state goes back with the menu stack cleared.
 void MenuState_Restore() { StateRecordTable_Reset(); }
-void Movie_PlayForGame(const char* name, uint8_t* buffer, uint32_t size, float volume, uint8_t sound, uint8_t* finished)
-{
-    if (name && name[0])
-        Movie_Play(name, buffer, buffer ? buffer + size : nullptr, 0, static_cast<int32_t>(volume * 10.0f), sound);
-    if (finished)
-        *finished = 1;
-}
 
 // The engine's own parts of the frame: the pad update of
 // GameFramework::RunFrame hands the engine every pad record, the sound

@@ -198,14 +198,6 @@ TEST(PlayFrameSteps, WithoutAWorldTheWorldStepsDoNothing)
     SUCCEED();
 }
 
-TEST(PlayFrameSteps, AMovieAlwaysEndsWithItsFinishedByte)
-{
-    uint8_t finished = 0;
-    Movie_PlayForGame("", nullptr, 0, 1.0f, 1, &finished);
-    EXPECT_EQ(finished, 1);
-    Movie_PlayForGame(nullptr, nullptr, 0, 1.0f, 1, nullptr);
-}
-
 TEST(PlayFrameSteps, TheSaveRequestTakesTheSaveBlockForTheGamesKindOnly)
 {
     const RyLoadedBlock saved = gSaveData.block;
