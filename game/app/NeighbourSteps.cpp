@@ -37,8 +37,6 @@ void LevelParticles_Reload() { LevelParticles_Restart(gCurrentWorld); }
 // The loaded level's hooks run through the level-callback record (the level-started call just
 // before); the game hooks have no per-level step besides.
 void Game_HooksStep() {}
-// No drawing here takes a 3-D font of the mixer's, so none is loaded.
-void Mixer_InitFont3D() {}
 // The main scene draws its characters with the near pass, then the blob
 // shadows queued for this frame with their material; nothing else empties
 // the queue, which would otherwise stay full and drop every later shadow.

@@ -52,7 +52,6 @@ void Game_LevelStartHook();
 void GameOptions_SetLowBits();
 void StickCam_Step();
 void Hint_Dismiss();
-void Mixer_InitFont3D();
 void Effects_LoadGeneralPar();
 void Effects_Step();
 // The main pass's draws of neighbours without a draw of their own yet.
@@ -123,7 +122,6 @@ void DefaultAbilities_Lookup();
 void MessageSystem_Create();
 // The extras table of a game id.
 void Extras_LoadTableForGame(int32_t gameId);
-void Mixer_InitPotionTable();
 
 // Start-up installation's neighbours: the level and area tables' set-up, the collection file and
 // set-up, the default ladder, the techno gizmo tables, the special-thing registry, the take-over
@@ -133,7 +131,6 @@ void AreaTable_SetupFromCursor(uint8_t** cursor, uint8_t* end);
 void Ladder_InitDefault();
 void TechnoGizmo_InitTables();
 void SpecialThing_Register(const char* name, float radius, void (*callback)());
-void TakeOver_InstallHooks(float delay);
 void LanguageText_InitTables();
 // The save-data start-up's neighbours: the sound layer's two option routines, the GUI's "DontDraw"
 // scene group and the level builder's editor.

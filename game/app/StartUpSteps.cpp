@@ -65,19 +65,5 @@ const SpecialThingRecord* SpecialThing_Find(const char* name)
     return nullptr;
 }
 
-// The take-over code's own hooks are written with it; the start-up hands on
-// the swap cooldown.
-void TakeOver_InstallHooks(float delay)
-{
-    gControlSwap.swapCooldown = delay;
-    gPlayerLabels.scale = 0.7f;
-    TransformRecords_Reset();
-}
-
 // This game's door-type lookups are its ability rules' door pass.
 void DoorAbilities_Lookup() { CharDefs_ApplyDoorAbilities(); }
-
-void Mixer_InitPotionTable()
-{
-    GizmoInterfaceMixer_InitPotionTable("stuff\\potions.txt", Potion_ClassifyType, PermBuffer_Cursor(), PermBuffer_End());
-}

@@ -180,11 +180,6 @@ TEST(StartUpSteps, TheSpecialThingsAreRegisteredInOrder)
         SpecialThing_Register("More", 1.0f, nullptr);
     EXPECT_EQ(gSpecialThings.count, kSpecialThingMax);
     gSpecialThings = saved;
-
-    const ControlSwapState savedTakeOver = gControlSwap;
-    TakeOver_InstallHooks(0.25f);
-    EXPECT_FLOAT_EQ(gControlSwap.swapCooldown, 0.25f);
-    gControlSwap = savedTakeOver;
 }
 
 } // namespace
@@ -204,36 +199,6 @@ TEST(StartUpSteps, TheDoorLookupsAreTheAbilityRulesDoorPass)
     EXPECT_EQ(gAbilityBitsInUse, (uint64_t{1} << 60) | ((uint64_t{1} << 57) - 1));
     gAbilityBitsInUse = saved;
     std::memcpy(gSecurityDoorIndex, savedDoors, sizeof savedDoors);
-}
-
-} // namespace
-
-#include "game/gizmos/GizmoPotionTable.h"
-#include "gameapi/framework/GameFrameworkState.h"
-
-#include <vector>
-
-namespace {
-
-// Without a potion file the table is the one default record, placed in the
-// permanent buffer.
-TEST(StartUpSteps, ThePotionTableComesFromThePermanentBuffer)
-{
-    FrameworkFrameState& f = gKuboGameFramework.frame;
-    uint8_t* const saved[3] = {f.memoryStart, f.memoryCurrent, f.memoryEnd};
-    PotionRecord* const savedTable = gPotionTable;
-    std::vector<uint8_t> arena(sizeof(PotionRecord) * kPotionRecords + 64);
-    f.memoryStart = f.memoryCurrent = arena.data();
-    f.memoryEnd = arena.data() + arena.size();
-    Mixer_InitPotionTable();
-    ASSERT_NE(gPotionTable, nullptr);
-    EXPECT_GE(reinterpret_cast<uint8_t*>(gPotionTable), arena.data());
-    EXPECT_LE(f.memoryCurrent, f.memoryEnd);
-    EXPECT_GT(f.memoryCurrent, arena.data());
-    f.memoryStart = saved[0];
-    f.memoryCurrent = saved[1];
-    f.memoryEnd = saved[2];
-    gPotionTable = savedTable;
 }
 
 } // namespace
