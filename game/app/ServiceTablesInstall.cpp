@@ -3,6 +3,7 @@
 // the game sounds and the character pool. Entries already set stay.
 
 #include "game/app/ServiceTablesInstall.h"
+#include "game/characters/CharacterQueries.h"
 
 #include "game/app/GameDrawing.h"
 #include "gameapi/editor/EdStream.h"
