@@ -37,17 +37,6 @@ void LevelParticles_Reload() { LevelParticles_Restart(gCurrentWorld); }
 // The loaded level's hooks run through the level-callback record (the level-started call just
 // before); the game hooks have no per-level step besides.
 void Game_HooksStep() {}
-// The main scene draws its characters with the near pass, then the blob
-// shadows queued for this frame with their material; nothing else empties
-// the queue, which would otherwise stay full and drop every later shadow.
-void Characters_Draw()
-{
-    Characters_DrawNear();
-    if (gShadowMaterial)
-        RyBillboardsDraw(gShadowMaterial);
-    else
-        ryRenderQueues.billboardCount = 0;
-}
 void Builder_Draw() { Builder_Draw(theBuilderEditor, gCurrentWorld); }
 
 // The render core keeps no state of its own for the system menu's answer here: the caller's

@@ -72,13 +72,11 @@ struct CameraMatrixPair {
 extern CameraMatrixPair gCameraMatrixPair;
 void Render_SwapCameraMatrix();
 void Render_ResetCameraMatrices();
-void Characters_ShadowStep();
 void Level_SceneDraw();
 void Sky_Draw();
 void Area_Draw();
 void Level_Draw();
 void Bolts_Draw();
-void Characters_Draw();
 void Pickups_Draw();
 void Builder_Draw();
 void Vehicles_Draw();

@@ -36,13 +36,6 @@ void Level_WorldDraw()
 // The level scene, through the framework's level draw (per view when split).
 void Level_SceneDraw() { FrameworkThings_DrawLevelScene(); }
 
-// Every active character's shadow settings, then their shadow quads.
-void Characters_ShadowStep()
-{
-    Characters_PrepareShadows();
-    Characters_QueueShadows();
-}
-
 // A white rectangle over the whole virtual screen at the given cover.
 void Screen_DrawFade(float amount)
 {
