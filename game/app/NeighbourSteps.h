@@ -26,7 +26,6 @@ void Ripples_Init();
 void ControlMode_Step();
 void Lightning_Step();
 void LevelSound_Step();
-void Specials_Step();
 void Characters_InteractionStep();
 void CharActions_RoutinesStep();
 void LevelResources_Step();

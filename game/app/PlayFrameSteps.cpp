@@ -70,13 +70,6 @@ void Effects_Step() { Particles_UpdateOncePerFrame(0, RyFrameCounter.load()); }
 // register the objects that move (a level's still specials push nobody).
 void Characters_InteractionStep() { PushSpheres_Clear(); }
 
-// The world's specials whose layers the game flags follow them.
-void Specials_Step()
-{
-    if (WorldInfo* world = World())
-        SpecialSystem_RefreshFlaggedLayers(world->specialSystem);
-}
-
 // The world's fight and spawn groups.
 void GameLogic_Step() { FightGroupManager_Update(gFightGroupManager); }
 

@@ -190,7 +190,6 @@ TEST(PlayFrameSteps, WithoutAWorldTheWorldStepsDoNothing)
     gCurrentWorld = nullptr;
     Support_WorldStep();
     Rails_Step();
-    Specials_Step();
     Characters_InteractionStep();
     Support_Step();
     GameLogic_LevelStarts();

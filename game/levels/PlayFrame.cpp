@@ -1,4 +1,5 @@
 #include "game/levels/PlayFrame.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/characters/CharacterDrawSteps.h"
 #include "game/sound/GameMusic.h"
 #include "game/levels/SuperCounterCounts.h"
