@@ -18,7 +18,6 @@ struct RyGScene;
 extern RyGScene* gSaveIconScene;
 void QuickFont_SetCoordinateMode3();
 void DynamicLights_Init();
-void Transition_LevelChangeStep();
 void StateRecordTable_Reset();
 // Opens the framework's system-menu flow on its first page.
 void SystemMenuFlow_Open();
