@@ -39,18 +39,6 @@ void PlayFrame_GlobalSceneUpdate()
         RySceneUpdate(scene, Game_FrameTime);
 }
 
-// The split-screen phase step with the game cameras as the players' views; the
-// state runs it only in its split modes.
-void SplitScreen_FrameStep()
-{
-    VirtualSplitScreen* state = Framework_GetSplitScreen();
-    if (!state)
-        return;
-    SplitScreenCameraAdaptor* adaptors[kGameCamSplitCount];
-    for (int32_t i = 0; i < kGameCamSplitCount; ++i)
-        adaptors[i] = gGameCamSplitAdaptors[i];
-    VirtualSplitScreen_Update(state, &Game_FrameTime, gPlayerCount, 0, 0, nullptr, adaptors);
-}
 // The framework's table of menu state records is the menu stack.
 void StateRecordTable_Reset() { Menu_ResetStack(); }
 

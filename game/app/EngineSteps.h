@@ -12,7 +12,6 @@ void Engine_StreamStep();
 void Engine_PausedFlags();
 void PlayFrame_GlobalSceneUpdate();
 void Engine_EndOfFrame();
-void SplitScreen_FrameStep();
 // The save icon's scene.
 struct RyGScene;
 extern RyGScene* gSaveIconScene;

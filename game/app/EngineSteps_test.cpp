@@ -79,40 +79,4 @@ TEST(EngineSteps, TheGlobalSceneUpdateTakesAMissingOrEmptyThingsScene)
     EXPECT_EQ(Framework_GetThingsScene(), savedScene);
 }
 
-// The game thing's split-screen step advances the framework's split state by
-// the game's frame time, and leaves a state that is not split alone.
-TEST(EngineSteps, TheSplitScreenStepAdvancesTheFrameworksState)
-{
-    SplitScreenSteps savedSteps = gSplitScreenSteps;
-    VirtualSplitScreen* savedState = Framework_GetSplitScreen();
-    const float savedTime = Game_FrameTime;
-    SplitScreen_FrameStep(); // without a state: nothing
-
-    auto s = std::make_unique<VirtualSplitScreen>();
-    VirtualSplitScreen_Init(s.get());
-    s->viewCount = 2;
-    VirtualSplitScreen_AddPlayer(s.get(), 0, 0, 0);
-    VirtualSplitScreen_AddPlayer(s.get(), 1, 1, 0);
-    gSplitScreenSteps = SplitScreenSteps{};
-    gSplitScreenSteps.line.rest[0] = gSplitScreenSteps.line.rest[1] = 0.5f;
-    VirtualSplitScreen_ResetPhase(s.get());
-    s->fixedLayout = 1; // splits at once
-    s->timerB = 10.0f;
-    Framework_SetSplitScreen(s.get());
-    Game_FrameTime = 0.2f;
-
-    s->mode = 0;
-    SplitScreen_FrameStep();
-    EXPECT_EQ(s->transitionState, 1);
-    EXPECT_FLOAT_EQ(s->splitBlend, 0.0f);
-    s->mode = 1;
-    SplitScreen_FrameStep();
-    EXPECT_EQ(s->transitionState, 2);
-    EXPECT_FLOAT_EQ(s->splitBlend, 0.2f);
-
-    Framework_SetSplitScreen(savedState);
-    gSplitScreenSteps = savedSteps;
-    Game_FrameTime = savedTime;
-}
-
 } // namespace

@@ -1,4 +1,5 @@
 #include "game/app/GameThingSteps.h"
+#include "game/levels/LevelPlaySteps.h"
 
 #include "game/characters/CharacterSteps.h"
 #include "game/chartypes/CharTypeSteps.h"

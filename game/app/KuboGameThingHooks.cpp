@@ -1,4 +1,6 @@
 #include "game/app/PlayModes.h"
+#include "game/levels/LevelTable.h"
+#include "game/levels/LevelPlaySteps.h"
 #include "game/sound/GameMusic.h"
 #include "game/app/KuboGameThingHooks.h"
 
@@ -168,14 +170,6 @@ void RenderHook(KuboGameThing* thing, ThingRenderData*, const int32_t* registrat
 }
 
 } // namespace
-
-LevelRecord* Levels_FindByName(const char* name)
-{
-    for (int32_t i = 0; gLevels && i < gLevelCount; ++i)
-        if (RyStrICmp(gLevels[i].name, name) == 0)
-            return &gLevels[i];
-    return nullptr;
-}
 
 void KuboGameThing_Render(KuboGameThing* thing, int32_t stage, float time)
 {

@@ -51,11 +51,9 @@ void Game_LevelStartHook();
 void GameOptions_SetLowBits();
 void StickCam_Step();
 void Hint_Dismiss();
-void Effects_LoadGeneralPar();
 void Effects_Step();
 // The main pass's draws of neighbours without a draw of their own yet.
 void PlayFrame_SetMainView();
-void Level_WorldDraw();
 void Sky_Step();
 void Backdrop_Step();
 // The main pass's clear: one colour (mode 0x1F00) at depth 1.0.
@@ -71,10 +69,7 @@ struct CameraMatrixPair {
 extern CameraMatrixPair gCameraMatrixPair;
 void Render_SwapCameraMatrix();
 void Render_ResetCameraMatrices();
-void Level_SceneDraw();
 void Sky_Draw();
-void Area_Draw();
-void Level_Draw();
 void Bolts_Draw();
 void Pickups_Draw();
 void Builder_Draw();
@@ -94,7 +89,6 @@ void PlayerViews_BeginPass();
 void PlayerViews_DrawCamera(const RYCAMERA* camera);
 
 void GamePads_Init();
-void Level_ExitRoutine(int32_t mode);
 // The pads' join step for a join request; the handled word is set on success.
 struct FrameworkEventData;
 void GamePads_JoinStep(FrameworkEventData* event);

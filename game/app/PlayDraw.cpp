@@ -25,17 +25,6 @@ void PlayFrame_SetMainView()
         framework->currentView = 0;
 }
 
-// The world-level draw: the framework's level draw follows the current
-// world's level scene (none without a world or a drawable scene).
-void Level_WorldDraw()
-{
-    const WorldInfo* world = gCurrentWorld;
-    Framework_SetLevelScene(world ? RySceneRecordOf(world->levelScene) : nullptr);
-}
-
-// The level scene, through the framework's level draw (per view when split).
-void Level_SceneDraw() { FrameworkThings_DrawLevelScene(); }
-
 // A white rectangle over the whole virtual screen at the given cover.
 void Screen_DrawFade(float amount)
 {

@@ -52,9 +52,6 @@ void Render_SwapCameraMatrix()
 void Render_ResetCameraMatrices() { gCameraMatrixPair.reset = 1; }
 
 void Sky_Draw() {}
-// The scripts' EarlyUpdate hooks, area then level, in the gameplay draw.
-void Area_Draw() { Area_CallHook6(gCurrentWorld); }
-void Level_Draw() { Level_CallHook6(gCurrentWorld); }
 
 // The specials a pickup marks (spinning, tilted) are drawn once a frame here.
 void Pickups_Draw() { Pickups_DrawSpecialDoravavu(gCurrentWorld); }

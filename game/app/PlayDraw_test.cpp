@@ -64,42 +64,6 @@ protected:
     RYCAMERA savedCamera_{};
 };
 
-TEST_F(PlayDraw, TheWorldDrawFollowsTheCurrentWorldsSceneAndTheSceneDrawDrawsItsBlockOncePerFrame)
-{
-    BoundScene bound;
-    WorldInfo world{};
-    world.levelScene = &bound.scene;
-    gCurrentWorld = &world;
-    Level_WorldDraw();
-    EXPECT_EQ(Framework_GetLevelScene(), &bound.record);
-    RyRenderState copy{};
-    bound.block.stateCopy = &copy;
-    Level_SceneDraw();
-    EXPECT_TRUE(bound.block.flags & RY_BLOCK_DRAWN);
-    EXPECT_EQ(bound.record.frame, ryFrameNumber);
-    // Once a frame: a second draw in the same frame takes no state copy, the
-    // next frame's draw does.
-    copy.serial = 0xFEEDu;
-    Level_SceneDraw();
-    EXPECT_EQ(copy.serial, 0xFEEDu);
-    const uint32_t savedFrame = ryFrameNumber;
-    ++ryFrameNumber;
-    ryRenderState.serial = 7;
-    Level_SceneDraw();
-    EXPECT_EQ(copy.serial, 7u);
-    ryFrameNumber = savedFrame;
-
-    // A world with no drawable scene, and no world, give the level draw nothing.
-    world.levelScene = nullptr;
-    Level_WorldDraw();
-    EXPECT_EQ(Framework_GetLevelScene(), nullptr);
-    Level_SceneDraw(); // nothing to draw
-    Framework_SetLevelScene(&bound.record);
-    gCurrentWorld = nullptr;
-    Level_WorldDraw();
-    EXPECT_EQ(Framework_GetLevelScene(), nullptr);
-}
-
 TEST_F(PlayDraw, TheGlobalSceneDrawDrawsTheThingsScenesRecord)
 {
     RyGScene* saved = Framework_GetThingsScene();

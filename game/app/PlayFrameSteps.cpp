@@ -165,13 +165,6 @@ void GameData_FillSaveProgress(FrameworkEventData* event, float percent)
 // The autosave's request: a save of the running game.
 int32_t FrameworkSave_RequestKind3() { return gFrameworkSave ? gFrameworkSave->RequestKind3(0) : 0; }
 
-// Leaving the level: the level change runs at the end of this update.
-void Level_ExitRoutine(int32_t)
-{
-    if (KuboGameThing* thing = KuboGameThing_Instance())
-        Game_RequestMode(thing, kModeLevelChange);
-}
-
 // Level start: the split-screen state takes the players present, in order.
 void Game_SetupSplitScreen()
 {

@@ -121,16 +121,6 @@ TEST(PlayFrameSteps, TheSaveRequestTakesTheSaveBlockForTheGamesKindOnly)
     gSaveData.block = saved;
 }
 
-TEST(PlayFrameSteps, LeavingTheLevelAsksForTheLevelChange)
-{
-    KuboGameThing* thing = KuboGameThing_Instance();
-    ASSERT_NE(thing, nullptr);
-    const int32_t saved = thing->requestedMode;
-    Level_ExitRoutine(1);
-    EXPECT_EQ(thing->requestedMode, kModeLevelChange);
-    thing->requestedMode = saved;
-}
-
 TEST(PlayFrameSteps, TheLevelStartPutsThePlayersPresentOnTheSplitScreen)
 {
     auto state = std::make_unique<VirtualSplitScreen>();

@@ -38,17 +38,6 @@ void MessageSystem_Create() { (void)KUBOMessageSys::Get(); }
 // Only this game's identity has a list; the others' lists are no part of it.
 void Extras_LoadTableForGame(int32_t gameId) { Extras_Init(gameId == 1 ? Extras_GameList() : nullptr); }
 
-// The game-wide timed effects (slot 0) load under the engine's load mode 15;
-// a missing or empty file is skipped. The effect system's ready switch is the
-// particle system's, which its set-up in the "Debris" step raised already.
-void Effects_LoadGeneralPar()
-{
-    RySetLoadMode(15);
-    if (RyFilePathSize("stuff\\general.par") > 0)
-        TimedFx_LoadFile("stuff\\general.par", 0, nullptr, 0);
-    RySetLoadMode(0);
-}
-
 // A registration past the table's end is dropped: the game registers four.
 void SpecialThing_Register(const char* name, float radius, void (*callback)())
 {

@@ -149,13 +149,6 @@ TEST(StartUpSteps, TheMessageSystemIsMadeOnceAndKept)
     EXPECT_EQ(KUBOMessageSys::Get(), first);
 }
 
-TEST(StartUpSteps, AMissingGeneralParLeavesTheLoadModeAtZero)
-{
-    const uint32_t before = RySetLoadMode(7);
-    Effects_LoadGeneralPar();
-    EXPECT_EQ(RySetLoadMode(before), 0u);
-}
-
 // The installation's four records, in order, with the detonator's callback.
 TEST(StartUpSteps, TheSpecialThingsAreRegisteredInOrder)
 {

@@ -1,4 +1,5 @@
 #include "game/levels/PlayFrame.h"
+#include "game/levels/LevelPlaySteps.h"
 #include "game/transitions/TransitionSteps.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/characters/CharacterDrawSteps.h"
