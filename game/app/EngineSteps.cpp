@@ -1,23 +1,17 @@
 #include "game/app/EngineSteps.h"
 
-#include "game/camera/GameCamera.h"
-#include "game/characters/Players.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/PermBuffer.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/MenuStack.h"
-#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/lights/DynamicLights.h"
 #include "platform/foundation/system/Pending.h"
-#include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/rysceneupdate.h"
-#include "ry2api/rycore/rycamera.h"
-#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryprofile.h"
 
 // The framework's frame (GameFramework::RunFrame) begins the engine frame

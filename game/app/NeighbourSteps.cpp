@@ -4,25 +4,17 @@
 #include "game/builder/BuilderFrame.h"
 #include "game/levels/GameWorld.h"
 
-#include "game/characters/BlobShadows.h"
-#include "game/characters/CharacterDraw.h"
 #include "game/front-end/AbilityPrompts.h"
-#include "game/gizmos/GizmoPotionTable.h"
 #include "game/basics/PermBuffer.h"
 #include "game/characters/PushSpheres.h"
 #include "game/characters/AbilityRules.h"
-#include "game/sound/AudioOptions.h"
-#include "game/sound/GameMusic.h"
 #include "game/levels/LevelParticles.h"
 #include "game/progress/LevelProgress.h"
-#include "game/progress/SaveData.h"
 #include "game/levels/LevelTable.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/spells/MiniCutCaptions.h"
 
 #include "platform/foundation/system/Pending.h"
-#include "ry2api/ry3d/rybillboards.h"
-#include "ry2api/ry3d/ryprim_gen.h"
 
 // The frame's second utility step (the one with 0) and the control-mode step name no work of
 // their own: the target markers update in the first utility step, and the control modes

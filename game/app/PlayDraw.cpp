@@ -1,21 +1,12 @@
-// The play frame's main-pass draw steps that draw the level: the framework's
-// main view and its camera, the world's level scene, the character shadows
-// and the full-screen fades.
+// The play frame's main-pass steps of its own: the framework's main view, the
+// global scene's draw and the full-screen fades.
 #include "game/app/NeighbourSteps.h"
 
-#include "game/characters/BlobShadows.h"
-#include "game/levels/GameWorld.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/FrameworkModuleSettings.h"
 #include "gameapi/framework/GameFramework.h"
-#include "gameapi/splitview/VirtualSplitScreen.h"
-#include "gameapi/levels/LevelContainerManager.h"
-#include "ry2api/ry3d/rycamerapool.h"
-#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/ry3d/ryrndrscene_gen.h"
 #include "ry2api/ry3d/ryscenegeometry.h"
-#include "ry2api/rycore/rycamera.h"
 #include "ry2api/rycore/rymathsconv.h"
 
 // The main pass draws the framework's view 0.

@@ -3,12 +3,10 @@
 // near pass, the placed effects are a framework thing with their own render
 // passes, pickups draw with the gizmo manager. What is left here draws what
 // no other pass reaches, and the steps whose objects the world does not hold
-// (no sky, no backdrop, no draw hook in the area or level records) keep their
-// place in the order and draw nothing.
+// (no sky, no backdrop) keep their place in the order and draw nothing.
 #include "game/app/NeighbourSteps.h"
 
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelDescriptors.h"
 #include "game/pickups/PickupSpecials.h"
 #include "game/transitions/FrameFx.h"
 #include "game/vehicles/VehicleSteps.h"
