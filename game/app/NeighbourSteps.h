@@ -83,7 +83,7 @@ void Engine_EndOfPass();
 void PlayFrame_GlobalSceneDraw();
 void Ripples_Draw();
 void Debug_Draw();
-void Framework_EndOfPass();
+void PlayFrame_EndOfPass();
 // The player views' pass and one player view's camera.
 void PlayerViews_BeginPass();
 void PlayerViews_DrawCamera(const RYCAMERA* camera);

@@ -72,7 +72,7 @@ void PlayFrame_DrawParticles()
 void Engine_EndOfPass() {}
 void Debug_Draw() {}
 // The world of the frame is drawn: a requested still takes it.
-void Framework_EndOfPass() { StillScreen_Capture(); }
+void PlayFrame_EndOfPass() { StillScreen_Capture(); }
 
 // The player views' pass draws in the framework's main view.
 void PlayerViews_BeginPass() { PlayFrame_SetMainView(); }

@@ -365,7 +365,7 @@ GameStep gStage800Always[] = {
     {"Streaks_Draw", Streaks_Draw},
 };
 GameStep gStage800Debug[] = {{"Debug_Draw", Debug_Draw}};
-GameStep gStage800End[] = {{"Framework_EndOfPass", Framework_EndOfPass}};
+GameStep gStage800End[] = {{"PlayFrame_EndOfPass", PlayFrame_EndOfPass}};
 
 template <size_t N> void Run(GameStep (&rows)[N]) { GameSteps_Run(rows, N); }
 

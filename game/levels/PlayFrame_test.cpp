@@ -244,7 +244,7 @@ TEST_F(GameCoreTest, SpeedZeroDrawsOnlyTheFrozenFrame)
     Game_RenderStage(&thing_, 800, 0.0f);
     Game_RenderStage(&thing_, 1234, 0.0f);
     EXPECT_EQ(rec_.steps.front(), "PlayFrame_SetMainView");
-    EXPECT_EQ(rec_.steps.back(), "Framework_EndOfPass");
+    EXPECT_EQ(rec_.steps.back(), "PlayFrame_EndOfPass");
     EXPECT_FALSE(rec_.Saw("Overlay_DrawFrozenFrame"));
 }
 
@@ -280,7 +280,7 @@ TEST_F(GameCoreTest, TheMainPassDrawsTheSceneTheWorldAndTheClosingSteps)
                               "Gizmos_DrawPass0", "Builder_Draw", "Vehicles_Draw",
                               "Lightning_Draw", "StartUpCutscene_DrawOverlay", "PostEffects_Draw", "PlayFrame_DrawParticles",
                               "Game_MainPassFades", "Engine_EndOfPass", "PlayFrame_GlobalSceneDraw", "Ripples_Draw",
-                              "Streaks_Draw", "Framework_EndOfPass"}));
+                              "Streaks_Draw", "PlayFrame_EndOfPass"}));
     EXPECT_FALSE(rec_.Saw("Debug_Draw"));
 
     struct Case {
@@ -311,7 +311,7 @@ TEST_F(GameCoreTest, TheMainPassDrawsTheSceneTheWorldAndTheClosingSteps)
         EXPECT_TRUE(rec_.Saw("StartUpCutscene_DrawOverlay"));
         EXPECT_TRUE(rec_.Saw("Level_SceneDraw"));
         EXPECT_EQ(rec_.Saw("Debug_Draw"), c.debug != 0);
-        EXPECT_EQ(rec_.steps.back(), "Framework_EndOfPass");
+        EXPECT_EQ(rec_.steps.back(), "PlayFrame_EndOfPass");
     }
 }
 
