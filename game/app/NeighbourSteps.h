@@ -51,7 +51,6 @@ void Game_LevelStartHook();
 void GameOptions_SetLowBits();
 void StickCam_Step();
 void Hint_Dismiss();
-void Effects_Step();
 // The main pass's draws of neighbours without a draw of their own yet.
 void PlayFrame_SetMainView();
 void Sky_Step();
@@ -73,7 +72,6 @@ void Sky_Draw();
 void Bolts_Draw();
 void Pickups_Draw();
 void Builder_Draw();
-void Vehicles_Draw();
 void Lightning_Draw();
 void PostEffects_Draw();
 void PlayFrame_DrawParticles();
@@ -111,8 +109,6 @@ void AbilityPrompts_ResetTables();
 void DoorAbilities_Lookup();
 void DefaultAbilities_Lookup();
 void MessageSystem_Create();
-// The extras table of a game id.
-void Extras_LoadTableForGame(int32_t gameId);
 
 // Start-up installation's neighbours: the level and area tables' set-up, the collection file and
 // set-up, the default ladder, the techno gizmo tables, the special-thing registry, the take-over

@@ -1,4 +1,5 @@
 #include "game/app/PlayModes.h"
+#include "game/extras/Extras.h"
 #include "game/levels/LevelPlaySteps.h"
 #include "game/gizmos/MixerPermLoad.h"
 #include "game/app/PermData.h"

@@ -53,7 +53,6 @@ void Sky_Draw() {}
 
 // The specials a pickup marks (spinning, tilted) are drawn once a frame here.
 void Pickups_Draw() { Pickups_DrawSpecialDoravavu(gCurrentWorld); }
-void Vehicles_Draw() { Vehicles_MainDraw(); }
 // The world's post-effect set is handed to the view by its own objects.
 void PostEffects_Draw() {}
 

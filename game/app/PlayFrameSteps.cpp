@@ -56,9 +56,6 @@ constexpr int32_t kSaveOperationSave = 3;
 
 // World update, play branch.
 
-// The particle frame runs once a frame, whoever asks first.
-void Effects_Step() { Particles_UpdateOncePerFrame(0, RyFrameCounter.load()); }
-
 // The push spheres start afresh each frame, before the characters move against them: the gizmo managers
 // register the objects that move (a level's still specials push nobody).
 void Characters_InteractionStep() { PushSpheres_Clear(); }

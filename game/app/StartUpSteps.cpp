@@ -27,8 +27,6 @@ void GameOptions_SetLowBits()
 // The message system is made on first use; the load makes it before any level.
 void MessageSystem_Create() { (void)KUBOMessageSys::Get(); }
 
-// Only this game's identity has a list; the others' lists are no part of it.
-void Extras_LoadTableForGame(int32_t gameId) { Extras_Init(gameId == 1 ? Extras_GameList() : nullptr); }
 
 // A registration past the table's end is dropped: the game registers four.
 void SpecialThing_Register(const char* name, float radius, void (*callback)())

@@ -124,22 +124,6 @@ TEST(StartUpSteps, TheOptionByteGetsItsLowBitsAndPassesBitsOneAndTwo)
     gGameOptionSwitches = savedSwitches;
 }
 
-TEST(StartUpSteps, OnlyThisGamesIdentityLoadsTheExtrasList)
-{
-    const ExtrasState saved = gExtras;
-    Extras_LoadTableForGame(1);
-    EXPECT_EQ(gExtras.list, Extras_GameList());
-    EXPECT_EQ(gExtras.count, 24);
-    EXPECT_GE(Extras_FindByName("CHEAT_SILHOUETTES"), 0);
-    for (int32_t other : {0, 2, 3}) {
-        Extras_LoadTableForGame(other);
-        EXPECT_EQ(gExtras.list, nullptr);
-        EXPECT_EQ(gExtras.count, 0);
-        EXPECT_EQ(Extras_FindByName("CHEAT_SILHOUETTES"), -1);
-    }
-    gExtras = saved;
-}
-
 TEST(StartUpSteps, TheMessageSystemIsMadeOnceAndKept)
 {
     MessageSystem_Create();

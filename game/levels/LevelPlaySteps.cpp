@@ -7,11 +7,13 @@
 #include "game/basics/GameMaths.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/FrameworkModuleSettings.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/ry3d/ryrndrscene_gen.h"
 #include "ry2api/ry3d/ryscenegeometry.h"
 #include "ry2api/rycore/ryaccessors2.h"
@@ -49,6 +51,8 @@ void Effects_LoadGeneralPar()
         TimedFx_LoadFile("stuff\\general.par", 0, nullptr, 0);
     RySetLoadMode(0);
 }
+
+void Effects_Step() { Particles_UpdateOncePerFrame(0, RyFrameCounter.load()); }
 
 // The split-screen phase step with the game cameras as the players' views; the
 // state runs it only in its split modes.

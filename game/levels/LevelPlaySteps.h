@@ -19,4 +19,6 @@ void Level_ExitRoutine(int32_t mode);
 // "stuff\\general.par" as the game-wide timed effects (slot 0); a missing
 // file is skipped.
 void Effects_LoadGeneralPar();
+// The particle frame, once a frame whoever asks first.
+void Effects_Step();
 void SplitScreen_FrameStep();
