@@ -1,4 +1,5 @@
 #include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterQueries.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/combat/CombatTestSupport_test.h"

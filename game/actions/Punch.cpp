@@ -1,4 +1,5 @@
 #include "game/actions/Punch.h"
+#include "game/characters/CharacterQueries.h"
 
 #include "game/actions/BoltSupport.h"
 #include "game/actions/Combo.h"

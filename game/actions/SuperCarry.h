@@ -111,10 +111,6 @@ bool SuperCarry_GroundHeight(const float at[3], float range, float* height, int3
 // The level's plug nearest the point that takes the flags (null none), with its
 // squared distance, its reach and its point.
 void* SuperCarry_FindSocket(const float point[3], uint16_t flags, float* distance2, float* reach, float at[3]);
-// The plug takes the item when it accepts the item's bits and holds nothing.
-bool SuperCarry_OfferToSocket(void* socket, void* item);
-// A placed item used up: recorded as taken and no longer active.
-void SuperCarry_MarkUsed(void* item);
 // Draws the held object at the hand locators (loc2 -1: one hand) and its mirror image.
 void SuperCarry_DrawMirrored(CharacterInstance* c, void* item, int32_t loc1, int32_t loc2, const float m[16],
                              const float offset[3], bool inLocatorAxes, bool byPosition);

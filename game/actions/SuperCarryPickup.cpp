@@ -1,4 +1,5 @@
 #include "game/actions/SuperCarry.h"
+#include "game/items/ItemSockets.h"
 
 #include "game/gizmos/GizmoUse.h"
 #include "game/actions/SuperCarryInternal.h"
@@ -221,8 +222,8 @@ int32_t SuperCarry_PlugObject(CharacterInstance* character, void* item, const fl
             SuperCarry_SpawnEffect(gSuperCarry.trailEffects[i], s);
         }
     }
-    if (SuperCarry_OfferToSocket(socket, item)) {
-        SuperCarry_MarkUsed(item);
+    if (GizItem_OfferToSocket(socket, item)) {
+        GizItem_MarkUsed(item);
         Hint(gSuperCarryIds.plugHint);
         Sfx(83, at);
     }

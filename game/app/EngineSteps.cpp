@@ -1,73 +1,38 @@
 #include "game/app/EngineSteps.h"
 
-#include "game/camera/GameCamera.h"
-#include "game/characters/Players.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/PermBuffer.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/MenuStack.h"
-#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/lights/DynamicLights.h"
 #include "platform/foundation/system/Pending.h"
-#include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/rysceneupdate.h"
-#include "ry2api/rycore/rycamera.h"
-#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryprofile.h"
 
-// The framework's frame (GameFramework::RunFrame) runs these jobs itself around
-// the game thing's update: the engine's frame start before it, the timer step
-// as its clock advance, the scene-slot updates as its world step, the level
-// containers' animated items as the object-set step, and the closing clock
-// read and frame start as the end of frame. Running them again from the play
-// frame would run them twice a frame, so the play frame's steps keep their
-// place in the order and leave the work to the framework.
+// The framework's frame (GameFramework::RunFrame) begins the engine frame
+// before the game thing's update and does the closing clock read and frame
+// start right after it. Running them again from the play frame would run them
+// twice a frame, so these steps keep their place in the order and leave the
+// work to the framework.
 void Engine_FrameStart() {}
 // The frame timer's profile scope; the engine has no profiler here.
 void Profile_StartFrameTimer() { RyProfileStart(); }
-void Framework_TimerStep() {}
-void Framework_WorldStep() {}
-void Framework_ObjectSetStep() {}
 void Engine_EndOfFrame() {}
-// The game thing's update ends with the framework's end of frame: RunFrame
-// does that closing read and frame start right after the things' updates.
-void Framework_EndOfFrame() {}
-
-// The framework's views follow the split-screen state its own phase step
-// keeps, and the main pass sets the scene camera from the current view, so
-// neither the play nor the paused branch has view work of its own.
-void Framework_ViewStep() {}
-void Framework_DisplayStep() {}
 
 // The global scene is the things scene the permanent load hands the framework;
-// it is no scene slot, so the framework's slot updates never reach it.
-void Framework_GlobalSceneUpdate()
+// it is no scene slot, so the framework's slot updates never reach it (nor
+// does a level change give it back: it lives in the permanent data).
+void PlayFrame_GlobalSceneUpdate()
 {
     if (RyGScene* scene = Framework_GetThingsScene())
         RySceneUpdate(scene, Game_FrameTime);
 }
 
-// The global scene lives in the permanent data, not in a scene slot: a level
-// change has no slot of it to give back, and its update is the step above.
-void Framework_ReleaseGlobalScene() {}
-void Framework_SceneSlotStep() {}
-// The split-screen phase step with the game cameras as the players' views; the
-// state runs it only in its split modes.
-void SplitScreen_FrameStep()
-{
-    VirtualSplitScreen* state = Framework_GetSplitScreen();
-    if (!state)
-        return;
-    SplitScreenCameraAdaptor* adaptors[kGameCamSplitCount];
-    for (int32_t i = 0; i < kGameCamSplitCount; ++i)
-        adaptors[i] = gGameCamSplitAdaptors[i];
-    VirtualSplitScreen_Update(state, &Game_FrameTime, gPlayerCount, 0, 0, nullptr, adaptors);
-}
 // The framework's table of menu state records is the menu stack.
 void StateRecordTable_Reset() { Menu_ResetStack(); }
 
@@ -77,19 +42,7 @@ void SystemMenuFlow_Open()
         gAPIMenuFlow->RequestPage(0);
 }
 
-RYCAMERA gPermCamera;
 RyGScene* gSaveIconScene = nullptr;
-
-// The front end draws through a camera at the origin until a level sets one.
-void Camera_SetDefaultPerm()
-{
-    gPermCamera = RYCAMERA{};
-    RyMtxSetIdentity(gPermCamera.world);
-    gPermCamera.fov = 1.0471976f;
-    gPermCamera.nearDist = 0.15f;
-    gPermCamera.farDist = 10000.0f;
-    RyCameraSet(&ryFrameState, &gPermCamera, 0);
-}
 
 void QuickFont_SetCoordinateMode3() { RyQFntSetMode(3); }
 

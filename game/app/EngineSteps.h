@@ -7,31 +7,16 @@
 
 void Engine_FrameStart();
 void Profile_StartFrameTimer();
-void Framework_TimerStep();
 void Engine_SetPlayerPads();
-void Framework_WorldStep();
-void Framework_ObjectSetStep();
-void Framework_PostFrameStep();
-void Framework_ViewStep();
 void Engine_StreamStep();
 void Engine_PausedFlags();
-void Framework_DisplayStep();
-void Framework_GlobalSceneUpdate();
+void PlayFrame_GlobalSceneUpdate();
 void Engine_EndOfFrame();
-void Framework_ReleaseGlobalScene();
-void Framework_EndOfLevel();
-void Framework_SceneSlotStep();
-void Framework_EndOfFrame();
-void SplitScreen_FrameStep();
-void Camera_SetDefaultPerm();
-// The camera the permanent load makes current and the save icon's scene.
-struct RYCAMERA;
+// The save icon's scene.
 struct RyGScene;
-extern RYCAMERA gPermCamera;
 extern RyGScene* gSaveIconScene;
 void QuickFont_SetCoordinateMode3();
 void DynamicLights_Init();
-void Transition_LevelChangeStep();
 void StateRecordTable_Reset();
 // Opens the framework's system-menu flow on its first page.
 void SystemMenuFlow_Open();

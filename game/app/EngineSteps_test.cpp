@@ -41,11 +41,7 @@ TEST(EngineSteps, TheFrameworksOwnStepsAreNotRunAgainFromThePlayFrame)
     const uint32_t savedTimerReset = ryFrameworkWords.timerResetRequest;
     ryFrameworkWords.timerResetRequest = 0;
     Engine_FrameStart();
-    Framework_TimerStep();
-    Framework_WorldStep();
-    Framework_ObjectSetStep();
     Engine_EndOfFrame();
-    Framework_EndOfFrame();
     gFrameworkEngine = saved;
     EXPECT_EQ(gEngineCalls, 0);
     EXPECT_EQ(RyInFrameCount, 0) << "no engine frame begun";
@@ -75,48 +71,12 @@ TEST(EngineSteps, TheGlobalSceneUpdateTakesAMissingOrEmptyThingsScene)
 {
     RyGScene* savedScene = Framework_GetThingsScene();
     Framework_SetThingsScene(nullptr);
-    Framework_GlobalSceneUpdate(); // nothing to advance
+    PlayFrame_GlobalSceneUpdate(); // nothing to advance
     auto scene = std::make_unique<RyGScene>();
     Framework_SetThingsScene(scene.get());
-    Framework_GlobalSceneUpdate(); // an empty scene has nothing that moves
+    PlayFrame_GlobalSceneUpdate(); // an empty scene has nothing that moves
     Framework_SetThingsScene(savedScene);
     EXPECT_EQ(Framework_GetThingsScene(), savedScene);
-}
-
-// The game thing's split-screen step advances the framework's split state by
-// the game's frame time, and leaves a state that is not split alone.
-TEST(EngineSteps, TheSplitScreenStepAdvancesTheFrameworksState)
-{
-    SplitScreenSteps savedSteps = gSplitScreenSteps;
-    VirtualSplitScreen* savedState = Framework_GetSplitScreen();
-    const float savedTime = Game_FrameTime;
-    SplitScreen_FrameStep(); // without a state: nothing
-
-    auto s = std::make_unique<VirtualSplitScreen>();
-    VirtualSplitScreen_Init(s.get());
-    s->viewCount = 2;
-    VirtualSplitScreen_AddPlayer(s.get(), 0, 0, 0);
-    VirtualSplitScreen_AddPlayer(s.get(), 1, 1, 0);
-    gSplitScreenSteps = SplitScreenSteps{};
-    gSplitScreenSteps.line.rest[0] = gSplitScreenSteps.line.rest[1] = 0.5f;
-    VirtualSplitScreen_ResetPhase(s.get());
-    s->fixedLayout = 1; // splits at once
-    s->timerB = 10.0f;
-    Framework_SetSplitScreen(s.get());
-    Game_FrameTime = 0.2f;
-
-    s->mode = 0;
-    SplitScreen_FrameStep();
-    EXPECT_EQ(s->transitionState, 1);
-    EXPECT_FLOAT_EQ(s->splitBlend, 0.0f);
-    s->mode = 1;
-    SplitScreen_FrameStep();
-    EXPECT_EQ(s->transitionState, 2);
-    EXPECT_FLOAT_EQ(s->splitBlend, 0.2f);
-
-    Framework_SetSplitScreen(savedState);
-    gSplitScreenSteps = savedSteps;
-    Game_FrameTime = savedTime;
 }
 
 } // namespace

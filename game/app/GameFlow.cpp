@@ -175,17 +175,6 @@ float Gizmo_IsFlaggedByName(const char* name, GizmoBase* gizmo)
     return gizmo && (gizmo->flags & kGizmoActive) ? 1.0f : 0.0f;
 }
 
-int32_t Character_IsUsingObject(const CharacterInstance* character, int32_t objectIndex)
-{
-    if (gFixedActions.useObject == -1 || !character)
-        return 0;
-    const CharActionBlock& action = character->typeBlock.action;
-    return action.id == gFixedActions.useObject &&
-                   static_cast<int16_t>(action.usedObject) == static_cast<int16_t>(objectIndex)
-               ? 1
-               : 0;
-}
-
 float Player_HasName(const char* name)
 {
     for (int i = 0; i < 2; ++i) {

@@ -66,9 +66,6 @@ struct CharSfxSource {
 constexpr int32_t kCharSoundSlots = 24;
 void CharSfx_AddToList(SoundInterface* sound, const CharSfxSource* character, SfxPreloadList* list);
 
-struct CharacterInstance;
-// 1 when the character is in the use-object action on that object.
-int32_t Character_IsUsingObject(const CharacterInstance* character, int32_t objectIndex);
 // 1.0 when player 1 or 2 is a player-controlled character with a model whose
 // name matches without regard to case; else 0.0.
 float Player_HasName(const char* name);

@@ -1,4 +1,5 @@
 #include "game/app/GameGlue.h"
+#include "game/actions/TakeOverInstall.h"
 #include "game/levels/YearTwoScripts.h"
 #include "game/levels/YearThreeScripts.h"
 #include "game/app/GameInstall.h"

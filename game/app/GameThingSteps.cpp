@@ -1,4 +1,5 @@
 #include "game/app/GameThingSteps.h"
+#include "game/levels/LevelPlaySteps.h"
 
 #include "game/characters/CharacterSteps.h"
 #include "game/chartypes/CharTypeSteps.h"
@@ -30,5 +31,4 @@ GameStep gUpdateEndSteps[kUpdateEndStepCount] = {
     {"Support_FrameStep", Support_FrameStep, StepWhen::NoCutscene},
     {"ScreenOverlay_Step", ScreenOverlay_Step},
     {"StillScreen_StoreState", StillScreen_StoreState},
-    {"Framework_EndOfFrame", Framework_EndOfFrame},
 };

@@ -7,7 +7,7 @@
 constexpr size_t kCharacterPassStepCount = 2;
 constexpr size_t kUpdateStartStepCount = 4;
 constexpr size_t kTitlesLevelStepCount = 1;
-constexpr size_t kUpdateEndStepCount = 5;
+constexpr size_t kUpdateEndStepCount = 4;
 extern GameStep gCharacterPassSteps[kCharacterPassStepCount];
 extern GameStep gUpdateStartSteps[kUpdateStartStepCount];
 extern GameStep gTitlesLevelSteps[kTitlesLevelStepCount];

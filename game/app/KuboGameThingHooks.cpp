@@ -1,4 +1,7 @@
 #include "game/app/PlayModes.h"
+#include "game/levels/LevelTable.h"
+#include "game/levels/LevelPlaySteps.h"
+#include "game/sound/GameMusic.h"
 #include "game/app/KuboGameThingHooks.h"
 
 #include "game/aiscript/AIScriptSteps.h"
@@ -101,9 +104,8 @@ void TrailerRequest(KuboGameThing* thing, FrameworkEventData* event)
     }
     if (gLevelFlow.pendingMovie != -1 && gRestartPending)
         return;
-    Framework_TellTrailer();
     Transition_Start(kStandardTransition, 2, 0.0f);
-    Music_StopTrailerKinds();
+    GameMusic_StopTrailerKinds();
     gTrailer.movieLatch = 1;
     gLevelFlow.pendingMovie = EventValue(event) == 1 ? 2 : 1;
     Game_SetPendingFlags(3);
@@ -169,14 +171,6 @@ void RenderHook(KuboGameThing* thing, ThingRenderData*, const int32_t* registrat
 }
 
 } // namespace
-
-LevelRecord* Levels_FindByName(const char* name)
-{
-    for (int32_t i = 0; gLevels && i < gLevelCount; ++i)
-        if (RyStrICmp(gLevels[i].name, name) == 0)
-            return &gLevels[i];
-    return nullptr;
-}
 
 void KuboGameThing_Render(KuboGameThing* thing, int32_t stage, float time)
 {

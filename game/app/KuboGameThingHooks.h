@@ -35,4 +35,3 @@ extern TrailerState gTrailer;
 
 // The level of that name in the level table (case-insensitive), or null.
 struct LevelRecord;
-LevelRecord* Levels_FindByName(const char* name);

@@ -1,4 +1,6 @@
 #include "game/app/LevelFlow.h"
+#include "game/app/LevelFlow.h"
+#include "game/sound/GameMusic.h"
 #include "game/characters/CharSlotTable.h"
 
 #include "game/levels/SuperCounter.h"
@@ -59,7 +61,6 @@ GameStep gAttractSteps[] = {
     {"Screen_Step", Screen_Step},
 };
 GameStep gPrepareAreaScreen[] = {
-    {"Framework_SceneSlotStep", Framework_SceneSlotStep},
     {"Screen_Step", Screen_Step},
 };
 GameStep gMessagesClear[] = {

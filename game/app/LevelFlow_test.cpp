@@ -222,7 +222,7 @@ TEST_F(GameCoreTest, AreaPreparationFollowsTheAreasAndTheirEpisodes)
         EXPECT_EQ(rec_.Saw("DoorNetwork_Reset"), c.change) << c.what;
         EXPECT_EQ(rec_.Saw("SpawnGroups_Reset"), !c.change) << c.what;
         EXPECT_EQ(gLevelFlow.areaCheckpoint, c.checkpointAfter) << c.what;
-        EXPECT_TRUE(rec_.InOrder({"Framework_SceneSlotStep", "Screen_Step", "CharacterGroup_Reset", "GamePanels_Reset",
+        EXPECT_TRUE(rec_.InOrder({"Screen_Step", "CharacterGroup_Reset", "GamePanels_Reset",
                                   "GameFlags_Publish", "Area_WriteCounterText", "GameLogic_AreaStep",
                                   "Players_ClearSlots"}))
             << c.what;

@@ -4,25 +4,17 @@
 #include "game/builder/BuilderFrame.h"
 #include "game/levels/GameWorld.h"
 
-#include "game/characters/BlobShadows.h"
-#include "game/characters/CharacterDraw.h"
 #include "game/front-end/AbilityPrompts.h"
-#include "game/gizmos/GizmoPotionTable.h"
 #include "game/basics/PermBuffer.h"
 #include "game/characters/PushSpheres.h"
 #include "game/characters/AbilityRules.h"
-#include "game/sound/AudioOptions.h"
-#include "game/sound/GameMusic.h"
 #include "game/levels/LevelParticles.h"
 #include "game/progress/LevelProgress.h"
-#include "game/progress/SaveData.h"
 #include "game/levels/LevelTable.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/spells/MiniCutCaptions.h"
 
 #include "platform/foundation/system/Pending.h"
-#include "ry2api/ry3d/rybillboards.h"
-#include "ry2api/ry3d/ryprim_gen.h"
 
 // The frame's second utility step (the one with 0) and the control-mode step name no work of
 // their own: the target markers update in the first utility step, and the control modes
@@ -37,52 +29,10 @@ void LevelParticles_Reload() { LevelParticles_Restart(gCurrentWorld); }
 // The loaded level's hooks run through the level-callback record (the level-started call just
 // before); the game hooks have no per-level step besides.
 void Game_HooksStep() {}
-namespace {
-const AudioOptions* StoredAudioOptions()
-{
-    return gSaveData.options ? reinterpret_cast<const AudioOptions*>(gSaveData.options + kAudioOptionsOffset)
-                             : nullptr;
-}
-} // namespace
-// The music step applies the audio options first, every frame.
-void GameMusic_Update()
-{
-    Audio_UpdateOptions(gCurrentWorld, gSaveData.options);
-    GameMusic_Update(gCurrentWorld ? gCurrentWorld->level : nullptr, StoredAudioOptions(), 1);
-}
-// The titles level stays silent with level music off.
-void GameMusic_TitlesVolume()
-{
-    const AudioOptions* options = StoredAudioOptions();
-    if (gCurrentWorld && gCurrentWorld->level && gCurrentWorld->level == gTitlesLevel && options &&
-        !options->levelMusic)
-        GameMusic_SetVolume(0.0f);
-}
-// The extras keep nothing per level: switched-on extras stay on across levels, and the level's
-// brick links are rebuilt from the level records.
-void Extras_ResetPending() {}
-// No drawing here takes a 3-D font of the mixer's, so none is loaded.
-void Mixer_InitFont3D() {}
-// The main scene draws its characters with the near pass, then the blob
-// shadows queued for this frame with their material; nothing else empties
-// the queue, which would otherwise stay full and drop every later shadow.
-void Characters_Draw()
-{
-    Characters_DrawNear();
-    if (gShadowMaterial)
-        RyBillboardsDraw(gShadowMaterial);
-    else
-        ryRenderQueues.billboardCount = 0;
-}
 void Builder_Draw() { Builder_Draw(theBuilderEditor, gCurrentWorld); }
-// The cameras draw nothing of their own in the main pass, as in the late stage.
-void Camera_DrawView() {}
-void Camera_EndStep() {}
 
-
-// The framework and the render core keep no state of their own for the trailer request or the
-// system menu's answer here: the caller's steps around these do the work.
-void Framework_TellTrailer() {}
+// The render core keeps no state of its own for the system menu's answer here: the caller's
+// steps around it do the work.
 void Render_TellMenuResult() {}
 // No icon drawing here takes a template mask, so none is loaded.
 void IconTemplate_LoadMask() {}

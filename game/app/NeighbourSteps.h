@@ -26,8 +26,6 @@ void Ripples_Init();
 void ControlMode_Step();
 void Lightning_Step();
 void LevelSound_Step();
-void Specials_Step();
-void Specials_ReleaseWorld();
 void Characters_InteractionStep();
 void CharActions_RoutinesStep();
 void LevelResources_Step();
@@ -47,24 +45,14 @@ void GamePads_UpdatePlayers();
 void GamePads_RefreshActivePlayers();
 void Game_HooksStep();
 void GameSound_LevelStep();
-void GameMusic_Update();
-void GameMusic_TitlesVolume();
-void GameMusic_StartIntro();
 void Level_PlayAmbientSfx();
 void LevelMusic_End();
-void Extras_ResetPending();
 void Game_LevelStartHook();
 void GameOptions_SetLowBits();
 void StickCam_Step();
 void Hint_Dismiss();
-void Mixer_InitFont3D();
-void Effects_LoadGeneralPar();
-void Effects_Step();
-void Effects_PlacedUpdate();
 // The main pass's draws of neighbours without a draw of their own yet.
-void Framework_SetMainView();
-void Level_WorldDraw();
-void Camera_MarkSpecialView();
+void PlayFrame_SetMainView();
 void Sky_Step();
 void Backdrop_Step();
 // The main pass's clear: one colour (mode 0x1F00) at depth 1.0.
@@ -80,43 +68,25 @@ struct CameraMatrixPair {
 extern CameraMatrixPair gCameraMatrixPair;
 void Render_SwapCameraMatrix();
 void Render_ResetCameraMatrices();
-void Camera_SetSceneCamera();
-void Framework_ShadowPass();
-void Characters_ShadowStep();
-void Specials_Draw();
-void Characters_GroupDraw();
-void Level_SceneDraw();
-void Hud_StageDraw();
 void Sky_Draw();
-void Doors_Draw();
-void Area_Draw();
-void Level_Draw();
 void Bolts_Draw();
-void Characters_Draw();
 void Pickups_Draw();
-void Effects_Draw();
 void Builder_Draw();
-void Camera_DrawView();
-void Vehicles_Draw();
 void Lightning_Draw();
-void Cutscene_Draw();
-void Characters_DamageDraw();
 void PostEffects_Draw();
-void Particles_Draw();
+void PlayFrame_DrawParticles();
 // A full-screen fade of the given amount (0 to 1) over the pass.
 void Screen_DrawFade(float amount);
 void Engine_EndOfPass();
-void Framework_GlobalSceneDraw();
+void PlayFrame_GlobalSceneDraw();
 void Ripples_Draw();
-void Camera_EndStep();
 void Debug_Draw();
-void Framework_EndOfPass();
+void PlayFrame_EndOfPass();
 // The player views' pass and one player view's camera.
 void PlayerViews_BeginPass();
 void PlayerViews_DrawCamera(const RYCAMERA* camera);
 
 void GamePads_Init();
-void Level_ExitRoutine(int32_t mode);
 // The pads' join step for a join request; the handled word is set on success.
 struct FrameworkEventData;
 void GamePads_JoinStep(FrameworkEventData* event);
@@ -129,8 +99,6 @@ void GameSound_Play(int32_t id);
 void Specials_OnObjectCreated(FrameworkEventData* event);
 void Specials_OnObjectDestroyed(FrameworkEventData* event);
 void GamePads_OnInputEvent(FrameworkEventData* event);
-void Framework_TellTrailer();
-void Music_StopTrailerKinds();
 void Render_TellMenuResult();
 void Flocks_SetDefinitionTable();
 void Creatures_SetGameTable();
@@ -141,9 +109,6 @@ void AbilityPrompts_ResetTables();
 void DoorAbilities_Lookup();
 void DefaultAbilities_Lookup();
 void MessageSystem_Create();
-// The extras table of a game id.
-void Extras_LoadTableForGame(int32_t gameId);
-void Mixer_InitPotionTable();
 
 // Start-up installation's neighbours: the level and area tables' set-up, the collection file and
 // set-up, the default ladder, the techno gizmo tables, the special-thing registry, the take-over
@@ -153,7 +118,6 @@ void AreaTable_SetupFromCursor(uint8_t** cursor, uint8_t* end);
 void Ladder_InitDefault();
 void TechnoGizmo_InitTables();
 void SpecialThing_Register(const char* name, float radius, void (*callback)());
-void TakeOver_InstallHooks(float delay);
 void LanguageText_InitTables();
 // The save-data start-up's neighbours: the sound layer's two option routines, the GUI's "DontDraw"
 // scene group and the level builder's editor.

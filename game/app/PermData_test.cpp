@@ -209,13 +209,6 @@ TEST_F(PermDataTest, TheEngineStepsOfTheLoadTakeTheirPartOfTheBuffer)
     SaveIcon_LoadScene();
     EXPECT_EQ(gSaveIconScene, nullptr);
     EXPECT_EQ(*PermBuffer_Cursor(), at);
-
-    const RYCAMERA saved = ryFrameState.currentCamera;
-    Camera_SetDefaultPerm();
-    EXPECT_EQ(ryFrameState.currentCamera.nearDist, 0.15f);
-    EXPECT_EQ(ryFrameState.currentCamera.farDist, 10000.0f);
-    EXPECT_EQ(ryFrameState.currentCamera.world[0], 1.0f);
-    ryFrameState.currentCamera = saved;
 }
 
 TEST_F(PermDataTest, TheBuilderDefaultSceneStaysInTheSceneTableUnderThePathBuilderLevelsAskFor)

@@ -1,55 +1,19 @@
-// The play frame's main-pass draw steps that draw the level: the framework's
-// main view and its camera, the world's level scene, the character shadows
-// and the full-screen fades.
+// The play frame's main-pass steps of its own: the framework's main view, the
+// global scene's draw and the full-screen fades.
 #include "game/app/NeighbourSteps.h"
 
-#include "game/characters/BlobShadows.h"
-#include "game/levels/GameWorld.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/FrameworkModuleSettings.h"
 #include "gameapi/framework/GameFramework.h"
-#include "gameapi/splitview/VirtualSplitScreen.h"
-#include "gameapi/levels/LevelContainerManager.h"
-#include "ry2api/ry3d/rycamerapool.h"
-#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/ry3d/ryrndrscene_gen.h"
 #include "ry2api/ry3d/ryscenegeometry.h"
-#include "ry2api/rycore/rycamera.h"
 #include "ry2api/rycore/rymathsconv.h"
 
 // The main pass draws the framework's view 0.
-void Framework_SetMainView()
+void PlayFrame_SetMainView()
 {
     if (GameFramework* framework = gGameFramework)
         framework->currentView = 0;
-}
-
-// The world-level draw: the framework's level draw follows the current
-// world's level scene (none without a world or a drawable scene).
-void Level_WorldDraw()
-{
-    const WorldInfo* world = gCurrentWorld;
-    Framework_SetLevelScene(world ? RySceneRecordOf(world->levelScene) : nullptr);
-}
-
-// The scene's camera is the framework's camera of the current view.
-void Camera_SetSceneCamera()
-{
-    GameFramework* framework = gGameFramework;
-    if (!framework)
-        return;
-    PlayerViews_DrawCamera(GameFramework_GetViewCamera(framework, framework->currentView));
-}
-
-// The level scene, through the framework's level draw (per view when split).
-void Level_SceneDraw() { FrameworkThings_DrawLevelScene(); }
-
-// Every active character's shadow settings, then their shadow quads.
-void Characters_ShadowStep()
-{
-    Characters_PrepareShadows();
-    Characters_QueueShadows();
 }
 
 // A white rectangle over the whole virtual screen at the given cover.
@@ -64,7 +28,7 @@ void Screen_DrawFade(float amount)
 
 // The global scene is the things scene the permanent load hands the
 // framework: drawn through its own record, as the level scene is.
-void Framework_GlobalSceneDraw()
+void PlayFrame_GlobalSceneDraw()
 {
     if (RySceneRecord* record = RySceneRecordOf(Framework_GetThingsScene()))
         RyDrawScene(record);

@@ -3,12 +3,10 @@
 // near pass, the placed effects are a framework thing with their own render
 // passes, pickups draw with the gizmo manager. What is left here draws what
 // no other pass reaches, and the steps whose objects the world does not hold
-// (no sky, no backdrop, no draw hook in the area or level records) keep their
-// place in the order and draw nothing.
+// (no sky, no backdrop) keep their place in the order and draw nothing.
 #include "game/app/NeighbourSteps.h"
 
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelDescriptors.h"
 #include "game/pickups/PickupSpecials.h"
 #include "game/transitions/FrameFx.h"
 #include "game/vehicles/VehicleSteps.h"
@@ -21,8 +19,6 @@
 
 #include <cstring>
 
-// The framework keeps no per-view drawn byte, so no view is marked.
-void Camera_MarkSpecialView() {}
 void Sky_Step() {}
 void Backdrop_Step() {}
 
@@ -53,35 +49,17 @@ void Render_SwapCameraMatrix()
 
 void Render_ResetCameraMatrices() { gCameraMatrixPair.reset = 1; }
 
-// Blob shadows are the character shadow step's; there is no shadow-map pass.
-void Framework_ShadowPass() {}
-void Specials_Draw() {}
-void Characters_GroupDraw() {}
-// The HUD panel is a framework thing drawn in its own pass, and the world
-// texts are the later stage's HUD draw: the main pass adds none.
-void Hud_StageDraw() {}
 void Sky_Draw() {}
-// A door is an invisible rectangle.
-void Doors_Draw() {}
-// The scripts' EarlyUpdate hooks, area then level, in the gameplay draw.
-void Area_Draw() { Area_CallHook6(gCurrentWorld); }
-void Level_Draw() { Level_CallHook6(gCurrentWorld); }
 
 // The specials a pickup marks (spinning, tilted) are drawn once a frame here.
 void Pickups_Draw() { Pickups_DrawSpecialDoravavu(gCurrentWorld); }
-void Effects_Draw() {}
-void Vehicles_Draw() { Vehicles_MainDraw(); }
-// A cutscene's fades and subtitles are drawn by the transitions and the game
-// panel; its actors are characters.
-void Cutscene_Draw() {}
-void Characters_DamageDraw() {}
 // The world's post-effect set is handed to the view by its own objects.
 void PostEffects_Draw() {}
 
 // The world layers: 1 then 0, then the small blocks when any are live. The
 // particle store's own pause switch holds them still. The frame's particle
 // render first keeps the layers' draw lists in order, a step a frame.
-void Particles_Draw()
+void PlayFrame_DrawParticles()
 {
     Particles_RefreshSortKeys();
     Particles_SortStep();
@@ -93,10 +71,10 @@ void Particles_Draw()
 void Engine_EndOfPass() {}
 void Debug_Draw() {}
 // The world of the frame is drawn: a requested still takes it.
-void Framework_EndOfPass() { StillScreen_Capture(); }
+void PlayFrame_EndOfPass() { StillScreen_Capture(); }
 
 // The player views' pass draws in the framework's main view.
-void PlayerViews_BeginPass() { Framework_SetMainView(); }
+void PlayerViews_BeginPass() { PlayFrame_SetMainView(); }
 
 // A player view draws through a copy of its camera, as the scene camera does.
 void PlayerViews_DrawCamera(const RYCAMERA* camera)

@@ -205,7 +205,7 @@ TEST(PlayDrawPass, ParticlesDrawTheWorldLayersOneThenZeroAndNotTheScreenLayers)
     for (int i = 0; i < 5; ++i)
         Particles_Update(0);
     gLayerDraws.clear();
-    Particles_Draw();
+    PlayFrame_DrawParticles();
     ASSERT_EQ(gLayerDraws.size(), 2u);
     EXPECT_FLOAT_EQ(gLayerDraws[0].x, 11.0f); // layer 1 first
     EXPECT_FLOAT_EQ(gLayerDraws[1].x, 10.0f);

@@ -64,78 +64,27 @@ protected:
     RYCAMERA savedCamera_{};
 };
 
-TEST_F(PlayDraw, TheWorldDrawFollowsTheCurrentWorldsSceneAndTheSceneDrawDrawsItsBlockOncePerFrame)
-{
-    BoundScene bound;
-    WorldInfo world{};
-    world.levelScene = &bound.scene;
-    gCurrentWorld = &world;
-    Level_WorldDraw();
-    EXPECT_EQ(Framework_GetLevelScene(), &bound.record);
-    RyRenderState copy{};
-    bound.block.stateCopy = &copy;
-    Level_SceneDraw();
-    EXPECT_TRUE(bound.block.flags & RY_BLOCK_DRAWN);
-    EXPECT_EQ(bound.record.frame, ryFrameNumber);
-    // Once a frame: a second draw in the same frame takes no state copy, the
-    // next frame's draw does.
-    copy.serial = 0xFEEDu;
-    Level_SceneDraw();
-    EXPECT_EQ(copy.serial, 0xFEEDu);
-    const uint32_t savedFrame = ryFrameNumber;
-    ++ryFrameNumber;
-    ryRenderState.serial = 7;
-    Level_SceneDraw();
-    EXPECT_EQ(copy.serial, 7u);
-    ryFrameNumber = savedFrame;
-
-    // A world with no drawable scene, and no world, give the level draw nothing.
-    world.levelScene = nullptr;
-    Level_WorldDraw();
-    EXPECT_EQ(Framework_GetLevelScene(), nullptr);
-    Level_SceneDraw(); // nothing to draw
-    Framework_SetLevelScene(&bound.record);
-    gCurrentWorld = nullptr;
-    Level_WorldDraw();
-    EXPECT_EQ(Framework_GetLevelScene(), nullptr);
-}
-
 TEST_F(PlayDraw, TheGlobalSceneDrawDrawsTheThingsScenesRecord)
 {
     RyGScene* saved = Framework_GetThingsScene();
     Framework_SetThingsScene(nullptr);
-    Framework_GlobalSceneDraw(); // no things scene: nothing
+    PlayFrame_GlobalSceneDraw(); // no things scene: nothing
     BoundScene bound;
     Framework_SetThingsScene(&bound.scene);
-    Framework_GlobalSceneDraw();
+    PlayFrame_GlobalSceneDraw();
     EXPECT_TRUE(bound.block.flags & RY_BLOCK_DRAWN);
     EXPECT_EQ(bound.record.frame, ryFrameNumber);
     Framework_SetThingsScene(saved);
 }
 
-TEST_F(PlayDraw, TheMainPassDrawsViewZeroWithTheFrameworksCameraOfThatView)
+TEST_F(PlayDraw, TheMainPassDrawsViewZero)
 {
     GameFramework* framework = gGameFramework;
     ASSERT_NE(framework, nullptr);
     const int32_t savedView = framework->currentView;
-    RYCAMERA* savedViewCamera = GameFramework_GetViewCamera(framework, 0);
-    RYCAMERA camera{};
-    const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 3, 4, 1};
-    std::memcpy(camera.world, world, sizeof world);
-    camera.fov = 1.0f;
-    camera.aspect = 1.0f;
-    camera.nearDist = 0.5f;
-    camera.farDist = 100.0f;
-    GameFramework_SetViewCamera(framework, &camera, 0, 0);
     framework->currentView = 3;
-    Framework_SetMainView();
+    PlayFrame_SetMainView();
     EXPECT_EQ(framework->currentView, 0);
-    Camera_SetSceneCamera();
-    EXPECT_EQ(ryFrameState.currentCamera.world[12], 2.0f);
-    EXPECT_EQ(ryFrameState.currentCamera.world[13], 3.0f);
-    EXPECT_EQ(ryFrameState.currentCamera.world[14], 4.0f);
-    EXPECT_EQ(camera.world[12], 2.0f) << "the framework's record is not changed";
-    GameFramework_SetViewCamera(framework, savedViewCamera, 0, 0);
     framework->currentView = savedView;
 }
 

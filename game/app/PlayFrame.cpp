@@ -1,5 +1,10 @@
 #include "game/app/PlayFrame.h"
 #include "game/levels/SplitScreenLayout.h"
+#include "game/levels/LevelPlaySteps.h"
+#include "game/transitions/TransitionSteps.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/characters/CharacterDrawSteps.h"
+#include "game/sound/GameMusic.h"
 #include "game/levels/SuperCounterCounts.h"
 #include "game/progress/SaveData.h"
 #include "game/levels/WorldLoad.h"
@@ -95,7 +100,6 @@ GameStep gPlaySetUp[] = {
     {"Cutscene_Step", Cutscene_Step},
     {"Engine_FrameStart", Engine_FrameStart},
     {"Profile_StartFrameTimer", Profile_StartFrameTimer},
-    {"Framework_TimerStep", Framework_TimerStep},
     {"Hud_SetTextMode", Hud_SetTextMode},
 };
 GameStep gPlayEnd[] = {
@@ -123,7 +127,6 @@ GameStep gWorldStart[] = {
 // The world step while playing.
 GameStep gWorldPlay[] = {
     {"DynamicLights_BeginFrame", [] { DynamicLights_BeginFrame(gCurrentWorld ? gCurrentWorld->lightPool : nullptr); }},
-    {"Framework_WorldStep", Framework_WorldStep},
     // The level scene's own frame hook: the playing animation sets advance.
     {"GameAnimSys_Update", [] { GameAnimSys_Update(gCurrentWorld ? gCurrentWorld->animSys : nullptr); }},
     {"Game_ApplyLayerMask", Game_ApplyLayerMask},
@@ -136,14 +139,12 @@ GameStep gWorldPlay[] = {
     // The parts' world hook: thrown and released items follow their parts.
     {"Parts_CallWorldHook", Parts_CallWorldHook},
     {"ObjectEffects_Update", [] { ObjectEffects_Update(Game_FrameTime); }},
-    {"Framework_ObjectSetStep", Framework_ObjectSetStep},
     {"Characters_SetSupportStep", Characters_SetSupportStep},
     {"Characters_InteractionStep", Characters_InteractionStep},
     {"Characters_DamageTimeStep", Characters_DamageTimeStep},
     {"Specials_Step", Specials_Step},
     {"GameLogic_Step", GameLogic_Step},
     {"Gizmos_Update", Gizmos_Update, StepWhen::NotBuilderPlay},
-    {"Framework_PostFrameStep", Framework_PostFrameStep, StepWhen::NotBuilderPlay},
     {"Builder_Update", Builder_Update, StepWhen::NotBuilderPlay},
     {"Area_ScriptHook", Area_ScriptHook},
     {"Level_ScriptHook", Level_ScriptHook},
@@ -200,14 +201,12 @@ GameStep gWorldPlay[] = {
     {"Streaks_Age", Streaks_AgeFrame},
     {"Sparks_Update", [] { Sparks_Update(gCurrentWorld); }, StepWhen::NoCutscene},
     {"ControlMode_Step", ControlMode_Step},
-    {"Effects_PlacedUpdate", Effects_PlacedUpdate},
     {"GameCam_PositionPlayers", GameCam_PositionPlayers},
     {"GameCam_Update", GameCam_Update},
     {"GameCam_SecondPass", GameCam_SecondPass},
     {"GameCam_PostStep", GameCam_PostStep},
     {"Game_UpdateSplitViews", [] { Game_UpdateSplitViews(Framework_GetSplitScreen()); }},
     {"SplitScreen_ChooseLayout", [] { SplitScreen_ChooseLayout(Framework_GetSplitScreen(), gCurrentWorld); }},
-    {"Framework_ViewStep", Framework_ViewStep},
     {"Gui_PlayerPanelStep", Gui_PlayerPanelStep},
     {"Game_DrawPlayerViews", DrawPlayerViews},
     {"StickCam_Step", StickCam_Step},
@@ -223,7 +222,6 @@ GameStep gWorldPlay[] = {
 GameStep gWorldPaused[] = {
     {"Engine_PausedFlags", Engine_PausedFlags},
     {"Camera_CopyViewCamera", Camera_CopyViewCamera},
-    {"Framework_DisplayStep", Framework_DisplayStep},
     {"LevelSelectMap_Step", LevelSelectMap_Step},
     {"Pickups_PlayerStep", Pickups_PlayerStep},
 };
@@ -232,7 +230,7 @@ GameStep gWorldEnd[] = {
     {"Area_EndHook", Area_EndHook},
     {"Level_EndHook", Level_EndHook},
     {"LevelLoading_FrameStep", LevelLoading_FrameStep},
-    {"Framework_GlobalSceneUpdate", Framework_GlobalSceneUpdate},
+    {"PlayFrame_GlobalSceneUpdate", PlayFrame_GlobalSceneUpdate},
     {"ScreenOverlay_FrameStep", ScreenOverlay_FrameStep},
 };
 GameStep gWorldAfterShaderTime[] = {
@@ -253,9 +251,7 @@ GameStep gWorldCharacterEnd[] = {
 
 // Game_LevelChange 1-6, then the restart or the next area.
 GameStep gChangeSteps[] = {
-    {"Extras_ResetPending", Extras_ResetPending},
     {"Players_UpdateTable", Players_UpdateTable},
-    {"Framework_ReleaseGlobalScene", Framework_ReleaseGlobalScene},
     {"Level_DispatchFinished", Level_DispatchFinished},
     {"Level_RunEndCallbacks", Level_RunEndCallbacks},
     // The counts the level left go into the save record before the level goes.
@@ -265,10 +261,8 @@ GameStep gChangeSteps[] = {
     {"Level_ExitHook", Level_ExitHook},
     // The characters' level instances and lights go before the level's objects.
     {"CharacterLights_Release", CharacterLights_Release},
-    {"Specials_ReleaseWorld", Specials_ReleaseWorld},
     {"FloatingBricks_LevelEnd", FloatingBricks_LevelEnd},
     {"Builder_LevelEnd", Builder_LevelEnd},
-    {"Framework_EndOfLevel", Framework_EndOfLevel},
     {"Pause_ClearState", Pause_ClearCurrent},
     {"GameCam_Reset", GameCam_Reset},
     {"Level_ReleaseThings", Level_ReleaseThings},
@@ -315,11 +309,10 @@ GameStep gStage2600[] = {
 GameStep gStage4100[] = {{"Vehicles_LateDraw", Vehicles_LateDraw}};
 GameStep gStage4100Unpaused[] = {{"GameCam_LateDraw", GameCam_LateDraw}};
 GameStep gStage800Scene[] = {
-    {"Framework_SetMainView", Framework_SetMainView},
+    {"PlayFrame_SetMainView", PlayFrame_SetMainView},
     // The world's pre-update marks every instance set of its level scene active.
     {"WorldInfo_RefreshSetActivity", [] { WorldInfo_RefreshSetActivity(gCurrentWorld); }},
     {"Level_WorldDraw", Level_WorldDraw},
-    {"Camera_MarkSpecialView", Camera_MarkSpecialView},
     {"Sky_Step", Sky_Step},
     {"Backdrop_Step", Backdrop_Step},
     {"Render_ClearScreen", Render_ClearScreen},
@@ -328,18 +321,13 @@ GameStep gStage800Scene[] = {
     {"Render_SwapCameraMatrix", Render_SwapCameraMatrix},
     // A playing cutscene's lighting and its shadow and reflection ranges.
     {"Cutscene_SetupShadows", [] { Cutscene_SetupShadows(gCurrentWorld, [](WorldInfo*) { Game_UpdateLighting(); }); }},
-    {"Framework_ShadowPass", Framework_ShadowPass, StepWhen::NoCutscene},
     {"Characters_ShadowStep", Characters_ShadowStep, StepWhen::NoCutscene},
-    {"Specials_Draw", Specials_Draw},
-    {"Characters_GroupDraw", Characters_GroupDraw},
     {"Level_SceneDraw", Level_SceneDraw},
-    {"Hud_StageDraw", Hud_StageDraw, StepWhen::NoCutscene},
 };
 // Left out while a cutscene shows its own camera.
 GameStep gStage800World[] = {
     {"Sky_Draw", Sky_Draw},
     {"Gizmos_Draw", [] { GizmoSys_Draw(1, GizmoWorld_GizmoSys(gCurrentWorld), gCurrentWorld, gGameFixedTimeStep); }},
-    {"Doors_Draw", Doors_Draw},
     {"Area_Draw", Area_Draw, StepWhen::NoCutscene},
     {"Level_Draw", Level_Draw, StepWhen::NoCutscene},
     // While a cutscene plays its gizmos are updated in their place.
@@ -351,25 +339,20 @@ GameStep gStage800World[] = {
     {"ZipLines_Draw", ZipLines_Draw},
     {"Pickups_Draw", Pickups_Draw},
     {"Detonators_Draw", Detonators_Draw},
-    {"Effects_Draw", Effects_Draw},
     {"Game_SetWandLight", [] {
          gPlayFrame.wandLight = Game_WandLightStrength(gGameFramework ? gGameFramework->frame.totalTime : 0.0f);
      }},
     {"Gizmos_DrawPass0", [] { GizmoSys_Draw(0, GizmoWorld_GizmoSys(gCurrentWorld), gCurrentWorld, gGameFixedTimeStep); }},
-    {"Specials_Draw", Specials_Draw},
     {"Builder_Draw", Builder_Draw},
-    {"Camera_DrawView", Camera_DrawView},
     {"Vehicles_Draw", Vehicles_Draw},
     {"Customiser_Draw", [] { Customiser_Draw(Customiser_Of(gCurrentWorld)); }},
 };
 GameStep gStage800Always[] = {
     {"Lightning_Draw", Lightning_Draw},
-    {"Cutscene_Draw", Cutscene_Draw},
     // The start-up cutscene's fade in and out over its first and last frames.
     {"StartUpCutscene_DrawOverlay", [] { StartUpCutscene_DrawOverlay(gStartUpCutscene); }},
-    {"Characters_DamageDraw", Characters_DamageDraw},
     {"PostEffects_Draw", PostEffects_Draw},
-    {"Particles_Draw", Particles_Draw},
+    {"PlayFrame_DrawParticles", PlayFrame_DrawParticles},
     {"Parts_Draw", [] { Parts_Draw(Paused() ? 1 : 0, RyFrameCounter.load()); }},
     {"Game_MainPassFades", [] {
          float amounts[2];
@@ -378,13 +361,12 @@ GameStep gStage800Always[] = {
              Screen_DrawFade(amounts[i]);
      }},
     {"Engine_EndOfPass", Engine_EndOfPass},
-    {"Framework_GlobalSceneDraw", Framework_GlobalSceneDraw},
+    {"PlayFrame_GlobalSceneDraw", PlayFrame_GlobalSceneDraw},
     {"Ripples_Draw", Ripples_Draw},
     {"Streaks_Draw", Streaks_Draw},
-    {"Camera_EndStep", Camera_EndStep},
 };
 GameStep gStage800Debug[] = {{"Debug_Draw", Debug_Draw}};
-GameStep gStage800End[] = {{"Framework_EndOfPass", Framework_EndOfPass}};
+GameStep gStage800End[] = {{"PlayFrame_EndOfPass", PlayFrame_EndOfPass}};
 
 template <size_t N> void Run(GameStep (&rows)[N]) { GameSteps_Run(rows, N); }
 

@@ -9,14 +9,12 @@
 #include "game/characters/Players.h"
 #include "game/hud/GameTimers.h"
 #include "game/levels/FightGroups.h"
-#include "game/levels/AreaTable.h"
 #include "game/front-end/LevelEnd.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/Phobias.h"
 #include "game/spells/SpellSelect.h"
 #include "game/extras/Extras.h"
 #include "game/levels/LevelTable.h"
-#include "game/specials/KuboSpecial.h"
 #include "game/sound/AudioOptions.h"
 #include "game/combat/Blasts.h"
 #include "game/combat/Detonators.h"
@@ -33,8 +31,6 @@
 #include "game/hud/Portraits.h"
 #include "game/characters/PushSpheres.h"
 #include "game/app/NeighbourSteps.h"
-#include "game/transitions/Fade.h"
-#include "game/transitions/FrameFx.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "game/app/GameModes.h"
 #include "game/progress/SaveData.h"
@@ -46,24 +42,13 @@
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuStack.h"
-#include "gameapi/sound/SoundInterface.h"
-#include "game/cutscenes/MovieTable.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
-#include "ry2api/rysound3/rymusicplayer.h"
 
 namespace {
 
 WorldInfo* World() { return gCurrentWorld; }
 
-RyMusicPlayer* Music() { return gSoundSystem ? &gSoundSystem->music : nullptr; }
-
-// Kinds of the level's music the trailer request silences.
-constexpr uint32_t kTrailerStopKinds = 16u | 8u;
-// The titles level's intro track.
-constexpr uint32_t kTitlesIntroTrack = 8;
-constexpr uint32_t kTitlesStreamKind = 11;
-constexpr uint32_t kCutsceneMusicKind = 16;
 // The flow's save operation while it saves.
 constexpr int32_t kSaveOperationSave = 3;
 
@@ -71,19 +56,9 @@ constexpr int32_t kSaveOperationSave = 3;
 
 // World update, play branch.
 
-// The particle frame runs once a frame, whoever asks first.
-void Effects_Step() { Particles_UpdateOncePerFrame(0, RyFrameCounter.load()); }
-
 // The push spheres start afresh each frame, before the characters move against them: the gizmo managers
 // register the objects that move (a level's still specials push nobody).
 void Characters_InteractionStep() { PushSpheres_Clear(); }
-
-// The world's specials whose layers the game flags follow them.
-void Specials_Step()
-{
-    if (WorldInfo* world = World())
-        SpecialSystem_RefreshFlaggedLayers(world->specialSystem);
-}
 
 // The world's fight and spawn groups.
 void GameLogic_Step() { FightGroupManager_Update(gFightGroupManager); }
@@ -143,88 +118,25 @@ void GameLogic_LevelStarts()
 
 // Level change.
 
-// The world's specials are not deleted here: gizmos still hold instances of
-// them until the level's unload, which deletes the specials after the gizmos
-// have let go of theirs.
-void Specials_ReleaseWorld() {}
 void LevelMusic_End() { GameMusic_Reset(); }
-
-// The intro's end: the music starts after a short delay; the titles level
-// plays its own track on the stream.
-void GameMusic_StartIntro()
-{
-    GameMusic_SetStartDelay(0.25f);
-    RyMusicPlayer* music = Music();
-    if (!music)
-        return;
-    const WorldInfo* world = World();
-    if (world && world->level && world->level == gTitlesLevel) {
-        RyStreamPlayTrack(music, kTitlesStreamKind, kTitlesIntroTrack);
-        RyMusicSetKindVolume(music, kTitlesStreamKind, 1.0f);
-    }
-    RyMusicFadeVolume(music, 1.0f, 0.0f);
-}
 
 // Game-thing events and services.
 
 void GameSound_Play(int32_t id) { GameSfx_Play(id, nullptr, 0); }
-void Music_StopTrailerKinds()
-{
-    if (RyMusicPlayer* music = Music())
-        RyMusicStopKinds(music, kTrailerStopKinds, 0);
-}
 
 // The pause menu is the first of the menu id table's entries.
 void Menu_PushPause() { Menu_Push(static_cast<uint32_t>(MenuIdTable[kMenuIdPauseEntry]), 0); }
 // The pause's menu state goes back with the menu stack cleared.
 void MenuState_Restore() { StateRecordTable_Reset(); }
-void Movie_PlayForGame(const char* name, uint8_t* buffer, uint32_t size, float volume, uint8_t sound, uint8_t* finished)
-{
-    if (name && name[0])
-        Movie_Play(name, buffer, buffer ? buffer + size : nullptr, 0, static_cast<int32_t>(volume * 10.0f), sound);
-    if (finished)
-        *finished = 1;
-}
 
-// The engine's and the framework's own parts of the frame: the pad update
-// of GameFramework::RunFrame hands the engine every pad record, the sound
-// streams refill on their own thread, the paused frame reaches the scene
-// slots and the particles through the framework's paused word, the placed
-// effects run as the level container's effect thing, and the framework's
-// level end is its answer to the level-finished event the change sends.
-// Running any of them here as well would run it twice.
+// The engine's own parts of the frame: the pad update of
+// GameFramework::RunFrame hands the engine every pad record, the sound
+// streams refill on their own thread, and the paused frame reaches the scene
+// slots and the particles through the framework's paused word. Running any
+// of them here as well would run it twice.
 void Engine_SetPlayerPads() {}
-void Framework_PostFrameStep() {}
 void Engine_StreamStep() {}
 void Engine_PausedFlags() {}
-void Effects_PlacedUpdate() {}
-void Framework_EndOfLevel() {}
-
-// Screen transitions at a level change: a level with its own fade (flag
-// bit 10) going to an ordinary level of an area without a quick cut fades
-// out; any other change covers the screen at once. A door change fades at
-// three quarters of the speed.
-void Transition_LevelChangeStep()
-{
-    if (Level_IsNoChangePending() || Transition_Level() != 0.0f)
-        return;
-    const WorldInfo* world = World();
-    const LevelRecord* current = world ? world->level : nullptr;
-    const LevelRecord* pending = gPendingLevel;
-    const AreaRecord* pendingArea =
-        pending && gAreas && pending->firstArea >= 0 && pending->firstArea < gAreaCount ? &gAreas[pending->firstArea]
-                                                                                       : nullptr;
-    const bool fade = current && (current->flags & (1u << 10)) && pending && !(pending->flags & (1u << 24)) &&
-                      !(pendingArea && (pendingArea->flags & (1u << 1)));
-    if (fade) {
-        Transition_Start(kStandardTransition, 2, 0.0f);
-    } else {
-        Transition_SetLevel(1.0f);
-        gStillScreen.requested = 0;
-    }
-    if (gDoorDestination >= 0 && pending)
-        gTransitionSpeedFactors[0] = 0.75f;
-}
 
 // The save system asks what to store: the game's kind (file 0) takes the
 // save data block, with the completion figure while the flow is saving.
@@ -242,13 +154,6 @@ void GameData_FillSaveProgress(FrameworkEventData* event, float percent)
 
 // The autosave's request: a save of the running game.
 int32_t FrameworkSave_RequestKind3() { return gFrameworkSave ? gFrameworkSave->RequestKind3(0) : 0; }
-
-// Leaving the level: the level change runs at the end of this update.
-void Level_ExitRoutine(int32_t)
-{
-    if (KuboGameThing* thing = KuboGameThing_Instance())
-        Game_RequestMode(thing, kModeLevelChange);
-}
 
 // Level start: the split-screen state takes the players present, in order.
 void Game_SetupSplitScreen()
@@ -276,18 +181,4 @@ void GameSound_LevelStep()
     const AudioOptions* options =
         gSaveData.options ? reinterpret_cast<const AudioOptions*>(gSaveData.options + kAudioOptionsOffset) : nullptr;
     GameMusic_Start(world ? world->level : nullptr, 0, options);
-}
-
-// The intro may end once its music is in: the titles level's track, or a
-// current cutscene's own track.
-int32_t GameMusic_IntroReady()
-{
-    RyMusicPlayer* music = Music();
-    if (!music)
-        return 0;
-    const WorldInfo* world = World();
-    if (world && world->level && world->level == gTitlesLevel &&
-        RyMusicGetTrackState(music, kTitlesIntroTrack, -1) != 0)
-        return 1;
-    return gCutsceneActive && RyMusicGetTrackState(music, kCutsceneMusicKind, -1) != 0 ? 1 : 0;
 }

@@ -68,7 +68,7 @@ TEST_F(GameCoreTest, WorldUpdateRunsTheNeighboursInOrder)
                               "AIPathControlSys_Update", "CharActions_RoutinesStep", "Transformations_Step", "Customiser_Step", "Area_Step",
                               "Level_Step", "Bolts_Step", "TakeOver_Step", "Gizmos_SecondPass", "Rails_Step",
                               "Vehicles_Update", "SpecialSystem_Step", "Lightning_Step", "World_CheckHazardZones",
-                              "Ripples_Update", "Effects_PlacedUpdate", "GameCam_Update", "GameCam_PostStep",
+                              "Ripples_Update", "GameCam_Update", "GameCam_PostStep",
                               "Game_UpdateSplitViews", "Game_DrawPlayerViews", "Engine_StreamStep", "Area_EndHook",
                               "Level_EndHook", "LevelLoading_FrameStep", "Engine_EndOfFrame", "CharLogic_GameStep",
                               "DoorWeb_Step", "CharLogic_EndStep", "Builder_EventStep", "CharActions_Step"}));
@@ -88,7 +88,7 @@ TEST_F(GameCoreTest, TheWorldUpdateAdvancesTheLevelsAnimationSets)
     ASSERT_EQ(system.finished.count, 1);
     rec_.real.insert("GameAnimSys_Update");
     World_Update(&world, nullptr);
-    EXPECT_TRUE(rec_.InOrder({"Framework_WorldStep", "GameAnimSys_Update", "Gizmos_Update"}));
+    EXPECT_TRUE(rec_.InOrder({"DynamicLights_BeginFrame", "GameAnimSys_Update", "Gizmos_Update"}));
     EXPECT_EQ(system.finished.count, 0);
     EXPECT_EQ(set->flags & kGameAnimSetFinished, 0);
     gCurrentWorld = nullptr;
@@ -243,8 +243,8 @@ TEST_F(GameCoreTest, SpeedZeroDrawsOnlyTheFrozenFrame)
     gGameSpeed = 1.0f;
     Game_RenderStage(&thing_, 800, 0.0f);
     Game_RenderStage(&thing_, 1234, 0.0f);
-    EXPECT_EQ(rec_.steps.front(), "Framework_SetMainView");
-    EXPECT_EQ(rec_.steps.back(), "Framework_EndOfPass");
+    EXPECT_EQ(rec_.steps.front(), "PlayFrame_SetMainView");
+    EXPECT_EQ(rec_.steps.back(), "PlayFrame_EndOfPass");
     EXPECT_FALSE(rec_.Saw("Overlay_DrawFrozenFrame"));
 }
 
@@ -262,7 +262,7 @@ TEST_F(GameCoreTest, TheMainPassMarksTheLevelScenesInstanceSetsActive)
     WorldInfo_ResetSetActivity(&world, 1);
     rec_.real.insert("WorldInfo_RefreshSetActivity");
     Game_RenderStage(&thing_, 800, 0.0f);
-    EXPECT_TRUE(rec_.InOrder({"Framework_SetMainView", "WorldInfo_RefreshSetActivity", "Level_WorldDraw"}));
+    EXPECT_TRUE(rec_.InOrder({"PlayFrame_SetMainView", "WorldInfo_RefreshSetActivity", "Level_WorldDraw"}));
     EXPECT_EQ(world.setActivityPointer, world.setActivity);
     EXPECT_EQ(std::vector<uint8_t>(world.setActivity, world.setActivity + 4), (std::vector<uint8_t>{1, 1, 1, 0}));
     world.levelScene = nullptr;
@@ -273,14 +273,14 @@ TEST_F(GameCoreTest, TheMainPassDrawsTheSceneTheWorldAndTheClosingSteps)
 {
     Game_SetMode(&thing_, kModePlay);
     Game_RenderStage(&thing_, 800, 0.0f);
-    EXPECT_TRUE(rec_.InOrder({"Framework_SetMainView", "Level_WorldDraw", "Sky_Step", "Render_ClearScreen",
-                              "Camera_SetSceneCamera", "Render_SwapCameraMatrix", "Cutscene_SetupShadows", "Framework_ShadowPass", "Characters_ShadowStep",
-                              "Specials_Draw", "Characters_GroupDraw", "Level_SceneDraw", "Hud_StageDraw", "Sky_Draw",
-                              "Gizmos_Draw", "Doors_Draw", "Area_Draw", "Level_Draw", "DoorWeb_Draw", "Characters_Draw", "Grapples_DrawHeldRopes", "ZipLines_Draw", "Detonators_Draw", "Effects_Draw", "Game_SetWandLight",
-                              "Gizmos_DrawPass0", "Specials_Draw", "Builder_Draw", "Camera_DrawView", "Vehicles_Draw",
-                              "Lightning_Draw", "Cutscene_Draw", "StartUpCutscene_DrawOverlay", "PostEffects_Draw", "Particles_Draw",
-                              "Game_MainPassFades", "Engine_EndOfPass", "Framework_GlobalSceneDraw", "Ripples_Draw",
-                              "Camera_EndStep", "Framework_EndOfPass"}));
+    EXPECT_TRUE(rec_.InOrder({"PlayFrame_SetMainView", "Level_WorldDraw", "Sky_Step", "Render_ClearScreen",
+                              "Camera_SetSceneCamera", "Render_SwapCameraMatrix", "Cutscene_SetupShadows", "Characters_ShadowStep",
+                              "Level_SceneDraw", "Sky_Draw",
+                              "Gizmos_Draw", "Area_Draw", "Level_Draw", "DoorWeb_Draw", "Characters_Draw", "Grapples_DrawHeldRopes", "ZipLines_Draw", "Detonators_Draw", "Game_SetWandLight",
+                              "Gizmos_DrawPass0", "Builder_Draw", "Vehicles_Draw",
+                              "Lightning_Draw", "StartUpCutscene_DrawOverlay", "PostEffects_Draw", "PlayFrame_DrawParticles",
+                              "Game_MainPassFades", "Engine_EndOfPass", "PlayFrame_GlobalSceneDraw", "Ripples_Draw",
+                              "Streaks_Draw", "PlayFrame_EndOfPass"}));
     EXPECT_FALSE(rec_.Saw("Debug_Draw"));
 
     struct Case {
@@ -299,8 +299,7 @@ TEST_F(GameCoreTest, TheMainPassDrawsTheSceneTheWorldAndTheClosingSteps)
         gPlayFrame.cutsceneOwnsCamera = c.ownCamera;
         gPlayFrame.debugDraw = c.debug;
         Game_RenderStage(&thing_, 800, 0.0f);
-        EXPECT_EQ(rec_.Saw("Framework_ShadowPass"), c.shadows);
-        EXPECT_EQ(rec_.Saw("Hud_StageDraw"), c.shadows);
+        EXPECT_EQ(rec_.Saw("Characters_ShadowStep"), c.shadows);
         for (const char* row : {"Sky_Draw", "Gizmos_DrawPass0", "Vehicles_Draw"})
             EXPECT_EQ(rec_.Saw(row), c.world) << row;
         // The scripts' EarlyUpdate and the guide only while no cutscene plays.
@@ -308,11 +307,11 @@ TEST_F(GameCoreTest, TheMainPassDrawsTheSceneTheWorldAndTheClosingSteps)
             EXPECT_EQ(rec_.Saw(row), c.world && !c.cutscene) << row;
         // While a cutscene plays, its gizmos are updated in their place.
         EXPECT_EQ(rec_.Saw("Cutscene_UpdateGizmos"), c.world && c.cutscene);
-        EXPECT_TRUE(rec_.Saw("Cutscene_Draw"));
+        EXPECT_TRUE(rec_.Saw("Lightning_Draw"));
         EXPECT_TRUE(rec_.Saw("StartUpCutscene_DrawOverlay"));
         EXPECT_TRUE(rec_.Saw("Level_SceneDraw"));
         EXPECT_EQ(rec_.Saw("Debug_Draw"), c.debug != 0);
-        EXPECT_EQ(rec_.steps.back(), "Framework_EndOfPass");
+        EXPECT_EQ(rec_.steps.back(), "PlayFrame_EndOfPass");
     }
 }
 
@@ -420,7 +419,7 @@ TEST_F(GameCoreTest, TheFrameRunsTheMusicPlayerTheEffectLinksAndThePartsDraw)
     gKuboGameFramework.frame.paused = 0;
     Game_RenderStage(&thing_, 800, 0.0f);
     EXPECT_FALSE(part->flags & PART_STATE_LIVE);
-    EXPECT_TRUE(rec_.InOrder({"Particles_Draw", "Parts_Draw", "Game_MainPassFades"}));
+    EXPECT_TRUE(rec_.InOrder({"PlayFrame_DrawParticles", "Parts_Draw", "Game_MainPassFades"}));
     Parts_Reset();
     effectParts = savedPool;
     partModule = savedModule;
@@ -465,7 +464,7 @@ TEST_F(GameCoreTest, TheWorldUpdateRunsTheWorldHookOfEachLivePart)
 // record out of order moves to its place on the sixth frame.
 TEST_F(GameCoreTest, TheMainPassKeepsTheParticleDrawListsInOrder)
 {
-    rec_.real.insert("Particles_Draw");
+    rec_.real.insert("PlayFrame_DrawParticles");
     Particles_Configure(8, 0, 0);
     particleSort = ParticleSortState{};
     ParticleType types[2]{};
@@ -668,7 +667,7 @@ TEST_F(GameCoreTest, LevelChangeWithARestartPendingReturnsEight)
     rec_.steps.clear();
     EXPECT_EQ(Game_LevelChange(&thing_), kModePrepareArea);
     EXPECT_TRUE(rec_.InOrder({"Level_DispatchFinished", "TakeOver_Reset", "Level_SelectNext", "Level_RequestLoad"}));
-    EXPECT_TRUE(rec_.InOrder({"Specials_ReleaseWorld", "FloatingBricks_LevelEnd", "Builder_LevelEnd"}));
+    EXPECT_TRUE(rec_.InOrder({"CharacterLights_Release", "FloatingBricks_LevelEnd", "Builder_LevelEnd"}));
 }
 
 // The saved counts of the global super counters go into the save record as a
@@ -753,7 +752,7 @@ TEST_F(GameCoreTest, LevelChangeGivesBackTheCharactersLevelInstances)
     EXPECT_EQ(Game_LevelChange(&thing_), kModePrepareArea);
     EXPECT_EQ(records[0].typeBlock.effect, -1);
     EXPECT_EQ(records[1].typeBlock.effect, -1);
-    EXPECT_TRUE(rec_.InOrder({"Level_ExitHook", "CharacterLights_Release", "Specials_ReleaseWorld"}));
+    EXPECT_TRUE(rec_.InOrder({"Level_ExitHook", "CharacterLights_Release", "FloatingBricks_LevelEnd"}));
     EXPECT_EQ(LevelInstance_Take(), 0) << "free again";
     LevelInstances_Reset(0);
     gCharacterInstances = savedInstances;

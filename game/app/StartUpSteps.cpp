@@ -1,22 +1,14 @@
-#include "game/actions/PotionEffects.h"
-
-#include "game/characters/ControlSwap.h"
-#include "game/actions/PlayerLabel.h"
-#include "game/actions/Transformations.h"
 #include "game/app/StartUpSteps.h"
 
 #include "game/gizmos/GizmoMessages.h"
-#include "game/gizmos/GizmoPotionTable.h"
 #include "game/characters/AbilityRules.h"
 #include "game/extras/Extras.h"
 #include "game/app/GameIdentity.h"
-#include "ry2api/rycore/ryfile/ryfile.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/basics/PermBuffer.h"
 #include "game/levels/LevelStart.h"
 #include "game/progress/StoryYears.h"
 #include "game/app/NeighbourSteps.h"
-#include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/ryaccessors2.h"
 #include "ry2api/rycore/rystring.h"
@@ -35,19 +27,6 @@ void GameOptions_SetLowBits()
 // The message system is made on first use; the load makes it before any level.
 void MessageSystem_Create() { (void)KUBOMessageSys::Get(); }
 
-// Only this game's identity has a list; the others' lists are no part of it.
-void Extras_LoadTableForGame(int32_t gameId) { Extras_Init(gameId == 1 ? Extras_GameList() : nullptr); }
-
-// The game-wide timed effects (slot 0) load under the engine's load mode 15;
-// a missing or empty file is skipped. The effect system's ready switch is the
-// particle system's, which its set-up in the "Debris" step raised already.
-void Effects_LoadGeneralPar()
-{
-    RySetLoadMode(15);
-    if (RyFilePathSize("stuff\\general.par") > 0)
-        TimedFx_LoadFile("stuff\\general.par", 0, nullptr, 0);
-    RySetLoadMode(0);
-}
 
 // A registration past the table's end is dropped: the game registers four.
 void SpecialThing_Register(const char* name, float radius, void (*callback)())
@@ -65,19 +44,5 @@ const SpecialThingRecord* SpecialThing_Find(const char* name)
     return nullptr;
 }
 
-// The take-over code's own hooks are written with it; the start-up hands on
-// the swap cooldown.
-void TakeOver_InstallHooks(float delay)
-{
-    gControlSwap.swapCooldown = delay;
-    gPlayerLabels.scale = 0.7f;
-    TransformRecords_Reset();
-}
-
 // This game's door-type lookups are its ability rules' door pass.
 void DoorAbilities_Lookup() { CharDefs_ApplyDoorAbilities(); }
-
-void Mixer_InitPotionTable()
-{
-    GizmoInterfaceMixer_InitPotionTable("stuff\\potions.txt", Potion_ClassifyType, PermBuffer_Cursor(), PermBuffer_End());
-}

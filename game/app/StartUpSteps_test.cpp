@@ -124,22 +124,6 @@ TEST(StartUpSteps, TheOptionByteGetsItsLowBitsAndPassesBitsOneAndTwo)
     gGameOptionSwitches = savedSwitches;
 }
 
-TEST(StartUpSteps, OnlyThisGamesIdentityLoadsTheExtrasList)
-{
-    const ExtrasState saved = gExtras;
-    Extras_LoadTableForGame(1);
-    EXPECT_EQ(gExtras.list, Extras_GameList());
-    EXPECT_EQ(gExtras.count, 24);
-    EXPECT_GE(Extras_FindByName("CHEAT_SILHOUETTES"), 0);
-    for (int32_t other : {0, 2, 3}) {
-        Extras_LoadTableForGame(other);
-        EXPECT_EQ(gExtras.list, nullptr);
-        EXPECT_EQ(gExtras.count, 0);
-        EXPECT_EQ(Extras_FindByName("CHEAT_SILHOUETTES"), -1);
-    }
-    gExtras = saved;
-}
-
 TEST(StartUpSteps, TheMessageSystemIsMadeOnceAndKept)
 {
     MessageSystem_Create();
@@ -147,13 +131,6 @@ TEST(StartUpSteps, TheMessageSystemIsMadeOnceAndKept)
     ASSERT_NE(first, nullptr);
     MessageSystem_Create();
     EXPECT_EQ(KUBOMessageSys::Get(), first);
-}
-
-TEST(StartUpSteps, AMissingGeneralParLeavesTheLoadModeAtZero)
-{
-    const uint32_t before = RySetLoadMode(7);
-    Effects_LoadGeneralPar();
-    EXPECT_EQ(RySetLoadMode(before), 0u);
 }
 
 // The installation's four records, in order, with the detonator's callback.
@@ -180,11 +157,6 @@ TEST(StartUpSteps, TheSpecialThingsAreRegisteredInOrder)
         SpecialThing_Register("More", 1.0f, nullptr);
     EXPECT_EQ(gSpecialThings.count, kSpecialThingMax);
     gSpecialThings = saved;
-
-    const ControlSwapState savedTakeOver = gControlSwap;
-    TakeOver_InstallHooks(0.25f);
-    EXPECT_FLOAT_EQ(gControlSwap.swapCooldown, 0.25f);
-    gControlSwap = savedTakeOver;
 }
 
 } // namespace
@@ -204,36 +176,6 @@ TEST(StartUpSteps, TheDoorLookupsAreTheAbilityRulesDoorPass)
     EXPECT_EQ(gAbilityBitsInUse, (uint64_t{1} << 60) | ((uint64_t{1} << 57) - 1));
     gAbilityBitsInUse = saved;
     std::memcpy(gSecurityDoorIndex, savedDoors, sizeof savedDoors);
-}
-
-} // namespace
-
-#include "game/gizmos/GizmoPotionTable.h"
-#include "gameapi/framework/GameFrameworkState.h"
-
-#include <vector>
-
-namespace {
-
-// Without a potion file the table is the one default record, placed in the
-// permanent buffer.
-TEST(StartUpSteps, ThePotionTableComesFromThePermanentBuffer)
-{
-    FrameworkFrameState& f = gKuboGameFramework.frame;
-    uint8_t* const saved[3] = {f.memoryStart, f.memoryCurrent, f.memoryEnd};
-    PotionRecord* const savedTable = gPotionTable;
-    std::vector<uint8_t> arena(sizeof(PotionRecord) * kPotionRecords + 64);
-    f.memoryStart = f.memoryCurrent = arena.data();
-    f.memoryEnd = arena.data() + arena.size();
-    Mixer_InitPotionTable();
-    ASSERT_NE(gPotionTable, nullptr);
-    EXPECT_GE(reinterpret_cast<uint8_t*>(gPotionTable), arena.data());
-    EXPECT_LE(f.memoryCurrent, f.memoryEnd);
-    EXPECT_GT(f.memoryCurrent, arena.data());
-    f.memoryStart = saved[0];
-    f.memoryCurrent = saved[1];
-    f.memoryEnd = saved[2];
-    gPotionTable = savedTable;
 }
 
 } // namespace

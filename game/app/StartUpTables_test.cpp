@@ -1,4 +1,5 @@
 #include "game/app/StartUpTables.h"
+#include "game/gizmos/MixerPermLoad.h"
 
 #include "game/chartypes/CharList.h"
 #include "game/app/NeighbourSteps.h"

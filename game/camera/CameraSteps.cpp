@@ -5,9 +5,15 @@
 #include "game/camera/NetWorkGameCamera.h"
 #include "game/camera/SockRules.h"
 #include "game/cutscenes/CutsceneDepthOfField.h"
+#include "game/app/NeighbourSteps.h"
 #include "game/basics/PermBuffer.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerManager.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rycamera.h"
+#include "ry2api/rycore/rymaths.h"
 
 namespace {
 
@@ -74,3 +80,25 @@ void NetCameraManager_Create()
 }
 // The cameras draw nothing of their own in the late stage.
 void GameCam_LateDraw() {}
+
+RYCAMERA gPermCamera;
+
+// The front end draws through a camera at the origin until a level sets one.
+void Camera_SetDefaultPerm()
+{
+    gPermCamera = RYCAMERA{};
+    RyMtxSetIdentity(gPermCamera.world);
+    gPermCamera.fov = 1.0471976f;
+    gPermCamera.nearDist = 0.15f;
+    gPermCamera.farDist = 10000.0f;
+    RyCameraSet(&ryFrameState, &gPermCamera, 0);
+}
+
+// The scene's camera is the framework's camera of the current view.
+void Camera_SetSceneCamera()
+{
+    GameFramework* framework = gGameFramework;
+    if (!framework)
+        return;
+    PlayerViews_DrawCamera(GameFramework_GetViewCamera(framework, framework->currentView));
+}

@@ -18,3 +18,9 @@ void GameCam_ResetForPlay();
 void GameCam_InitializePerm();
 void NetCameraManager_Create();
 void GameCam_LateDraw();
+// The camera the permanent load makes current: at the origin, until a level sets one.
+struct RYCAMERA;
+extern RYCAMERA gPermCamera;
+void Camera_SetDefaultPerm();
+// The main pass's scene camera: the framework's camera of the current view.
+void Camera_SetSceneCamera();

@@ -5,9 +5,14 @@
 #include "game/spells/MiniCutCaptions.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/levels/LevelContainer.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rycamera.h"
 
+#include <gtest/gtest.h>
+
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -151,6 +156,45 @@ TEST_F(CameraStepsTest, AMiniCutSteersTheGameCameraAlongItsPathUntilItEnds)
     GameCam_Update();
     EXPECT_EQ(gMiniCutCamera.pair, nullptr);
     gMiniCutCamera = MiniCutCameraTargets{};
+}
+
+// The permanent load's camera sits at the origin with the front end's lens.
+TEST(CameraSteps, ThePermanentCameraIsCurrentAtTheOrigin)
+{
+    const RYCAMERA saved = ryFrameState.currentCamera;
+    Camera_SetDefaultPerm();
+    EXPECT_EQ(ryFrameState.currentCamera.nearDist, 0.15f);
+    EXPECT_EQ(ryFrameState.currentCamera.farDist, 10000.0f);
+    EXPECT_EQ(ryFrameState.currentCamera.world[0], 1.0f);
+    ryFrameState.currentCamera = saved;
+}
+
+// The main pass's scene camera is a copy of the framework's camera of the
+// current view: the framework's own record stays as it was.
+TEST(CameraSteps, TheSceneCameraIsTheFrameworksCameraOfTheCurrentView)
+{
+    GameFramework* framework = gGameFramework;
+    ASSERT_NE(framework, nullptr);
+    const RYCAMERA savedCurrent = ryFrameState.currentCamera;
+    const int32_t savedView = framework->currentView;
+    RYCAMERA* savedViewCamera = GameFramework_GetViewCamera(framework, 0);
+    RYCAMERA camera{};
+    const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 3, 4, 1};
+    std::memcpy(camera.world, world, sizeof world);
+    camera.fov = 1.0f;
+    camera.aspect = 1.0f;
+    camera.nearDist = 0.5f;
+    camera.farDist = 100.0f;
+    GameFramework_SetViewCamera(framework, &camera, 0, 0);
+    framework->currentView = 0;
+    Camera_SetSceneCamera();
+    EXPECT_EQ(ryFrameState.currentCamera.world[12], 2.0f);
+    EXPECT_EQ(ryFrameState.currentCamera.world[13], 3.0f);
+    EXPECT_EQ(ryFrameState.currentCamera.world[14], 4.0f);
+    EXPECT_EQ(camera.world[12], 2.0f) << "the framework's record is not changed";
+    GameFramework_SetViewCamera(framework, savedViewCamera, 0, 0);
+    framework->currentView = savedView;
+    ryFrameState.currentCamera = savedCurrent;
 }
 
 } // namespace

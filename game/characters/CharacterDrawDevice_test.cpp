@@ -5,6 +5,7 @@
 // not visible leaving its pixels alone, and the near pass handing the camera
 // back.
 #include "game/characters/BlobShadows.h"
+#include "game/characters/CharacterDrawSteps.h"
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"

@@ -312,3 +312,14 @@ float Character_GetReferenceSpeed(const CharacterInstance* c)
     const CharacterParams* p = c->entry ? c->entry->params : nullptr;
     return p ? p->runSpeed * (2.0f / 3.0f) : 0.0f;
 }
+
+int32_t Character_IsUsingObject(const CharacterInstance* character, int32_t objectIndex)
+{
+    if (gFixedActions.useObject == -1 || !character)
+        return 0;
+    const CharActionBlock& action = character->typeBlock.action;
+    return action.id == gFixedActions.useObject &&
+                   static_cast<int16_t>(action.usedObject) == static_cast<int16_t>(objectIndex)
+               ? 1
+               : 0;
+}

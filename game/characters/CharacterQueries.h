@@ -50,3 +50,6 @@ float Character_GetHoverHeight(const CharacterInstance* character, float* shift)
 // The speed a push is measured against: the "Z Speed" of the model's
 // animation 248 when above 0, else two thirds of the type's "run_speed".
 float Character_GetReferenceSpeed(const CharacterInstance* character);
+// 1 when the character is in the use-object action on that object (the low
+// 16 bits of the action's object word name it).
+int32_t Character_IsUsingObject(const CharacterInstance* character, int32_t objectIndex);

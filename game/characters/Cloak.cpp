@@ -1,6 +1,7 @@
 #include "game/characters/Cloak.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/actions/ActionAsks.h"
 #include "game/characters/ActionBlock.h"
 #include "game/items/ItemSlots.h"
@@ -228,3 +229,7 @@ int32_t Cloak_Turn(CharacterInstance* c, uint16_t stickYaw)
         c->facingYaw = c->targetYaw;
     return 1;
 }
+
+bool Cloak_AnimCurrent(CharacterInstance* c, int32_t anim) { return anim >= 0 && ActionAsk_CurrentAnim(c) == anim; }
+
+bool Cloak_InFlaggedZone(CharacterInstance* c) { return Character_InFlaggedZone(c); }

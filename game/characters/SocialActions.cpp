@@ -3,6 +3,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/AnimationNames.h"
+#include "game/characters/CharacterAnimFrames.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSounds.h"
@@ -309,4 +310,11 @@ void Character_UpdateCongratulate(CharacterInstance* c)
         Face(c, PlayerSlots[0]->position);
         a.remaining -= Game_FrameTime;
     }
+}
+
+int32_t Social_BreakoutState(CharacterInstance* c) { return Character_GetBreakoutState(c, nullptr); }
+
+bool Social_NotUsingGizmo(const CharacterInstance* c)
+{
+    return Character_NotUsingGizmo(const_cast<CharacterInstance*>(c)) != 0;
 }

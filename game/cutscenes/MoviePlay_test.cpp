@@ -72,4 +72,12 @@ TEST(MoviePlayPlatform, AMissingMovieFileReturnsAtOnce)
     EXPECT_EQ(Movie_Play("No_Such_Movie", nullptr, nullptr, 0, 10, 0), 2);
 }
 
+TEST(MoviePlayForGame, AMovieAlwaysEndsWithItsFinishedByte)
+{
+    uint8_t finished = 0;
+    Movie_PlayForGame("", nullptr, 0, 1.0f, 1, &finished);
+    EXPECT_EQ(finished, 1);
+    Movie_PlayForGame(nullptr, nullptr, 0, 1.0f, 1, nullptr);
+}
+
 } // namespace

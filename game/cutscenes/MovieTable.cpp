@@ -70,3 +70,11 @@ int32_t Movie_Play(const char* name, uint8_t*, uint8_t*, int32_t, int32_t, int32
         RyMemPopContext();
     return gMovieResult != 0 ? 1 : 2;
 }
+
+void Movie_PlayForGame(const char* name, uint8_t* buffer, uint32_t size, float volume, uint8_t sound, uint8_t* finished)
+{
+    if (name && name[0])
+        Movie_Play(name, buffer, buffer ? buffer + size : nullptr, 0, static_cast<int32_t>(volume * 10.0f), sound);
+    if (finished)
+        *finished = 1;
+}

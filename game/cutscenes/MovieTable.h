@@ -34,3 +34,7 @@ extern uint8_t gMovieOption;
 // name, else 1 when the result word was set, 2 when not.
 int32_t Movie_Play(const char* name, uint8_t* cursor, uint8_t* end, int32_t value, int32_t volumeTenths,
                    int32_t flag, uint8_t option = 0);
+// The game's movie playback: the named movie (none for an empty name) with
+// the buffer, volume and sound flag of the caller; the finished byte is set
+// once it has played.
+void Movie_PlayForGame(const char* name, uint8_t* buffer, uint32_t size, float volume, uint8_t sound, uint8_t* finished);

@@ -314,3 +314,6 @@ void Extras_CountBricks(int32_t* found, int32_t* total)
     if (total)
         *total = t;
 }
+
+// Only this game's identity has a list; the others' lists are no part of it.
+void Extras_LoadTableForGame(int32_t gameId) { Extras_Init(gameId == 1 ? Extras_GameList() : nullptr); }

@@ -53,6 +53,8 @@ constexpr int32_t kExtrasTextBrickFound = 112;
 void Extras_Init(ExtraRecord* list);
 // This game's list.
 ExtraRecord* Extras_GameList();
+// The extras table of a game id: only this game's identity (1) has a list.
+void Extras_LoadTableForGame(int32_t gameId);
 // Switches the first row of the definition on or off; its row, or -1 when no
 // row refers to the definition (nothing changes then).
 int32_t Extras_SetOn(const ExtraDefinition* definition, int32_t on);

@@ -274,3 +274,23 @@ TEST_F(ExtrasTest, TheLoadedLevelNamesItsBrickOrItsReference)
     level.flags3 = 4u << 8;
     EXPECT_EQ(Extras_LevelExtra(&world), 4);
 }
+
+namespace {
+
+TEST(ExtrasForGame, OnlyThisGamesIdentityLoadsTheExtrasList)
+{
+    const ExtrasState saved = gExtras;
+    Extras_LoadTableForGame(1);
+    EXPECT_EQ(gExtras.list, Extras_GameList());
+    EXPECT_EQ(gExtras.count, 24);
+    EXPECT_GE(Extras_FindByName("CHEAT_SILHOUETTES"), 0);
+    for (int32_t other : {0, 2, 3}) {
+        Extras_LoadTableForGame(other);
+        EXPECT_EQ(gExtras.list, nullptr);
+        EXPECT_EQ(gExtras.count, 0);
+        EXPECT_EQ(Extras_FindByName("CHEAT_SILHOUETTES"), -1);
+    }
+    gExtras = saved;
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 // the change flag live only there), filled from the character record before
 // the signal update and written back after it.
 #include "game/gizmos/GizmoSignalStep.h"
+#include "game/characters/CharacterQueries.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"

@@ -3,6 +3,7 @@
 // length and approach live only there), filled from the character record
 // before the switch update and written back after it.
 #include "game/gizmos/GizmoSwitchStep.h"
+#include "game/characters/CharacterQueries.h"
 
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"

@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoTeleportCrawl.h"
+#include "game/characters/CharacterQueries.h"
 
 #include "game/actions/ActionAsks.h"
 #include "game/app/GameFlow.h"

@@ -1,4 +1,5 @@
 #include "game/gizmos/SpellItCharacter.h"
+#include "game/characters/CharacterQueries.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharActionSpellIt.h"

@@ -98,13 +98,12 @@ TEST_F(WorldSpecials, AnimatedObjectsAreHiddenWhileRunningAndShownOnceFinishedEa
     gAnimVisibilityCount = 0;
 }
 
-// The level change leaves the world's specials, and the instance a gizmo
-// holds, to the level's unload, which runs after the gizmos let go of them.
-TEST_F(WorldSpecials, TheLevelChangeLeavesTheWorldsSpecialsToTheUnload)
+// The world's specials, and the instance a gizmo holds, stay until the
+// level's unload, which runs after the gizmos let go of them.
+TEST_F(WorldSpecials, AHeldSpecialStaysUntilItsGizmoLetsGo)
 {
     KuboSpecial* held = SpecialSystem_GetInstance(&system_, Animated(0.0f, 1), nullptr, 7);
     Animated(0.0f, 1);
-    Specials_ReleaseWorld();
     EXPECT_EQ(system_.specials.count, 3u);
     ASSERT_NE(held, nullptr);
     held->ReleaseInstance(); // as its gizmo does when the unload deletes it

@@ -180,7 +180,6 @@ void Level_StartReset(int32_t restart)
     AnimCache_Setup(gAnimCache, kAnimCacheLevelSize);
     Hub_LevelReset(world);
     BuilderHud_Reset(world);
-    Extras_ResetPending();
     if (flags & kRestartProgress) {
         // No GUI message update follows: the GUI messages keep no per-level state.
         GameProgress_Reset(world);

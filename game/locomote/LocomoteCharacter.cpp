@@ -1,4 +1,5 @@
 #include "game/locomote/LocomoteCharacter.h"
+#include "game/characters/CharacterQueries.h"
 #include "game/locomote/LocomoteBodies.h"
 
 #include "game/camera/CharacterCamera.h"

@@ -8,6 +8,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/sound/AudioOptions.h"
+#include "game/progress/SaveData.h"
 #include "game/progress/StoryYears.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameRules.h"
@@ -211,4 +212,70 @@ void GameMusic_SetVolume(float volume)
 {
     if (RyMusicPlayer* player = Player())
         RyMusicSetKindVolume(player, 1 | 2 | 32, std::clamp(volume, 0.0f, 1.0f));
+}
+
+namespace {
+
+const AudioOptions* StoredAudioOptions()
+{
+    return gSaveData.options ? reinterpret_cast<const AudioOptions*>(gSaveData.options + kAudioOptionsOffset)
+                             : nullptr;
+}
+
+bool TitlesIsCurrent() { return gCurrentWorld && gCurrentWorld->level && gCurrentWorld->level == gTitlesLevel; }
+
+// Kinds of the level's music the trailer request silences.
+constexpr uint32_t kTrailerStopKinds = 16u | 8u;
+// The titles level's intro track.
+constexpr uint32_t kTitlesIntroTrack = 8;
+constexpr uint32_t kTitlesStreamKind = 11;
+constexpr uint32_t kCutsceneMusicKind = 16;
+
+} // namespace
+
+// The music step applies the audio options first, every frame.
+void GameMusic_Update()
+{
+    Audio_UpdateOptions(gCurrentWorld, gSaveData.options);
+    GameMusic_Update(gCurrentWorld ? gCurrentWorld->level : nullptr, StoredAudioOptions(), 1);
+}
+// The titles level stays silent with level music off.
+void GameMusic_TitlesVolume()
+{
+    const AudioOptions* options = StoredAudioOptions();
+    if (TitlesIsCurrent() && options && !options->levelMusic)
+        GameMusic_SetVolume(0.0f);
+}
+
+// The intro's end: the music starts after a short delay; the titles level
+// plays its own track on the stream.
+void GameMusic_StartIntro()
+{
+    GameMusic_SetStartDelay(0.25f);
+    RyMusicPlayer* music = Player();
+    if (!music)
+        return;
+    if (TitlesIsCurrent()) {
+        RyStreamPlayTrack(music, kTitlesStreamKind, kTitlesIntroTrack);
+        RyMusicSetKindVolume(music, kTitlesStreamKind, 1.0f);
+    }
+    RyMusicFadeVolume(music, 1.0f, 0.0f);
+}
+
+void GameMusic_StopTrailerKinds()
+{
+    if (RyMusicPlayer* music = Player())
+        RyMusicStopKinds(music, kTrailerStopKinds, 0);
+}
+
+// The intro may end once its music is in: the titles level's track, or a
+// current cutscene's own track.
+int32_t GameMusic_IntroReady()
+{
+    RyMusicPlayer* music = Player();
+    if (!music)
+        return 0;
+    if (TitlesIsCurrent() && RyMusicGetTrackState(music, kTitlesIntroTrack, -1) != 0)
+        return 1;
+    return gCutsceneActive && RyMusicGetTrackState(music, kCutsceneMusicKind, -1) != 0 ? 1 : 0;
 }

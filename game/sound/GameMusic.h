@@ -48,3 +48,15 @@ void GameMusic_Update(const LevelRecord* level, const AudioOptions* options, int
 void GameMusic_SetStartDelay(float seconds);
 void GameMusic_Reset();
 void GameMusic_SetVolume(float volume);
+
+// The play frame's music steps on the current world's level with the stored
+// audio options: the options applied, then the music brought up to date; the
+// titles level silent with level music off; the intro's start after a short
+// delay (the titles level's own track on the stream); and the kinds a trailer
+// request silences stopped.
+void GameMusic_Update();
+void GameMusic_TitlesVolume();
+void GameMusic_StartIntro();
+void GameMusic_StopTrailerKinds();
+// 1 once the level intro's music is in (the titles track or a cutscene's).
+int32_t GameMusic_IntroReady();

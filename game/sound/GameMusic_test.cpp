@@ -189,4 +189,12 @@ TEST_F(GameMusicTest, TheStartDelayHoldsTheRefreshAndTheResetClearsTheBookkeepin
     EXPECT_FLOAT_EQ(sound_->music.kindVolumes[0], 1.0f);
 }
 
+TEST(GameMusicSteps, WithoutASoundSystemTheIntroMusicIsNeverReady)
+{
+    SoundInterface* saved = gSoundSystem;
+    gSoundSystem = nullptr;
+    EXPECT_EQ(GameMusic_IntroReady(), 0);
+    gSoundSystem = saved;
+}
+
 } // namespace

@@ -855,3 +855,9 @@ void KuboSpecial_SetAnimFraction(KuboSpecial* special, float fraction)
     const float frames = special->GetAnimFrameCount();
     special->SetAnimTime(1.0f + fraction * (frames > 1.0f ? frames - 1.0f : 0.0f));
 }
+
+void Specials_Step()
+{
+    if (WorldInfo* world = gCurrentWorld)
+        SpecialSystem_RefreshFlaggedLayers(world->specialSystem);
+}

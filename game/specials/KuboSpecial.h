@@ -197,6 +197,9 @@ extern uint32_t gSpecialRenameCounter;
 void SpecialSystem_DeleteAll(SpecialSystem* system);
 void* SpecialSystem_GetSpecialSfxTable(SpecialSystem* system);
 void SpecialSystem_RefreshFlaggedLayers(SpecialSystem* system);
+// The play frame's step: the current world's specials whose layers the game
+// flags follow them (nothing without a world).
+void Specials_Step();
 // The special pointer a level object keeps.
 KuboSpecial* KuboSpecial_OfObject(SceneObject* object);
 void KuboSpecial_SetAnimFraction(KuboSpecial* special, float fraction);

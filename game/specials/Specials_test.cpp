@@ -977,3 +977,16 @@ TEST_F(ContactSounds, ACrateDroppedIntoWaterRecordsOneSplashAtTheCrate)
     Step(10);
     EXPECT_TRUE(Recorded(44).empty());
 }
+
+namespace {
+
+TEST(SpecialsStep, WithoutAWorldTheSpecialsStepDoesNothing)
+{
+    WorldInfo* saved = gCurrentWorld;
+    gCurrentWorld = nullptr;
+    Specials_Step();
+    gCurrentWorld = saved;
+    SUCCEED();
+}
+
+} // namespace

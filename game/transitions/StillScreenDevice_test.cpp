@@ -53,7 +53,7 @@ protected:
                 if (gScreenFadeCurrent)
                     gScreenFadeCurrent->Render();
                 // The game's render at the end of the world's pass.
-                Framework_EndOfPass();
+                PlayFrame_EndOfPass();
             },
             true);
         EXPECT_TRUE(framed);

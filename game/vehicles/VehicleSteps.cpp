@@ -40,6 +40,7 @@ void Vehicles_CreateManagerPerm()
 void Vehicles_LateDraw() {}
 
 void Vehicles_MainDraw() { Vehicles_DrawManager(gVehicleManager); }
+void Vehicles_Draw() { Vehicles_MainDraw(); }
 
 void Vehicles_DrawManager(VehicleManager* manager, void (*draw)(VehicleInstance*))
 {

@@ -15,5 +15,6 @@ void Vehicles_LevelEnd();
 void Vehicles_CreateManagerPerm();
 // The vehicle manager's late draw, when vehicles exist.
 void Vehicles_LateDraw();
-// The main pass's vehicle draw, when the manager exists.
+// The main pass's vehicle draw, when the manager exists (the play frame's step).
 void Vehicles_MainDraw();
+void Vehicles_Draw();
