@@ -6,7 +6,7 @@
 
 #include "game/actions/BoltSupport.h"
 
-#include "game/actions/ActionHandlers.h"
+#include "game/characters/CharacterPathTurn.h"
 #include "game/actions/ActionTypes.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"

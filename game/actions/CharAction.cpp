@@ -4,7 +4,7 @@
 #include "game/actions/Jumping.h"
 #include "game/characters/AnimationIds.h"
 
-#include "game/actions/ActionHandlers.h"
+#include "game/characters/CharacterPathTurn.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharControl.h"
 #include "game/actions/CharFacing.h"

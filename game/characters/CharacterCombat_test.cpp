@@ -1,5 +1,6 @@
 #include "game/characters/CharacterCombat.h"
 #include "game/actions/ActionHandlers.h"
+#include "game/characters/CharacterPathTurn.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
