@@ -1,7 +1,7 @@
 #include "game/actions/DisabledStates.h"
 
 #include "game/actions/ActionAsks.h"
-#include "game/actions/BladeSweep.h"
+#include "game/characters/BladeSweep.h"
 #include "game/actions/SpecialMoveSupport.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/AnimationIds.h"

@@ -1,7 +1,7 @@
 #include "game/characters/CharEffects.h"
 #include "game/characters/CharacterHits.h"
 
-#include "game/actions/BladeSweep.h"
+#include "game/characters/BladeSweep.h"
 #include "game/actions/BoltSupport.h"
 #include "game/actions/HomingPart.h"
 #include "game/characters/CharacterInstance.h"

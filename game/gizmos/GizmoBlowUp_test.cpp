@@ -9,7 +9,7 @@
 #include "physics/Entity.h"
 #include "physics/KineScene.h"
 
-#include "game/actions/BladeSweep.h"
+#include "game/characters/BladeSweep.h"
 
 #include "game/actions/Bolts.h"
 #include "game/actions/HitSteps.h"

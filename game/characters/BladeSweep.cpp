@@ -1,4 +1,4 @@
-#include "game/actions/BladeSweep.h"
+#include "game/characters/BladeSweep.h"
 
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
