@@ -19,7 +19,7 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/characters/MeleeContact.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/actions/Freezing.h"
+#include "game/characters/CharacterFreezing.h"
 #include "game/basics/GameRandom.h"
 
 #include <algorithm>

@@ -22,7 +22,7 @@
 #include "game/characters/Climbing.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/combat/Detonators.h"
-#include "game/actions/Freezing.h"
+#include "game/characters/CharacterFreezing.h"
 #include "game/app/GameIdentity.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"

@@ -1,4 +1,5 @@
 #include "game/actions/Freezing.h"
+#include "game/characters/CharacterFreezing.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionBlock.h"

@@ -36,7 +36,7 @@
 #include "game/characters/CharacterCombat.h"
 #include "game/characters/Climbing.h"
 #include "game/extras/Extras.h"
-#include "game/actions/Freezing.h"
+#include "game/characters/CharacterFreezing.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
