@@ -1,4 +1,5 @@
 #include "game/actions/Combo.h"
+#include "game/characters/AttackTargets.h"
 #include "game/characters/CharacterPool.h"
 
 #include "game/actions/Bolts.h"

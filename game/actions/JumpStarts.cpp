@@ -1,7 +1,7 @@
 #include "game/actions/JumpingInternal.h"
 
 #include "game/actions/ActionBlock.h"
-#include "game/actions/Combo.h"
+#include "game/characters/AttackTargets.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/CharacterCombat.h"

@@ -3,7 +3,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoSecurityDoorStep.h"
 #include "game/actions/SuperCarryInternal.h"
-#include "game/actions/Combo.h"
+#include "game/characters/AttackTargets.h"
 #include "game/characters/AreaPush.h"
 #include "game/characters/CharacterPredicates.h"
 

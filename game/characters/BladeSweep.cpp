@@ -3,6 +3,7 @@
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Combo.h"
+#include "game/characters/AttackTargets.h"
 #include "game/actions/PartCallbacks.h"
 #include "game/characters/CharacterAlert.h"
 #include "game/characters/CharacterInstance.h"

@@ -7,6 +7,7 @@
 #include "game/characters/CharacterPathTurn.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Combo.h"
+#include "game/characters/AttackTargets.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterHits.h"

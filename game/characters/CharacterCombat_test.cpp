@@ -24,6 +24,7 @@
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemTypes.h"
 #include "game/chartypes/CharKeywordsTestSupport_test.h"
+#include "game/characters/AttackTargets.h"
 
 #include <gtest/gtest.h>
 

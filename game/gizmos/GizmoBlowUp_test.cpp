@@ -63,6 +63,7 @@
 #include "game/gizmos/EngineSpecialTestSupport_test.h"
 #include "game/levels/LevelSets.h"
 #include "tools/testmain/TestSupport.h"
+#include "game/characters/AttackTargets.h"
 
 #include <gtest/gtest.h>
 

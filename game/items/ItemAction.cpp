@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Combo.h"
+#include "game/characters/AttackTargets.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/characters/CharacterHits.h"
 #include "game/chartypes/CharDefAnims.h"
