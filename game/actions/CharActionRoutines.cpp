@@ -28,6 +28,7 @@
 #include "game/controls/GamePads.h"
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"
+#include "game/characters/JumpControl.h"
 #include "game/actions/Phobias.h"
 #include "game/actions/RideSeats.h"
 #include "game/characters/Shooting.h"
@@ -35,7 +36,7 @@
 #include "game/characters/SocialActions.h"
 #include "game/actions/SuperCarry.h"
 #include "game/combat/ThrownDetonators.h"
-#include "game/actions/WallContact.h"
+#include "game/characters/PushAndWall.h"
 #include "game/actions/Water.h"
 #include "game/actions/FixedActionIds.h"
 

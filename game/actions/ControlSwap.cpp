@@ -18,7 +18,7 @@
 #include "game/actions/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
-#include "game/actions/WallContact.h"
+#include "game/characters/PushAndWall.h"
 #include "game/actions/WandLight.h"
 #include "gameapi/ai/AIScriptRunner.h"
 #include "game/actions/ActionTypes.h"

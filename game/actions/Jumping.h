@@ -171,10 +171,6 @@ void Jump_UpdateAnimation(CharacterInstance* character);
 uint32_t Glide_Move(CharacterInstance* character, uint16_t stickYaw, GamePadState* pad, float amount, float rates[3]);
 void Character_UpdateVehicleJump(CharacterInstance* character);
 
-// The per-frame jump controller (with its landings).
-void Character_UpdateJumpControl(CharacterInstance* character, uint32_t jumpPressed, uint32_t jumpHeld,
-                                 uint32_t options, uint32_t attackPressed, uint32_t attackHeld, int32_t landingDust);
-
 // The big jump to a point.
 int32_t Character_StartMoveTo(CharacterInstance* character, float* point, int32_t protect, float arc, float timeScale,
                               uint8_t abortOnWall, int32_t follow);

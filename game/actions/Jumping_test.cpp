@@ -1,4 +1,5 @@
 #include "game/actions/Jumping.h"
+#include "game/characters/JumpControl.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"

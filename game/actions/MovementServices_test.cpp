@@ -8,6 +8,7 @@
 #include "game/actions/Jumping.h"
 #include "game/levels/LevelPaths.h"
 #include "game/actions/WallContact.h"
+#include "game/characters/PushAndWall.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/ry3d/ryscenefile.h"
 

@@ -42,7 +42,7 @@
 #include "game/controls/GamePads.h"
 #include "game/app/GameRules.h"
 #include "game/sound/GameSfx.h"
-#include "game/actions/Jumping.h"
+#include "game/characters/JumpControl.h"
 #include "game/basics/GameRandom.h"
 #include "game/actions/Minecarts.h"
 #include "game/spells/SpellChoice.h"

@@ -1,8 +1,9 @@
+#include "game/characters/JumpControl.h"
 #include "game/actions/JumpingInternal.h"
 #include "game/actions/Water.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/characters/CharacterCombat.h"
-#include "game/actions/WallContact.h"
+#include "game/characters/PushAndWall.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/chartypes/CharDefAnims.h"
