@@ -52,9 +52,6 @@ void PartCB_DroppingLanded(EffectPart* part)
     Sfx_PlayNamed("kubo_PLOP", part->position);
 }
 
-// The sparks run along the type's own blade locators; no type data names them, so a deflect shows none.
-void Character_BladeDeflectSparks(CharacterInstance*) {}
-
 void Part_Deflect(EffectPart* part, CharacterInstance* c, int32_t effect)
 {
     if (!part || !c)
