@@ -28,6 +28,7 @@
 #include "game/levels/GroundProbe.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/actions/SuperCarry.h"
+#include "game/characters/SuperCarrying.h"
 #include "game/actions/WallContact.h"
 #include "game/actions/Water.h"
 

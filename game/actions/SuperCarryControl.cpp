@@ -1,4 +1,5 @@
 #include "game/actions/SuperCarry.h"
+#include "game/characters/SuperCarrying.h"
 
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoSecurityDoorStep.h"

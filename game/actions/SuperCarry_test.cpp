@@ -1,4 +1,5 @@
 #include "game/actions/SuperCarry.h"
+#include "game/characters/SuperCarrying.h"
 
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"

@@ -1,5 +1,6 @@
 #include "game/actions/TakeOver.h"
 #include "game/actions/SuperCarry.h"
+#include "game/characters/SuperCarrying.h"
 #include "game/builder/BuilderModes.h"
 
 #include "game/aiscript/AICharacterPass.h"

@@ -9,6 +9,7 @@
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/actions/SuperCarry.h"
+#include "game/characters/SuperCarrying.h"
 #include "game/characters/PushAndWall.h"
 #include "game/actions/WandLight.h"
 #include "game/actions/ActionBlock.h"
