@@ -12,7 +12,7 @@
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HitSteps.h"
 #include "game/actions/MagicEffects.h"
-#include "game/actions/PotionEffects.h"
+#include "game/characters/CharacterPotions.h"
 #include "game/actions/ControlSwap.h"
 #include "game/actions/Tagging.h"
 #include "game/actions/TakeOver.h"

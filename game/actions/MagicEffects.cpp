@@ -4,7 +4,7 @@
 #include "game/actions/BoltTypes.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HitSteps.h"
-#include "game/actions/Transformations.h"
+#include "game/characters/CharacterPotions.h"
 #include "game/characters/AnimationIds.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"

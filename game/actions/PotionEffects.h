@@ -57,8 +57,6 @@ void Potion_EndDisguise(CharacterInstance* c, PotionObject* potion);
 void Potion_EndAgeing(CharacterInstance* c, PotionObject* potion);
 void Potion_EndInvisibility(CharacterInstance* c, PotionObject* potion);
 
-void Character_UpdatePotionEffect(CharacterInstance* c);
-
 // The drunk potion object of a potion type (its own duration 0: the type's
 // counts); one per type, kept for the game. Null for no type, or when every
 // object is taken.

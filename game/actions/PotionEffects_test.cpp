@@ -1,4 +1,5 @@
 #include "game/actions/PotionEffects.h"
+#include "game/characters/CharacterPotions.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/Players.h"
 #include "game/characters/PlayersLevel.h"
