@@ -50,10 +50,6 @@ struct AimCursorServices {
 };
 extern AimCursorServices gAimCursorServices;
 
-void Character_BeginAiming(CharacterInstance* character, uint16_t yawHint);
-// The cursor moved by the pad's stick (its speed eased in over the first quarter second).
-void Character_MoveAimPoint(CharacterInstance* character, float* cursor, float* velocity);
-int32_t Character_PadActionStep(CharacterInstance* character, float* cursor, float* velocity);
 // Draws cursor and markers; the last slot made or null.
 WorldTextEntry* TargetMarkers_Draw(CharacterInstance* character, const float* point, int32_t visibility,
                                    int32_t mode);

@@ -9,7 +9,7 @@
 #include "game/pickups/StudValues.h"
 #include "game/app/GameRules.h"
 #include "game/actions/ActionBlock.h"
-#include "game/actions/AimCursor.h"
+#include "game/characters/Aiming.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/transitions/FrameFx.h"

@@ -19,7 +19,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/ActionBlock.h"
-#include "game/actions/AimCursor.h"
+#include "game/characters/Aiming.h"
 #include "game/transitions/FrameFx.h"
 #include "ry2api/rycore/rystring.h"
 

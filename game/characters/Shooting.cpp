@@ -5,6 +5,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/AimCursor.h"
+#include "game/characters/Aiming.h"
 #include "game/extras/Extras.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"

@@ -30,6 +30,7 @@
 #include "game/app/GameRules.h"
 #include "game/actions/Targets.h"
 #include "game/actions/AimCursor.h"
+#include "game/characters/Aiming.h"
 #include "game/transitions/FrameFx.h"
 #include "ry2api/rycore/ryrandom.h"
 
