@@ -1,6 +1,6 @@
 #include "game/actions/PartCallbacks.h"
 
-#include "game/characters/BladeSweep.h"
+#include "game/characters/DeflectSparks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"

@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionNeighboursTestSupport_test.h"
 #include "game/characters/BladeSweep.h"
+#include "game/characters/DeflectSparks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/combat/Blasts.h"
 #include "gameapi/effects/objects/part/EffectParts.h"

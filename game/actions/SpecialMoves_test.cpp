@@ -1,4 +1,5 @@
 #include "game/actions/SpecialMoves.h"
+#include "game/characters/StickWaggle.h"
 
 #include "game/camera/CameraNeighbours.h"
 #include "game/camera/CameraPlayers.h"

@@ -17,12 +17,5 @@ extern int32_t gSonarSteering;
 
 // ease(x) = (1 - sin(16384 + 32768 x)) / 2: 0 at 0, 1 at 1, smooth at both ends.
 float Stunt_Ease(float x);
-void Character_ApplyStuntTilt(CharacterInstance* character, float* matrix);
-// The same turn of the draw matrix under the name the character drawing uses.
-inline void CharAction_AdjustDrawMatrix(CharacterInstance* character, float* matrix)
-{
-    Character_ApplyStuntTilt(character, matrix);
-}
-void Character_RollLocomote(CharacterInstance* character);
 uint32_t CharAction_TurnToStick(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad, float stick,
                                 float blendRates[3]);

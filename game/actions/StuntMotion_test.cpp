@@ -1,4 +1,5 @@
 #include "game/actions/StuntMotion.h"
+#include "game/characters/StuntTilt.h"
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/TractorBeam.h"
 

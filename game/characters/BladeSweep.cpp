@@ -229,6 +229,3 @@ void Character_BladeUpdate(CharacterInstance* c, int32_t blade, int32_t effect)
     }
     RecordAttacker(c, seg.m);
 }
-
-// The sparks run along the type's own blade locators; no type data names them, so a deflect shows none.
-void Character_BladeDeflectSparks(CharacterInstance*) {}

@@ -37,5 +37,3 @@ int32_t Character_HasSuperBlade(const CharacterInstance* character);
 void Character_BladeUpdate(CharacterInstance* character, int32_t blade, int32_t effect);
 // The segment of the last pass (for the effects pass and tests).
 const BladeSegment& Blade_LastSegment();
-// The sparks a blade shows when it deflects a part.
-void Character_BladeDeflectSparks(CharacterInstance* character);

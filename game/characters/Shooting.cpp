@@ -13,6 +13,7 @@
 #include "game/actions/Bolts.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/actions/Targets.h"
+#include "game/characters/TargetLock.h"
 #include "game/transitions/FrameFx.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/CharDefaultActions.h"
