@@ -12,6 +12,7 @@
 #include "game/characters/SuperCarrying.h"
 #include "game/characters/PushAndWall.h"
 #include "game/actions/WandLight.h"
+#include "game/characters/CharacterWandLight.h"
 #include "game/actions/ActionBlock.h"
 #include "game/actions/Barrel.h"
 #include "game/actions/FixedActionIds.h"
