@@ -11,7 +11,7 @@
 #include "game/actions/RailCart.h"
 #include "game/characters/Riders.h"
 #include "game/actions/SpecialMoves.h"
-#include "game/actions/Tagging.h"
+#include "game/characters/Tagging.h"
 #include "game/characters/TractorBeam.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderEditor.h"

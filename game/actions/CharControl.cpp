@@ -14,7 +14,7 @@
 #include "game/actions/MagicEffects.h"
 #include "game/characters/CharacterPotions.h"
 #include "game/actions/ControlSwap.h"
-#include "game/actions/Tagging.h"
+#include "game/characters/Tagging.h"
 #include "game/actions/TakeOver.h"
 #include "game/actions/Punch.h"
 #include "game/actions/RailCart.h"

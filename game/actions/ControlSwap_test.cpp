@@ -4,7 +4,7 @@
 
 #include "game/actions/ActionIds.h"
 #include "game/characters/AlterEgo.h"
-#include "game/actions/Tagging.h"
+#include "game/characters/Tagging.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/Riders.h"
 #include "game/characters/CharacterInstance.h"

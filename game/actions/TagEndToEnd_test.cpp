@@ -7,7 +7,7 @@
 #include "game/actions/ActionSteps.h"
 #include "game/actions/CharControl.h"
 #include "game/actions/ControlSwap.h"
-#include "game/actions/Tagging.h"
+#include "game/characters/Tagging.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterTestSupport_test.h"

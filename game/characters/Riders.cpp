@@ -2,7 +2,7 @@
 
 #include "game/actions/CharFacing.h"
 #include "game/actions/SpecialMoves.h"
-#include "game/actions/Tagging.h"
+#include "game/characters/Tagging.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterDeath.h"

@@ -1,7 +1,7 @@
 #include "game/front-end/Customiser.h"
 
 #include "game/actions/ControlSwap.h"
-#include "game/actions/Tagging.h"
+#include "game/characters/Tagging.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"

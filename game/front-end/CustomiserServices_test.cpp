@@ -2,7 +2,7 @@
 #include "game/front-end/CustomiserServices.h"
 
 #include "game/actions/ControlSwap.h"
-#include "game/actions/Tagging.h"
+#include "game/characters/Tagging.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCarry.h"
