@@ -35,7 +35,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/actions/Hanging.h"
+#include "game/characters/CharacterHanging.h"
 #include "game/spells/SpellModeSteps.h"
 #include "game/spells/SpellSteps.h"
 #include "game/spells/TargetHolds.h"

@@ -27,6 +27,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 #include "game/actions/Hanging.h"
+#include "game/characters/CharacterHanging.h"
 #include "game/actions/Jumping.h"
 #include "game/characters/JumpControl.h"
 #include "game/actions/Phobias.h"

@@ -1,4 +1,5 @@
 #include "game/actions/Hanging.h"
+#include "game/characters/CharacterHanging.h"
 
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"

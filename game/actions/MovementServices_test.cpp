@@ -5,6 +5,7 @@
 #include "game/levels/Terrain.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/Hanging.h"
+#include "game/characters/CharacterHanging.h"
 #include "game/actions/Jumping.h"
 #include "game/levels/LevelPaths.h"
 #include "game/actions/WallContact.h"

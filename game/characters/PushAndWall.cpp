@@ -17,7 +17,7 @@
 #include "game/actions/Jumping.h"
 #include "game/builder/BuilderWalls.h"
 #include "game/levels/LevelPaths.h"
-#include "game/actions/Hanging.h"
+#include "game/characters/CharacterHanging.h"
 
 #include <cmath>
 #include <cstdlib>
