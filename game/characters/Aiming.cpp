@@ -2,9 +2,6 @@
 
 #include "game/actions/AimCursor.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/hud/GameTimers.h"
-#include "game/hud/WorldText.h"
-#include "game/controls/GamePads.h"
 #include "game/basics/GameMaths.h"
 #include "game/sound/GameSfx.h"
 #include "game/levels/GroundProbe.h"
@@ -12,7 +9,7 @@
 #include "game/actions/Targets.h"
 #include "game/spells/TargetHolds.h"
 #include "game/transitions/FrameFx.h"
-#include "ry2api/rycore/ryangle.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -1,23 +1,12 @@
 #include "game/characters/AttackTargets.h"
 
 #include "game/actions/Combo.h"
-#include "game/characters/CharacterSounds.h"
-#include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/BoltSupport.h"
-#include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionBlock.h"
-#include "game/characters/CharacterCombat.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameAngles.h"
-#include "game/basics/GameMaths.h"
-#include "game/actions/SpecialMoves.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/chartypes/CharList.h"
-#include "game/chartypes/CharRecords.h"
-#include "game/characters/MeleeContact.h"
-#include "game/controls/GamePads.h"
-#include "game/sound/GameSfx.h"
 
 using bolt::Ask;
 

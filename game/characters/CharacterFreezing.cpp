@@ -1,8 +1,6 @@
 #include "game/characters/CharacterFreezing.h"
 
 #include "game/actions/Freezing.h"
-#include "game/app/GameDrawing.h"
-#include "game/sound/GameSfx.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"
@@ -11,18 +9,14 @@
 #include "game/pickups/StudValues.h"
 #include "game/levels/EffectSlots.h"
 #include "game/extras/Extras.h"
-#include "game/controls/GamePads.h"
 #include "game/hud/Hints.h"
-#include "game/levels/LevelParticles.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "game/actions/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/basics/GameAngles.h"
 #include "game/basics/GameRandom.h"
 #include "game/actions/Jumping.h"
-#include "ry2api/rycore/ryangle.h"
-#include "ry2api/rycore/rymaths.h"
+
 #include <cstring>
 #include <new>
 

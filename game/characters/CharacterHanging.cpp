@@ -3,7 +3,6 @@
 #include "game/actions/Hanging.h"
 #include "game/actions/ActionAsks.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
@@ -11,11 +10,7 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
-#include "game/characters/CharacterBody.h"
-#include "game/chartypes/CharList.h"
-#include "game/chartypes/CharRecords.h"
-#include "game/levels/Terrain.h"
-#include "gameapi/kine/CollisionQueries.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

@@ -7,11 +7,7 @@
 #include "game/actions/CharFacing.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/characters/CharacterInstance.h"
-#include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterPool.h"
-#include "game/characters/Players.h"
-#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/actions/Water.h"
 

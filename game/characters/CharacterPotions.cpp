@@ -1,23 +1,12 @@
 #include "game/characters/CharacterPotions.h"
 
 #include "game/actions/PotionEffects.h"
-#include "game/actions/ActionAsks.h"
 #include "game/actions/MagicEffects.h"
 #include "game/actions/Transformations.h"
-#include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoPotionTable.h"
-#include "game/hub/CharSelect.h"
-#include "game/levels/GameWorld.h"
-#include "game/levels/LevelSelection.h"
-#include "game/levels/WorldLoad.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
-#include "gameapi/framework/MenuStack.h"
-#include "game/characters/AlterEgo.h"
-#include "game/characters/CharacterCreate.h"
-#include "game/characters/CharacterTypeChange.h"
-#include "game/characters/Players.h"
 #include "game/actions/ActionBlock.h"
 
 #include <cctype>

@@ -1,20 +1,8 @@
 #include "game/characters/StickWaggle.h"
 
-#include "game/actions/SpecialMoves.h"
-#include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoveSupport.h"
-#include "game/characters/HitPoints.h"
-#include "game/chartypes/CharDefAnims.h"
-#include "game/pickups/GizmoPickup.h"
-#include "game/pickups/StudValues.h"
-#include "game/actions/ActionBlock.h"
-#include "game/actions/AimCursor.h"
-#include "game/levels/GroundProbe.h"
 #include "game/basics/GameAngles.h"
-#include "game/basics/GameMaths.h"
-#include "game/sound/GameSfx.h"
-#include "game/characters/CharacterHits.h"
-#include "game/characters/CharacterSounds.h"
+
 #include <cmath>
 #include <cstdlib>
 

@@ -2,21 +2,15 @@
 
 #include "game/actions/StuntMotion.h"
 #include "game/actions/ActionAsks.h"
-#include "game/actions/CharFacing.h"
-#include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/chartypes/CharList.h"
-#include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
 #include "game/gizmos/TubeCharacter.h"
-#include "game/extras/Extras.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
-#include "game/controls/GamePads.h"
 #include "game/basics/GameRandom.h"
 #include "ry2api/ry3d/ryanimjoints.h"
-#include "ry2api/rycore/ryangle.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>

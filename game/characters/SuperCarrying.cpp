@@ -1,20 +1,7 @@
 #include "game/characters/SuperCarrying.h"
 
-#include "game/actions/SuperCarry.h"
-#include "game/characters/Players.h"
-#include "game/hud/Hints.h"
 #include "game/actions/SuperCarryInternal.h"
-#include "game/characters/CharacterBody.h"
-#include "game/gizmos/GizmoUse.h"
-#include "game/actions/ActionAsks.h"
 #include "game/actions/Barrel.h"
-#include "game/chartypes/CharList.h"
-#include "game/chartypes/CharRecords.h"
-#include "game/items/GizItem.h"
-#include "gameapi/effects/objects/part/Parts.h"
-#include "game/characters/CharacterPredicates.h"
-#include "game/characters/AreaPush.h"
-#include "game/levels/Terrain.h"
 
 using namespace supercarry;
 

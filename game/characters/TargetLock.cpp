@@ -1,21 +1,9 @@
 #include "game/characters/TargetLock.h"
 
 #include "game/actions/Targets.h"
-#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/chartypes/CharList.h"
-#include "game/chartypes/CharRecords.h"
-#include "game/gizmos/GizmoBase.h"
-#include "game/gizmos/GizmoBlowUp.h"
-#include "game/gizmos/GizmoUse.h"
-#include "game/levels/GameWorld.h"
-#include "game/locomote/GizmoLocomote.h"
-#include "game/specials/KuboSpecial.h"
 #include "game/actions/AimCursor.h"
-#include "game/controls/GamePads.h"
-#include "gameapi/kine/CollisionQueries.h"
-#include "physics/Entity.h"
-#include "ry2api/ry3d/ryscenequery.h"
+
 #include <cstring>
 #include <new>
 

@@ -1,28 +1,11 @@
 #include "game/characters/Zapping.h"
 
 #include "game/actions/DisabledStates.h"
-#include "game/actions/ActionAsks.h"
-#include "game/characters/BladeSweep.h"
 #include "game/actions/SpecialMoveSupport.h"
-#include "game/camera/GameCamera.h"
-#include "game/characters/AnimationIds.h"
-#include "game/characters/CharacterHits.h"
-#include "game/characters/CharacterInstance.h"
-#include "game/characters/CharacterPool.h"
-#include "game/characters/CharacterSounds.h"
-#include "game/chartypes/CharDefAnims.h"
-#include "game/gizmos/GizmoTechno.h"
 #include "game/characters/CharacterPredicates.h"
-#include "game/levels/EffectSlots.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/basics/GameRandom.h"
-#include "game/sound/GameSfx.h"
-#include "game/actions/Jumping.h"
-#include "game/actions/ActionBlock.h"
-#include "game/basics/GameAngles.h"
-#include "game/basics/GameMaths.h"
-#include <cmath>
 
+#include <cmath>
 
 // Active, able to show the zap, not exempt from harm and not in an action a zap may not break.
 int32_t Character_CanBeZapped(const CharacterInstance* c)

@@ -1,18 +1,13 @@
 #include "game/vehicles/VehicleStunts.h"
 
 #include "game/actions/ActionBlock.h"
-#include "game/actions/CharAction.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/characters/CharacterFacing.h"
-#include "game/characters/CharacterInstance.h"
-#include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterPathTurn.h"
 #include "game/characters/Players.h"
-#include "game/chartypes/CharDefAnims.h"
-#include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 
 #include <cmath>
