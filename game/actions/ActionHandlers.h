@@ -1,7 +1,7 @@
 #pragma once
 
-// The per-frame handlers of the action-type table for the small actions, the
-// bits of the busy test.
+// The per-frame handlers of the action-type table for the small actions, and
+// the action-type bits the busy test reads.
 
 #include <cstdint>
 

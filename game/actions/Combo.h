@@ -1,8 +1,7 @@
 #pragma once
 
 // The weapon combo: a chain of up to three hits with a melee item, its timing
-// window and combo jump, and the attack-target searches it shares with the
-// punch, thrown items and the block.
+// window and combo jump.
 
 #include "game/actions/ActionIds.h"
 #include "game/characters/AnimationIds.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-// Freezing into a block of ice, breaking free and thawing, shattering by a
-// second freeze, and the level's pool of opening ice shells.
+// The level's pool of opening ice shells a thawing character leaves, and the
+// game's freeze settings.
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 
 // Leaving the ground and coming back to it: the Jump action's starts (jumps,
 // falls, trampoline bounces, air attacks), the landing start, the Jump
-// animation step, gliding, the vehicle jump actions, the per-frame jump
-// controller with its landings, and the big jump to a point.
+// animation step, gliding, the vehicle jump actions and the big jump to a
+// point.
 
 #include <cstdint>
 

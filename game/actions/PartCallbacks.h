@@ -1,8 +1,8 @@
 #pragma once
 
 // The part callbacks characters install: the spin start and explosion end of
-// the homing projectile they throw, the landing of a beast's dropping; and the
-// sparks a blade makes when it deflects a flying part.
+// the homing projectile they throw, the landing of a beast's dropping and the
+// deflect of a flying part.
 
 #include <cstdint>
 

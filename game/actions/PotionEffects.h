@@ -1,8 +1,7 @@
 #pragma once
 
 // What a drunk potion does: each potion type's effect and its start and end
-// routines, given when the potion table is read, and the running effect's
-// per-frame drinking, countdown and sparkle.
+// routines, given when the potion table is read.
 
 #include "game/characters/AnimationIds.h"
 

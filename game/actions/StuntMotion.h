@@ -1,8 +1,7 @@
 #pragma once
 
-// How stunts, rolling and the sonar's turn shape a character's motion: the
-// body tilt of the stunt actions drawn on the model matrix, the locomotion of
-// rolling characters and the on-the-spot turn towards the stick.
+// How stunts and the sonar's turn shape a character's motion: the ease and the
+// draw words of the stunt tilt, and the on-the-spot turn towards the stick.
 
 #include <cstdint>
 

@@ -1,8 +1,7 @@
 #pragma once
 
-// Walking into walls: the test that a character is pressed against a usable
-// wall (and at which angle), facing it, dropping a push when pushing stops,
-// and the movement handlers of the push, shuffle and wall-jump actions.
+// Walking into walls: the wall services and the movement handlers of the push,
+// shuffle and wall-jump actions.
 
 #include "game/characters/AnimationIds.h"
 
