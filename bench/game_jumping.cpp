@@ -7,7 +7,9 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
+#include "game/characters/JumpControl.h"
 #include "game/actions/WallContact.h"
+#include "game/characters/PushAndWall.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 

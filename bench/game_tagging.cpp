@@ -3,7 +3,9 @@
 // that refuses the tag (so no control moves and every frame is alike), beside
 // a plain loop computing the same squared distances and facing tests.
 #include "game/characters/ControlSwap.h"
-#include "game/actions/Tagging.h"
+#include "game/characters/Tagging.h"
+#include "game/characters/ControlSwap.h"
+#include "game/characters/Tagging.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"

@@ -1,6 +1,6 @@
 #include "game/actions/ActionServicesInstall.h"
 
-#include "game/actions/BladeSweep.h"
+#include "game/characters/BladeSweep.h"
 #include "game/actions/HomingPart.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/TractorBeam.h"

@@ -1,6 +1,6 @@
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionServicesInstall.h"
-#include "game/actions/BladeSweep.h"
+#include "game/characters/BladeSweep.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HomingPart.h"
 #include "game/actions/PotionEffects.h"

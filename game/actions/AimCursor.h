@@ -1,8 +1,8 @@
 #pragma once
 
-// The aim cursor and the target markers of a player who aims: the start of
-// aiming, the per-frame cursor step with the upkeep of the target list, and
-// the drawing of cursor and markers as floating world-text slots.
+// The aim cursor and the target markers of a player who aims: the cursor's
+// services and settings, and the drawing of cursor and markers as floating
+// world-text slots (the aim itself is the character's).
 //
 // While aiming the action block holds: the cursor (target point x, y; z 1.0),
 // the cursor velocity (floats[0], floats[1]), time in action, the yaw hint
@@ -50,10 +50,6 @@ struct AimCursorServices {
 };
 extern AimCursorServices gAimCursorServices;
 
-void Character_BeginAiming(CharacterInstance* character, uint16_t yawHint);
-// The cursor moved by the pad's stick (its speed eased in over the first quarter second).
-void Character_MoveAimPoint(CharacterInstance* character, float* cursor, float* velocity);
-int32_t Character_PadActionStep(CharacterInstance* character, float* cursor, float* velocity);
 // Draws cursor and markers; the last slot made or null.
 WorldTextEntry* TargetMarkers_Draw(CharacterInstance* character, const float* point, int32_t visibility,
                                    int32_t mode);

@@ -10,6 +10,7 @@
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/characters/ActionBlock.h"
 #include "game/actions/SuperCarryTestSupport_test.h"
+#include "game/characters/SuperCarrying.h"
 
 namespace {
 

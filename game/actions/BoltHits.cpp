@@ -6,7 +6,7 @@
 
 #include "game/actions/BoltSupport.h"
 
-#include "game/actions/ActionHandlers.h"
+#include "game/characters/CharacterPathTurn.h"
 #include "game/actions/ActionTypes.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
@@ -19,7 +19,7 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/characters/MeleeContact.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/actions/Freezing.h"
+#include "game/characters/CharacterFreezing.h"
 #include "game/basics/GameRandom.h"
 
 #include <algorithm>

@@ -14,6 +14,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/characters/MeleeContact.h"
 #include "game/actions/SuperCarry.h"
+#include "game/characters/SuperCarrying.h"
 #include "game/actions/Bolts.h"
 #include "game/actions/StuntMotion.h"
 #include "game/controls/GamePads.h"

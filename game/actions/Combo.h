@@ -1,8 +1,7 @@
 #pragma once
 
 // The weapon combo: a chain of up to three hits with a melee item, its timing
-// window and combo jump, and the attack-target searches it shares with the
-// punch, thrown items and the block.
+// window and combo jump.
 
 #include "game/actions/ActionIds.h"
 #include "game/characters/AnimationIds.h"
@@ -56,25 +55,6 @@ int32_t Combo_ListAnims(CharacterInstance* c, int16_t* out, int32_t exclude);
 // The combo weapon each frame; 1 when the item timer rule ends the combo.
 int32_t Combo_PrepareWeapon(CharacterInstance* c);
 
-// The game's targeting switches the attack searches read: no targeting at
-// all, the combat settings' stick-cone rule, and vehicle types as targets.
-struct AttackTargetSwitches {
-    uint8_t noTargeting = 0;
-    uint8_t stickCone = 0;
-    uint8_t vehicleTargets = 1;
-};
-extern AttackTargetSwitches gAttackTargetSwitches;
-
-// The last attack search's squared distance and whether it took a target behind.
-extern float gAttackTargetDistSq;
-extern uint32_t gAttackTargetBehind;
-// The cone search's nearest squared distance (1e8 none).
-extern float gConeTargetDistSq;
-
-// An attacker of breakable objects: the object-attack bit (5) of its attack
-// mode, or attack mode 5.
-int32_t Character_IsObjectAttacker(const CharacterInstance* character);
-
 bool CharAction_StartCombo(CharacterInstance* character);
 void CharAction_ComboUpdate(CharacterInstance* character, int32_t attackPressed, int32_t attackHeld,
                             int32_t jumpPressed, int32_t actionPressed);
@@ -82,15 +62,3 @@ void CharAction_ComboUpdate(CharacterInstance* character, int32_t attackPressed,
 int16_t CharAction_PickComboAnim(CharacterInstance* character, int16_t exclude);
 // The jump out of a combo or a block; false without "combojump".
 bool CharAction_ComboJump(CharacterInstance* character);
-
-// 0 nothing, 1 a character, 2 one in the 45-degree cone, 4 a breakable object.
-uint8_t Character_AcquireAttackTarget(CharacterInstance* character, int32_t turnToStick, int32_t searchMode, float range);
-CharacterInstance* Character_FindAttackTarget(CharacterInstance* character, float range, float gap, int32_t kind,
-                                              int32_t sideFilter, uint32_t flags);
-// The character search of the attack routines under their name: pass is the side filter.
-inline CharacterInstance* Character_SearchTargetCharacter(CharacterInstance* character, float radius, float spread,
-                                                          int32_t mode, int32_t pass, uint32_t searchBits)
-{
-    return Character_FindAttackTarget(character, radius, spread, mode, pass, searchBits);
-}
-CharacterInstance* Character_FindNearestInCone(CharacterInstance* character, float range, uint16_t halfAngle);

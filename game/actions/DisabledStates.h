@@ -26,9 +26,6 @@ constexpr uint8_t kDeactivatedWhipHeld = 4;
 extern uint8_t gHoldDeactivated;
 // The sample the spreading zap plays at the character passing it on.
 constexpr const char* kZapSample = "sfx_zap";
-// A character the spreading zap may reach: active, with the zapped animation,
-// not exempt from harm and not in an action a zap may not break.
-int32_t Character_CanBeZapped(const CharacterInstance* character);
 
 // One frame of Webbed, Deactivated, Activate and the operated-machine rule.
 void CharAction_DisabledUpdate(CharacterInstance* character);

@@ -1,4 +1,5 @@
 #include "game/actions/DisabledStates.h"
+#include "game/characters/Zapping.h"
 
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-// Freezing into a block of ice, breaking free and thawing, shattering by a
-// second freeze, and the level's pool of opening ice shells.
+// The level's pool of opening ice shells a thawing character leaves, and the
+// game's freeze settings.
 
 #include <cstdint>
 
@@ -25,8 +25,6 @@ struct IceShellPool {
 constexpr uint32_t kStatus2Frozen = 0x80000;
 constexpr float kRefreezeMargin = 0.75f;
 
-int32_t Character_Freeze(CharacterInstance* victim, float duration, CharacterInstance* attacker);
-void Character_UpdateFrozen(CharacterInstance* character, float frameTime);
 // The shells a level's pool holds.
 constexpr int32_t kIceShellCount = 16;
 // The pool in the bump region [*cursor, end); null (nothing taken) when it does not fit.
@@ -36,8 +34,6 @@ void IceShells_Update(IceShellPool* pool, float frameTime);
 void IceShells_Draw(IceShellPool* pool);
 // The hinge angle, lift angle and lateral offset of a shell half at time t.
 void IceShell_Pose(float t, int32_t* hinge, int32_t* lift, float* lateral);
-// The studs' worth a shattered creature scatters for a random value 0..65535.
-int32_t Freeze_ShatterStuds(uint32_t random);
 
 // The level's ice shells and the game's freeze settings.
 struct FreezeServices {

@@ -1,4 +1,5 @@
 #include "game/actions/Freezing.h"
+#include "game/actions/FreezingTestSupport_test.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/ActionBlock.h"
@@ -10,92 +11,11 @@
 #include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/app/GameServices.h"
 #include "ry2api/ry3d/ryscenefile.h"
-
 #include "game/sound/GameSoundsScope_test.h"
-
 #include "game/app/SpecialDrawsTestSupport_test.h"
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <memory>
-#include <set>
-#include <vector>
-
 namespace {
-
-class FreezeTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved = gFreezeServices;
-        gFreezeServices = FreezeServices{};
-        gFreezeServices.pool = IceShells_Create(&pool, &cursor, region + sizeof region, 16);
-        c = std::make_unique<CharacterInstance>();
-        c->typeBlock.control = &pad;
-        Character_SetAction(&c->typeBlock.action, -1);
-    }
-    void TearDown() override
-    {
-        gFreezeServices = saved;
-    }
-    bool Frozen() const { return c->typeBlock.action.id == gFixedActions.frozen; }
-    // Frames at 1/60 s until thawed.
-    int Thaw()
-    {
-        int frames = 0;
-        while (Frozen() && frames < 1000) {
-            Character_UpdateFrozen(c.get(), 1.0f / 60.0f);
-            ++frames;
-        }
-        return frames;
-    }
-
-    GameActionsInUse actions;
-    alignas(16) uint8_t region[4096] = {};
-    uint8_t* cursor = region;
-    IceShellPool* pool = nullptr;
-    GamePadState pad; // a fresh press of any button breaks the ice faster
-    // Voices of the shell's burst sound.
-    int32_t Bursts() const
-    {
-        const std::vector<int32_t> playing = sounds.Playing();
-        return int32_t(std::count(playing.begin(), playing.end(), 193));
-    }
-    game::test::GameSounds sounds{131, 193};
-    std::unique_ptr<CharacterInstance> c;
-    FreezeServices saved;
-};
-
-TEST_F(FreezeTest, BreakingFreeThawsTwentyOneTimesAsFast)
-{
-    c->stateFlags = kCharPlayerControlled;
-    ASSERT_EQ(Character_Freeze(c.get(), 2.1f, nullptr), 1);
-    const int waited = Thaw();
-    ASSERT_EQ(Character_Freeze(c.get(), 2.1f, nullptr), 1);
-    pad.requested = 0x20;
-    const int pressed = Thaw();
-    EXPECT_NEAR(waited, 127, 1); // just past 2.1 s
-    EXPECT_NEAR(pressed, 7, 1);  // 2.1 s / 21
-    EXPECT_FALSE(c->statusBits2 & kStatus2Frozen);
-}
-
-TEST_F(FreezeTest, TheShatterStudsAreFiftySixtyOrSeventyAndARefreezeWithinTheMarginOnlyHints)
-{
-    for (uint32_t r : {0u, 21845u, 43690u, 65534u})
-        EXPECT_EQ(Freeze_ShatterStuds(r) % 10, 0);
-    EXPECT_EQ(Freeze_ShatterStuds(0), 50);
-    EXPECT_EQ(Freeze_ShatterStuds(30000), 60);
-    EXPECT_EQ(Freeze_ShatterStuds(65534), 70);
-    EXPECT_EQ(Freeze_ShatterStuds(65535), 80);
-
-    ASSERT_EQ(Character_Freeze(c.get(), 3.0f, nullptr), 1);
-    ASSERT_TRUE(sounds.ok());
-    const size_t voices = sounds.Playing().size();
-    // No more than the margin longer: only the hint, no shatter.
-    EXPECT_EQ(Character_Freeze(c.get(), 3.75f, nullptr), 1);
-    EXPECT_EQ(sounds.Playing().size(), voices);
-    EXPECT_TRUE(Frozen());
-}
 
 TEST_F(FreezeTest, AShellBurstsOnceAtOnePointEightAndLivesJustOverTwoSeconds)
 {
@@ -129,16 +49,6 @@ TEST_F(FreezeTest, NoEffectsMeansNoShellAndTheByteIsCleared)
     Thaw();
     EXPECT_FALSE(pool->records[0].flags & kIceShellActive);
     EXPECT_EQ(c->noFrozenBlock, 0);
-}
-
-TEST_F(FreezeTest, ThoseThatCannotBeFrozen)
-{
-    c->flags4548 = 0x1000000u;
-    EXPECT_EQ(Character_Freeze(c.get(), 1.0f, nullptr), 0);
-    c->flags4548 = 0;
-    c->attachment.flags = 0x2; // a rider reading its host's pad
-    EXPECT_EQ(Character_Freeze(c.get(), 1.0f, nullptr), 0);
-    EXPECT_FALSE(Frozen());
 }
 
 TEST_F(FreezeTest, ThePoolFitsOrIsNotTaken)
@@ -209,39 +119,6 @@ TEST_F(FreezeTest, TheShellHalvesAreTheWorldsObjectsNinetyTwoAndNinetyThree)
 
     gCurrentWorld = savedWorld;
     SpecialNames_Reset();
-}
-
-// The studs of a shattered creature fly out as studs in flight.
-class FreezeShatterTest : public ::testing::Test {
-protected:
-    pickup_test::StudsInFlight studs;
-    GameActionsInUse actions;
-};
-
-TEST_F(FreezeShatterTest, ASecondFreezeShattersACreatureIntoItsStudsAndAPlayerIntoNone)
-{
-    CharacterInstance creature;
-    creature.stateFlags = 3u;
-    creature.centre[1] = 1.0f;
-    Character_SetAction(&creature.typeBlock.action, -1);
-    studs.Clear();
-    ASSERT_EQ(Character_Freeze(&creature, 3.0f, nullptr), 1);
-    EXPECT_EQ(int32_t(studs.Value()), 0);
-    ASSERT_EQ(Character_Freeze(&creature, 3.8f, nullptr), 1);
-    const int32_t value = int32_t(studs.Value());
-    // Freeze_ShatterStuds' range, in tens.
-    EXPECT_GE(value, Freeze_ShatterStuds(0));
-    EXPECT_LE(value, Freeze_ShatterStuds(0xFFFF));
-    EXPECT_EQ(value % 10, 0);
-
-    CharacterInstance player;
-    player.stateFlags = 3u | kCharPlayerControlled;
-    player.centre[1] = 1.0f;
-    Character_SetAction(&player.typeBlock.action, -1);
-    studs.Clear();
-    ASSERT_EQ(Character_Freeze(&player, 3.0f, nullptr), 1);
-    ASSERT_EQ(Character_Freeze(&player, 5.0f, nullptr), 1);
-    EXPECT_EQ(int32_t(studs.Value()), 0) << "a player scatters none";
 }
 
 } // namespace

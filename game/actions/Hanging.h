@@ -15,19 +15,13 @@ constexpr float kLedgeFlatTop = 0.9659424f;
 constexpr uint32_t kSurfaceLedgeBlocking = 0x581;
 constexpr uint8_t kSurfaceHangable = 0x1;
 
-int32_t Character_CanHangOnSurface(const CharacterInstance* character, int32_t surface);
 int32_t Surface_SpecialGrabDefault(const CharacterInstance* character);
-void Character_UpdateHang(CharacterInstance* character);
 uint32_t Hang_Move(CharacterInstance* character, uint16_t stickYaw, GamePadState* pad, float amount, float rates[3]);
 // The height a ledge is looked for at: the top of the character's body.
 float Character_HeadHeight(const CharacterInstance* character);
 int32_t LedgeTerrain_FindGrip(CharacterInstance* character, uint16_t yaw, float* grip, uint16_t* gripYaw);
-void Character_UpdateLedgeTerrain(CharacterInstance* character);
 uint32_t LedgeTerrain_Move(CharacterInstance* character, uint16_t stickYaw, GamePadState* pad, float amount,
                            float rates[3]);
-
-// While hanging from a magnet surface on a usable object, the body turns to the action's angle.
-void Character_HangTwist(CharacterInstance* character);
 
 // The animations, looked up by name; -1 while unknown.
 struct HangAnimIds {

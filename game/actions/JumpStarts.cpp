@@ -3,6 +3,8 @@
 
 #include "game/characters/ActionBlock.h"
 #include "game/actions/Combo.h"
+#include "game/characters/ActionBlock.h"
+#include "game/characters/AttackTargets.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/CharacterCombat.h"
@@ -29,6 +31,7 @@
 #include "game/characters/GroundProbe.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/actions/SuperCarry.h"
+#include "game/characters/SuperCarrying.h"
 #include "game/actions/WallContact.h"
 #include "game/characters/Water.h"
 

@@ -2,8 +2,8 @@
 
 // Leaving the ground and coming back to it: the Jump action's starts (jumps,
 // falls, trampoline bounces, air attacks), the landing start, the Jump
-// animation step, gliding, the vehicle jump actions, the per-frame jump
-// controller with its landings, and the big jump to a point.
+// animation step, gliding, the vehicle jump actions and the big jump to a
+// point.
 
 #include <cstdint>
 
@@ -164,10 +164,6 @@ float Jump_SpeedToReach(const CharacterInstance* character, float height, float 
 int16_t Jump_RequestedAnimation(const CharacterInstance* character);
 void Jump_UpdateAnimation(CharacterInstance* character);
 uint32_t Glide_Move(CharacterInstance* character, uint16_t stickYaw, GamePadState* pad, float amount, float rates[3]);
-
-// The per-frame jump controller (with its landings).
-void Character_UpdateJumpControl(CharacterInstance* character, uint32_t jumpPressed, uint32_t jumpHeld,
-                                 uint32_t options, uint32_t attackPressed, uint32_t attackHeld, int32_t landingDust);
 
 // The big jump to a point.
 int32_t Character_StartMoveTo(CharacterInstance* character, float* point, int32_t protect, float arc, float timeScale,

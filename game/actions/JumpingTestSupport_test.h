@@ -5,6 +5,7 @@
 // controller.
 
 #include "game/actions/Jumping.h"
+#include "game/characters/JumpControl.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"

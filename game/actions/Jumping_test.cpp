@@ -1,6 +1,7 @@
 #include "game/actions/Jumping.h"
 #include "game/actions/JumpingTestSupport_test.h"
 #include "game/characters/CharacterJumpStarts.h"
+#include "game/characters/JumpControl.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"

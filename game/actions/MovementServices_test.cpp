@@ -5,10 +5,12 @@
 #include "game/levels/Terrain.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/Hanging.h"
+#include "game/characters/CharacterHanging.h"
 #include "game/actions/Jumping.h"
 #include "game/characters/CharacterJumpStarts.h"
 #include "game/levels/LevelPaths.h"
 #include "game/actions/WallContact.h"
+#include "game/characters/PushAndWall.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/ry3d/ryscenefile.h"
 

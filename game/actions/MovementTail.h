@@ -6,11 +6,5 @@
 
 struct CharacterInstance;
 
-// Pushes the character away along a direction (a damaging surface's blow):
-// it recoils from it with the vertical speed, the speed and the time given.
-void Character_KnockBack(CharacterInstance* character, const float* direction, float verticalSpeed, float speed,
-                         float time, int32_t flags);
-// The update of a puppet that nobody controls.
-void Character_UpdateRunAway(CharacterInstance* character);
 // The per-character action update after the move.
 void CharAction_UpdateCharacter(CharacterInstance* character);

@@ -1,7 +1,7 @@
 #include "game/actions/PartBolts.h"
 
 #include "game/actions/ActionAsks.h"
-#include "game/actions/ActionHandlers.h"
+#include "game/characters/CharacterPathTurn.h"
 #include "game/actions/ActionTypes.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterHits.h"

@@ -1,6 +1,6 @@
 #include "game/actions/PartCallbacks.h"
 
-#include "game/actions/BladeSweep.h"
+#include "game/characters/DeflectSparks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/ActionBlock.h"
 #include "game/actions/ActionYaw.h"
@@ -52,9 +52,6 @@ void PartCB_DroppingLanded(EffectPart* part)
     part->lifeLeft = Part_LandedLinger(part->kind);
     Sfx_PlayNamed("kubo_PLOP", part->position);
 }
-
-// The sparks run along the type's own blade locators; no type data names them, so a deflect shows none.
-void Character_BladeDeflectSparks(CharacterInstance*) {}
 
 void Part_Deflect(EffectPart* part, CharacterInstance* c, int32_t effect)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The part callbacks characters install: the spin start and explosion end of
-// the homing projectile they throw, the landing of a beast's dropping; and the
-// sparks a blade makes when it deflects a flying part.
+// the homing projectile they throw, the landing of a beast's dropping and the
+// deflect of a flying part.
 
 #include <cstdint>
 
@@ -26,7 +26,6 @@ void PartCB_ProjectileEnd(EffectPart* part, int32_t reason);
 void PartCB_DroppingLanded(EffectPart* part);
 // The linger of a landed part: 5 s, 2.5 with kind bit 0, 10 with kind bit 1.
 float Part_LandedLinger(int32_t kind);
-void Character_BladeDeflectSparks(CharacterInstance* character);
 // A flying part batted away by a character: the part ends, a character in Hold
 // turns toward it, and with an effect (not -1) the blade's sparks show.
 void Part_Deflect(EffectPart* part, CharacterInstance* character, int32_t effect);

@@ -1,7 +1,8 @@
 #include "game/actions/PartCallbacks.h"
 
 #include "game/actions/ActionNeighboursTestSupport_test.h"
-#include "game/actions/BladeSweep.h"
+#include "game/characters/BladeSweep.h"
+#include "game/characters/DeflectSparks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/combat/Blasts.h"
 #include "gameapi/effects/objects/part/EffectParts.h"

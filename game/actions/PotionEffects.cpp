@@ -194,42 +194,6 @@ void Potion_EndInvisibility(CharacterInstance* c, PotionObject* potion)
 
 void Potion_EndDisguise(CharacterInstance*, PotionObject*) {}
 
-void Character_UpdatePotionEffect(CharacterInstance* c)
-{
-    PotionObject* potion = c ? c->potionEffect : nullptr;
-    if (!potion || !potion->type)
-        return;
-    PotionRecord* type = potion->type;
-    CharActionBlock& a = c->typeBlock.action;
-    if (type->abilityId != kPotionDisguise && a.id == kActionPotionTransformation) {
-        if (a.remaining > 0.0f) {
-            a.remaining -= Game_FrameTime;
-        } else {
-            if (type->abilityId == kPotionAgeing) {
-                c->controlWord |= kControlAged;
-                c->partsHidden = 0;
-                c->partsShown |= kPartAgeing;
-            }
-            Magic_ChangeEffect(c);
-            // The effect's time starts when the drinking ends.
-            c->potionTime = Potion_Duration(potion);
-            Character_SetAction(&a, -1);
-        }
-    }
-    c->potionTime -= Game_FrameTime;
-    if (c->potionTime <= 0.0f) {
-        if (type->endRoutine)
-            type->endRoutine(c, potion);
-        return;
-    }
-    const int32_t count = gPotionParticles.count;
-    if (count <= 0 || count > 7)
-        return;
-    const uint32_t r = Magic_Random() & 0xFFFFu;
-    const int32_t pick = int32_t(r / (65535u / uint32_t(count) + 1u));
-    Particles_EmitAngled(gPotionParticles.types[pick], c->position, 10, Game_FrameTime, 0, 0, nullptr);
-}
-
 PotionObject* Potion_ObjectOf(PotionRecord* type)
 {
     static PotionObject objects[kPotionRecords];

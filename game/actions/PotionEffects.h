@@ -1,8 +1,7 @@
 #pragma once
 
 // What a drunk potion does: each potion type's effect and its start and end
-// routines, given when the potion table is read, and the running effect's
-// per-frame drinking, countdown and sparkle.
+// routines, given when the potion table is read.
 
 #include "game/characters/AnimationIds.h"
 
@@ -56,8 +55,6 @@ void Potion_EndSuperStrength(CharacterInstance* c, PotionObject* potion);
 void Potion_EndDisguise(CharacterInstance* c, PotionObject* potion);
 void Potion_EndAgeing(CharacterInstance* c, PotionObject* potion);
 void Potion_EndInvisibility(CharacterInstance* c, PotionObject* potion);
-
-void Character_UpdatePotionEffect(CharacterInstance* c);
 
 // The drunk potion object of a potion type (its own duration 0: the type's
 // counts); one per type, kept for the game. Null for no type, or when every

@@ -3,6 +3,7 @@
 
 #include "game/actions/BoltSupport.h"
 #include "game/actions/Combo.h"
+#include "game/characters/AttackTargets.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/ActionBlock.h"

@@ -25,6 +25,7 @@
 #include "game/extras/Extras.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/actions/Freezing.h"
+#include "game/characters/CharacterFreezing.h"
 #include "game/controls/GamePads.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"

@@ -6,7 +6,7 @@
 #include "game/actions/CharActionHitSteps.h"
 #include "game/characters/Riders.h"
 #include "game/actions/SpecialMoves.h"
-#include "game/actions/Combo.h"
+#include "game/characters/AttackTargets.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/characters/AreaPush.h"

@@ -11,6 +11,8 @@
 #include "game/characters/ActionBlock.h"
 #include "game/actions/ActionYaw.h"
 #include "game/actions/AimCursor.h"
+#include "game/characters/ActionBlock.h"
+#include "game/characters/Aiming.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/transitions/FrameFx.h"

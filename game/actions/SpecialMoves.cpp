@@ -185,12 +185,6 @@ bool StickTurned(const GamePadState* pad)
 }
 } // namespace
 
-void Character_UpdateStickWaggle(CharacterInstance* c)
-{
-    if (c && StickTurned(c->typeBlock.control) && c->stickWaggleCount < 255)
-        ++c->stickWaggleCount;
-}
-
 int32_t SpecialMove_Waggle(CharacterInstance* c)
 {
     if (!c)
@@ -514,7 +508,6 @@ int32_t SpecialMove_TryPairAction(CharacterInstance* a, uint32_t releaseMask)
         SpecialMove_End(v);
     return 1;
 }
-
 
 void SpecialMove_KillVictim(CharacterInstance* a, CharacterInstance* v)
 {

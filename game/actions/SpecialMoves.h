@@ -153,7 +153,6 @@ constexpr uint32_t kSmDefGirl = 0x1;
 constexpr uint32_t kSmDefSmall = 0x2;
 constexpr uint32_t kSmDefSuper = 0x4;
 
-
 // Reads the blocks of an open parser into records from the cursor (rounded up
 // to 8); a record that does not fit before end ends the load. Returns the
 // number kept; the table points at them (null when none) and the cursor moves
@@ -219,7 +218,6 @@ void SpecialMove_PushAway(CharacterInstance* c);
 int32_t SpecialMove_Untargetable(const CharacterInstance* c);
 int32_t SpecialMove_RoomBlocked(CharacterInstance* attacker, CharacterInstance* victim);
 
-
 // Queries.
 const SpecialMove* SpecialMove_Get(int32_t index);
 const SpecialMove* SpecialMove_Of(const CharacterInstance* c); // null outside a move
@@ -238,9 +236,6 @@ int32_t SpecialMove_GetPair(CharacterInstance* c, CharacterInstance** attacker, 
 int32_t SpecialMove_CanUseMoveAction(const CharacterInstance* c);
 float SpecialMove_GetAnimSpeed(const CharacterInstance* c);
 int32_t SpecialMove_Waggle(CharacterInstance* c);
-// Counts one stick waggle (the stick deflected and turned more than 45
-// degrees since the last frame) into the character's stick-waggle count.
-void Character_UpdateStickWaggle(CharacterInstance* c);
 // The animation it plays in the move (a victim also records it); -1 outside a move.
 int32_t SpecialMove_SetAnim(CharacterInstance* c);
 // The current frame of its move animation; false when none is playing.

@@ -1,8 +1,7 @@
 #pragma once
 
-// How stunts, rolling and the sonar's turn shape a character's motion: the
-// body tilt of the stunt actions drawn on the model matrix, the locomotion of
-// rolling characters and the on-the-spot turn towards the stick.
+// How stunts and the sonar's turn shape a character's motion: the ease and the
+// draw words of the stunt tilt, and the on-the-spot turn towards the stick.
 
 #include <cstdint>
 
@@ -17,12 +16,5 @@ extern int32_t gSonarSteering;
 
 // ease(x) = (1 - sin(16384 + 32768 x)) / 2: 0 at 0, 1 at 1, smooth at both ends.
 float Stunt_Ease(float x);
-void Character_ApplyStuntTilt(CharacterInstance* character, float* matrix);
-// The same turn of the draw matrix under the name the character drawing uses.
-inline void CharAction_AdjustDrawMatrix(CharacterInstance* character, float* matrix)
-{
-    Character_ApplyStuntTilt(character, matrix);
-}
-void Character_RollLocomote(CharacterInstance* character);
 uint32_t CharAction_TurnToStick(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad, float stick,
                                 float blendRates[3]);

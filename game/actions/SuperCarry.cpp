@@ -16,25 +16,6 @@ bool SuperCarry_InAction(const CharacterInstance* character) { return InCarry(ch
 
 // ---- switches, phases and queries ----
 
-int32_t Character_IsSuperCarryHolding(const CharacterInstance* character)
-{
-    if (!InCarry(character))
-        return 0;
-    const uint8_t p = Phase(character);
-    return p == kCarryStand || p == kCarryWalk || p == kCarryJump ? 1 : 0;
-}
-
-void* Character_GetSuperCarriedOfType(const CharacterInstance* character, const void* itemType)
-{
-    if (!itemType || !InCarry(character))
-        return nullptr;
-    GizItem* item = Item(A(character).object);
-    if (!item || item->type != itemType)
-        return nullptr;
-    const uint8_t p = Phase(character);
-    return p == kCarryThrow || p == kCarryPutDown ? nullptr : item;
-}
-
 void SuperCarry_BeginFrame() { gSuperCarry.pickupPrompt = 0; }
 
 int32_t SuperCarry_PickupPromptCondition(HintRecord*) { return gSuperCarry.pickupPrompt ? 1 : 0; }

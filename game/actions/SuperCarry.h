@@ -116,8 +116,6 @@ void SuperCarry_DrawMirrored(CharacterInstance* c, void* item, int32_t loc1, int
                              const float offset[3], bool inLocatorAxes, bool byPosition);
 
 // ---- switches, phases and queries ----
-int32_t Character_IsSuperCarryHolding(const CharacterInstance* character);
-void* Character_GetSuperCarriedOfType(const CharacterInstance* character, const void* itemType);
 int32_t SuperCarry_PickupPromptCondition(HintRecord* hint);
 int32_t SuperCarry_PlugPromptCondition(HintRecord* hint);
 // The world update's per-frame reset of the pick-up prompt flag.
@@ -133,7 +131,6 @@ int32_t SuperCarry_UpdateFacing(CharacterInstance* character, uint16_t stickYaw)
 
 // ---- pick-up and plugging ----
 void* SuperCarry_FindObject(void* world, const CharacterInstance* character, void* candidate);
-void Character_BeginSuperCarry(CharacterInstance* character, void* item, const float* matrix, int32_t skip);
 void SuperCarry_GrabObject(CharacterInstance* character);
 int32_t SuperCarry_PlugObject(CharacterInstance* character, void* item, const float point[3], uint16_t yaw,
                               int32_t plugFlag, const float* trailStart);
@@ -150,7 +147,6 @@ void SuperCarry_ProbeObject(CharacterInstance* character);
 // ---- release, drop and flight ----
 enum SuperCarryRelease : int32_t { kReleaseThrow = 0, kReleaseDrop = 3, kReleaseAimed = 4 };
 void SuperCarry_ReleaseObject(CharacterInstance* character, int32_t mode);
-void Character_DropCarriedItem(CharacterInstance* character);
 void SuperCarry_ReturnObject(void* item, const float* position);
 EffectPart* SuperCarry_LaunchObject(void* item, const float* matrix, const float* velocity,
                                     CharacterInstance* owner, uint32_t options);

@@ -1,10 +1,12 @@
 #include "game/actions/SuperCarry.h"
+#include "game/characters/SuperCarrying.h"
 
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoSecurityDoorStep.h"
 #include "game/actions/SuperCarryInternal.h"
 #include "game/actions/ActionYaw.h"
 #include "game/actions/Combo.h"
+#include "game/characters/AttackTargets.h"
 #include "game/characters/AreaPush.h"
 #include "game/characters/CharacterPredicates.h"
 

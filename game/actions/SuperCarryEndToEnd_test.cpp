@@ -21,6 +21,7 @@
 #include "game/actions/Jumping.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/actions/SuperCarry.h"
+#include "game/characters/SuperCarrying.h"
 #include "game/actions/SuperCarryTestSupport_test.h"
 #include "game/app/NeighbourSteps.h"
 #include "game/characters/UseTargets.h"

@@ -19,6 +19,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/app/GameRules.h"
 #include "game/actions/SuperCarry.h"
+#include "game/characters/SuperCarrying.h"
 #include "game/actions/SuperCarryInternal.h"
 #include "game/app/ServiceTablesInstall.h"
 #include "game/app/ServiceTablesKept_test.h"

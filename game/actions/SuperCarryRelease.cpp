@@ -122,31 +122,6 @@ void SuperCarry_ReleaseObject(CharacterInstance* character, int32_t mode)
     Sfx(152, c->centre);
 }
 
-void Character_DropCarriedItem(CharacterInstance* character)
-{
-    CharacterInstance* c = character;
-    if (!InCarry(c))
-        return;
-    void* item = A(c).object;
-    if (!item) {
-        EndAction(c);
-        return;
-    }
-    const uint8_t p = Phase(c);
-    const bool inHands = (A(c).flags & kCarryInHands) != 0;
-    const bool held = p == kCarryStand || p == kCarryWalk || p == kCarryJump || p == kCarryLand ||
-                      (p == kCarryPickUp && inHands) || ((p == kCarryPutDown || p == kCarryBash) && !inHands) ||
-                      (p == kCarryThrow && (!inHands || (c->flags4536 & kCarryThrowRelease)));
-    if (held) {
-        SuperCarry_ReleaseObject(c, kReleaseDrop);
-    } else {
-        if (GizItem* v = Item(item))
-            ChangeState(v, kCarryItemFree | kCarryItemAtRest, kCarryItemCarried);
-        A(c).object = nullptr;
-    }
-    EndAction(c);
-}
-
 void SuperCarry_ReturnObject(void* item, const float* position)
 {
     GizItem* v = Item(item);

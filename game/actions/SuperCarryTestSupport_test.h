@@ -17,6 +17,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/app/GameRules.h"
 #include "game/actions/SuperCarry.h"
+#include "game/characters/SuperCarrying.h"
 #include "game/actions/SuperCarryInternal.h"
 #include "gameapi/effects/objects/part/PartPoolScope_test.h"
 #include "gameapi/effects/objects/part/Parts.h"

@@ -1,5 +1,6 @@
 #include "game/actions/TakeOver.h"
 #include "game/actions/SuperCarry.h"
+#include "game/characters/SuperCarrying.h"
 #include "game/builder/BuilderModes.h"
 
 #include "game/aiscript/AICharacterPass.h"
@@ -13,6 +14,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 #include "game/actions/WandLight.h"
+#include "game/characters/CharacterWandLight.h"
 
 #include <algorithm>
 #include <cmath>

@@ -126,7 +126,6 @@ using TakeOverChainHook = int32_t (*)(const CharacterInstance* character);
 void TakeOver_SetChainHook(TakeOverChainHook hook); // null: the default test
 int32_t TakeOver_IsChained(const CharacterInstance* character);
 int32_t TakeOver_DefaultChainTest(const CharacterInstance* character);
-int32_t Character_IsRidingNonPlayerCarrier(const CharacterInstance* character);
 
 // The buck: a mount able to buck ("buck_rider" and a "buck" animation)
 // throws its rider off at the buck's hit frame.

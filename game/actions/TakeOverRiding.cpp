@@ -98,13 +98,6 @@ int32_t TakeOver_DefaultChainTest(const CharacterInstance* p)
     return (TypeWord(owner, kFlagWordE) & kTypeAutoReleaseCoupled) ? 1 : 0;
 }
 
-int32_t Character_IsRidingNonPlayerCarrier(const CharacterInstance* c)
-{
-    if (!TakeOver_DefaultChainTest(c))
-        return 0;
-    return (c->attachment.partner->stateFlags & kCharPlayerControlled) ? 0 : 1;
-}
-
 void TakeOver_ChooseRideAnim(CharacterInstance* r, CharacterInstance* m)
 {
     if (!r || !m)

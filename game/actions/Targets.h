@@ -45,5 +45,3 @@ void TargetList_RemoveAt(TargetList* list, int32_t index);
 void TargetList_PopFront(TargetList* list);
 void TargetList_Clear(TargetList* list);
 void TargetList_SetMarkerFrom(CharacterInstance* character, const void* argument, const TargetRecord* target);
-// The target the aim cursor rests on.
-void Character_LockTarget(CharacterInstance* character, const TargetRecord* picked);

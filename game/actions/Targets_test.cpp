@@ -15,6 +15,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "game/characters/TargetLock.h"
 
 #include <cmath>
 

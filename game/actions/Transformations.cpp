@@ -93,36 +93,6 @@ void TransformRecords_ResetTrails()
         r.trailTimer = kTrailTime;
 }
 
-void Character_StartPotionTransformation(CharacterInstance* c, int32_t target, int32_t immediate, int32_t flag)
-{
-    if (!c)
-        return;
-    int32_t i = 0;
-    while (i < kTransformRecords && gTransformRecords[i].inUse)
-        ++i;
-    if (i == kTransformRecords)
-        return;
-    TransformRecord& r = gTransformRecords[i];
-    c->transformRecord = i;
-    r.inUse = 1;
-    CharActionBlock& a = c->typeBlock.action;
-    Character_SetAction(&a, kActionPotionTransformation);
-    const int32_t anim = (Magic_Random() & 1) ? kAnimDrinkB : kAnimDrinkA;
-    Magic_PlayNow(c, anim);
-    a.animation = int16_t(anim);
-    a.remaining = a.timer = Magic_AnimLength(c, anim, 0);
-    c->takeOverState = (c->takeOverState & ~(kTransformStateMask | kTransformFlag)) | kTransforming |
-                       (flag ? kTransformFlag : 0u);
-    r.source = c;
-    Centre(c, r.points[0]);
-    r.trailTimer = 0.0f;
-    r.targetType = target;
-    r.ownType = c->typeId;
-    // Nothing loads a type's data on request: the change waits for a type that is already loaded.
-    if (immediate)
-        a.remaining = 0.0f;
-}
-
 void TakeOver_RestoreCharacter(CharacterInstance* c)
 {
     if (!c)

@@ -37,7 +37,6 @@ float Transform_Height(const CharacterInstance* c);
 
 void TransformRecords_Reset();
 void TransformRecords_ResetTrails();
-void Character_StartPotionTransformation(CharacterInstance* c, int32_t targetType, int32_t immediate, int32_t flag);
 void TakeOver_RestoreCharacter(CharacterInstance* c);
 // Starts the trail of a player slot from one character to another.
 void TagTrail_Start(int32_t slot, CharacterInstance* from);

@@ -1,4 +1,5 @@
 #include "game/actions/Transformations.h"
+#include "game/characters/CharacterPotions.h"
 
 #include "game/characters/MagicEffects.h"
 #include "game/actions/PotionEffects.h"

@@ -1,4 +1,5 @@
 #include "game/actions/WallContact.h"
+#include "game/characters/PushAndWall.h"
 
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
@@ -23,12 +24,6 @@ namespace {
 
 const WallServices& S() { return gWallServices; }
 bool In(const CharacterInstance* c, int16_t id) { return FixedAction_Is(c->typeBlock.action.id, id); }
-bool Player(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
-uint32_t SurfaceFlags(int32_t surface)
-{
-    // Outside the table there is no entry to read.
-    return surface >= 0 && surface < 32 ? Wall_SurfaceFlags(surface) : 0;
-}
 bool HasAnim(const CharacterInstance* c, int32_t animation)
 {
     return ActionAsk_HasAnim(c, animation) != 0;
@@ -45,97 +40,6 @@ void SetPlanar(CharacterInstance* c, uint16_t yaw)
 }
 
 } // namespace
-
-void Character_TurnAbout(CharacterInstance* c)
-{
-    if (!c || Wall_KeepsFacing(c))
-        return;
-    const uint16_t yaw = static_cast<uint16_t>(c->facingYaw - 0x8000);
-    c->yaw = yaw;
-    c->targetYaw = yaw;
-    if (!c->facingLock)
-        c->facingYaw = yaw;
-}
-
-int32_t Character_TestWallContact(CharacterInstance* c, uint16_t* wallYaw, int32_t* surfaceOut, int32_t* difference,
-                                  int32_t skipAngle)
-{
-    if (surfaceOut)
-        *surfaceOut = -1;
-    if (!c)
-        return 0;
-    const CharActionBlock& a = c->typeBlock.action;
-    const bool wallAction = In(c, gFixedActions.pushObstacle) || In(c, gFixedActions.pushObstHelp) ||
-                            (In(c, gFixedActions.jump) && a.mode == kJumpModeBounce);
-    if (!Player(c) && !(c->playerState & 0x1800000u))
-        return 0;
-    if (!(PadSpeed(c) > 0.0f) && !wallAction)
-        return 0;
-    if (!c->wallContact)
-        return 0;
-    const int32_t surface = c->storedContact.surface;
-    const bool inTable = surface >= 0 && surface < 32;
-    if (inTable && Character_CanHangOnSurface(c, surface))
-        return 0;
-    if (SurfaceFlags(surface) & kSurfaceNoWallShuffle)
-        return 0;
-    const float* n = c->storedContact.normal;
-    if (!(std::fabs(n[1]) < kWallNormalLimit))
-        return 0;
-    uint16_t reference;
-    if (In(c, gFixedActions.builderPushWall) && PadSpeed(c) > 0.0f)
-        reference = a.angles[1];
-    else if (wallAction)
-        reference = c->facingYaw;
-    else
-        reference = c->controlYaw; // the stick's yaw the control step stored this frame
-    const uint16_t yaw = Action_YawTowards(n[0], n[2]);
-    const int32_t d = Angle_Diff16(reference, yaw);
-    if (difference)
-        *difference = d;
-    const bool shuffling = a.animation == kAnimWallShuffleLeft || a.animation == kAnimWallShuffleRight;
-    if (!skipAngle && !(std::abs(d) > 20024) && !(std::abs(d) > 5461 && shuffling))
-        return 0;
-    if (wallYaw)
-        *wallYaw = yaw;
-    if (surfaceOut)
-        *surfaceOut = inTable ? surface : -1;
-    return 1;
-}
-
-void Character_FaceWall(CharacterInstance* c)
-{
-    if (!c || In(c, gFixedActions.builderPushWall))
-        return;
-    uint16_t yaw = 0;
-    if (!Character_TestWallContact(c, &yaw, nullptr, nullptr, 0))
-        return;
-    uint16_t offset = 0x8000;
-    const CharActionBlock& a = c->typeBlock.action;
-    if (In(c, gFixedActions.pushSpinner) && a.object) {
-        const uint32_t flags = static_cast<const PushSpinnerObject*>(a.object)->flags;
-        if (flags & kSpinnerAngled)
-            offset = (flags & kSpinnerSide) ? 32039 : 33496;
-    }
-    if (!c->facingLock)
-        c->facingYaw = static_cast<uint16_t>(yaw + offset);
-}
-
-void Character_CancelFlaggedAction(CharacterInstance* c)
-{
-    if (!c || !(ActionType_Get(c->typeBlock.action.id)->flags & kActionEndsWithPush))
-        return;
-    CharActionBlock& a = c->typeBlock.action;
-    if (In(c, gFixedActions.pushObstacle))
-        Jump_CameraBlend(0.5f);
-    if (In(c, gFixedActions.pushSpinner) && a.object &&
-        (static_cast<const PushSpinnerObject*>(a.object)->flags & kSpinnerReleaseBlend))
-        Jump_CameraBlend(1.0f);
-    if (In(c, gFixedActions.wallShuffle))
-        Character_TurnAbout(c);
-    Character_SetAction(&a, -1);
-    c->typeBlock.pushTimer = 0.0f;
-}
 
 uint32_t ActionHandler_Push(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
 {

@@ -1,8 +1,7 @@
 #pragma once
 
-// Walking into walls: the test that a character is pressed against a usable
-// wall (and at which angle), facing it, dropping a push when pushing stops,
-// and the movement handlers of the push, shuffle and wall-jump actions.
+// Walking into walls: the wall services and the movement handlers of the push,
+// shuffle and wall-jump actions.
 
 #include "game/characters/AnimationIds.h"
 
@@ -20,16 +19,6 @@ constexpr uint32_t kActionEndsWithPush = 0x2000;
 // The steepest contact normal that still counts as a wall (|y| below it).
 constexpr float kWallNormalLimit = 0.17370063f;
 
-// 1 when the character is pressed against a usable wall. On success the wall
-// yaw (of its normal), the contact surface and the signed difference from the
-// reference yaw are stored; on failure only the surface (-1). Outs may be null.
-int32_t Character_TestWallContact(CharacterInstance* character, uint16_t* wallYaw, int32_t* surface,
-                                  int32_t* difference, int32_t skipAngle);
-void Character_FaceWall(CharacterInstance* character);
-void Character_CancelFlaggedAction(CharacterInstance* character);
-// Faces away from the wall (unless the type keeps its facing).
-void Character_TurnAbout(CharacterInstance* character);
-
 uint32_t ActionHandler_Push(CharacterInstance* character, uint16_t stickYaw, GamePadState* pad, float amount,
                             float rates[3]);
 uint32_t ActionHandler_PushObstHelp(CharacterInstance* character, uint16_t stickYaw, GamePadState* pad,
@@ -38,9 +27,6 @@ uint32_t ActionHandler_WallShuffle(CharacterInstance* character, uint16_t stickY
                                    float amount, float rates[3]);
 uint32_t ActionHandler_WallJumpWait(CharacterInstance* character, uint16_t stickYaw, GamePadState* pad,
                                     float amount, float rates[3]);
-// Once per frame for every character: starts and runs pushing, shuffling
-// along walls, spinning obstacles and the cling before a wall jump.
-void Character_UpdatePushAndWall(CharacterInstance* character, int32_t needsPushAnim);
 
 // Surface flags the push step reads.
 constexpr uint32_t kSurfaceInstantPush = 0x2000;

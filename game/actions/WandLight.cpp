@@ -152,12 +152,6 @@ bool WandLight_ActionBlocksLight(const CharacterInstance* c)
            (a.animation == sv.fallLand || a.animation == sv.backpackFallLand);
 }
 
-void Character_ToggleWandLight(CharacterInstance* c)
-{
-    if (c)
-        c->spellState ^= kSpellWandLightState;
-}
-
 CharWandLight* WandLight_For(const CharacterInstance* c)
 {
     return c && c->index < kWandLightRecords ? &gCharWandLights[c->index] : nullptr;
@@ -578,17 +572,3 @@ void WandLight_Update(WorldInfo* world, CharacterInstance* c, bool on, void* wan
     light.specularIntensity = 0.2f;
 }
 
-void Character_ClearAttachedState(CharacterInstance* c)
-{
-    if (!c || !(c->spellState & kLightAttached))
-        return;
-    c->spellState &= ~kLightAttached;
-    if (CharWandLight* l = WandLight_For(c)) {
-        l->level = 0.0f;
-        l->timer2 = 0.0f;
-        l->stanceAnim = S().plainIdle;
-    }
-    DestroyLight(c);
-    if (InLightUp(c))
-        Character_SetAction(&A(c), -1);
-}

@@ -58,11 +58,8 @@ uint32_t LightUp_ActionMove(CharacterInstance* character, uint16_t controlYaw, G
                             float rates[3]);
 void WandLight_UpdateCharacter(WorldInfo* world, CharacterInstance* character);
 void WandLight_Update(WorldInfo* world, CharacterInstance* character, bool on, void* wand);
-void Character_ClearAttachedState(CharacterInstance* character);
 // Finds the muzzle effect among the placed effects ("MUZ_" and the spell word); -1 absent.
 int32_t WandLight_FindMuzzleEffect();
-// Switches the character's wand light state on or off (in spell mode 3 its casts light with it).
-void Character_ToggleWandLight(CharacterInstance* character);
 
 // The action's animations (action-name table ids, -1 absent), the game's values
 // and the neighbours it asks; empty entries answer as an absent neighbour.

@@ -2,6 +2,7 @@
 // the hold after release, the fade and destruction, the cast's sound, the
 // jump, the light's colour and blink, and clearing the attached state.
 #include "game/actions/WandLight.h"
+#include "game/characters/CharacterWandLight.h"
 #include "game/controls/GamePadsTestSupport_test.h"
 
 #include "game/actions/ActionTypes.h"

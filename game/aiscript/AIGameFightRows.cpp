@@ -15,6 +15,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/actions/Freezing.h"
+#include "game/characters/CharacterFreezing.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "ry2api/rycore/rystring.h"
 

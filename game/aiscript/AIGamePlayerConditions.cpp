@@ -4,7 +4,7 @@
 #include "game/aiscript/AIGameConditions.h"
 
 #include "game/aiscript/AIGameServices.h"
-#include "game/actions/SpecialMoves.h"
+#include "game/characters/StickWaggle.h"
 #include "game/actions/RideSeats.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"

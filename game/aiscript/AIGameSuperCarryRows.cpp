@@ -16,6 +16,7 @@
 #include "game/characters/ActionBlock.h"
 #include "gameapi/ai/AIData.h"
 #include "game/actions/SuperCarry.h"
+#include "game/characters/SuperCarrying.h"
 
 #include <cstring>
 

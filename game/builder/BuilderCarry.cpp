@@ -21,6 +21,8 @@
 #include "game/characters/ActionBlock.h"
 #include "game/actions/ActionYaw.h"
 #include "game/actions/AimCursor.h"
+#include "game/characters/ActionBlock.h"
+#include "game/characters/Aiming.h"
 #include "game/transitions/FrameFx.h"
 #include "ry2api/rycore/rystring.h"
 

@@ -2,7 +2,7 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/BoltFiring.h"
 
-#include "game/actions/BladeSweep.h"
+#include "game/characters/BladeSweep.h"
 #include "game/actions/BoltSupport.h"
 #include "game/actions/HomingPart.h"
 #include "game/characters/CharacterInstance.h"

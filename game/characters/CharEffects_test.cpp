@@ -1,7 +1,7 @@
 #include "game/characters/CharEffects.h"
 
 #include "game/actions/ActionSteps.h"
-#include "game/actions/BladeSweep.h"
+#include "game/characters/BladeSweep.h"
 #include "game/actions/Bolts.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/actions/HomingPart.h"

@@ -4,9 +4,10 @@
 #include "game/combat/CombatWiring.h"
 #include "game/chartypes/CharDefAnims.h"
 
-#include "game/actions/ActionHandlers.h"
+#include "game/characters/CharacterPathTurn.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Combo.h"
+#include "game/characters/AttackTargets.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterHits.h"

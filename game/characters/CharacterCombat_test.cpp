@@ -1,5 +1,6 @@
 #include "game/characters/CharacterCombat.h"
 #include "game/actions/ActionHandlers.h"
+#include "game/characters/CharacterPathTurn.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
@@ -23,6 +24,7 @@
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemTypes.h"
 #include "game/chartypes/CharKeywordsTestSupport_test.h"
+#include "game/characters/AttackTargets.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "game/vehicles/VehicleManager.h"
 #include "game/actions/SpecialMoves.h"
-#include "game/actions/StuntMotion.h"
+#include "game/characters/StuntTilt.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"

@@ -1,4 +1,5 @@
 #include "game/characters/CharacterJumpStarts.h"
+#include "game/characters/SuperCarrying.h"
 
 #include "game/actions/Jumping.h"
 #include "game/actions/JumpingInternal.h"

@@ -2,7 +2,7 @@
 
 #include "game/actions/CharAction.h"
 #include "game/characters/Riders.h"
-#include "game/actions/StuntMotion.h"
+#include "game/characters/StuntTilt.h"
 #include "game/vehicles/VehicleLocomote.h"
 
 #include "game/characters/CharacterBody.h"

@@ -40,6 +40,7 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/characters/LandingEffects.h"
 #include "game/actions/MovementTail.h"
+#include "game/characters/CharacterMoveTail.h"
 #include "game/levels/EffectSlots.h"
 #include "game/basics/GameRandom.h"
 #include "game/hud/Hints.h"

@@ -15,6 +15,7 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/Hanging.h"
+#include "game/characters/CharacterHanging.h"
 #include "game/basics/GameRandom.h"
 #include "game/actions/Jumping.h"
 #include "game/characters/CharacterJumpStarts.h"

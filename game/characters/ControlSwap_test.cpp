@@ -4,8 +4,9 @@
 
 #include "game/actions/ActionIds.h"
 #include "game/characters/AlterEgo.h"
-#include "game/actions/Tagging.h"
+#include "game/characters/Tagging.h"
 #include "game/actions/TakeOver.h"
+#include "game/characters/Riders.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/CharacterUpdate.h"
@@ -19,6 +20,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterServices.h"
 #include "game/actions/Transformations.h"
+#include "game/characters/CharacterPotions.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/ActionBlock.h"
 #include "game/levels/AreaTable.h"

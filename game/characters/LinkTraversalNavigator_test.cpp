@@ -10,7 +10,7 @@
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
-#include "game/actions/Jumping.h"
+#include "game/characters/JumpControl.h"
 #include "gameapi/ai/AICharacterUpdate.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIRegistration.h"

@@ -6,6 +6,8 @@
 #include "game/actions/DisabledStates.h"
 #include "game/characters/HitSteps.h"
 #include "game/actions/Transformations.h"
+#include "game/characters/HitSteps.h"
+#include "game/characters/CharacterPotions.h"
 #include "game/characters/AnimationIds.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"

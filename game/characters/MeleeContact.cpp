@@ -2,7 +2,7 @@
 
 #include "game/pickups/StudValues.h"
 
-#include "game/actions/ActionHandlers.h"
+#include "game/characters/CharacterPathTurn.h"
 #include "game/actions/ActionTypes.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterAlert.h"

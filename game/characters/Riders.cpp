@@ -2,7 +2,8 @@
 
 #include "game/actions/CharFacing.h"
 #include "game/actions/SpecialMoves.h"
-#include "game/actions/Tagging.h"
+#include "game/characters/Tagging.h"
+#include "game/actions/TakeOver.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
@@ -227,4 +228,12 @@ int32_t Character_UpdateRider(CharacterInstance* c)
     c->horizontalSpeed = c->speed = 0.0f;
     Character_UpdateCentrePoint(c);
     return 1;
+}
+
+// Riding in a take-over chain on a carrier no player steers.
+int32_t Character_IsRidingNonPlayerCarrier(const CharacterInstance* c)
+{
+    if (!TakeOver_DefaultChainTest(c))
+        return 0;
+    return (c->attachment.partner->stateFlags & kCharPlayerControlled) ? 0 : 1;
 }

@@ -36,3 +36,6 @@ void Character_ClearAttachment(CharacterInstance* character);
 void Character_PlaceRiderForDraw(CharacterInstance* rider, CharacterInstance* host);
 // 1 when the character is a rider moved here (its own movement is skipped).
 int32_t Character_UpdateRider(CharacterInstance* character);
+
+// 1 while riding, in a take-over chain, a carrier no player controls.
+int32_t Character_IsRidingNonPlayerCarrier(const CharacterInstance* character);

@@ -12,6 +12,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/controls/GamePads.h"
+#include "game/characters/Aiming.h"
 
 #include <cmath>
 #include <cstdio>

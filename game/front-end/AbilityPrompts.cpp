@@ -1,6 +1,6 @@
 #include "game/front-end/AbilityPrompts.h"
 
-#include "game/actions/Tagging.h"
+#include "game/characters/Tagging.h"
 #include "game/hub/HubLevels.h"
 #include "game/levels/GameWorld.h"
 #include "game/progress/ProgressCounters.h"

@@ -1,7 +1,9 @@
 #include "game/front-end/Customiser.h"
 
 #include "game/characters/ControlSwap.h"
-#include "game/actions/Tagging.h"
+#include "game/characters/Tagging.h"
+#include "game/characters/ControlSwap.h"
+#include "game/characters/Tagging.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"

@@ -2,7 +2,9 @@
 #include "game/front-end/CustomiserServices.h"
 
 #include "game/characters/ControlSwap.h"
-#include "game/actions/Tagging.h"
+#include "game/characters/Tagging.h"
+#include "game/characters/ControlSwap.h"
+#include "game/characters/Tagging.h"
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCarry.h"

@@ -9,7 +9,7 @@
 #include "physics/Entity.h"
 #include "physics/KineScene.h"
 
-#include "game/actions/BladeSweep.h"
+#include "game/characters/BladeSweep.h"
 
 #include "game/actions/Bolts.h"
 #include "game/characters/HitSteps.h"
@@ -64,6 +64,7 @@
 #include "game/gizmos/EngineSpecialTestSupport_test.h"
 #include "game/levels/LevelSets.h"
 #include "tools/testmain/TestSupport.h"
+#include "game/characters/AttackTargets.h"
 
 #include <gtest/gtest.h>
 

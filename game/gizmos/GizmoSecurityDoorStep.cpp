@@ -17,6 +17,7 @@
 #include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/SuperCarry.h"
+#include "game/characters/SuperCarrying.h"
 
 #include <cstring>
 #include <unordered_map>

@@ -1,7 +1,7 @@
 #include "game/gizmos/GizmoTube.h"
 
 #include "game/characters/CharacterPool.h"
-#include "game/actions/StuntMotion.h"
+#include "game/characters/StuntTilt.h"
 #include "game/vehicles/VehicleLocomote.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/TubeCharacter.h"

@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Combo.h"
+#include "game/characters/AttackTargets.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/characters/CharacterHits.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -30,6 +31,7 @@
 #include "game/app/GameRules.h"
 #include "game/actions/Targets.h"
 #include "game/actions/AimCursor.h"
+#include "game/characters/Aiming.h"
 #include "game/transitions/FrameFx.h"
 #include "ry2api/rycore/ryrandom.h"
 

@@ -19,6 +19,7 @@
 #include "game/shop/ShopRules.h"
 #include "game/spells/SpellChoice.h"
 #include "game/actions/WandLight.h"
+#include "game/characters/CharacterWandLight.h"
 
 TargetIconServices gTargetIcons;
 

@@ -1,4 +1,4 @@
-#include "game/actions/Tagging.h"
+#include "game/characters/Tagging.h"
 
 #include "game/aiscript/AICharacterPass.h"
 #include "game/actions/ActionIds.h"

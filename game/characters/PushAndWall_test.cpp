@@ -1,4 +1,5 @@
 #include "game/actions/WallContact.h"
+#include "game/characters/PushAndWall.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/ActionBlock.h"

@@ -1,8 +1,9 @@
-#include "game/actions/BladeSweep.h"
+#include "game/characters/BladeSweep.h"
 
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Combo.h"
+#include "game/characters/AttackTargets.h"
 #include "game/actions/PartCallbacks.h"
 #include "game/characters/CharacterAlert.h"
 #include "game/characters/CharacterInstance.h"

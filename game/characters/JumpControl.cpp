@@ -1,3 +1,4 @@
+#include "game/characters/JumpControl.h"
 #include "game/actions/JumpingInternal.h"
 #include "game/characters/CharacterJumpStarts.h"
 #include "game/characters/CharDefaultActions.h"
@@ -6,7 +7,7 @@
 #include "game/actions/RangedTargeting.h"
 #include "game/characters/CharacterRangedTargeting.h"
 #include "game/characters/CharacterCombat.h"
-#include "game/actions/WallContact.h"
+#include "game/characters/PushAndWall.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/chartypes/CharDefAnims.h"

@@ -1,4 +1,4 @@
-#include "game/actions/BladeSweep.h"
+#include "game/characters/BladeSweep.h"
 
 #include "game/characters/CharacterAlert.h"
 #include "game/characters/CharacterInstance.h"
