@@ -52,6 +52,7 @@
 #include "game/levels/EffectSlots.h"
 #include "game/hud/Hints.h"
 #include "game/chartypes/CharCollection.h"
+#include "game/characters/CharacterBuyMarkers.h"
 #include "game/levels/LevelPaths.h"
 #include "game/sound/SpecialSfx.h"
 #include "game/levels/LevelLightPool.h"
