@@ -18,7 +18,7 @@ void GamePanels_Draw();
 // Publishes whether the still is shown in the framework's frame record.
 void StillScreen_StoreState();
 void StillScreen_Request();
-void Text_FrameStep();
+void Hud_TextFrameStep();
 // The text modes the HUD manager and the screen overlay print with, set each
 // play frame from the game data.
 extern int32_t gHudTextMode;

@@ -293,9 +293,9 @@ TEST_F(HudStepsTest, TheGameLanguageFollowsTheEngine)
 TEST_F(HudStepsTest, TheTextFrameStepAdvancesTheGameTimers)
 {
     gGameTimers = GameTimerSet{};
-    Text_FrameStep();
+    Hud_TextFrameStep();
     EXPECT_FLOAT_EQ(gGameTimers.play.time, 0.1f);
-    Text_FrameStep();
+    Hud_TextFrameStep();
     EXPECT_FLOAT_EQ(gGameTimers.play.time, 0.2f);
 }
 

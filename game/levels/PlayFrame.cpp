@@ -108,7 +108,7 @@ GameStep gPlayEnd[] = {
 GameStep gWorldStart[] = {
     {"SuperCarry_BeginFrame", SuperCarry_BeginFrame},
     {"StillScreen_StoreState", StillScreen_StoreState},
-    {"Text_FrameStep", Text_FrameStep},
+    {"Hud_TextFrameStep", Hud_TextFrameStep},
     {"WorldInfo_UpdateAnimVisibility", WorldInfo_UpdateAnimVisibility},
     {"Characters_DamageStep", Characters_DamageStep},
     {"Pickups_Step", Pickups_Step},
