@@ -16,6 +16,7 @@
 #include "game/chartypes/CharTypeSteps.h"
 #include "game/front-end/AreaLoading.h"
 #include "game/front-end/FrontEndSteps.h"
+#include "game/app/ScreenStep.h"
 #include "game/front-end/LegalScreen.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"

@@ -36,6 +36,7 @@
 #include "game/cutscenes/CutsceneLookups.h"
 #include "game/displays/DisplaySteps.h"
 #include "game/front-end/FrontEndSteps.h"
+#include "game/displays/DisplayFrameSteps.h"
 #include "game/front-end/MenuInputStep.h"
 #include "game/front-end/TitleLevels.h"
 #include "game/gizmos/GizmoSteps.h"
