@@ -9,6 +9,7 @@
 #include "game/builder/BuilderSteps.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/hud/HudSteps.h"
+#include "game/displays/DisplaySteps.h"
 #include "game/camera/CameraSteps.h"
 #include "game/aiscript/AICharacterPass.h"
 #include "game/characters/LevelScripts.h"

@@ -41,6 +41,7 @@
 #include "game/front-end/TitleLevels.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/hud/HudSteps.h"
+#include "game/transitions/FrameFx.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelSteps.h"
