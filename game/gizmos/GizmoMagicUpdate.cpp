@@ -8,6 +8,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/pickups/StudValues.h"
+#include "game/gizmos/GizmoValueSpill.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
