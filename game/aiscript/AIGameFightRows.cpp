@@ -2,7 +2,7 @@
 // who a character steers round, and freezing by script.
 
 #include "game/aiscript/AIGameActionWords.h"
-#include "game/aiscript/AIGameFighting.h"
+#include "game/characters/BrawlerClasses.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameSwitches.h"

@@ -1,7 +1,7 @@
 // The fight settings rows on records of the real character pool, reached
 // through the game's action table by name.
 
-#include "game/aiscript/AIGameFighting.h"
+#include "game/characters/BrawlerClasses.h"
 #include "game/aiscript/AIGameTables.h"
 
 #include "game/aiscript/AIGameScriptSupport_test.h"
