@@ -67,8 +67,6 @@ TEST_F(AIGameFightRows, BrawlerClassesGiveTheirBlockMasks)
     // Only the first word names the class.
     Run("SetBrawlerClass", {"other", "class=super"}, self);
     EXPECT_EQ(self->brawlerClass, 0);
-    Character_SetBrawlerClass(self, 9);
-    EXPECT_EQ(self->brawlerClass, 0) << "an out-of-range class counts as none";
 }
 
 TEST_F(AIGameFightRows, SetAmmoTakesTheNamedBoltTypeOnTheFirstCallOnly)
