@@ -35,6 +35,7 @@
 #include "game/characters/SocialActions.h"
 #include "game/actions/SuperCarry.h"
 #include "game/combat/ThrownDetonators.h"
+#include "game/characters/CharacterThrownDetonators.h"
 #include "game/actions/WallContact.h"
 #include "game/actions/Water.h"
 #include "game/actions/FixedActionIds.h"
