@@ -40,6 +40,7 @@
 #include "game/actions/SuperCarry.h"
 #include "game/actions/Sonar.h"
 #include "game/combat/ThrownDetonators.h"
+#include "game/characters/CharacterThrownDetonators.h"
 #include "game/actions/WallContact.h"
 #include "game/characters/Water.h"
 #include "game/characters/PushAndWall.h"

@@ -732,28 +732,6 @@ TEST_F(VehicleRoutinesTest, ARiderWithoutPilotSpeedStopsAPilotSkillVehicle)
     EXPECT_FLOAT_EQ(Vehicle_ThrottleFromStick(c.get(), 4.0f), 1.0f);
 }
 
-TEST_F(VehicleRoutinesTest, ThePlayersAverageThrottle)
-{
-    CharacterInstance a, b;
-    a.stateFlags = b.stateFlags = kCharPlayerControlled;
-    gPlayerTable.count = 2;
-    PlayerSlots[0] = &a;
-    a.throttle = 0.6f;
-    gAreaKind.freeRoam = 0;
-    EXPECT_EQ(Players_AverageThrottle(), 0.0f) << "outside the special control mode";
-    gAreaKind.freeRoam = 1;
-    EXPECT_FLOAT_EQ(Players_AverageThrottle(), 0.6f) << "one vehicle: its own";
-    a.throttle = 0.1f;
-    EXPECT_FLOAT_EQ(Players_AverageThrottle(), 0.25f) << "at least 0.25";
-    PlayerSlots[1] = &b;
-    a.throttle = 0.4f, b.throttle = 0.8f;
-    EXPECT_FLOAT_EQ(Players_AverageThrottle(), 0.6f);
-    b.stateFlags = 0;
-    EXPECT_FLOAT_EQ(Players_AverageThrottle(), 0.4f) << "computer drivers do not count";
-    gPlayerTable.count = 0;
-    EXPECT_FLOAT_EQ(Players_AverageThrottle(), 0.25f);
-}
-
 TEST_F(VehicleRoutinesTest, TwoOverlappingPlayerVehiclesFloatTwoKApart)
 {
     CharacterInstance a, b;

@@ -13,6 +13,7 @@
 #include "game/aiscript/AISpawners.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterSight.h"
+#include "gameapi/ai/AIRandomRange.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoBase.h"
@@ -181,13 +182,6 @@ bool AIGame_ApplySpeedWord(AICreature* creature, const char* word)
 float AIGame_Evaluate(AIScriptInstance* instance, const char* word)
 {
     return AIExpr_Evaluate(word, instance, instance ? instance->character : nullptr);
-}
-
-float AI_RandomRange(float a, float b)
-{
-    float r = RyRandFloat();
-    float v = a + r * (b - a + 0.1f);
-    return std::fmin(b, std::fmax(a, v));
 }
 
 uint16_t AIGame_DegreesToYaw(float degrees)

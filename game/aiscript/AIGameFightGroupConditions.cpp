@@ -4,6 +4,8 @@
 
 #include "game/aiscript/AIGameServices.h"
 #include "ry2api/rycore/rystring.h"
+#include "game/levels/FightGroups.h"
+#include "game/levels/GuideQueries.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The fight settings rows on records of the real character pool, reached
 // through the game's action table by name.
 
-#include "game/aiscript/AIGameFighting.h"
+#include "game/characters/BrawlerClasses.h"
 #include "game/aiscript/AIGameTables.h"
 
 #include "game/aiscript/AIGameScriptSupport_test.h"
@@ -67,8 +67,6 @@ TEST_F(AIGameFightRows, BrawlerClassesGiveTheirBlockMasks)
     // Only the first word names the class.
     Run("SetBrawlerClass", {"other", "class=super"}, self);
     EXPECT_EQ(self->brawlerClass, 0);
-    Character_SetBrawlerClass(self, 9);
-    EXPECT_EQ(self->brawlerClass, 0) << "an out-of-range class counts as none";
 }
 
 TEST_F(AIGameFightRows, SetAmmoTakesTheNamedBoltTypeOnTheFirstCallOnly)

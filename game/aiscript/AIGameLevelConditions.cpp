@@ -15,6 +15,8 @@
 #include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rystring.h"
+#include "game/levels/LevelProgressWord.h"
+#include "game/progress/ProgressQueries.h"
 
 #include <cstring>
 
@@ -97,8 +99,8 @@ float AICond_ScriptParam(RY_AICOND_ARGS)
         i = AIGame_ParamByName(instance->script, word);
     return i >= 0 && i < kAIScriptParams ? instance->params[i] : 0.0f;
 }
-float AICond_CutSceneStarted(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(word && CutScene_Started(word)); }
-float AICond_CutSceneFinished(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(word && CutScene_Finished(word)); }
+float AICond_CutSceneStarted(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(word && AIGame_CutSceneStarted(word)); }
+float AICond_CutSceneFinished(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(word && AIGame_CutSceneFinished(word)); }
 float AICond_CutSceneExists(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(FindLevelCutscene(word) != nullptr); }
 float AICond_CutScenePlaying(RY_AICOND_ARGS)
 {

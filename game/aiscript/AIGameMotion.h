@@ -53,8 +53,6 @@ int32_t AIGame_SpeedWord(const char* word);
 bool AIGame_ApplySpeedWord(AICreature* creature, const char* word);
 // A word's expression value (the number it gives without an evaluator).
 float AIGame_Evaluate(AIScriptInstance* instance, const char* word);
-// min(b, max(a, a + r (b - a + 0.1))) for the engine's random r in [0, 1).
-float AI_RandomRange(float a, float b);
 // Script degrees as a 16-bit angle: truncated to whole degrees, times 182.04445, wrapped to 16 bits.
 uint16_t AIGame_DegreesToYaw(float degrees);
 // The yaw words of the facing and walking rows: "roty=original" (the

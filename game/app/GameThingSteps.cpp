@@ -7,6 +7,7 @@
 #include "game/displays/DisplaySteps.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "game/hud/HudSteps.h"
+#include "game/transitions/FrameFx.h"
 #include "game/levels/LevelSteps.h"
 #include "game/app/NeighbourSteps.h"
 

@@ -212,7 +212,7 @@ int32_t KuboGameFramework::ParseCommandLine()
     ActionTypes_Install(); // the character files name actions: the table comes first
     CharActions_InstallHooks();
     MagicCharacter_InstallHooks();
-    CharSys_ConfigureForGame();
+    CharacterSys_ConfigureForGame();
 
     MemoryBudgets a;
     MemoryBudgets b;

@@ -10,6 +10,7 @@
 #include "game/actions/CharControl.h"
 
 #include "game/characters/Players.h"
+#include "game/characters/PermanentCharacters.h"
 #include "game/front-end/GameGui.h"
 #include "game/front-end/LegalScreen.h"
 #include "game/front-end/LevelExtraKeywords.h"

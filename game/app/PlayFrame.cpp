@@ -42,10 +42,12 @@
 #include "game/cutscenes/CutsceneLookups.h"
 #include "game/displays/DisplaySteps.h"
 #include "game/front-end/FrontEndSteps.h"
+#include "game/displays/DisplayFrameSteps.h"
 #include "game/front-end/MenuInputStep.h"
 #include "game/front-end/TitleLevels.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/hud/HudSteps.h"
+#include "game/transitions/FrameFx.h"
 #include "game/levels/GameWorld.h"
 #include "game/app/LevelFlow.h"
 #include "game/levels/LevelSteps.h"
@@ -58,6 +60,7 @@
 #include "game/levels/EffectSlots.h"
 #include "game/hud/Hints.h"
 #include "game/chartypes/CharCollection.h"
+#include "game/characters/CharacterBuyMarkers.h"
 #include "game/levels/LevelPaths.h"
 #include "game/sound/SpecialSfx.h"
 #include "game/levels/LevelLightPool.h"
@@ -112,7 +115,7 @@ GameStep gPlayEnd[] = {
 GameStep gWorldStart[] = {
     {"SuperCarry_BeginFrame", SuperCarry_BeginFrame},
     {"StillScreen_StoreState", StillScreen_StoreState},
-    {"Text_FrameStep", Text_FrameStep},
+    {"Hud_TextFrameStep", Hud_TextFrameStep},
     {"WorldInfo_UpdateAnimVisibility", WorldInfo_UpdateAnimVisibility},
     {"Characters_DamageStep", Characters_DamageStep},
     {"Pickups_Step", Pickups_Step},

@@ -45,9 +45,9 @@ TEST(PlayFrameSteps, TheSupportStepsAdvanceTheirModules)
     // takes them back to the start.
     gFramePhasesEnabled = 1;
     FramePhases_Reset();
-    Text_FrameStep();
+    Hud_TextFrameStep();
     EXPECT_EQ(gFramePhases.started, 255);
-    Text_FrameStep();
+    Hud_TextFrameStep();
     EXPECT_EQ(gFramePhases.started, 1);
     GameLogic_Reset();
     EXPECT_EQ(gFramePhases.started, 255);

@@ -5,7 +5,7 @@
 #include "game/builder/BuilderFiles.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
-#include "game/builder/BuilderSlotRecords.h"
+#include "game/progress/BuilderSlotRecords.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBase.h"

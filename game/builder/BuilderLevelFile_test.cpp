@@ -6,7 +6,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/chartypes/CharList.h"
 #include "game/progress/SaveData.h"
-#include "game/builder/BuilderSlotRecords.h"
+#include "game/progress/BuilderSlotRecords.h"
 
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderGrid.h"

@@ -42,7 +42,6 @@ int32_t GameCam_CharInFlaggedZone(const CamPlayer& character);
 bool Sock_IsSideView(int32_t sock);
 // Velocity changes are made on the character's velocity.
 void Sock_ClampSideViewHeight(const CamPlayer& character, float* velocity);
-float Character_ApplySockSpeed(const CamPlayer& character, float value, float* velocity);
 // Locates the character in the socks its side-view capability allows; with
 // pathResult, the query's track position too. Returns 1 when in a sock.
 int32_t Socks_LocateCharacter(const CamPlayer& character, SockLocation* out, SockTrackPosition* pathResult);
@@ -53,5 +52,4 @@ float Sock_ApplyMidForce(const CamPlayer& character, float* velocity);
 int32_t Sock_CharacterInNarrowSock(const CamPlayer& character);
 void Sock_DisableNarrowSocksCommand(const char* word);
 void Sock_EnableNarrowSocks();
-int32_t Character_FacesSockHeading(const CamPlayer& character);
 void Players_UpdateAverageSpeed();

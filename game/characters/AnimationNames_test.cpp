@@ -144,7 +144,7 @@ protected:
 
 TEST_F(AnimationNamesInstalled, TheCharacterSystemStepMakesEntriesResolveToAnimationIds)
 {
-    CharSys_ConfigureForGame();
+    CharacterSys_ConfigureForGame();
     ASSERT_NE(gCharSysGlobals, nullptr);
     // Before the step nothing is installed: no name resolves.
     CharAnim_SetActionNameTables(nullptr, 0, nullptr);
@@ -176,7 +176,7 @@ TEST_F(AnimationNamesInstalled, TheStepLooksUpTheRoutinesAnimationsOnceTheTableI
 {
     // The ids the movement and carry routines look up by name were read before
     // the table existed (every one -1) until this step read them again.
-    CharSys_ConfigureForGame();
+    CharacterSys_ConfigureForGame();
     CharacterSys_InitPerm();
     const int32_t flip = CharAnim_FindActionByName("flip"), fallLand = CharAnim_FindActionByName("fallland");
     const int32_t magnetWalk = CharAnim_FindActionByName("magnet_walk_metal");

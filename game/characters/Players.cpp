@@ -7,6 +7,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/app/GameQueries.h"
+#include "game/front-end/AreaLoading.h"
 #include "game/levels/LevelStart.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameRandom.h"
@@ -403,4 +404,22 @@ void Players_RecordCurrentTypes(PlayerTable* table, int32_t force)
     for (int32_t i = 0; i < kMaxPlayers; ++i)
         ids[i] = PlayerSlots[i] ? PlayerSlots[i]->typeId : static_cast<int16_t>(-1);
     Players_RecordTypes(table, force, ids);
+}
+
+float Players_AverageThrottle()
+{
+    // The special control mode is the vehicle area (area flag bit 0) the area start marks.
+    if (!gAreaKind.freeRoam)
+        return 0.0f;
+    float sum = 0.0f;
+    int32_t count = 0;
+    const int32_t slots = std::min(gPlayerTable.count, kMaxPlayers);
+    for (int32_t i = 0; i < slots; ++i)
+        if (const CharacterInstance* c = PlayerSlots[i]; c && Character_IsPlayerControlled(c)) {
+            sum += c->throttle;
+            ++count;
+        }
+    if (count > 1)
+        sum /= float(count);
+    return std::max(sum, 0.25f);
 }

@@ -107,6 +107,9 @@ void Players_ResetStartCursor();
 int32_t Players_UsesType(const PlayerTable* table, int32_t typeId, int32_t which);
 int32_t PlayerTable_HasType(const PlayerTable* table, int32_t typeId, int32_t which);
 CharacterInstance* Players_PickRandom();
+// The mean throttle of the player-controlled characters in use, at least 0.25;
+// 0 outside the special control mode.
+float Players_AverageThrottle();
 void Players_ResetCoins();
 void Character_SetPlayerFlag(CharacterInstance* character, int32_t on);
 int32_t CharType_CanTarget(int32_t typeId);

@@ -1,6 +1,7 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/chartypes/CollectedTypesTestSupport_test.h"
 #include "game/characters/Players.h"
+#include "game/front-end/AreaLoading.h"
 #include "game/gizmos/GizmoMessages.h"
 
 namespace {
@@ -110,6 +111,29 @@ TEST_F(PlayersTest, SmallTableQueries)
     EXPECT_EQ(Players_CountFlag200(), 1);
     Character_SetPlayerFlag(p, 0);
     EXPECT_EQ(Players_CountFlag200(), 0);
+}
+
+TEST_F(PlayersTest, ThePlayersAverageThrottle)
+{
+    Keep(gAreaKind);
+    CharacterInstance a, b;
+    a.stateFlags = b.stateFlags = kCharPlayerControlled;
+    gPlayerTable.count = 2;
+    PlayerSlots[0] = &a;
+    a.throttle = 0.6f;
+    gAreaKind.freeRoam = 0;
+    EXPECT_EQ(Players_AverageThrottle(), 0.0f) << "outside the special control mode";
+    gAreaKind.freeRoam = 1;
+    EXPECT_FLOAT_EQ(Players_AverageThrottle(), 0.6f) << "one vehicle: its own";
+    a.throttle = 0.1f;
+    EXPECT_FLOAT_EQ(Players_AverageThrottle(), 0.25f) << "at least 0.25";
+    PlayerSlots[1] = &b;
+    a.throttle = 0.4f, b.throttle = 0.8f;
+    EXPECT_FLOAT_EQ(Players_AverageThrottle(), 0.6f);
+    b.stateFlags = 0;
+    EXPECT_FLOAT_EQ(Players_AverageThrottle(), 0.4f) << "computer drivers do not count";
+    gPlayerTable.count = 0;
+    EXPECT_FLOAT_EQ(Players_AverageThrottle(), 0.25f);
 }
 
 TEST_F(PlayersTest, StartPoints)

@@ -86,15 +86,8 @@ constexpr uint8_t kAreaLinkedTypeBit = 0x1;
 // checkAreaList, bonus play allows only the current area's listed characters.
 int32_t CharType_IsAvailable(int32_t type, int32_t area, int32_t checkAreaList);
 
-struct CharacterInstance;
-// The purchasable bit of a character's state word: shown as for sale in the world.
-constexpr uint32_t kPlayerStatePurchasable = 0x200;
-// Sets the bit when the character's type is in the collection, not available
-// and has a price; clears it when available, priceless or a player's (a type
-// outside the collection is left alone).
-void Character_UpdateBuyMarker(CharacterInstance* character);
-// The same for every character of the level, each in-game frame.
-void Characters_UpdateBuyMarkers();
+// 1 when the type has a record in the collection.
+int32_t Collection_HasType(int32_t type);
 // 1 when the type became available; 0 without save data or when it was.
 int32_t CharType_Unlock(int32_t type);
 // Free records (no condition, no price) become available.

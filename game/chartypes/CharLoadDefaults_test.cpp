@@ -370,40 +370,6 @@ TEST_F(CharLoadDefaults, AnUnloadedVehicleCharacterTakesItsCachedSetupsWithIt)
     ResourceLoader_FreeContext(loader, &level);
 }
 
-TEST_F(CharLoadDefaults, ThePermanentStepLoadsTheListAndWhatItsRulesBring)
-{
-    std::strcpy(entries[2].name, "second\\hero");
-    std::strcpy(entries[3].name, "brought\\hero");
-    const CharIdItem a[] = {{0, 0, 0}, {kCharIdListEnd, 0, 0}};
-    const CharIdItem brings[] = {{3, 1, 0}, {kCharIdListEnd, 0, 0}};
-    const ExtraModelRule rules[] = {{a, -1, brings}, {nullptr, -1, nullptr}};
-    const CharIdItem permList[] = {{0, 0, 0}, {2, 0, 0}, {kCharIdListEnd, 0, 0}};
-    ResContext* savedContext = gPermResContext;
-    const ExtraModelRule* savedRules = gExtraModelRules;
-    const CharIdItem* savedList = gCharPermList;
-    gCharPermList = nullptr;
-    gPermResContext = ResContext_Create(loader, "Game", perm, 0, 0);
-    Characters_LoadPerm();
-    EXPECT_EQ(gCharTable->records.count, 0) << "nothing without a list";
-    gExtraModelRules = rules;
-    gCharPermList = permList;
-    Characters_LoadPerm();
-    EXPECT_EQ(RecordsIn(gPermResContext), 3);
-    CharRecord* brought = CharTable_FindRecord(nullptr, gPermResContext, 3);
-    ASSERT_NE(brought, nullptr) << "the rule's character comes too";
-    EXPECT_EQ(brought->flags & kCharRecordModelsLoaded, kCharRecordModelsLoaded);
-    ASSERT_NE(brought->definition, nullptr);
-    EXPECT_EQ(brought->definition->firstEntry.size(), 878u);
-    Characters_LoadPerm();
-    EXPECT_EQ(RecordsIn(gPermResContext), 3) << "a second run makes no second record";
-    CharTable_UnloadContext(nullptr, gPermResContext);
-    RyPakStreamReset();
-    ResourceLoader_FreeContext(loader, &gPermResContext);
-    gCharPermList = savedList;
-    gExtraModelRules = savedRules;
-    gPermResContext = savedContext;
-}
-
 // The hub's frame streams a type its player remembers into the streaming
 // context on the background thread; the next hub frame takes it, once.
 TEST_F(CharLoadDefaults, AHubFrameStreamsARememberedTypeInTheBackgroundAndTheNextFrameTakesIt)

@@ -70,31 +70,7 @@ void ExtraModelList_CreateMaster()
     // The game has no static rules of its own: every rule comes from the types' text.
     gExtraModelRules = CharList_BuildExtraModelRules(nullptr, PermBuffer_Cursor(), *PermBuffer_End());
 }
-const CharIdItem* gCharPermList = nullptr;
 
-void Characters_LoadPerm()
-{
-    // The permanent characters, the ones their rules bring with them, their
-    // models and their icon scenes, into the permanent context.
-    if (!gCharPermList || !gCharTable || !gPermResContext)
-        return;
-    int32_t count = 0;
-    while (gCharPermList[count].id != kCharIdListEnd)
-        ++count;
-    std::vector<CharIdItem> all(gCharPermList, gCharPermList + count);
-    std::vector<CharIdItem> dependents(size_t(count) * 4 + 2);
-    CharList_CollectDependentIds(gCharPermList, count, gExtraModelRules, dependents.data(),
-                                 int32_t(dependents.size()), 0);
-    for (const CharIdItem& d : dependents) {
-        if (d.id == kCharIdListEnd)
-            break;
-        if (!IdPairList_Find(gCharPermList, d.id, nullptr))
-            all.push_back(d);
-    }
-    all.push_back(CharIdItem{kCharIdListEnd, 0, 0});
-    APILoadCharactersAndModels(gCharTable, all.data(), gPermResContext, 1, nullptr, 0);
-    CharIcons_LoadForList(all.data(), 0, PermBuffer_Cursor(), *PermBuffer_End());
-}
 CharacterPool* gGameObjectSystem = nullptr;
 void GameObject_SysInit()
 {
@@ -139,7 +115,7 @@ int32_t LookUpGameAction(const char* name)
 
 } // namespace
 
-void CharSys_ConfigureForGame()
+void CharacterSys_ConfigureForGame()
 {
     // Every character-system file lies under the characters' folder, with
     // the characters' own text files; the file types take it when defined.

@@ -18,10 +18,6 @@ void DefinedLocators_Init();
 void AnimIndexes_Configure();
 void CharConfig_ConfigureAll();
 void ExtraModelList_CreateMaster();
-// The game's permanent characters (end-marked; null none), loaded with their
-// dependents, models and icon scenes into the permanent context.
-extern const struct CharIdItem* gCharPermList;
-void Characters_LoadPerm();
 // The game-object system: the permanent pool of 64 character records, made
 // once (null until then).
 extern struct CharacterPool* gGameObjectSystem;
@@ -35,7 +31,7 @@ void DoraVavu_Init();
 
 // Whether the game-object system is set up.
 int32_t GameObject_IsSetUp();
-void CharSys_ConfigureForGame();
+void CharacterSys_ConfigureForGame();
 void CharIcons_SetCategoryTable();
 void CharSys_RegisterGameClasses();
 

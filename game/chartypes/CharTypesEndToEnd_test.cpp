@@ -141,7 +141,7 @@ TEST_F(CharTypesEndToEnd, StartUpStepsThenALevelsCharactersASlotAndAnInstance)
     EXPECT_EQ(dependents[0].id, 1) << "the hero brings the guard, its face and its alter ego";
 
     // The character system on the game's settings, over the project the writer makes.
-    CharSys_ConfigureForGame();
+    CharacterSys_ConfigureForGame();
     Paths_SetCharacterFolder("charsys\\");
     CharSys_DefineClasses(registry.get());
     loader = ResLoader_Create(0, 0, 64);

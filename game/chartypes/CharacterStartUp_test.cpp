@@ -51,7 +51,7 @@ TEST(CharacterStartUp, ACharactersLoadedModelAnswersItsLocatorsAfterTheStartUp)
             CharSys_DestroyGlobals();
         CharSys_SetRenderServices(nullptr);
         EXPECT_EQ(CharDef_HasLocator(&definition, 0), 0) << "no model services before the set-up";
-        CharSys_ConfigureForGame();
+        CharacterSys_ConfigureForGame();
         EXPECT_EQ(&CharSys_RenderServices(), CharSysEngine_RenderServices());
         EXPECT_EQ(CharDef_HasLocator(&definition, 0), 1);
         EXPECT_EQ(CharDef_HasLocator(&definition, 1), 1);

@@ -29,10 +29,12 @@ bool ThrownDetonator_SuperOn();
 bool ThrownDetonator_ThrowLocator(const CharacterInstance* character, float matrix[16]);
 float ThrownDetonator_Ground(const float at[3], bool* sticky, bool* shiny);
 float ThrownDetonator_Water(const float at[3]);
+// A thrown detonator part from the matrix with the velocity, gravity and part
+// options, owned by the character, with the thrown detonator's callbacks; null
+// when no part is free.
+EffectPart* ThrownDetonator_Create(CharacterInstance* character, const float matrix[16], const float velocity[3],
+                                   float gravity, uint32_t options);
 
-int32_t Character_UpdateThrowDetonator(CharacterInstance* character, int32_t strict);
-EffectPart* Character_ThrowDetonator(CharacterInstance* character);
-int32_t Character_ThrowDetonatorSpread(CharacterInstance* character, int32_t mode, float spacing, int32_t object);
 void ThrownDetonator_Update(EffectPart* part);
 void ThrownDetonator_OnBounce(EffectPart* part);
 void ThrownDetonator_OnEnd(EffectPart* part, int32_t reason);

@@ -1,4 +1,5 @@
 #include "game/combat/ThrownDetonators.h"
+#include "game/characters/CharacterThrownDetonators.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/controls/GamePads.h"

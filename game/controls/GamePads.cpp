@@ -360,15 +360,3 @@ void Character_RumblePattern(const CharacterInstance* c, float strength, int32_t
 void Character_RumbleHit(const CharacterInstance* c) { Preset(c, 63, 0.25f, 1.0f / Game_FrameRate); }
 void Character_RumbleHeavy(const CharacterInstance* c) { Preset(c, 127, 0.5f, 2.0f / Game_FrameRate); }
 void Character_RumbleMedium(const CharacterInstance* c) { Preset(c, 127, 0.5f, 1.0f / Game_FrameRate); }
-
-float Character_HeightBand(const CharacterInstance* c, const float* point)
-{
-    if (!c || !c->record || !point)
-        return 1.0f;
-    const float* h = c->record->heights;
-    if (point[1] <= (h[0] + h[1]) * 0.5f)
-        return 0.33333334f;
-    if (point[1] <= (h[1] + h[2]) * 0.5f)
-        return 0.6666667f;
-    return 1.0f;
-}

@@ -150,10 +150,6 @@ struct CharacterInstance;
 // Turns per second of a steady spin of player 0's or 1's stick; 0 otherwise.
 float GamePad_StickSpinRate(const CharacterInstance* character);
 inline float GamePadState_MeasureTurnRate(const CharacterInstance* character) { return GamePad_StickSpinRate(character); }
-// Where a point's height falls against the three heights of the character's loaded record (low,
-// middle, high): 1/3 up to the mean of low and middle, 2/3 up to the mean of middle and high,
-// else 1. Without a loaded record every point is in the top band.
-float Character_HeightBand(const CharacterInstance* character, const float* point);
 
 // The game clock the rumble pulse follows (replaceable; the play frame's run clock by default).
 extern float (*gPadPulseClock)();

@@ -1,7 +1,7 @@
 #include "game/cutscenes/CutsceneDepthOfField.h"
 
 #include "game/camera/GameCamera.h"
-#include "game/camera/SpecialViewMode.h"
+#include "game/app/SpecialViewMode.h"
 #include "game/characters/Players.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/pickups/PickupHooks.h"

@@ -3,7 +3,7 @@
 #include "game/cutscenes/CutsceneDepthOfField.h"
 
 #include "game/camera/GameCamera.h"
-#include "game/camera/SpecialViewMode.h"
+#include "game/app/SpecialViewMode.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/app/GameRules.h"
 #include "game/characters/CharacterInstance.h"

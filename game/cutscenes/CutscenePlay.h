@@ -84,17 +84,6 @@ struct CutsceneState {
 };
 extern CutsceneState gCutscenes;
 
-// A node of an area's list of the cutscenes played during its current visit.
-struct AreaPlayedCutscene {
-    AreaPlayedCutscene* next;
-    void* unused;
-    const CutsceneDef* definition;
-};
-bool Area_HasPlayedCutscene(const AreaRecord* area, const CutsceneDef* def);
-void Area_AddPlayedCutscene(AreaRecord* area, const CutsceneDef* def);
-// Frees the area's list: its visit has ended.
-void Area_ForgetPlayedCutscenes(AreaRecord* area);
-
 // The game's own hooks (installed by the game; null: none): called with a
 // cutscene when it starts and when its world is restored.
 struct CutsceneGameHooks {

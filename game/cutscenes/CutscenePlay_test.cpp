@@ -5,6 +5,7 @@
 #include "game/cutscenes/CutsceneMusic_test.h"
 #include "game/cutscenes/CutsceneCueSamples_test.h"
 #include "game/cutscenes/ClipList.h"
+#include "game/levels/AreaPlayedCutscenes.h"
 #include "game/cutscenes/CommonObjects.h"
 #include "game/cutscenes/CutsceneGizmoHooks.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"

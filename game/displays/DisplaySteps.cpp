@@ -3,6 +3,10 @@
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/progress/GameData.h"
 #include "game/basics/PermBuffer.h"
+#include "game/front-end/FrontEndSteps.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "gameapi/gui/PlayEngine.h"
 
 void InteractiveDisplays_Update() { theInteractiveDisplayManager.Update(gGameDataTimes.frameTime); }
 void InteractiveDisplays_LevelLoad(WorldInfo* world) { theInteractiveDisplayManager.LevelLoad(world); }
@@ -18,4 +22,12 @@ void InteractiveDisplays_InitPerm()
 void InteractiveDisplays_RegisterType(const char* typeName, const char* shortName, InteractiveDisplayFactory factory)
 {
     theInteractiveDisplayManager.RegisterType(typeName, shortName, factory);
+}
+
+void Display_ClearOrRefresh()
+{
+    if (gCurrentWorld && gCurrentWorld->level && gCurrentWorld->level == gTitlesLevel)
+        FrontEnd_RefreshStep();
+    else
+        PlayEngine::ClearDisplay(-1);
 }

@@ -20,3 +20,5 @@ void InteractiveDisplays_InitPerm();
 // Registers the level-select map display type.
 void InteractiveDisplays_RegisterLevelSelectMap();
 void DoorDisplays_Stop();
+// A level starts on an empty display; the titles level refreshes the front end's instead.
+void Display_ClearOrRefresh();

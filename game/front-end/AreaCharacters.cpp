@@ -1,5 +1,6 @@
 #include "game/front-end/AreaCharacters.h"
 
+#include "game/characters/PlayerSlotType.h"
 #include "game/chartypes/CharCollection.h"
 
 #include "game/chartypes/CharList.h"

@@ -52,8 +52,6 @@ struct AreaCharacterServices {
     bool (*hasModelWords)(int16_t id);
 };
 extern AreaCharacterServices gAreaCharacterServices;
-// The type a player's slot plays now (-1 none).
-int16_t Player_SlotCharacterType(int32_t player);
 
 // Appends the id unless listed or full; a later request with load flag 2
 // raises a listed entry's flag. 1 when added.

@@ -3,12 +3,9 @@
 
 #include "game/front-end/FrontEndSteps.h"
 
-#include "game/displays/InteractiveDisplayManager.h"
-#include "game/displays/LevelSelectMap.h"
 #include "game/front-end/AreaLoading.h"
 #include "game/front-end/FrontEndEvents.h"
 #include "game/front-end/LevelEnd.h"
-#include "game/hud/GamePanel.h"
 #include "game/levels/GameWorld.h"
 #include "game/app/LevelFlow.h"
 #include "game/levels/LevelTable.h"
@@ -16,7 +13,6 @@
 #include "game/progress/ProgressStore.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/GameFramework.h"
-#include "gameapi/gui/GUIThing.h"
 
 namespace {
 
@@ -30,11 +26,6 @@ const LevelRecord* NextLevel()
     if (const LevelRecord* door = LevelAt(gDoorDestination))
         return door;
     return gPendingLevel;
-}
-
-LevelSelectMap* Board()
-{
-    return static_cast<LevelSelectMap*>(theInteractiveDisplayManager.FindByType("LevelSelectMap", 0));
 }
 
 } // namespace
@@ -94,33 +85,4 @@ void FrontEnd_LoadAreaData()
 {
     if (gLevelFlow.demoFlag || gNextArea != gLastArea)
         Area_ResetPlayState();
-}
-
-// A screen about to be shown starts without the last screen's fades.
-void Screen_Step()
-{
-    gAreaLoad.fadeValues[0] = gAreaLoad.fadeValues[1] = 0.0f;
-}
-
-// The board follows the frame's engagement (the menus it shares the pads
-// with may have opened or closed).
-void LevelSelectMap_Step()
-{
-    if (LevelSelectMap* board = Board())
-        board->UpdateEngagement();
-}
-
-// The GUI's frame takes the game's frame time.
-void Gui_FrameStep()
-{
-    if (GameGUIThing* gui = GameGUIThing::Instance())
-        gui->frameDelta = Game_FrameTime;
-}
-
-// The player panels take the players' colours for the frame.
-void Gui_PlayerPanelStep()
-{
-    for (GamePanel* panel : gGamePanels)
-        if (panel)
-            panel->ReadPlayerColours();
 }

@@ -159,15 +159,6 @@ TEST_F(FrontEndFrameStepsTest, TheAreaStartResetsRunOnlyWhenTheAreaChangesOrTheD
     EXPECT_EQ(gResets, 2);
 }
 
-TEST_F(FrontEndFrameStepsTest, AScreenStartsWithoutTheLastScreensFades)
-{
-    gAreaLoad.fadeValues[0] = 0.5f;
-    gAreaLoad.fadeValues[1] = 1.0f;
-    Screen_Step();
-    EXPECT_EQ(gAreaLoad.fadeValues[0], 0.0f);
-    EXPECT_EQ(gAreaLoad.fadeValues[1], 0.0f);
-}
-
 } // namespace
 
 TEST_F(FrontEndFrameStepsTest, LeavingAnAreaNotesItsHubAndResetsTheAreaCountersWord)

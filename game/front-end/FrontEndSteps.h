@@ -25,11 +25,7 @@ extern FrameworkFrontEndState gFrameworkFrontEnd;
 void FrontEnd_HubAreaStart();
 void FrontEnd_SequenceStart();
 void FrontEnd_LoadAreaData();
-void Screen_Step();
-void LevelSelectMap_Step();
 void Customiser_Step();
-void Gui_FrameStep();
-void Gui_PlayerPanelStep();
 
 // Opens the system menu on a page.
 void SystemMenu_OpenPage(int32_t page);

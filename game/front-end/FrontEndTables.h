@@ -39,10 +39,6 @@ struct EpisodeEntry {
 constexpr int32_t kEpisodeEntries = 25;
 constexpr int32_t kEpisodeChapters = 4;
 extern EpisodeEntry gEpisodeTable[kEpisodeEntries];
-// The first record and the record count of each chapter 1-4 (index 0 unused);
-// the number of chapters found.
-int32_t EpisodeTable_IndexChapters(const EpisodeEntry* table, int32_t count, int32_t first[kEpisodeChapters + 1],
-                                   int32_t size[kEpisodeChapters + 1]);
 
 constexpr int32_t kHiddenSequenceLength = 15;
 // The pad-button masks of the hidden sequence, built from the face buttons on

@@ -2,6 +2,7 @@
 
 #include "game/displays/DisplayState.h"
 #include "game/hud/GamePanel.h"
+#include "game/levels/EpisodeChapters.h"
 #include "game/levels/WorldLoad.h"
 #include "game/transitions/ScreenFade.h"
 #include "ry2api/rycore/rypad.h"

@@ -188,17 +188,17 @@ TEST_F(GameMenusTest, TheOptionsPageEditsTheSaveDatasVolumesAndKeepsThemInTheEng
     MenuPageInput in;
     in.item = 0;
     in.right = true;
-    OptionsPage_Actions(in);
-    OptionsPage_Actions(in);
+    FrontEnd_OptionsPageActions(in);
+    FrontEnd_OptionsPageActions(in);
     EXPECT_EQ(gMenuPages.copy.bytes[6], 10) << "the master volume stops at 10";
     EXPECT_EQ(options[6], 9) << "the record keeps its value while the copy is edited";
     in = MenuPageInput{};
     in.item = 1;
     in.accept = true;
-    OptionsPage_Actions(in);
+    FrontEnd_OptionsPageActions(in);
     EXPECT_EQ(gMenuPages.copy.bytes[7], 0);
     in.item = 5; // leave
-    OptionsPage_Actions(in);
+    FrontEnd_OptionsPageActions(in);
     EXPECT_EQ(options[6], 10);
     EXPECT_EQ(options[7], 0);
     EXPECT_EQ(RyEngineSettings.sfxVolume, 7);

@@ -4,6 +4,7 @@
 #include "game/front-end/Customiser.h"
 #include "game/front-end/LevelEnd.h"
 #include "game/front-end/MenuInputStep.h"
+#include "game/levels/BoardHubLevel.h"
 #include "game/aiscript/AISpawners.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoDoor.h"

@@ -10,6 +10,7 @@
 #include "game/front-end/LeavePage.h"
 #include "game/front-end/LevelEnd.h"
 #include "game/front-end/MenuInputStep.h"
+#include "game/levels/BoardHubLevel.h"
 #include "game/front-end/MenuPages.h"
 #include "game/front-end/PausePage.h"
 #include "game/characters/CharacterPool.h"

@@ -1,9 +1,9 @@
 #include "game/front-end/MenuInputStep.h"
+#include "game/levels/BoardHubLevel.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
-#include "game/displays/InteractiveDisplayManager.h"
 #include "game/front-end/MenuPages.h"
 #include "game/hud/GameTimers.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -97,12 +97,6 @@ bool HeldBack()
 } // namespace
 
 int32_t Game_NextLevelHandle() { return gLevelChangePending ? gCurrentLevelIndex : -1; }
-
-bool World_InBoardHubLevel()
-{
-    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
-    return level && (level->flags & kLevelHub) && theInteractiveDisplayManager.FindByType("LevelSelectMap", 0);
-}
 
 void MenuInput_Update(const RyPadRecord* pad, int32_t history, bool clockRuns)
 {

@@ -35,10 +35,8 @@ struct MenuInputStepState {
 extern MenuInputStepState gMenuInputStep;
 
 // The running game's next-level handle (the level a pending change goes to,
-// -1 none), and whether the world is in the board's hub level (a hub level
-// whose level-select board is up).
+// -1 none).
 int32_t Game_NextLevelHandle();
-bool World_InBoardHubLevel();
 
 // One step on a pad's words. With the clock stopped the stack takes the
 // buttons but its timers do not run (a second step in the same frame).

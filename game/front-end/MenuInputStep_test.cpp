@@ -3,6 +3,7 @@
 // the character selection) beside it.
 
 #include "game/front-end/MenuInputStep.h"
+#include "game/levels/BoardHubLevel.h"
 
 #include "game/front-end/GameMenus.h"
 #include "game/front-end/MenuPages.h"

@@ -54,8 +54,8 @@ MenuPageInput Input(MenuState* state)
 void PauseFrame(MenuState* s) { PausePage_Actions(Input(s)); }
 void QuestionFrame(MenuState* s) { QuestionPage_Actions(Input(s)); }
 void LeaveFrame(MenuState* s) { LeavePage_Actions(Input(s)); }
-void OptionsEnter(MenuState*) { OptionsPage_Enter(); }
-void OptionsFrame(MenuState* s) { OptionsPage_Actions(Input(s)); }
+void OptionsEnter(MenuState*) { FrontEnd_OptionsPageEnter(); }
+void OptionsFrame(MenuState* s) { FrontEnd_OptionsPageActions(Input(s)); }
 void SavingEnter(MenuState*) { SavingPage_Enter(); }
 void SavingFrame(MenuState*) { SavingPage_Update(); }
 void GoToLevelEnter(MenuState*) { GoToLevelPage_Enter(); }
@@ -76,7 +76,7 @@ void ControllerFrame(MenuState*) { ControllerPage_Update(Game_FrameTime); }
 const MenuRegistration kRows[] = {
     {kPagePause, nullptr, PausePage_Draw, PauseFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 0},
     {kPageQuestion, nullptr, QuestionPage_Draw, QuestionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
-    {kPageOptions, OptionsEnter, OptionsPage_Draw, OptionsFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
+    {kPageOptions, OptionsEnter, FrontEnd_OptionsPageDraw, OptionsFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageExtras, nullptr, ExtrasMenu_Draw, ExtrasMenu_Update, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kCodeEntryPage, CodeEntry_Init, CodeEntry_Draw, CodeEntry_Update, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageLeaveQuestion, nullptr, LeavePage_Draw, LeaveFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
@@ -112,7 +112,7 @@ void QuestionPage_Actions(const MenuPageInput& in)
     }
 }
 
-void OptionsPage_Enter()
+void FrontEnd_OptionsPageEnter()
 {
     const int32_t below = GameMenus_PageBelow();
     OptionsSettings* stored = GameMenus_StoredSettings();
@@ -120,7 +120,7 @@ void OptionsPage_Enter()
         gMenuPages.copy = *stored;
 }
 
-void OptionsPage_Actions(const MenuPageInput& in)
+void FrontEnd_OptionsPageActions(const MenuPageInput& in)
 {
     OptionsSettings& copy = gMenuPages.copy;
     // The volumes follow the copy every frame the page is up.
@@ -263,7 +263,7 @@ void QuestionPage_Draw(MenuState* state)
     Menu_DrawEntry(state, GameText_Get(kTextNo), MenuPage_Alpha());
 }
 
-void OptionsPage_Draw(MenuState* state)
+void FrontEnd_OptionsPageDraw(MenuState* state)
 {
     if (!state)
         return;

@@ -62,8 +62,8 @@ struct MenuPagesState {
 extern MenuPagesState gMenuPages;
 
 void QuestionPage_Actions(const MenuPageInput& in);
-void OptionsPage_Enter();
-void OptionsPage_Actions(const MenuPageInput& in);
+void FrontEnd_OptionsPageEnter();
+void FrontEnd_OptionsPageActions(const MenuPageInput& in);
 void SavingPage_Enter();
 void SavingPage_Update();
 void GoToLevelPage_Enter();
@@ -76,7 +76,7 @@ void DoorFollowUp_Update();
 uint8_t MenuPage_Alpha();
 void MenuPage_PrintLine(const char* text, float y, const uint8_t rgb[3], uint8_t alpha);
 void QuestionPage_Draw(MenuState* state);
-void OptionsPage_Draw(MenuState* state);
+void FrontEnd_OptionsPageDraw(MenuState* state);
 void LanguagePage_Draw(MenuState* state);
 void CompletionPage_Draw(MenuState* state);
 

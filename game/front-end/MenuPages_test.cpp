@@ -74,11 +74,11 @@ TEST_F(MenuPagesTest, TheOptionsCopyIsAppliedEveryFrameAndAtOnceWhenTheLevelChan
     ASSERT_NE(gSoundSystem, nullptr);
     Stored().bytes[6] = 4;
     Stored().bytes[4] = 5; // the effects at half
-    OptionsPage_Enter();
+    FrontEnd_OptionsPageEnter();
     const MenuPageInput frames[] = {At(1), At(0, false, false, true), At(0)};
     for (const MenuPageInput& in : frames) {
         gSoundSystem->effectsVolume = -1.0f; // nothing applied yet this frame
-        OptionsPage_Actions(in);
+        FrontEnd_OptionsPageActions(in);
         EXPECT_FLOAT_EQ(gSoundSystem->effectsVolume, 0.5f) << "item " << in.item;
     }
     EXPECT_EQ(gMenuPages.copy.bytes[6], 5);
@@ -87,36 +87,36 @@ TEST_F(MenuPagesTest, TheOptionsCopyIsAppliedEveryFrameAndAtOnceWhenTheLevelChan
 TEST_F(MenuPagesTest, TheOptionsLevelStaysWithinZeroAndTen)
 {
     Stored().bytes[6] = 0;
-    OptionsPage_Enter();
-    OptionsPage_Actions(At(0, false, true));
+    FrontEnd_OptionsPageEnter();
+    FrontEnd_OptionsPageActions(At(0, false, true));
     EXPECT_EQ(gMenuPages.copy.bytes[6], 0);
     gMenuPages.copy.bytes[6] = 10;
-    OptionsPage_Actions(At(0, false, false, true));
+    FrontEnd_OptionsPageActions(At(0, false, false, true));
     EXPECT_EQ(gMenuPages.copy.bytes[6], 10);
-    OptionsPage_Actions(At(0, false, true));
+    FrontEnd_OptionsPageActions(At(0, false, true));
     EXPECT_EQ(gMenuPages.copy.bytes[6], 9);
 }
 
 TEST_F(MenuPagesTest, LeavingTheOptionsPlaysBackWithoutChangesAndAcceptWithThem)
 {
     Stored().bytes[6] = 5;
-    OptionsPage_Enter();
-    OptionsPage_Actions(At(5, true)); // the leave item
+    FrontEnd_OptionsPageEnter();
+    FrontEnd_OptionsPageActions(At(5, true)); // the leave item
     EXPECT_EQ(gMenuPages.menuSound, kSoundBack);
     EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{1})) << "the options closed";
 
     pages_.Open({kPageOptions});
-    OptionsPage_Enter();
-    OptionsPage_Actions(At(1, true)); // the switch
+    FrontEnd_OptionsPageEnter();
+    FrontEnd_OptionsPageActions(At(1, true)); // the switch
     EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
     gMenuPages.menuSound = -1;
-    OptionsPage_Actions(At(5, true));
+    FrontEnd_OptionsPageActions(At(5, true));
     EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
     EXPECT_EQ(Stored().bytes[7], 1); // stored on leaving
     // Opened from elsewhere the copy is not reloaded.
     pages_.Open({17, kPageOptions});
     Stored().bytes[6] = 2;
-    OptionsPage_Enter();
+    FrontEnd_OptionsPageEnter();
     EXPECT_EQ(gMenuPages.copy.bytes[6], 5);
 }
 

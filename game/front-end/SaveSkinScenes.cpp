@@ -16,7 +16,7 @@ SceneAnimInstance* gPausedBySkin = nullptr;
 
 } // namespace
 
-void SaveSkin_ShowWorldScenes(WorldInfo* world, int32_t titleShown)
+void FrontEnd_SaveSkinShowWorldScenes(WorldInfo* world, int32_t titleShown)
 {
     if (world)
         SceneTable_SetVisible(&gLevelEditor, world->sceneSlots[0], titleShown ? 0 : 1);
@@ -35,7 +35,7 @@ void SaveSkin_ShowWorldScenes(WorldInfo* world, int32_t titleShown)
 
 void FrontEnd_InstallSkinHooks()
 {
-    gGameFrontendHooks.showScenes = [](int32_t shown) { SaveSkin_ShowWorldScenes(gCurrentWorld, shown); };
+    gGameFrontendHooks.showScenes = [](int32_t shown) { FrontEnd_SaveSkinShowWorldScenes(gCurrentWorld, shown); };
     // The framework's controls menu opens the game's controller prompt overlay.
     gGameFrontendHooks.openControllerPrompt = ControlsOverlay_Open;
 }

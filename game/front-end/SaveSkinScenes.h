@@ -10,7 +10,7 @@ struct WorldInfo;
 // The world's level scene visible exactly when the title is not shown; the
 // current cutscene paused while shown and let run again once hidden (only a
 // pause the skin made itself is lifted).
-void SaveSkin_ShowWorldScenes(WorldInfo* world, int32_t titleShown);
+void FrontEnd_SaveSkinShowWorldScenes(WorldInfo* world, int32_t titleShown);
 // The hooks of the skin in the running game (the current world's scenes and
 // the per-frame camera step).
 void FrontEnd_InstallSkinHooks();

@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        SaveSkin_ShowWorldScenes(nullptr, 0); // forget any pause the skin holds
+        FrontEnd_SaveSkinShowWorldScenes(nullptr, 0); // forget any pause the skin holds
         gLevelEditor.slots[slot_].state = kSceneSlotFree;
         gLevelEditor.slots[slot_].flags = 0;
         gCutscenes = savedCutscenes_;
@@ -51,10 +51,10 @@ protected:
 
 TEST_F(SaveSkinScenesTest, TheTitleHidesTheLevelSceneAndHoldsItsCutscene)
 {
-    SaveSkin_ShowWorldScenes(&world_, 1);
+    FrontEnd_SaveSkinShowWorldScenes(&world_, 1);
     EXPECT_FALSE(LevelVisible());
     EXPECT_TRUE(Paused());
-    SaveSkin_ShowWorldScenes(&world_, 0);
+    FrontEnd_SaveSkinShowWorldScenes(&world_, 0);
     EXPECT_TRUE(LevelVisible());
     EXPECT_FALSE(Paused()) << "the cutscene runs on";
 }
@@ -62,27 +62,27 @@ TEST_F(SaveSkinScenesTest, TheTitleHidesTheLevelSceneAndHoldsItsCutscene)
 TEST_F(SaveSkinScenesTest, APauseTheSkinDidNotMakeIsKept)
 {
     player_.state |= kSceneAnimPaused; // held by its own script
-    SaveSkin_ShowWorldScenes(&world_, 1);
-    SaveSkin_ShowWorldScenes(&world_, 0);
+    FrontEnd_SaveSkinShowWorldScenes(&world_, 1);
+    FrontEnd_SaveSkinShowWorldScenes(&world_, 0);
     EXPECT_TRUE(Paused());
 
     // Another cutscene current by the time the skin hides: neither is touched.
     player_.state = 0;
-    SaveSkin_ShowWorldScenes(&world_, 1);
+    FrontEnd_SaveSkinShowWorldScenes(&world_, 1);
     CutScenePlayer next{};
     next.state = kSceneAnimPaused;
     LevelCutscene other;
     other.instance = &next;
     gCutscenes.current = &other;
-    SaveSkin_ShowWorldScenes(&world_, 0);
+    FrontEnd_SaveSkinShowWorldScenes(&world_, 0);
     EXPECT_TRUE(next.state & kSceneAnimPaused);
     gCutscenes.current = &cutscene_;
 
     // No cutscene and no world: only what exists changes.
     gCutscenes.current = nullptr;
-    SaveSkin_ShowWorldScenes(&world_, 1);
+    FrontEnd_SaveSkinShowWorldScenes(&world_, 1);
     EXPECT_FALSE(LevelVisible());
-    SaveSkin_ShowWorldScenes(nullptr, 0);
+    FrontEnd_SaveSkinShowWorldScenes(nullptr, 0);
     EXPECT_FALSE(LevelVisible());
 }
 

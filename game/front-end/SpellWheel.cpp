@@ -90,34 +90,6 @@ int32_t SpellGroup_NextSpellInMask(uint64_t allowed, int32_t slot, int32_t curre
     return SpellGroup_NextSpellInMask(allowed, slot, current, 0, best);
 }
 
-bool SpellWheel_EntryForMask(uint64_t allowed, int32_t slot, SpellIconKind kind, uint8_t highlightBits,
-                             WheelEntry* out)
-{
-    if (!out || slot < 0 || slot >= kWheelSlots)
-        return false;
-    const SpellGroup& g = kSpellGroups[slot];
-    const int32_t n = Length(g.best);
-    for (int32_t spell = kSpellCount - 1; spell >= 0; --spell) {
-        bool inGroup = false;
-        for (int32_t i = 0; i < n; ++i)
-            inGroup = inGroup || g.best[i] == spell;
-        if (!inGroup || !Allowed(allowed, spell))
-            continue;
-        out->icon = SpellIcon_ForKind(kind, gSpells[spell].icon);
-        out->slot = static_cast<uint8_t>(slot);
-        out->state = (highlightBits >> slot & 1) ? kWheelHighlighted : kWheelNormal;
-        return true;
-    }
-    *out = kDefaultWheel[slot];
-    if (kind == kSpellIconSpecial && slot == 1) {
-        out->icon = kWheelSpecialEmptyIcon; // the special type's own slot-1 ability
-        out->state = (highlightBits >> slot & 1) ? kWheelHighlighted : kWheelNormal;
-        return true;
-    }
-    out->state = kWheelEmpty;
-    return false;
-}
-
 uint64_t Spells_AllowedMask(uint64_t current, const SpellMaskInputs& in)
 {
     uint64_t kept = current & (Bit(0) | Bit(20) | Bit(21));

@@ -1,8 +1,8 @@
 #pragma once
 
 // The spell wheel's rules over masks: the spell groups of the eight wheel
-// slots, the next spell of a slot, the icon a character type shows, the
-// wheel entries of an allowed mask and a character type's allowed mask.
+// slots, the next spell of a slot, the icon a character type shows and a
+// character type's allowed mask.
 
 #include <cstdint>
 
@@ -41,12 +41,6 @@ uint8_t SpellIcon_ForKind(SpellIconKind kind, uint8_t icon);
 // The next spell of a slot for a character allowed the mask; -1 for a
 // negative slot. The special type keeps its current spell (its caller).
 int32_t SpellGroup_NextSpellInMask(uint64_t allowed, int32_t slot, int32_t current, int32_t cycle, int32_t best);
-
-// One wheel entry for the mask: the icon of the highest allowed spell of the
-// slot's group (highlighted or normal), or the default icon shown empty.
-// True when the slot has such a spell.
-bool SpellWheel_EntryForMask(uint64_t allowed, int32_t slot, SpellIconKind kind, uint8_t highlightBits,
-                             WheelEntry* out);
 
 // What a character type's allowed mask is recomputed from.
 struct SpellMaskInputs {

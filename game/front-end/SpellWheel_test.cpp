@@ -30,23 +30,8 @@ TEST(SpellWheel, CyclingWalksTheSlotsAllowedSpellsAndComesBack)
     EXPECT_EQ(SpellGroup_NextSpellInMask(allowed, 0, 5, 0, 0), 5); // slot 0 without best
 }
 
-TEST(SpellWheel, EntriesShowTheHighestAllowedSpellOrTheDefaultIconEmpty)
+TEST(SpellWheel, TheIconOfEachKindOfType)
 {
-    WheelEntry e;
-    EXPECT_TRUE(SpellWheel_EntryForMask(Bits({23, 25}), 2, kSpellIconOrdinary, 0, &e));
-    EXPECT_EQ(e.icon, gSpells[25].icon);
-    EXPECT_EQ(e.state, kWheelNormal);
-    EXPECT_TRUE(SpellWheel_EntryForMask(Bits({23}), 2, kSpellIconOrdinary, 1 << 2, &e));
-    EXPECT_EQ(e.icon, gSpells[23].icon);
-    EXPECT_EQ(e.state, kWheelHighlighted);
-    EXPECT_FALSE(SpellWheel_EntryForMask(Bits({23}), 3, kSpellIconOrdinary, 0, &e));
-    EXPECT_EQ(e.icon, 26);
-    EXPECT_EQ(e.state, kWheelEmpty);
-    EXPECT_TRUE(SpellWheel_EntryForMask(0, 1, kSpellIconSpecial, 0, &e));
-    EXPECT_EQ(e.icon, kWheelSpecialEmptyIcon);
-    EXPECT_TRUE(SpellWheel_EntryForMask(Bits({20}), 1, kSpellIconHero, 0, &e));
-    EXPECT_EQ(e.icon, 21);
-
     struct Case {
         SpellIconKind kind;
         uint8_t in, out;

@@ -7,6 +7,7 @@
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
 #include "game/pickups/StudValues.h"
+#include "game/gizmos/GizmoValueSpill.h"
 #include "game/levels/EffectSlots.h"
 #include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxSampleTable.h"

@@ -22,6 +22,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/pickups/StudValues.h"
+#include "game/gizmos/GizmoValueSpill.h"
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
 #include "ry2api/rycore/ryangle.h"

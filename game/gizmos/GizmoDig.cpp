@@ -12,6 +12,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/pickups/StudValues.h"
+#include "game/gizmos/GizmoValueSpill.h"
 #include "game/levels/EffectSlots.h"
 #include "game/characters/GroundProbe.h"
 #include "game/basics/GameRandom.h"

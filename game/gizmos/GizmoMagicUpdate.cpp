@@ -13,6 +13,7 @@
 #include "game/sound/GameSfx.h"
 #include "game/spells/MagicCasting.h"
 #include "game/spells/MagicCharacter.h"
+#include "game/gizmos/GizmoValueSpill.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "gameapi/framework/FrameworkGameHooks.h"

@@ -15,6 +15,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/gizmos/PlantPots.h"
 #include "game/pickups/StudValues.h"
+#include "game/gizmos/GizmoValueSpill.h"
 #include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"

@@ -14,6 +14,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/extras/Extras.h"
 #include "game/pickups/StudValues.h"
+#include "game/gizmos/GizmoValueSpill.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 

@@ -34,6 +34,7 @@
 #include "gameapi/ai/AILevelData.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rystringbank.h"
+#include "game/levels/LevelProgressWord.h"
 
 #include <cmath>
 #include <cstdio>

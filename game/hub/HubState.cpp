@@ -3,6 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/characters/PlayerSlotType.h"
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/AreaCharacters.h"

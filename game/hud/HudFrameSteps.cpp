@@ -38,7 +38,7 @@ bool OverlayRunsThisLevel()
 
 // The frame phases the character update reads, then the game's timers (with
 // the world text they run).
-void Text_FrameStep()
+void Hud_TextFrameStep()
 {
     FramePhases_Update();
     GameTimers_Update(gCurrentWorld, nullptr);

@@ -20,7 +20,6 @@
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
-#include "gameapi/gui/PlayEngine.h"
 #include "game/front-end/FrontEndEvents.h"
 #include "game/front-end/FrontEndLevels.h"
 #include "game/front-end/FrontEndSteps.h"
@@ -62,11 +61,6 @@ void GamePanels_Draw()
         if (panel)
             panel->Draw();
 }
-void StillScreen_StoreState()
-{
-    if (gGameFramework)
-        gGameFramework->frame.stillScreenShown = static_cast<uint8_t>(StillScreen_IsShowing());
-}
 void StillScreen_Request() { StillScreen_Request(1); }
 void KuboGameText_LoadFont()
 {
@@ -83,14 +77,6 @@ void TorpedoPackets_InitPerm() { WorldText_AllocPool(PermBuffer_Cursor(), PermBu
 void ScreenDraw_InitMaterial()
 {
     ScreenFade_RegisterKinds(&gScreenFadeTable);
-}
-// A level starts on an empty display; the titles level refreshes the front end's instead.
-void Display_ClearOrRefresh()
-{
-    if (gCurrentWorld && gCurrentWorld->level && gCurrentWorld->level == gTitlesLevel)
-        FrontEnd_RefreshStep();
-    else
-        PlayEngine::ClearDisplay(-1);
 }
 void Hud_ClearPending() { gHudPending = 0; }
 void ScreenDraw_InitPerm()

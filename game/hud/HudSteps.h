@@ -15,10 +15,8 @@ void GamePanel_Create();
 // The game's HUD over the play frame (the GUI's full-screen stage), while the
 // game is not paused and no menu is shown.
 void GamePanels_Draw();
-// Publishes whether the still is shown in the framework's frame record.
-void StillScreen_StoreState();
 void StillScreen_Request();
-void Text_FrameStep();
+void Hud_TextFrameStep();
 // The text modes the HUD manager and the screen overlay print with, set each
 // play frame from the game data.
 extern int32_t gHudTextMode;
@@ -39,7 +37,6 @@ void StatusScreen_Register();
 void Hints_InitGame();
 void GameMessages_InitPerm();
 void ScreenDraw_InitMaterial();
-void Display_ClearOrRefresh();
 // The HUD's pending word: set by the HUD while it waits on work of its own,
 // cleared once the start-up has loaded the permanent data.
 extern int32_t gHudPending;

@@ -60,21 +60,6 @@ protected:
     void TearDown() override { Keep.Restore(); }
 };
 
-TEST_F(HudStepsTest, TheStillStateReachesTheFrameRecord)
-{
-    gGameFramework = &gKuboGameFramework;
-    gStillScreen.show = 1;
-    gStillScreen.ready = 1;
-    StillScreen_StoreState();
-    EXPECT_EQ(gKuboGameFramework.frame.stillScreenShown, 1);
-    // Shown needs both the flag and a captured still.
-    gStillScreen.ready = 0;
-    StillScreen_StoreState();
-    EXPECT_EQ(gKuboGameFramework.frame.stillScreenShown, 0);
-    gGameFramework = nullptr;
-    StillScreen_StoreState(); // no framework: nothing to write
-}
-
 TEST_F(HudStepsTest, ThePendingWordIsClearedAfterTheLoad)
 {
     gHudPending = 7;
@@ -293,9 +278,9 @@ TEST_F(HudStepsTest, TheGameLanguageFollowsTheEngine)
 TEST_F(HudStepsTest, TheTextFrameStepAdvancesTheGameTimers)
 {
     gGameTimers = GameTimerSet{};
-    Text_FrameStep();
+    Hud_TextFrameStep();
     EXPECT_FLOAT_EQ(gGameTimers.play.time, 0.1f);
-    Text_FrameStep();
+    Hud_TextFrameStep();
     EXPECT_FLOAT_EQ(gGameTimers.play.time, 0.2f);
 }
 

@@ -17,8 +17,6 @@
 #include "game/chartypes/CharText.h"
 #include "game/chartypes/DefinedLocators.h"
 #include "game/gizmos/GizmoBlowUp.h"
-#include "game/gizmos/GizmoPlug.h"
-#include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/MixerCharacter.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
@@ -215,35 +213,6 @@ int32_t ItemSlots_ItemPhase(const CharacterInstance* c, ItemSlot** slot)
 void ItemSlots_EndItemAction(CharacterInstance* c)
 {
     Character_SetAction(&c->typeBlock.action, -1);
-}
-
-// An ingredient still owed floats over the rim as its type's model (ids are the global indices).
-void GizmoMixer_DrawItemModel(int32_t id, const float* matrix, float opacity)
-{
-    const ItemType* t = ItemType_GetByIndex(gCurrentWorld, id);
-    if (!t)
-        return;
-    const RyHSpecial model{static_cast<RyGScene*>(t->sceneObject.scene), static_cast<RySpecial*>(t->sceneObject.special)};
-    if (RySpecialIsValid(&model))
-        RySpecialDrawFaded(&model, matrix, opacity, nullptr);
-}
-
-int32_t GizmoPlug_PersistentOrdinal(GizmoBase* item)
-{
-    auto* i = dynamic_cast<GizItem*>(item);
-    return i && i->placement.persistent ? i->placement.ordinal : -1;
-}
-
-GizmoBase* GizmoPlug_FindItemByOrdinal(WorldInfo* level, int32_t ordinal)
-{
-    return GizItem_FindByOrdinal(level, ordinal);
-}
-
-// A plug shows the item it keeps, with its type's extras.
-void GizmoPlug_DrawItemAt(GizmoBase* item, const float* matrix)
-{
-    if (auto* i = dynamic_cast<GizItem*>(item))
-        GizItem_DrawAt(i, matrix);
 }
 
 int32_t ItemUse_CanCarry(const CharacterInstance* c)

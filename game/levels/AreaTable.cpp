@@ -476,6 +476,25 @@ int32_t Area_HasGuestLevel(const LevelRecord* level, const AreaRecord* area)
     return 0;
 }
 
+namespace {
+
+const LevelRecord* LevelAtSlot(int32_t slot)
+{
+    return gLevels && slot >= 0 && slot < gLevelCount ? &gLevels[slot] : nullptr;
+}
+
+} // namespace
+
+int32_t Area_HasEnabledLevel(const AreaRecord* area, const LevelRecord* level)
+{
+    if (!area || !level)
+        return 0;
+    for (int32_t i = 0; i < area->levelCount && i < kAreaMaxLevels; ++i)
+        if (LevelAtSlot(area->levels[i]) == level)
+            return 1;
+    return 0;
+}
+
 LevelRecord* Area_GetStatusLevel(const AreaRecord* area, int32_t* outIndex)
 {
     for (int32_t s = 0; area && s < area->levelCount; ++s) {

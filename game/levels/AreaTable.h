@@ -117,6 +117,8 @@ AreaRecord* Area_FindByName(const char* name, int32_t* outIndex);
 AreaRecord* Area_FindGuestArea(int32_t levelIndex);
 AreaRecord* Area_FindHomeArea(int32_t levelIndex);
 int32_t Area_HasGuestLevel(const LevelRecord* level, const AreaRecord* area);
+// Whether the level is one of the area's enabled levels.
+int32_t Area_HasEnabledLevel(const AreaRecord* area, const LevelRecord* level);
 LevelRecord* Area_GetStatusLevel(const AreaRecord* area, int32_t* outIndex);
 int32_t Area_FindByZorezirChar(int32_t character);
 int32_t Area_CountCharTokens(int32_t areaIndex);

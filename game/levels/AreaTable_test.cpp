@@ -226,3 +226,32 @@ TEST_F(AreaTableTest, MissingFileWritesCountZero)
 }
 
 } // namespace
+
+namespace {
+
+// An area's enabled levels are its slots' table entries: a slot outside the
+// table names no level, and a level past the area's count is not its own.
+TEST(AreaEnabledLevels, OnlyTheAreasCountedSlotsInsideTheTableCount)
+{
+    LevelRecord* const keptLevels = gLevels;
+    const int32_t keptCount = gLevelCount;
+    LevelRecord levels[4];
+    gLevels = levels;
+    gLevelCount = 4;
+    AreaRecord area;
+    area.levels[0] = 2;
+    area.levels[1] = 9; // outside the table
+    area.levels[2] = 3; // past the count
+    area.levelCount = 2;
+    EXPECT_EQ(Area_HasEnabledLevel(&area, &levels[2]), 1);
+    EXPECT_EQ(Area_HasEnabledLevel(&area, &levels[3]), 0);
+    EXPECT_EQ(Area_HasEnabledLevel(&area, &levels[0]), 0);
+    EXPECT_EQ(Area_HasEnabledLevel(nullptr, &levels[2]), 0);
+    EXPECT_EQ(Area_HasEnabledLevel(&area, nullptr), 0);
+    gLevels = nullptr;
+    EXPECT_EQ(Area_HasEnabledLevel(&area, &levels[2]), 0) << "no table";
+    gLevels = keptLevels;
+    gLevelCount = keptCount;
+}
+
+} // namespace

@@ -552,3 +552,12 @@ void* FightGroup_NextExitLocator(FightGroup* g)
         g->exitIndex = 0;
     return at;
 }
+
+FightGroup* SpawnGroups_FindBySet(int32_t set) { return FightGroup_FindByNumber(gFightGroupManager, set); }
+
+FightGroup* SpawnGroups_FindByName(const char* name) { return FightGroup_FindByName(gFightGroupManager, name); }
+
+CharacterInstance* SpawnGroups_FrontOfQueue()
+{
+    return gFightGroupManager && gFightGroupManager->cueCount ? gFightGroupManager->cue[0] : nullptr;
+}

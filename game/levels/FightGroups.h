@@ -189,3 +189,9 @@ int32_t FightGroupManager_DrawIcons(FightGroupManager* m, FightGroupIcon* row = 
 
 // Live members of a group byte.
 int32_t FightGroup_LiveMembers(uint8_t groupByte);
+
+// The script conditions' names for the game's fight-group manager: the active group owning a spawn
+// set, the one of that name, and the front-of-queue character (null none).
+FightGroup* SpawnGroups_FindBySet(int32_t set);
+FightGroup* SpawnGroups_FindByName(const char* name);
+CharacterInstance* SpawnGroups_FrontOfQueue();

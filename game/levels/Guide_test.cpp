@@ -48,6 +48,7 @@
 #include "physics/KineScene.h"
 #include "game/levels/Terrain.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "game/levels/GuideQueries.h"
 
 #include <gtest/gtest.h>
 

@@ -31,7 +31,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/app/LevelFlow.h"
 #include "game/builder/BuilderModes.h"
-#include "game/builder/BuilderSlotRecords.h"
+#include "game/progress/BuilderSlotRecords.h"
 #include "game/items/GizItemPersistence.h"
 #include "ry2api/rycore/rystring.h"
 

@@ -14,7 +14,7 @@
 #include "game/app/LevelFlow.h"
 #include "game/levels/LevelHelpers.h"
 #include "game/builder/BuilderModes.h"
-#include "game/builder/BuilderSlotRecords.h"
+#include "game/progress/BuilderSlotRecords.h"
 
 #include "game/basics/GameMaths.h"
 

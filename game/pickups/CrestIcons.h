@@ -81,7 +81,6 @@ void Crest_OnIconArrived(WorldTextEntry* item);
 void Zorezir_OnIconArrived(WorldTextEntry* item);
 void TokenPickup_OnCollect(WorldInfo* world, const CollectedPickup* pickup, int32_t kind);
 void Token_OnIconArrived(WorldTextEntry* item);
-WorldTextEntry* Character_ShowOverheadIcon(const float position[3], int32_t object);
 void OverheadIcon_Draw(void* unused, WorldTextEntry* item, const float* position, float scale);
 
 constexpr uint32_t kAreaTrueHero = 1u << 31;

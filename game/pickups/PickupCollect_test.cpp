@@ -17,6 +17,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
 #include "game/pickups/StudValues.h"
+#include "game/gizmos/GizmoValueSpill.h"
 #include "ry2api/ry3d/rybillboards.h"
 #include "ry2api/rycore/RyCameraTestSupport_test.h"
 #include "game/gizmos/GizmoGroundTestSupport_test.h"

@@ -130,16 +130,6 @@ int32_t Level_ResolveFirstYearVariant(WorldInfo* world, int32_t levelIndex)
     return Variant(levelIndex, 1);
 }
 
-int32_t Area_HasEnabledLevel(const AreaRecord* area, const LevelRecord* level)
-{
-    if (!area || !level)
-        return 0;
-    for (int32_t i = 0; i < area->levelCount && i < kAreaMaxLevels; ++i)
-        if (LevelAt(area->levels[i]) == level)
-            return 1;
-    return 0;
-}
-
 AreaRecord* Guide_GetYearHubArea(WorldInfo* world)
 {
     const int32_t year = Story_GetCurrentYear(world, nullptr);

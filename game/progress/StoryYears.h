@@ -69,5 +69,3 @@ int32_t Level_AllowAmbientSound(WorldInfo* world);
 
 // The level a door leads to (the door module's service; null: none).
 extern LevelRecord* (*gDoorTargetLevel)(const void* door);
-// Whether the level is one of the area's enabled levels.
-int32_t Area_HasEnabledLevel(const AreaRecord* area, const LevelRecord* level);

@@ -13,6 +13,7 @@
 #include "game/front-end/FrontEndLevels.h"
 #include "game/hud/StatusScreenRun.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 
 #include "ry2api/ry3d/rymaterial.h"
@@ -180,6 +181,13 @@ void StillScreen_Request(int32_t on)
 
 int32_t StillScreen_IsRequested() { return gStillScreen.requested; }
 int32_t StillScreen_IsShowing() { return gStillScreen.show && gStillScreen.ready ? 1 : 0; }
+
+void StillScreen_StoreState()
+{
+    if (gGameFramework)
+        gGameFramework->frame.stillScreenShown = static_cast<uint8_t>(StillScreen_IsShowing());
+}
+
 RYMTL* StillScreen_GetMaterial() { return gStillScreen.materialB; }
 
 void StillScreen_Capture()

@@ -45,6 +45,8 @@ void WorldFade_Update(float dt);
 void StillScreen_Request(int32_t on);
 int32_t StillScreen_IsRequested();
 int32_t StillScreen_IsShowing();
+// Publishes whether the still is shown in the framework's frame record.
+void StillScreen_StoreState();
 RYMTL* StillScreen_GetMaterial();
 // After the world is drawn: in one view a requested capture is taken.
 void StillScreen_Capture();

@@ -1,6 +1,8 @@
 #include "game/transitions/FrameFx.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/GameFramework.h"
+#include "game/app/KuboGameFramework.h"
 
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
@@ -112,6 +114,23 @@ TEST_F(FrameFxTest, StillRequestsAndCaptures)
     StillScreen_Capture();
     EXPECT_EQ(gStillScreen.ready, 0);
     EXPECT_EQ(StillScreen_IsRequested(), 0);
+}
+
+TEST_F(FrameFxTest, TheStillStateReachesTheFrameRecord)
+{
+    GameFramework* const keptFramework = gGameFramework;
+    gGameFramework = &gKuboGameFramework;
+    gStillScreen.show = 1;
+    gStillScreen.ready = 1;
+    StillScreen_StoreState();
+    EXPECT_EQ(gKuboGameFramework.frame.stillScreenShown, 1);
+    // Shown needs both the flag and a captured still.
+    gStillScreen.ready = 0;
+    StillScreen_StoreState();
+    EXPECT_EQ(gKuboGameFramework.frame.stillScreenShown, 0);
+    gGameFramework = nullptr;
+    StillScreen_StoreState(); // no framework: nothing to write
+    gGameFramework = keptFramework;
 }
 
 TEST_F(FrameFxTest, TheWorldFadeMovesToItsTargetByOnePerSecond)

@@ -97,24 +97,6 @@ float Vehicle_ThrottleFromStick(const CharacterInstance* c, float s)
     return run != 0.0f ? v * f / run : 0.0f;
 }
 
-float Players_AverageThrottle()
-{
-    // The special control mode is the vehicle area (area flag bit 0) the area start marks.
-    if (!gAreaKind.freeRoam)
-        return 0.0f;
-    float sum = 0.0f;
-    int32_t count = 0;
-    const int32_t slots = std::min(gPlayerTable.count, kMaxPlayers);
-    for (int32_t i = 0; i < slots; ++i)
-        if (const CharacterInstance* c = PlayerSlots[i]; c && Character_IsPlayerControlled(c)) {
-            sum += c->throttle;
-            ++count;
-        }
-    if (count > 1)
-        sum /= float(count);
-    return std::max(sum, 0.25f);
-}
-
 float Vehicle_SpreadLift(const CharacterInstance* c, float lift, float* offset)
 {
     if (offset)

@@ -17,9 +17,6 @@ constexpr uint32_t kVehicleDrivenByPhysics = 0x80;
 float Vehicle_PilotSkill(const CharacterInstance* vehicle, int32_t which);
 // The throttle target (a share of "run_speed") for a stick amount.
 float Vehicle_ThrottleFromStick(const CharacterInstance* character, float stick);
-// The mean throttle of the player-controlled characters in use, at least 0.25;
-// 0 outside the special control mode.
-float Players_AverageThrottle();
 // The float height of a hovering vehicle with the two players' spread; the
 // offset from the plain lift goes to offset when given.
 float Vehicle_TwoPlayerLift(const CharacterInstance* character, float* offset);

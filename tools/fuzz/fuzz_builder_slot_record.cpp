@@ -2,7 +2,7 @@
 // give a record whose texts end in their fields and whose counts and indexes
 // lie in their ranges, and written again read back the same.
 #include "game/builder/BuilderModes.h"
-#include "game/builder/BuilderSlotRecords.h"
+#include "game/progress/BuilderSlotRecords.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "game/camera/SpecialViewMode.h"
+#include "game/app/SpecialViewMode.h"
 
 #include "game/camera/GameCamera.h"
 

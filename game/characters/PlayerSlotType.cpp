@@ -1,4 +1,4 @@
-#include "game/front-end/AreaCharacters.h"
+#include "game/characters/PlayerSlotType.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"

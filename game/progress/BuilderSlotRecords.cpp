@@ -1,4 +1,4 @@
-#include "game/builder/BuilderSlotRecords.h"
+#include "game/progress/BuilderSlotRecords.h"
 
 #include "game/builder/BuilderModes.h"
 #include "game/progress/SaveData.h"

@@ -2,7 +2,7 @@
 // and written through explicit loads, bounded on the way in.
 
 #include "game/builder/BuilderModes.h"
-#include "game/builder/BuilderSlotRecords.h"
+#include "game/progress/BuilderSlotRecords.h"
 #include "game/progress/SaveData.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,4 @@
+#pragma once
+
+// A screen about to be shown starts without the last screen's fades.
+void Screen_Step();
