@@ -73,7 +73,7 @@ void OnNewGame()
     Level_ExitRoutine(1);
     n.exitState = 2;
     if (n.engineNewGame && n.latch && n.startChoice != -1) {
-        gPendingLevel = Levels_FindByName(n.startChoice == 0 ? "Y1Charms" : "Y1Forest_A");
+        gPendingLevel = Level_FindByName(n.startChoice == 0 ? "Y1Charms" : "Y1Forest_A", nullptr);
         n.startChoice = -1;
         n.newGameFlag = 1;
         return;

@@ -609,10 +609,3 @@ void Levels_ConfigureList()
 uint8_t LevelRecord_BonusFlags(const LevelRecord& level) { return level.bonusFlags; }
 uint8_t LevelRecord_VehicleByte(const LevelRecord& level) { return level.vehicleByte; }
 
-LevelRecord* Levels_FindByName(const char* name)
-{
-    for (int32_t i = 0; gLevels && i < gLevelCount; ++i)
-        if (RyStrICmp(gLevels[i].name, name) == 0)
-            return &gLevels[i];
-    return nullptr;
-}

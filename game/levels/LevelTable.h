@@ -167,8 +167,6 @@ LevelRecord* LevelTable_Read(RyParser* parser, uint8_t** cursor, uint8_t* end, i
                              int32_t* outCount, LevelRecordStart onRecordStart);
 
 LevelRecord* Level_FindByName(const char* name, int32_t* outIndex);
-// The first level of that name (any case) in the level table; null when none.
-LevelRecord* Levels_FindByName(const char* name);
 // An index of the level names for a reader that looks many of them up while
 // the table stays as it is; Level_FindByName answers through it while open.
 void LevelTable_OpenNameIndex();
