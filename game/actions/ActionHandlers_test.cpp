@@ -1,4 +1,5 @@
 #include "game/actions/ActionHandlers.h"
+#include "game/characters/PadCharacterTestSupport_test.h"
 #include "game/characters/CharacterPathTurn.h"
 
 #include "game/actions/ActionTypes.h"
@@ -17,31 +18,7 @@
 
 namespace {
 
-struct ActionHandlersTest : ::testing::Test {
-    GameActionsInUse inUse;
-    float savedFrameTime = Game_FrameTime;
-    CharacterParams params;
-    CharListEntry entry;
-    GamePadState pad;
-    float rates[3] = {};
-    std::unique_ptr<CharacterInstance> c = std::make_unique<CharacterInstance>();
-
-    ActionHandlersTest()
-    {
-        Game_FrameTime = 1.0f / 60.0f;
-        params.runSpeed = 4.0f;
-        entry.params = &params;
-        c->entry = &entry;
-        c->typeBlock.control = &pad;
-        c->typeBlock.action.id = -1;
-        c->playerIndex = 0;
-        c->stateFlags = kCharPlayerControlled;
-    }
-    ~ActionHandlersTest() override
-    {
-        Game_FrameTime = savedFrameTime;
-    }
-};
+struct ActionHandlersTest : PadCharacterFixture {};
 
 TEST_F(ActionHandlersTest, ACaughtGrappleIsBusyOnlyOnceItHolds)
 {

@@ -1,7 +1,6 @@
 #include "game/app/GameGroundProbe.h"
 
-#include "game/characters/CharacterTestSupport_test.h"
-#include "game/characters/GroundProbe.h"
+#include "game/characters/GroundProbeTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -10,36 +9,14 @@
 
 namespace {
 
-using chartest::CharacterLevelTest;
-
-class WalkableGroundTest : public CharacterLevelTest {
-protected:
-    void SetUp() override
-    {
-        CharacterLevelTest::SetUp();
-        Keep(gGroundProbeSettings);
-        Keep(gCurrentWorld);
-        gGroundProbeSettings = GroundProbeSettings{};
-        gCurrentWorld = nullptr;
-        previousWorld = Collision_GetWorld();
-    }
-    void TearDown() override
-    {
-        Collision_SetWorld(previousWorld);
-        CharacterLevelTest::TearDown();
-    }
-    KineScene* previousWorld = nullptr;
-};
+using WalkableGroundTest = chartest::GroundProbeLevelTest;
 
 TEST_F(WalkableGroundTest, WalkableGroundIsOnlyGroundOfAWalkableSurface)
 {
     const float p[3] = {0.0f, 1.0f, 0.0f};
     EXPECT_EQ(Game_GetWalkableGroundHeight(p), kNoGroundHeight) << "no world";
-    MakeScene();
-    Collision_SetWorld(scene);
-    RigidBody* step = kinetest::MakeBoxBody(KineVec(0.5f, 0.25f, 0.5f, 0), KineIdentityAt(0, 0.25f, 0), 0.0f);
-    step->geom->surfaceTag = 0;
-    scene->AddEntity(step);
+    UseScene();
+    RigidBody* step = Box(0.5f, 0);
     owned.push_back(step);
     const TerrainEntry saved = gTerrain[5];
     struct Case {

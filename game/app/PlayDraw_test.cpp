@@ -1,6 +1,7 @@
 // The main pass's level draw steps: the framework's view and camera, the
 // world's level scene through the framework's level draw.
 #include "game/app/NeighbourSteps.h"
+#include "game/levels/BoundSceneTestSupport_test.h"
 
 #include "game/levels/GameWorld.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
@@ -20,30 +21,6 @@
 #include <cstring>
 
 namespace {
-
-// A bound scene whose block has one level entry and no instance to draw.
-struct BoundScene {
-    RyGScene scene{};
-    RySceneRecord record;
-    RySceneGeometry block{};
-    RySceneLevel level{};
-    float threshold = 0.0f;
-    float box[1][8] = {};
-    uint8_t flags = 0;
-    BoundScene()
-    {
-        RySceneRecordInit(&record);
-        block.levels = &level;
-        block.levelCount = 1;
-        block.thresholds = &threshold;
-        block.boxes = box;
-        block.instanceFlags = &flags;
-        block.scene = &record;
-        record.geometry = &block;
-        RySceneRecordBind(&scene, &record);
-    }
-    ~BoundScene() { RySceneRecordBind(&scene, nullptr); }
-};
 
 class PlayDraw : public ::testing::Test {
 protected:

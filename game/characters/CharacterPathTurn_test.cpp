@@ -1,4 +1,5 @@
 #include "game/characters/CharacterPathTurn.h"
+#include "game/characters/PadCharacterTestSupport_test.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
@@ -38,31 +39,14 @@ struct SquarePathWorld {
     ~SquarePathWorld() { gCurrentWorld = savedWorld; }
 };
 
-struct PathTurnTest : ::testing::Test {
-    GameActionsInUse inUse;
-    float savedFrameTime = Game_FrameTime;
+struct PathTurnTest : PadCharacterFixture {
     int32_t savedTurning = gPathTurningEnabled;
-    CharacterParams params;
-    CharListEntry entry;
-    GamePadState pad;
-    float rates[3] = {};
-    std::unique_ptr<CharacterInstance> c = std::make_unique<CharacterInstance>();
-
     PathTurnTest()
     {
-        Game_FrameTime = 1.0f / 60.0f;
         gPathTurningEnabled = 1;
-        params.runSpeed = 4.0f;
-        entry.params = &params;
-        c->entry = &entry;
-        c->typeBlock.control = &pad;
-        c->typeBlock.action.id = -1;
-        c->playerIndex = 0;
-        c->stateFlags = kCharPlayerControlled;
     }
     ~PathTurnTest() override
     {
-        Game_FrameTime = savedFrameTime;
         gPathTurningEnabled = savedTurning;
     }
 };

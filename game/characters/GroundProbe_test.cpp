@@ -1,7 +1,7 @@
 #include "game/characters/GroundProbe.h"
 
 #include "game/characters/CharPlatforms.h"
-#include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/GroundProbeTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -15,40 +15,7 @@
 
 namespace {
 
-using chartest::CharacterLevelTest;
-
-
-class GroundProbeTest : public CharacterLevelTest {
-protected:
-    void SetUp() override
-    {
-        CharacterLevelTest::SetUp();
-        Keep(gGroundProbeSettings);
-        Keep(gCurrentWorld);
-        gGroundProbeSettings = GroundProbeSettings{};
-        gCurrentWorld = nullptr;
-        previousWorld = Collision_GetWorld();
-    }
-    void TearDown() override
-    {
-        Collision_SetWorld(previousWorld);
-        CharacterLevelTest::TearDown();
-    }
-    void UseScene()
-    {
-        MakeScene();
-        Collision_SetWorld(scene);
-    }
-    // A fixed box in the scene whose top is at the given height.
-    RigidBody* Box(float top, uint8_t surfaceTag)
-    {
-        RigidBody* b = kinetest::MakeBoxBody(KineVec(0.5f, 0.25f, 0.5f, 0), KineIdentityAt(0, top - 0.25f, 0), 0.0f);
-        b->geom->surfaceTag = surfaceTag;
-        scene->AddEntity(b);
-        return b;
-    }
-    KineScene* previousWorld = nullptr;
-};
+using GroundProbeTest = chartest::GroundProbeLevelTest;
 
 TEST_F(GroundProbeTest, WithoutAPhysicsWorldEveryProbeFindsNoGround)
 {

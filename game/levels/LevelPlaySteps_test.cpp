@@ -1,4 +1,5 @@
 #include "game/levels/LevelPlaySteps.h"
+#include "game/levels/BoundSceneTestSupport_test.h"
 
 #include "game/app/GameModes.h"
 #include "game/app/KuboGame.h"
@@ -19,30 +20,6 @@
 #include <memory>
 
 namespace {
-
-// A bound scene whose block has one level entry and no instance to draw.
-struct BoundScene {
-    RyGScene scene{};
-    RySceneRecord record;
-    RySceneGeometry block{};
-    RySceneLevel level{};
-    float threshold = 0.0f;
-    float box[1][8] = {};
-    uint8_t flags = 0;
-    BoundScene()
-    {
-        RySceneRecordInit(&record);
-        block.levels = &level;
-        block.levelCount = 1;
-        block.thresholds = &threshold;
-        block.boxes = box;
-        block.instanceFlags = &flags;
-        block.scene = &record;
-        record.geometry = &block;
-        RySceneRecordBind(&scene, &record);
-    }
-    ~BoundScene() { RySceneRecordBind(&scene, nullptr); }
-};
 
 class LevelPlayDraw : public ::testing::Test {
 protected:
