@@ -1,4 +1,5 @@
 #include "gameapi/ai/AIScriptSplines.h"
+#include "gameapi/splitview/TwoPlayerSplitTestSupport_test.h"
 
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
@@ -273,49 +274,7 @@ TEST_F(SplineWalk, PointFlagsAreRefreshedOnePointAFrameInTurn)
     EXPECT_EQ(seen.size(), 4u);
 }
 
-// Two players' views looking along +z from x = -500 and x = 500 (90 degrees,
-// square, near 1, far 100), and the main camera between them.
-class SplinePointViews : public ::testing::Test {
-protected:
-    static void Place(RYCAMERA& cam, float ox)
-    {
-        cam = RYCAMERA{};
-        for (int i = 0; i < 16; ++i)
-            cam.world[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-        cam.world[12] = ox;
-        cam.fov = 3.14159265f / 2.0f;
-        cam.aspect = 1.0f;
-        cam.nearDist = 1.0f;
-        cam.farDist = 100.0f;
-        RyCameraUpdate(&cam, 0);
-    }
-    void SetUp() override
-    {
-        savedCamera = ryFrameState.currentCamera;
-        savedClip = ryViewTable[ryCurrentView].clipEnabled;
-        ryViewTable[ryCurrentView].clipEnabled = 0;
-        Place(ryFrameState.currentCamera, 0.0f);
-        s = std::make_unique<VirtualSplitScreen>();
-        VirtualSplitScreen_Init(s.get());
-        s->activeSlots = 2;
-        s->viewCount = 2;
-        for (int k = 0; k < 2; ++k) {
-            s->slots[k].player = uint8_t(k);
-            s->slots[k].view = int8_t(k);
-            s->views[k].splitWeight = 1.0f;
-        }
-        Place(s->views[0].camera, -500.0f);
-        Place(s->views[1].camera, 500.0f);
-    }
-    void TearDown() override
-    {
-        ryFrameState.currentCamera = savedCamera;
-        ryViewTable[ryCurrentView].clipEnabled = savedClip;
-    }
-    RYCAMERA savedCamera;
-    uint8_t savedClip = 0;
-    std::unique_ptr<VirtualSplitScreen> s;
-};
+using SplinePointViews = SideBySideViews;
 
 TEST_F(SplinePointViews, ASplinePointIsSeenOnScreenAndTakenByABrainNearIt)
 {

@@ -1,6 +1,7 @@
 #include "gameapi/splitview/SplitViewRoutines.h"
 
 #include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/splitview/TwoPlayerSplitTestSupport_test.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/ry3d/ryanimjoints.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -14,47 +15,7 @@
 
 namespace {
 
-// Cameras looking along +z from x = ox: 90 degrees, square, near 1, far 100.
-void Place(RYCAMERA& cam, float ox)
-{
-    cam = RYCAMERA{};
-    for (int i = 0; i < 16; ++i)
-        cam.world[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-    cam.world[12] = ox;
-    cam.fov = 3.14159265f / 2.0f;
-    cam.aspect = 1.0f;
-    cam.nearDist = 1.0f;
-    cam.farDist = 100.0f;
-    RyCameraUpdate(&cam, 0);
-}
-
-struct SplitCull : ::testing::Test {
-    void SetUp() override
-    {
-        savedCamera = ryFrameState.currentCamera;
-        savedClip = ryViewTable[ryCurrentView].clipEnabled;
-        ryViewTable[ryCurrentView].clipEnabled = 0;
-        Place(ryFrameState.currentCamera, 0.0f);
-        s = std::make_unique<VirtualSplitScreen>();
-        VirtualSplitScreen_Init(s.get());
-        s->activeSlots = 2;
-        s->viewCount = 2;
-        for (int k = 0; k < 2; ++k) {
-            s->slots[k].player = uint8_t(k);
-            s->slots[k].view = int8_t(k);
-            s->views[k].splitWeight = 1.0f;
-        }
-        Place(s->views[0].camera, -500.0f);
-        Place(s->views[1].camera, 500.0f);
-    }
-    void TearDown() override
-    {
-        ryFrameState.currentCamera = savedCamera;
-        ryViewTable[ryCurrentView].clipEnabled = savedClip;
-    }
-    RYCAMERA savedCamera;
-    uint8_t savedClip = 0;
-    std::unique_ptr<VirtualSplitScreen> s;
+struct SplitCull : SideBySideViews {
     const float inMain[3] = {0, 0, 10};
     const float inSecond[3] = {500, 0, 10};
 };
