@@ -18,44 +18,7 @@
 
 namespace {
 
-class PermanentCharacters : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        savedList = gCharList;
-        savedCount = gCharListCount;
-        std::strcpy(entries[0].name, "hero");
-        std::strcpy(entries[1].name, "nobody");
-        for (uint16_t i = 0; i < kEntries; ++i)
-            entries[i].id = i;
-        gCharList = entries;
-        gCharListCount = kEntries;
-        project.StartProjects(entries, kEntries);
-        loader = project.loader;
-        perm = project.perm;
-    }
-    void TearDown() override
-    {
-        gCharList = savedList;
-        gCharListCount = savedCount;
-    }
-    // The records in the context (not its descendants).
-    static int32_t RecordsIn(const ResContext* context)
-    {
-        int32_t n = 0;
-        for (CharRecord* r = gCharTable->records.first; r; r = r->next)
-            n += r->context == context;
-        return n;
-    }
-
-    chartypes::test::HeroProjectScope project;
-    ResourceLoader* loader = nullptr;
-    ResContext* perm = nullptr;
-    static constexpr uint16_t kEntries = 6;
-    CharListEntry entries[kEntries];
-    CharListEntry* savedList = nullptr;
-    int32_t savedCount = 0;
-};
+using PermanentCharacters = chartypes::test::HeroListTest;
 
 TEST_F(PermanentCharacters, ThePermanentStepLoadsTheListAndWhatItsRulesBring)
 {

@@ -49,42 +49,14 @@ namespace {
 
 constexpr int32_t kWalk = 1;
 
-class CharLoadDefaults : public ::testing::Test {
+class CharLoadDefaults : public chartypes::test::HeroListTest {
 protected:
     void SetUp() override
     {
-        savedList = gCharList;
-        savedCount = gCharListCount;
-        std::strcpy(entries[0].name, "hero");
-        std::strcpy(entries[1].name, "nobody");
-        for (uint16_t i = 0; i < kEntries; ++i)
-            entries[i].id = i;
-        gCharList = entries;
-        gCharListCount = kEntries;
+        HeroListTest::SetUp();
         // The project "charsys\heroes.apj": "hero.cd" (model "hero", set
         // reference "hero") and "anims\hero.as" (one entry "Walk").
-        project.StartProjects(entries, kEntries);
-        loader = project.loader;
-        perm = project.perm;
         projectsOnly = loader->loadedCount;
-    }
-    void TearDown() override
-    {
-        gCharList = savedList;
-        gCharListCount = savedCount;
-    }
-
-    chartypes::test::HeroProjectScope project;
-    ResourceLoader* loader = nullptr;
-    ResContext* perm = nullptr;
-    int32_t projectsOnly = 0;
-    // The records in the context (not its descendants).
-    static int32_t RecordsIn(const ResContext* context)
-    {
-        int32_t n = 0;
-        for (CharRecord* r = gCharTable->records.first; r; r = r->next)
-            n += r->context == context;
-        return n;
     }
     // The hero's animation set loaded for the permanent context, held by the reference.
     CharAnimSet* PermSet(ResourceRef& reference)
@@ -96,10 +68,7 @@ protected:
                                        perm);
     }
 
-    static constexpr uint16_t kEntries = 6;
-    CharListEntry entries[kEntries];
-    CharListEntry* savedList = nullptr;
-    int32_t savedCount = 0;
+    int32_t projectsOnly = 0;
 };
 
 TEST_F(CharLoadDefaults, ACharacterLoadsByItsListNameWithItsModelAndActionTablesAndGoesWithItsContext)

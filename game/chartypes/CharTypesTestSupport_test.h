@@ -4,7 +4,9 @@
 // character table of the test's own records, found from a context of its own,
 // and character types that really load from a project on a data root.
 
+#include "game/chartypes/CharList.h"
 #include "game/chartypes/CharLoading.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
 #include "gameapi/charsys/CharSysFileTestSupport_test.h"
 #include "gameapi/charsys/CharSysRequests.h"
@@ -157,6 +159,47 @@ public:
 
 private:
     CharTable* keptTable_ = nullptr;
+};
+
+// The hero project loaded as the game loads its projects, over a character list of six entries
+// ("hero", "nobody" and four unnamed) that stands in for the game's while the test runs.
+class HeroListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedList = gCharList;
+        savedCount = gCharListCount;
+        std::strcpy(entries[0].name, "hero");
+        std::strcpy(entries[1].name, "nobody");
+        for (uint16_t i = 0; i < kEntries; ++i)
+            entries[i].id = i;
+        gCharList = entries;
+        gCharListCount = kEntries;
+        project.StartProjects(entries, kEntries);
+        loader = project.loader;
+        perm = project.perm;
+    }
+    void TearDown() override
+    {
+        gCharList = savedList;
+        gCharListCount = savedCount;
+    }
+    // The records in the context (not its descendants).
+    static int32_t RecordsIn(const ResContext* context)
+    {
+        int32_t n = 0;
+        for (CharRecord* r = gCharTable->records.first; r; r = r->next)
+            n += r->context == context;
+        return n;
+    }
+
+    HeroProjectScope project;
+    ResourceLoader* loader = nullptr;
+    ResContext* perm = nullptr;
+    static constexpr uint16_t kEntries = 6;
+    CharListEntry entries[kEntries];
+    CharListEntry* savedList = nullptr;
+    int32_t savedCount = 0;
 };
 
 } // namespace chartypes::test
