@@ -30,18 +30,6 @@ FreezeServices gFreezeServices;
 
 namespace {
 
-void Sound(int32_t sound, const float* at)
-{
-    GameSfx_Play(sound, at, 0);
-}
-void Emit(const char* slot, const float* at, int32_t count, float dt)
-{
-    const int32_t i = EffectSlot_FindByKey(slot);
-    const EffectRef ref = i >= 0 && i < kEffectSlots ? gEffectSlots[i] : EffectRef{kEffectNone, 0};
-    // A placed-effect entry has no particles to emit.
-    if (ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
-        Particles_EmitAngled(ref.index, at, count, dt, 0, 0, nullptr);
-}
 // The record matrix pre-rotated about z, moved by an offset turned into world space.
 void HalfMatrix(const float* record, int32_t angle, const float* offset, float* out)
 {
@@ -147,11 +135,11 @@ void IceShells_Draw(IceShellPool* pool)
         Game_DrawThing(nullptr, 92, left);
         Game_DrawThing(nullptr, 93, right);
         if (s.timer >= 1.8f) {
-            Emit("IceCube", &left[12], 67, 0.0f);
-            Emit("IceCube", &right[12], 67, 0.0f);
+            EffectSlot_EmitParticles("IceCube", &left[12], 67, 0.0f);
+            EffectSlot_EmitParticles("IceCube", &right[12], 67, 0.0f);
             if (!(s.flags & kIceShellBurst)) {
                 s.flags |= kIceShellBurst;
-                Sound(193, &right[12]);
+                GameSfx_Play(193, &right[12], 0);
             }
         }
     }

@@ -159,10 +159,7 @@ bool LocatorMatrix(CharacterInstance* c, int32_t locator, float* out)
 // The "RailSpark" effect slot's particles at the matrix's point.
 void EmitSparks(const float* matrix, int32_t count)
 {
-    const int32_t slot = EffectSlot_FindByKey("RailSpark");
-    const EffectRef ref = slot >= 0 && slot < kEffectSlots ? gEffectSlots[slot] : EffectRef{kEffectNone, 0};
-    if (ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
-        Particles_EmitAngled(ref.index, matrix + 12, count, Game_FrameTime, 0, 0, nullptr);
+    EffectSlot_EmitParticles("RailSpark", matrix + 12, count, Game_FrameTime);
 }
 
 // Locators 2, 3, 4 and 5 answer kind bits 1, 2, 4 and 8.

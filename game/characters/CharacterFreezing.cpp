@@ -42,20 +42,6 @@ void Hint(int16_t hint)
         Hint_MarkSeen(hint);
 }
 
-void Sound(int32_t sound, const float* at)
-{
-    GameSfx_Play(sound, at, 0);
-}
-
-void Emit(const char* slot, const float* at, int32_t count, float dt)
-{
-    const int32_t i = EffectSlot_FindByKey(slot);
-    const EffectRef ref = i >= 0 && i < kEffectSlots ? gEffectSlots[i] : EffectRef{kEffectNone, 0};
-    // A placed-effect entry has no particles to emit.
-    if (ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
-        Particles_EmitAngled(ref.index, at, count, dt, 0, 0, nullptr);
-}
-
 // Extra bit 35: players cannot be frozen.
 bool NoFreezeExtra() { return Extras_MaskFlags(0, 8) != 0; }
 
@@ -91,7 +77,7 @@ int32_t Character_Freeze(CharacterInstance* v, float duration, CharacterInstance
         } else {
             Character_BreakIntoPieces(v, -1, -1, 1, 0.0f, 0, nullptr, 0.0f);
             Character_Killed(v, 3, attacker, 0, 1, 0.0f, 0);
-            Sound(131, v->centre);
+            GameSfx_Play(131, v->centre, 0);
         }
         const int32_t value = Player(v) ? 0 : Freeze_ShatterStuds(Game_Random());
         if (value > 0)
@@ -105,7 +91,7 @@ int32_t Character_Freeze(CharacterInstance* v, float duration, CharacterInstance
     a.value = duration;
     a.words[0] = 0; // the word after the remaining time
     v->statusBits2 |= kStatus2Frozen;
-    Sound(131, v->centre);
+    GameSfx_Play(131, v->centre, 0);
     Hint(S().freezeHint);
     return 1;
 }
@@ -121,14 +107,14 @@ void Character_UpdateFrozen(CharacterInstance* c, float dt)
     }
     a.value -= dt;
     if (!c->noFrozenBlock)
-        Emit("Frozen", c->centre, 57, dt);
+        EffectSlot_EmitParticles("Frozen", c->centre, 57, dt);
     if (a.value >= 0.0f)
         return;
     if (FixedAction_Is(a.id, gFixedActions.frozen))
         Character_SetAction(&a, -1);
     c->statusBits2 &= ~kStatus2Frozen;
     if (!c->noFrozenBlock) {
-        Emit("IceCube", c->centre, 67, dt);
+        EffectSlot_EmitParticles("IceCube", c->centre, 67, dt);
         IceShellPool* pool = S().pool;
         IceShell* shell = nullptr;
         for (int32_t i = 0; pool && i < pool->count && !shell; ++i)
@@ -139,7 +125,7 @@ void Character_UpdateFrozen(CharacterInstance* c, float dt)
             // The shell takes the character's world matrix.
             std::memcpy(shell->matrix, c->model, sizeof c->model);
             shell->timer = 0.0f;
-            Sound(193, &shell->matrix[12]);
+            GameSfx_Play(193, &shell->matrix[12], 0);
         }
     }
     c->noFrozenBlock = 0;

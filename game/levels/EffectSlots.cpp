@@ -335,6 +335,15 @@ int32_t EffectSlot_FindByKey(const char* key)
     return -1;
 }
 
+void EffectSlot_EmitParticles(const char* key, const float* at, int32_t count, float dt)
+{
+    const int32_t slot = EffectSlot_FindByKey(key);
+    const EffectRef ref = slot >= 0 && slot < kEffectSlots ? gEffectSlots[slot] : EffectRef{kEffectNone, 0};
+    // A placed-effect entry has no particles to emit.
+    if (ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
+        Particles_EmitAngled(ref.index, at, count, dt, 0, 0, nullptr);
+}
+
 void Effect_DrawBolt(const float* from, const float* to, uint32_t colour)
 {
     if (!from || !to)

@@ -50,6 +50,9 @@ uint32_t Effect_StartEmitter(int32_t type, const float* position, const float* a
 int32_t Effect_FindParticleType(const char* name);
 // The slot a key names (the first row with the key), -1 for none.
 int32_t EffectSlot_FindByKey(const char* key);
+// Count particles of the slot a key names at a point, over dt; nothing for no such slot or a
+// slot that names a placed effect.
+void EffectSlot_EmitParticles(const char* key, const float* at, int32_t count, float dt);
 // A flickering bolt between two points for this frame (colour: bits 0-7
 // red, 8-15 green, 16-23 blue, 24-31 alpha); nothing for a null or
 // zero-length bolt.
