@@ -6,21 +6,11 @@ namespace {
 
 constexpr uint64_t Bit(int32_t b) { return uint64_t{1} << b; }
 
-bool Allowed(uint64_t mask, int32_t spell) { return spell >= 0 && spell < 64 && (mask & Bit(spell)); }
-
-int32_t Length(const int16_t* list)
-{
-    int32_t n = 0;
-    while (n < 20 && list[n] != kSpellGroupEnd)
-        ++n;
-    return n;
-}
-
 int32_t LastAllowed(uint64_t allowed, const int16_t* list, int32_t current)
 {
     int32_t answer = current;
-    for (int32_t i = 0; i < Length(list); ++i)
-        if (Allowed(allowed, list[i]))
+    for (int32_t i = 0; i < SpellGroup_Length(list); ++i)
+        if (SpellMask_Allows(allowed, list[i]))
             answer = list[i];
     return answer;
 }
@@ -71,8 +61,8 @@ int32_t SpellGroup_NextSpellInMask(uint64_t allowed, int32_t slot, int32_t curre
         return LastAllowed(allowed, g.best, current);
     }
     const int16_t* list = g.cycle[0] == kSpellGroupUseBest ? g.best : g.cycle;
-    const int32_t n = Length(list);
-    if (current == -1 && n > 0 && Allowed(allowed, list[0]))
+    const int32_t n = SpellGroup_Length(list);
+    if (current == -1 && n > 0 && SpellMask_Allows(allowed, list[0]))
         return list[0];
     int32_t at = -1;
     for (int32_t i = 0; i < n; ++i)
@@ -82,10 +72,10 @@ int32_t SpellGroup_NextSpellInMask(uint64_t allowed, int32_t slot, int32_t curre
         const int32_t spell = list[(at + step + n) % n];
         if (spell == current)
             break; // a full turn
-        if (Allowed(allowed, spell))
+        if (SpellMask_Allows(allowed, spell))
             return spell;
     }
-    if (Allowed(allowed, current))
+    if (SpellMask_Allows(allowed, current))
         return current;
     return SpellGroup_NextSpellInMask(allowed, slot, current, 0, best);
 }
@@ -99,7 +89,7 @@ uint64_t Spells_AllowedMask(uint64_t current, const SpellMaskInputs& in)
     } else if (in.everySpellLevel) {
         fresh = ~(Bit(0) | Bit(20) | Bit(21));
         for (int32_t id = 0; id < kSpellCount; ++id)
-            if (gSpells[id].soldInShop && !Allowed(in.known, id))
+            if (gSpells[id].soldInShop && !SpellMask_Allows(in.known, id))
                 fresh &= ~Bit(id);
         fresh |= Bit(0);
     } else {

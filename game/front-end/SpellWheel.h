@@ -18,6 +18,19 @@ struct SpellGroup {
     int16_t cycle[20];
 };
 extern const SpellGroup kSpellGroups[kWheelSlots];
+// A group list's length up to its end mark (20 at most).
+inline int32_t SpellGroup_Length(const int16_t* list)
+{
+    int32_t n = 0;
+    while (n < 20 && list[n] != kSpellGroupEnd)
+        ++n;
+    return n;
+}
+// Whether the mask allows the spell (bits 0-63).
+inline bool SpellMask_Allows(uint64_t mask, int32_t spell)
+{
+    return spell >= 0 && spell < 64 && (mask & (uint64_t{1} << spell));
+}
 
 struct WheelEntry {
     uint8_t icon = 0;

@@ -2,33 +2,18 @@
 
 #include "game/front-end/SpellTable.h"
 
-namespace {
-
-bool Allowed(uint64_t mask, int32_t spell) { return spell >= 0 && spell < 64 && (mask & (uint64_t{1} << spell)); }
-
-// The group list's length up to its end mark (20 at most).
-int32_t Length(const int16_t* list)
-{
-    int32_t n = 0;
-    while (n < 20 && list[n] != kSpellGroupEnd)
-        ++n;
-    return n;
-}
-
-} // namespace
-
 bool SpellWheel_EntryForMask(uint64_t allowed, int32_t slot, SpellIconKind kind, uint8_t highlightBits,
                              WheelEntry* out)
 {
     if (!out || slot < 0 || slot >= kWheelSlots)
         return false;
     const SpellGroup& g = kSpellGroups[slot];
-    const int32_t n = Length(g.best);
+    const int32_t n = SpellGroup_Length(g.best);
     for (int32_t spell = kSpellCount - 1; spell >= 0; --spell) {
         bool inGroup = false;
         for (int32_t i = 0; i < n; ++i)
             inGroup = inGroup || g.best[i] == spell;
-        if (!inGroup || !Allowed(allowed, spell))
+        if (!inGroup || !SpellMask_Allows(allowed, spell))
             continue;
         out->icon = SpellIcon_ForKind(kind, gSpells[spell].icon);
         out->slot = static_cast<uint8_t>(slot);
