@@ -242,7 +242,9 @@ std::string RySaveItemPath(int32_t slot, const RySaveFileSet& set, int32_t fileI
 
 bool RySaveItemDataStart(const uint8_t* header, uint64_t fileSize, uint64_t* start)
 {
+    // A header of a later version may lay its data out otherwise: the item is not this build's to read.
     if (!header || fileSize < RySaveSystem::RY_SAVE_HEADER_BYTES || std::memcmp(header, "HMGR", 4) != 0 ||
+        Load32(header + 4) > RySaveSystem::RY_SAVE_HEADER_VERSION ||
         Load32(header + 8) != RySaveSystem::RY_SAVE_HEADER_BYTES)
         return false;
     const uint64_t data = uint64_t(RySaveSystem::RY_SAVE_HEADER_BYTES) + Load32(header + 20);

@@ -354,6 +354,9 @@ TEST_F(PlatformSaveTest, MalformedItemFilesMarkTheSlotDamaged)
     std::vector<uint8_t> tag = good;
     tag[0] = 'X';
     cases.push_back({"tag", tag});
+    std::vector<uint8_t> newer = good;
+    Put32(newer, 4, RySaveSystem::RY_SAVE_HEADER_VERSION + 1);
+    cases.push_back({"header of a later version", newer});
     std::vector<uint8_t> extra = good;
     Put32(extra, 20, 0xFFFFFFF0u);
     cases.push_back({"extra block past the file", extra});
