@@ -90,19 +90,18 @@ bool ShotAtSide(const char* what, float side, uint32_t at)
         if (outwards && p[0] * side > 1.2f) {
             RySpecialSetFrozen(&h, 1);
             gTorchShots = 1;
-            ryFrameEndCallback = TakePlayerViewShot;
+            PlayerViewShotReady();
         } else if (at > 1500) {
             Saw(what, "never there, at " + PositionText(p));
             return true;
         }
         return false;
     }
-    if (!gShotTaken.load(std::memory_order_acquire))
+    if (!PlayerViewShotReady())
         return false;
-    gShotTaken.store(false, std::memory_order_relaxed);
     if (gTorchShots < 3) {
         ++gTorchShots;
-        ryFrameEndCallback = TakePlayerViewShot;
+        PlayerViewShotReady();
         return false;
     }
     gTorchShots = 0;

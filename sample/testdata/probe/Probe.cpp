@@ -118,6 +118,17 @@ void TakePlayerViewShot()
         TakeShot();
 }
 
+bool PlayerViewShotReady()
+{
+    if (gShotTaken.load(std::memory_order_acquire)) {
+        gShotTaken.store(false, std::memory_order_relaxed);
+        return true;
+    }
+    if (!ryFrameEndCallback)
+        ryFrameEndCallback = TakePlayerViewShot;
+    return false;
+}
+
 // The pixels of the shot the test names: their count and the box around them.
 std::string ShotPixels(bool (*is)(uint32_t rgb))
 {

@@ -63,6 +63,9 @@ extern bool gShotHasView;
 void TakeShot();
 // TakeShot on the first frame drawn with the player view.
 void TakePlayerViewShot();
+// Asks for a frame read back with the player's view, called each frame until
+// it answers true: the shot has come and is in gShot.
+bool PlayerViewShotReady();
 // The shot's pixels that match: their count and the box around them.
 std::string ShotPixels(bool (*is)(uint32_t rgb));
 

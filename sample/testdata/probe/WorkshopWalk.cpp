@@ -82,19 +82,6 @@ std::string GateEdgeText()
     return text;
 }
 
-
-// Asks for a frame read back; true once it has come.
-bool Shot()
-{
-    if (gShotTaken.load(std::memory_order_acquire)) {
-        gShotTaken.store(false, std::memory_order_relaxed);
-        return true;
-    }
-    if (!ryFrameEndCallback)
-        ryFrameEndCallback = TakePlayerViewShot;
-    return false;
-}
-
 } // namespace
 
 bool WorkshopWalk(uint32_t in)
@@ -154,7 +141,7 @@ bool WorkshopWalk(uint32_t in)
     }
     case WorkshopStep::Closed:
         // The walker at rest before the closed gate: the frame read back.
-        if (at < 20 || !Shot())
+        if (at < 20 || !PlayerViewShotReady())
             return false;
         Saw("gate closed edge", GateEdgeText());
         Saw("gate closed", GateText(Gate()));
@@ -196,7 +183,7 @@ bool WorkshopWalk(uint32_t in)
         return false;
     }
     case WorkshopStep::Open:
-        if (!Shot())
+        if (!PlayerViewShotReady())
             return false;
         Saw("gate open edge", GateEdgeText());
         step(WorkshopStep::Through);
