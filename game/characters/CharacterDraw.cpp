@@ -26,7 +26,6 @@
 #include "ry2api/rycore/rygroundlight.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/ry3d/rybillboards.h"
-#include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryview.h"
@@ -37,6 +36,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 int16_t gSplitPassCastId = -1;
 int32_t gCharacterExtrasOn = 1;
@@ -299,15 +299,17 @@ bool SplitPasses()
     return level && (level->flags2 & 0x80000000u);
 }
 
-} // namespace
-
-void Character_Draw(CharacterInstance* character)
+// How far past the camera a character's place lies along the view.
+float ViewDepth(const CharacterInstance* c)
 {
-    if (character)
-        DrawOne(character, false);
+    const RYCAMERA& cam = ryFrameState.currentCamera;
+    const float* z = cam.world + 8;
+    const float* eye = cam.world + 12;
+    return (c->model[12] - eye[0]) * z[0] + (c->model[13] - eye[1]) * z[1] + (c->model[14] - eye[2]) * z[2];
 }
 
-void Characters_Draw(int32_t pass)
+// The pass's characters up to the given depth along the view.
+void DrawPass(int32_t pass, float farDistance)
 {
     CharacterInstance* const all = gCharacterInstances;
     if (!all)
@@ -325,6 +327,8 @@ void Characters_Draw(int32_t pass)
             if (early != (pass < 2))
                 continue;
         }
+        if (ViewDepth(c) > farDistance)
+            continue;
         DrawOne(c, true);
         CharacterInstance* ctl = c->typeBlock.controller;
         if (c->visible && ctl && !ctl->visible)
@@ -333,12 +337,23 @@ void Characters_Draw(int32_t pass)
     RenderFlag_Set(1);
 }
 
+} // namespace
+
+void Character_Draw(CharacterInstance* character)
+{
+    if (character)
+        DrawOne(character, false);
+}
+
+void Characters_Draw(int32_t pass)
+{
+    DrawPass(pass, std::numeric_limits<float>::infinity());
+}
+
 void Characters_DrawNear()
 {
-    RYCAMERA copy = ryFrameState.currentCamera;
-    RYCAMERA limited = copy;
-    limited.farDist = std::min(copy.farDist, Characters_DrawDistance());
-    RyCameraSet(&ryFrameState, &limited, 0);
-    Characters_Draw(0);
-    RyCameraSet(&ryFrameState, &copy, 0);
+    // The pass ends at the character draw distance, or nearer with the camera's own far distance. The camera itself
+    // is left as it is: a far plane of the pass's own would give the models a depth scale unlike the level's, and
+    // the scenery would cover them a few metres off.
+    DrawPass(0, std::min(ryFrameState.currentCamera.farDist, Characters_DrawDistance()));
 }

@@ -593,20 +593,41 @@ TEST_F(CharacterDrawTest, JointMatricesArePassedOnlyWhileTheCharacterIsNotYetVis
     EXPECT_NE(c->flags4536 & 0x4000000u, 0u);
 }
 
-TEST_F(CharacterDrawTest, TheNearPassNeverLengthensTheCameraAndRestoresIt)
+// The near pass ends at the character draw distance (20 outside a vehicle
+// area), or at the camera's own far distance when that is nearer, by each
+// character's depth along the view. The camera is the frame's all through
+// the pass: a far plane of its own would draw the models with a depth scale
+// unlike the level's.
+TEST_F(CharacterDrawTest, TheNearPassEndsAtTheDrawDistanceAndDrawsWithTheFramesCamera)
 {
+    static int drawn;
     static float farSeen;
-    farSeen = 0.0f;
-    chartest::DrawMoment moment([](const CharSysModelDraw*) { farSeen = ryFrameState.currentCamera.farDist; });
-    Make(0, 0, 0);
-    LookAtOrigin(10.0f);
-    Characters_DrawNear();
-    EXPECT_FLOAT_EQ(farSeen, 10.0f);
-    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.farDist, 10.0f);
-    LookAtOrigin(300.0f);
-    Characters_DrawNear();
-    EXPECT_FLOAT_EQ(farSeen, 20.0f);
-    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.farDist, 300.0f);
+    static float projectionSeen[16];
+    chartest::DrawMoment moment([](const CharSysModelDraw*) {
+        ++drawn;
+        farSeen = ryFrameState.currentCamera.farDist;
+        std::memcpy(projectionSeen, ryFrameState.currentCamera.projection, sizeof projectionSeen);
+    });
+    CharacterInstance* c = Make(0, 0, 0);
+    struct Case {
+        float cameraFar, depth;
+        bool drawn;
+    };
+    const Case cases[] = {{300.0f, 19.5f, true}, {300.0f, 20.5f, false}, {10.0f, 9.5f, true}, {10.0f, 10.5f, false}};
+    for (const Case& k : cases) {
+        LookAtOrigin(k.cameraFar); // the eye at z = -10, looking along +z
+        c->model[14] = k.depth - 10.0f;
+        drawn = 0;
+        farSeen = 0.0f;
+        Characters_DrawNear();
+        EXPECT_EQ(drawn, k.drawn ? 1 : 0) << "camera far " << k.cameraFar << ", depth " << k.depth;
+        if (k.drawn) {
+            EXPECT_FLOAT_EQ(farSeen, k.cameraFar);
+            for (int i = 0; i < 16; ++i)
+                EXPECT_FLOAT_EQ(projectionSeen[i], ryFrameState.currentCamera.projection[i]) << i;
+        }
+        EXPECT_FLOAT_EQ(ryFrameState.currentCamera.farDist, k.cameraFar);
+    }
 }
 
 // ---- the model draw and its services -------------------------------------------
