@@ -110,6 +110,8 @@ struct CharacterFiles {
     const float (*offsets)[2];
     uint32_t colour;
     float half[3];
+    // A vehicle's body is centred on its origin, the place of its physics body's middle; others stand on it.
+    bool centred = false;
 };
 
 // The walker's punches jab forward, the third the furthest.
@@ -128,7 +130,7 @@ const CharacterFiles kCharacters[] = {
     {"prowler", kProwlerDefinition, kProwlerAnimSet, kProwlerAnimPack, kProwlerModel, kProwlerAnimations,
      std::size(kProwlerAnimations), kProwlerOffsets, kPaletteViolet, {0.4f, 0.5f, 0.4f}},
     {"cart", kCartDefinition, kCartAnimSet, kCartAnimPack, kCartModel, kCartAnimations, std::size(kCartAnimations),
-     kCartOffsets, kPaletteRed, {0.6f, 0.3f, 1.0f}},
+     kCartOffsets, kPaletteRed, {0.6f, 0.3f, 1.0f}, true},
 };
 static_assert(std::size(kWalkerOffsets) == std::size(kWalkerAnimations));
 static_assert(std::size(kProwlerOffsets) == std::size(kProwlerAnimations));
@@ -218,14 +220,14 @@ std::string Suffix(int32_t kind)
     return RyFileGetPlatformExt(suffix, int32_t(sizeof suffix), kind, -1) ? suffix : "";
 }
 
-// A model: a box standing on the origin, on a skeleton of one joint. The
+// A model: a box standing on the origin (or centred on it), on a skeleton of one joint. The
 // box is the scene's one special, which the skeleton's one layer draws as
 // the joint's rigid part.
 std::string ModelScene(const CharacterFiles& ch)
 {
     ry::test::SceneGeometry g;
     const float* half = ch.half;
-    const float centre[3] = {0.0f, half[1], 0.0f};
+    const float centre[3] = {0.0f, ch.centred ? 0.0f : half[1], 0.0f};
     g.meshes.push_back(ry::test::BoxMesh(centre, half, ch.colour));
     g.materials = {0};
     g.materialCount = 1;

@@ -150,3 +150,43 @@ TEST(SamplePlay, TheGameCameraFollowsTheDrivenCartAlongTheYardsTrack)
     EXPECT_LT(farthestTarget, 8.0f);
     EXPECT_GT(to[1], 1.0f) << "above the floor";
 }
+
+namespace {
+
+// The cart as a frame read back shows it: the pixel its middle projects to,
+// the red about it (count and mean place) and where the cart was.
+struct CartPicture {
+    unsigned x = 0, y = 0, width = 0, height = 0;
+    int red = -1;
+    float about[2] = {}, at[3] = {};
+};
+bool Read(const std::string& text, CartPicture* p)
+{
+    return std::sscanf(text.c_str(), "at %u %u red %d about %f %f of %u %u cart %f %f %f", &p->x, &p->y, &p->red,
+                       &p->about[0], &p->about[1], &p->width, &p->height, &p->at[0], &p->at[1], &p->at[2]) == 10;
+}
+
+} // namespace
+
+// In the frames read back while driving and at the wall, the red cart is
+// drawn where its body is: its red lies about the pixel the body's middle
+// projects to. Between the two the cart went some twenty metres down the
+// yard, and the following camera kept it in the picture. (Drawn farther off
+// than a few metres, the cart was once covered by the floor and the wall.)
+TEST(SamplePlay, TheDrivenCartIsDrawnWhereItIsAsTheCameraFollowsIt)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    const std::string lines[2] = {run.Saw("cart driving picture"), run.Saw("cart wall picture")};
+    CartPicture driving, wall;
+    ASSERT_TRUE(Read(lines[0], &driving)) << run.output;
+    ASSERT_TRUE(Read(lines[1], &wall)) << run.output;
+    for (const CartPicture* p : {&driving, &wall}) {
+        const std::string& line = lines[p == &wall];
+        EXPECT_GT(p->red, 1000) << "the cart's red about its middle: " << line;
+        const float reach = 0.05f * float(p->width);
+        EXPECT_NEAR(p->about[0], float(p->x), reach) << line;
+        EXPECT_NEAR(p->about[1], float(p->y), reach) << line;
+    }
+    EXPECT_GT(wall.at[2] - driving.at[2], 15.0f) << "driven down the yard between the frames";
+}

@@ -89,10 +89,11 @@ std::string VehicleBodies()
 }
 
 // The vehicles' model scene: the wheel, a dark disc-sized box its part draws.
+// Wheel models are made at radius 0.1: the drawing scales them to the wheel's.
 std::string VehicleModels()
 {
     ry::test::SceneGeometry g;
-    const float centre[3] = {}, half[3] = {0.1f, 0.3f, 0.3f};
+    const float centre[3] = {}, half[3] = {0.033f, 0.1f, 0.1f};
     g.meshes.push_back(ry::test::BoxMesh(centre, half, kPaletteTyre));
     g.materials = {0};
     g.materialCount = 1;

@@ -1,6 +1,7 @@
 // The yard walk: the walker gets into the parked cart, drives it at half
 // and full stick, steers it right and left, crashes it into the wall and
-// gets out, while the game camera follows the cart.
+// gets out, while the game camera follows the cart; a frame read back on the
+// way and one at the wall show the cart where it is.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/characters/ControlSwap.h"
@@ -25,7 +26,9 @@
 namespace probe {
 namespace {
 
-enum class YardStep { Request, Loading, Approach, Enter, HalfStick, SteerRight, SteerLeft, Crash, Leave };
+enum class YardStep {
+    Request, Loading, Approach, Enter, HalfStick, HalfStickShot, SteerRight, SteerLeft, Crash, CrashShot, Leave
+};
 YardStep gYardStep = YardStep::Request;
 uint32_t gYardFrom = 0;
 int32_t gYardLevel = -1;
@@ -88,6 +91,37 @@ void WatchCamera(const poVehicle* pv)
     const float* at = &pv->body->matrix.row[3].x;
     gCameraFarthest = std::max(gCameraFarthest, std::hypot(cam->eye[0] - at[0], cam->eye[2] - at[2]));
     gTargetFarthest = std::max(gTargetFarthest, std::hypot(cam->target[0] - at[0], cam->target[2] - at[2]));
+}
+
+// The cart's red over the yard's grey floor and the walker's green.
+bool CartRed(uint32_t rgb)
+{
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    return r >= 90 && r > g + 50 && r > b + 50;
+}
+
+// The last shot about the cart: the pixel its body's middle projects to, and
+// the red pixels in a square a fifth of the picture wide about it, their
+// count and their mean place.
+std::string CartInPicture(const poVehicle* pv)
+{
+    UINT x = 0, y = 0;
+    if (!gShotHasView || !PixelOf(gShotViewProjection, &pv->body->matrix.row[3].x, gShotWidth, gShotHeight, &x, &y))
+        return "not in the picture";
+    const int reach = int(gShotWidth / 10);
+    int count = 0;
+    double sumX = 0.0, sumY = 0.0;
+    for (int row = std::max(0, int(y) - reach); row <= std::min(int(gShotHeight) - 1, int(y) + reach); ++row)
+        for (int col = std::max(0, int(x) - reach); col <= std::min(int(gShotWidth) - 1, int(x) + reach); ++col)
+            if (CartRed(gShot[size_t(row) * gShotWidth + size_t(col)])) {
+                ++count;
+                sumX += col;
+                sumY += row;
+            }
+    char text[200];
+    std::snprintf(text, sizeof text, "at %u %u red %d about %.0f %.0f of %u %u", x, y, count,
+                  count ? sumX / count : -1.0, count ? sumY / count : -1.0, gShotWidth, gShotHeight);
+    return text;
 }
 
 // Speed that has stopped changing: the same to a hundredth over 15 frames in a row.
@@ -181,13 +215,25 @@ bool YardWalk(uint32_t in)
         WatchCamera(pv);
         if (pv && at > 30 && Steady(pv->forwardSpeed)) {
             Saw("cart half stick", VehicleText(vehicle));
-            gYawStart = gYawMost = Heading(pv);
-            Pad(1.0f, 0.5f, false);
-            step(YardStep::SteerRight);
+            step(YardStep::HalfStickShot);
         } else if (!pv || at > 600) {
             Saw("cart half stick", "never steady, " + VehicleText(vehicle));
             return true;
         }
+        return false;
+    case YardStep::HalfStickShot:
+        // The cart on its way, in the picture the camera following it makes.
+        WatchCamera(pv);
+        if (!pv) {
+            Saw("cart driving picture", "the cart is gone");
+            return true;
+        }
+        if (!PlayerViewShotReady())
+            return false;
+        Saw("cart driving picture", CartInPicture(pv) + " cart " + PositionText(&pv->body->matrix.row[3].x));
+        gYawStart = gYawMost = Heading(pv);
+        Pad(1.0f, 0.5f, false);
+        step(YardStep::SteerRight);
         return false;
     case YardStep::SteerRight: {
         // Stick to the right: the cart turns towards +x until it heads 40 degrees off.
@@ -255,11 +301,22 @@ bool YardWalk(uint32_t in)
             Pad(0.0f, 0.0f, false);
             if (!stopped)
                 return true;
-            PadButton(kSwitchButton, true);
-            step(YardStep::Leave);
+            step(YardStep::CrashShot);
         }
         return false;
     }
+    case YardStep::CrashShot:
+        // At the wall, far down the yard, and still in the picture.
+        if (!pv) {
+            Saw("cart wall picture", "the cart is gone");
+            return true;
+        }
+        if (!PlayerViewShotReady())
+            return false;
+        Saw("cart wall picture", CartInPicture(pv) + " cart " + PositionText(&pv->body->matrix.row[3].x));
+        PadButton(kSwitchButton, true);
+        step(YardStep::Leave);
+        return false;
     case YardStep::Leave:
         if (at == 2)
             PadButton(kSwitchButton, false);
