@@ -818,11 +818,12 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              EXPECT_EQ(RySpecialGetPos(&start)[2], sample::kYardStart[2]);
              // The floor and the wall.
              ExpectDrawable(s, 2);
-             // The camera's track: its line and its two edges, of one count.
-             for (const char* name : {"sock_cam_00", "sock_a_00", "sock_b_00"}) {
+             // The camera's track in two zones: each its line and its two edges, of three points.
+             for (const char* name :
+                  {"sock_cam_00", "sock_a_00", "sock_b_00", "sock_cam_01", "sock_a_01", "sock_b_01"}) {
                  const RySceneSpline* track = RySceneFindSpline(s, name);
                  ASSERT_NE(track, nullptr) << name;
-                 EXPECT_EQ(track->pointCount, int16_t(std::size(sample::kYardSockStations))) << name;
+                 EXPECT_EQ(track->pointCount, 3) << name;
              }
          }},
         {"stuff\\Vehicles\\Vehicles2.gsc",

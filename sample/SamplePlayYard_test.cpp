@@ -2,6 +2,7 @@
 // drives it, as the play probe saw it.
 #include "sample/SampleData.h"
 #include "sample/SamplePlayRun_test.h"
+#include "sample/SampleYard.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,7 @@ TEST(SamplePlay, TheCartDrivenIntoTheWallStopsAgainstIt)
     EXPECT_LT(top, 8.5f) << "but not beyond it";
     EXPECT_NEAR(z, 12.0f - 0.5f - 1.0f, 0.3f) << "its front at the wall's face";
     EXPECT_GT(contact, 0) << "its contacts with the wall";
+    EXPECT_EQ(hitsAfter, hitsBefore) << "terrain never damages a player-driven vehicle";
 }
 
 // The switch button again: the walker gets out and hops off onto its own
@@ -189,4 +191,32 @@ TEST(SamplePlay, TheDrivenCartIsDrawnWhereItIsAsTheCameraFollowsIt)
         EXPECT_NEAR(p->about[1], float(p->y), reach) << line;
     }
     EXPECT_GT(wall.at[2] - driving.at[2], 15.0f) << "driven down the yard between the frames";
+}
+
+// The yard's camera has two zones, the far one framing the cart from
+// higher up. As the cart is driven from the near zone into the far one the
+// camera's eye enters the far zone's sock, which starts a blend, and the
+// eye climbs to the far zone's height over many frames, never by more than
+// a fifth of the climb from one frame to the next.
+TEST(SamplePlay, TheYardsCameraBlendsUpIntoItsFarZoneAsTheCartDrivesIntoIt)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    int from = -2, to = -2;
+    unsigned frames = 0;
+    float blend = 0, eyeFrom = 0, eyeTo = 0, mostStep = 0;
+    const std::string line = run.Saw("cart camera zones");
+    ASSERT_EQ(std::sscanf(line.c_str(), "from %d to %d blend %f eye height %f to %f over %u frames most step %f", &from,
+                          &to, &blend, &eyeFrom, &eyeTo, &frames, &mostStep),
+              7)
+        << run.output;
+    EXPECT_EQ(from, 0) << line;
+    EXPECT_EQ(to, 1) << line;
+    EXPECT_GT(blend, 0.0f) << "entering the far zone starts a blend: " << line;
+    const float climb = eyeTo - eyeFrom;
+    const float between = sample::kYardSocks[1].height - sample::kYardSocks[0].height;
+    EXPECT_GT(climb, 0.75f * between) << "most of the way between the zones' heights: " << line;
+    EXPECT_LT(climb, 1.1f * between) << line;
+    EXPECT_GT(frames, 10u) << line;
+    EXPECT_LT(mostStep, 0.2f * climb) << line;
 }

@@ -124,17 +124,23 @@ std::string Scene()
     std::vector<ry::test::ScenePath> paths = {
         {names.Add("start"),
          {{kYardStart[0], kYardStart[1], kYardStart[2]}, {kYardStart[0], kYardStart[1], kYardStart[2] + 1.0f}}}};
-    // The camera's track: one flat cell over the floor, its two edges along
-    // the floor's sides, the camera's line behind and above its middle.
-    const auto along = [](float x, float y, float back) {
-        std::vector<std::array<float, 3>> points;
-        for (float z : kYardSockStations)
-            points.push_back({x, y, z - back});
-        return points;
-    };
-    paths.push_back({names.Add("sock_cam_00"), along(0.0f, kYardCameraHeight, kYardCameraBack)});
-    paths.push_back({names.Add("sock_a_00"), along(-kYardFloorHalf, 0.0f, 0.0f)});
-    paths.push_back({names.Add("sock_b_00"), along(kYardFloorHalf, 0.0f, 0.0f)});
+    // The camera's track: per zone one flat cell over the floor, its two
+    // edges along the floor's sides, the camera's line behind and above its
+    // middle, each from the zone's near end through its middle to its far end.
+    for (size_t i = 0; i < std::size(kYardSocks); ++i) {
+        const YardSock& sock = kYardSocks[i];
+        const auto along = [&](float x, float y, float back) {
+            std::vector<std::array<float, 3>> points;
+            for (float z : {sock.from, 0.5f * (sock.from + sock.to), sock.to})
+                points.push_back({x, y, z - back});
+            return points;
+        };
+        char suffix[4];
+        std::snprintf(suffix, sizeof suffix, "%02u", unsigned(i));
+        paths.push_back({names.Add(std::string("sock_cam_") + suffix), along(0.0f, sock.height, kYardCameraBack)});
+        paths.push_back({names.Add(std::string("sock_a_") + suffix), along(-kYardFloorHalf, 0.0f, 0.0f)});
+        paths.push_back({names.Add(std::string("sock_b_") + suffix), along(kYardFloorHalf, 0.0f, 0.0f)});
+    }
     f.splines = ry::test::SplineList(paths);
     f.names = names.Chunk();
     g.Apply(f, {start});
@@ -167,6 +173,20 @@ ConvexGraph* MakeGraph(AISlot& slot)
     cell->zones = kZoneBase;
     graph->AddNode(cell);
     return graph;
+}
+
+// The level's text: its characters, and each camera zone's offset from the
+// cart it follows.
+std::string LevelText()
+{
+    std::string text = "character walker\ncharacter cart resident\n";
+    for (size_t i = 0; i < std::size(kYardSocks); ++i) {
+        char block[120];
+        std::snprintf(block, sizeof block, "sock_start %u\ncam_offset 0 %.1f %.1f\nsock_end\n", unsigned(i),
+                      double(kYardSocks[i].height), double(-kYardCameraBack));
+        text += block;
+    }
+    return text;
 }
 
 } // namespace
@@ -203,7 +223,7 @@ bool SampleYard_EditorData(std::string* out)
 void SampleYard_MemoryFiles(std::vector<SampleFile>* files)
 {
     files->push_back({"levels\\yard\\yard_area.txt", "character walker player\ncharacter cart resident\n"});
-    files->push_back({"levels\\yard\\yard.txt", "character walker\ncharacter cart resident\n"});
+    files->push_back({"levels\\yard\\yard.txt", LevelText()});
     files->push_back({"levels\\yard\\KuboSets.txt", "; none in the yard\n"});
     files->push_back({kCartScriptListPath, "cart\n"});
     files->push_back({kCartScriptPath, kCartScript});

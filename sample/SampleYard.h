@@ -29,11 +29,15 @@ inline constexpr float kYardCart[3] = {0.0f, 0.0f, -11.0f};
 inline constexpr float kYardWall[3] = {0.0f, 1.0f, 12.0f};
 inline constexpr float kYardWallHalf[3] = {10.0f, 1.0f, 0.5f};
 
-// The camera's track along the floor: its stations along z, and how far
-// above and behind the camera's line runs.
-inline constexpr float kYardSockStations[] = {-20.0f, 0.0f, 20.0f};
-inline constexpr float kYardCameraHeight = 5.0f;
-inline constexpr float kYardCameraBack = 7.0f;
+// The camera's track along the floor in two zones, each a sock from one z
+// to the next whose camera stands that high above the cart and
+// kYardCameraBack behind it. The far zone's camera is higher, so the camera
+// blends up as the driven cart crosses into it.
+struct YardSock {
+    float from, to, height;
+};
+inline constexpr YardSock kYardSocks[] = {{-20.0f, -2.0f, 3.0f}, {-2.0f, 20.0f, 6.0f}};
+inline constexpr float kYardCameraBack = 6.0f;
 
 // The cart: its character name (which names its setup file too), its
 // spawner, its body in the vehicles' physics file and its wheels' model.

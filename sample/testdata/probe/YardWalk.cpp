@@ -1,7 +1,8 @@
 // The yard walk: the walker gets into the parked cart, drives it at half
 // and full stick, steers it right and left, crashes it into the wall and
-// gets out, while the game camera follows the cart; a frame read back on the
-// way and one at the wall show the cart where it is.
+// gets out, while the game camera follows the cart from its near zone into
+// its far one; a frame read back on the way and one at the wall show the
+// cart where it is.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/characters/ControlSwap.h"
@@ -82,12 +83,59 @@ std::string VehicleText(const VehicleInstance* v)
     return text;
 }
 
+// The camera's zones: the sock its eye starts in and the next one it enters,
+// with the blend that change started; and the eye's height on the way: where
+// it started, the frames from its first rise to its last, and its largest
+// step from one frame to the next.
+struct ZoneWatch {
+    int first = -2, next = -2;
+    float blend = 0.0f;
+    float eyeFrom = 0.0f, eyeLast = 0.0f, mostStep = 0.0f;
+    uint32_t frames = 0, risingFrom = 0, risingTo = 0;
+};
+ZoneWatch gZones;
+
+void WatchZones(const GameCamera* cam)
+{
+    ZoneWatch& z = gZones;
+    const int sock = cam->sock.sock;
+    const float y = cam->eye[1];
+    if (z.first == -2) {
+        z.first = sock;
+        z.eyeFrom = y;
+    } else {
+        if (z.next == -2 && sock != z.first) {
+            z.next = sock;
+            z.blend = cam->blendDuration;
+        }
+        const float step = y - z.eyeLast;
+        z.mostStep = std::max(z.mostStep, std::fabs(step));
+        if (step > 0.001f) {
+            if (!z.risingFrom)
+                z.risingFrom = z.frames;
+            z.risingTo = z.frames;
+        }
+    }
+    z.eyeLast = y;
+    ++z.frames;
+}
+
+std::string ZonesText()
+{
+    const ZoneWatch& z = gZones;
+    char text[200];
+    std::snprintf(text, sizeof text, "from %d to %d blend %.3f eye height %.3f to %.3f over %u frames most step %.3f",
+                  z.first, z.next, z.blend, z.eyeFrom, z.eyeLast, z.risingTo - z.risingFrom + 1, z.mostStep);
+    return text;
+}
+
 // The camera's eye and target; follows: how far each is from the cart.
 void WatchCamera(const poVehicle* pv)
 {
     const GameCamera* cam = gGameCamDefault;
     if (!cam || !pv)
         return;
+    WatchZones(cam);
     const float* at = &pv->body->matrix.row[3].x;
     gCameraFarthest = std::max(gCameraFarthest, std::hypot(cam->eye[0] - at[0], cam->eye[2] - at[2]));
     gTargetFarthest = std::max(gTargetFarthest, std::hypot(cam->target[0] - at[0], cam->target[2] - at[2]));
@@ -297,6 +345,7 @@ bool YardWalk(uint32_t in)
                               PositionText(gCameraStart).c_str(), PositionText(cam->eye).c_str(),
                               PositionText(cam->target).c_str(), gCameraFarthest, gTargetFarthest, int(cam->mode));
                 Saw("cart camera", text);
+                Saw("cart camera zones", ZonesText());
             }
             Pad(0.0f, 0.0f, false);
             if (!stopped)
