@@ -97,7 +97,8 @@ TEST(SamplePlay, TheWalkerTakesOverTheCartWhoseSpeedAndSteeringAnswerTheStick)
 }
 
 // Full stick into the wall: the cart nears its top speed and comes to rest
-// against the wall's face, its body's contact with the wall recorded.
+// against the wall's face, its body's contact with the wall recorded; the
+// crash jolts the camera and costs the player's cart no hit point.
 TEST(SamplePlay, TheCartDrivenIntoTheWallStopsAgainstIt)
 {
     const PlayRun& run = SamplePlayRun();
@@ -113,6 +114,9 @@ TEST(SamplePlay, TheCartDrivenIntoTheWallStopsAgainstIt)
     EXPECT_NEAR(z, 12.0f - 0.5f - 1.0f, 0.3f) << "its front at the wall's face";
     EXPECT_GT(contact, 0) << "its contacts with the wall";
     EXPECT_EQ(hitsAfter, hitsBefore) << "terrain never damages a player-driven vehicle";
+    float jolt = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("cart camera jolt").c_str(), "%f", &jolt), 1) << run.output;
+    EXPECT_GT(jolt, 0.0f) << "the crash jolts the driver's camera";
 }
 
 // The switch button again: the walker gets out and hops off onto its own

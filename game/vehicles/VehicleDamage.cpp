@@ -2,6 +2,8 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/basics/GameMaths.h"
+#include "game/camera/CharacterCamera.h"
+#include "game/camera/GameCamera.h"
 #include "game/vehicles/VehicleDraw.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
@@ -263,6 +265,7 @@ void Vehicle_UpdateContacts(VehicleInstance* vi)
     const float dt = Game_FrameTime;
     vi->collisionCooldown = std::fmax(vi->collisionCooldown - dt, 0.0f);
     vi->impactPending = std::fmax(vi->impactPending - dt, 0.0f);
+    vi->crashJoltRest = std::fmax(vi->crashJoltRest - dt, 0.0f);
     if (!vi->contactCount)
         return;
     VehicleContact& c = vi->contacts[vi->strongestContact];
@@ -284,7 +287,17 @@ void Vehicle_UpdateContacts(VehicleInstance* vi)
             }
         }
     }
+    Vehicle_JoltDriverOnCrash(vi, c);
     Vehicle_CheckTerrainImpact(vi, c);
+}
+
+void Vehicle_JoltDriverOnCrash(VehicleInstance* vi, const VehicleContact& c)
+{
+    if (!Player(vi) || Dynamic(c.second) || vi->crashJoltRest > 0.0f ||
+        c.impactSpeed < std::fmax(Vehicle_Class(vi).minImpactTerrain, 1.0f))
+        return;
+    GameCam_JoltSmall(GameCam_ForCharacter(vi->character));
+    vi->crashJoltRest = 1.0f;
 }
 
 namespace {

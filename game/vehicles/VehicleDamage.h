@@ -14,6 +14,9 @@ void Vehicle_UpdateContacts(VehicleInstance* vi);
 // Wrecks a vehicle whose character has no hit points left; effects at E's matrix.
 void Vehicle_CheckDestroyed(VehicleInstance* effect, VehicleInstance* vi);
 void Vehicle_CheckTerrainImpact(VehicleInstance* vi, const VehicleContact& c);
+// A player-driven vehicle striking the scenery at its class's terrain force
+// (at least 1.0) gives the driver's camera a small jolt, once a second at most.
+void Vehicle_JoltDriverOnCrash(VehicleInstance* vi, const VehicleContact& c);
 void Vehicle_BumpVehicles(VehicleInstance* a, VehicleInstance* b, const VehicleContact& c, uint8_t flag);
 void Vehicle_ResolveVehicleImpact(VehicleInstance* vi, VehicleInstance* a, VehicleInstance* b, const VehicleContact& c,
                                   uint8_t flag, uint8_t* hitA, uint8_t* hitB);

@@ -1,4 +1,5 @@
 #include "game/vehicles/VehicleContacts.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/ControlSwap.h"
 #include "game/vehicles/VehicleDamage.h"
 #include "game/vehicles/VehicleManager.h"
@@ -170,6 +171,37 @@ TEST_F(VehicleCollisions, AScriptArmouredVehicleLosesItsArmourOnAKnockNotAHitPoi
         EXPECT_EQ(chars[1]->vehicleFlags & kCharVehicleArmoured, 0u);
         EXPECT_EQ((v[1]->flags & VEHICLE_ARMOUR_OFF) != 0, armoured);
     }
+}
+
+// A player's vehicle striking the scenery hard enough jolts the driver's
+// camera once; a soft touch, a vehicle nobody plays, or a second strike
+// within the second that follows jolts nothing.
+TEST_F(VehicleCollisions, APlayersCrashIntoTheSceneryJoltsItsCameraOnceASecond)
+{
+    GameCamera camera{};
+    GameCamera* const savedCamera = gGameCamDefault;
+    gGameCamDefault = &camera;
+    const auto strike = [&](float impact, bool player) {
+        v[0]->flags = player ? (v[0]->flags | VEHICLE_PLAYER_DRIVEN) : (v[0]->flags & ~VEHICLE_PLAYER_DRIVEN);
+        VehicleContact& c = v[0]->contacts[0];
+        c = VehicleContact{};
+        c.first = pvs[0]->body;
+        c.second = nullptr; // the scenery
+        c.impactSpeed = impact;
+        v[0]->contactCount = 1;
+        v[0]->strongestContact = 0;
+        camera.joltAmplitude = 0.0f;
+        Vehicle_UpdateContacts(v[0]);
+        return camera.joltAmplitude > 0.0f;
+    };
+    EXPECT_FALSE(strike(0.5f, true)) << "a soft touch";
+    EXPECT_FALSE(strike(3.0f, false)) << "nobody plays it";
+    EXPECT_TRUE(strike(3.0f, true));
+    EXPECT_FALSE(strike(3.0f, true)) << "a tenth of a second later";
+    for (int i = 0; i < 11; ++i)
+        strike(0.0f, true);
+    EXPECT_TRUE(strike(3.0f, true)) << "a second on";
+    gGameCamDefault = savedCamera;
 }
 
 TEST_F(VehicleCollisions, AWreckHappensOnceAndNeverInAction42)

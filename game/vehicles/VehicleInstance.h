@@ -99,6 +99,7 @@ struct VehicleInstance {
     float bikeLean[4] = {};
     float settle = 0.0f;
     float impactPending = 0.0f;
+    float crashJoltRest = 0.0f; // after the driver's camera jolted at a crash
     float turnTimer = 0.0f;
     float turnRearm = 0.0f;
     uint32_t turnStartYaw = 0;

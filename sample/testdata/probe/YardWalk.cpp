@@ -44,6 +44,8 @@ int gCrashContact = 0;
 int gHitsBefore = -1;
 float gCameraStart[3] = {};
 float gCameraFarthest = 0.0f, gTargetFarthest = 0.0f;
+// The camera's strongest jolt while the cart was driven.
+float gCameraJolt = 0.0f;
 // The player's own character: once it rides the cart, the player's slot holds the cart.
 CharacterInstance* gWalker = nullptr;
 
@@ -136,6 +138,7 @@ void WatchCamera(const poVehicle* pv)
     if (!cam || !pv)
         return;
     WatchZones(cam);
+    gCameraJolt = std::max(gCameraJolt, cam->joltAmplitude);
     const float* at = &pv->body->matrix.row[3].x;
     gCameraFarthest = std::max(gCameraFarthest, std::hypot(cam->eye[0] - at[0], cam->eye[2] - at[2]));
     gTargetFarthest = std::max(gTargetFarthest, std::hypot(cam->target[0] - at[0], cam->target[2] - at[2]));
@@ -346,6 +349,8 @@ bool YardWalk(uint32_t in)
                               PositionText(cam->target).c_str(), gCameraFarthest, gTargetFarthest, int(cam->mode));
                 Saw("cart camera", text);
                 Saw("cart camera zones", ZonesText());
+                std::snprintf(text, sizeof text, "%.3f", gCameraJolt);
+                Saw("cart camera jolt", text);
             }
             Pad(0.0f, 0.0f, false);
             if (!stopped)
