@@ -1,6 +1,9 @@
 #include "game/front-end/AbilityPrompts.h"
 
+#include "game/characters/AbilityRules.h"
 #include "game/characters/Tagging.h"
+#include "game/gizmos/GizmoSecurityDoor.h"
+#include "game/gizmos/GizmoSecurityDoorStep.h"
 #include "game/hub/HubLevels.h"
 #include "game/levels/GameWorld.h"
 #include "game/progress/ProgressCounters.h"
@@ -176,6 +179,23 @@ int32_t Prompt_LevelBuilder(HintRecord* record)
     }
     record->duration = 15.0f;
     return HubArea() && gGameRewards.goldBricks >= kPromptBuilderGoldBricks && !BuilderHubVisited() ? 1 : 0;
+}
+
+void Prompts_OnSecurityDoor(const CharacterInstance* character)
+{
+    // The special action is the use prompt's door type, current only while the prompt is up.
+    const SecurityDoorCharacter* v = character ? SecurityDoor_CharacterView(character) : nullptr;
+    if (!v || !(v->moveFlags & kMoveUsePrompt))
+        return;
+    auto is = [v](int32_t door) {
+        return gSecurityDoorIndex[door] >= 0 && v->promptTypeIndex == gSecurityDoorIndex[door];
+    };
+    if (is(kDoorTypeSerpentSpeech) || is(kDoorTypeSnake)) {
+        Hint_MarkSeen(kPromptSpeechPossible);
+        Hint_MarkSeen(kPromptSpeechNeedsOther);
+    } else if (is(kDoorTypeTimeDevice)) {
+        Hint_MarkSeen(kPromptTimeDevice);
+    }
 }
 
 GamePromptIds gGamePromptIds;
