@@ -924,11 +924,13 @@ const LevelRecord* CurrentLevel()
 }
 
 // The vertical speed under the roof the last probe found, or the level's: the
-// rise eases off and the type's gravity holds the head short of it.
+// rise eases off and the type's gravity holds the head short of it. A roof not
+// above the character is a probe from before it was moved, and no roof.
 float RoofLimitedSpeed(const CharacterInstance* c)
 {
     GroundContact roof;
-    roof.roofHeight = c->groundProbes[1];
+    if (c->groundProbes[1] > c->position[1])
+        roof.roofHeight = c->groundProbes[1];
     const LevelRecord* level = CurrentLevel();
     return Character_ApplyRoofLimit(roof, level ? level->roofY : kNoHeight, c->position[1], HeadOffset(c),
                                     std::fabs(Character_AirGravity(c)), c->velocity[1]);

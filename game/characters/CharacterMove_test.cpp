@@ -366,7 +366,7 @@ protected:
 
 // Lifted at a steady speed under a roof, a character slows and stops short of it, its head about
 // 0.3 below; the level's roof height holds it the same way where there is no geometry; with
-// neither it rises on.
+// neither (and a stale roof below it) it rises on at its speed.
 TEST_F(CharacterEdgeTest, ARisingCharacterStopsShortOfTheRoofOverIt)
 {
     constexpr float kRoof = 3.0f, kHead = 0.5f, kRise = 2.0f;
@@ -396,6 +396,7 @@ TEST_F(CharacterEdgeTest, ARisingCharacterStopsShortOfTheRoofOverIt)
             owned.push_back(roof);
         }
         CharacterInstance* c = Walker(x);
+        c->groundProbes[1] = 0.0f; // a roof probed before it was moved up here is none
         float highest = c->position[1];
         for (int32_t f = 0; f < 180; ++f) {
             c->velocity[1] = kRise; // a steady lift, as a hover gives
@@ -410,7 +411,7 @@ TEST_F(CharacterEdgeTest, ARisingCharacterStopsShortOfTheRoofOverIt)
             EXPECT_NEAR(c->position[1] + kHead, kRoof - 0.3f, 0.05f) << "held where the lift and gravity meet";
             EXPECT_LT(highest + kHead, kRoof - 0.2f) << "the head never met the roof";
         } else {
-            EXPECT_GT(c->position[1], 0.5f + kRise * 2.5f) << "nothing over it";
+            EXPECT_NEAR(c->position[1], 0.5f + kRise * 3.0f, 0.01f) << "nothing over it";
         }
         Character_ResetPhysicsBody(c, 0);
     }
