@@ -57,9 +57,13 @@ extern int32_t gLessonPromptPending;
 int32_t Prompt_Lessons(HintRecord* record);
 int32_t Prompt_SpellFailed(HintRecord* record);
 int32_t Prompt_LevelBuilder(HintRecord* record);
-// A character let through a security door: the door it is prompted at is its
-// current special action, and one of the two speech doors retires both speech
-// prompts, the time-device door its own.
+// The security-door prompts go by a player's current special action, the ability
+// door its use prompt is up at: at either speech door 77 while it may speak there
+// and 78 while another character must; at the time-device door 79 while it may
+// not pass.
+int32_t Prompt_SecurityDoorAbility(HintRecord* record);
+// A character let through a security door: either speech door retires both
+// speech prompts, the time-device door its own.
 void Prompts_OnSecurityDoor(const CharacterInstance* character);
 // Installs the tag prompt ids and builds the hint records from the table.
 void AbilityPrompts_Setup(uint8_t** cursor, uint8_t* const* end);
