@@ -325,6 +325,39 @@ TEST_F(AIGameGizmoActionRows, TurnLightBeamSweepsAndShowsWhetherTheBeamRestsOnAC
     EXPECT_FLOAT_EQ(instance_.lightBeamHit, 0.0f);
 }
 
+// A scripted player sweeping the mirror it holds: the script turns the character's own turn, so
+// the character's beam action, which aims the held mirror every frame, keeps the sweep.
+TEST_F(AIGameGizmoActionRows, TurnLightBeamSweepsTheHeldMirrorThroughTheCharactersTurn)
+{
+    auto* mirror = Make<GizmoLightBeam>(GizmoLightBeam_TypeId, "mirror");
+    mirror->lightFlags = kLightMirror;
+    mirror->angleY = 32768; // its holder faces +z
+    auto* target = Make<GizmoLightBeam>(GizmoLightBeam_TypeId, "goal");
+    target->lightFlags = kLightReceiver;
+    target->position[2] = 10.0f;
+    static LightBeamCharacter beamSelf;
+    beamSelf = LightBeamCharacter{};
+    beamSelf.lightAbility = true;
+    PlayerSlots[0] = self_;
+    gLightBeamCharacters[0] = &beamSelf;
+    Character_StartLightBeamAction(&world, &beamSelf, mirror);
+    ASSERT_EQ(beamSelf.baseYaw, 0);
+
+    EXPECT_EQ(Run("TurnLightBeam", {"name=goal", "arcangle=10", "speed=40"}), 0);
+    EXPECT_EQ(instance_.scratchPointer, mirror) << "the mirror it holds";
+    for (int frame = 0; frame < 3; ++frame) {
+        Run("TurnLightBeam", {}, 0);
+        Character_LightBeamUpdate(&world, &beamSelf, Game_FrameTime);
+        const float sweep = instance_.scratchValues[4];
+        SCOPED_TRACE(sweep);
+        EXPECT_EQ(beamSelf.turn, static_cast<int16_t>(sweep)) << "the sweep is the character's turn";
+        const float a = float(uint16_t(int32_t(sweep))) * 6.28318531f / 65536.0f;
+        EXPECT_NEAR(mirror->aimDir[0], std::sin(a), 1e-3f) << "the beam action kept the sweep";
+        EXPECT_NEAR(mirror->aimDir[2], std::cos(a), 1e-3f);
+    }
+    EXPECT_NE(beamSelf.turn, 0) << "it swept";
+}
+
 TEST_F(AIGameGizmoActionRows, SpecialsAndItemsTakeEachOthersPlace)
 {
     KuboSpecial* statue = Special("statue", 7.0f);

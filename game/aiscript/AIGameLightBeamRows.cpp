@@ -72,6 +72,16 @@ void AimBeam(GizmoLightBeam* beam, uint16_t yaw)
     beam->segment.SetRetrace(true);
 }
 
+// A beam the character holds is turned through the character's own turn, which
+// its beam action keeps aiming by every frame; any other beam is aimed itself.
+void Aim(LightBeamCharacter* own, GizmoLightBeam* beam, uint16_t yaw)
+{
+    if (own && own->inLightBeam && own->actionObject == beam)
+        Character_SetLightBeamTurn(own, 0, static_cast<int16_t>(static_cast<uint16_t>(yaw - own->baseYaw)));
+    else
+        AimBeam(beam, yaw);
+}
+
 // The sweep's fields: the timer, the half arc, the sweep and track speeds (16-bit
 // angle units per second), the sweep offset, the centre yaw and the sweep direction.
 float& SweepTimer(AIScriptInstance* i) { return i->scratchValues[0]; }
@@ -125,7 +135,7 @@ int32_t AIAct_TurnLightBeam(RY_AIACT_ARGS)
         Centre(instance) = float(YawTowards(beam->position, target->position));
         if (own)
             Character_StartLightBeamAction(gCurrentWorld, own, beam);
-        AimBeam(beam, uint16_t(int32_t(Centre(instance))));
+        Aim(own, beam, uint16_t(int32_t(Centre(instance))));
         return 0;
     }
     auto* beam = static_cast<GizmoLightBeam*>(instance->scratchPointer);
@@ -163,7 +173,7 @@ int32_t AIAct_TurnLightBeam(RY_AIACT_ARGS)
         Sweep(instance) = turn;
         SweepTimer(instance) = 10.0f;
     }
-    AimBeam(beam, uint16_t(int32_t(Centre(instance) + Sweep(instance))));
+    Aim(BeamCharacterOf(c), beam, uint16_t(int32_t(Centre(instance) + Sweep(instance))));
     return 0;
 }
 

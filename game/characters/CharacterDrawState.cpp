@@ -268,7 +268,7 @@ int32_t Characters_UpdateDrawState()
             RyMtxPreRotateX(m, pre[1]);
         if (pre[2])
             RyMtxPreRotateY(m, pre[2]);
-        CharAction_AdjustDrawMatrix(c, m);
+        Character_ApplyStuntTilt(c, m);
         if (built && IsDropping(c) && c->entry) {
             const float k = IsAction(c, gFixedActions.dropIn) ? (1.0f - drop) : -(1.0f - drop);
             // (0, 0, 1) through R, translation included.

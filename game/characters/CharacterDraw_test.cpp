@@ -334,6 +334,25 @@ TEST_F(CharacterDrawTest, DropInGrowsAlongAQuarterSineWhileTheOffsetShrinks)
     EXPECT_NEAR(c->model[14], 0.0f, 1e-6f);
 }
 
+// The drawn model carries the stunt's turn: a grounded Turn at its end is drawn half a turn
+// about the vertical from the same character standing, its position kept.
+TEST_F(CharacterDrawTest, AStuntingCharacterIsDrawnTurnedByItsStunt)
+{
+    CharacterInstance* c = Make(1.0f, 0, 2.0f);
+    Characters_UpdateDrawState();
+    Characters_UpdateDrawState();
+    float standing[16];
+    std::memcpy(standing, c->model, sizeof standing);
+    c->typeBlock.action.id = 41; // Turn
+    c->typeBlock.action.value = 2.0f;
+    c->typeBlock.action.timer = 0.0f;
+    Characters_UpdateDrawState();
+    for (int i : {0, 2, 8, 10})
+        EXPECT_NEAR(c->model[i], -standing[i], 1e-3f) << i;
+    for (int i : {5, 12, 13, 14})
+        EXPECT_NEAR(c->model[i], standing[i], 1e-4f) << i;
+}
+
 TEST_F(CharacterDrawTest, ModeFiveTakesTheExternalMatrixAndIgnoresThePosition)
 {
     CharacterInstance* c = Make(9, 9, 9);

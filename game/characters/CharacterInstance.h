@@ -479,7 +479,8 @@ struct CharacterInstance {
     // What the builder's placed pieces make of the spot underfoot at the last ground probe:
     // 0 none, 2 blocked, 3 jump block, 4 no stud cell (always 4 outside builder levels).
     int8_t builderBlock = 4;
-    float groundProbes[2] = {};    // +5452
+    // +5452: the second ground height, then the roof the movement step found over the head.
+    float groundProbes[2] = {};
     float speed = 0.0f;            // +5460, the length of the velocity
     float stunClock = 0.0f;        // +5468
     float launchClock = 0.0f;      // +5472

@@ -738,6 +738,22 @@ void GroundFound(CharacterInstance* c)
     }
 }
 
+// How far the capsule's top lies above the position.
+float HeadOffset(const CharacterInstance* c) { return c->capsuleTop * c->lifeScale; }
+
+// The roof limit acts within half a unit over the head, so the roof is looked for no higher.
+constexpr float kRoofReach = 0.5f;
+
+// The lowest roof over the character up to that reach (2000000 none).
+float ProbeRoof(CharacterInstance* c)
+{
+    const float reach = HeadOffset(c) + kRoofReach;
+    const uint8_t flags = Character_HideFromQueries(c);
+    Collision_FindGround(c->position, 0, reach, reach, Character_GroundMask(c));
+    Character_ShowToQueries(c, flags);
+    return Collision_GetGroundSlot(1)->height;
+}
+
 constexpr uint32_t kOnKindThirteen = 0x4;  // +5428 bit 2
 constexpr uint8_t kObjectKindThirteen = 13;
 constexpr uint32_t kSurfaceReflects = 0x2;
@@ -749,6 +765,8 @@ constexpr uint32_t kSurfaceReflects = 0x2;
 // reflecting ground below that object as its mirror plane.
 void ProbeUnderfoot(CharacterInstance* c, bool stepped)
 {
+    // The roof first: the probes below leave their own results for what reads them after.
+    c->groundProbes[1] = ProbeRoof(c);
     const float ground = ProbeGround(c, c->position, nullptr);
     const FirstPointCollector* hit = Collision_GetResultBlock();
     const Entity* object = ground != kNoCoordinate && hit && hit->fraction < 1.0f ? hit->entity : nullptr;
@@ -903,6 +921,19 @@ const LevelRecord* CurrentLevel()
 {
     return gLevels && gCurrentLevelIndex >= 0 && gCurrentLevelIndex < gLevelCount ? &gLevels[gCurrentLevelIndex]
                                                                                   : nullptr;
+}
+
+// The vertical speed under the roof the last probe found, or the level's: the
+// rise eases off and the type's gravity holds the head short of it. A roof not
+// above the character is a probe from before it was moved, and no roof.
+float RoofLimitedSpeed(const CharacterInstance* c)
+{
+    GroundContact roof;
+    if (c->groundProbes[1] > c->position[1])
+        roof.roofHeight = c->groundProbes[1];
+    const LevelRecord* level = CurrentLevel();
+    return Character_ApplyRoofLimit(roof, level ? level->roofY : kNoHeight, c->position[1], HeadOffset(c),
+                                    std::fabs(Character_AirGravity(c)), c->velocity[1]);
 }
 
 // A floating character glides along the navigation graph: over the cell
@@ -1147,6 +1178,8 @@ void Character_MoveStep(CharacterInstance* c)
             const float pace = (c->flags4536 & kPacedSweep) && params && params->runSpeed > 0.0f
                                    ? kSweepPace / params->runSpeed
                                    : 1.0f;
+            if (!FixedAction_Is(action, gFixedActions.doomed))
+                c->velocity[1] = RoofLimitedSpeed(c);
             float v[3] = {c->velocity[0] * pace, c->velocity[1], c->velocity[2] * pace};
             if (MovesToPoint(c))
                 MoveToPointVelocity(c, dt, v);

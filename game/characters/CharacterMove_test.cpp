@@ -364,6 +364,59 @@ protected:
     ActionType actions[2];
 };
 
+// Lifted at a steady speed under a roof, a character slows and stops short of it, its head about
+// 0.3 below; the level's roof height holds it the same way where there is no geometry; with
+// neither (and a stale roof below it) it rises on at its speed.
+TEST_F(CharacterEdgeTest, ARisingCharacterStopsShortOfTheRoofOverIt)
+{
+    constexpr float kRoof = 3.0f, kHead = 0.5f, kRise = 2.0f;
+    CharacterParams params;
+    params.airGravity = -5.0f;
+    entries[0].params = &params;
+    LevelRecord level;
+    Keep(gLevels);
+    Keep(gLevelCount);
+    Keep(gCurrentLevelIndex);
+    gLevels = &level;
+    gLevelCount = 1;
+    gCurrentLevelIndex = 0;
+    struct Case {
+        bool roofBox;
+        float levelRoof;
+        bool held;
+    };
+    float x = 0.0f; // each case well clear of the last one's roof
+    for (const Case& k : {Case{true, kNoCoordinate, true}, Case{false, kRoof, true}, Case{false, kNoCoordinate, false}}) {
+        SCOPED_TRACE(testing::Message() << "box " << k.roofBox << " level roof " << k.levelRoof);
+        x += 10.0f;
+        level.roofY = k.levelRoof;
+        if (k.roofBox) {
+            RigidBody* roof = kinetest::MakeBoxBody(KineVec(2, 0.25f, 2, 0), KineIdentityAt(x, kRoof + 0.25f, 0), 0.0f);
+            scene->AddEntity(roof);
+            owned.push_back(roof);
+        }
+        CharacterInstance* c = Walker(x);
+        c->groundProbes[1] = 0.0f; // a roof probed before it was moved up here is none
+        float highest = c->position[1];
+        for (int32_t f = 0; f < 180; ++f) {
+            c->velocity[1] = kRise; // a steady lift, as a hover gives
+            Character_MoveStep(c);
+            highest = std::max(highest, c->position[1]);
+        }
+        if (k.roofBox)
+            EXPECT_NEAR(c->groundProbes[1], kRoof, 1e-4f) << "the roof the probe found is the character's";
+        else
+            EXPECT_EQ(c->groundProbes[1], kNoCoordinate);
+        if (k.held) {
+            EXPECT_NEAR(c->position[1] + kHead, kRoof - 0.3f, 0.05f) << "held where the lift and gravity meet";
+            EXPECT_LT(highest + kHead, kRoof - 0.2f) << "the head never met the roof";
+        } else {
+            EXPECT_NEAR(c->position[1], 0.5f + kRise * 3.0f, 0.01f) << "nothing over it";
+        }
+        Character_ResetPhysicsBody(c, 0);
+    }
+}
+
 TEST_F(CharacterEdgeTest, EdgeSafeActionStopsAtADeepDrop)
 {
     Build(0.25f);

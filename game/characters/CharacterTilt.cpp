@@ -222,7 +222,7 @@ void Character_UpdateTilt(CharacterInstance* c, int32_t mode)
         if (c->placementByte != 2)
             return;
         const bool level = hoverMark && !grappling && (p->tiltFlags & kTiltHoverMarkDrops) &&
-                           c->groundProbes[1] != kNoGround && c->groundProbes[1] > FeetY(c) + 0.5f;
+                           c->groundProbes[0] != kNoGround && c->groundProbes[0] > FeetY(c) + 0.5f;
         for (int32_t i = 0; i < 2; ++i) {
             const uint16_t wanted = special ? (level ? 0 : special[i])
                                     : kind == 2 || (kind == 1 && steepOk) ? target[i]

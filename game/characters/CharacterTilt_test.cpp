@@ -199,12 +199,16 @@ TEST_F(CharacterTiltTest, AGrappleLeansTowardsItsPointAndAHoverMarkKeepsItsFixed
     h->surface = 7;
     h->fixedTilt[0] = 300;
     h->fixedTilt[1] = 600;
-    h->groundProbes[1] = kCollisionNoGround;
+    h->groundProbes[0] = kCollisionNoGround;
     Character_UpdateTilt(h, 1);
     EXPECT_EQ(h->pitch, 300);
     EXPECT_EQ(h->roll, 600);
-    h->groundProbes[1] = 1.0f; // 1.0 above the feet
-    Game_FrameTime = 1.0f;      // the ease reaches its goal in one frame
+    Game_FrameTime = 1.0f; // the ease reaches its goal in one frame
+    h->groundProbes[1] = 1.0f; // a roof over it is no second ground
+    Character_UpdateTilt(h, 2);
+    EXPECT_EQ(h->pitch, 300);
+    EXPECT_EQ(h->roll, 600);
+    h->groundProbes[0] = 1.0f; // the second ground 1.0 above the feet
     Character_UpdateTilt(h, 2);
     EXPECT_EQ(h->pitch, 0);
     EXPECT_EQ(h->roll, 0);

@@ -138,13 +138,13 @@ void Plane_ProjectPoint(const float n[3], const float p[3], float out[3], int32_
         out[i] = p[i] - n[i] * d;
 }
 
-float Character_ApplyRoofLimit(const GroundContact& c, float levelRoof, float y, float footOffset, float gravity,
+float Character_ApplyRoofLimit(const GroundContact& c, float levelRoof, float y, float headOffset, float gravity,
                                float verticalSpeed)
 {
     const float roof = c.roofHeight != kNoHeight ? c.roofHeight : levelRoof;
     if (roof == kNoHeight)
         return verticalSpeed;
-    const float gap = roof - (y + footOffset);
+    const float gap = roof - (y + headOffset);
     if (gap < 0.1f)
         return -gravity;
     if (gap < 0.3f)

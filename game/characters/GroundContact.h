@@ -70,8 +70,9 @@ bool Character_IsInMud(const GroundContact& contact, float y);
 // and the frame time).
 void Plane_ProjectPoint(const float normal[3], const float point[3], float out[3], int32_t mode);
 
-// The vertical speed under the character's roof (or the level's when it has none).
-float Character_ApplyRoofLimit(const GroundContact& contact, float levelRoof, float y, float footOffset,
+// The vertical speed under the character's roof (or the level's when it has none),
+// its head at y + headOffset; gravity is the type's, as a downward speed.
+float Character_ApplyRoofLimit(const GroundContact& contact, float levelRoof, float y, float headOffset,
                                float gravity, float verticalSpeed);
 
 // The game sound of a landing: 104 to 107 by the flag and wading.

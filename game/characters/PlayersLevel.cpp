@@ -7,6 +7,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterTypeChange.h"
+#include "game/characters/GroundContact.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/PlayerDropIn.h"
 #include "game/characters/Players.h"
@@ -270,9 +271,11 @@ void Character_KeepInSharedView(CharacterInstance* c)
                         (c->position[2] - plane[2]) * n[2];
         if (d >= margins[k])
             continue;
-        const float into = c->velocity[0] * n[0] + c->velocity[1] * n[1] + c->velocity[2] * n[2];
+        // What ran into the plane goes, what runs along it stays; then the push back in.
+        float along[3];
+        Plane_ProjectPoint(n, c->velocity, along, 0);
         for (int32_t j = 0; j < 3; ++j)
-            c->velocity[j] += -into * n[j] + n[j] * push;
+            c->velocity[j] = along[j] + n[j] * push;
         crossed = true;
     }
     if (crossed)

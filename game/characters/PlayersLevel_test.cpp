@@ -358,6 +358,18 @@ TEST_F(PlayersLevelTest, SharedViewNeverActsWithOnePlayer)
     PlayerSlots[1] = Make(0);
     Character_KeepInSharedView(c);
     EXPECT_FLOAT_EQ(c->velocity[2], -4.0f); // each crossed plane replaces the component into it
+    // Against a slanted plane only the part into it is replaced: the part along it stays.
+    static const float slanted[6][6] = {{0, 0, 100, 0.6f, 0, -0.8f}, {}, {0, 0, 100, 0.6f, 0, -0.8f}, {},
+                                        {0, 0, 100, 0.6f, 0, -0.8f}, {}};
+    gSharedViewPlanes = &slanted;
+    c->velocity[0] = 1.0f;
+    c->velocity[1] = 0.5f;
+    c->velocity[2] = 1.0f;
+    Character_KeepInSharedView(c);
+    const float along = 1.0f * 0.8f + 1.0f * 0.6f; // the velocity along the plane's (0.8, 0, 0.6)
+    EXPECT_NEAR(c->velocity[0] * 0.8f + c->velocity[2] * 0.6f, along, 1e-5f);
+    EXPECT_NEAR(c->velocity[0] * 0.6f - c->velocity[2] * 0.8f, 4.0f, 1e-5f) << "pushed back in at the run speed";
+    EXPECT_FLOAT_EQ(c->velocity[1], 0.5f);
 }
 
 // ---- switching --------------------------------------------------------------

@@ -8,10 +8,7 @@
 struct CharacterInstance;
 struct GamePadState;
 
+// The character drawing turns the model matrix by it before the model is drawn
+// (its draw-matrix adjustment is this one routine).
 void Character_ApplyStuntTilt(CharacterInstance* character, float* matrix);
 void Character_RollLocomote(CharacterInstance* character);
-// The same turn of the draw matrix under the name the character drawing uses.
-inline void CharAction_AdjustDrawMatrix(CharacterInstance* character, float* matrix)
-{
-    Character_ApplyStuntTilt(character, matrix);
-}

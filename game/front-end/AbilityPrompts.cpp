@@ -1,6 +1,12 @@
 #include "game/front-end/AbilityPrompts.h"
 
+#include "game/characters/AbilityRules.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/characters/Tagging.h"
+#include "game/gizmos/GizmoSecurityDoor.h"
+#include "game/gizmos/GizmoSecurityDoorStep.h"
 #include "game/hub/HubLevels.h"
 #include "game/levels/GameWorld.h"
 #include "game/progress/ProgressCounters.h"
@@ -33,6 +39,28 @@ bool BuilderHubVisited()
 bool Quiet(const HintRecord* record) { return !record || record->id == -1 || HubArea() || NoPromptsLevel(); }
 
 void Request(int32_t id) { Hint_ShowByIdDirect(id, 0, 0); }
+
+// The ability door a character's use prompt is up at: its current special action.
+enum class PromptedDoor { kNone, kSpeech, kTimeDevice };
+PromptedDoor PromptedDoorOf(const CharacterInstance* c)
+{
+    const SecurityDoorCharacter* v = c ? SecurityDoor_CharacterView(c) : nullptr;
+    if (!v || !(v->moveFlags & kMoveUsePrompt))
+        return PromptedDoor::kNone;
+    auto is = [v](int32_t door) {
+        return gSecurityDoorIndex[door] >= 0 && v->promptTypeIndex == gSecurityDoorIndex[door];
+    };
+    if (is(kDoorTypeSerpentSpeech) || is(kDoorTypeSnake))
+        return PromptedDoor::kSpeech;
+    return is(kDoorTypeTimeDevice) ? PromptedDoor::kTimeDevice : PromptedDoor::kNone;
+}
+
+// The prompt's access flag: the character may pass the door it is prompted at.
+bool PromptedWithAccess(const CharacterInstance* c)
+{
+    const SecurityDoorCharacter* v = SecurityDoor_CharacterView(c);
+    return v && (v->moveFlags & kMovePromptAccess);
+}
 
 } // namespace
 
@@ -115,9 +143,9 @@ const HintPromptRow kAbilityPromptTable[kAbilityPromptRows] = {
     {74, "PROMPT_74", nullptr, 1},
     {75, "PROMPT_75", nullptr, 1},
     {76, "PROMPT_76", nullptr, 1},
-    {77, "PROMPT_77", nullptr, 1},
-    {78, "PROMPT_78", nullptr, 1},
-    {79, "PROMPT_79", nullptr, 1},
+    {77, "PROMPT_77", Prompt_SecurityDoorAbility, 1},
+    {78, "PROMPT_78", Prompt_SecurityDoorAbility, 1},
+    {79, "PROMPT_79", Prompt_SecurityDoorAbility, 1},
     {80, "PROMPT_80", nullptr, 0},
     {81, "PROMPT_81", nullptr, 0},
     {82, "PROMPT_82", nullptr, 0},
@@ -176,6 +204,36 @@ int32_t Prompt_LevelBuilder(HintRecord* record)
     }
     record->duration = 15.0f;
     return HubArea() && gGameRewards.goldBricks >= kPromptBuilderGoldBricks && !BuilderHubVisited() ? 1 : 0;
+}
+
+int32_t Prompt_SecurityDoorAbility(HintRecord* record)
+{
+    if (Quiet(record))
+        return 0;
+    for (const CharacterInstance* c : PlayerSlots) {
+        if (!c || !(c->stateFlags & kCharActive) || !Character_IsPlayerControlled(c))
+            continue;
+        const PromptedDoor door = PromptedDoorOf(c);
+        const bool access = PromptedWithAccess(c);
+        if (door == PromptedDoor::kSpeech &&
+            record->id == (access ? kPromptSpeechPossible : kPromptSpeechNeedsOther))
+            return 1;
+        if (door == PromptedDoor::kTimeDevice && !access && record->id == kPromptTimeDevice)
+            return 1;
+    }
+    return 0;
+}
+
+void Prompts_OnSecurityDoor(const CharacterInstance* character)
+{
+    // Let through, it has no more need of the prompts that led it to the door.
+    const PromptedDoor door = PromptedDoorOf(character);
+    if (door == PromptedDoor::kSpeech) {
+        Hint_MarkSeen(kPromptSpeechPossible);
+        Hint_MarkSeen(kPromptSpeechNeedsOther);
+    } else if (door == PromptedDoor::kTimeDevice) {
+        Hint_MarkSeen(kPromptTimeDevice);
+    }
 }
 
 GamePromptIds gGamePromptIds;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct CharacterInstance;
+
 constexpr int32_t kAbilityPromptRows = 88;
 constexpr int32_t kAbilityPromptRecords = kAbilityPromptRows + 1; // and the default record
 constexpr int32_t kHintSeenWords = 4;
@@ -19,6 +21,9 @@ constexpr int32_t kPromptSpellFailed = 69;
 constexpr int32_t kPromptLevelBuilder = 85;
 constexpr int32_t kPromptBuilderMaxShows = 3;
 constexpr int32_t kPromptBuilderGoldBricks = 5;
+constexpr int32_t kPromptSpeechPossible = 77;
+constexpr int32_t kPromptSpeechNeedsOther = 78;
+constexpr int32_t kPromptTimeDevice = 79;
 
 extern const HintPromptRow kAbilityPromptTable[kAbilityPromptRows];
 
@@ -52,5 +57,13 @@ extern int32_t gLessonPromptPending;
 int32_t Prompt_Lessons(HintRecord* record);
 int32_t Prompt_SpellFailed(HintRecord* record);
 int32_t Prompt_LevelBuilder(HintRecord* record);
+// The security-door prompts go by a player's current special action, the ability
+// door its use prompt is up at: at either speech door 77 while it may speak there
+// and 78 while another character must; at the time-device door 79 while it may
+// not pass.
+int32_t Prompt_SecurityDoorAbility(HintRecord* record);
+// A character let through a security door: either speech door retires both
+// speech prompts, the time-device door its own.
+void Prompts_OnSecurityDoor(const CharacterInstance* character);
 // Installs the tag prompt ids and builds the hint records from the table.
 void AbilityPrompts_Setup(uint8_t** cursor, uint8_t* const* end);

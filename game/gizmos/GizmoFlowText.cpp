@@ -172,7 +172,11 @@ void BindReference(FLOWGIZMO* ref, int32_t type, const char* name, float timerSe
             made = GizmoTimer_Create(sys, a > b ? a : b, a > b ? b : a, randomTime ? 1 : 0, unique);
         }
     } else if (type >= 0 && type == gGizmoRandomType) {
-        made = GizmoRandom_CreateForFlow(gReader.world, sys, name, gReader.randomOutputs, gReader.chances);
+        // A negative chance is never taken.
+        uint32_t weights[kChances] = {};
+        for (int32_t i = 0; i < gReader.randomOutputs && i < kChances; ++i)
+            weights[i] = gReader.chances[i] < 0 ? 0u : static_cast<uint32_t>(gReader.chances[i]);
+        made = GizmoRandom_Create(gReader.world, gReader.randomOutputs, weights, name);
     } else if (type >= 0 && type == gGizmoSpecialType) {
         ref->gizmo = Gizmo_Handle(GizmoSpecial_Create(gReader.world, name));
         const GizmoTypeRecord* record = GizmoTypes_Record(type);

@@ -359,6 +359,13 @@ protected:
         gGizmoTimerType = savedTimer_;
         gGizmoRandomType = savedRandom_;
     }
+    // Read as the level's own flow: its random gizmos are the level's.
+    GIZFLOW* LoadForLevel(std::string text)
+    {
+        delete flow;
+        flow = GIZFLOW_Load(&world, sys, nullptr, 0, 0, text.data(), static_cast<uint32_t>(text.size()));
+        return flow;
+    }
     template <typename T> T* Made(int32_t type, const char* name)
     {
         return dynamic_cast<T*>(Gizmo_AsBase(GizmoSys_FindGizmo(sys, type, name)));
@@ -368,16 +375,17 @@ protected:
 
 TEST_F(FlowTextTimerTest, TimersKeepBothTimesAndRandomGizmosTheirChances)
 {
-    Load("FlowBox {\n\tGizmo {\n\t\tType GizTimer\n\t\tName wait\n\t\tTimer 1.5 4\n\t\tRandomTime\n\t}\n}\n"
-         "FlowBox {\n\tGizmo {\n\t\tType GizRandom\n\t\tName pick\n\t\tNumRandomOutputs 12\n"
-         "\t\tRandomOutputChance 2 40\n\t\tRandomOutputChance 9 99\n\t\tRandomOutputChance -1 99\n\t}\n}\n");
+    LoadForLevel("FlowBox {\n\tGizmo {\n\t\tType GizTimer\n\t\tName wait\n\t\tTimer 1.5 4\n\t\tRandomTime\n\t}\n}\n"
+                 "FlowBox {\n\tGizmo {\n\t\tType GizRandom\n\t\tName pick\n\t\tNumRandomOutputs 12\n"
+                 "\t\tRandomOutputChance 2 40\n\t\tRandomOutputChance 5 -7\n\t\tRandomOutputChance 9 99\n"
+                 "\t\tRandomOutputChance -1 99\n\t}\n}\n");
     // The unique name of a free name is the name; the larger time is the maximum.
     GizmoTimer* wait = Made<GizmoTimer>(gGizmoTimerType, "wait");
     ASSERT_NE(wait, nullptr);
     EXPECT_EQ(wait->maximum, 4.0f);
     EXPECT_EQ(wait->minimum, 1.5f);
     EXPECT_TRUE(wait->timerFlags & kTimerRandom);
-    // Twelve outputs are clamped to eight; chances out of range are dropped.
+    // Twelve outputs are clamped to eight; chances out of range are dropped, a negative one is 0.
     ASSERT_EQ(GizmoSys_GetManager(sys, gGizmoRandomType)->gizmos.count, 1u);
     auto* pick = dynamic_cast<GizmoRandom*>(GizmoSys_GetManager(sys, gGizmoRandomType)->gizmos.First());
     ASSERT_NE(pick, nullptr);
@@ -390,7 +398,7 @@ TEST_F(FlowTextTimerTest, TimersKeepBothTimesAndRandomGizmosTheirChances)
     EXPECT_NE(text.find("\t\tNumRandomOutputs 8\n\t\tRandomOutputChance 0 0\n"), std::string::npos);
     EXPECT_NE(text.find("\t\tRandomOutputChance 2 40\n"), std::string::npos);
     // The settings carry from block to block within a file, never into the next file.
-    Load("FlowBox {\n\tGizmo {\n\t\tType GizRandom\n\t\tName again\n\t}\n}\n");
+    LoadForLevel("FlowBox {\n\tGizmo {\n\t\tType GizRandom\n\t\tName again\n\t}\n}\n");
     ASSERT_EQ(GizmoSys_GetManager(sys, gGizmoRandomType)->gizmos.count, 2u);
     auto* again = dynamic_cast<GizmoRandom*>(GizmoSys_GetManager(sys, gGizmoRandomType)->gizmos.Last());
     ASSERT_NE(again, nullptr);

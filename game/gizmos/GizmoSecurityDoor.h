@@ -114,8 +114,6 @@ struct SecurityDoorCharacter;
 // doorway push, reward studs, the letter menu, the fade, and the character's
 // action and animations through its record.
 void SecurityDoor_PlaySound(int32_t sample, const float* position);
-// Marks the hint of an ability door the door's user entered.
-void SecurityDoor_EntryGranted(GizmoSecurityDoor* door);
 // Every character but the excluded user within the radius is pushed out.
 void SecurityDoor_PushOut(const float* centre, float radius, SecurityDoorCharacter* excluded, float strength);
 int32_t SecurityDoor_SampleIndex(const char* name); // -1 when unknown

@@ -9,10 +9,8 @@
 #include "game/items/GizItem.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/StudValues.h"
-#include "game/characters/AbilityRules.h"
 #include "game/characters/ActionBlock.h"
 #include "game/app/GameDrawing.h"
-#include "game/hud/Hints.h"
 #include "game/characters/SocialActions.h"
 #include "game/sound/GameSfx.h"
 #include "game/transitions/ScreenFade.h"
@@ -87,19 +85,6 @@ void SecurityDoor_ResetCharacterAnim(SecurityDoorCharacter* c)
 {
     if (CharacterInstance* ch = Of(c))
         CharAnim_SetNow(&ch->animation, -1);
-}
-
-// An entry at one of the ability doors marks its hint as seen.
-void SecurityDoor_EntryGranted(GizmoSecurityDoor* d)
-{
-    struct DoorHint {
-        int32_t door;
-        int32_t hint;
-    };
-    static constexpr DoorHint kHints[] = {{kDoorTypeSerpentSpeech, 77}, {kDoorTypeTimeDevice, 78}, {kDoorTypeSnake, 79}};
-    for (const DoorHint& k : kHints)
-        if (d && gSecurityDoorIndex[k.door] >= 0 && d->typeIndex == gSecurityDoorIndex[k.door])
-            Hint_MarkSeen(k.hint);
 }
 
 // The character's own refusal (its shrug).

@@ -14,6 +14,7 @@
 #include "game/characters/AbilityRules.h"
 #include "game/characters/ActionBlock.h"
 #include "game/hud/Hints.h"
+#include "game/front-end/AbilityPrompts.h"
 #include "game/characters/SocialActions.h"
 #include "game/actions/SuperCarry.h"
 #include "game/app/GameRules.h"
@@ -804,35 +805,84 @@ TEST_F(SecurityDoorGuardTest, ALetterCarrierAtTheLetterDoorKeepsTheLetterOnAPutD
     gFixedActions = savedFixed;
 }
 
-// An entry granted at one of the ability doors marks that door's hint as seen, and no other.
-TEST_F(SecurityDoorGuardTest, AnEntryAtAnAbilityDoorMarksItsHintSeen)
+// A real character pressing use at each door until it is let in, with the game's prompt table
+// built into the hints: the door it is prompted at is its special action, so either speech door
+// retires both speech prompts, the time-device door its own, and any other door none.
+TEST_F(SecurityDoorGuardTest, AnEntryRetiresThePromptsOfTheDoorTheCharacterIsPromptedAt)
 {
     const HintSystem savedHints = gHints;
+    uint32_t savedSeen[kHintSeenWords];
+    std::memcpy(savedSeen, gHintSeenWords, sizeof savedSeen);
     int32_t savedIndex[9];
     std::memcpy(savedIndex, gSecurityDoorIndex, sizeof savedIndex);
+    WorldInfo* const savedWorld = gCurrentWorld;
+    ActionType* const savedActions = gActionTypes;
+    const int32_t savedActionCount = gActionTypeCount;
+    const FixedActionIds savedFixed = gFixedActions;
+    ActionTypes_Install(); // the game's start-up
+    gCurrentWorld = &world;
     std::fill(std::begin(gSecurityDoorIndex), std::end(gSecurityDoorIndex), -1);
     gSecurityDoorIndex[kDoorTypeSerpentSpeech] = 1;
     gSecurityDoorIndex[kDoorTypeTimeDevice] = 2;
     gSecurityDoorIndex[kDoorTypeSnake] = 3;
-    HintRecord hints[3] = {};
-    for (int i = 0; i < 3; ++i)
-        hints[i].id = static_cast<int16_t>(77 + i);
-    gHints.records = hints;
-    gHints.count = 3;
-    gHints.doneBits = nullptr;
+    playerParams.securityAccess = 0xFFFF;
+    std::vector<uint8_t> region(64 * 1024);
+    const auto freshPrompts = [&] {
+        std::memset(gHintSeenWords, 0, sizeof gHintSeenWords);
+        uint8_t* at = region.data();
+        uint8_t* end = region.data() + region.size();
+        AbilityPrompts_Setup(&at, &end);
+    };
+    const auto seen = [] {
+        std::vector<uint8_t> out;
+        for (int32_t id : {kPromptSpeechPossible, kPromptSpeechNeedsOther, kPromptTimeDevice})
+            out.push_back(Hint_GetState(Hint_FindById(id)));
+        return out;
+    };
+    constexpr uint8_t P = kHintPending, D = kHintDone;
     struct Case {
         int8_t type;
-        std::vector<uint8_t> states; // hints 77, 78, 79
+        std::vector<uint8_t> states; // prompts 77, 78, 79
     };
-    for (const Case& k : {Case{0, {0, 0, 0}}, Case{1, {1, 0, 0}}, Case{2, {0, 1, 0}}, Case{3, {0, 0, 1}}}) {
+    const float dt = 1.0f / 30.0f;
+    for (const Case& k : {Case{0, {P, P, P}}, Case{1, {D, D, P}}, Case{2, {P, P, D}}, Case{3, {D, D, P}}}) {
         SCOPED_TRACE(int(k.type));
-        for (HintRecord& h : hints)
-            h.state = kHintPending;
-        GizmoSecurityDoor* d = Make(k.type);
-        SecurityDoor_EntryGranted(d);
-        EXPECT_EQ((std::vector<uint8_t>{hints[0].state, hints[1].state, hints[2].state}), k.states);
+        freshPrompts();
+        ASSERT_EQ(seen(), (std::vector<uint8_t>{P, P, P}));
+        GizmoSecurityDoor* d = Make(k.type, 100.0f * k.type); // well away from the doors before
+        auto c = PlayerCharacter();
+        c->playerIndex = 0;
+        c->stateFlags |= kCharPlayerControlled;
+        std::memcpy(c->position, d->standPoint, sizeof c->position);
+        bool granted = false;
+        for (int frame = 0; frame < 600 && !granted; ++frame) {
+            // Use is pressed while the prompt is up, until the hatch opens and the door lets it in.
+            const SecurityDoorCharacter* view = SecurityDoor_CharacterView(c.get());
+            const bool press = view && (view->moveFlags & kMoveUsePrompt);
+            GizmoSys_Update(sys, &world, dt);
+            SecurityDoor_CharacterStep(&world, c.get(), press, dt);
+            granted = d->state == kSecEntryGranted;
+            GizmoSys_PostUpdate(sys, &world, dt);
+        }
+        EXPECT_TRUE(granted);
+        EXPECT_EQ(seen(), k.states);
+        if (k.type == 3) {
+            // Stepped away from every door, the character has no special action left.
+            freshPrompts();
+            c->position[0] += 50.0f;
+            SecurityDoor_CharacterStep(&world, c.get(), false, dt);
+            Prompts_OnSecurityDoor(c.get());
+            Prompts_OnSecurityDoor(nullptr);
+            EXPECT_EQ(seen(), (std::vector<uint8_t>{P, P, P}));
+        }
+        SecurityDoor_ForgetCharacterView(c.get());
     }
+    gCurrentWorld = savedWorld;
+    gActionTypes = savedActions;
+    gActionTypeCount = savedActionCount;
+    gFixedActions = savedFixed;
     gHints = savedHints;
+    std::memcpy(gHintSeenWords, savedSeen, sizeof savedSeen);
     std::memcpy(gSecurityDoorIndex, savedIndex, sizeof savedIndex);
 }
 

@@ -6,6 +6,7 @@
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/front-end/AbilityPrompts.h"
 
 SecurityDoorIds gSecurityDoorIds;
 void* redbrickCarriedObject = nullptr;
@@ -146,7 +147,7 @@ void SecurityDoor_TryEnter(SecurityDoorCharacter* c, GizmoSecurityDoor* d)
     } else if (SecurityDoor_HasAccess(c->access, d) && d->partTime >= t->hatchLength) {
         d->state = kSecEntryGranted;
         d->user = nullptr;
-        SecurityDoor_EntryGranted(d);
+        Prompts_OnSecurityDoor(static_cast<const CharacterInstance*>(c->character));
         if (redbrickCarriedObject && Has(t, kSecurityRedbrick)) {
             SetAction(c, -1);
             c->action = -1;

@@ -232,15 +232,6 @@ bool GizmoTimer_FlowSettings(GizmoHead* head, float* first, float* second, bool*
     return true;
 }
 
-GizmoRandom* GizmoRandom_CreateForFlow(WorldInfo* level, GizmoSys* sys, const char* name, int32_t outputs,
-                                       const int32_t* chances)
-{
-    uint32_t weights[kRandomMaxOutputs] = {};
-    for (int32_t i = 0; chances && i < outputs && i < kRandomMaxOutputs; ++i)
-        weights[i] = chances[i] < 0 ? 0u : static_cast<uint32_t>(chances[i]);
-    return CreateRandom(sys, level, outputs, weights, name);
-}
-
 int32_t GizmoRandom_FlowSettings(GizmoHead* head, int32_t* chances)
 {
     auto* r = dynamic_cast<GizmoRandom*>(Gizmo_AsBase(head));

@@ -76,11 +76,8 @@ GizmoRandom* GizmoRandom_Create(WorldInfo* level, int32_t outputCount, const uin
 void GizTimer_ClearProgress(WorldInfo* level, GizmoProgress* progress);
 void GizTimer_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 void GizRandom_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
-// What the flow text reads and writes of these two types: a timer's times
-// (maximum first) and random flag, false for another gizmo; a random gizmo
-// from its chances (negative ones count 0) and its chances back (chances[8]),
-// its output count, 0 for another gizmo.
+// What the flow text writes of these two types: a timer's times (maximum
+// first) and random flag, false for another gizmo; a random gizmo's chances
+// (chances[8]) and its output count, 0 for another gizmo.
 bool GizmoTimer_FlowSettings(GizmoHead* head, float* first, float* second, bool* randomTime);
-GizmoRandom* GizmoRandom_CreateForFlow(WorldInfo* level, GizmoSys* sys, const char* name, int32_t outputs,
-                                       const int32_t* chances);
 int32_t GizmoRandom_FlowSettings(GizmoHead* head, int32_t* chances);

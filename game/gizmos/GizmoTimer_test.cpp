@@ -170,8 +170,8 @@ TEST_F(TimerTest, TheFlowTextMakesAndDescribesBothTypes)
     EXPECT_EQ(first, 4.0f);
     EXPECT_EQ(second, 1.0f);
     EXPECT_TRUE(randomTime);
-    const int32_t chances[3] = {20, -5, 80};
-    GizmoBase* r = GizmoRandom_CreateForFlow(&world, sys, "pick", 3, chances);
+    const uint32_t weights[3] = {20, 0, 80};
+    GizmoBase* r = GizmoRandom_Create(&world, 3, weights, "pick");
     ASSERT_NE(r, nullptr);
     int32_t back[8] = {};
     EXPECT_EQ(GizmoRandom_FlowSettings(Gizmo_Handle(r), back), 3);
