@@ -88,34 +88,39 @@ TEST(SamplePlay, TheLevelClockAndTheChallengeClockMoveByTheFrameStepsOfPlay)
 
 // The pad's Start in play pauses the game and opens the pause page: its
 // lines, the cursor on the first, and the same four lines read back from the
-// frame in the middle of the screen, the first in the current line's colour
-// and the longest, "Quit story", the widest. The level and challenge clocks
-// stand under the page while the pause clock runs. Start again closes the
-// page: the clocks run again and the frame shows no menu text.
+// frame in the middle of the screen, centred, the first in the current
+// line's colour, each as wide as the font measures its words (one scale for
+// all four). The level and challenge clocks stand under the page while the
+// pause clock runs. Start again closes the page: the clocks run again and
+// the frame shows no menu text.
 TEST(SamplePlay, ThePadsStartOpensThePausePageThatStopsTheClocksAndStartAgainResumes)
 {
     const PlayRun& run = SamplePlayRun();
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("start paused"), "menus 1 row 0: Resume / Options / Extras / Quit story") << run.output;
 
+    float words[4] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("start pause words").c_str(), "%f %f %f %f", &words[0], &words[1], &words[2],
+                          &words[3]),
+              4)
+        << run.Saw("start pause words");
     unsigned width = 0, height = 0;
     std::vector<TextLine> lines;
     ASSERT_TRUE(ReadLines(run.Saw("start pause page"), &width, &height, &lines)) << run.Saw("start pause page");
     ASSERT_EQ(lines.size(), 4u) << "a line a row of the page: " << run.Saw("start pause page");
+    double scale = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        scale += (lines[i].right - lines[i].left + 1) / double(words[i]) / double(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(lines[i].current, i == 0) << "the cursor's row is drawn in the current line's colour";
         const unsigned middle = (lines[i].left + lines[i].right) / 2;
-        EXPECT_NEAR(double(middle), width / 2.0, width / 20.0) << "the page's lines are centred";
-        EXPECT_GT(lines[i].top, height / 4) << "in the middle of the screen";
-        EXPECT_LT(lines[i].bottom, height * 3 / 4);
+        EXPECT_NEAR(double(middle), width / 2.0, width / 50.0) << "the page's lines are centred";
         if (i > 0) {
             EXPECT_GT(lines[i].top, lines[i - 1].bottom) << "in the page's order, top to bottom";
         }
-        if (i + 1 < lines.size()) {
-            EXPECT_GT(lines.back().right - lines.back().left, lines[i].right - lines[i].left)
-                << "\"Quit story\" is the widest line";
-        }
+        EXPECT_NEAR((lines[i].right - lines[i].left + 1) / double(words[i]), scale, scale * 0.1)
+            << "the line is as wide as its words: " << run.Saw("start pause words");
     }
     ExpectSpan(run, "clocks under start's pause", false);
 

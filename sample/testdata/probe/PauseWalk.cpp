@@ -12,8 +12,10 @@
 #include "game/hud/GameTimers.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "gameapi/framework/FrameworkText.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuStack.h"
+#include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
 
 #include <algorithm>
@@ -83,6 +85,22 @@ std::string PageState()
     return text;
 }
 
+// Each line's width as the game's font measures its words, in the font's units.
+std::string WordWidths()
+{
+    PauseItem items[5];
+    const int32_t n = PausePage_Items(items);
+    std::string text;
+    for (int32_t i = 0; i < n; ++i) {
+        const char* line = PausePage_ItemText(items[i]);
+        RyQFnt* font = GUIText_State().mainFont;
+        char one[32];
+        std::snprintf(one, sizeof one, "%s%.4f", i ? " " : "", font && line ? RyQFontTextWidthUtf8(font, line) : 0.0f);
+        text += one;
+    }
+    return text;
+}
+
 // The menu's two entry colours: the current line's purple (127, 0, 255) and
 // the other lines' blue (0, 127, 255), as blending leaves them.
 bool Purple(uint32_t rgb)
@@ -96,9 +114,10 @@ bool Blue(uint32_t rgb)
     return b >= 0x60 && g * 100 >= b * 30 && g * 100 <= b * 70 && r * 4 < b;
 }
 
-// The lines of menu text in the shot: runs of rows holding the entry
-// colours (a gap of a few rows still one line), each named by its colour,
-// "current" or "other", with its rows and the columns its text spans.
+// The lines of menu text in the middle of the shot, where the page stands
+// (a hint may flash in any colour near the edges): runs of rows holding the
+// entry colours (a gap of a few rows still one line), each named by its
+// colour, "current" or "other", with its rows and the columns its text spans.
 std::string TextLines()
 {
     struct Line {
@@ -107,10 +126,10 @@ std::string TextLines()
     };
     std::vector<Line> lines;
     constexpr UINT kGap = 3;
-    for (UINT y = 0; y < gShotHeight; ++y) {
+    for (UINT y = gShotHeight * 3 / 10; y < gShotHeight * 7 / 10; ++y) {
         int purple = 0, blue = 0;
         UINT left = gShotWidth, right = 0;
-        for (UINT x = 0; x < gShotWidth; ++x) {
+        for (UINT x = gShotWidth * 3 / 10; x < gShotWidth * 7 / 10; ++x) {
             const uint32_t p = gShot[size_t(y) * gShotWidth + x];
             const bool isPurple = Purple(p), isBlue = Blue(p);
             purple += isPurple;
@@ -229,6 +248,7 @@ bool PauseWalk(uint32_t in)
             PadButton(SDL_CONTROLLER_BUTTON_START, false);
         if (at > kHeld && PausePageUp()) {
             Saw("start paused", PageState());
+            Saw("start pause words", WordWidths());
             SpanBegins();
             step(PauseStep::Paused);
         } else if (at > 300) {
