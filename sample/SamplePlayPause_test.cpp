@@ -74,15 +74,25 @@ bool ReadLines(const std::string& text, unsigned* width, unsigned* height, std::
 } // namespace
 
 // Back in the sample level, an area of the episode, in a challenge the walk
-// began: over a second of play frames the level clock and the area challenge
-// clock each move by the frames' steps, a second, while the pause clock stands.
-TEST(SamplePlay, TheLevelClockAndTheChallengeClockMoveByTheFrameStepsOfPlay)
+// began: the level clock started again with the level, and over a second of
+// play frames the level clock and the area challenge clock each move by the
+// frames' steps, a second, while the pause clock stands.
+TEST(SamplePlay, TheLevelClockStartsWithTheLevelAndItAndTheChallengeClockMoveByTheFrameStepsOfPlay)
 {
     const PlayRun& run = SamplePlayRun();
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("pause walk"), "level sample level clock 1 challenge area 1 challenge 1 keyboard port -1")
         << "the episode's level runs the level clock; the pad, plugged in, leaves no keyboard slot\n"
         << run.output;
+    // The level change set the clock the workshop left back to nought: by
+    // the time the level plays it has counted less than the frames since.
+    float atStart = -1, since = -1, before = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("level clock at the start").c_str(), "%f after %f from %f", &atStart, &since, &before),
+              3)
+        << run.Saw("level clock at the start");
+    EXPECT_GT(before, since) << "the workshop's walk ran the clock longer than the level change takes";
+    EXPECT_GE(atStart, 0.0f);
+    EXPECT_LT(atStart, since) << run.Saw("level clock at the start");
     ExpectSpan(run, "clocks over play", true);
 }
 

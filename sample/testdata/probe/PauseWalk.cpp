@@ -212,9 +212,11 @@ bool PauseWalk(uint32_t in)
             return true;
         }
         RequestLevel(gLevel);
+        SpanBegins();
         step(PauseStep::Loading);
         return false;
     case PauseStep::Loading:
+        SpanFrame();
         if (LevelPlaying(gLevel) && world->area) {
             // Nothing in the sample set starts a challenge: the walk begins one
             // as the game's own challenge start does, in an area made a challenge area.
@@ -227,6 +229,11 @@ bool PauseWalk(uint32_t in)
                           (world->area->flags & kAreaFlagChallengeClock) ? 1 : 0, gPlayState.challengeMode,
                           PadPlayers_KeyboardPort());
             Saw("pause walk", text);
+            // The level clock as the level begins, beside the game's frame steps since it was
+            // asked for and the clock the level before left.
+            std::snprintf(text, sizeof text, "%.3f after %.3f from %.3f", gGameTimers.levelClock.time, gSteps,
+                          gClocksFrom.levelClock.time);
+            Saw("level clock at the start", text);
             SpanBegins();
             step(PauseStep::Playing);
         } else if (at > 1500) {
