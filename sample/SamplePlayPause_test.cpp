@@ -141,6 +141,16 @@ TEST(SamplePlay, ThePadsStartOpensThePausePageThatStopsTheClocksAndStartAgainRes
     EXPECT_TRUE(lines.empty()) << run.Saw("after start's resume");
 }
 
+// Over the options page, opened from the pause page's second line, the pad's
+// Start resumes play at once: both pages go.
+TEST(SamplePlay, ThePadsStartResumesPlayFromTheOptionsPageOverThePausePage)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("options over the pause"), "page 4 menus 2") << run.output;
+    EXPECT_EQ(run.Saw("start on the options page"), "resumed, menus 0 menu 0") << run.output;
+}
+
 // With the pad plugged in no keyboard slot plays, and each of the keyboard's
 // pause keys does what the pad's Start does: it opens the pause page, the
 // level and challenge clocks stand under it, and the key again resumes play.

@@ -1,13 +1,15 @@
 // The pause walk, back in the sample level: the level clock and the area
 // challenge clock over a second of play frames; the pad's Start opens the
 // pause page (its lines read back from the frame), both clocks stand under
-// it, and Start again resumes play; then the same with each of the
-// keyboard's pause keys, Escape and Backspace.
+// it, and Start again resumes play, from the page or from the options page
+// over it; then the same with each of the keyboard's pause keys, Escape and
+// Backspace.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/app/PlayModes.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePadPlayers.h"
+#include "game/front-end/MenuPages.h"
 #include "game/front-end/PausePage.h"
 #include "game/hud/GameTimers.h"
 #include "game/levels/AreaTable.h"
@@ -27,8 +29,8 @@
 namespace probe {
 namespace {
 
-enum class PauseStep { Request, Loading, Playing, Press, Paused, Shot, Release, Resumed, Gone, KeyPress, KeyPaused,
-                       KeyRelease, KeyResumed };
+enum class PauseStep { Request, Loading, Playing, Press, Paused, Shot, Release, Resumed, Gone, PressAgain, ToOptions,
+                       Options, FromOptions, AfterOptions, KeyPress, KeyPaused, KeyRelease, KeyResumed };
 PauseStep gStep = PauseStep::Request;
 uint32_t gFrom = 0;
 int32_t gLevel = -1;
@@ -306,11 +308,71 @@ bool PauseWalk(uint32_t in)
     case PauseStep::Gone:
         if (ShotWhen(true)) {
             Saw("after start's resume", TextLines());
-            step(PauseStep::KeyPress);
+            PadButton(SDL_CONTROLLER_BUTTON_START, true);
+            step(PauseStep::PressAgain);
         } else if (at > 300) {
             Saw("after start's resume", "no frame read back");
             return true;
         }
+        return false;
+    case PauseStep::PressAgain:
+        // Paused again, the cursor goes down to the options line and Return opens its page.
+        if (at == kHeld)
+            PadButton(SDL_CONTROLLER_BUTTON_START, false);
+        if (at > kHeld && PausePageUp()) {
+            step(PauseStep::ToOptions);
+        } else if (at > 300) {
+            Saw("start on the options page", "the pause page never opened again");
+            return true;
+        }
+        return false;
+    case PauseStep::ToOptions:
+        // Down pressed and let go every few frames until the cursor stands on the
+        // second line: the page takes no keys while it opens.
+        if (at % 10 == 1 && !(Menu_Top() && Menu_Top()->items[1] == 1))
+            Key(SDL_SCANCODE_DOWN, SDLK_DOWN, true);
+        if (at % 10 == 1 + kHeld)
+            Key(SDL_SCANCODE_DOWN, SDLK_DOWN, false);
+        if (at % 10 > kHeld + 1 && Menu_Top() && Menu_Top()->items[1] == 1) {
+            Key(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
+            step(PauseStep::Options);
+        } else if (at > 300) {
+            Saw("start on the options page", "the cursor never reached the options line");
+            return true;
+        }
+        return false;
+    case PauseStep::Options:
+        // Over the options page, the pad's Start resumes play straight away.
+        if (at == kHeld)
+            Key(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+        if (at > kHeld && Menu_GetCurrentWord() == uint32_t(kPageOptions)) {
+            Saw("options over the pause", "page " + std::to_string(Menu_GetCurrentWord()) + " menus " +
+                                              std::to_string(Menu_Depth()));
+            PadButton(SDL_CONTROLLER_BUTTON_START, true);
+            step(PauseStep::FromOptions);
+        } else if (at > 300) {
+            Saw("start on the options page", "the options page never opened, menu " +
+                                                 std::to_string(Menu_GetCurrentWord()));
+            return true;
+        }
+        return false;
+    case PauseStep::FromOptions:
+        if (at == kHeld)
+            PadButton(SDL_CONTROLLER_BUTTON_START, false);
+        if (at > kHeld && gGameFramework && !gGameFramework->frame.paused) {
+            Saw("start on the options page", "resumed, menus " + std::to_string(Menu_Depth()) + " menu " +
+                                                 std::to_string(Menu_GetCurrentWord()));
+            step(PauseStep::AfterOptions);
+        } else if (at > 300) {
+            Saw("start on the options page", "never resumed, menu " + std::to_string(Menu_GetCurrentWord()) +
+                                                 " menus " + std::to_string(Menu_Depth()));
+            return true;
+        }
+        return false;
+    case PauseStep::AfterOptions:
+        // A few frames of play before the keys' round, as a player's next press would come.
+        if (at == 10)
+            step(PauseStep::KeyPress);
         return false;
     case PauseStep::KeyPress:
         // The next frame after the step began: the key goes down, and is let go a few frames on.
