@@ -1,4 +1,4 @@
-// The pause in the sample level, played last: the pad's Start and the
+// The pause in the sample level, played again after the other levels: the pad's Start and the
 // keyboard's pause keys open the pause page and close it again, and the level
 // clock and the area challenge clock run in play and stand under the page,
 // as the play probe saw them.
@@ -136,8 +136,8 @@ TEST(SamplePlay, ThePadsStartOpensThePausePageThatStopsTheClocksAndStartAgainRes
 
     EXPECT_EQ(run.Saw("start resumed"), "menus 0") << run.output;
     ExpectSpan(run, "clocks after start's resume", true);
-    ASSERT_TRUE(ReadLines(run.Saw("after start's resume"), &width, &height, &(lines = {})))
-        << run.Saw("after start's resume");
+    lines.clear();
+    ASSERT_TRUE(ReadLines(run.Saw("after start's resume"), &width, &height, &lines)) << run.Saw("after start's resume");
     EXPECT_TRUE(lines.empty()) << run.Saw("after start's resume");
 }
 
