@@ -1,7 +1,7 @@
-// The pause in the sample level, played again after the other levels: the pad's Start and the
-// keyboard's pause keys open the pause page and close it again, and the level
-// clock and the area challenge clock run in play and stand under the page,
-// as the play probe saw them.
+// The pause in the sample level, played again after the other levels: the
+// pad's Start and the keyboard's pause keys open the pause page and close it
+// again, and the level clock and the area challenge clock run in play and
+// stand under the page, as the play probe saw them.
 #include "sample/SamplePlayRun_test.h"
 
 #include <gtest/gtest.h>
