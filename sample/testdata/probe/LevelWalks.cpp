@@ -19,6 +19,7 @@ const LevelWalk kLevelWalks[] = {
     {"hub", HubWalk},
     {"yard", YardWalk},
     {"workshop", WorkshopWalk},
+    {"sample", PauseWalk},
     {nullptr, nullptr},
 };
 

@@ -92,5 +92,6 @@ bool CellarWalk(uint32_t in);
 bool HubWalk(uint32_t in);
 bool YardWalk(uint32_t in);
 bool WorkshopWalk(uint32_t in);
+bool PauseWalk(uint32_t in);
 
 } // namespace probe
