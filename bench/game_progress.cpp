@@ -1,7 +1,10 @@
 // A level record of 300 gizmo-progress entries written into and read back
 // from region 0 through the edit streams over memory, beside memcpy of the
 // same bytes; and the completion recount over 420 levels and 72 areas,
-// beside a plain pass that reads the same save-data bytes.
+// beside a plain pass that reads the same save-data bytes; and the game's
+// whole progress block saved into its slot and loaded back through the save
+// core.
+#include "bench/SaveCoreBench.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/levels/AreaTable.h"
@@ -156,5 +159,39 @@ void BM_CompletionPlainPass(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * (420 + 72));
 }
 BENCHMARK(BM_CompletionPlainPass);
+
+// The progress block as the game saves it: one item of the block's size in
+// slot 0 of the "Progress" files, written and fsynced, then read back and
+// checked.
+void BM_ProgressSlotSave(benchmark::State& state)
+{
+    SaveCoreBench bench("Progress", kSaveDataBytes);
+    const std::vector<uint8_t> block(kSaveDataBytes, 0x5A);
+    bool saved = true;
+    for (auto _ : state)
+        saved = bench.Save(block.data()) && saved;
+    if (!saved)
+        state.SkipWithError("the save failed");
+    state.SetBytesProcessed(int64_t(state.iterations()) * kSaveDataBytes);
+}
+BENCHMARK(BM_ProgressSlotSave)->Unit(benchmark::kMillisecond);
+
+void BM_ProgressSlotLoad(benchmark::State& state)
+{
+    SaveCoreBench bench("Progress", kSaveDataBytes);
+    const std::vector<uint8_t> block(kSaveDataBytes, 0x5A);
+    std::vector<uint8_t> into(kSaveDataBytes);
+    if (!bench.Save(block.data())) {
+        state.SkipWithError("the save failed");
+        return;
+    }
+    bool loaded = true;
+    for (auto _ : state)
+        loaded = bench.Load(into.data()) && loaded;
+    if (!loaded || into != block)
+        state.SkipWithError("the load failed");
+    state.SetBytesProcessed(int64_t(state.iterations()) * kSaveDataBytes);
+}
+BENCHMARK(BM_ProgressSlotLoad)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -993,6 +993,7 @@ BENCHMARK(BM_DatServeRequests)->Unit(benchmark::kMillisecond);
 } // namespace
 
 // The pad layer and the save core.
+#include "bench/SaveCoreBench.h"
 #include "ry2api/rycore/PC/rysavecore_pc.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryinithardware.h"
@@ -1083,44 +1084,14 @@ void BM_MappingTableLookup32(benchmark::State& state)
 }
 BENCHMARK(BM_MappingTableLookup32);
 
-// A save of a 64 KiB payload into a private profile folder.
-struct SaveBench {
-    std::filesystem::path home = std::filesystem::temp_directory_path() / ("rysavebench" + std::to_string(::getpid()));
-    std::unique_ptr<RySaveCore_pc> core = std::make_unique<RySaveCore_pc>();
-    std::vector<uint8_t> memory = std::vector<uint8_t>(64 * 1024 + 12 + 64);
-    std::vector<uint8_t> payload = std::vector<uint8_t>(64 * 1024, 0x5A);
-    SaveBench()
-    {
-        std::filesystem::create_directories(home);
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        RyUserDataSetIdentity("SaveBench", "Bench Game", 1);
-        const RySaveFileSet kinds[2] = {{0, 1, "Bench", 0, 64 * 1024, 64 * 1024, 1}, {}};
-        RySaveCoreSetKinds(core.get(), &kinds[0], nullptr);
-        core->ComputeSizes();
-        uintptr_t cursor = reinterpret_cast<uintptr_t>(memory.data());
-        core->ReserveMemory(&cursor);
-        core->selectedSlot = 0;
-    }
-    ~SaveBench()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(home, error);
-    }
-};
-
 void BM_RySaveWriteItem64K(benchmark::State& state)
 {
-    SaveBench bench;
-    for (auto _ : state) {
-        RySaveClearErrors();
-        RySaveRequestSave(bench.core.get(), bench.payload.data(), 0, 0);
-        const uint32_t read = RySave.readIndex;
-        RySaveRunCommand(bench.core.get(), RySave.ring[read]);
-        RySave.readIndex = (read + 1) % 4;
-    }
-    if (RySave.error.load() != 0)
+    SaveCoreBench bench("Bench", 64 * 1024);
+    const std::vector<uint8_t> payload(64 * 1024, 0x5A);
+    bool saved = true;
+    for (auto _ : state)
+        saved = bench.Save(payload.data()) && saved;
+    if (!saved)
         state.SkipWithError("the save failed");
 }
 BENCHMARK(BM_RySaveWriteItem64K)->Unit(benchmark::kMicrosecond);
@@ -1128,11 +1099,12 @@ BENCHMARK(BM_RySaveWriteItem64K)->Unit(benchmark::kMicrosecond);
 // The floor: write and fsync of the same bytes over one file.
 void BM_WriteFsync64K(benchmark::State& state)
 {
-    SaveBench bench;
+    SaveCoreBench bench("Bench", 64 * 1024);
+    const std::vector<uint8_t> payload(64 * 1024, 0x5A);
     const std::string path = (bench.home / "plain.bin").string();
     for (auto _ : state) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        benchmark::DoNotOptimize(::write(fd, bench.payload.data(), bench.payload.size()));
+        benchmark::DoNotOptimize(::write(fd, payload.data(), payload.size()));
         ::fsync(fd);
         ::close(fd);
     }
