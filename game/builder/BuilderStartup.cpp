@@ -137,6 +137,8 @@ int32_t Builder_StartLevel(BuilderEditor* b, WorldInfo* world)
     b->saveBlock = nullptr;
     b->saveSlot = -1;
     b->isPremadeLevel = 0;
+    // A slot that holds a level which does not load or build is refused whole.
+    bool slotRefused = false;
     // The front end keeps no sequence word that would hold the slot load back.
     if (std::strstr(name, "BuilderMagic")) {
         b->isPremadeLevel = 1;
@@ -159,6 +161,7 @@ int32_t Builder_StartLevel(BuilderEditor* b, WorldInfo* world)
                 if (Builder_BuildLevelFromBlock(b, world, block, b->imageBuffer))
                     b->premadeLoaded = 1;
             }
+            slotRefused = !b->premadeLoaded;
         }
     }
     b->loadPending.store(0, std::memory_order_release);
@@ -205,6 +208,12 @@ int32_t Builder_StartLevel(BuilderEditor* b, WorldInfo* world)
             }
     }
     b->levelRunning = 1;
+    // The builder's hint box says so; the slot's file stays as it was.
+    if (slotRefused) {
+        Log("the save slot of %s is damaged: a new level starts", name);
+        b->hintMessage = Builder_Text("BUILDER_HINT_SLOTDAMAGED", kSlotDamagedText);
+        b->hintTime = kSlotDamagedSeconds;
+    }
     return 1;
 }
 

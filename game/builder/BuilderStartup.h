@@ -24,6 +24,10 @@ void Builder_InitLevelRecord(BuilderEditor* builder, WorldInfo* world, BuilderLe
 int32_t Builder_StartLevel(BuilderEditor* builder, WorldInfo* world);
 // The text of "BUILDER_MYLEVEL" (or "MY LEVEL") into name, at most 20 characters.
 void Builder_DefaultLevelName(char* name);
+// The hint a save-slot level shows when its slot's level could not be loaded
+// or built (a new level starts instead), and for how long.
+constexpr const char* kSlotDamagedText = "This level's save is damaged. It was not loaded.";
+constexpr float kSlotDamagedSeconds = 10.0f;
 
 struct BuilderStartServices {
     // One wait step for the save system's load (about 100 ms).

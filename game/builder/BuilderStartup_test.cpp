@@ -210,6 +210,58 @@ TEST_F(StartupTest, ALevelLoadedFromItsSlotKeepsItsStoredName)
     EXPECT_STREQ(world.builderRecord->levelName, "CASTLE");
 }
 
+// A slot whose level is cut short or spoilt is refused whole: a new level
+// starts, the builder's hint box says the save is damaged, and the slot's
+// bytes are the ones it held (nothing is written back).
+TEST_F(StartupTest, ASlotThatDoesNotLoadStartsANewLevelAndSaysSo)
+{
+    static std::vector<uint8_t> stored;
+    static BuilderEditor* gBuilder;
+    static buildertest::SaveRequests* gRequests;
+    gBuilder = builder.get();
+    gRequests = &saveRequests;
+    Start("BuilderLevel");
+    const uint32_t length = Builder_PackLevel(builder.get(), &world, builder->blockBuffer, builder->imageBuffer);
+    ASSERT_GT(length, 8u);
+    const std::vector<uint8_t> whole(builder->blockBuffer, builder->blockBuffer + length + 4);
+    struct Spoilt {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> cut(whole.begin(), whole.begin() + whole.size() / 2);
+    std::vector<uint8_t> flipped = whole;
+    flipped[whole.size() / 2] ^= 0xFF;
+    for (const Spoilt& k : {Spoilt{"cut short", cut}, Spoilt{"a byte changed", flipped}}) {
+        SCOPED_TRACE(k.what);
+        stored = k.bytes;
+        gBuilderStartServices.waitStep = [] {
+            if (gRequests->Take() != 4)
+                return;
+            auto* to = gBuilder->saveBlock ? static_cast<uint8_t*>(gBuilder->saveBlock) : gBuilder->blockBuffer;
+            std::memset(to, 0, kBuilderBlockBytes);
+            std::memcpy(to, stored.data(), stored.size());
+            FrameworkSaveFinishedData done;
+            done.operation = 2;
+            done.fileSet = 1;
+            gBuilder->HandleEvent(kEventSaveResult, &done);
+        };
+        const int32_t before = NewLevels();
+        Start("BuilderMagic02");
+        EXPECT_EQ(builder->premadeLoaded, 0);
+        EXPECT_EQ(NewLevels(), before + 1) << "a new level instead";
+        ASSERT_NE(builder->hintMessage, nullptr);
+        EXPECT_STREQ(builder->hintMessage, kSlotDamagedText);
+        EXPECT_FLOAT_EQ(builder->hintTime, kSlotDamagedSeconds);
+        EXPECT_EQ(saveRequests.Take(), 0) << "nothing saved back over the slot";
+    }
+    builder->hintMessage = nullptr;
+    // A level whose slot loads says nothing.
+    stored = whole;
+    Start("BuilderMagic02");
+    EXPECT_EQ(builder->premadeLoaded, 1);
+    EXPECT_EQ(builder->hintMessage, nullptr);
+}
+
 // The loader's builder step: the level starts up, then the pieces of its
 // sets are read through the real file layer and the item table is ready.
 TEST_F(StartupTest, TheLoadsBuilderStepReadsThePiecesAfterTheStartUp)
