@@ -100,7 +100,9 @@ std::vector<char> FileBytes(const std::string& path)
 
 const LevelRecord* Hall() { return LevelTable_GetRecord(LevelIndex("hall")); }
 
-// A button pressed for a few frames and let go; true once it is up again.
+// A button held for ten frames and let go; true once it is up again. The
+// pad layer's join scan visits each device once in five frames, so a shorter
+// press may pass unseen at the press-start page.
 struct Press {
     int held = -1;
     bool Step(SDL_GameControllerButton button)
@@ -112,7 +114,7 @@ struct Press {
             else
                 PadButton(button, true);
         }
-        if (++held < 4)
+        if (++held < 10)
             return false;
         if (button == SDL_CONTROLLER_BUTTON_A)
             Pad(0.0f, 0.0f, false);
@@ -302,7 +304,20 @@ bool AtPressStart(uint32_t in)
     Saw("hall at start", Level_IsCompleted(Hall()) ? "done" : "not done");
     return true;
 }
-bool PressStart(uint32_t in) { return PressThenWait(SDL_CONTROLLER_BUTTON_A, in, kMainMenu); }
+// A at the press-start page, again every second while the page stays: a
+// press made before the page takes input is lost.
+bool PressStart(uint32_t in)
+{
+    if (gPress.held >= 0) {
+        gPress.Step(SDL_CONTROLLER_BUTTON_A);
+        return false;
+    }
+    if (Page() == kMainMenu)
+        return true;
+    if (Page() == kPressStart && in % 60 == 12)
+        gPress.Step(SDL_CONTROLLER_BUTTON_A);
+    return false;
+}
 bool ToLoadPage(uint32_t in)
 {
     if (!ChooseMainEntry(APIPage_MainMenuScreen::kLoadGame, in, kSlotList))
@@ -508,7 +523,7 @@ bool Loaded(uint32_t in)
         return true;
     }
     const int32_t page = Page();
-    if ((page == kConfirm || page == 28) && (gPress.held >= 0 || in % 30 == 0))
+    if (gPress.held >= 0 || ((page == kConfirm || page == 28) && in % 30 == 0))
         gPress.Step(SDL_CONTROLLER_BUTTON_A);
     return false;
 }
