@@ -189,7 +189,7 @@ std::string MenuRow(const std::string& name, const std::vector<std::string>& tex
                                                {"Position", "0 -0.022 0"}, {"MultiplyColByParent", "1"}});
     // The menu writes the labels; the row's texts only place and colour them.
     std::string more = Label("Text", "", "0 0 0", "255 0 0 0", "1.5 1.5 1");
-    float x = 0.25f;
+    float x = 0.18f;
     for (const std::string& t : texts) {
         more += Label(t.c_str(), "", (std::to_string(x) + " 0 0").c_str(), "255 0 0 0", "1 1 1");
         x += 0.25f;
@@ -250,7 +250,8 @@ std::string MenuRowsPage()
     std::string rows;
     for (const char* row : {"RowOK", "RowYes", "RowNo", "RowOne", "RowTwo", "RowThree", "NewGame", "LoadGame", "QuitGame"})
         rows += MenuRow(row);
-    rows += MenuRow("RowSlot", {"SlotTitleText", "SlotDateText", "SlotProgressText"});
+    // The slot's date (or its state) beside its title, in the picture; the rest lies beyond it.
+    rows += MenuRow("RowSlot", {"SlotDateText", "SlotTitleText", "SlotProgressText"});
     return GUIBlock("page", {{"Name", "\"MenuRows\""}, {"Layer", "15"}}, "begin\nobjects\n" + rows + "end\n");
 }
 

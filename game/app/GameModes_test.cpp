@@ -105,6 +105,54 @@ TEST_F(GameCoreTest, WithoutATitlesLevelThePressStartPageStandsInUntilTheFrontEn
     gGameFramework = savedFramework;
 }
 
+// The press-start page uncovers the screen as a titles level's start does.
+// When the page comes up while the start-up cutscene still plays, that
+// cutscene's end covers the screen again: the uncover waits for it to go,
+// or the front end stays black until a level starts.
+TEST_F(GameCoreTest, ThePressStartPageUncoversTheScreenOnceTheStartUpCutsceneIsGone)
+{
+    GameFramework* savedFramework = gGameFramework;
+    gGameFramework = &gKuboGameFramework;
+    FrameworkAPIMenu::APIMenuFlow& flow = gKuboGameFramework.apiMenuFlow;
+    FrameworkAPIMenu::APIMenuFlow* savedFlow = gAPIMenuFlow;
+    gAPIMenuFlow = &flow;
+    GUIPage page;
+    StartupCutscene playing;
+
+    for (const bool cutscene : {false, true}) {
+        SCOPED_TRACE(cutscene ? "the cutscene plays on" : "no cutscene");
+        ResetGlobals();
+        flow.requestedPage = flow.currentPage = -1;
+        gKuboGameFramework.movieEnded = 0;
+        flow.pressStartScreen.page = &page;
+        gStartupCutscene.store(cutscene ? &playing : nullptr);
+        Transition_Start(6, 2, 1.0f); // the start-up's closing fade
+        Game_SetMode(&thing_, kModeGoToTitles);
+        Update(&thing_);
+        EXPECT_EQ(flow.requestedPage, 4);
+        if (cutscene) {
+            EXPECT_EQ(Transition_Direction(), 2) << "no uncover while the cutscene may cover again";
+            Update(&thing_);
+            EXPECT_EQ(Transition_Direction(), 2);
+            // Its end keeps the screen covered, then it goes.
+            Transition_Start(6, 2, 1.0f);
+            gStartupCutscene.store(nullptr);
+            Update(&thing_);
+        }
+        EXPECT_EQ(Transition_Direction(), 1) << "the page's screen uncovers";
+        EXPECT_EQ(Transition_Level(), 1.0f);
+        // Once: a later cover (a level change from the menus) is not undone by the page.
+        Transition_Start(6, 2, 0.5f);
+        Update(&thing_);
+        EXPECT_EQ(Transition_Direction(), 2);
+    }
+    gStartupCutscene.store(nullptr);
+    flow.pressStartScreen.page = nullptr;
+    flow.requestedPage = flow.currentPage = -1;
+    gAPIMenuFlow = savedFlow;
+    gGameFramework = savedFramework;
+}
+
 TEST_F(GameCoreTest, SetModeStampsTheFrameAndKeepsTenPrevious)
 {
     for (int i = 0; i < 12; ++i) {

@@ -2,6 +2,7 @@
 
 #include "game/front-end/Customiser.h"
 #include "game/front-end/FrontEndLevels.h"
+#include "game/front-end/LegalScreen.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
 #include "game/transitions/Fade.h"
@@ -35,16 +36,22 @@ bool FrontEnd_FrameworkFrontEndWaits()
     FrameworkAPIMenu::APIMenuFlow* flow = SystemMenuFlow();
     if (f.started || !flow || !flow->pressStartScreen.page)
         return false;
-    if (!f.shown) {
+    const bool first = !f.shown;
+    if (first) {
         f.shown = 1;
         // As at a titles level, no area is current: pads join at the page.
         gCurrentAreaIndex = -1;
         flow->SetSelection(kPressStartState);
-        // And as a titles level's start does, the screen uncovers: the
-        // start-up's closing fade leaves it black.
-        Transition_LevelStart();
-        return true;
     }
+    // And as a titles level's start does, the screen uncovers: the start-up's
+    // closing fade leaves it black. A start-up cutscene still playing covers
+    // it again as it ends, so the uncover waits until the cutscene is gone.
+    if (!f.uncovered && !gStartupCutscene.load(std::memory_order_acquire)) {
+        f.uncovered = 1;
+        Transition_LevelStart();
+    }
+    if (first)
+        return true;
     // The start-screen movie's end raises the front-end flag; the flow's game
     // start lowers it again and leaves the system menu.
     const bool frontEndOn = gGameFramework->movieEnded != 0;

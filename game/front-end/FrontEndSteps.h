@@ -20,6 +20,7 @@ struct FrameworkFrontEndState {
     uint8_t shown = 0;   // the press-start page was asked for
     uint8_t entered = 0; // the front end came up (the start-screen movie ended)
     uint8_t started = 0; // its start item started the game
+    uint8_t uncovered = 0; // the screen was uncovered for it
 };
 extern FrameworkFrontEndState gFrameworkFrontEnd;
 void FrontEnd_HubAreaStart();

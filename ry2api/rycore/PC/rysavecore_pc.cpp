@@ -306,6 +306,11 @@ bool RySaveValidateSlot(RySaveCore* core, int32_t slot)
     float v;
     std::memcpy(&v, value, 4);
     core->slotValues[slot] = v;
+    // An item cut short in its data would fail when loaded: the slot is damaged, not offered.
+    const uint32_t size = core->fileSets[0].writeSize;
+    uint8_t last;
+    if (size > 8 && !RySaveReadAt(path, size - 1, &last, 1))
+        return false;
     return Load32(check) == RySaveCheckWord(v);
 }
 

@@ -364,6 +364,7 @@ TEST_F(PlatformSaveTest, MalformedItemFilesMarkTheSlotDamaged)
     check[8232 + 4] ^= 1;
     cases.push_back({"check word", check});
     cases.push_back({"no data", std::vector<uint8_t>(good.begin(), good.begin() + 8234)});
+    cases.push_back({"data cut short", std::vector<uint8_t>(good.begin(), good.end() - 1)});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteBytes(Item(0, "Progress", 0), c.bytes);

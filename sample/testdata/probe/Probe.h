@@ -94,4 +94,7 @@ bool YardWalk(uint32_t in);
 bool WorkshopWalk(uint32_t in);
 bool PauseWalk(uint32_t in);
 
+// The frame of a save-slot boot (SlotsWalk.cpp), null when the probe plays the walks.
+void (*SlotsProbeFrame())();
+
 } // namespace probe
