@@ -32,17 +32,35 @@ struct ShakenCamera {
 
 using game_test::GameCoreTest;
 
+// The game's own framework and its menu flow, current for a test; the page
+// requests are cleared and the previous ones are back after it.
+struct OwnFramework {
+    GameFramework* savedFramework = gGameFramework;
+    FrameworkAPIMenu::APIMenuFlow* savedFlow = gAPIMenuFlow;
+    FrameworkAPIMenu::APIMenuFlow& flow = gKuboGameFramework.apiMenuFlow;
+    OwnFramework()
+    {
+        gGameFramework = &gKuboGameFramework;
+        gAPIMenuFlow = &flow;
+    }
+    ~OwnFramework()
+    {
+        flow.pressStartScreen.page = nullptr;
+        flow.requestedPage = flow.currentPage = -1;
+        flow.saveOperation = 0;
+        gAPIMenuFlow = savedFlow;
+        gGameFramework = savedFramework;
+    }
+};
+
 // Without a titles level the framework's own front end stands in for it:
 // the game waits in mode 5 behind the press-start page, with no area
 // current, until the front end's start item starts the game; then the level
 // it chose begins in its first area. A GUI without the page goes straight on.
 TEST_F(GameCoreTest, WithoutATitlesLevelThePressStartPageStandsInUntilTheFrontEndStartsTheGame)
 {
-    GameFramework* savedFramework = gGameFramework;
-    gGameFramework = &gKuboGameFramework;
-    FrameworkAPIMenu::APIMenuFlow& flow = gKuboGameFramework.apiMenuFlow;
-    FrameworkAPIMenu::APIMenuFlow* savedFlow = gAPIMenuFlow;
-    gAPIMenuFlow = &flow;
+    OwnFramework own;
+    FrameworkAPIMenu::APIMenuFlow& flow = own.flow;
     LevelRecord levels[2] = {};
     levels[1].firstArea = 3;
     gLevels = levels;
@@ -98,11 +116,6 @@ TEST_F(GameCoreTest, WithoutATitlesLevelThePressStartPageStandsInUntilTheFrontEn
         EXPECT_EQ(thing_.mode, kModePrepareArea);
         EXPECT_EQ(flow.requestedPage, -1);
     }
-    flow.pressStartScreen.page = nullptr;
-    flow.requestedPage = flow.currentPage = -1;
-    flow.saveOperation = 0;
-    gAPIMenuFlow = savedFlow;
-    gGameFramework = savedFramework;
 }
 
 // The press-start page uncovers the screen as a titles level's start does.
@@ -111,11 +124,8 @@ TEST_F(GameCoreTest, WithoutATitlesLevelThePressStartPageStandsInUntilTheFrontEn
 // or the front end stays black until a level starts.
 TEST_F(GameCoreTest, ThePressStartPageUncoversTheScreenOnceTheStartUpCutsceneIsGone)
 {
-    GameFramework* savedFramework = gGameFramework;
-    gGameFramework = &gKuboGameFramework;
-    FrameworkAPIMenu::APIMenuFlow& flow = gKuboGameFramework.apiMenuFlow;
-    FrameworkAPIMenu::APIMenuFlow* savedFlow = gAPIMenuFlow;
-    gAPIMenuFlow = &flow;
+    OwnFramework own;
+    FrameworkAPIMenu::APIMenuFlow& flow = own.flow;
     GUIPage page;
     StartupCutscene playing;
 
@@ -147,10 +157,6 @@ TEST_F(GameCoreTest, ThePressStartPageUncoversTheScreenOnceTheStartUpCutsceneIsG
         EXPECT_EQ(Transition_Direction(), 2);
     }
     gStartupCutscene.store(nullptr);
-    flow.pressStartScreen.page = nullptr;
-    flow.requestedPage = flow.currentPage = -1;
-    gAPIMenuFlow = savedFlow;
-    gGameFramework = savedFramework;
 }
 
 TEST_F(GameCoreTest, SetModeStampsTheFrameAndKeepsTenPrevious)

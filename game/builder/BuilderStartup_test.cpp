@@ -79,6 +79,28 @@ struct StartupTest : gizmo_test::GizmoFixture {
             n += g->templateGizmo == startTemplate ? 1 : 0;
         return n;
     }
+    // The slot's content: on the first wait step after the load's request the
+    // core has read these bytes into the block (the rest of it cleared), and
+    // its finish reaches the builder.
+    void SlotHolds(const std::vector<uint8_t>& bytes)
+    {
+        static std::vector<uint8_t> stored;
+        static StartupTest* self;
+        stored = bytes;
+        self = this;
+        gBuilderStartServices.waitStep = [] {
+            if (self->saveRequests.Take() != 4)
+                return;
+            BuilderEditor* b = self->builder.get();
+            auto* to = b->saveBlock ? static_cast<uint8_t*>(b->saveBlock) : b->blockBuffer;
+            std::memset(to, 0, kBuilderBlockBytes - 4);
+            std::memcpy(to, stored.data(), stored.size());
+            FrameworkSaveFinishedData done;
+            done.operation = 2;
+            done.fileSet = 1;
+            b->HandleEvent(kEventSaveResult, &done);
+        };
+    }
     void Start(const char* name)
     {
         std::strcpy(level.name, name);
@@ -178,30 +200,13 @@ TEST_F(StartupTest, NewLevelsAreNamedAndTutorialsFollowTheirDigit)
 
 TEST_F(StartupTest, ALevelLoadedFromItsSlotKeepsItsStoredName)
 {
-    static std::vector<uint8_t> stored;
-    static BuilderEditor* gBuilder;
-    static buildertest::SaveRequests* gRequests;
-    gBuilder = builder.get();
-    gRequests = &saveRequests;
     // Pack a named level as the slot's content.
     Start("BuilderLevel");
     std::strcpy(world.builderRecord->levelName, "CASTLE");
     world.builderRecord->state = 1;
     const uint32_t length = Builder_PackLevel(builder.get(), &world, builder->blockBuffer, builder->imageBuffer);
     ASSERT_GT(length, 0u);
-    stored.assign(builder->blockBuffer, builder->blockBuffer + length + 4);
-    // The first wait step after the load's request: the core has read the
-    // slot into the block, and its finish reaches the builder.
-    gBuilderStartServices.waitStep = [] {
-        if (gRequests->Take() != 4)
-            return;
-        auto* to = gBuilder->saveBlock ? static_cast<uint8_t*>(gBuilder->saveBlock) : gBuilder->blockBuffer;
-        std::memcpy(to, stored.data(), stored.size());
-        FrameworkSaveFinishedData done;
-        done.operation = 2;
-        done.fileSet = 1;
-        gBuilder->HandleEvent(kEventSaveResult, &done);
-    };
+    SlotHolds(std::vector<uint8_t>(builder->blockBuffer, builder->blockBuffer + length + 4));
     ASSERT_EQ(NewLevels(), 1);
     Start("BuilderMagic02");
     EXPECT_EQ(builder->saveSlot, 1);
@@ -215,11 +220,6 @@ TEST_F(StartupTest, ALevelLoadedFromItsSlotKeepsItsStoredName)
 // bytes are the ones it held (nothing is written back).
 TEST_F(StartupTest, ASlotThatDoesNotLoadStartsANewLevelAndSaysSo)
 {
-    static std::vector<uint8_t> stored;
-    static BuilderEditor* gBuilder;
-    static buildertest::SaveRequests* gRequests;
-    gBuilder = builder.get();
-    gRequests = &saveRequests;
     Start("BuilderLevel");
     const uint32_t length = Builder_PackLevel(builder.get(), &world, builder->blockBuffer, builder->imageBuffer);
     ASSERT_GT(length, 8u);
@@ -233,18 +233,7 @@ TEST_F(StartupTest, ASlotThatDoesNotLoadStartsANewLevelAndSaysSo)
     flipped[whole.size() / 2] ^= 0xFF;
     for (const Spoilt& k : {Spoilt{"cut short", cut}, Spoilt{"a byte changed", flipped}}) {
         SCOPED_TRACE(k.what);
-        stored = k.bytes;
-        gBuilderStartServices.waitStep = [] {
-            if (gRequests->Take() != 4)
-                return;
-            auto* to = gBuilder->saveBlock ? static_cast<uint8_t*>(gBuilder->saveBlock) : gBuilder->blockBuffer;
-            std::memset(to, 0, kBuilderBlockBytes);
-            std::memcpy(to, stored.data(), stored.size());
-            FrameworkSaveFinishedData done;
-            done.operation = 2;
-            done.fileSet = 1;
-            gBuilder->HandleEvent(kEventSaveResult, &done);
-        };
+        SlotHolds(k.bytes);
         const int32_t before = NewLevels();
         Start("BuilderMagic02");
         EXPECT_EQ(builder->premadeLoaded, 0);
@@ -256,7 +245,7 @@ TEST_F(StartupTest, ASlotThatDoesNotLoadStartsANewLevelAndSaysSo)
     }
     builder->hintMessage = nullptr;
     // A level whose slot loads says nothing.
-    stored = whole;
+    SlotHolds(whole);
     Start("BuilderMagic02");
     EXPECT_EQ(builder->premadeLoaded, 1);
     EXPECT_EQ(builder->hintMessage, nullptr);
