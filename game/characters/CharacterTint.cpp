@@ -78,3 +78,16 @@ void Character_ApplyLighting(CharacterInstance* c)
     CharacterLighting_Tinted(c->lighting, m, &tinted);
     Apply(tinted);
 }
+
+void Character_StartHitFlash(CharacterInstance* c)
+{
+    if (CharacterLightSwitches* sw = CharacterLighting_Switches(c))
+        sw->hitTime = kCharacterHitFlashTime;
+}
+
+void Character_StepHitFlash(CharacterInstance* c, float dt)
+{
+    CharacterLightSwitches* sw = CharacterLighting_Switches(c);
+    if (sw && sw->hitTime > 0.0f)
+        sw->hitTime = std::max(0.0f, sw->hitTime - dt);
+}
