@@ -14,6 +14,9 @@ int32_t Character_IsHighAboveGround(float height, float lastGroundHeight, uint32
 // Makes the character's lighting current for its model's draw: unlit, its
 // target as it is, or its current lighting tinted.
 void Character_ApplyLighting(CharacterInstance* character);
+// After the model's draw: a tint (a hit flash, a blink) is the character's
+// own, so what is drawn next gets its lighting back untinted.
+void Character_EndTint(const CharacterInstance* character);
 // The same under the name the item draw uses: the character's draw tint with
 // the game-wide tint scales, which go back to 1.0.
 inline void Character_UpdateTint(CharacterInstance* character) { Character_ApplyLighting(character); }
