@@ -186,6 +186,7 @@ TEST(SamplePlay, TheWalkerClimbsTheStepAndTheProwlerJumpsAtTheGraphsJumpLink)
     ASSERT_EQ(std::sscanf(run.Saw("climb").c_str(), "on the step at %f %f %f", &x, &y, &z), 3) << run.output;
     EXPECT_GT(y, 0.45f) << "on the step's top";
     EXPECT_NE((" " + run.Saw("link cells") + " ").find(" 4 "), std::string::npos) << "the floor before the step";
+    EXPECT_EQ(run.Saw("link route"), "5") << "from there its route leads over the link onto the step's top";
     const std::string jump = run.Saw("link jump");
     const size_t at = jump.find("highest ");
     ASSERT_NE(at, std::string::npos) << run.output;

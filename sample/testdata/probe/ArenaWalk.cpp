@@ -96,6 +96,7 @@ std::vector<int> gJumpCells;
 float gJumpHighest = -1e9f;
 bool gProwlerJumped = false;
 int gRouteMost = -1;
+std::string gRouteCells;
 int gJumpShot = 0;
 
 // The level's prowler: the character its spawner made, computer-driven and in use.
@@ -435,8 +436,14 @@ bool ArenaWalk(uint32_t in)
         const int cell = CellIndex(world, brain ? brain->currentNode : nullptr);
         if (cell >= 0 && (gJumpCells.empty() || gJumpCells.back() != cell))
             gJumpCells.push_back(cell);
-        if (brain && brain->route)
+        if (brain && brain->route) {
             gRouteMost = std::max(gRouteMost, int(brain->route->count));
+            // The cells its route leads into, as it stands at the link.
+            if (gRouteCells.empty() && brain->route->count > 0 && cell == 4)
+                for (const AIRoutePoint* q = brain->route->head; q; q = q->next)
+                    gRouteCells += (gRouteCells.empty() ? "" : " ") +
+                                   std::to_string(CellIndex(world, q->item ? q->item->destination : nullptr));
+        }
         gJumpHighest = std::max(gJumpHighest, p->position[1]);
         const LinkTraversalState* t = LinkTraversal_State(p);
         const bool jumping = (gFixedActions.jump >= 0 && p->typeBlock.action.id == gFixedActions.jump) ||
@@ -470,6 +477,7 @@ bool ArenaWalk(uint32_t in)
             for (int k : gJumpCells)
                 cells += (cells.empty() ? "" : " ") + std::to_string(k);
             Saw("link cells", cells);
+            Saw("link route", gRouteCells.empty() ? "none" : gRouteCells);
             char text[200];
             std::snprintf(text, sizeof text, "%s jumped %s highest %.2f route %d at %s walker %s",
                           up ? "up" : "never up", gProwlerJumped ? "yes" : "no", gJumpHighest, gRouteMost,
