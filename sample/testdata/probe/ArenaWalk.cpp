@@ -88,9 +88,10 @@ int gProwlerGoneAfter = -1;
 int gStickCalibration = 0;
 uint16_t gStickForward = 0;
 float gStickRight = 1.0f;
-// The climb onto the step: the waypoint the walker heads for, and whether it
-// died on the way. The prowler's way after it: the cells it crossed, its
-// highest point, whether it jumped, and the route it took.
+// The climb onto the step: the waypoint the walker heads for. The prowler's
+// way after it: the cells it crossed, its highest point, whether it jumped,
+// its longest route and the cells that route leads into from the step's
+// foot, and its frame read back in the air (0 none yet, 1 asked for, 2 seen).
 int gClimbLeg = 0;
 std::vector<int> gJumpCells;
 float gJumpHighest = -1e9f;
