@@ -26,8 +26,9 @@ constexpr uint32_t kPaletteWall = 0xFF646464u;
 constexpr uint32_t kPaletteStep = 0xFF3C8C8Cu;
 
 // The prowler patrols its path; a player within sight range makes it walk
-// to the player, and within reach it attacks. A player who gets away sends
-// it back to its patrol.
+// to the first player (not the nearest when the chase began: the party's
+// other member, left behind at the wall, would hold it there), and within
+// reach it attacks. A player who gets away sends it back to its patrol.
 constexpr const char* kProwlerScript =
     "; the prowler: patrol, chase what it sees, attack what it reaches\n"
     "STATE Base\n"
@@ -50,7 +51,7 @@ constexpr const char* kProwlerScript =
     "  }\n"
     "  ACTIONS\n"
     "  {\n"
-    "    FollowPlayer nearest 1\n"
+    "    FollowPlayer 1\n"
     "  }\n"
     "}\n"
     "STATE Attack\n"

@@ -117,8 +117,10 @@ struct CharacterFiles {
 // The walker's punches jab forward, the third the furthest.
 constexpr float kWalkerOffsets[][2] = {{0.0f, 0.0f}, {0.1f, 0.0f}, {0.0f, 0.5f},
                                        {0.3f, 0.0f}, {0.3f, 0.0f}, {0.4f, 0.0f}};
-// The prowler's attack lunges forward, its hit rocks back, its death sinks.
-constexpr float kProwlerOffsets[][2] = {{0.0f, 0.0f}, {0.1f, 0.0f}, {0.3f, 0.0f}, {-0.2f, 0.0f}, {0.0f, -0.4f}};
+// The prowler's attack lunges forward, its hit rocks back, its death sinks,
+// its jump tucks up.
+constexpr float kProwlerOffsets[][2] = {{0.0f, 0.0f}, {0.1f, 0.0f},  {0.3f, 0.0f},
+                                        {-0.2f, 0.0f}, {0.0f, -0.4f}, {0.0f, 0.2f}};
 constexpr uint32_t kPaletteViolet = 0xFF8C3CB4u;
 constexpr uint32_t kPaletteRed = 0xFFC83228u;
 // The cart stands still or rolls: its look does not move.

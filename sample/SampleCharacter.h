@@ -37,14 +37,16 @@ inline constexpr SampleAnimation kWalkerAnimations[] = {{"idle", "idle"},       
                                                         {"punch1_2", "punch2"}, {"punch1_3", "punch3"}};
 
 // The creature, listed in the walker's project. Its attack is the row of a
-// punch's first blow, its hit the row a pushed character plays and its death
-// the row of a character knocked flat.
+// punch's first blow, its hit the row a pushed character plays, its death
+// the row of a character knocked flat; having a jump lets it take the links
+// of a graph that need one.
 inline constexpr const char* kProwlerDefinition = "chars\\prowler\\prowler.cd";
 inline constexpr const char* kProwlerAnimSet = "chars\\prowler\\prowler.as";
 inline constexpr const char* kProwlerAnimPack = "chars\\prowler\\prowler.pak";
 inline constexpr const char* kProwlerModel = "prowler\\prowler";
 inline constexpr SampleAnimation kProwlerAnimations[] = {
-    {"idle", "idle"}, {"walk", "walk"}, {"punch1_1", "attack"}, {"pushed", "hit"}, {"splat", "death"}};
+    {"idle", "idle"}, {"walk", "walk"}, {"punch1_1", "attack"}, {"pushed", "hit"}, {"splat", "death"},
+    {"jump", "jump"}};
 
 // The yard's cart, listed in the walker's project too: a vehicle character,
 // its body a box the length of the vehicle's.

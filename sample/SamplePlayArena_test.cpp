@@ -138,3 +138,73 @@ TEST(SamplePlay, TheWalkersPunchesKnockTheProwlerBackAndKillItInThreeBlows)
     EXPECT_GT(knocked, 0.5f) << "pushed away from the walker by a blow";
     EXPECT_STREQ(died, "yes");
 }
+
+// The first blow flashes the prowler: its hit flash starts at its full length
+// and runs down while the walker goes on, and in the frame read back the
+// prowler, about where the player's view puts it, is drawn red, its violet
+// gone.
+TEST(SamplePlay, TheWalkersBlowFlashesTheProwlerRedInThePicture)
+{
+    const PlayRun& run = SamplePlayRun();
+    float start = -1.0f, later = -1.0f;
+    unsigned x = 0, y = 0, pixel = 0;
+    int violet = -1, red = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("flash").c_str(), "hit time %f then %f picture at %u %u pixel %x violet %d red %d",
+                          &start, &later, &x, &y, &pixel, &violet, &red),
+              7)
+        << run.output;
+    EXPECT_GT(start, 0.3f) << "just after the blow";
+    EXPECT_LE(later, start) << "running down";
+    // The walker may stand between the camera and the prowler as it punches:
+    // where the prowler shows, it shows red.
+    if (red + violet > 0) {
+        EXPECT_GT(red, 100) << run.Saw("flash");
+        EXPECT_EQ(violet, 0) << run.Saw("flash");
+    }
+    EXPECT_NE(run.Saw("fight").find("flashed yes"), std::string::npos) << run.Saw("fight");
+}
+
+// The walker's punches go through its punch chain: the chain's first, second
+// and third blows (the rows punch1_1, punch1_2 and punch1_3 of the game's
+// animation names, 83, 87 and 88) play in turn.
+TEST(SamplePlay, TheWalkersPunchesStepThroughItsPunchChain)
+{
+    const PlayRun& run = SamplePlayRun();
+    const std::string combo = run.Saw("combo");
+    EXPECT_NE((combo + " ").find(" 83 87 88 "), std::string::npos) << combo;
+}
+
+// After its respawn the walker runs round the wall and jumps onto the step;
+// the prowler's route after it goes over the graph to the floor before the
+// step, whose top only the graph's jump link reaches, and at the link it
+// jumps: it rises above the floor, in its state and in the picture, where it
+// is drawn at the point the player's view puts it, above the floor under it.
+TEST(SamplePlay, TheWalkerClimbsTheStepAndTheProwlerJumpsAtTheGraphsJumpLink)
+{
+    const PlayRun& run = SamplePlayRun();
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("climb").c_str(), "on the step at %f %f %f", &x, &y, &z), 3) << run.output;
+    EXPECT_GT(y, 0.45f) << "on the step's top";
+    EXPECT_NE((" " + run.Saw("link cells") + " ").find(" 4 "), std::string::npos) << "the floor before the step";
+    EXPECT_EQ(run.Saw("link route"), "5") << "from there its route leads over the link onto the step's top";
+    const std::string jump = run.Saw("link jump");
+    const size_t at = jump.find("highest ");
+    ASSERT_NE(at, std::string::npos) << run.output;
+    float highest = 0;
+    int route = -1;
+    ASSERT_EQ(std::sscanf(jump.c_str() + at, "highest %f route %d", &highest, &route), 2) << jump;
+    EXPECT_GT(highest, 0.3f) << "it jumped: " << jump;
+    EXPECT_GE(route, 1) << "its route holds the link";
+    float height = 0;
+    int lowest = -1, floor = -1, violet = -1;
+    unsigned px = 0, py = 0, pixel = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("link picture").c_str(),
+                          "height %f lowest violet row %d floor row %d at %u %u pixel %x violet %d", &height, &lowest,
+                          &floor, &px, &py, &pixel, &violet),
+              7)
+        << run.output;
+    EXPECT_GT(height, 0.2f);
+    EXPECT_GT(violet, 100) << "drawn where it is";
+    EXPECT_GE(lowest, 0);
+    EXPECT_LT(lowest, floor) << "above the floor under it";
+}

@@ -98,9 +98,12 @@ int32_t AIAct_SetCapability(RY_AIACT_ARGS)
         if (!named && Whole(words[i], "FALSE"))
             clear = true;
     }
-    if (target && mask)
-        target->ai.creature.capability =
-            clear ? target->ai.creature.capability & ~mask : target->ai.creature.capability | mask;
+    if (target && mask) {
+        AICreature& creature = target->ai.creature;
+        creature.capability = clear ? creature.capability & ~mask : creature.capability | mask;
+        // Its routes take what it can do now.
+        creature.edgePermissions = creature.capability;
+    }
     return 1;
 }
 

@@ -524,6 +524,7 @@ void FinishCreature(AISystem* system, const SpawnRequest& r, CharacterInstance* 
         }
     }
     c->ai.creature.capability = (c->ai.creature.capability | r.addCapability) & ~r.loseCapability;
+    c->ai.creature.edgePermissions = c->ai.creature.capability; // its routes take what it can do
     (void)system;
 }
 

@@ -2,6 +2,7 @@
 // spawner in formation, deactivation and the inactive record.
 
 #include "game/aiscript/AISpawners.h"
+#include "game/app/KuboGame.h"
 
 #include "game/actions/CharAction.h"
 #include "game/aiscript/AIGameTables.h"
@@ -312,6 +313,12 @@ void AISpawners_CreateCharacters(AISystem* system)
             else if (swapped ? !(kind & kSideGoodieClass) : (kind & kSideGoodieClass) != 0)
                 c->sideFlags |= kCharSideBaddie;
             c->flags4760 |= (kind & kClassSecondMark) ? 0x3u : 0x1u;
+            // Made here rather than by the plain creation, a spawned character
+            // still needs the game's capability word for its side and moves, or
+            // no route of the level's graph over a link that asks for one (a
+            // jump, a climb) is ever open to it.
+            if (gKuboGame && gKuboGame->ai)
+                gKuboGame->ai->SetCharacterAIFlags(c);
             if (i == 0 && spawner->count > 1 && spawner->staggerDelay <= 0.0f && s.createFormation)
                 formation = s.createFormation(spawner, c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f);
             if (formation) {

@@ -290,6 +290,7 @@ void DrawOne(CharacterInstance* c, bool inPass)
         if (c->visible)
             c->flags4536 |= kDrawnWithExtras;
     }
+    Character_EndTint(c);
     (void)inPass;
 }
 

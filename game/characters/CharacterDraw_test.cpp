@@ -461,7 +461,9 @@ TEST_F(CharacterDrawTest, ACharacterInNoZoneCountsAsSeenAndAnUnseenZoneHidesUnpa
 // ---- the passes ----------------------------------------------------------------
 
 // The character's own lighting, tinted, is the light state its model is
-// drawn in; a hidden character sets none.
+// drawn in; a hidden character sets none. The tint is the character's alone:
+// what is drawn after it (the level, the next character) gets the lighting
+// back untinted.
 TEST_F(CharacterDrawTest, TheCharactersTintedLightingIsCurrentWhenItsModelIsDrawn)
 {
     Keep(GameLightState);
@@ -484,6 +486,8 @@ TEST_F(CharacterDrawTest, TheCharactersTintedLightingIsCurrentWhenItsModelIsDraw
     EXPECT_FLOAT_EQ(seen[0], 1.0f);
     EXPECT_FLOAT_EQ(seen[1], 0.0f);
     EXPECT_FLOAT_EQ(seen[2], 0.0f);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(GameLightState.colours[0][k], 0.5f) << "after the draw, untinted: " << k;
     CharacterLighting_ClearSwitches();
 }
 

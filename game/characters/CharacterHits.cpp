@@ -17,6 +17,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterSounds.h"
+#include "game/characters/CharacterTint.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -697,6 +698,7 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                 if (damage != 0) {
                     Message(victim, "LostHitPoints");
                     victim->protectionTimer = 0.4f;
+                    Character_StartHitFlash(victim);
                     Character_HitReaction(victim, attacker, 1, 1);
                     if (!IsPlayer(victim) && damage > 0)
                         DropItem(victim);

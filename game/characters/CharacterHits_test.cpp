@@ -7,6 +7,8 @@
 #include "game/app/GameRules.h"
 #include "game/extras/Extras.h"
 #include "game/characters/HitPoints.h"
+#include "game/characters/CharacterTint.h"
+#include "game/levels/CharacterLighting.h"
 #include "game/characters/Players.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -451,6 +453,32 @@ TEST_F(CharacterHitsTest, AOnePointVictimInItsHurtActionGetsLongerProtection)
     EXPECT_EQ(Character_TakeHit(nullptr, v, 1, kHitFromNonPlayer, 0), 0);
     EXPECT_FLOAT_EQ(v->protectionTimer, 2.5f);
     EXPECT_EQ(v->hitPoints, 3);
+}
+
+// A blow that costs hit points flashes its victim: drawn, its lighting is
+// tinted full red, and the flash runs down to nothing over its length. A hit
+// that costs nothing (turned away by the protection the blow left) starts none.
+TEST_F(CharacterHitsTest, ABlowThatCostsHitPointsFlashesTheVictimRedUntilTheFlashRunsDown)
+{
+    CharacterInstance* v = Victim(3);
+    EXPECT_EQ(Character_TakeHit(nullptr, v, 1, kHitFromNonPlayer, 0), 1);
+    EXPECT_EQ(v->hitPoints, 2);
+    EXPECT_FLOAT_EQ(v->lighting.switches.hitTime, kCharacterHitFlashTime);
+    CharacterTintInputs in;
+    in.hitTime = v->lighting.switches.hitTime;
+    float m[3] = {};
+    CharacterLighting_Multipliers(in, v, m);
+    EXPECT_FLOAT_EQ(m[0], 2.0f);
+    EXPECT_FLOAT_EQ(m[1], 0.0f);
+    EXPECT_FLOAT_EQ(m[2], 0.0f);
+    Character_StepHitFlash(v, 0.3f);
+    EXPECT_NEAR(v->lighting.switches.hitTime, 0.1f, 1e-6f);
+    Character_StepHitFlash(v, 0.3f);
+    EXPECT_EQ(v->lighting.switches.hitTime, 0.0f) << "ends at 0, not below (a hit pulse)";
+
+    EXPECT_EQ(Character_TakeHit(nullptr, v, 1, kHitFromNonPlayer, 0), 0) << "still protected";
+    EXPECT_EQ(v->hitPoints, 2);
+    EXPECT_EQ(v->lighting.switches.hitTime, 0.0f);
 }
 
 TEST_F(CharacterHitsTest, HitsThatDoNoDamageStillSendTheirMessages)

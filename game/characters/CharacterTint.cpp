@@ -19,6 +19,10 @@ constexpr uint32_t kTypeWhiteFlash = 1u << 28; // flag word B, "white_flash"
 
 const CharacterLightSwitches kNoSwitches{};
 
+// The character last drawn with a tint, whose untinted lighting the draws
+// after it get back.
+const CharacterInstance* gTinted = nullptr;
+
 void Apply(const CharacterLightData& l)
 {
     LightData data{};
@@ -77,4 +81,29 @@ void Character_ApplyLighting(CharacterInstance* c)
     CharacterLightData tinted{};
     CharacterLighting_Tinted(c->lighting, m, &tinted);
     Apply(tinted);
+    gTinted = m[0] != 1.0f || m[1] != 1.0f || m[2] != 1.0f ? c : nullptr;
+}
+
+void Character_EndTint(const CharacterInstance* c)
+{
+    if (!c || c != gTinted)
+        return;
+    gTinted = nullptr;
+    const float none[3] = {1.0f, 1.0f, 1.0f};
+    CharacterLightData plain{};
+    CharacterLighting_Tinted(c->lighting, none, &plain);
+    Apply(plain);
+}
+
+void Character_StartHitFlash(CharacterInstance* c)
+{
+    if (CharacterLightSwitches* sw = CharacterLighting_Switches(c))
+        sw->hitTime = kCharacterHitFlashTime;
+}
+
+void Character_StepHitFlash(CharacterInstance* c, float dt)
+{
+    CharacterLightSwitches* sw = CharacterLighting_Switches(c);
+    if (sw && sw->hitTime > 0.0f)
+        sw->hitTime = std::max(0.0f, sw->hitTime - dt);
 }

@@ -21,6 +21,7 @@
 #include "game/app/GameQueries.h"
 #include "game/levels/GameAntinode.h"
 #include "game/levels/CharacterLightingApply.h"
+#include "game/characters/CharacterTint.h"
 #include "game/characters/FootMarks.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/characters/Players.h"
@@ -560,6 +561,7 @@ void Characters_ExtrasPass()
             c->doorFrom[k] = c->position[k];
         c->doorFromSet = 1;
         Character_CollectPickups(gCurrentWorld, c);
+        Character_StepHitFlash(c, dt);
         const bool inView = c->sceneZone < 0 || Zone_IsInView(c->sceneZone);
         if (inView && Live(c)) {
             const float target = (c->typeBlock.flags3804 & kTagWanted) ? 1.0f : 0.0f;

@@ -5,6 +5,7 @@
 #include "game/aiscript/AIGameHooks.h"
 #include "game/characters/CharLights.h"
 #include "game/aiscript/AISpawners.h"
+#include "game/app/KuboGame.h"
 #include "game/characters/PlayersLevel.h"
 #include "game/chartypes/CharList.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
@@ -32,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -459,6 +461,33 @@ TEST_F(LevelScriptsTest, SpawnedCharactersTakeTheirSideMarks)
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->sideFlags & (kCharSideBaddie | kCharSideNeutral), k.side) << k.kind << " " << int(k.area);
         EXPECT_EQ(c->flags4760 & 0x3, k.marks) << k.kind;
+        Character_Remove(nullptr, c);
+    }
+}
+
+// A spawned character gets the game's AI capability word as a created one
+// does (the bit every walker has and its side's bit) and the same edge
+// permissions, so that the links of the level's graph its moves allow are
+// open to its routes.
+TEST_F(LevelScriptsTest, SpawnedCharactersGetTheGamesCapabilityWordForTheirSide)
+{
+    Keep(gKuboGame);
+    DovanGame game;
+    game.CreateAIInterface();
+    gKuboGame = &game;
+    constexpr uint32_t kAlways = 0x20000000, kBaddie = 0x400, kGoodie = 0x200;
+    for (const auto& [kind, side] : {std::pair{0u, kGoodie}, std::pair{1u << 2, kBaddie}}) {
+        world.entries[1].kindFlags = kind;
+        ClearSpawners();
+        AIConvexCreature& s = AddSpawner();
+        s.characterId = 1;
+        s.creatureCount = 1;
+        *AISpawners_FlagWord(&system) = 0;
+        AISpawners_CreateCharacters(&system);
+        CharacterInstance* c = LastInUse();
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->ai.creature.capability & (kAlways | kBaddie | kGoodie), kAlways | side) << kind;
+        EXPECT_EQ(c->ai.creature.edgePermissions, c->ai.creature.capability) << "what its routes may take";
         Character_Remove(nullptr, c);
     }
 }

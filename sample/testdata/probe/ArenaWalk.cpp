@@ -1,6 +1,9 @@
 // The arena walk: the prowler its spawner made patrols, sees the walker,
 // chases it over the level's graph and attacks it until the walker, killed,
-// respawns.
+// respawns; the walker climbs the step, the prowler follows it over the graph
+// and jumps at the link up to the step's top, and the walker punches it until
+// it dies. Frames read back show the prowler in its jump, where it is, and
+// its hit flash.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -16,8 +19,12 @@
 #include "game/actions/ActionIds.h"
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterFacing.h"
+#include "game/characters/LinkTraversal.h"
+#include "game/actions/CharAction.h"
+#include "game/actions/FixedActionIds.h"
 #include "gameapi/ai/Brain.h"
 #include "gameapi/levels/LevelContainer.h"
+#include "ry2api/ry3d/ryrendercontext_gen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,9 +41,10 @@ namespace {
 // wall until the prowler sees it, and the prowler's chase takes it round the
 // wall over the cells of the level's graph towards the walker; within reach
 // its script turns to attacking the walker, whose hearts fall until it dies
-// and respawns at its start. Then the walker goes back to the prowler and
-// punches it until it dies.
-enum class ArenaStep { Request, Loading, Patrol, Approach, Chase, Attack, Killed, Fight };
+// and respawns at its start. Then the walker climbs onto the step, the
+// prowler's route after it takes the jump link up to the step's top, and the
+// walker punches it until it dies.
+enum class ArenaStep { Request, Loading, Patrol, Approach, Chase, Attack, Killed, Climb, Jump, Fight };
 ArenaStep gArenaStep = ArenaStep::Request;
 uint32_t gArenaFrom = 0;
 int32_t gArenaLevel = -1;
@@ -65,10 +73,32 @@ int gProwlerBlows = 0;
 bool gWalkerPunched = false;
 int gProwlerDeathAnim = -1;
 uint32_t gDyingFrom = 0;
-// The stick's bearing as the camera looks: 0 until found, then 3.
+// The walker's punch chain: the punch animations it played, in order, and
+// the furthest step of its chain.
+std::vector<int> gComboAnims;
+int gComboStep = -1;
+// The prowler's flash: its hit time just after the first blow, and the frame
+// read back while it lasts (0 none yet, 1 asked for, 2 seen).
+float gProwlerHitTime = 0.0f;
+int gFlashShot = 0;
+// Frames until the dying prowler leaves the level's characters.
+int gProwlerGoneAfter = -1;
+// The stick's bearing: 0 until found, then 3; the yaw the stick's forward
+// points to less the camera's, and the sign of its right.
 int gStickCalibration = 0;
 uint16_t gStickForward = 0;
 float gStickRight = 1.0f;
+// The climb onto the step: the waypoint the walker heads for. The prowler's
+// way after it: the cells it crossed, its highest point, whether it jumped,
+// its longest route and the cells that route leads into from the step's
+// foot, and its frame read back in the air (0 none yet, 1 asked for, 2 seen).
+int gClimbLeg = 0;
+std::vector<int> gJumpCells;
+float gJumpHighest = -1e9f;
+bool gProwlerJumped = false;
+int gRouteMost = -1;
+std::string gRouteCells;
+int gJumpShot = 0;
 
 // The level's prowler: the character its spawner made, computer-driven and in use.
 CharacterInstance* Prowler()
@@ -102,6 +132,84 @@ int CellIndex(const WorldInfo* world, const ConvexNode* node)
 
 // The walker's punch: the pad's attack button.
 void Punch(bool down) { PadButton(SDL_CONTROLLER_BUTTON_X, down); }
+
+// A frame of the player's view read back once the game has drawn what it
+// was when asked for (the first frames read back may have been built
+// before): asked for on the first call, true on the call that has it.
+int gShotsTaken = 0;
+bool SettledShot(int frames = 3)
+{
+    if (gShotTaken.load(std::memory_order_acquire)) {
+        gShotTaken.store(false, std::memory_order_relaxed);
+        if (++gShotsTaken >= frames) {
+            gShotsTaken = 0;
+            return true;
+        }
+    }
+    if (!ryFrameEndCallback && !gShotTaken.load(std::memory_order_acquire))
+        ryFrameEndCallback = TakePlayerViewShot;
+    return false;
+}
+
+uint32_t ShotAt(UINT x, UINT y) { return gShot[size_t(y) * gShotWidth + x]; }
+
+// The prowler's violet, lit or in shade; its hit flash takes out all but the red.
+bool Violet(uint32_t rgb)
+{
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    return b >= 24 && b > r && b > 4 * g;
+}
+bool FlashRed(uint32_t rgb)
+{
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    return r >= 30 && r > 4 * g && r > 3 * b;
+}
+
+// Where the shot's player view puts the prowler's middle, its pixel there and
+// how many of the 61 x 61 pixels about it (the prowler's size where the
+// camera sees it) are violet and red.
+std::string ProwlerInShot(const CharacterInstance* p)
+{
+    const float middle[3] = {p->position[0], p->position[1] + 0.5f, p->position[2]};
+    UINT x = 0, y = 0;
+    if (!gShotHasView || !PixelOf(gShotViewProjection, middle, gShotWidth, gShotHeight, &x, &y))
+        return "not in the picture";
+    int violet = 0, red = 0;
+    for (UINT row = y > 30 ? y - 30 : 0; row <= y + 30 && row < gShotHeight; ++row)
+        for (UINT column = x > 30 ? x - 30 : 0; column <= x + 30 && column < gShotWidth; ++column) {
+            violet += Violet(ShotAt(column, row));
+            red += FlashRed(ShotAt(column, row));
+        }
+    char text[120];
+    std::snprintf(text, sizeof text, "at %u %u pixel %06x violet %d red %d", x, y, ShotAt(x, y), violet, red);
+    return text;
+}
+
+// The stick pushed towards a point of the floor as the camera looks now.
+void SteerTowards(const CharacterInstance* c, float dx, float dz, float amount, bool a)
+{
+    const uint16_t ahead = uint16_t(CharAction_CameraYaw(c) + gStickForward);
+    const float turn = float(int16_t(uint16_t(Action_YawTowards(dx, dz) - ahead))) * (3.14159265f / 32768.0f);
+    Pad(gStickRight * std::sin(turn) * amount, std::cos(turn) * amount, a);
+}
+
+// Finds the stick's bearing from the yaws the game reads off it: true once known.
+bool StickKnown(const CharacterInstance* c)
+{
+    const uint16_t read = uint16_t(Character_GetControlYaw(c, c->typeBlock.control) - CharAction_CameraYaw(c));
+    if (gStickCalibration == 0) {
+        Pad(0.0f, 0.6f, false);
+        gStickCalibration = 1;
+    } else if (gStickCalibration == 1) {
+        gStickForward = read;
+        Pad(0.6f, 0.0f, false);
+        gStickCalibration = 2;
+    } else if (gStickCalibration == 2) {
+        gStickRight = int16_t(uint16_t(read - gStickForward)) > 0 ? 1.0f : -1.0f;
+        gStickCalibration = 3;
+    }
+    return gStickCalibration == 3;
+}
 
 } // namespace
 
@@ -237,13 +345,16 @@ bool ArenaWalk(uint32_t in)
         // Its script presses the attack button as a player's pad would.
         if (p->typeBlock.control && (p->typeBlock.control->requested & gCharButtons.attack))
             gAttackPressed = true;
-        if (c->hitPoints < gHeartsBefore || at > 600) {
+        static bool hit = false;
+        if (!hit && (c->hitPoints < gHeartsBefore || at > 600)) {
+            hit = true;
             char text[200];
             std::snprintf(text, sizeof text, "hearts %d to %d pressed %s states %s", gHeartsBefore, int(c->hitPoints),
                           gAttackPressed ? "yes" : "no", gAttackStates.c_str());
             Saw("attack", text);
-            step(ArenaStep::Killed);
         }
+        if (hit)
+            step(ArenaStep::Killed);
         return false;
     }
     case ArenaStep::Killed: {
@@ -256,15 +367,124 @@ bool ArenaWalk(uint32_t in)
         }
         const bool dying = (c->stateFlags >> 24) != 0;
         gWalkerDied = gWalkerDied || dying;
-        if (gWalkerDied && !dying && c->hitPoints == c->maxHitPoints && c->onGround) {
+        static bool back = false;
+        if (!back && gWalkerDied && !dying && c->hitPoints == c->maxHitPoints && c->onGround) {
+            back = true;
             char text[200];
             std::snprintf(text, sizeof text, "hearts %d of %d at %s", int(c->hitPoints), int(c->maxHitPoints),
                           PositionText(c->position).c_str());
             Saw("respawn", text);
-            step(ArenaStep::Fight);
-        } else if (at > 3000) {
+        } else if (!back && at > 3000) {
             Saw("respawn", std::string("never, ") + (gWalkerDied ? "died " : "alive ") + StateText(c));
             return true;
+        }
+        if (back)
+            step(ArenaStep::Climb);
+        return false;
+    }
+    case ArenaStep::Climb: {
+        // The walker runs round the wall's east end to the foot of the step
+        // and jumps up onto it; a walker killed on the way starts again from
+        // where it comes back.
+        const CharacterInstance* c = PlayerSlots[0];
+        if (!c || !(c->stateFlags & kCharInUse)) {
+            Saw("climb", "the walker is gone");
+            return true;
+        }
+        if (!StickKnown(c))
+            return false;
+        if ((c->stateFlags >> 24) != 0) {
+            Pad(0.0f, 0.0f, false);
+            gClimbLeg = 0;
+            return false;
+        }
+        // Up on the step it stands back from the edge the jump lands on, out of the prowler's way.
+        constexpr float kLegs[][2] = {{5.5f, -1.8f}, {5.5f, 2.6f}, {5.5f, 5.5f}, {6.5f, 6.5f}};
+        const bool up = c->position[1] > 0.45f && c->onGround;
+        const auto away = [&](int leg) {
+            return std::hypot(kLegs[leg][0] - c->position[0], kLegs[leg][1] - c->position[2]);
+        };
+        if ((gClimbLeg < 2 && away(gClimbLeg) < 0.4f) || (gClimbLeg == 2 && up))
+            ++gClimbLeg;
+        const float dx = kLegs[gClimbLeg][0] - c->position[0], dz = kLegs[gClimbLeg][1] - c->position[2];
+        if (gClimbLeg == 3 && up && std::hypot(dx, dz) < 0.3f) {
+            Pad(0.0f, 0.0f, false);
+            Saw("climb", "on the step at " + PositionText(c->position));
+            step(ArenaStep::Jump);
+        } else if (at > 2400) {
+            Pad(0.0f, 0.0f, false);
+            Saw("climb", "never on the step, leg " + std::to_string(gClimbLeg) + " " + StateText(c));
+            return true;
+        } else if (gClimbLeg != 2) {
+            SteerTowards(c, dx, dz, gClimbLeg == 3 ? 0.4f : 1.0f, false);
+        } else {
+            // At its foot: the jump button, pressed and let go, with the stick towards the top.
+            SteerTowards(c, dx, dz, 0.5f, at % 30 < 10);
+        }
+        return false;
+    }
+    case ArenaStep::Jump: {
+        // The walker waits on the step; the prowler's way to it goes over the
+        // graph's link from the floor before the step to its top, which only a
+        // jump takes.
+        const CharacterInstance* p = Prowler();
+        const CharacterInstance* c = PlayerSlots[0];
+        if (!p || !c) {
+            Saw("link jump", "the prowler or the player is gone");
+            return true;
+        }
+        const Brain* brain = p->ai.creature.brain;
+        const int cell = CellIndex(world, brain ? brain->currentNode : nullptr);
+        if (cell >= 0 && (gJumpCells.empty() || gJumpCells.back() != cell))
+            gJumpCells.push_back(cell);
+        if (brain && brain->route) {
+            gRouteMost = std::max(gRouteMost, int(brain->route->count));
+            // The cells its route leads into, as it stands at the link.
+            if (gRouteCells.empty() && brain->route->count > 0 && cell == 4)
+                for (const AIRoutePoint* q = brain->route->head; q; q = q->next)
+                    gRouteCells += (gRouteCells.empty() ? "" : " ") +
+                                   std::to_string(CellIndex(world, q->item ? q->item->destination : nullptr));
+        }
+        gJumpHighest = std::max(gJumpHighest, p->position[1]);
+        const LinkTraversalState* t = LinkTraversal_State(p);
+        const bool jumping = (gFixedActions.jump >= 0 && p->typeBlock.action.id == gFixedActions.jump) ||
+                             (t && t->jumpApproach == 5);
+        gProwlerJumped = gProwlerJumped || jumping;
+        // In the air over the step's edge, it is read back where it is.
+        if (gJumpShot == 0 && jumping && p->position[1] > 0.2f)
+            gJumpShot = 1;
+        if (gJumpShot == 1 && SettledShot(2)) {
+            gJumpShot = 2;
+            const float floor[3] = {p->position[0], 0.0f, p->position[2]};
+            UINT fx = 0, fy = 0;
+            const bool seen = gShotHasView && PixelOf(gShotViewProjection, floor, gShotWidth, gShotHeight, &fx, &fy);
+            // The lowest violet row in the columns about the prowler's middle.
+            const float middle[3] = {p->position[0], p->position[1] + 0.5f, p->position[2]};
+            UINT mx = 0, my = 0;
+            int lowest = -1;
+            if (seen && PixelOf(gShotViewProjection, middle, gShotWidth, gShotHeight, &mx, &my))
+                for (UINT row = my; row < gShotHeight && row < my + 200; ++row)
+                    for (UINT column = mx > 6 ? mx - 6 : 0; column <= mx + 6 && column < gShotWidth; ++column)
+                        if (Violet(ShotAt(column, row)))
+                            lowest = int(row);
+            char text[160];
+            std::snprintf(text, sizeof text, "height %.2f lowest violet row %d floor row %d ", p->position[1], lowest,
+                          seen ? int(fy) : -1);
+            Saw("link picture", text + ProwlerInShot(p));
+        }
+        const bool up = cell == 5 && p->position[1] > 0.45f && p->onGround;
+        if ((up && gJumpShot != 1) || at > 1800) {
+            std::string cells;
+            for (int k : gJumpCells)
+                cells += (cells.empty() ? "" : " ") + std::to_string(k);
+            Saw("link cells", cells);
+            Saw("link route", gRouteCells.empty() ? "none" : gRouteCells);
+            char text[200];
+            std::snprintf(text, sizeof text, "%s jumped %s highest %.2f route %d at %s walker %s",
+                          up ? "up" : "never up", gProwlerJumped ? "yes" : "no", gJumpHighest, gRouteMost,
+                          PositionText(p->position).c_str(), PositionText(c->position).c_str());
+            Saw("link jump", text);
+            step(ArenaStep::Fight);
         }
         return false;
     }
@@ -281,7 +501,20 @@ bool ArenaWalk(uint32_t in)
             gProwlerLast = p;
             if (gProwlerHearts < 0)
                 gProwlerHearts = p->hitPoints;
-            gProwlerFlashed = gProwlerFlashed || p->flashTime > 0.0f;
+            const bool blow = p->hitPoints < gProwlerHearts;
+            // The first blow's flash, in state and in a frame read back while it lasts.
+            if (blow && gFlashShot == 0) {
+                gProwlerHitTime = p->lighting.switches.hitTime;
+                gFlashShot = 1;
+            }
+            if (gFlashShot == 1 && SettledShot(2)) {
+                gFlashShot = 2;
+                char text[160];
+                std::snprintf(text, sizeof text, "hit time %.2f then %.2f picture ", gProwlerHitTime,
+                              p->lighting.switches.hitTime);
+                Saw("flash", text + ProwlerInShot(p));
+            }
+            gProwlerFlashed = gProwlerFlashed || p->lighting.switches.hitTime > 0.0f;
             const float dx = p->position[0] - c->position[0], dz = p->position[2] - c->position[2];
             const float d = std::hypot(dx, dz), len = d > 0.0f ? d : 1.0f;
             if ((p->stateFlags >> 24) != 0 && !gProwlerDying) {
@@ -291,42 +524,29 @@ bool ArenaWalk(uint32_t in)
             // What it plays once its death has begun.
             if (gProwlerDying && at == gDyingFrom + 30)
                 gProwlerDeathAnim = p->animation.current;
-            gWalkerPunched = gWalkerPunched || c->typeBlock.action.id == kActionPunch;
-            if (p->hitPoints < gProwlerHearts)
+            if (c->typeBlock.action.id == kActionPunch) {
+                gWalkerPunched = true;
+                if (gComboAnims.empty() || gComboAnims.back() != c->animation.current)
+                    gComboAnims.push_back(c->animation.current);
+                gComboStep = std::max(gComboStep, int(c->punchStep));
+            }
+            if (blow)
                 ++gProwlerBlows;
-            if (p->hitPoints < gProwlerHearts || gKnockFrames > 0) {
+            if (blow || gKnockFrames > 0) {
                 // Knocked back: pushed away from the walker by the blow.
-                gKnockFrames = p->hitPoints < gProwlerHearts ? 10 : gKnockFrames - 1;
+                gKnockFrames = blow ? 10 : gKnockFrames - 1;
                 gProwlerKnock = std::max(gProwlerKnock, (p->velocity[0] * dx + p->velocity[2] * dz) / len);
             }
             gProwlerHearts = std::min<int>(gProwlerHearts, p->hitPoints);
-            // The stick steers as the camera looks: its forward and right are
-            // found once from the yaws the game reads off it, then the stick is
-            // turned so that the walker heads for the prowler.
-            const uint16_t forward = Character_GetControlYaw(c, c->typeBlock.control);
-            if (gStickCalibration == 0) {
-                Pad(0.0f, 0.6f, false);
-                gStickCalibration = 1;
-            } else if (gStickCalibration == 1) {
-                gStickForward = forward;
-                Pad(0.6f, 0.0f, false);
-                gStickCalibration = 2;
-            } else if (gStickCalibration == 2) {
-                gStickRight = int16_t(uint16_t(forward - gStickForward)) > 0 ? 1.0f : -1.0f;
-                gStickCalibration = 3;
-            }
-            const float turn = float(int16_t(uint16_t(Action_YawTowards(dx, dz) - gStickForward))) *
-                               (3.14159265f / 32768.0f);
-            const float sx = gStickRight * std::sin(turn), sy = std::cos(turn);
-            if (gStickCalibration < 3) {
+            if (!StickKnown(c)) {
             } else if (gProwlerDying) {
                 Pad(0.0f, 0.0f, false);
                 Punch(false);
             } else if (d > 1.0f) {
-                Pad(sx * 0.6f, sy * 0.6f, false);
+                SteerTowards(c, dx, dz, 0.6f, false);
                 Punch(false);
             } else if (at % 8 < 2) {
-                Pad(sx * 0.2f, sy * 0.2f, false);
+                SteerTowards(c, dx, dz, 0.2f, false);
                 Punch(false);
             } else {
                 Pad(0.0f, 0.0f, false);
@@ -334,15 +554,28 @@ bool ArenaWalk(uint32_t in)
             }
         }
         const bool gone = !p && gProwlerLast;
-        if (gone || (gProwlerDying && at - gDyingFrom > 60) || at > 3000) {
+        if (gone && gProwlerDying && gProwlerGoneAfter < 0)
+            gProwlerGoneAfter = int(at - gDyingFrom);
+        if (gone || (gProwlerDying && at - gDyingFrom > 600) || at > 3600) {
             Pad(0.0f, 0.0f, false);
             Punch(false);
+            // A frame still asked for is let through first: the next walk reads its own.
+            if (ryFrameEndCallback)
+                return false;
+            gShotTaken.store(false, std::memory_order_relaxed);
             char text[200];
             std::snprintf(text, sizeof text,
-                          "prowler hearts %d blows %d punched %s flashed %s knocked %.2f died %s death animation %d",
+                          "prowler hearts %d blows %d punched %s flashed %s knocked %.2f died %s gone after %d "
+                          "death animation %d",
                           gProwlerHearts, gProwlerBlows, gWalkerPunched ? "yes" : "no", gProwlerFlashed ? "yes" : "no",
-                          gProwlerKnock, gProwlerDying ? "yes" : "no", gProwlerDeathAnim);
+                          gProwlerKnock, gProwlerDying ? "yes" : "no", gProwlerGoneAfter, gProwlerDeathAnim);
             Saw("fight", text);
+            std::string combo;
+            for (int k : gComboAnims)
+                combo += (combo.empty() ? "" : " ") + std::to_string(k);
+            Saw("combo", "animations " + combo + " step " + std::to_string(gComboStep));
+            if (gFlashShot != 2)
+                Saw("flash", "never read back, hit time " + std::to_string(gProwlerHitTime));
             return true;
         }
         return false;
