@@ -158,6 +158,17 @@ protected:
         levelData.spawners.Append(fake.spawners.back().get());
         return *fake.spawners.back();
     }
+    // One character of type 1 made by a lone spawner, the spawners' flags clear.
+    CharacterInstance* SpawnOne()
+    {
+        ClearSpawners();
+        AIConvexCreature& s = AddSpawner();
+        s.characterId = 1;
+        s.creatureCount = 1;
+        *AISpawners_FlagWord(&system) = 0;
+        AISpawners_CreateCharacters(&system);
+        return LastInUse();
+    }
     void ClearSpawners()
     {
         for (const auto& a : fake.spawners)
@@ -451,13 +462,7 @@ TEST_F(LevelScriptsTest, SpawnedCharactersTakeTheirSideMarks)
     for (const Case& k : cases) {
         world.entries[1].kindFlags = k.kind;
         gCharacterLevel.swappedSides = k.area & 0x80 ? 1 : 0;
-        ClearSpawners();
-        AIConvexCreature& s = AddSpawner();
-        s.characterId = 1;
-        s.creatureCount = 1;
-        *AISpawners_FlagWord(&system) = 0;
-        AISpawners_CreateCharacters(&system);
-        CharacterInstance* c = LastInUse();
+        CharacterInstance* c = SpawnOne();
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->sideFlags & (kCharSideBaddie | kCharSideNeutral), k.side) << k.kind << " " << int(k.area);
         EXPECT_EQ(c->flags4760 & 0x3, k.marks) << k.kind;
@@ -478,13 +483,7 @@ TEST_F(LevelScriptsTest, SpawnedCharactersGetTheGamesCapabilityWordForTheirSide)
     constexpr uint32_t kAlways = 0x20000000, kBaddie = 0x400, kGoodie = 0x200;
     for (const auto& [kind, side] : {std::pair{0u, kGoodie}, std::pair{1u << 2, kBaddie}}) {
         world.entries[1].kindFlags = kind;
-        ClearSpawners();
-        AIConvexCreature& s = AddSpawner();
-        s.characterId = 1;
-        s.creatureCount = 1;
-        *AISpawners_FlagWord(&system) = 0;
-        AISpawners_CreateCharacters(&system);
-        CharacterInstance* c = LastInUse();
+        CharacterInstance* c = SpawnOne();
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->ai.creature.capability & (kAlways | kBaddie | kGoodie), kAlways | side) << kind;
         EXPECT_EQ(c->ai.creature.edgePermissions, c->ai.creature.capability) << "what its routes may take";
