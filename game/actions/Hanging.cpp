@@ -1,4 +1,5 @@
 #include "game/actions/Hanging.h"
+#include "game/actions/HangingReads.h"
 
 #include "game/actions/ActionAsks.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -27,25 +28,9 @@ HangServices gHangServices;
 
 namespace {
 
-CharActionBlock& Act(CharacterInstance* c) { return c->typeBlock.action; }
-bool HasAnim(const CharacterInstance* c, int32_t animation)
-{
-    return animation >= 0 && ActionAsk_HasAnim(c, animation) != 0;
-}
-bool InTable(int32_t surface) { return surface >= 0 && surface < 32; }
+using namespace hang;
+
 uint32_t FlagWord(int32_t s) { return InTable(s) ? Hang_SurfaceFlagWord(s) : 0; }
-uint32_t Abilities(const CharacterInstance* c) { return Hang_AbilityFlags(c); }
-float PadSpeed(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f; }
-bool Contact(const CharacterInstance* c) { return c->contactsFlag != 0; }
-int32_t ContactSurface(const CharacterInstance* c) { return c->storedContact.surface; }
-const float* ContactNormal(const CharacterInstance* c) { return c->storedContact.normal; }
-void Copy3(float* to, const float* from)
-{
-    to[0] = from[0];
-    to[1] = from[1];
-    to[2] = from[2];
-}
-float* Target(CharActionBlock& a) { return &a.velocityX; }
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "game/characters/CharacterJumpStarts.h"
 
 #include "game/actions/Hanging.h"
+#include "game/actions/HangingReads.h"
 #include "game/actions/ActionAsks.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/CharacterInstance.h"
@@ -18,44 +19,18 @@
 
 namespace {
 
-const HangServices& S() { return gHangServices; }
+using namespace hang;
 
-CharActionBlock& Act(CharacterInstance* c) { return c->typeBlock.action; }
+const HangServices& S() { return gHangServices; }
 
 bool In(const CharacterInstance* c, int16_t id) { return FixedAction_Is(c->typeBlock.action.id, id); }
 
-bool HasAnim(const CharacterInstance* c, int32_t animation)
-{
-    return animation >= 0 && ActionAsk_HasAnim(c, animation) != 0;
-}
-
-bool InTable(int32_t surface) { return surface >= 0 && surface < 32; }
-
 uint8_t FlagByte(int32_t s) { return InTable(s) ? Hang_SurfaceFlagByte(s) : 0; }
-
-uint32_t Abilities(const CharacterInstance* c) { return Hang_AbilityFlags(c); }
-
-float PadSpeed(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f; }
 
 bool JumpPressed(const CharacterInstance* c)
 {
     return c->typeBlock.control && (c->typeBlock.control->requested & S().jumpButton);
 }
-
-bool Contact(const CharacterInstance* c) { return c->contactsFlag != 0; }
-
-int32_t ContactSurface(const CharacterInstance* c) { return c->storedContact.surface; }
-
-const float* ContactNormal(const CharacterInstance* c) { return c->storedContact.normal; }
-
-void Copy3(float* to, const float* from)
-{
-    to[0] = from[0];
-    to[1] = from[1];
-    to[2] = from[2];
-}
-
-float* Target(CharActionBlock& a) { return &a.velocityX; }
 
 void SetAnim(CharacterInstance* c, int32_t animation) { Act(c).animation = static_cast<int16_t>(animation); }
 
