@@ -100,9 +100,7 @@ int32_t AIAct_SetCapability(RY_AIACT_ARGS)
     }
     if (target && mask) {
         AICreature& creature = target->ai.creature;
-        creature.capability = clear ? creature.capability & ~mask : creature.capability | mask;
-        // Its routes take what it can do now.
-        creature.edgePermissions = creature.capability;
+        AICreature_SetCapability(creature, clear ? creature.capability & ~mask : creature.capability | mask);
     }
     return 1;
 }

@@ -523,8 +523,7 @@ void FinishCreature(AISystem* system, const SpawnRequest& r, CharacterInstance* 
             c->typeBlock.action.height = at[1]; // the balloon's height
         }
     }
-    c->ai.creature.capability = (c->ai.creature.capability | r.addCapability) & ~r.loseCapability;
-    c->ai.creature.edgePermissions = c->ai.creature.capability; // its routes take what it can do
+    AICreature_SetCapability(c->ai.creature, (c->ai.creature.capability | r.addCapability) & ~r.loseCapability);
     (void)system;
 }
 

@@ -105,15 +105,6 @@ uint32_t SideCapability(const CharacterInstance& c, uint32_t baddie, uint32_t go
         return baddie;
     return (c.sideFlags & kCharSideNeutral) ? 0 : goodie;
 }
-// The capability word, and the edge permissions the brain's route search
-// admits links by: the links of a level's graph ask for the same move bits,
-// and a creature whose permissions stayed empty could never be routed over
-// a jump or a climb it can make.
-void SetCapability(CharacterInstance* character, uint32_t word)
-{
-    character->ai.creature.capability = word;
-    character->ai.creature.edgePermissions = word;
-}
 bool HasAnim(const CharacterInstance& c, int32_t action) { return action >= 0 && c.record && CharDef_HasAnim(c.record, action); }
 uint32_t KindFlags(const CharacterInstance& c) { return c.entry ? c.entry->kindFlags : 0; }
 uint32_t ParamsFlagWordC(const CharacterInstance& c)
@@ -182,7 +173,7 @@ void DefaultAI::SetCharacterAIFlags(CharacterInstance* character)
         word |= 128;
     if (kind & kKindTeleport)
         word |= 0x100;
-    SetCapability(character, word);
+    AICreature_SetCapability(character->ai.creature, word);
 }
 void DovanAI::RegisterLinkFlags()
 {
@@ -209,7 +200,7 @@ void DovanAI::SetCharacterAIFlags(CharacterInstance* character)
         word |= 0x100;
     if (HasAnim(c, gSkarnPowderActions[0]) && HasAnim(c, gSkarnPowderActions[1]) && (kind & kKindMagic))
         word |= 0x800;
-    SetCapability(character, word);
+    AICreature_SetCapability(character->ai.creature, word);
 }
 
 const GizmoTypeEntry* DefaultGizmo::GetGizmoTypeTable() { return kNoGizmoTypes; }

@@ -148,6 +148,14 @@ struct AICreature {
     uint8_t controlSystem;   // 0 standard, 1 rotational
 };
 
+// The creature's capability word; its routes admit the graph's links by the
+// same move bits, so the edge permissions follow it.
+inline void AICreature_SetCapability(AICreature& creature, uint32_t word)
+{
+    creature.capability = word;
+    creature.edgePermissions = word;
+}
+
 struct AISystem {
     AIPlayer* firstPlayer;
     AIPlayer* secondPlayer;
