@@ -266,6 +266,9 @@ GamePanel::GamePanel()
             break;
         }
     Panel_SetLayoutFactors(this, 0);
+    // The player rows' hearts stand where the row puts them: the base's
+    // factors of 0 would draw every heart at the screen's middle.
+    scaleA[0] = scaleA[1] = scaleA[2] = 1.0f;
 }
 
 void Panel_GetAnchor(float* y, float* x)
@@ -330,6 +333,7 @@ void GamePanel::Reset()
     notices.timers[0] = notices.timers[1] = 0.0f;
     gPlayerHudPoints = PlayerHudPoints{};
     gPlayerSpellFades[0] = gPlayerSpellFades[1] = PlayerSpellFade{};
+    seenHeartsOf[0] = seenHeartsOf[1] = nullptr;
 }
 
 void Panel_ResetForPlay(GamePanel* panel)
@@ -347,6 +351,8 @@ void GamePanel::Update(ThingProcessData*, const int32_t*, int32_t)
     // The HUD follows the characters in the first two player slots.
     if (this == gGamePanels[0] && (gPanelHudCharacters[0] != PlayerSlots[0] || gPanelHudCharacters[1] != PlayerSlots[1]))
         Panel_SetHudCharacters(PlayerSlots[0], PlayerSlots[1]);
+    if (this == gGamePanels[0])
+        ShowChangedHearts();
     spins[0] = WrapDegrees(spins[0] + 135.0f * dt);
     spins[1] = WrapDegrees(spins[1] + 90.0f * dt);
     const int32_t paused = gGameFramework && gGameFramework->frame.paused ? 1 : 0;
@@ -364,6 +370,20 @@ void GamePanel::Update(ThingProcessData*, const int32_t*, int32_t)
     purchaserFade = gPricePanel.appearance;
     purchaser.characterId = gPricePanel.characterId;
     purchaser.price = gPricePanel.price;
+}
+
+// A hit or a heal shows the HUD for a while; a new character in the slot
+// (a level start, a tag) is only noted.
+void GamePanel::ShowChangedHearts()
+{
+    for (int32_t player = 0; player < 2; ++player) {
+        const CharacterInstance* c = gPanelHudCharacters[player];
+        const int32_t hearts = c ? c->hitPoints : -1;
+        if (c && c == seenHeartsOf[player] && hearts != seenHearts[player])
+            gGameHud.showTimer = std::max(gGameHud.showTimer, kHeartsShownSeconds);
+        seenHeartsOf[player] = c;
+        seenHearts[player] = hearts;
+    }
 }
 
 void GamePanel::UpdateElements(float dt)

@@ -122,6 +122,7 @@ public:
     int32_t IsBlocked(int32_t player) override;
     void DrawMultiplierText(int32_t value, float alpha) override;
     void DrawWorldHud(WorldInfo* world);
+    void ShowChangedHearts();
     // Back to its state at level start.
     void Reset();
 
@@ -150,7 +151,13 @@ public:
     // 1 while a still is requested, then counting down to 0: the freeze fade
     // waits for it.
     int32_t captureHold = 0;
+    // The hit points each HUD character had when last seen (-1: none seen):
+    // a change slides the HUD in to show the hearts.
+    int32_t seenHearts[2] = {-1, -1};
+    const CharacterInstance* seenHeartsOf[2] = {};
 };
+// How long the HUD stays in after a player's hearts change, in seconds.
+constexpr float kHeartsShownSeconds = 3.0f;
 // The game's panels (null when absent); each registers itself while it lives.
 extern GamePanel* gGamePanels[2];
 // A panel back to its state at the start of play (at each start of play and

@@ -2,6 +2,9 @@
 #include "game/hud/GamePanel.h"
 
 #include "game/hud/KuboapiText.h"
+#include "game/hud/GameTimers.h"
+#include "game/characters/Players.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/hud/PanelPrintsTestSupport_test.h"
 #include "game/sound/GameSoundTestSupport_test.h"
 
@@ -281,6 +284,50 @@ TEST(GamePanelThing, UpdateTurnsItsSpinsRunsNoticesAndFadesElements)
     EXPECT_EQ(gGamePanels[0], nullptr);
     EXPECT_EQ(gGamePanels[1], nullptr);
     GamePanels_Reset(); // no panels: nothing
+    Game_FrameTime = saved;
+}
+
+// A player's hearts going down or up slide the HUD in; a character newly in
+// the slot, or the level start's reset, only notes its hearts.
+TEST(GamePanelThing, AChangeOfAPlayersHeartsShowsTheHud)
+{
+    const float saved = Game_FrameTime;
+    CharacterInstance* const savedSlots[2] = {PlayerSlots[0], PlayerSlots[1]};
+    const GameHudTiming savedHud = gGameHud;
+    Game_FrameTime = 0.0f;
+    gGameHud.showTimer = 0.0f;
+    CharacterInstance walker, other;
+    walker.hitPoints = walker.maxHitPoints = 4;
+    other.hitPoints = other.maxHitPoints = 2;
+    {
+        GamePanel panel;
+        PlayerSlots[0] = &walker;
+        PlayerSlots[1] = nullptr;
+        panel.Update(nullptr, nullptr, 0);
+        EXPECT_FLOAT_EQ(gGameHud.showTimer, 0.0f) << "first seen";
+        walker.hitPoints = 3;
+        panel.Update(nullptr, nullptr, 0);
+        EXPECT_FLOAT_EQ(gGameHud.showTimer, kHeartsShownSeconds) << "a hit";
+        gGameHud.showTimer = 0.0f;
+        panel.Update(nullptr, nullptr, 0);
+        EXPECT_FLOAT_EQ(gGameHud.showTimer, 0.0f) << "no change";
+        walker.hitPoints = 4;
+        panel.Update(nullptr, nullptr, 0);
+        EXPECT_FLOAT_EQ(gGameHud.showTimer, kHeartsShownSeconds) << "healed";
+        gGameHud.showTimer = 0.0f;
+        PlayerSlots[0] = &other;
+        panel.Update(nullptr, nullptr, 0);
+        EXPECT_FLOAT_EQ(gGameHud.showTimer, 0.0f) << "a tag to another character";
+        GamePanels_Reset();
+        other.hitPoints = 1;
+        panel.Update(nullptr, nullptr, 0);
+        EXPECT_FLOAT_EQ(gGameHud.showTimer, 0.0f) << "after the level start's reset";
+        EXPECT_FLOAT_EQ(panel.scaleA[0], 1.0f) << "hearts stand where the row puts them";
+        EXPECT_FLOAT_EQ(panel.scaleA[1], 1.0f);
+    }
+    PlayerSlots[0] = savedSlots[0];
+    PlayerSlots[1] = savedSlots[1];
+    gGameHud = savedHud;
     Game_FrameTime = saved;
 }
 
