@@ -70,6 +70,7 @@ constexpr uint32_t kPaletteRed = 0xFFC8503Cu;
 constexpr uint32_t kPaletteBlue = 0xFF3C64C8u;
 constexpr uint32_t kPaletteYellow = 0xFFE0C040u;
 constexpr uint32_t kPaletteCoin = 0xFF40C8C8u;
+constexpr uint32_t kPaletteHeart = 0xFFE0183Cu;
 
 // The floor spans -10..10 in x and z at height 0; the two boxes stand on it.
 constexpr float kFloorHalf = 10.0f;
@@ -419,11 +420,14 @@ std::string ThingsScene()
     using ry::test::DisplayCommand;
     using ry::test::DisplayLevel;
     const float centre[3] = {0.0f, 0.25f, 0.0f}, half[3] = {0.25f, 0.25f, 0.25f};
+    static const float kNoOffset[3] = {0.0f, 0.0f, 0.0f}, kHeartHalf[3] = {0.012f, 0.012f, 0.004f};
     const std::vector<ry::test::SceneMesh> meshes = {ry::test::BoxMesh(centre, half, kPaletteYellow),
-                                                     ry::test::BoxMesh(centre, half, kPaletteCoin)};
-    // Level 0 is the scene's own geometry, level 1 the coin's.
-    std::vector<DisplayCommand> commands = {{ry::test::kDisplayMaterial, 0}, {ry::test::kDisplayMaterial, 1}};
-    std::vector<DisplayLevel> levels(2);
+                                                     ry::test::BoxMesh(centre, half, kPaletteCoin),
+                                                     ry::test::BoxMesh(kNoOffset, kHeartHalf, kPaletteHeart)};
+    // Level 0 is the scene's own geometry, level 1 the coin's, level 2 the heart's.
+    std::vector<DisplayCommand> commands = {{ry::test::kDisplayMaterial, 0}, {ry::test::kDisplayMaterial, 1},
+                                            {ry::test::kDisplayMaterial, 2}};
+    std::vector<DisplayLevel> levels(3);
     for (uint32_t i = 0; i < meshes.size(); ++i) {
         commands.push_back({ry::test::kDisplayMatrix, 0});
         levels[i].items.push_back(static_cast<uint32_t>(commands.size()));
@@ -441,9 +445,16 @@ std::string ThingsScene()
         s.firstLevel = 1;
         specials.push_back(s);
     }
+    // The heart the HUD draws a player's hit points with: a flat tile on its
+    // origin, sized for the screen, where the HUD's hearts stand 0.06 apart.
+    SceneSpecial heart;
+    heart.name = names.Add("heart");
+    std::copy(kHeartHalf, kHeartHalf + 3, heart.halfExtent);
+    heart.firstLevel = 2;
+    specials.push_back(heart);
     f.names = names.Chunk();
     f.meshes = ry::test::MeshChunk(meshes);
-    f.materials = ry::test::PlainMaterials({kPaletteYellow, kPaletteCoin});
+    f.materials = ry::test::PlainMaterials({kPaletteYellow, kPaletteCoin, kPaletteHeart});
     f.display = ry::test::DisplayChunk(commands, levels, specials, {ry::test::PackedIdentity()});
     return f.Bytes();
 }

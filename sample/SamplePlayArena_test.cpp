@@ -6,12 +6,40 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 using ry::test::PlayRun;
 using ry::test::SamplePlayRun;
+
+// The first player's HUD row as the probe read it back: the hit points, and
+// the colour at each heart's place, then at the place one past the row.
+struct HeartRow {
+    int of = -1, hitPoints = -1;
+    std::vector<uint32_t> hearts;
+    uint32_t past = 0;
+};
+HeartRow ReadHeartRow(const std::string& text)
+{
+    HeartRow row;
+    std::istringstream in(text);
+    std::string word;
+    in >> word >> row.of >> word >> word >> row.hitPoints >> word;
+    for (int i = 0; i < row.of && in >> std::hex >> row.past; ++i)
+        row.hearts.push_back(row.past);
+    in >> word >> std::hex >> row.past;
+    return row;
+}
+
+// The sample heart's red, as lit on the HUD.
+bool HeartColour(uint32_t rgb)
+{
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    return r > 30 && r > 2 * g + 10 && r > 2 * b + 10;
+}
 
 } // namespace
 
@@ -99,6 +127,25 @@ TEST(SamplePlay, TheProwlersPunchLandsAndTheWalkerLosesAHeart)
     ASSERT_EQ(std::sscanf(run.Saw("attack").c_str(), "hearts %d to %d", &before, &after), 2) << run.output;
     EXPECT_GT(before, 0);
     EXPECT_EQ(after, before - 1) << "one blow, one heart";
+}
+
+// A hit slides the HUD in: the walker's row holds a heart for each of its hit
+// points at the places the row puts them, as the window shows it, and after
+// its respawn the row is there again.
+TEST(SamplePlay, TheHudShowsTheWalkersHeartRowAfterTheHitAndAfterTheRespawn)
+{
+    const PlayRun& run = SamplePlayRun();
+    for (const char* when : {"hud row after the hit", "hud row after the respawn"}) {
+        const HeartRow row = ReadHeartRow(run.Saw(when));
+        ASSERT_GT(row.of, 0) << when << ": " << run.Saw(when);
+        ASSERT_EQ(int(row.hearts.size()), row.of) << run.Saw(when);
+        for (int i = 0; i < row.of; ++i)
+            EXPECT_TRUE(HeartColour(row.hearts[size_t(i)])) << when << " heart " << i << ": " << run.Saw(when);
+        EXPECT_FALSE(HeartColour(row.past)) << when << ", one past the row: " << run.Saw(when);
+    }
+    EXPECT_LT(ReadHeartRow(run.Saw("hud row after the hit")).hitPoints, ReadHeartRow(run.Saw("hud row after the hit")).of);
+    const HeartRow back = ReadHeartRow(run.Saw("hud row after the respawn"));
+    EXPECT_EQ(back.hitPoints, back.of) << "restored";
 }
 
 // The walker stands while the prowler's blows take its hearts; killed, it

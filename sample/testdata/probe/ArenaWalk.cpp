@@ -367,6 +367,10 @@ bool ArenaWalk(uint32_t in)
         }
         const bool dying = (c->stateFlags >> 24) != 0;
         gWalkerDied = gWalkerDied || dying;
+        // The first hit slid the HUD in: its row shows the hearts lost.
+        static bool hitHearts = false;
+        if (!hitHearts)
+            hitHearts = HudHeartsSeen("hud row after the hit");
         static bool back = false;
         if (!back && gWalkerDied && !dying && c->hitPoints == c->maxHitPoints && c->onGround) {
             back = true;
@@ -378,7 +382,11 @@ bool ArenaWalk(uint32_t in)
             Saw("respawn", std::string("never, ") + (gWalkerDied ? "died " : "alive ") + StateText(c));
             return true;
         }
-        if (back)
+        // Back with its hearts restored, the row is full again.
+        static bool backHearts = false;
+        if (back && hitHearts && !backHearts)
+            backHearts = HudHeartsSeen("hud row after the respawn");
+        if (back && backHearts)
             step(ArenaStep::Climb);
         return false;
     }

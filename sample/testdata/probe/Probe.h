@@ -69,6 +69,11 @@ bool PlayerViewShotReady();
 // The shot's pixels that match: their count and the box around them.
 std::string ShotPixels(bool (*is)(uint32_t rgb));
 
+// Called each frame until true (600 frames at most): once the HUD has slid in after its hearts
+// changed, prints "saw: <what>" with the first player's hit points and the
+// colour at each heart of its row, then one past the row.
+bool HudHeartsSeen(const char* what);
+
 // The level list's index of the named level, -1 when it has none.
 int32_t LevelIndex(const char* name);
 // Asks for the level with the game's own level change, as the front end's pages do.
