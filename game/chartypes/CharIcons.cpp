@@ -24,6 +24,7 @@ const CharIconName* gCharIconNames = nullptr;
 int32_t gCharIconNameCount = 0;
 char gCharIconFolder[64] = "stuff\\icons\\";
 CharIconDrawOptions gCharIconDrawOptions;
+const CharLevelIcons* gCharLoadedIcons = nullptr;
 int32_t gCharIconDefault = -1;
 RyGScene* gCharIconDefaultScene = nullptr;
 RyHSpecial gCharIconFrames[2] = {{nullptr, nullptr}, {nullptr, nullptr}};
@@ -314,6 +315,8 @@ int32_t CharIcon_Draw(const CharLevelIcons* level, int32_t id, const char* nameS
 {
     const CharIconDrawOptions options = gCharIconDrawOptions;
     gCharIconDrawOptions = CharIconDrawOptions{};
+    if (!level)
+        level = gCharLoadedIcons;
     if (!gCharIconNames && SpecialNames_Count() <= 0)
         return 0;
     auto draw = [&](const RyHSpecial& h, float a) {

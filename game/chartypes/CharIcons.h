@@ -71,6 +71,9 @@ void IconScenes_LoadLevel(CharLevelIcons* level, uint8_t** arena, uint8_t* arena
 RyGScene* CharIcon_GetLevelScene(const CharLevelIcons* level, int32_t id, int32_t ignoreIconsAll,
                                  int32_t ignoreSlots);
 void IconScenes_ReleaseLevel(CharLevelIcons* level);
+// The icon tables of what is loaded (the current area's), which icon draws
+// given no tables of their own look in; null when none is.
+extern const CharLevelIcons* gCharLoadedIcons;
 
 // Character scenes: a scene and its object per character id.
 struct CharSceneEntry {

@@ -18,6 +18,7 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 
+#include "game/front-end/AreaCharacterLoad.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include <gtest/gtest.h>
 
@@ -270,6 +271,28 @@ TEST_F(CharIconsTest, LevelIconsLoadEachPathOnceAndIconsAllServesIndexedIcons)
     EXPECT_EQ(CharIcon_GetLevelScene(&all, 2, 1, 1), nullptr);
     EXPECT_EQ(CharIcon_GetLevelScene(&all, 0, 0, 1), nullptr);
     IconScenes_ReleaseLevel(&all);
+}
+
+// The area's load reads its characters' icon scenes; a draw given no level
+// tables of its own (the HUD's) finds the icon in them, until the area goes.
+TEST_F(CharIconsTest, TheAreasCharactersIconsServeDrawsWithoutTablesOfTheirOwn)
+{
+    gCharIconDrawOptions.levelIcons = true;
+    EXPECT_EQ(CharIcon_Draw(nullptr, 0, nullptr, 0, 0, 0, 1, -1, 1, 1, 1, nullptr), 0) << "nothing loaded";
+    const int16_t ids[] = {0, 3};
+    AreaCharacters_LoadIcons(ids, 2, nullptr, nullptr);
+    EXPECT_EQ(LoadedPaths(), std::vector<std::string>{"stuff\\icons\\icon_x.gsc"}) << "the one with an icon";
+    ASSERT_NE(gCharLoadedIcons, nullptr);
+    gCharIconDrawOptions.levelIcons = true;
+    EXPECT_EQ(CharIcon_Draw(nullptr, 0, nullptr, 0, 0, 0, 1, -1, 1, 1, 1, nullptr), 1);
+    ASSERT_EQ(drawn().size(), 1u);
+    EXPECT_EQ(drawn()[0].name, "icon_x");
+
+    AreaCharacters_LoadIcons(ids, 1, nullptr, nullptr);
+    EXPECT_EQ(LoadedPaths(), std::vector<std::string>{"stuff\\icons\\icon_x.gsc"}) << "the next area's own, once";
+    AreaCharacters_Release();
+    EXPECT_EQ(gCharLoadedIcons, nullptr);
+    EXPECT_TRUE(LoadedPaths().empty()) << "released with the area";
 }
 
 TEST_F(CharIconsTest, DrawingFindsTheIconAndPrintsTheCustomiserLetter)

@@ -2,6 +2,7 @@
 
 #include "game/characters/CharTypeStreaming.h"
 #include "game/chartypes/CharIcons.h"
+#include "game/chartypes/CharList.h"
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharTable.h"
 #include "game/app/PermData.h"
@@ -15,6 +16,7 @@
 namespace {
 ResContext* gAreaContext = nullptr;
 std::vector<CharIdItem> gAreaList;
+CharLevelIcons gAreaIcons;
 // Characters of these classes stay with the levels that list them.
 constexpr int32_t kAreaExcludeMask = 0x20;
 } // namespace
@@ -23,6 +25,10 @@ ResContext* AreaCharacters_Context() { return gAreaContext; }
 
 void AreaCharacters_Release()
 {
+    // The icon scenes lie in the area region, which the next area reuses.
+    if (gCharLoadedIcons == &gAreaIcons)
+        gCharLoadedIcons = nullptr;
+    IconScenes_ReleaseLevel(&gAreaIcons);
     if (!gAreaContext)
         return;
     // The levels' characters draw with the area's models: a level still in
@@ -64,6 +70,19 @@ bool AreaCharacters_LoadModels(const int16_t* ids, const uint8_t* loadFlags, int
     // area's, so the table finds them and they go with the area.
     gCharStreamContext = gAreaContext;
     return true;
+}
+
+void AreaCharacters_LoadIcons(const int16_t* ids, int32_t count, uint8_t** cursor, uint8_t* end)
+{
+    if (gCharLoadedIcons == &gAreaIcons)
+        gCharLoadedIcons = nullptr;
+    IconScenes_ReleaseLevel(&gAreaIcons);
+    for (int32_t i = 0; ids && i < count; ++i)
+        if (const CharListEntry* e = CharList_Entry(ids[i]); e && e->icon != 0xFFFF)
+            gAreaIcons.ids.push_back(ids[i]);
+    IconScenes_InitLevel(&gAreaIcons, nullptr);
+    IconScenes_LoadLevel(&gAreaIcons, cursor, end);
+    gCharLoadedIcons = &gAreaIcons;
 }
 
 void AreaCharacters_LoadScenes(uint8_t** cursor, uint8_t* end)

@@ -664,8 +664,10 @@ void LoadAreaData(int32_t fromBackground)
             loads[n] = e.load; // the game has no quick-load switch: loads take the full path
             ++n;
         }
+        // Loading the models first releases the last area's, its icons too.
         if (!AreaCharacters_LoadModels(ids, loads, n))
             gAreaLoad.loadFailed = 1;
+        AreaCharacters_LoadIcons(ids, n, &gAreaRegion.cursor, gAreaRegion.end);
         Scope("LoadAreaData_LoadCharacterModels", false);
         AreaCharacters_LoadScenes(&gAreaRegion.cursor, gAreaRegion.end);
     }
