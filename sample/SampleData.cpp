@@ -459,6 +459,31 @@ std::string ThingsScene()
     return f.Bytes();
 }
 
+// The walker's HUD icon: a tile on its origin that the HUD draws at the
+// player's corner, the only special of its icon scene, under its icon name.
+std::string WalkerIconScene()
+{
+    using ry::test::DisplayCommand;
+    using ry::test::DisplayLevel;
+    static const float kCentre[3] = {0.0f, 0.0f, 0.0f}, kHalf[3] = {0.2f, 0.2f, 0.02f};
+    const std::vector<ry::test::SceneMesh> meshes = {ry::test::BoxMesh(kCentre, kHalf, kSampleWalkerIconColour)};
+    std::vector<DisplayCommand> commands = {{ry::test::kDisplayMaterial, 0}, {ry::test::kDisplayMatrix, 0}};
+    std::vector<DisplayLevel> levels(1);
+    levels[0].items.push_back(static_cast<uint32_t>(commands.size()));
+    commands.push_back({ry::test::kDisplayMesh, 0});
+    levels[0].materials.push_back(0);
+    SceneFile f;
+    SceneNames names;
+    SceneSpecial icon;
+    icon.name = names.Add(kSampleWalkerIcon);
+    std::copy(kHalf, kHalf + 3, icon.halfExtent);
+    f.names = names.Chunk();
+    f.meshes = ry::test::MeshChunk(meshes);
+    f.materials = ry::test::PlainMaterials({kSampleWalkerIconColour});
+    f.display = ry::test::DisplayChunk(commands, levels, {icon}, {ry::test::PackedIdentity()});
+    return f.Bytes();
+}
+
 // The blob shadows' gradient: white, its alpha falling from the centre to
 // nothing at the edge.
 std::string GradientTexture()
@@ -526,7 +551,7 @@ const SampleFile kTextFiles[] = {
     // its model's sides. It punches.
     {"chars\\walker\\walker.txt",
      "tiptoe_speed 1\nwalk_speed 2\nrun_speed 4\njump_speed 3\nradius 0.3\nminy 0\nmaxy 1\nblobshadow_size 0.6\n"
-     "can_punch\n"},
+     "can_punch\nicon walker_icon\n"},
     // The prowler: slower than the walker, lower and wider, three hits to
     // knock down; what it carries falls when it is killed. It is a baddie:
     // the players are its opponents.
@@ -693,6 +718,7 @@ std::vector<SampleFile> SampleData_MemoryFiles(std::string* error)
     const std::string empty = SceneFile().Bytes();
     files.push_back({"stuff\\things_ruv.gsc", ThingsScene()});
     files.push_back({"stuff\\save_icon_ruv.gsc", empty});
+    files.push_back({std::string("stuff\\icons\\") + kSampleWalkerIcon + "_ruv.gsc", WalkerIconScene()});
     files.push_back({std::string(kLevelFolder) + "sample_ruv.gsc", LevelScene()});
     files.push_back({std::string(kLevelFolder) + "sample.kne", LevelPhysics()});
     // The game font and the button font: the engine's own font, baked from a

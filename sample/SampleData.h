@@ -38,6 +38,10 @@ inline constexpr SampleLevel kSampleLevels[] = {
     {"yard", "a cart to drive", "", "", true},
     {"workshop", "a switch, its gate and the level's flow", "", "", true},
 };
+// The walker's HUD icon: its icon name and the tile's colour (0xAARRGGBB).
+inline constexpr const char* kSampleWalkerIcon = "walker_icon";
+inline constexpr uint32_t kSampleWalkerIconColour = 0xFF3CB4E6u;
+
 // The level table's index of the level in that folder, -1 for none.
 int32_t SampleData_LevelIndex(const char* folder);
 

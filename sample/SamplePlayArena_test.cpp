@@ -18,6 +18,7 @@ using ry::test::SamplePlayRun;
 // The first player's HUD row as the probe read it back: the hit points, and
 // the colour at each heart's place, then at the place one past the row.
 struct HeartRow {
+    uint32_t icon = 0;
     int of = -1, hitPoints = -1;
     std::vector<uint32_t> hearts;
     uint32_t past = 0;
@@ -27,11 +28,18 @@ HeartRow ReadHeartRow(const std::string& text)
     HeartRow row;
     std::istringstream in(text);
     std::string word;
-    in >> word >> row.of >> word >> word >> row.hitPoints >> word;
+    in >> word >> std::hex >> row.icon >> std::dec >> word >> row.of >> word >> word >> row.hitPoints >> word;
     for (int i = 0; i < row.of && in >> std::hex >> row.past; ++i)
         row.hearts.push_back(row.past);
     in >> word >> std::hex >> row.past;
     return row;
+}
+
+// The walker's icon's blue, as lit on the HUD.
+bool IconColour(uint32_t rgb)
+{
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    return b > r + 15 && g > r + 8;
 }
 
 // The sample heart's red, as lit on the HUD.
@@ -129,15 +137,16 @@ TEST(SamplePlay, TheProwlersPunchLandsAndTheWalkerLosesAHeart)
     EXPECT_EQ(after, before - 1) << "one blow, one heart";
 }
 
-// A hit slides the HUD in: the walker's row holds a heart for each of its hit
-// points at the places the row puts them, as the window shows it, and after
-// its respawn the row is there again.
-TEST(SamplePlay, TheHudShowsTheWalkersHeartRowAfterTheHitAndAfterTheRespawn)
+// A hit slides the HUD in: the walker's row holds its icon at the corner and
+// a heart for each of its hit points at the places the row puts them, as the
+// window shows it, and after its respawn the row is there again.
+TEST(SamplePlay, TheHudShowsTheWalkersIconAndHeartRowAfterTheHitAndAfterTheRespawn)
 {
     const PlayRun& run = SamplePlayRun();
     for (const char* when : {"hud row after the hit", "hud row after the respawn"}) {
         const HeartRow row = ReadHeartRow(run.Saw(when));
         ASSERT_GT(row.of, 0) << when << ": " << run.Saw(when);
+        EXPECT_TRUE(IconColour(row.icon)) << when << ", the walker's icon at its corner: " << run.Saw(when);
         ASSERT_EQ(int(row.hearts.size()), row.of) << run.Saw(when);
         for (int i = 0; i < row.of; ++i)
             EXPECT_TRUE(HeartColour(row.hearts[size_t(i)])) << when << " heart " << i << ": " << run.Saw(when);

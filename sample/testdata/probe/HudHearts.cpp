@@ -1,6 +1,6 @@
-// The HUD's heart row as the window shows it: the colour at the middle of each
-// heart the first player's row holds, read from a frame taken once the HUD has
-// slid fully in.
+// The HUD's player row as the window shows it: the colour at the middle of the
+// first player's icon and of each heart its row holds, read from a frame taken
+// once the HUD has slid fully in.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/basics/GameAngles.h"
@@ -16,6 +16,8 @@ namespace {
 // rightwards, 0.06 apart, on the panel's slid height; screen space is -1 to 1
 // across and up.
 constexpr float kRowX = -0.65f, kHeartStep = kPanelHeartSize * kPanelHeartSpacingX;
+// The player's icon at its corner, on the same height.
+constexpr float kIconX = -0.775f;
 
 void HeartPixel(float x, float y, UINT* px, UINT* py)
 {
@@ -26,7 +28,12 @@ void HeartPixel(float x, float y, UINT* px, UINT* py)
 std::string RowText(const CharacterInstance* c)
 {
     const float y = 1.255f - 0.51f * Angle_SinQuarter(gGameHud.slide);
-    std::string text = "of " + std::to_string(c->maxHitPoints) + " hit points " + std::to_string(c->hitPoints) + ":";
+    UINT ix = 0, iy = 0;
+    HeartPixel(kIconX, y, &ix, &iy);
+    char icon[16];
+    std::snprintf(icon, sizeof icon, "%06x", ix < gShotWidth && iy < gShotHeight ? gShot[size_t(iy) * gShotWidth + ix] : 0);
+    std::string text = "icon " + std::string(icon) + " of " + std::to_string(c->maxHitPoints) + " hit points " +
+                       std::to_string(c->hitPoints) + ":";
     for (int32_t i = 0; i <= c->maxHitPoints; ++i) {
         UINT x = 0, yy = 0;
         HeartPixel(kRowX + float(i) * kHeartStep, y, &x, &yy);

@@ -70,8 +70,8 @@ bool PlayerViewShotReady();
 std::string ShotPixels(bool (*is)(uint32_t rgb));
 
 // Called each frame until true (600 frames at most): once the HUD has slid in after its hearts
-// changed, prints "saw: <what>" with the first player's hit points and the
-// colour at each heart of its row, then one past the row.
+// changed, prints "saw: <what>" with the colour at the first player's icon,
+// its hit points and the colour at each heart of its row, then one past it.
 bool HudHeartsSeen(const char* what);
 
 // The level list's index of the named level, -1 when it has none.
