@@ -170,6 +170,17 @@ void ShopTrigger(bool occupied, uint32_t flags)
         OpenMenu(kMenuShop);
 }
 
+// The area door the players stand before: the first record with its area and
+// door gizmo whose door has a player before it (-1 none). A level door has no
+// display object of its own, so no other record's door is hidden.
+int32_t AreaDoorChoice()
+{
+    for (const HubAreaPoint* p = HubAreaPoints_Get(); p && p->areaName; ++p)
+        if (p->area && p->gizmo1 && HubAreaPoint_PlayerBefore(p))
+            return p->area->index;
+    return -1;
+}
+
 void FocusStep()
 {
     const float dt = FrameTime();
@@ -178,13 +189,16 @@ void FocusStep()
         Hub_ResetFocus();
         return;
     }
+    const int32_t area = AreaDoorChoice();
     // The episode door choice is not built: no episode door is chosen.
     Hub_FocusStep(&gHub.focus[kHubFocusEpisode], -1, dt);
-    int32_t area = -1; // the area door choice is not built: no area door is chosen
     const HubFocus& episode = gHub.focus[kHubFocusEpisode];
-    if (episode.index != -1 && episode.fade > 0.0f)
-        area = -1;
-    Hub_FocusStep(&gHub.focus[kHubFocusArea], area, dt);
+    // An episode door in view keeps the area doors' panels back.
+    const int32_t candidate = episode.index != -1 && episode.fade > 0.0f ? -1 : area;
+    HubFocus& focus = gHub.focus[kHubFocusArea];
+    if (focus.fade == 0.0f)
+        gHub.mapHubArea = candidate;
+    Hub_FocusStep(&focus, candidate, dt);
 }
 
 } // namespace
@@ -273,6 +287,7 @@ void Hub_OnLevelStarted(WorldInfo* world)
     gHub.counterLayout = kHubCounterLayoutHub;
     gHub.counterScale = 1.0f;
     Hub_StartTitle();
+    HubAreaPoints_FromLevelDoors(world);
     HubAreaPoints_Resolve(world);
     HubEpisodePoints_Resolve(world);
     gConveyor = false; // no hub conveyor object is built

@@ -35,6 +35,8 @@ struct HubEpisodePoint {
     RySceneSpline* spline = nullptr;
 };
 
+struct GizmoDoor;
+
 struct HubAreaPoint {
     const char* areaName = nullptr; // null ends the list
     const char* gizmo1Name = nullptr;
@@ -49,6 +51,7 @@ struct HubAreaPoint {
     GizmoHead* gizmo2 = nullptr;
     GizmoHead* gizmo3 = nullptr;
     RySceneSpline* cameraSpline = nullptr; // kept only with at least 2 points
+    GizmoDoor* door = nullptr;             // the first gizmo when it is a level door
 };
 inline bool HubAreaPoint_AlwaysOpen(const HubAreaPoint& p) { return ((p.data[2] >> 8) & 0xFF) == 1; }
 
@@ -86,6 +89,15 @@ HubEpisodePoint* HubEpisodePoints_Get();
 HubAreaPoint* HubAreaPoints_Get();
 void HubEpisodePoints_Resolve(WorldInfo* world);
 void HubAreaPoints_Resolve(WorldInfo* world);
+// A hub level the game gives no area door list of its own takes one from its
+// level doors: a record per door into another area, the door its first gizmo.
+constexpr int32_t kHubLevelDoorPoints = 16;
+void HubAreaPoints_FromLevelDoors(WorldInfo* world);
+// Whether a player stands before the record's door: its first gizmo's output 1
+// is on, or, for a level door (whose output 1 only says it was used), a player's
+// character stands within reach on its near side, inside its width.
+constexpr float kHubDoorReach = 2.5f;
+bool HubAreaPoint_PlayerBefore(const HubAreaPoint* point);
 HubEpisodePoint* HubEpisodePoint_FindByEpisode(int32_t episode);
 HubAreaPoint* HubAreaPoint_FindByArea(int32_t area);
 // The episode point nearest the masked players within 5 units, or null.
