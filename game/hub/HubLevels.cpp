@@ -361,8 +361,9 @@ void Hub_DrawHud(WorldInfo* world)
 
 void Hub_OnFrame(WorldInfo*) {}
 
-// The world keeps no level-choice block of its own here, so nothing is returned.
-void Hub_OnLevelUnload(WorldInfo*) {}
+// The world keeps no level-choice block of its own here, so nothing is returned; the area
+// doors taken from the level's doors go with its gizmos.
+void Hub_OnLevelUnload(WorldInfo*) { HubAreaPoints_ForgetLevelDoors(); }
 
 void Hub_FindLocators(WorldInfo* world)
 {

@@ -151,6 +151,15 @@ void HubAreaPoints_FromLevelDoors(WorldInfo* world)
         gHubAreaPoints = gLevelDoorPoints;
 }
 
+void HubAreaPoints_ForgetLevelDoors()
+{
+    if (gHubAreaPoints != gLevelDoorPoints)
+        return;
+    for (HubAreaPoint& p : gLevelDoorPoints)
+        p = HubAreaPoint{};
+    gHubAreaPoints = nullptr;
+}
+
 bool HubAreaPoint_PlayerBefore(const HubAreaPoint* point)
 {
     if (!point || !point->gizmo1)
@@ -158,6 +167,13 @@ bool HubAreaPoint_PlayerBefore(const HubAreaPoint* point)
     const GizmoDoor* door = point->door;
     if (!door)
         return Gizmo_GetOutput(point->gizmo1, 1, 0) != 0;
+    // The opening's bottom edge runs from its first corner to its fourth.
+    float across[3];
+    for (int k = 0; k < 3; ++k)
+        across[k] = door->corners[3][k] - door->corners[0][k];
+    const float width = std::sqrt(across[0] * across[0] + across[1] * across[1] + across[2] * across[2]);
+    if (!(width > 0.0f))
+        return false;
     const int32_t players = std::min(gPlayerCount, kMaxPlayers);
     for (int32_t i = 0; i < players; ++i) {
         const CharacterInstance* c = PlayerSlots[i];
@@ -166,12 +182,10 @@ bool HubAreaPoint_PlayerBefore(const HubAreaPoint* point)
         float rel[3];
         for (int k = 0; k < 3; ++k)
             rel[k] = c->position[k] - door->position[k];
-        // The crossing goes from the negative side of the door's plane to the positive one.
+        // A crossing goes from the negative side of the door's plane to the positive one.
         const float along = rel[0] * door->normal[0] + rel[1] * door->normal[1] + rel[2] * door->normal[2];
-        if (along > 0.0f || along < -kHubDoorReach)
-            continue;
-        const float side[2] = {rel[0] - along * door->normal[0], rel[2] - along * door->normal[2]};
-        if (side[0] * side[0] + side[1] * side[1] <= 0.25f * door->width * door->width)
+        const float side = (rel[0] * across[0] + rel[1] * across[1] + rel[2] * across[2]) / width;
+        if (along <= 0.0f && along >= -kHubDoorReach && std::fabs(side) <= 0.5f * width)
             return true;
     }
     return false;

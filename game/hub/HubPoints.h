@@ -93,6 +93,8 @@ void HubAreaPoints_Resolve(WorldInfo* world);
 // level doors: a record per door into another area, the door its first gizmo.
 constexpr int32_t kHubLevelDoorPoints = 16;
 void HubAreaPoints_FromLevelDoors(WorldInfo* world);
+// The list taken from a level's doors names that level's gizmos: it goes with the level.
+void HubAreaPoints_ForgetLevelDoors();
 // Whether a player stands before the record's door: its first gizmo's output 1
 // is on, or, for a level door (whose output 1 only says it was used), a player's
 // character stands within reach on its near side, inside its width.
