@@ -7,6 +7,7 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/hub/HubHud.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/hub/HubPoints.h"
 #include "game/hub/HubScripts.h"
 #include "game/hub/HubState.h"
@@ -170,6 +171,46 @@ void ShopTrigger(bool occupied, uint32_t flags)
         OpenMenu(kMenuShop);
 }
 
+// Actions during which no episode door takes the focus.
+constexpr int32_t kEpisodeFocusHeldActions[] = {58, 59};
+
+// A player's character in one of those actions, or riding something.
+bool EpisodeFocusHeldBack()
+{
+    for (const CharacterInstance* c : PlayerSlots) {
+        if (!c || !(c->stateFlags & kCharPlayerControlled))
+            continue;
+        if (c->riding & 1)
+            return true;
+        for (int32_t action : kEpisodeFocusHeldActions)
+            if (c->typeBlock.action.id == action)
+                return true;
+    }
+    return false;
+}
+
+// The episode door in view: the first record whose trigger gizmo has its
+// output on; the all-episodes door only once the first episode has a story
+// area done (else none); -1 none. The trigger gizmos keep no display object
+// of their own here, so none is hidden or shown by the choice.
+int32_t EpisodeDoorChoice()
+{
+    int32_t choice = -1;
+    for (const HubEpisodePoint* p = HubEpisodePoints_Get(); p && p->episodeId != kHubEpisodePointEnd; ++p) {
+        if (!p->gizmo || !Gizmo_GetOutput(p->gizmo, p->triggerOutput, 0))
+            continue;
+        if (p->episodeId != kHubEpisodeAll) {
+            choice = p->episodeId;
+        } else {
+            HubEpisodeStats first;
+            HubStats_Compute(0, -1, &first);
+            choice = first.storyCompleted >= 1 ? kHubEpisodeAll : -1;
+        }
+        break;
+    }
+    return EpisodeFocusHeldBack() ? -1 : choice;
+}
+
 // The area door the players stand before: the first record with its area and
 // door gizmo whose door has a player before it (-1 none). A level door has no
 // display object of its own, so no other record's door is hidden.
@@ -190,8 +231,7 @@ void FocusStep()
         return;
     }
     const int32_t area = AreaDoorChoice();
-    // The episode door choice is not built: no episode door is chosen.
-    Hub_FocusStep(&gHub.focus[kHubFocusEpisode], -1, dt);
+    Hub_FocusStep(&gHub.focus[kHubFocusEpisode], EpisodeDoorChoice(), dt);
     const HubFocus& episode = gHub.focus[kHubFocusEpisode];
     // An episode door in view keeps the area doors' panels back.
     const int32_t candidate = episode.index != -1 && episode.fade > 0.0f ? -1 : area;

@@ -9,6 +9,7 @@
 #include "game/levels/LevelSelection.h"
 
 #include "game/front-end/GameMenus.h"
+#include "game/hub/HubHud.h"
 #include "game/hub/HubState.h"
 #include "game/front-end/PageStackTestSupport_test.h"
 #include "game/hud/Hints.h"
@@ -685,6 +686,84 @@ TEST_F(HubAreaDoorTest, ADoorIntoTheHubsOwnAreaMakesNoRecordAndTheListGoesWithTh
     EXPECT_EQ(HubAreaPoints_Get(), own);
     EXPECT_EQ(own[0].area, &areas_[0]);
     gHubAreaPoints = nullptr;
+}
+
+// An episode door in view: its trigger gizmo (the fixture's label gizmo,
+// named "episodeTrigger") has the record's trigger output on.
+class HubEpisodeDoorTest : public HubAreaDoorTest {
+protected:
+    void SetUp() override
+    {
+        HubAreaDoorTest::SetUp();
+        std::strcpy(label_->name, "episodeTrigger");
+        trigger_ = static_cast<TestGizmo*>(label_);
+        keep_(gHubEpisodePoints, points_);
+        keep_(gEpisodes, nullptr);
+        keep_(gEpisodeCount, 0);
+        points_[0].episodeId = kDoorEpisode;
+        points_[0].gizmoName = "episodeTrigger";
+        points_[0].triggerOutput = 2;
+        Hub_OnLevelStarted(&world);
+    }
+    void TearDown() override
+    {
+        keep_.Restore();
+        HubAreaDoorTest::TearDown();
+    }
+    const HubFocus& Episode() const { return gHub.focus[kHubFocusEpisode]; }
+    TestGizmo* trigger_ = nullptr;
+    HubEpisodePoint points_[3];
+
+private:
+    ry::test::KeptGlobals keep_;
+};
+
+TEST_F(HubEpisodeDoorTest, AnEpisodeDoorWhoseTriggerIsOnTakesTheFocusUnlessThePlayerRidesOrIsInAHeldBackAction)
+{
+    ASSERT_EQ(points_[0].gizmo, static_cast<GizmoHead*>(trigger_));
+    const struct {
+        uint32_t outputs;
+        int16_t action;
+        uint8_t riding;
+        int32_t focused;
+    } cases[] = {
+        {1u << 2, -1, 0, int32_t(kDoorEpisode)}, {1u << 1, -1, 0, -1}, {1u << 2, -1, 1, -1},
+        {1u << 2, 58, 0, -1},                     {1u << 2, 59, 0, -1},  {1u << 2, 60, 0, int32_t(kDoorEpisode)},
+    };
+    for (const auto& c : cases) {
+        Hub_ResetFocus();
+        trigger_->outputs = c.outputs;
+        player_.typeBlock.action.id = c.action;
+        player_.riding = c.riding;
+        Hub_Update(&world);
+        EXPECT_EQ(Episode().index, c.focused) << c.outputs << " " << c.action << " " << int(c.riding);
+        EXPECT_FLOAT_EQ(Episode().fade, c.focused != -1 ? 0.25f : 0.0f);
+    }
+}
+
+TEST_F(HubEpisodeDoorTest, TheAllEpisodesDoorNeedsAStoryAreaDoneAndAnEpisodeInViewHoldsTheAreaDoorsBack)
+{
+    // The all-episodes door comes first: with no story area done it chooses none, not the next door.
+    points_[1] = points_[0];
+    points_[0].episodeId = kHubEpisodeAll;
+    Hub_OnLevelStarted(&world);
+    trigger_->outputs = 1u << 2;
+    Hub_Update(&world);
+    EXPECT_EQ(Episode().index, -1);
+    // The episode's door in view and the player before the area's door: the episode's panel alone.
+    points_[0] = points_[1];
+    points_[1] = HubEpisodePoint{};
+    Hub_OnLevelStarted(&world);
+    StandAt(10.0f, -1.0f);
+    Hub_Update(&world);
+    EXPECT_EQ(Episode().index, int32_t(kDoorEpisode));
+    EXPECT_EQ(gHub.focus[kHubFocusArea].index, -1);
+    // Out of view, the episode's panel fades out, and then the area's takes the focus.
+    trigger_->outputs = 0;
+    Hub_Update(&world);
+    EXPECT_FLOAT_EQ(Episode().fade, 0.0f);
+    Hub_Update(&world);
+    EXPECT_EQ(gHub.focus[kHubFocusArea].index, 1);
 }
 
 } // namespace

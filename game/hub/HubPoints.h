@@ -27,6 +27,8 @@ struct HubEpisodePoint {
     const char* markerBName = nullptr; // where the point stands
     const char* splineName = nullptr;
     uint32_t data = 0;
+    uint8_t triggerOutput = 0; // the output of its gizmo that is on while the door is in view
+    uint8_t alwaysShown = 0;   // shown even while its episode counts no story area
     // Resolved at the hub's play start.
     EpisodeRecord* episode = nullptr;
     GizmoHead* gizmo = nullptr;
