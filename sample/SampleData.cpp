@@ -298,6 +298,15 @@ std::vector<SampleFile> GUIFiles()
     };
 }
 
+// The text table's key of an area's name.
+std::string AreaNameKey(const char* folder)
+{
+    std::string key = std::string("AREA_") + folder;
+    for (char& c : key)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
 // The framework's string table ("stuff\\text\\text.csv"): the words of the
 // system menus' texts and the pause page's, the same in English and American.
 std::string TextTable()
@@ -392,6 +401,12 @@ std::string TextTable()
     };
     std::vector<StringTableRow> rows;
     for (const auto& t : kTexts) rows.push_back({t[0], {t[1], t[1]}});
+    // Each area's name, which the hub's door panels show: its folder with a capital.
+    for (const SampleLevel& l : kSampleLevels) {
+        std::string name = l.folder;
+        name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
+        rows.push_back({AreaNameKey(l.folder), {name, name}});
+    }
     for (const auto& t : kGameTexts) rows.push_back({t[0], {t[1], t[1]}, "All", "KuboAPI"});
     return StringTableText({"ENGLISH", "AMERICAN"}, rows);
 }
@@ -523,8 +538,8 @@ std::vector<SampleFile> LevelTables()
         const std::string folder = l.folder;
         levels += "; the " + folder + ": " + l.about + "\nlevel_start\ndir " + folder + "\nfile " + folder + "\n" +
                   l.levelWords + "level_end\n";
-        areas += "area_start\ndir " + folder + "\nfile " + folder + "_area\nlevel " + folder + "\n" + l.areaWords +
-                 "area_end\n";
+        areas += "area_start\ndir " + folder + "\nfile " + folder + "_area\nlevel " + folder + "\nname " +
+                 AreaNameKey(l.folder) + "\n" + l.areaWords + "area_end\n";
         if (l.inEpisode)
             episode += "area " + folder + "_area\n";
     }

@@ -34,7 +34,8 @@ inline constexpr SampleLevel kSampleLevels[] = {
     {"courtyard", "a torch that swings with its flame", "", "", true},
     {"cellar", "the walker under the lamp, and a region whose post effect takes the colour out", "", "", true},
     {"hub", "a door per level", "hub_level\n", "hub_area\n", false},
-    {"hall", "its goal coin completes it", "", "", false},
+    {"hall", "its goal coin completes it; a peril area, whose hub panel shows its rescue once done", "", "truehero\n",
+     false},
     {"yard", "a cart to drive", "", "", true},
     {"workshop", "a switch, its gate and the level's flow", "", "", true},
 };

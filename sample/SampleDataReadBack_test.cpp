@@ -411,6 +411,10 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              // The hub's area is a hub area: leaving a level for it sets the way back; no other is.
              for (int32_t i = 0; i < gAreaCount; ++i)
                  EXPECT_EQ(bool(gAreas[i].flags & kAreaHub), std::strcmp(kSampleLevels[i].folder, "hub") == 0) << kSampleLevels[i].folder;
+             // The hall is the one peril area, whose hub panel shows its rescue once done.
+             for (int32_t i = 0; i < gAreaCount; ++i)
+                 EXPECT_EQ(bool(gAreas[i].flags & (1u << 31)), std::strcmp(kSampleLevels[i].folder, "hall") == 0)
+                     << kSampleLevels[i].folder;
          }},
         {"levels\\episodes.txt",
          [] {
@@ -584,6 +588,9 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              EXPECT_STREQ(RyStringBankFind("GEN_SAVEGAME"), "Save Game");
              // The prompt the level's second character brings on, in words, not its key.
              EXPECT_STREQ(RyStringBankFind("PROMPT_01"), "Tag to play the other character");
+             // Each area's name, which the hub's door panels show.
+             EXPECT_STREQ(RyStringBankFind("AREA_COURTYARD"), "Courtyard");
+             EXPECT_STREQ(RyStringBankFind("AREA_HALL"), "Hall");
              RyStringBankLoad("none", "LABEL", "ENGLISH");
              RyStringBankSetCurrent(0);
          }},
@@ -1040,6 +1047,7 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                  EXPECT_STREQ(door->name, d.name);
                  EXPECT_STREQ(kSampleLevels[door->level].folder, d.level);
                  EXPECT_EQ(door->position[0], d.position[0]);
+                 EXPECT_EQ(door->position[2], d.position[2]);
                  EXPECT_EQ(door->entryCount, 0);
              }
          }},

@@ -24,8 +24,10 @@ namespace {
 
 constexpr uint32_t kPaletteYard = 0xFF8C7C64u;
 constexpr uint32_t kPaletteHall = 0xFF64748Cu;
-// Each door's lintel has a colour of its own, so that a frame read back tells the doors apart.
-constexpr uint32_t kPaletteLintels[] = {0xFFC83C8Cu, 0xFF3CC88Cu, 0xFFC8C83Cu, 0xFF8C3CC8u};
+// Each door's lintel has a colour of its own, so that a frame read back tells the doors apart; none
+// is near the hub panels' yellow title or pink counters.
+constexpr uint32_t kPaletteLintels[] = {0xFF3C64C8u, 0xFF3CC88Cu, 0xFF3CA0A0u, 0xFF8C3CC8u,
+                                        0xFF50B43Cu, 0xFF3C3CA0u, 0xFF64A0C8u};
 
 constexpr const char* kNone = "; none here\n";
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The sample's hub, "hub": a square yard the player starts in, with a door
-// per level along its north side; walking into a door takes the player into
+// per level along its north side, each showing its level's panel to a player
+// before it; walking into a door takes the player into
 // that door's level. And the hall, "hall", a small level the hub's last door
 // leads to: taking its goal coin completes it, and its exit door takes the
 // player back to the hub.
@@ -29,10 +30,15 @@ struct HubDoor {
     const char* level;
     float position[3];
 };
+// One door per level of the set along the hub's north side, 2.5 apart.
 inline constexpr HubDoor kHubDoors[] = {
     {"door_to_sample", "sample", {-5.0f, 0.0f, 4.0f}},
     {"door_to_arena", "arena", {0.0f, 0.0f, 4.0f}},
     {"door_to_hall", "hall", {5.0f, 0.0f, 4.0f}},
+    {"door_to_courtyard", "courtyard", {-7.5f, 0.0f, 4.0f}},
+    {"door_to_cellar", "cellar", {-2.5f, 0.0f, 4.0f}},
+    {"door_to_yard", "yard", {2.5f, 0.0f, 4.0f}},
+    {"door_to_workshop", "workshop", {7.5f, 0.0f, 4.0f}},
 };
 inline constexpr HubDoor kHallExit = {"hall_exit", "hub", {0.0f, 0.0f, 5.0f}};
 // The hall's goal: a silver coin whose taking completes the level.

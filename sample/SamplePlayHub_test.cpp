@@ -22,6 +22,38 @@ bool ReadClocks(const std::string& line, ClocksMoved* c)
                        &c->pause, &c->hud) == 5;
 }
 
+// The pixels of one colour in a frame read back: how many, the box around them and the frame's size.
+struct ShotColour {
+    int count = -1;
+    unsigned box[4] = {}, width = 0, height = 0;
+};
+// A panel as the probe saw it: the door the hub focused, its fade, the
+// panel's title yellow and counter pink in the frame, and the area's name.
+struct PanelSeen {
+    char focus[16] = {};
+    float fade = -1;
+    ShotColour title, counter;
+    char name[32] = {};
+};
+bool ReadPanel(const std::string& line, PanelSeen* p)
+{
+    ShotColour& t = p->title;
+    ShotColour& c = p->counter;
+    const int read = std::sscanf(
+        line.c_str(),
+        "focus %15s fade %f title %d pixels from %u %u to %u %u of %u %u counter %d pixels from %u %u to %u %u of %u "
+        "%u name %31s",
+        p->focus, &p->fade, &t.count, &t.box[0], &t.box[1], &t.box[2], &t.box[3], &t.width, &t.height, &c.count,
+        &c.box[0], &c.box[1], &c.box[2], &c.box[3], &c.width, &c.height, p->name);
+    return read == 16 || read == 17;
+}
+// The frame's row of a line of the HUD's text at y (the HUD's y runs up the screen, from -1 at its foot).
+unsigned RowOf(float y, unsigned height) { return unsigned((1.0f - y) * 0.5f * float(height)); }
+// The panels' two lines: the name's and, below it on the screen's y, the status's.
+constexpr float kTitleLine = -0.745f, kDetailLine = -0.595f;
+// How many rows a line's glyphs reach above it.
+constexpr unsigned kGlyphRows = 16;
+
 } // namespace
 
 // The hub is a level of its own in the set's level table, flagged as a hub,
@@ -39,7 +71,7 @@ TEST(SamplePlay, TheHubLevelPlaysWithADoorForEachLevel)
         << run.output;
     EXPECT_STREQ(level, "hub");
     EXPECT_STREQ(hub, "yes");
-    EXPECT_EQ(doors, 3) << "the sample level's, the arena's and the hall's";
+    EXPECT_EQ(doors, 7) << "one for each level of the set but the hub";
     EXPECT_NEAR(x, 0.0f, 0.25f) << "at the hub's start";
     EXPECT_NEAR(z, -5.0f, 0.25f);
 }
@@ -120,4 +152,53 @@ TEST(SamplePlay, TheHallsEndTakesThePlayerBackToTheHubWithTheLevelMarkedDone)
     float x = 0, y = 0, z = 0;
     ASSERT_EQ(std::sscanf(run.Saw("hall done").c_str(), "back in hub done yes at %f %f %f", &x, &y, &z), 3)
         << run.Saw("hall done") << "\n" << run.output;
+}
+
+// Standing before each of the hub's doors, the hub focuses that door's area
+// and the frame shows its info panel: the area's name in the title yellow,
+// centred on the panels' title line. Only the hall, completed and a peril
+// area, shows its status on the panels' second line, its rescue counter in
+// the counter pink; before its completion the walker passing its door saw it
+// not done. Back at the start, away from the doors, no panel is drawn.
+TEST(SamplePlay, EachHubDoorShowsItsLevelsInfoPanelToAPlayerBeforeItAndNoneAway)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("panel before hall"), "focus hall done no") << run.output;
+    const struct {
+        const char* level;
+        const char* name;
+    } doors[] = {{"courtyard", "Courtyard"}, {"sample", "Sample"}, {"cellar", "Cellar"},   {"arena", "Arena"},
+                 {"yard", "Yard"},           {"hall", "Hall"},     {"workshop", "Workshop"}};
+    for (const auto& door : doors) {
+        SCOPED_TRACE(door.level);
+        const std::string line = run.Saw(std::string("panel ") + door.level);
+        PanelSeen p;
+        ASSERT_TRUE(ReadPanel(line, &p)) << line << "\n" << run.output;
+        EXPECT_STREQ(p.focus, door.level);
+        EXPECT_STREQ(p.name, door.name);
+        EXPECT_FLOAT_EQ(p.fade, 1.0f);
+        const ShotColour& t = p.title;
+        const unsigned titleRow = RowOf(kTitleLine, t.height);
+        EXPECT_GT(t.count, 20) << line;
+        EXPECT_LE(t.box[3], titleRow + 4) << "on the title line: " << line;
+        EXPECT_GE(t.box[1] + kGlyphRows, titleRow) << "on the title line: " << line;
+        EXPECT_LT(t.box[0], t.width / 2) << "centred: " << line;
+        EXPECT_GT(t.box[2], t.width / 2) << "centred: " << line;
+        const ShotColour& c = p.counter;
+        if (std::string(door.level) == "hall") {
+            const unsigned detailRow = RowOf(kDetailLine, c.height);
+            EXPECT_GT(c.count, 5) << line;
+            EXPECT_LE(c.box[3], detailRow + 4) << "on the second line: " << line;
+            EXPECT_GE(c.box[1] + kGlyphRows, detailRow) << "on the second line: " << line;
+        } else {
+            EXPECT_EQ(c.count, 0) << "a plain area's panel shows its name alone: " << line;
+        }
+    }
+    PanelSeen away;
+    const std::string line = run.Saw("panel away");
+    ASSERT_TRUE(ReadPanel(line, &away)) << line << "\n" << run.output;
+    EXPECT_STREQ(away.focus, "none");
+    EXPECT_EQ(away.title.count, 0) << line;
+    EXPECT_EQ(away.counter.count, 0) << line;
 }

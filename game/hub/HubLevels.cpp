@@ -7,6 +7,7 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/hub/HubHud.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/hub/HubPoints.h"
 #include "game/hub/HubScripts.h"
 #include "game/hub/HubState.h"
@@ -170,6 +171,57 @@ void ShopTrigger(bool occupied, uint32_t flags)
         OpenMenu(kMenuShop);
 }
 
+// Actions during which no episode door takes the focus.
+constexpr int32_t kEpisodeFocusHeldActions[] = {58, 59};
+
+// A player's character in one of those actions, or riding something.
+bool EpisodeFocusHeldBack()
+{
+    for (const CharacterInstance* c : PlayerSlots) {
+        if (!c || !(c->stateFlags & kCharPlayerControlled))
+            continue;
+        if (c->riding & 1)
+            return true;
+        for (int32_t action : kEpisodeFocusHeldActions)
+            if (c->typeBlock.action.id == action)
+                return true;
+    }
+    return false;
+}
+
+// The episode door in view: the first record whose trigger gizmo has its
+// output on; the all-episodes door only once the first episode has a story
+// area done (else none); -1 none. The trigger gizmos keep no display object
+// of their own here, so none is hidden or shown by the choice.
+int32_t EpisodeDoorChoice()
+{
+    int32_t choice = -1;
+    for (const HubEpisodePoint* p = HubEpisodePoints_Get(); p && p->episodeId != kHubEpisodePointEnd; ++p) {
+        if (!p->gizmo || !Gizmo_GetOutput(p->gizmo, p->triggerOutput, 0))
+            continue;
+        if (p->episodeId != kHubEpisodeAll) {
+            choice = p->episodeId;
+        } else {
+            HubEpisodeStats first;
+            HubStats_Compute(0, -1, &first);
+            choice = first.storyCompleted >= 1 ? kHubEpisodeAll : -1;
+        }
+        break;
+    }
+    return EpisodeFocusHeldBack() ? -1 : choice;
+}
+
+// The area door the players stand before: the first record with its area and
+// door gizmo whose door has a player before it (-1 none). A level door has no
+// display object of its own, so no other record's door is hidden.
+int32_t AreaDoorChoice()
+{
+    for (const HubAreaPoint* p = HubAreaPoints_Get(); p && p->areaName; ++p)
+        if (p->area && p->gizmo1 && HubAreaPoint_PlayerBefore(p))
+            return p->area->index;
+    return -1;
+}
+
 void FocusStep()
 {
     const float dt = FrameTime();
@@ -178,13 +230,15 @@ void FocusStep()
         Hub_ResetFocus();
         return;
     }
-    // The episode door choice is not built: no episode door is chosen.
-    Hub_FocusStep(&gHub.focus[kHubFocusEpisode], -1, dt);
-    int32_t area = -1; // the area door choice is not built: no area door is chosen
+    const int32_t area = AreaDoorChoice();
+    Hub_FocusStep(&gHub.focus[kHubFocusEpisode], EpisodeDoorChoice(), dt);
     const HubFocus& episode = gHub.focus[kHubFocusEpisode];
-    if (episode.index != -1 && episode.fade > 0.0f)
-        area = -1;
-    Hub_FocusStep(&gHub.focus[kHubFocusArea], area, dt);
+    // An episode door in view keeps the area doors' panels back.
+    const int32_t candidate = episode.index != -1 && episode.fade > 0.0f ? -1 : area;
+    HubFocus& focus = gHub.focus[kHubFocusArea];
+    if (focus.fade == 0.0f)
+        gHub.mapHubArea = candidate;
+    Hub_FocusStep(&focus, candidate, dt);
 }
 
 } // namespace
@@ -273,6 +327,7 @@ void Hub_OnLevelStarted(WorldInfo* world)
     gHub.counterLayout = kHubCounterLayoutHub;
     gHub.counterScale = 1.0f;
     Hub_StartTitle();
+    HubAreaPoints_FromLevelDoors(world);
     HubAreaPoints_Resolve(world);
     HubEpisodePoints_Resolve(world);
     gConveyor = false; // no hub conveyor object is built
@@ -346,8 +401,9 @@ void Hub_DrawHud(WorldInfo* world)
 
 void Hub_OnFrame(WorldInfo*) {}
 
-// The world keeps no level-choice block of its own here, so nothing is returned.
-void Hub_OnLevelUnload(WorldInfo*) {}
+// The world keeps no level-choice block of its own here, so nothing is returned; the area
+// doors taken from the level's doors go with its gizmos.
+void Hub_OnLevelUnload(WorldInfo*) { HubAreaPoints_ForgetLevelDoors(); }
 
 void Hub_FindLocators(WorldInfo* world)
 {

@@ -9,6 +9,7 @@
 #include "game/levels/LevelSelection.h"
 
 #include "game/front-end/GameMenus.h"
+#include "game/hub/HubHud.h"
 #include "game/hub/HubState.h"
 #include "game/front-end/PageStackTestSupport_test.h"
 #include "game/hud/Hints.h"
@@ -565,6 +566,204 @@ TEST_F(HubLevelsTest, ResettingTheHubFindsItsLocatorsHidesTheEffectsAndRecountsT
     Hub_OnLevelReset(world_.get());
     EXPECT_FALSE(RySpecialIsValid(&gHubLocators[1])) << "a world without a scene finds none";
     RySceneDestroy(scene);
+}
+
+} // namespace
+
+namespace {
+
+// A hub whose game gives no area door list: its level door into the second
+// area (level 1, "door_area") becomes that area's door record when the hub
+// starts, so a player before the door focuses the area.
+class HubAreaDoorTest : public HubLevelDoorTest {
+protected:
+    void SetUp() override
+    {
+        HubLevelDoorTest::SetUp();
+        keep_(gLevels, levels_);
+        keep_(gLevelCount, 2);
+        keep_(gAreas, areas_);
+        keep_(gAreaCount, 2);
+        keep_(gPlayerCount, 1);
+        keep_(Game_FrameTime, 0.125f);
+        keep_(gHubAreaPoints, nullptr);
+        keep_(gPlayState);
+        std::strcpy(areas_[0].name, "hub_area");
+        std::strcpy(areas_[1].name, "door_area");
+        areas_[1].index = 1;
+        levels_[0].areaIndex = 0;
+        levels_[1].areaIndex = 1;
+        world.areaIndex = 0;
+        // A door 2 wide standing at x 10 and crossed from -z to +z.
+        door_->level = 1;
+        door_->shape = 1;
+        door_->width = 2.0f;
+        door_->height = 2.0f;
+        GizmoDoor_Setup(door_);
+        player_.position[2] = -10.0f; // away from the door
+        Hub_OnLevelStarted(&world);
+    }
+    void TearDown() override
+    {
+        Hub_OnLevelUnload(&world);
+        keep_.Restore();
+        HubLevelDoorTest::TearDown();
+    }
+    void StandAt(float x, float z)
+    {
+        player_.position[0] = x;
+        player_.position[2] = z;
+    }
+    LevelRecord levels_[2];
+    AreaRecord areas_[2];
+
+private:
+    ry::test::KeptGlobals keep_;
+};
+
+TEST_F(HubAreaDoorTest, APlayerBeforeAnAreasDoorFocusesItsAreaWithinReachAndTheDoorsWidth)
+{
+    ASSERT_NE(HubAreaPoints_Get(), nullptr);
+    EXPECT_EQ(HubAreaPoints_Get()[0].area, &areas_[1]);
+    EXPECT_EQ(HubAreaPoints_Get()[1].areaName, nullptr) << "one record, for the one door";
+    const struct {
+        float x, z;
+        bool before;
+    } cases[] = {
+        {10.0f, -1.5f, true},  {10.0f, -2.4f, true},   {10.9f, -1.0f, true},  {10.0f, -2.6f, false},
+        {10.0f, 0.5f, false},  {11.2f, -1.0f, false},  {8.8f, -1.0f, false},
+    };
+    for (const auto& c : cases) {
+        Hub_ResetFocus();
+        StandAt(c.x, c.z);
+        Hub_Update(&world);
+        const HubFocus& f = gHub.focus[kHubFocusArea];
+        EXPECT_EQ(f.index, c.before ? 1 : -1) << c.x << " " << c.z;
+        EXPECT_FLOAT_EQ(f.fade, c.before ? 0.25f : 0.0f) << c.x << " " << c.z;
+        EXPECT_EQ(gHub.mapHubArea, c.before ? 1 : -1) << "the map's hub area follows the focus";
+    }
+    // A character the game drives itself is no player before the door.
+    Hub_ResetFocus();
+    StandAt(10.0f, -1.0f);
+    player_.stateFlags &= ~kCharPlayerControlled;
+    Hub_Update(&world);
+    EXPECT_EQ(gHub.focus[kHubFocusArea].index, -1);
+}
+
+TEST_F(HubAreaDoorTest, TheAreaPanelFadesInOverHalfASecondAndOutOnceThePlayerLeaves)
+{
+    StandAt(10.0f, -1.0f);
+    for (int frame = 0; frame < 4; ++frame)
+        Hub_Update(&world);
+    EXPECT_EQ(gHub.focus[kHubFocusArea].index, 1);
+    EXPECT_FLOAT_EQ(gHub.focus[kHubFocusArea].fade, 1.0f);
+    StandAt(10.0f, -5.0f);
+    Hub_Update(&world);
+    EXPECT_EQ(gHub.focus[kHubFocusArea].index, 1) << "the panel fades out before it lets the area go";
+    EXPECT_FLOAT_EQ(gHub.focus[kHubFocusArea].fade, 0.75f);
+    for (int frame = 0; frame < 3; ++frame)
+        Hub_Update(&world);
+    EXPECT_FLOAT_EQ(gHub.focus[kHubFocusArea].fade, 0.0f);
+    Hub_Update(&world);
+    EXPECT_EQ(gHub.focus[kHubFocusArea].index, -1);
+}
+
+TEST_F(HubAreaDoorTest, ADoorIntoTheHubsOwnAreaMakesNoRecordAndTheListGoesWithTheLevel)
+{
+    door_->level = 0;
+    Hub_OnLevelStarted(&world);
+    EXPECT_EQ(HubAreaPoints_Get(), nullptr);
+    door_->level = 1;
+    Hub_OnLevelStarted(&world);
+    ASSERT_NE(HubAreaPoints_Get(), nullptr);
+    Hub_OnLevelUnload(&world);
+    EXPECT_EQ(HubAreaPoints_Get(), nullptr);
+    // A list the game installs stays whatever the level's doors.
+    HubAreaPoint own[2];
+    own[0].areaName = "hub_area";
+    gHubAreaPoints = own;
+    Hub_OnLevelStarted(&world);
+    EXPECT_EQ(HubAreaPoints_Get(), own);
+    EXPECT_EQ(own[0].area, &areas_[0]);
+    gHubAreaPoints = nullptr;
+}
+
+// An episode door in view: its trigger gizmo (the fixture's label gizmo,
+// named "episodeTrigger") has the record's trigger output on.
+class HubEpisodeDoorTest : public HubAreaDoorTest {
+protected:
+    void SetUp() override
+    {
+        HubAreaDoorTest::SetUp();
+        std::strcpy(label_->name, "episodeTrigger");
+        trigger_ = static_cast<TestGizmo*>(label_);
+        keep_(gHubEpisodePoints, points_);
+        keep_(gEpisodes, nullptr);
+        keep_(gEpisodeCount, 0);
+        points_[0].episodeId = kDoorEpisode;
+        points_[0].gizmoName = "episodeTrigger";
+        points_[0].triggerOutput = 2;
+        Hub_OnLevelStarted(&world);
+    }
+    void TearDown() override
+    {
+        keep_.Restore();
+        HubAreaDoorTest::TearDown();
+    }
+    const HubFocus& Episode() const { return gHub.focus[kHubFocusEpisode]; }
+    TestGizmo* trigger_ = nullptr;
+    HubEpisodePoint points_[3];
+
+private:
+    ry::test::KeptGlobals keep_;
+};
+
+TEST_F(HubEpisodeDoorTest, AnEpisodeDoorWhoseTriggerIsOnTakesTheFocusUnlessThePlayerRidesOrIsInAHeldBackAction)
+{
+    ASSERT_EQ(points_[0].gizmo, static_cast<GizmoHead*>(trigger_));
+    const struct {
+        uint32_t outputs;
+        int16_t action;
+        uint8_t riding;
+        int32_t focused;
+    } cases[] = {
+        {1u << 2, -1, 0, int32_t(kDoorEpisode)}, {1u << 1, -1, 0, -1}, {1u << 2, -1, 1, -1},
+        {1u << 2, 58, 0, -1},                     {1u << 2, 59, 0, -1},  {1u << 2, 60, 0, int32_t(kDoorEpisode)},
+    };
+    for (const auto& c : cases) {
+        Hub_ResetFocus();
+        trigger_->outputs = c.outputs;
+        player_.typeBlock.action.id = c.action;
+        player_.riding = c.riding;
+        Hub_Update(&world);
+        EXPECT_EQ(Episode().index, c.focused) << c.outputs << " " << c.action << " " << int(c.riding);
+        EXPECT_FLOAT_EQ(Episode().fade, c.focused != -1 ? 0.25f : 0.0f);
+    }
+}
+
+TEST_F(HubEpisodeDoorTest, TheAllEpisodesDoorNeedsAStoryAreaDoneAndAnEpisodeInViewHoldsTheAreaDoorsBack)
+{
+    // The all-episodes door comes first: with no story area done it chooses none, not the next door.
+    points_[1] = points_[0];
+    points_[0].episodeId = kHubEpisodeAll;
+    Hub_OnLevelStarted(&world);
+    trigger_->outputs = 1u << 2;
+    Hub_Update(&world);
+    EXPECT_EQ(Episode().index, -1);
+    // The episode's door in view and the player before the area's door: the episode's panel alone.
+    points_[0] = points_[1];
+    points_[1] = HubEpisodePoint{};
+    Hub_OnLevelStarted(&world);
+    StandAt(10.0f, -1.0f);
+    Hub_Update(&world);
+    EXPECT_EQ(Episode().index, int32_t(kDoorEpisode));
+    EXPECT_EQ(gHub.focus[kHubFocusArea].index, -1);
+    // Out of view, the episode's panel fades out, and then the area's takes the focus.
+    trigger_->outputs = 0;
+    Hub_Update(&world);
+    EXPECT_FLOAT_EQ(Episode().fade, 0.0f);
+    Hub_Update(&world);
+    EXPECT_EQ(gHub.focus[kHubFocusArea].index, 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/hub/HubPanels.h"
 #include "game/hub/HubState.h"
@@ -31,6 +32,10 @@
 
 HubEpisodePoint* gHubEpisodePoints = nullptr;
 HubAreaPoint* gHubAreaPoints = nullptr;
+namespace {
+// The list a hub level takes from its level doors, ended by a record without an area name.
+HubAreaPoint gLevelDoorPoints[kHubLevelDoorPoints + 1];
+} // namespace
 HubTravel gHubTravel;
 HubMenuIds gHubMenuIds;
 int32_t gHubTerrainActions[4] = {-1, -1, -1, -1};
@@ -115,7 +120,75 @@ void HubAreaPoints_Resolve(WorldInfo* world)
         }
         p->area = Area_FindByName(p->areaName, nullptr);
         FindSpecial(world, &p->marker, p->markerName);
+        p->door = p->gizmo1Name && world ? GizmoDoor_FindByName(0, world, p->gizmo1Name) : nullptr;
     }
+}
+
+void HubAreaPoints_FromLevelDoors(WorldInfo* world)
+{
+    // A list the game installed stays; only the one taken from doors is rebuilt.
+    if (gHubAreaPoints && gHubAreaPoints != gLevelDoorPoints)
+        return;
+    for (HubAreaPoint& p : gLevelDoorPoints)
+        p = HubAreaPoint{};
+    gHubAreaPoints = nullptr;
+    int32_t n = 0;
+    GizmoDoor_ForEach(world ? GizmoDoor_Manager(world) : nullptr, [&](GizmoDoor* door) {
+        if (n >= kHubLevelDoorPoints)
+            return true;
+        const int32_t level = GizmoDoor_GetDestLevel(door);
+        if (!gLevels || level < 0 || level >= gLevelCount || !gAreas)
+            return false;
+        const int32_t a = gLevels[level].areaIndex;
+        if (a == kNoArea || a >= gAreaCount || a == world->areaIndex || !door->name[0])
+            return false;
+        HubAreaPoint& p = gLevelDoorPoints[n++];
+        p.areaName = gAreas[a].name;
+        p.gizmo1Name = door->name;
+        return false;
+    });
+    if (n > 0)
+        gHubAreaPoints = gLevelDoorPoints;
+}
+
+void HubAreaPoints_ForgetLevelDoors()
+{
+    if (gHubAreaPoints != gLevelDoorPoints)
+        return;
+    for (HubAreaPoint& p : gLevelDoorPoints)
+        p = HubAreaPoint{};
+    gHubAreaPoints = nullptr;
+}
+
+bool HubAreaPoint_PlayerBefore(const HubAreaPoint* point)
+{
+    if (!point || !point->gizmo1)
+        return false;
+    const GizmoDoor* door = point->door;
+    if (!door)
+        return Gizmo_GetOutput(point->gizmo1, 1, 0) != 0;
+    // The opening's bottom edge runs from its first corner to its fourth.
+    float across[3];
+    for (int k = 0; k < 3; ++k)
+        across[k] = door->corners[3][k] - door->corners[0][k];
+    const float width = std::sqrt(across[0] * across[0] + across[1] * across[1] + across[2] * across[2]);
+    if (!(width > 0.0f))
+        return false;
+    const int32_t players = std::min(gPlayerCount, kMaxPlayers);
+    for (int32_t i = 0; i < players; ++i) {
+        const CharacterInstance* c = PlayerSlots[i];
+        if (!c || !(c->stateFlags & kCharPlayerControlled) || !(c->stateFlags & kCharActive))
+            continue;
+        float rel[3];
+        for (int k = 0; k < 3; ++k)
+            rel[k] = c->position[k] - door->position[k];
+        // A crossing goes from the negative side of the door's plane to the positive one.
+        const float along = rel[0] * door->normal[0] + rel[1] * door->normal[1] + rel[2] * door->normal[2];
+        const float side = (rel[0] * across[0] + rel[1] * across[1] + rel[2] * across[2]) / width;
+        if (along <= 0.0f && along >= -kHubDoorReach && std::fabs(side) <= 0.5f * width)
+            return true;
+    }
+    return false;
 }
 
 HubEpisodePoint* HubEpisodePoint_FindByEpisode(int32_t e)

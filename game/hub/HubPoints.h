@@ -27,6 +27,8 @@ struct HubEpisodePoint {
     const char* markerBName = nullptr; // where the point stands
     const char* splineName = nullptr;
     uint32_t data = 0;
+    uint8_t triggerOutput = 0; // the output of its gizmo that is on while the door is in view
+    uint8_t alwaysShown = 0;   // shown even while its episode counts no story area
     // Resolved at the hub's play start.
     EpisodeRecord* episode = nullptr;
     GizmoHead* gizmo = nullptr;
@@ -34,6 +36,8 @@ struct HubEpisodePoint {
     RyHSpecial markerB = {};
     RySceneSpline* spline = nullptr;
 };
+
+struct GizmoDoor;
 
 struct HubAreaPoint {
     const char* areaName = nullptr; // null ends the list
@@ -49,6 +53,7 @@ struct HubAreaPoint {
     GizmoHead* gizmo2 = nullptr;
     GizmoHead* gizmo3 = nullptr;
     RySceneSpline* cameraSpline = nullptr; // kept only with at least 2 points
+    GizmoDoor* door = nullptr;             // the first gizmo when it is a level door
 };
 inline bool HubAreaPoint_AlwaysOpen(const HubAreaPoint& p) { return ((p.data[2] >> 8) & 0xFF) == 1; }
 
@@ -86,6 +91,17 @@ HubEpisodePoint* HubEpisodePoints_Get();
 HubAreaPoint* HubAreaPoints_Get();
 void HubEpisodePoints_Resolve(WorldInfo* world);
 void HubAreaPoints_Resolve(WorldInfo* world);
+// A hub level the game gives no area door list of its own takes one from its
+// level doors: a record per door into another area, the door its first gizmo.
+constexpr int32_t kHubLevelDoorPoints = 16;
+void HubAreaPoints_FromLevelDoors(WorldInfo* world);
+// The list taken from a level's doors names that level's gizmos: it goes with the level.
+void HubAreaPoints_ForgetLevelDoors();
+// Whether a player stands before the record's door: its first gizmo's output 1
+// is on, or, for a level door (whose output 1 only says it was used), a player's
+// character stands within reach on its near side, inside its width.
+constexpr float kHubDoorReach = 2.5f;
+bool HubAreaPoint_PlayerBefore(const HubAreaPoint* point);
 HubEpisodePoint* HubEpisodePoint_FindByEpisode(int32_t episode);
 HubAreaPoint* HubAreaPoint_FindByArea(int32_t area);
 // The episode point nearest the masked players within 5 units, or null.

@@ -2,7 +2,8 @@
 // going again after it, the pause page's options and resume lines; the hub's
 // door into the arena and the pause page's way back; the hall, whose end
 // brings the walker back with the level done; and a second player joining
-// with a second pad.
+// with a second pad; and, back in the hub, each door's info panel as the
+// frame read back shows it before the door, and none away from the doors.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/characters/CharacterBody.h"
@@ -10,6 +11,9 @@
 #include "game/characters/Players.h"
 #include "game/front-end/PausePage.h"
 #include "game/gizmos/GizmoDoor.h"
+#include "game/hub/HubState.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
 #include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelChangeRequest.h"
@@ -28,7 +32,8 @@ namespace {
 
 enum class HubStep {
     Request, Loading, Playing, Pause, Paused, ToOptions, Options, OptionsBack, ToResume, Resume, Resumed,
-    ToDoor, ThroughDoor, LevelPause, ToLeave, Leave, Back, ToHall, InHall, HallDone
+    ToDoor, ThroughDoor, LevelPause, ToLeave, Leave, Back, ToHall, InHall, HallDone, TitleOver, BeforeDoor,
+    DoorShot, Away, AwayShot
 };
 HubStep gHubStep = HubStep::Request;
 uint32_t gHubFrom = 0;
@@ -95,6 +100,47 @@ bool CursorTo(int32_t row, uint32_t at)
 // A span of a second of frames (the probe runs at a fixed sixtieth of a second).
 constexpr uint32_t kSpan = 60;
 
+// The hub's doors and the levels they lead to.
+struct HubDoorName {
+    const char* door;
+    const char* level;
+};
+constexpr HubDoorName kDoors[] = {
+    {"door_to_courtyard", "courtyard"}, {"door_to_sample", "sample"}, {"door_to_cellar", "cellar"},
+    {"door_to_arena", "arena"},         {"door_to_yard", "yard"},     {"door_to_hall", "hall"},
+    {"door_to_workshop", "workshop"},
+};
+size_t gDoorAt = 0;
+
+// The panels' title yellow and counter pink, as the frame shows them.
+bool PanelTitle(uint32_t rgb)
+{
+    const uint32_t r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+    return r >= 200 && g >= 140 && g <= 230 && b <= 80;
+}
+bool PanelCounter(uint32_t rgb)
+{
+    const uint32_t r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+    return r >= 200 && g <= 70 && b >= 80 && b <= 180;
+}
+
+// The area door the hub focuses: its level's folder and how far its panel has faded in.
+std::string AreaFocusText()
+{
+    const HubFocus& f = gHub.focus[kHubFocusArea];
+    const AreaRecord* a = gAreas && f.index >= 0 && f.index < gAreaCount ? &gAreas[f.index] : nullptr;
+    const int32_t level = a ? a->levels[0] : -1;
+    char text[96];
+    std::snprintf(text, sizeof text, "focus %s fade %.2f", level >= 0 && level < gLevelCount ? gLevels[level].name : "none",
+                  f.fade);
+    return text;
+}
+int32_t AreaOf(const char* level)
+{
+    const int32_t index = LevelIndex(level);
+    return index >= 0 ? int32_t(gLevels[index].areaIndex) : -1;
+}
+
 } // namespace
 
 bool HubWalk(uint32_t in)
@@ -118,8 +164,8 @@ bool HubWalk(uint32_t in)
     case HubStep::Loading:
         if (LevelPlaying(gHubLevel)) {
             int doors = 0;
-            for (const char* name : {"door_to_sample", "door_to_arena", "door_to_hall"})
-                doors += GizmoDoor_FindByName(0, world, name) != nullptr;
+            for (const HubDoorName& d : kDoors)
+                doors += GizmoDoor_FindByName(0, world, d.door) != nullptr;
             char text[160];
             std::snprintf(text, sizeof text, "level %s hub %s doors %d player %s", world->level->name,
                           world->level->flags & kLevelHub ? "yes" : "no", doors,
@@ -337,6 +383,12 @@ bool HubWalk(uint32_t in)
         }
         if (at == 10)
             Pad(0.0f, 1.0f, false);
+        static bool sawBefore = false;
+        if (!sawBefore && gHub.focus[kHubFocusArea].index == AreaOf("hall")) {
+            sawBefore = true;
+            Saw("panel before hall", std::string("focus hall done ") +
+                                         (AreaSave_IsComplete(AreaOf("hall")) ? "yes" : "no"));
+        }
         if (door->wasUsed) {
             Pad(0.0f, 0.0f, false);
             gHallLevel = LevelIndex("hall");
@@ -373,12 +425,79 @@ bool HubWalk(uint32_t in)
             Saw("hall done", std::string("back in ") + world->level->name + " done " +
                                  (Level_IsCompleted(hall) ? "yes" : "no") + " at " +
                                  PositionText(PlayerSlots[0]->position));
-            return true;
+            step(HubStep::TitleOver);
+            return false;
         } else if (at > 2000) {
             Saw("hall done", "never back, level " + std::to_string(world ? int(world->levelIndex) : -1));
             return true;
         }
         return false;
+    case HubStep::TitleOver:
+        // The hub's title shares the panels' yellow: the panels are read once it has gone.
+        if (!gHub.titleRunning) {
+            gDoorAt = 0;
+            step(HubStep::BeforeDoor);
+        } else if (at > 1500) {
+            Saw("hub panels", "the hub's title never went");
+            return true;
+        }
+        return false;
+    case HubStep::BeforeDoor: {
+        // Put down a step and a half before the door, the walker stands until its panel has faded in.
+        const HubDoorName& d = kDoors[gDoorAt];
+        const GizmoDoor* door = GizmoDoor_FindByName(0, world, d.door);
+        if (!door || !PlayerSlots[0]) {
+            Saw("hub panels", std::string("no ") + d.door);
+            return true;
+        }
+        if (at == 1) {
+            const float before[3] = {door->position[0], 0.0f, door->position[2] - 1.5f};
+            Character_PlaceAt(PlayerSlots[0], before, 0, 1);
+        }
+        const HubFocus& f = gHub.focus[kHubFocusArea];
+        if (at > 1 && f.index == AreaOf(d.level) && f.fade >= 1.0f) {
+            PlayerViewShotReady();
+            step(HubStep::DoorShot);
+        } else if (at > 600) {
+            Saw((std::string("panel ") + d.level).c_str(), "never shown, " + AreaFocusText());
+            return true;
+        }
+        return false;
+    }
+    case HubStep::DoorShot: {
+        if (!PlayerViewShotReady())
+            return false;
+        const HubDoorName& d = kDoors[gDoorAt];
+        const HubFocus& f = gHub.focus[kHubFocusArea];
+        const char* name = gAreas && f.index >= 0 && f.index < gAreaCount ? gAreas[f.index].nameText : nullptr;
+        Saw((std::string("panel ") + d.level).c_str(), AreaFocusText() + " title " + ShotPixels(PanelTitle) +
+                                                           " counter " + ShotPixels(PanelCounter) + " name " +
+                                                           (name ? name : "(none)"));
+        if (++gDoorAt < std::size(kDoors))
+            step(HubStep::BeforeDoor);
+        else
+            step(HubStep::Away);
+        return false;
+    }
+    case HubStep::Away:
+        // Back at the hub's start, away from every door, the panel fades out.
+        if (at == 1) {
+            const float start[3] = {0.0f, 0.0f, -5.0f};
+            Character_PlaceAt(PlayerSlots[0], start, 0, 1);
+        }
+        if (at > 1 && gHub.focus[kHubFocusArea].index == -1 && gHub.focus[kHubFocusArea].fade == 0.0f) {
+            PlayerViewShotReady();
+            step(HubStep::AwayShot);
+        } else if (at > 600) {
+            Saw("panel away", "never hidden, " + AreaFocusText());
+            return true;
+        }
+        return false;
+    case HubStep::AwayShot:
+        if (!PlayerViewShotReady())
+            return false;
+        Saw("panel away", AreaFocusText() + " title " + ShotPixels(PanelTitle) + " counter " + ShotPixels(PanelCounter));
+        return true;
     }
     return true;
 }
