@@ -353,7 +353,20 @@ void RebuildPlayer(SpellSelectorObject* s, CharacterInstance* c, int32_t player)
     }
     if (SpecialAims(c) && Character_SelectedSlot(c) != 2)
         SetSelection(c, 1, 0);
+    // A player whose character changed type keeps the old type's choice for its return, and
+    // gets back what it chose when it last played the new one.
+    const int16_t before = s->lastType[player];
+    if (before >= 0 && before != c->typeId)
+        SpellSelect_Remember(&s->select, player, static_cast<uint16_t>(before));
     PublishWheel(s, player);
+    SelectMemory memory;
+    if (before != c->typeId && c->typeId >= 0 &&
+        SpellSelect_FindMemory(&s->select, player, static_cast<uint16_t>(c->typeId), &memory) &&
+        memory.current < kWheelSlots && s->wheels[player][memory.current].state != kWheelEmpty) {
+        c->spellMode = s->wheels[player][memory.current].slot;
+        c->selectedShopEntry = s->entrySpells[player][memory.current];
+    }
+    s->lastType[player] = c->typeId;
     if (Character_SelectedSlot(c) >= 0)
         SpellSelect_Set(&s->select, player, Character_SelectedSlot(c));
     if (anyFilled && !SpellSelect_IsCurrentUsable(&s->select, player))

@@ -102,6 +102,7 @@ struct SpellSelectorObject {
     const char* textures[2] = {};
     float fades[2] = {};
     uint8_t flags[2] = {};
+    int16_t lastType[2] = {-1, -1}; // the type each player's wheel was last built for
 };
 
 // The game-wide words of the wheel; the designated characters are the game

@@ -301,6 +301,38 @@ TEST_F(SpellWheelPlayer, TheShopsSpellUsersGetTheKnownSpellsAndKeepTheirOtherAbi
     EXPECT_EQ(Mask(c.typeId), Bits({0, 5, 20, 24, 50, 55}));
 }
 
+TEST_F(SpellWheelPlayer, AChangedTypeGetsItsOwnChoiceBackWhenItReturns)
+{
+    CharacterInstance& c = Player(Bits({0, 3, 23, 26}));
+    const int16_t first = c.typeId;
+    const int16_t second = AddCharacter(Bits({0, 7, 26, 28}));
+    c.entry = &entries_[first];
+    SpellWheel_Create();
+    SpellWheel_Rebuild(&c);
+    ChooseOnTheWheel(2);
+    ASSERT_EQ(Character_SelectedSlot(&c), 2);
+
+    // The second type has no slot 2: its wheel starts on its first usable slot.
+    c.typeId = second;
+    c.entry = &entries_[second];
+    SpellWheel_Rebuild(&c);
+    EXPECT_EQ(Character_SelectedSlot(&c), 0);
+    ChooseOnTheWheel(4);
+    ASSERT_EQ(Character_SelectedSlot(&c), 4);
+
+    // Back to the first type: its slot 2 again, and the second's slot 4 after that.
+    c.typeId = first;
+    c.entry = &entries_[first];
+    SpellWheel_Rebuild(&c);
+    EXPECT_EQ(Character_SelectedSlot(&c), 2);
+    EXPECT_EQ(c.selectedShopEntry, 23);
+    EXPECT_EQ(gSpellSelector->select.group[0], 2);
+    c.typeId = second;
+    c.entry = &entries_[second];
+    SpellWheel_Rebuild(&c);
+    EXPECT_EQ(Character_SelectedSlot(&c), 4);
+}
+
 TEST_F(SpellWheelPlayer, TheLevitationLessonTurnsBothWheelsToItsSlot)
 {
     CharacterInstance& c = Player(Bits({0, 3}), kRuleShopSpells);
