@@ -234,6 +234,7 @@ void SpellWheel_Create()
 {
     if (gSpellSelector) {
         gSpellSelector->world = gCurrentWorld;
+        gSpellSelect = &gSpellSelector->select;
         return;
     }
     auto* s = new SpellSelectorObject;
