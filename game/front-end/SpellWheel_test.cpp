@@ -5,6 +5,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/controls/GamePads.h"
+#include "game/levels/LevelRuleHooks.h"
 #include "game/front-end/SpellTable.h"
 #include "game/spells/SpellSelect.h"
 
@@ -331,6 +332,31 @@ TEST_F(SpellWheelPlayer, AChangedTypeGetsItsOwnChoiceBackWhenItReturns)
     c.entry = &entries_[second];
     SpellWheel_Rebuild(&c);
     EXPECT_EQ(Character_SelectedSlot(&c), 4);
+}
+
+TEST_F(SpellWheelPlayer, ALevelStartMakesTheSelectorOnceAndBuildsThePlayersWheels)
+{
+    CharacterInstance& c = Player(0, kRuleShopSpells);
+    SetBought(Bits({7}));
+    MakeLevels({{"Yard", ""}});
+    world_.level = &levels_[0];
+    gCurrentWorld = &world_;
+    Level_OnStarted(&world_);
+    ASSERT_NE(gSpellSelector, nullptr);
+    SpellSelectorObject* const made = gSpellSelector;
+    EXPECT_EQ(gSpellSelector->world, &world_);
+    EXPECT_TRUE(Has(Mask(c.typeId), 7));
+    EXPECT_EQ(Entry(0).icon, 7);
+    EXPECT_EQ(Entry(0).state, kWheelNormal);
+    EXPECT_EQ(Character_SelectedSlot(&c), 0);
+
+    // The next level keeps the selector and gives the game its selection back.
+    gSpellSelect = nullptr;
+    Level_OnEnding(nullptr, &world_);
+    Level_OnStarted(&world_);
+    EXPECT_EQ(gSpellSelector, made);
+    EXPECT_EQ(gSpellSelect, &made->select);
+    Level_OnEnding(nullptr, &world_);
 }
 
 TEST_F(SpellWheelPlayer, TheLevitationLessonTurnsBothWheelsToItsSlot)
