@@ -36,6 +36,7 @@
 #include "game/actions/RideSeats.h"
 #include "game/characters/Shooting.h"
 #include "game/spells/SpellSelect.h"
+#include "game/front-end/SpellWheel.h"
 #include "game/characters/SocialActions.h"
 #include "game/actions/SuperCarry.h"
 #include "game/actions/Sonar.h"
@@ -139,6 +140,9 @@ void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
     Character_UpdateItemUse(c, attack, use, 0);
     Character_UpdateWaiting(c, nullptr, nullptr, nullptr, nullptr);
     Character_UpdateChoose(c, pad);
+    SpellWheel_CharacterUpdate(c);
+    SpellWheel_RefreshEntries(c);
+    SpellWheel_SpecialTypeAim(c);
     Character_UpdateHang(c);
     if (gHangServices.ledgeSwitch)
         Character_UpdateLedgeTerrain(c);

@@ -578,11 +578,13 @@ struct CharacterInstance {
     // frame's by then). Valid once set.
     float doorFrom[3] = {};
     uint8_t doorFromSet = 0;
-    // Spells: the selected spell-wheel slot, the selected shop entry (-1 none), the HUD spell
-    // index shown (255 none), the remembered spell bit (-1 none), the cast combo and the bolt
-    // chosen for the next cast (-1 none).
+    // Spells: the selected spell-wheel slot (255 none), the selected spell (its spell-table
+    // entry, -1 none), the HUD spell index shown (255 none), the remembered spell bit (-1 none),
+    // the cast combo and the bolt chosen for the next cast (-1 none), and this frame's spell
+    // step bits (kSpellStep*, cleared by the reset before each step).
     uint8_t spellMode = 0;
     int16_t selectedShopEntry = -1;
+    uint8_t spellStepBits = 0;
     uint8_t hudSpell = 255;
     int8_t rememberedSpellBit = -1;
     uint8_t comboIndex = 0;

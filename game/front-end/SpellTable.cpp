@@ -1,6 +1,9 @@
 #include "game/front-end/SpellTable.h"
 
 #include "game/front-end/AbilityPrompts.h"
+#include "game/front-end/SpellWheel.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -226,7 +229,19 @@ void Lesson_Complete(WorldInfo* world, int32_t spellId, int32_t force)
     const int32_t known = Spell_IsKnown(spellId, 1);
     gPendingLessonSpell = spellId;
     gShopRules.lesson = -1;
-    // No wheel rebuild or wheel turn is built: the selector's wheels stay as they are.
+    if (SpellSelectorObject* s = gSpellSelector) {
+        Spells_RefreshAllowed();
+        SpellWheel_Rebuild(nullptr);
+        // The levitation lesson turns both wheels to its slot.
+        if (spellId == 23) {
+            for (int32_t p = 0; p < 2; ++p) {
+                if (CharacterInstance* c = PlayerSlots[p])
+                    c->spellMode = 2;
+                SpellSelect_Set(&s->select, p, 2);
+                s->turnAngle[p] = kQuarterTurn;
+            }
+        }
+    }
     Lesson_MarkLevelDone(world);
     if (gCurrentAreaIndex != -1 || spellId < 0 || spellId >= 64)
         return;

@@ -1,8 +1,11 @@
 #pragma once
 
-// The spell wheel's rules over masks: the spell groups of the eight wheel
-// slots, the next spell of a slot, the icon a character type shows and a
-// character type's allowed mask.
+// The spell wheel: the spell groups of the eight wheel slots, the next spell
+// of a slot, the icon a character type shows, a character type's allowed
+// mask, and the selector that turns a player's choice into the character's
+// selected slot and spell.
+
+#include "game/spells/SpellSelect.h"
 
 #include <cstdint>
 
@@ -67,3 +70,76 @@ struct SpellMaskInputs {
     uint8_t mayUse22And25 = 0;
 };
 uint64_t Spells_AllowedMask(uint64_t current, const SpellMaskInputs& in);
+
+// ---- the wheel of each player and the characters' spell state -------------
+
+struct CharacterInstance;
+struct WorldInfo;
+
+constexpr int32_t kSpellIconCount = 38;
+constexpr uint8_t kNoWheelSlot = 255; // the character's spell-mode byte: no slot selected
+constexpr uint16_t kQuarterTurn = 16384;
+
+// The per-frame spell step bits of a character (cleared each frame by the reset).
+constexpr uint8_t kSpellStepCasting = 0x1;
+constexpr uint8_t kSpellStepLight = 0x2;
+
+// What Character_SpellAction is asked to do (the selector's pending action word).
+enum SpellActionKind : int32_t { kSpellActionNone = 0, kSpellActionForm = 1, kSpellActionLight = 3 };
+
+// The game's spell selector: the selection the HUD and the Choose action read,
+// and per player the wheel's eight entries with the spell behind each.
+struct SpellSelectorObject {
+    SpellSelectState select;
+    WheelEntry wheels[2][kWheelSlots] = {};
+    int8_t entrySpells[2][kWheelSlots] = {};
+    SelectEntry lists[2][kWheelSlots] = {};
+    int32_t pendingAction[2] = {};
+    uint16_t turnAngle[2] = {};
+    SelectItemDef* icons = nullptr;
+    int32_t iconCount = 0;
+    WorldInfo* world = nullptr;
+    const char* textures[2] = {};
+    float fades[2] = {};
+    uint8_t flags[2] = {};
+    int16_t lastType[2] = {-1, -1}; // the type each player's wheel was last built for
+};
+
+// The game-wide words of the wheel; the designated characters are the game
+// rules' (type ids, -1 none) and the special types the game binds by name.
+struct SpellWheelWords {
+    uint8_t highlightBits = 0;
+    uint8_t shown = 0;
+    uint8_t refresh = 0;
+    uint8_t keepSelection = 0;
+    uint8_t spellsOff = 0; // the level switches spells off
+    int16_t designated = -1;
+    int16_t lessonCharacter = -1;
+    int16_t formCharacter = -1;
+    int16_t rider = -1;
+    int16_t specialType = -1;
+    int16_t formTypes[3] = {-1, -1, -1}; // the second, third and fourth form types
+    int32_t fixedFormModel = -1;
+    int32_t firstSpecialLevel = -1;      // a level-table slot
+};
+extern SpellWheelWords gSpellWheel;
+// Null until SpellWheel_Create; lives for the rest of the game.
+extern SpellSelectorObject* gSpellSelector;
+
+void SpellWheel_Create();
+void SpellWheel_Rebuild(CharacterInstance* character);
+void SpellWheel_Choose(CharacterInstance* character);
+void SpellWheel_CharacterUpdate(CharacterInstance* character);
+void SpellWheel_SpecialTypeAim(CharacterInstance* character);
+void SpellWheel_RefreshEntries(CharacterInstance* character);
+int32_t SpellGroup_NextSpell(CharacterInstance* character, int32_t slot, int32_t current, int32_t cycle, int32_t best);
+uint8_t SpellIcon_ForCharacter(const CharacterInstance* character, uint8_t icon);
+void Spells_RefreshAllowed();
+void SpellWheel_SetHighlighted(int32_t slot, int32_t on);
+void Character_ResetSpellState(CharacterInstance* character);
+void Character_SpellAction(CharacterInstance* character, int32_t kind);
+// The character's selected slot (-1 none) and its type's allowed-spell mask.
+int32_t Character_SelectedSlot(const CharacterInstance* character);
+uint64_t Character_AllowedSpells(const CharacterInstance* character);
+// Frees the selector (the game's end, and tests).
+void SpellWheel_Destroy();

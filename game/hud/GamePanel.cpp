@@ -460,6 +460,39 @@ void GamePanel::DrawWorldHud(WorldInfo* world)
     Level_DrawLoadStatus(gLoadingLevel, gGameTimers.play.time);
 }
 
+namespace {
+
+// The wheel's slots are round marks in their colours around the player's icon; the selected
+// one sits at the wheel's current angle.
+constexpr const char* kWheelSlotGlyph = "o";
+constexpr float kWheelSlotGlyphScale = 0.4f;
+
+} // namespace
+
+void GamePanel::DrawWheelSlots(int32_t player, float x, float y, int32_t wide, float alpha, float pulse)
+{
+    const int32_t selected = gSpellSelect->group[player];
+    const float angle = selected >= 0 ? 45.0f * static_cast<float>(selected) : 0.0f;
+    WheelSlotPlace slots[8];
+    PlayerHud_WheelSlots(x, y, kPanelIconSize / 0.16f, angle, wide, slots);
+    for (int32_t i = 0; i < 8; ++i) {
+        if (slots[i].alpha <= 0.0f)
+            continue;
+        const uint8_t* rgb = kWheelSlotColours[i];
+        PrintWhite(kWheelSlotGlyph, slots[i].x, slots[i].y, kWheelSlotGlyphScale, rgb[0], rgb[1], rgb[2],
+                   static_cast<uint8_t>(std::clamp(255.0f * alpha * slots[i].alpha, 0.0f, 255.0f)));
+    }
+    if (selected < 0 || selected > 7)
+        return;
+    const uint8_t* rgb = kWheelSlotColours[selected];
+    const float r = angle * 3.14159265f / 180.0f;
+    const float scale = kPanelIconSize / 0.16f;
+    const float gx = x + std::sin(r) * (wide ? 0.06f : 0.065f) * scale;
+    const float gy = y + std::cos(r) * (wide ? 0.105f : 0.09f) * scale;
+    PrintWhite(kWheelSlotGlyph, gx, gy, kWheelSlotGlyphScale, rgb[0], rgb[1], rgb[2],
+               static_cast<uint8_t>(std::clamp(128.0f * (0.9f + 0.1f * pulse) * alpha, 0.0f, 255.0f)));
+}
+
 void GamePanel::DrawPlayers()
 {
     if (ScreenFade_GetLevel(&gScreenFadeTable) != 0.0f)
@@ -483,7 +516,8 @@ void GamePanel::DrawPlayers()
         const float x = side * 0.775f + (point[0] - side * 0.775f) * open;
         const float y = y0 + (point[1] - y0) * open;
         CharIcon_DrawSlot(2 + player, x, y, kPanelIconSize, alpha);
-        // Nothing gives the wheel slots' glyphs: no slots are drawn around the icon.
+        if (open > 0.0f && gSpellSelect)
+            DrawWheelSlots(player, x, y, wide, alpha, pulse);
         // The builder's piece characters are not built, so every character's name may show.
         if (PlayerHud_NameShown(c->flashTime) && namePlaces[player][2] > 0.0f) {
             char name[64];

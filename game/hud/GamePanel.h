@@ -119,6 +119,8 @@ public:
     void Draw() override;
     void UpdateElements(float dt) override;
     void DrawPlayers() override;
+    // The open spell wheel's eight slots around a player's icon.
+    void DrawWheelSlots(int32_t player, float x, float y, int32_t wide, float alpha, float pulse);
     int32_t IsBlocked(int32_t player) override;
     void DrawMultiplierText(int32_t value, float alpha) override;
     void DrawWorldHud(WorldInfo* world);

@@ -397,6 +397,47 @@ TEST_F(PlayerHudTest, TheDrawShowsTheMultiplierTheFlashingNameAndAnOpeningWheel)
     EXPECT_STREQ(text, "x12");
 }
 
+TEST_F(PlayerHudTest, AnOpeningWheelDrawsItsSlotsInTheirColoursAroundTheIcon)
+{
+    GamePanel panel;
+    auto marks = [] {
+        std::vector<Printed> out;
+        for (const Printed& p : Prints())
+            if (p.text == "o")
+                out.push_back(p);
+        return out;
+    };
+    panel.DrawPlayers();
+    EXPECT_TRUE(marks().empty()) << "a shut wheel draws no slots";
+
+    gPrints->Clear();
+    Icons().clear();
+    select_.openAmount[0] = 0.5f;
+    select_.group[0] = 2;
+    panel.DrawPlayers();
+    const std::vector<Printed> drawn = marks();
+    ASSERT_EQ(drawn.size(), 8u) << "seven slots and the selected one at the wheel's angle";
+    const float ix = Icons()[0].x, iy = Icons()[0].y;
+    int32_t red = 0, magenta = 0;
+    for (const Printed& p : drawn) {
+        if (p.r == 255 && p.g == 15 && p.b == 31) {
+            ++red; // slot 0, straight above the icon
+            EXPECT_NEAR(p.x, ix, 1e-4f);
+            EXPECT_NEAR(p.y, iy + 0.09f, 1e-4f);
+            EXPECT_EQ(p.a, 255);
+        }
+        if (p.r == 255 && p.g == 0 && p.b == 255) {
+            ++magenta; // slot 2 gives way to the selected glyph at 90 degrees
+            EXPECT_NEAR(p.x, ix + 0.065f, 1e-4f);
+            EXPECT_NEAR(p.y, iy, 1e-4f);
+            EXPECT_LE(p.a, 128);
+            EXPECT_GE(p.a, 115);
+        }
+    }
+    EXPECT_EQ(red, 1);
+    EXPECT_EQ(magenta, 1);
+}
+
 TEST_F(PlayerHudTest, TheWheelButtonShowsWhenThereIsMoreThanOneKindOfSpell)
 {
     SpellSelectState* const savedSelect = gSpellSelect;

@@ -4,6 +4,7 @@
 #include "game/hud/StatusScreenRun.h"
 #include "game/levels/LevelSelection.h"
 #include "game/characters/AbilityRules.h"
+#include "game/front-end/SpellWheel.h"
 #include "game/pickups/CrestIcons.h"
 #include "game/shop/ShopRules.h"
 #include "game/actions/Targets.h"
@@ -28,6 +29,11 @@ void Level_OnStarted(WorldInfo* world)
     gShopRules.lesson = -1;
     // The year rules give the shop's characters their spells too.
     Abilities_ApplyYearRules(world);
+    // A new level may change which spells each type may use: the shop's spells on top of the
+    // year rules, then both players' wheels.
+    SpellWheel_Create();
+    Spells_RefreshAllowed();
+    SpellWheel_Rebuild(nullptr);
     if (world && world->level && gTitlesLevel && world->level == gTitlesLevel)
         Titles_Start(world);
     // No spell-wheel state is given beyond its pointer: none is made.

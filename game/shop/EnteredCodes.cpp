@@ -1,5 +1,6 @@
 #include "game/shop/EnteredCodes.h"
 
+#include "game/front-end/SpellWheel.h"
 #include "game/shop/ShopRules.h"
 
 #include <cctype>
@@ -68,7 +69,7 @@ int32_t ExtrasCode_Check(const char* code, const char** outMessage)
     BoughtSpells_Set(bought | uint64_t{1} << match->bit);
     if (outMessage)
         *outMessage = Text(match->message);
-    // No pass giving characters their bought spells and no spell-wheel
-    // rebuild is given: the spell shows when the wheel next opens.
+    Spells_RefreshAllowed();
+    SpellWheel_Rebuild(nullptr);
     return 1;
 }

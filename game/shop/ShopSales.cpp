@@ -1,5 +1,6 @@
 #include "game/shop/ShopSales.h"
 
+#include "game/front-end/SpellWheel.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/StudValues.h"
@@ -177,7 +178,8 @@ uint8_t ShopCategory_Spells::Update(const MenuPadRecord* pad)
             if (gCurrentWorld && gCurrentWorld->shop)
                 gCurrentWorld->shop->bought = 1;
         }
-        // No spell recompute or wheel rebuild is given: the wheels show the spells when next opened.
+        Spells_RefreshAllowed();
+        SpellWheel_Rebuild(nullptr);
         return 1;
     }
     return 0;

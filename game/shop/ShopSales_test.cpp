@@ -1,5 +1,11 @@
 #include "game/shop/ShopSales.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/front-end/SpellWheel.h"
+
 #include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
 #include "game/shop/ShopCodes.h"
@@ -148,6 +154,52 @@ TEST_F(ShopSalesTest, SpellsOpenWithBit23AndABoughtSpellIsKnownAndTaught)
     back.back = 1;
     EXPECT_EQ(spells.Update(&back), 1);
     EXPECT_EQ(spells.spellsBought, 0u);
+}
+
+// Leaving the spells counter after a purchase gives the shop's spell users the
+// spell and puts it on the player's wheel.
+TEST_F(ShopSalesTest, LeavingTheSpellsAfterAPurchasePutsTheSpellOnThePlayersWheel)
+{
+    CharacterParams params;
+    params.ruleFlags = kRuleShopSpells;
+    CharListEntry entry;
+    entry.params = &params;
+    CharListEntry* const keptList = gCharList;
+    const int32_t keptCount = gCharListCount;
+    CharacterInstance* const keptPlayer = PlayerSlots[0];
+    gCharList = &entry;
+    gCharListCount = 1;
+    CharacterInstance player;
+    player.entry = &entry;
+    player.typeId = 0;
+    player.playerIndex = 0;
+    player.spellMode = kNoWheelSlot;
+    PlayerSlots[0] = &player;
+    // As a level start leaves them.
+    SpellWheel_Create();
+    Spells_RefreshAllowed();
+    SpellWheel_Rebuild(nullptr);
+
+    ShopCategory_Spells spells;
+    mask_[kSpellRevealBit / 8] |= 1 << (kSpellRevealBit % 8);
+    spells.RefreshItemStates();
+    ShopItemBase* first = spells.items.First();
+    ASSERT_EQ(first->index, 1);
+    gPickupGame.sharedStuds = first->price;
+    ASSERT_EQ(spells.Buy(first), 1);
+    EXPECT_EQ(gSpellSelector->wheels[0][0].state, kWheelEmpty) << "not before the counter is left";
+    MenuPadRecord back;
+    back.back = 1;
+    EXPECT_EQ(spells.Update(&back), 1);
+    EXPECT_EQ(params.abilities[0] >> 1 & 1, 1u);
+    EXPECT_EQ(gSpellSelector->wheels[0][0].icon, 1);
+    EXPECT_EQ(gSpellSelector->wheels[0][0].state, kWheelNormal);
+    EXPECT_EQ(Character_SelectedSlot(&player), 0);
+
+    SpellWheel_Destroy();
+    PlayerSlots[0] = keptPlayer;
+    gCharList = keptList;
+    gCharListCount = keptCount;
 }
 
 TEST_F(ShopSalesTest, ALockedCharacterRefusesWithASoundAndNoExtrasLeaveAtOnce)

@@ -1,4 +1,5 @@
 #include "game/spells/SpellSelect.h"
+#include "game/front-end/SpellWheel.h"
 
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
@@ -521,8 +522,9 @@ void Character_UpdateChoose(CharacterInstance* c, GamePadState* pad)
         } else if (a.remaining > 0.0f || held) {
             return;
         }
-        // The game installs no selection-made nor wheel-closed hook.
         Character_SetAction(&a, -1);
+        // The wheel has closed on the player's choice: it becomes the character's spell.
+        SpellWheel_Choose(c);
         return;
     }
     if (!(c->stateFlags & kCharPlayerControlled) || !s || !pad)
@@ -548,6 +550,7 @@ void Character_UpdateChoose(CharacterInstance* c, GamePadState* pad)
                 SpellSelect_Next(s, slot);
             else
                 SpellSelect_Prev(s, slot);
+            SpellWheel_Choose(c);
         } else {
             Refuse(pad);
         }

@@ -132,6 +132,7 @@ bool gStartUpChecked = false;
 int16_t gShrugAction = -1;
 float gShrugLeft = 0.0f;
 SpellSelectState gChooseSelection;
+SpellSelectState* gGameSelection = nullptr; // the game's wheel, put back after the Choose check
 const SelectEntry kChooseEntries[] = {{5, 2, 1}, {6, 6, 1}};
 bool gPictureAsked = false;
 bool gDone = false;
@@ -1173,6 +1174,7 @@ void Frame()
     if (gStoodAt && gFrames == gStoodAt + 37)
         if (CharacterInstance* c = PlayerSlots[0]) {
             SpellSelect_SetList(&gChooseSelection, 0, kChooseEntries, 2);
+            gGameSelection = gSpellSelect;
             gSpellSelect = &gChooseSelection;
             CharActionBlock& a = c->typeBlock.action;
             Character_SetAction(&a, gChooseServices.chooseAction);
@@ -1188,7 +1190,7 @@ void Frame()
                                        : std::string(ActionType_Get(choose)->name) + (open ? " still open on " : " closed on ") +
                                              std::to_string(SpellSelect_CurrentId(&gChooseSelection, 0)) +
                                              (gChooseServices.idleAnim != -1 ? ", idle bound" : ", idle unbound"));
-            gSpellSelect = nullptr;
+            gSpellSelect = gGameSelection; // the game's own wheel again
             if (open)
                 Character_SetAction(&c->typeBlock.action, -1);
         }
