@@ -604,19 +604,27 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
          [&] {
              RyGScene* s = LoadScene("stuff\\things.gsc");
              ASSERT_NE(s, nullptr);
-             // The silver coin's four variants, the models the level's coins draw.
-             EXPECT_EQ(RySceneGetSpecialCount(s), 4);
-             for (const char* name : {"silver_coin1", "silver_coin2", "silver_coin3", "silver_coin4"}) {
-                 RyHSpecial coin{};
-                 EXPECT_TRUE(RySpecialFind(s, &coin, name) && RySpecialIsValid(&coin)) << name;
+             // The silver coin's four variants, the models the level's coins
+             // draw, and the heart the HUD draws.
+             EXPECT_EQ(RySceneGetSpecialCount(s), 5);
+             for (const char* name : {"silver_coin1", "silver_coin2", "silver_coin3", "silver_coin4", "heart"}) {
+                 RyHSpecial found{};
+                 EXPECT_TRUE(RySpecialFind(s, &found, name) && RySpecialIsValid(&found)) << name;
              }
-             // Its own box in the first level, the coin's in the second.
+             // Its own box in the first level, the coin's in the second, the heart's in the third.
              ASSERT_NE(s->meshes, nullptr);
-             EXPECT_EQ(s->meshes->count, 2u);
+             EXPECT_EQ(s->meshes->count, 3u);
              ASSERT_NE(s->displayRecord, nullptr);
-             ASSERT_GE(s->displayRecord->levelCount, 2u);
-             EXPECT_EQ(uint32_t(s->displayRecord->levels[0].secondCount), 1u);
-             EXPECT_EQ(uint32_t(s->displayRecord->levels[1].secondCount), 1u);
+             ASSERT_GE(s->displayRecord->levelCount, 3u);
+             for (uint32_t level = 0; level < 3; ++level)
+                 EXPECT_EQ(uint32_t(s->displayRecord->levels[level].secondCount), 1u) << level;
+         }},
+        {"stuff\\icons\\walker_icon.gsc",
+         [&] {
+             RyGScene* s = LoadScene("stuff\\icons\\walker_icon.gsc");
+             ASSERT_NE(s, nullptr);
+             RyHSpecial icon{};
+             EXPECT_TRUE(RySpecialFind(s, &icon, sample::kSampleWalkerIcon) && RySpecialIsValid(&icon));
          }},
         {"stuff\\save_icon.gsc", [&] { EXPECT_NE(LoadScene("stuff\\save_icon.gsc"), nullptr); }},
         {"levels\\sample\\sample.gsc",
