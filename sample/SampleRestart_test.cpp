@@ -122,13 +122,21 @@ public:
                 return false;
         return true;
     }
-    void Signal(int number) { kill(pid_, number); }
+    void Signal(int number)
+    {
+        if (pid_ > 0)
+            kill(pid_, number);
+    }
     // Reads to the end of the output and waits for the child: its exit
     // status, or -1 with the signal that ended it.
     int End(int* signal = nullptr)
     {
+        if (signal)
+            *signal = 0;
         while (ReadSome()) {
         }
+        if (pid_ <= 0)
+            return -1;
         int status = 0;
         while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
