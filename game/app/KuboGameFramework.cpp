@@ -181,7 +181,7 @@ int32_t KuboGameFramework::HandleEvent(uint32_t type, FrameworkEventData* event)
 {
     GameFramework::HandleEvent(type, event);
     if (type == kEventSaveRequestStart) {
-        // A load overwrites what is stored here, and a load that fails leaves the block as the game holds it.
+        // Before every request: a load then overwrites it, and one that fails leaves the block matching the game.
         Progress_StoreCounters();
         GameData_FillSaveProgress(event, Completion_Percent(gGameData.storyCounter, gGameStoryTotal));
         return 1;

@@ -104,8 +104,7 @@ TEST(SaveCoreEndToEnd, LoadedCountersReplaceTheRunningOnesAndKeepToTheCap)
 {
     CountersKept kept;
     ScopedSaveData block;
-    ASSERT_TRUE(block.allocated());
-    Progress_StoreCounters(); // a new game's block: nothing yet
+    ASSERT_TRUE(block.allocated()); // cleared, as a new game's block
     gPickupGame.sharedStuds = 900;
     gGameRewards.goldBricks = 4;
     Progress_TakeCounters();
