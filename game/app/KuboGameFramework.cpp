@@ -40,6 +40,9 @@
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rysavecore.h"
 #include "game/progress/SaveData.h"
+#include "game/progress/ProgressCounters.h"
+#include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkImpose.h"
 #include "ry2api/rycore/rystring.h"
 #include "game/front-end/FrontEndEvents.h"
 #include "gameapi/framework/GameFrameworkGameThing.h"
@@ -178,7 +181,15 @@ int32_t KuboGameFramework::HandleEvent(uint32_t type, FrameworkEventData* event)
 {
     GameFramework::HandleEvent(type, event);
     if (type == kEventSaveRequestStart) {
+        // Before every request: a load then overwrites it, and one that fails leaves the block matching the game.
+        Progress_StoreCounters();
         GameData_FillSaveProgress(event, Completion_Percent(gGameData.storyCounter, gGameStoryTotal));
+        return 1;
+    }
+    if (type == kEventSaveResult) {
+        const auto* finished = dynamic_cast<const FrameworkSaveFinishedData*>(event);
+        if (finished && finished->operation == 2 && finished->fileSet == 0 && !FrameworkSaveCore_HasResults())
+            Progress_TakeCounters();
         return 1;
     }
     if (type == kEventStartPressedRequest) {

@@ -2,6 +2,7 @@
 
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/StudValues.h"
+#include "game/progress/SaveData.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -29,6 +30,26 @@ void Progress_BankPendingStuds()
         AddStudsStudTotal(r.studs);
         r.studs = 0;
     }
+}
+
+void Progress_StoreCounters()
+{
+    const RyLoadedBlock& b = gSaveData.block;
+    if (!b.data)
+        return;
+    const uint64_t studs = gPickupGame.sharedStuds;
+    b.SetU32(SaveLayout::kStudTotal, static_cast<uint32_t>(studs));
+    b.SetU32(SaveLayout::kStudTotal + 4, static_cast<uint32_t>(studs >> 32));
+    b.SetU8(SaveLayout::kGoldBricksCollected, gGameRewards.goldBricks);
+}
+
+void Progress_TakeCounters()
+{
+    const RyLoadedBlock& b = gSaveData.block;
+    if (!b.data)
+        return;
+    gPickupGame.sharedStuds = b.U32(SaveLayout::kStudTotal) | uint64_t(b.U32(SaveLayout::kStudTotal + 4)) << 32;
+    gGameRewards.goldBricks = std::min(b.U8(SaveLayout::kGoldBricksCollected), gGameRewards.goldBrickCap);
 }
 
 void Reward_AddGoldBricks(int32_t count)

@@ -14,6 +14,13 @@ uint64_t Progress_PendingStuds(int32_t player);
 // Every player's pending studs go into the total and are cleared.
 void Progress_BankPendingStuds();
 
+// The stud total and the gold-brick count live in the game's own counters;
+// the save data block holds a copy: written into it before each save, and
+// taken back from it after a load (a count above the cap stays at the cap).
+// Nothing without a block.
+void Progress_StoreCounters();
+void Progress_TakeCounters();
+
 // The awards a finished level can give; each has its gold bricks in the rules.
 enum RewardKind : int32_t {
     kRewardBestTime,

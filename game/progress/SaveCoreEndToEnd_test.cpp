@@ -1,7 +1,10 @@
+#include "game/pickups/PickupHooks.h"
+#include "game/progress/ProgressCounters.h"
 #include "game/progress/ProgressStore.h"
 #include "game/progress/SaveData.h"
 #include "gameapi/editor/EdStream.h"
 #include "game/progress/SaveCoreTestSupport_test.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +53,68 @@ TEST(SaveCoreEndToEnd, ALevelRecordSurvivesASaveSlotRoundTrip)
     EXPECT_EQ(entered.collected[31], 0x5C);
 
     gSaveData = saved;
+}
+
+// The game's counters as a boot finds them, put back when the test ends.
+class CountersKept {
+public:
+    CountersKept() : studs_(gPickupGame.sharedStuds), rewards_(gGameRewards) {}
+    ~CountersKept()
+    {
+        gPickupGame.sharedStuds = studs_;
+        gGameRewards = rewards_;
+    }
+    static void Fresh()
+    {
+        gPickupGame.sharedStuds = 0;
+        gGameRewards = GameRewards{};
+    }
+
+private:
+    uint64_t studs_;
+    GameRewards rewards_;
+};
+
+// The stud total (past 32 bits) and the gold bricks go into the block as the
+// save is asked for, through a save slot's file, and back into the counters
+// of a fresh boot when the load is done.
+TEST(SaveCoreEndToEnd, TheStudTotalAndTheGoldBricksSurviveASaveSlotRoundTrip)
+{
+    const SaveData saved = gSaveData;
+    CountersKept kept;
+    std::vector<uint8_t> first(kSaveDataBytes + 32), second;
+    uint8_t* cursor = first.data();
+    ASSERT_TRUE(SaveData_Allocate(&cursor, first.data() + first.size()));
+    gPickupGame.sharedStuds = 0x12'3456'789AULL;
+    gGameRewards.goldBricks = 37;
+    Progress_StoreCounters();
+
+    SaveCore_RoundTrip(&second);
+    CountersKept::Fresh();
+    Progress_TakeCounters();
+    EXPECT_EQ(Progress_StudTotal(), 0x12'3456'789AULL);
+    EXPECT_EQ(gGameRewards.goldBricks, 37);
+
+    gSaveData = saved;
+}
+
+// A loaded game's counters replace the running ones; a gold-brick count past
+// the game's total, as a damaged or foreign block may hold, stops at it.
+TEST(SaveCoreEndToEnd, LoadedCountersReplaceTheRunningOnesAndKeepToTheCap)
+{
+    CountersKept kept;
+    ScopedSaveData block;
+    ASSERT_TRUE(block.allocated()); // cleared, as a new game's block
+    gPickupGame.sharedStuds = 900;
+    gGameRewards.goldBricks = 4;
+    Progress_TakeCounters();
+    EXPECT_EQ(Progress_StudTotal(), 0u);
+    EXPECT_EQ(gGameRewards.goldBricks, 0);
+
+    gSaveData.block.SetU8(SaveLayout::kGoldBricksCollected, 200);
+    gGameRewards.goldBrickCap = 120;
+    Progress_TakeCounters();
+    EXPECT_EQ(gGameRewards.goldBricks, 120);
 }
 
 } // namespace

@@ -101,5 +101,7 @@ bool PauseWalk(uint32_t in);
 
 // The frame of a save-slot boot (SlotsWalk.cpp), null when the probe plays the walks.
 void (*SlotsProbeFrame())();
+// The frame of a restart boot (RestartWalk.cpp), null when the probe plays the walks.
+void (*RestartProbeFrame())();
 
 } // namespace probe

@@ -1246,7 +1246,7 @@ void Frame()
 struct Install {
     Install()
     {
-        gFrameworkFrameObserver = SlotsProbeFrame() ? SlotsProbeFrame() : Frame;
+        gFrameworkFrameObserver = SlotsProbeFrame() ? SlotsProbeFrame() : RestartProbeFrame() ? RestartProbeFrame() : Frame;
         // Every frame is a sixtieth of a second of play, however long it takes to run.
         RySetFixedFrameTime(1.0f / 60.0f);
     }

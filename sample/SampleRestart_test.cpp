@@ -1,0 +1,316 @@
+// Progress across a restart of the game, and a save killed in the middle of
+// its write. A first boot of the play probe on a fresh home starts a new
+// game, plays the hub into the hall and completes it, takes studs and saves
+// through the game's own save page; the test ends it with SIGTERM, as a user
+// ends the game. Each later boot on the same home loads the slot from the
+// front end and prints what it holds; three of them change the game and save
+// again with the slot's file held to a size (its first byte, the middle of
+// its data, its last byte), and the test kills the boot with SIGKILL while
+// the write waits there. The boot after each kill must find the first save
+// whole.
+#include "sample/SamplePlayRun_test.h"
+#include "tools/testmain/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace ry::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<char>;
+
+constexpr size_t kHeaderBytes = 8232;
+
+Bytes ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whether a whole line of the output starts with the text.
+bool HasLine(const std::string& output, const std::string& start)
+{
+    for (size_t at = output.find(start); at != std::string::npos; at = output.find(start, at + 1))
+        if ((at == 0 || output[at - 1] == '\n') && output.find('\n', at) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The probe as a child whose output the test reads as it comes.
+class Probe {
+public:
+    Probe(const fs::path& data, const fs::path& home, const std::string& mode, long stopAt)
+    {
+        static const char* const kOwn[] = {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "RY_DATA_ROOT=",
+                                           "RY_PROBE_", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "DISPLAY=",
+                                           "WAYLAND_DISPLAY="};
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry; ++entry) {
+            bool own = false;
+            for (const char* prefix : kOwn)
+                own = own || std::strncmp(*entry, prefix, std::strlen(prefix)) == 0;
+            if (!own)
+                environment.push_back(*entry);
+        }
+        environment.push_back("HOME=" + home.string());
+        environment.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
+        environment.push_back("XDG_DATA_HOME=" + (home / "data").string());
+        environment.push_back("RY_DATA_ROOT=" + data.string());
+        environment.push_back("RY_PROBE_RESTART=" + mode);
+        if (stopAt > 0)
+            environment.push_back("RY_PROBE_RESTART_STOP_AT=" + std::to_string(stopAt));
+        environment.push_back("SDL_VIDEODRIVER=offscreen");
+        environment.push_back("SDL_AUDIODRIVER=dummy");
+        std::vector<char*> envp;
+        for (std::string& text : environment)
+            envp.push_back(text.data());
+        envp.push_back(nullptr);
+
+        int pipe[2];
+        if (pipe2(pipe, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
+        std::string program = RY_SAMPLE_PLAY_PROBE;
+        char* argv[] = {program.data(), nullptr};
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipe[1]);
+        fd_ = pipe[0];
+    }
+    ~Probe()
+    {
+        if (pid_ > 0 && !waited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    const std::string& Output() const { return output_; }
+    // Reads until a line starting with the text has come; false when the
+    // output ends first.
+    bool ReadUntil(const std::string& start)
+    {
+        while (!HasLine(output_, start))
+            if (!ReadSome())
+                return false;
+        return true;
+    }
+    void Signal(int number)
+    {
+        if (pid_ > 0)
+            kill(pid_, number);
+    }
+    // Reads to the end of the output and waits for the child: its exit
+    // status, or -1 with the signal that ended it.
+    int End(int* signal = nullptr)
+    {
+        if (signal)
+            *signal = 0;
+        while (ReadSome()) {
+        }
+        if (pid_ <= 0)
+            return -1;
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        waited_ = true;
+        if (signal)
+            *signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    bool ReadSome()
+    {
+        if (fd_ < 0)
+            return false;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = read(fd_, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            output_.append(buffer, size_t(got));
+            return true;
+        }
+    }
+
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    bool waited_ = false;
+    std::string output_;
+};
+
+// The leak checker's tracer now and then fails at exit on a loaded machine;
+// such a boot says nothing of the game and is run once more.
+bool LeakCheckerFault(const PlayRun& run)
+{
+    return run.output.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
+}
+
+struct StoppedSave {
+    long at = 0;
+    PlayRun run;     // the boot: what it loaded, changed and where its save stopped
+    int signal = 0;  // what ended it
+    long tempSize = -1; // the temporary file as the kill found it
+    Bytes after;     // the slot's file after the kill
+};
+
+struct RestartRuns {
+    std::string failure; // why the runs could not be made
+    PlayRun first;       // its exit status after SIGTERM
+    fs::path file;       // the slot's file
+    Bytes saved;         // as the first boot left it
+    std::vector<StoppedSave> stops;
+    PlayRun last;        // a plain load after the last kill
+};
+
+// A boot that ends by itself, or by SIGTERM once the line has come.
+PlayRun Boot(const fs::path& data, const fs::path& home, const std::string& mode, const std::string& endAfter)
+{
+    Probe probe(data, home, mode, 0);
+    PlayRun run;
+    if (!probe.Started()) {
+        run.output = "the probe did not start";
+        return run;
+    }
+    if (!endAfter.empty() && probe.ReadUntil(endAfter))
+        probe.Signal(SIGTERM);
+    run.exitStatus = probe.End();
+    run.output = probe.Output();
+    return run;
+}
+
+const RestartRuns& Runs()
+{
+    static const RestartRuns runs = [] {
+        RestartRuns r;
+        static TempDir temp;
+        const fs::path data = temp.path() / "data", home = temp.path() / "home";
+        fs::create_directories(data);
+        fs::create_directories(home);
+        const std::string write = std::string(RY_SAMPLEDATA) + " '" + data.string() + "' > /dev/null 2>&1";
+        if (std::system(write.c_str()) != 0) {
+            r.failure = "the sample data writer failed: " + write;
+            return r;
+        }
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            fs::remove_all(home);
+            fs::create_directories(home);
+            r.first = Boot(data, home, "first", "saw: restart slot ");
+            if (!LeakCheckerFault(r.first))
+                break;
+        }
+        const std::string slot = r.first.Saw("restart slot");
+        const size_t file = slot.find(" file ");
+        if (slot.rfind("0 error 0 file /", 0) != 0 || file == std::string::npos) {
+            r.failure = "the first boot did not save into the first slot:\n" + r.first.output;
+            return r;
+        }
+        r.file = slot.substr(file + 6);
+        r.saved = ReadAll(r.file);
+        if (r.saved.size() < kHeaderBytes + 16) {
+            r.failure = "the slot's file is not a save: " + r.file.string();
+            return r;
+        }
+        const long size = long(r.saved.size());
+        for (const long at : {1L, long(kHeaderBytes) + (size - long(kHeaderBytes)) / 2, size - 1}) {
+            StoppedSave s;
+            s.at = at;
+            Probe probe(data, home, "load", at);
+            if (probe.ReadUntil("saw: save stopped at ")) {
+                std::error_code ec;
+                const auto temp = fs::file_size(r.file.string() + ".tmp", ec);
+                s.tempSize = ec ? -1 : long(temp);
+                probe.Signal(SIGKILL);
+            }
+            s.run.exitStatus = probe.End(&s.signal);
+            s.run.output = probe.Output();
+            s.after = ReadAll(r.file);
+            r.stops.push_back(s);
+        }
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            r.last = Boot(data, home, "load", "");
+            if (!LeakCheckerFault(r.last))
+                break;
+        }
+        return r;
+    }();
+    return runs;
+}
+
+#define REQUIRE_RUNS(r)                                                                                                \
+    const RestartRuns& r = Runs();                                                                                     \
+    ASSERT_TRUE(r.failure.empty()) << r.failure
+
+TEST(SampleRestart, ProgressSavedInPlaySurvivesTheEndOfTheGame)
+{
+    REQUIRE_RUNS(r);
+    // The new game starts with nothing; its save holds real progress: the
+    // hall done, the studs taken, the gold bricks given.
+    EXPECT_EQ(r.first.Saw("restart started"), "hall not done studs 0 gold bricks 0") << r.first.output;
+    EXPECT_EQ(r.first.Saw("restart saved"), "hall done studs 30 gold bricks 2") << r.first.output;
+    // SIGTERM ends the game as a user ends it.
+    EXPECT_EQ(r.first.exitStatus, 0) << r.first.output;
+    ASSERT_FALSE(r.stops.empty());
+    // The next boot loads the slot from the front end and plays on in the hub with all of it.
+    const PlayRun& next = r.stops.front().run;
+    EXPECT_EQ(next.Saw("restart loaded"), r.first.Saw("restart saved")) << next.output;
+    EXPECT_EQ(next.Saw("restart level"), "hub slot 0") << next.output;
+}
+
+TEST(SampleRestart, ASaveKilledInItsWriteLeavesThePreviousSaveWhole)
+{
+    REQUIRE_RUNS(r);
+    const std::string saved = r.first.Saw("restart saved");
+    ASSERT_EQ(r.stops.size(), 3u);
+    for (size_t i = 0; i < r.stops.size(); ++i) {
+        const StoppedSave& s = r.stops[i];
+        SCOPED_TRACE("stopped at " + std::to_string(s.at));
+        // The boot saved other values than the slot holds, and its write
+        // stood at the stop, in the temporary file, when it was killed.
+        EXPECT_EQ(s.run.Saw("restart loaded"), saved) << s.run.output;
+        EXPECT_NE(s.run.Saw("restart changed"), saved) << s.run.output;
+        EXPECT_EQ(s.run.Saw("save stopped at"), std::to_string(s.at)) << s.run.output;
+        EXPECT_EQ(s.tempSize, s.at);
+        EXPECT_EQ(s.signal, SIGKILL) << s.run.output;
+        // The slot's file is the first save's, byte for byte, and the next boot loads it.
+        EXPECT_TRUE(s.after == r.saved);
+        const PlayRun& next = i + 1 < r.stops.size() ? r.stops[i + 1].run : r.last;
+        EXPECT_EQ(next.Saw("restart loaded"), saved) << next.output;
+        EXPECT_EQ(next.Saw("restart level"), "hub slot 0") << next.output;
+    }
+    EXPECT_EQ(r.last.Saw("restart over"), "done") << r.last.output;
+    EXPECT_EQ(r.last.exitStatus, 0) << r.last.output;
+}
+
+} // namespace
+} // namespace ry::test
