@@ -1,6 +1,7 @@
 // The start-up's logo movie as the window shows it: the play probe read the
-// centre of each picture the movie player drew, before its swap, and printed
-// them when the press-start page first showed.
+// centre of each picture the movie player drew, before its swap, pressed a
+// key when the movie's fourth colour first showed, and printed the pictures
+// when the press-start page first showed.
 #include "sample/SampleMovie.h"
 #include "sample/SamplePlayRun_test.h"
 
@@ -21,13 +22,15 @@ using ry::test::SamplePlayRun;
 // per channel.
 constexpr int kTolerance = 24;
 
-// "pictures <n> colours rrggbb ..."; false when the line is not of that form.
-bool ReadPictures(const std::string& text, std::vector<unsigned>* colours)
+// "pictures <n> key at <k> colours rrggbb ..." (k pictures drawn when the key
+// went down, 0 for none); false when the line is not of that form.
+bool ReadPictures(const std::string& text, size_t* keyAt, std::vector<unsigned>* colours)
 {
     std::istringstream in(text);
-    std::string word;
+    std::string word, at;
     size_t count = 0;
-    if (!(in >> word) || word != "pictures" || !(in >> count) || !(in >> word) || word != "colours")
+    if (!(in >> word) || word != "pictures" || !(in >> count) || !(in >> word >> at) || word != "key" || at != "at" ||
+        !(in >> *keyAt) || !(in >> word) || word != "colours")
         return false;
     for (std::string hex; in >> hex;) {
         if (hex.size() != 6)
@@ -49,16 +52,21 @@ int StepOf(unsigned rgb)
     return -1;
 }
 
+// The colour step whose first picture pressed the key.
+constexpr int kSkipStep = 3;
+
 // The movie plays on the real clock, so a loaded machine may drop pictures:
 // every picture drawn shows one of the movie's colours, the colours come in
-// the movie's order, and most of its steps are seen. The line is printed when
-// the press-start page first shows and holds only pictures drawn before it.
+// the movie's order, and most of the steps before the key are seen. The line
+// is printed when the press-start page first shows and holds only pictures
+// drawn before it.
 TEST(SamplePlay, TheIntroMoviesPicturesReachTheWindowInOrderBeforeThePressStartPage)
 {
     const PlayRun& run = SamplePlayRun();
     const std::string line = run.Saw("intro movie");
+    size_t keyAt = 0;
     std::vector<unsigned> colours;
-    ASSERT_TRUE(ReadPictures(line, &colours)) << line << "\n" << run.output;
+    ASSERT_TRUE(ReadPictures(line, &keyAt, &colours)) << line << "\n" << run.output;
     ASSERT_FALSE(colours.empty()) << "the movie drew no picture before the press-start page";
     EXPECT_LE(colours.size(), size_t(sample::kIntroFrames)) << line;
 
@@ -71,7 +79,24 @@ TEST(SamplePlay, TheIntroMoviesPicturesReachTheWindowInOrderBeforeThePressStartP
         last = step;
         seen.insert(step);
     }
-    EXPECT_GT(seen.size() * 2, std::size(sample::kIntroColours)) << "most of the movie's steps are seen: " << line;
+    EXPECT_GT(seen.size() * 2, size_t(kSkipStep + 1)) << "most of the steps up to the key are seen: " << line;
+}
+
+// A key pressed during the movie ends it at once: at most the picture already
+// decoded follows, the movie's last colour is never drawn, and the start-up
+// goes on to the press-start page (where the line is printed).
+TEST(SamplePlay, AKeyDuringTheIntroMovieEndsItAtOnce)
+{
+    const PlayRun& run = SamplePlayRun();
+    const std::string line = run.Saw("intro movie");
+    size_t keyAt = 0;
+    std::vector<unsigned> colours;
+    ASSERT_TRUE(ReadPictures(line, &keyAt, &colours)) << line << "\n" << run.output;
+    ASSERT_GT(keyAt, 0u) << "the movie's fourth colour never showed, so no key was pressed: " << line;
+    EXPECT_EQ(StepOf(colours[keyAt - 1]), kSkipStep) << line;
+    EXPECT_LE(colours.size(), keyAt + 1) << "the movie went on after the key: " << line;
+    for (unsigned rgb : colours)
+        EXPECT_NE(StepOf(rgb), int(std::size(sample::kIntroColours)) - 1) << "the movie's last colour was drawn: " << line;
 }
 
 } // namespace

@@ -97,7 +97,8 @@ bool PauseWalk(uint32_t in);
 // The frame of a save-slot boot (SlotsWalk.cpp), null when the probe plays the walks.
 void (*SlotsProbeFrame())();
 
-// Prints "saw: intro movie" with the centre colour of each picture the start-up's movie drew; once.
+// Prints "saw: intro movie" with the centre colour of each picture the start-up's movie drew and
+// how many were drawn when its key went down (MovieWatch.cpp); once.
 void MovieWatchPressStart();
 
 } // namespace probe
