@@ -294,7 +294,8 @@ std::vector<SampleFile> GUIFiles()
         {"framework-data\\GUI\\APIMenu.gix", GUIPages("", "APIMenu", SystemMenuPages())},
         {"Library.gil", GUIProjectFile("begin\nLibraryPages\n" + GUIBlock("group", {{"Name", "\"Shared\""}}) + "end\n")},
         {"gui\\boot.gix", GUIPages("", "Boot", GUIPage("Boot"))},
-        {"gui\\legal.gix", GUIPages("", "Legal", GUIPage("Legal"))},
+        // A second long: its end moves the start-up on, so the logo movie gets its turn first.
+        {"gui\\legal.gix", GUIPages("", "Legal", GUIBlock("page", {{"Name", "\"Legal\""}, {"FPS", "30"}, {"FinishFrame", "30"}}))},
     };
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -218,8 +219,25 @@ SDL_Window* CreateWindowForFormat(const PixelFormatRequest& format, int width, i
     GLContextConfig config;
     config.width = width;
     config.height = height;
+    // The headless driver gives a window its drawing surface once, at the
+    // size it is made, and never resizes it: a window made small and grown
+    // later would draw and read back only its first pixels. Its surface is
+    // made as large as the display (or the window, if larger) and the window
+    // then takes its own size.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool fixedSurface = driver && std::strcmp(driver, "offscreen") == 0;
+    if (fixedSurface) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+            config.width = std::max(width, mode.w);
+            config.height = std::max(height, mode.h);
+        }
+    }
     bool hidden = (windowFlags & SDL_WINDOW_SHOWN) == 0;
-    return CreateGLWindow(config, format, hidden, windowFlags & ~Uint32(SDL_WINDOW_SHOWN), 0, 0);
+    SDL_Window* window = CreateGLWindow(config, format, hidden, windowFlags & ~Uint32(SDL_WINDOW_SHOWN), 0, 0);
+    if (window && fixedSurface && (config.width != width || config.height != height))
+        SDL_SetWindowSize(window, width, height);
+    return window;
 }
 
 GLContext::GLContext(SDL_Window* window, void* context, const GLContextConfig& config)

@@ -228,5 +228,42 @@ TEST(GLContext, AWindowMadeBeforeTheContextForItsFormatIsItsDrawable)
     SDL_DestroyWindow(window);
 }
 
+// A program's window is made small and given its size later, as the window
+// layer makes its windows: what is drawn over the grown window reads back in
+// full, to its far corner, not only where the first small window stood.
+TEST(GLContext, AWindowGrownAfterItIsMadeDrawsOverItsWholeSize)
+{
+    PixelFormatRequest request;
+    request.doubleBuffer = true;
+    request.redBits = request.greenBits = request.blueBits = request.alphaBits = 8;
+    request.depthBits = 24;
+    request.stencilBits = 8;
+    SDL_Window* window = CreateWindowForFormat(request, 1, 1, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << LastError();
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    EXPECT_EQ(width, 1);
+    EXPECT_EQ(height, 1);
+    SDL_SetWindowSize(window, 320, 240);
+    auto format = PixelFormat::Choose(request);
+    ASSERT_NE(format, nullptr) << LastError();
+    auto context = GLContext::Create(*format, nullptr);
+    ASSERT_NE(context, nullptr) << LastError();
+    ASSERT_TRUE(context->SetDrawable(window));
+    ASSERT_TRUE(context->MakeCurrent()) << LastError();
+    glViewport(0, 0, 320, 240);
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFinish();
+    for (const auto& [x, y] : {std::array<int, 2>{0, 0}, {160, 120}, {319, 239}}) {
+        std::array<unsigned char, 4> pixel{};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+        EXPECT_EQ(pixel, (std::array<unsigned char, 4>{255, 0, 255, 255})) << x << ", " << y;
+    }
+    GLContext::ReleaseCurrent();
+    context->SetDrawable(nullptr);
+    SDL_DestroyWindow(window);
+}
+
 } // namespace
 } // namespace host::gl

@@ -104,4 +104,8 @@ void (*SlotsProbeFrame())();
 // The frame of a restart boot (RestartWalk.cpp), null when the probe plays the walks.
 void (*RestartProbeFrame())();
 
+// Prints "saw: intro movie" with the centre colour of each picture the start-up's movie drew and
+// how many were drawn when its key went down (MovieWatch.cpp); once.
+void MovieWatchPressStart();
+
 } // namespace probe

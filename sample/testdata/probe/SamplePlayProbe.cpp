@@ -976,6 +976,8 @@ void FrontEndFrame()
     const uint32_t in = gFrames - gFrontFrame;
     switch (gFront) {
     case Front::PressStart:
+        if (flow->currentPage == 4)
+            MovieWatchPressStart();
         if (flow->currentPage == 4 && in > 10 && PadAttach()) {
             Pad(0.0f, 0.0f, true);
             gFront = Front::Joining;
