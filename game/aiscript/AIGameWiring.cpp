@@ -200,12 +200,17 @@ int32_t InLinkMove(AICreature* creature)
 }
 
 // A low obstacle in the way: the character jumps it, unless already jumping.
+// Nor while it heads for a link or crosses one: the crossing presses its own
+// jump, and a hop begun on the ground at the take-off would pass for that jump
+// and end the crossing where it stands.
 void JumpLowObstacle(AICreature* creature)
 {
     CharacterInstance* c = CharacterOf(creature);
     const int16_t jump = gFixedActions.jump;
     if (!c || jump < 0 || FixedAction_Is(c->typeBlock.action.id, jump) ||
         FixedAction_Is(c->typeBlock.action.id, gFixedActions.bigJump))
+        return;
+    if (const LinkTraversalState* t = LinkTraversal_State(c); t && (t->active || t->jumpApproach != 0))
         return;
     Character_SetAction(&c->typeBlock.action, jump);
 }

@@ -4,6 +4,7 @@
 #include "game/characters/LinkTraversal.h"
 #include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AIGameHooks.h"
+#include "game/characters/ActionBlock.h"
 #include "ry2api/rycore/RyCameraTestSupport_test.h"
 
 #include "game/characters/LinkViewTestSupport_test.h"
@@ -435,6 +436,57 @@ TEST_F(JumpLinkEndToEnd, TheGamesAIPassSteersTheJumpOverTheGapOnceItHasLeftTheGr
     EXPECT_EQ(brain->route->current, nullptr) << "the link was crossed and left behind";
     EXPECT_GT(c->position[0], 2.5f) << "on the far floor";
     EXPECT_NEAR(c->position[1], 0.0f, 1e-3f);
+    EXPECT_GT(lowest, -0.01f) << "never fell into the gap";
+
+    gAICharacterHooks = savedCharacterHooks;
+    AIHook_SplinePointFlags = savedSplineFlags;
+    gLevelAISystem = savedSystem;
+    gAIPass = savedPass;
+}
+
+// The steering reports a low obstacle just as the walker stands ready at the
+// take-off (the foot of a step is one): away from any link that makes it hop,
+// but here the crossing keeps its own jump. A hop begun on the ground would
+// pass for the take-off's jump, and the crossing would go on steering over
+// the gap from the ground.
+TEST_F(JumpLinkEndToEnd, ALowObstacleAtTheTakeOffLeavesTheJumpToTheCrossing)
+{
+    ASSERT_TRUE(gFixedActions.jump != -1);
+    const AICharacterHooks savedCharacterHooks = gAICharacterHooks;
+    const auto savedSplineFlags = AIHook_SplinePointFlags;
+    AISystem* const savedSystem = gLevelAISystem;
+    const AIPassState savedPass = gAIPass;
+    AIGame_InstallAIServices();
+    ASSERT_NE(gAIBrainHooks.lowObstacle, nullptr);
+    AISystem system{};
+    gLevelAISystem = &system;
+    c->sideFlags |= kCharAIControlled;
+    throughPass = true;
+
+    // Nowhere near a crossing, the report hops it.
+    gAIBrainHooks.lowObstacle(&c->ai.creature);
+    EXPECT_EQ(c->typeBlock.action.id, gFixedActions.jump);
+    Character_SetAction(&c->typeBlock.action, -1);
+
+    int32_t frames = 0, takeOffs = 0;
+    bool reported = false;
+    float lowest = 0.0f;
+    while (frames < 600 && (brain->route->current || !c->onGround)) {
+        const bool wasJumping = c->typeBlock.action.id == gFixedActions.jump;
+        Frame();
+        takeOffs += !wasJumping && c->typeBlock.action.id == gFixedActions.jump;
+        if (!reported && T().jumpApproach == 4) {
+            gAIBrainHooks.lowObstacle(&c->ai.creature);
+            reported = true;
+            EXPECT_NE(c->typeBlock.action.id, gFixedActions.jump) << "no hop at the take-off";
+        }
+        lowest = std::min(lowest, c->position[1]);
+        ++frames;
+    }
+    EXPECT_TRUE(reported) << "the walker stood ready at the take-off";
+    EXPECT_EQ(takeOffs, 1);
+    EXPECT_EQ(brain->route->current, nullptr) << "the link was crossed and left behind";
+    EXPECT_GT(c->position[0], 2.5f) << "on the far floor";
     EXPECT_GT(lowest, -0.01f) << "never fell into the gap";
 
     gAICharacterHooks = savedCharacterHooks;
