@@ -1,10 +1,12 @@
 // The arena played after the sample level: its graph and spawner, the
 // prowler's patrol, chase and attack, as the play probe saw them.
+#include "sample/SampleArena.h"
 #include "sample/SampleData.h"
 #include "sample/SamplePlayRun_test.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -230,11 +232,12 @@ TEST(SamplePlay, TheWalkersPunchesStepThroughItsPunchChain)
     EXPECT_NE((combo + " ").find(" 83 87 88 "), std::string::npos) << combo;
 }
 
-// After its respawn the walker runs round the wall and jumps onto the step;
-// the prowler's route after it goes over the graph to the floor before the
-// step, whose top only the graph's jump link reaches, and at the link it
-// jumps: it rises above the floor, in its state and in the picture, where it
-// is drawn at the point the player's view puts it, above the floor under it.
+// After its respawn the walker runs round the wall and jumps onto the step
+// away from the link's landing; the prowler's route after it goes over the
+// graph to the floor before the step, whose top only the graph's jump link
+// reaches, and at the link it jumps: it rises above the floor, in its state
+// and in the picture, where it is drawn at the point the player's view puts
+// it, above the floor under it.
 TEST(SamplePlay, TheWalkerClimbsTheStepAndTheProwlerJumpsAtTheGraphsJumpLink)
 {
     const PlayRun& run = SamplePlayRun();
@@ -244,6 +247,7 @@ TEST(SamplePlay, TheWalkerClimbsTheStepAndTheProwlerJumpsAtTheGraphsJumpLink)
     EXPECT_NE((" " + run.Saw("link cells") + " ").find(" 4 "), std::string::npos) << "the floor before the step";
     EXPECT_EQ(run.Saw("link route"), "5") << "from there its route leads over the link onto the step's top";
     const std::string jump = run.Saw("link jump");
+    EXPECT_EQ(jump.rfind("up jumped yes", 0), 0u) << jump;
     const size_t at = jump.find("highest ");
     ASSERT_NE(at, std::string::npos) << run.output;
     float highest = 0;
@@ -251,16 +255,111 @@ TEST(SamplePlay, TheWalkerClimbsTheStepAndTheProwlerJumpsAtTheGraphsJumpLink)
     ASSERT_EQ(std::sscanf(jump.c_str() + at, "highest %f route %d", &highest, &route), 2) << jump;
     EXPECT_GT(highest, 0.3f) << "it jumped: " << jump;
     EXPECT_GE(route, 1) << "its route holds the link";
-    float height = 0;
+    float height = 0, overX = 0, overZ = 0;
     int lowest = -1, floor = -1, violet = -1;
     unsigned px = 0, py = 0, pixel = 0;
     ASSERT_EQ(std::sscanf(run.Saw("link picture").c_str(),
-                          "height %f lowest violet row %d floor row %d at %u %u pixel %x violet %d", &height, &lowest,
-                          &floor, &px, &py, &pixel, &violet),
-              7)
+                          "height %f lowest violet row %d floor row %d over %f %f at %u %u pixel %x violet %d", &height,
+                          &lowest, &floor, &overX, &overZ, &px, &py, &pixel, &violet),
+              9)
         << run.output;
     EXPECT_GT(height, 0.2f);
     EXPECT_GT(violet, 100) << "drawn where it is";
     EXPECT_GE(lowest, 0);
     EXPECT_LT(lowest, floor) << "above the floor under it";
+}
+
+namespace {
+
+// The point the prowler leaves the floor from: the link's start, at the
+// floor's cell middle, moved its start radius towards the landing.
+void TakeOffPoint(float* out)
+{
+    const auto& from = sample::kArenaCells[sample::kArenaJumpUp[0]];
+    const auto& to = sample::kArenaCells[sample::kArenaJumpUp[1]];
+    const float sx = 0.5f * (from[0] + from[2]), sz = 0.5f * (from[1] + from[3]);
+    const float dx = 0.5f * (to[0] + to[2]) - sx, dz = 0.5f * (to[1] + to[3]) - sz;
+    const float run = std::hypot(dx, dz);
+    out[0] = sx + dx / run * 0.5f;
+    out[1] = sz + dz / run * 0.5f;
+}
+
+bool OnTheStepsTop(float x, float z)
+{
+    const auto& top = sample::kArenaCells[sample::kArenaJumpUp[1]];
+    return x > top[0] && x < top[2] && z > top[1] && z < top[3];
+}
+
+} // namespace
+
+// The prowler's jump crosses the link: it leaves the floor at the link's
+// take-off point, goes over in the air (read back at the top of its flight,
+// part of the way across) and comes down standing on the step's top, in the
+// step's cell; standing there it is drawn where the player's view puts it.
+TEST(SamplePlay, TheProwlersJumpTakesOffAtTheLinkCrossesInTheAirAndLandsOnTheStep)
+{
+    const PlayRun& run = SamplePlayRun();
+    float off[3] = {}, down[3] = {};
+    int cell = -1, ground = -1, frames = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("link flight").c_str(),
+                          "took off at %f %f %f landed at %f %f %f cell %d on ground %d frames %d", &off[0], &off[1],
+                          &off[2], &down[0], &down[1], &down[2], &cell, &ground, &frames),
+              9)
+        << run.Saw("link flight") << "\n" << run.output;
+    float takeOff[2] = {};
+    TakeOffPoint(takeOff);
+    EXPECT_LT(std::hypot(off[0] - takeOff[0], off[2] - takeOff[1]), 0.5f) << "from the link's take-off point";
+    EXPECT_NEAR(off[1], 0.0f, 0.05f) << "off the floor";
+    const float step = 2.0f * sample::kArenaStep[1];
+    EXPECT_NEAR(down[1], step, 0.08f) << "down on the step's top";
+    EXPECT_TRUE(OnTheStepsTop(down[0], down[2])) << run.Saw("link flight");
+    EXPECT_EQ(cell, sample::kArenaJumpUp[1]);
+    EXPECT_NE(ground, 0) << "standing";
+    EXPECT_GT(frames, 10) << "a flight, not a step up";
+    const float across = std::hypot(down[0] - off[0], down[2] - off[2]);
+    EXPECT_GT(across, 1.0f) << "over, not straight up at the take-off";
+
+    // The top of the flight lies on the way over.
+    float height = 0, overX = 0, overZ = 0;
+    const std::string air = run.Saw("link picture");
+    const size_t h = air.find("height ");
+    ASSERT_NE(h, std::string::npos) << air;
+    ASSERT_EQ(std::sscanf(air.c_str() + h, "height %f", &height), 1) << air;
+    const size_t o = air.find(" over ");
+    ASSERT_NE(o, std::string::npos) << air;
+    ASSERT_EQ(std::sscanf(air.c_str() + o, " over %f %f", &overX, &overZ), 2) << air;
+    EXPECT_GT(height, step) << "above the step's top";
+    const float part = std::hypot(overX - off[0], overZ - off[2]);
+    EXPECT_GT(part, 0.3f) << air;
+    EXPECT_LT(part, across + 0.3f) << air;
+
+    float sx = 0, sy = 0, sz = 0;
+    unsigned px = 0, py = 0, pixel = 0;
+    int violet = -1, red = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("link landing picture").c_str(), "standing at %f %f %f at %u %u pixel %x violet %d red %d",
+                          &sx, &sy, &sz, &px, &py, &pixel, &violet, &red),
+              8)
+        << run.output;
+    EXPECT_TRUE(OnTheStepsTop(sx, sz));
+    EXPECT_GT(violet, 1000) << "drawn where it stands: " << run.Saw("link landing picture");
+    EXPECT_EQ(red, 0);
+}
+
+// As the prowler closes in on the walker on its side of the wall, both before
+// the wall as the camera looks, it is drawn in front of the wall: about the
+// point its middle projects to the picture is its violet, the wall's face
+// just behind it low down is hidden by it, and above its head the wall shows.
+TEST(SamplePlay, TheChasingProwlerIsDrawnInFrontOfTheWall)
+{
+    const PlayRun& run = SamplePlayRun();
+    char low[16] = {}, high[16] = {};
+    unsigned px = 0, py = 0, pixel = 0;
+    int violet = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("wall picture").c_str(), "wall low %15s high %15s at %u %u pixel %x violet %d", low,
+                          high, &px, &py, &pixel, &violet),
+              6)
+        << run.output;
+    EXPECT_GT(violet, 1000) << run.Saw("wall picture");
+    EXPECT_STREQ(low, "violet") << "the prowler hides the wall behind it: " << run.Saw("wall picture");
+    EXPECT_STREQ(high, "grey") << "the wall shows above its head: " << run.Saw("wall picture");
 }

@@ -323,7 +323,7 @@ void AIGame_CharacterPass(WorldInfo* world)
             uint32_t saved = c.ai.navAbilities;
             if (PlayerControlled(c) && !InAction(c, gFixedActions.grapple) && !InAction(c, gFixedActions.grappleCatch))
                 c.ai.navAbilities &= ~0x10u;
-            AIGame_UpdateCharacter(system, &c, navigate, c.updateTime);
+            AIGame_UpdateCharacter(system, &c, navigate, c.updateTime, (c.sched & kCharUpdatedThisFrame) ? 1 : 0);
             if (PlayerControlled(c))
                 c.ai.navAbilities = saved;
             if (!PlayerControlled(c) && Party(c))

@@ -34,8 +34,11 @@ extern AIPassState gAIPass;
 
 // One character's AI update in the level's AI system: its brain joins the level's manager, its
 // creature record takes its place and opponent, the scripts and brains run and a computer-driven
-// character steers to the move point they leave.
-void AIGame_UpdateCharacter(AISystem* system, CharacterInstance* c, int32_t canNavigate, float updateTime);
+// character steers to the move point they leave. The AI runs on the frames the character is
+// updated, in the air too (a jump across a link is steered all the way); can-navigate goes
+// along as the word the AI update passes by.
+void AIGame_UpdateCharacter(AISystem* system, CharacterInstance* c, int32_t canNavigate, float updateTime,
+                            int32_t updated);
 
 // The AI system's two players: the camera targets (null: absent), seen by the
 // AI scripts through views that the next call refreshes.

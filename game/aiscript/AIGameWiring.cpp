@@ -123,7 +123,8 @@ AILevelData* LevelData(AISystem* system)
     return system ? system->levelData : nullptr;
 }
 
-void UpdateCharacterInLevel(AISystem* system, CharacterInstance* c, int32_t canNavigate, float updateTime)
+void UpdateCharacterInLevel(AISystem* system, CharacterInstance* c, int32_t canNavigate, float updateTime,
+                            int32_t updated)
 {
     // The brain joins the level's manager before it first steers: the manager
     // lets go of its brains when the level goes.
@@ -144,7 +145,7 @@ void UpdateCharacterInLevel(AISystem* system, CharacterInstance* c, int32_t canN
         creature->opponent = target ? &target->ai.creature : nullptr;
         creature->opponentDistance = target ? c->ai.targetDistance : 0.0f;
     }
-    AICharacter_Update(system, c, creature, 0, updateTime, canNavigate);
+    AICharacter_Update(system, c, creature, uint32_t(canNavigate), updateTime, updated);
     // The locomotion steers a computer-driven character to the move point the update left.
     if (c && creature && (c->sideFlags & kCharAIControlled))
         std::memcpy(c->ai.aiTarget, creature->movePoint, sizeof c->ai.aiTarget);
@@ -199,12 +200,17 @@ int32_t InLinkMove(AICreature* creature)
 }
 
 // A low obstacle in the way: the character jumps it, unless already jumping.
+// Nor while it heads for a link or crosses one: the crossing presses its own
+// jump, and a hop begun on the ground at the take-off would pass for that jump
+// and end the crossing where it stands.
 void JumpLowObstacle(AICreature* creature)
 {
     CharacterInstance* c = CharacterOf(creature);
     const int16_t jump = gFixedActions.jump;
     if (!c || jump < 0 || FixedAction_Is(c->typeBlock.action.id, jump) ||
         FixedAction_Is(c->typeBlock.action.id, gFixedActions.bigJump))
+        return;
+    if (const LinkTraversalState* t = LinkTraversal_State(c); t && (t->active || t->jumpApproach != 0))
         return;
     Character_SetAction(&c->typeBlock.action, jump);
 }
@@ -404,7 +410,8 @@ void AIGame_LevelScriptsStep()
         LevelScripts_Update(gLevelAISystem);
 }
 
-void AIGame_UpdateCharacter(AISystem* system, CharacterInstance* c, int32_t canNavigate, float updateTime)
+void AIGame_UpdateCharacter(AISystem* system, CharacterInstance* c, int32_t canNavigate, float updateTime,
+                            int32_t updated)
 {
-    UpdateCharacterInLevel(system, c, canNavigate, updateTime);
+    UpdateCharacterInLevel(system, c, canNavigate, updateTime, updated);
 }

@@ -265,7 +265,7 @@ TEST_F(CharacterPoolTest, EveryRecordHasABrainThatTheLevelsAIManagerDrives)
     b->ai.aiTarget[0] = 99.0f;
     a->ai.aiTarget[0] = 77.0f;
     for (CharacterInstance* c : {a, b})
-        AIGame_UpdateCharacter(&system, c, 1, 1.0f / 60.0f);
+        AIGame_UpdateCharacter(&system, c, 1, 1.0f / 60.0f, 1);
     // The creature records stand where their characters stand, as their conditions measure.
     EXPECT_EQ(std::vector<float>(a->ai.creature.position, a->ai.creature.position + 3),
               (std::vector<float>{3.0f, 0.5f, -2.0f}));
@@ -330,7 +330,7 @@ TEST_F(CharacterPoolTest, AComputerDrivenCharacterStepsTowardsItsGoalAndFightsIt
     prowler->ai.target = walker;
     prowler->ai.targetDistance = 5.0f;
     for (CharacterInstance* c : {prowler, given})
-        AIGame_UpdateCharacter(&system, c, 1, 1.0f / 60.0f);
+        AIGame_UpdateCharacter(&system, c, 1, 1.0f / 60.0f, 1);
     EXPECT_FLOAT_EQ(prowler->ai.creature.moveRadius, 0.8f);
     EXPECT_FLOAT_EQ(given->ai.creature.moveRadius, 0.25f);
     EXPECT_EQ(prowler->ai.creature.opponent, &walker->ai.creature);
@@ -340,13 +340,13 @@ TEST_F(CharacterPoolTest, AComputerDrivenCharacterStepsTowardsItsGoalAndFightsIt
     // Sent straight at a point 3 away along x, it steps one move radius towards it.
     const float goal[3] = {3.0f, 0.0f, 0.0f};
     AICharacter_SetGoal(&prowler->ai.creature, goal, 0.0f, 7, 0.0f, nullptr, nullptr);
-    AIGame_UpdateCharacter(&system, prowler, 1, 1.0f / 60.0f);
+    AIGame_UpdateCharacter(&system, prowler, 1, 1.0f / 60.0f, 1);
     EXPECT_NEAR(prowler->ai.aiTarget[0], 0.8f, 1e-4f);
     EXPECT_NEAR(prowler->ai.aiTarget[2], 0.0f, 1e-4f);
 
     // The target given up, the creature has no opponent.
     prowler->ai.target = nullptr;
-    AIGame_UpdateCharacter(&system, prowler, 1, 1.0f / 60.0f);
+    AIGame_UpdateCharacter(&system, prowler, 1, 1.0f / 60.0f, 1);
     EXPECT_EQ(prowler->ai.creature.opponent, nullptr);
     for (CharacterInstance* c : {walker, prowler, given})
         Character_Remove(nullptr, c);

@@ -2,6 +2,9 @@
 // link state, the AI framework's brain update runs the installed hooks, and a
 // walker on a real physics floor jumps a gap along a jump link.
 #include "game/characters/LinkTraversal.h"
+#include "game/aiscript/AICharacterPass.h"
+#include "game/aiscript/AIGameHooks.h"
+#include "game/characters/ActionBlock.h"
 #include "ry2api/rycore/RyCameraTestSupport_test.h"
 
 #include "game/characters/LinkViewTestSupport_test.h"
@@ -15,6 +18,8 @@
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIRegistration.h"
 #include "gameapi/ai/AIRoute.h"
+#include "gameapi/ai/AIScriptMoves.h"
+#include "gameapi/ai/AIScriptSplines.h"
 #include "gameapi/ai/Brain.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/KineScene.h"
@@ -305,7 +310,10 @@ protected:
     {
         pad.requested = 0;
         pad.words[1] = 0;
-        BrainFrame();
+        if (throughPass)
+            PassFrame();
+        else
+            BrainFrame();
         const float dt = Game_FrameTime;
         const uint32_t jump = pad.requested & 64;
         Character_UpdateJumpControl(c, jump, jump | (pad.words[1] & 64), 0, 0, 0, -1);
@@ -350,6 +358,19 @@ protected:
         c->bottomPoint[1] = c->position[1];
     }
 
+    // The frame's AI as the game runs it: the goal its script would give, then
+    // the game's AI pass, which decides for itself whether the character can
+    // navigate and whether its AI runs.
+    void PassFrame()
+    {
+        c->sched |= kCharUpdatedThisFrame;
+        brain->currentNode = c->position[0] > 2.0f ? &landingCell : &takeOffCell;
+        const float goal[3] = {6.0f, 0.0f, 0.0f};
+        AICharacter_SetGoal(&c->ai.creature, goal, 0.0f, 1, 0.0f, nullptr, nullptr);
+        AIGame_CharacterPass(nullptr);
+    }
+
+    bool throughPass = false;
     GameActionsInUse actions;
     CharacterParams params;
     CharListEntry entry;
@@ -379,6 +400,99 @@ TEST_F(JumpLinkEndToEnd, AnAIWalkerFollowsAJumpLinkOverTheGapToItsLandingPoint)
     const float dest[3] = {3.5f, 0.0f, 0.0f};
     EXPECT_LT(Horizontal(c->position, dest), 1.5f) << "the jump stops steering once over the landing circle";
     EXPECT_GT(c->position[0], 2.5f);
+}
+
+// Driven by the game's AI pass, the walker's crossing goes on in the air:
+// the pass runs its AI on every frame it is updated, also while it cannot
+// navigate, so the take-off sees the jump start and steers it over the gap
+// instead of pressing jump again where it landed.
+TEST_F(JumpLinkEndToEnd, TheGamesAIPassSteersTheJumpOverTheGapOnceItHasLeftTheGround)
+{
+    ASSERT_TRUE(gFixedActions.jump != -1);
+    const AICharacterHooks savedCharacterHooks = gAICharacterHooks;
+    const auto savedSplineFlags = AIHook_SplinePointFlags;
+    AISystem* const savedSystem = gLevelAISystem;
+    const AIPassState savedPass = gAIPass;
+    AIGame_InstallAIServices();
+    AISystem system{};
+    gLevelAISystem = &system;
+    c->sideFlags |= kCharAIControlled;
+    throughPass = true;
+
+    int32_t frames = 0, takeOffs = 0;
+    bool airborneMode = false;
+    float lowest = 0.0f;
+    while (frames < 600 && (brain->route->current || !c->onGround)) {
+        const bool wasJumping = c->typeBlock.action.id == gFixedActions.jump;
+        Frame();
+        takeOffs += !wasJumping && c->typeBlock.action.id == gFixedActions.jump;
+        airborneMode = airborneMode || (T().active && T().mode == gLinkTraversalModes.airborne);
+        lowest = std::min(lowest, c->position[1]);
+        ++frames;
+    }
+    EXPECT_TRUE(airborneMode) << "the take-off gave way to the airborne mode";
+    EXPECT_EQ(takeOffs, 1) << "one jump, not one after each landing";
+    EXPECT_LT(frames, 600);
+    EXPECT_EQ(brain->route->current, nullptr) << "the link was crossed and left behind";
+    EXPECT_GT(c->position[0], 2.5f) << "on the far floor";
+    EXPECT_NEAR(c->position[1], 0.0f, 1e-3f);
+    EXPECT_GT(lowest, -0.01f) << "never fell into the gap";
+
+    gAICharacterHooks = savedCharacterHooks;
+    AIHook_SplinePointFlags = savedSplineFlags;
+    gLevelAISystem = savedSystem;
+    gAIPass = savedPass;
+}
+
+// The steering reports a low obstacle just as the walker stands ready at the
+// take-off (the foot of a step is one): away from any link that makes it hop,
+// but here the crossing keeps its own jump. A hop begun on the ground would
+// pass for the take-off's jump, and the crossing would go on steering over
+// the gap from the ground.
+TEST_F(JumpLinkEndToEnd, ALowObstacleAtTheTakeOffLeavesTheJumpToTheCrossing)
+{
+    ASSERT_TRUE(gFixedActions.jump != -1);
+    const AICharacterHooks savedCharacterHooks = gAICharacterHooks;
+    const auto savedSplineFlags = AIHook_SplinePointFlags;
+    AISystem* const savedSystem = gLevelAISystem;
+    const AIPassState savedPass = gAIPass;
+    AIGame_InstallAIServices();
+    ASSERT_NE(gAIBrainHooks.lowObstacle, nullptr);
+    AISystem system{};
+    gLevelAISystem = &system;
+    c->sideFlags |= kCharAIControlled;
+    throughPass = true;
+
+    // Nowhere near a crossing, the report hops it.
+    gAIBrainHooks.lowObstacle(&c->ai.creature);
+    EXPECT_EQ(c->typeBlock.action.id, gFixedActions.jump);
+    Character_SetAction(&c->typeBlock.action, -1);
+
+    int32_t frames = 0, takeOffs = 0;
+    bool reported = false;
+    float lowest = 0.0f;
+    while (frames < 600 && (brain->route->current || !c->onGround)) {
+        const bool wasJumping = c->typeBlock.action.id == gFixedActions.jump;
+        Frame();
+        takeOffs += !wasJumping && c->typeBlock.action.id == gFixedActions.jump;
+        if (!reported && T().jumpApproach == 4) {
+            gAIBrainHooks.lowObstacle(&c->ai.creature);
+            reported = true;
+            EXPECT_NE(c->typeBlock.action.id, gFixedActions.jump) << "no hop at the take-off";
+        }
+        lowest = std::min(lowest, c->position[1]);
+        ++frames;
+    }
+    EXPECT_TRUE(reported) << "the walker stood ready at the take-off";
+    EXPECT_EQ(takeOffs, 1);
+    EXPECT_EQ(brain->route->current, nullptr) << "the link was crossed and left behind";
+    EXPECT_GT(c->position[0], 2.5f) << "on the far floor";
+    EXPECT_GT(lowest, -0.01f) << "never fell into the gap";
+
+    gAICharacterHooks = savedCharacterHooks;
+    AIHook_SplinePointFlags = savedSplineFlags;
+    gLevelAISystem = savedSystem;
+    gAIPass = savedPass;
 }
 
 // Warped over the link out of view, the walker stands on the far floor under

@@ -2,8 +2,9 @@
 // chases it over the level's graph and attacks it until the walker, killed,
 // respawns; the walker climbs the step, the prowler follows it over the graph
 // and jumps at the link up to the step's top, and the walker punches it until
-// it dies. Frames read back show the prowler in its jump, where it is, and
-// its hit flash.
+// it dies. Frames read back show the prowler in front of the wall as it
+// closes in, at the top of its jump and standing where it landed, and its hit
+// flash.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -25,10 +26,12 @@
 #include "gameapi/ai/Brain.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
+#include "sample/SampleArena.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -99,6 +102,18 @@ bool gProwlerJumped = false;
 int gRouteMost = -1;
 std::string gRouteCells;
 int gJumpShot = 0;
+// Its flight over the link: where it last stood before leaving the ground in
+// its jump, where it first stood again and in which cell, the frames between;
+// and the frame read back once it stands on the step (0 none yet, 1 asked for,
+// 2 seen).
+float gLastStood[3] = {};
+float gTookOff[3] = {}, gLanded[3] = {};
+int gFlight = 0; // 0 not yet off the ground, 1 in the air, 2 landed
+int gFlightFrames = 0, gLandedCell = -1;
+int gLandShot = 0;
+// The chase read back as the prowler closes in on the walker in front of the
+// wall (0 none yet, 1 asked for, 2 seen).
+int gChaseShot = 0;
 
 // The level's prowler: the character its spawner made, computer-driven and in use.
 CharacterInstance* Prowler()
@@ -211,6 +226,81 @@ bool StickKnown(const CharacterInstance* c)
     return gStickCalibration == 3;
 }
 
+// The wall's grey, lit or in shade (the clear colour is black).
+bool Grey(uint32_t rgb)
+{
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    return r >= 4 && std::abs(r - g) <= 8 && std::abs(g - b) <= 8 && std::abs(r - b) <= 8;
+}
+
+// The prowler's way over the link once the walker is up on the step: the
+// cells it crosses, its route from the step's foot, its jump, its flight from
+// take-off to landing, and frames read back at the top of its flight and once
+// it stands on the step.
+void WatchLink(const WorldInfo* world, const CharacterInstance* p)
+{
+    const Brain* brain = p->ai.creature.brain;
+    const int cell = CellIndex(world, brain ? brain->currentNode : nullptr);
+    if (cell >= 0 && (gJumpCells.empty() || gJumpCells.back() != cell))
+        gJumpCells.push_back(cell);
+    if (brain && brain->route) {
+        gRouteMost = std::max(gRouteMost, int(brain->route->count));
+        // The cells its route leads into, as it stands at the link.
+        if (gRouteCells.empty() && brain->route->count > 0 && cell == 4)
+            for (const AIRoutePoint* q = brain->route->head; q; q = q->next)
+                gRouteCells += (gRouteCells.empty() ? "" : " ") +
+                               std::to_string(CellIndex(world, q->item ? q->item->destination : nullptr));
+    }
+    gJumpHighest = std::max(gJumpHighest, p->position[1]);
+    const LinkTraversalState* t = LinkTraversal_State(p);
+    const bool jumping = (gFixedActions.jump >= 0 && p->typeBlock.action.id == gFixedActions.jump) ||
+                         (t && t->jumpApproach == 5);
+    gProwlerJumped = gProwlerJumped || jumping;
+    if (gFlight == 0 && p->onGround)
+        std::copy(p->position, p->position + 3, gLastStood);
+    if (gFlight == 0 && jumping && !p->onGround && p->position[1] > gLastStood[1] + 0.05f) {
+        std::copy(gLastStood, gLastStood + 3, gTookOff);
+        gFlight = 1;
+    }
+    if (gFlight == 1) {
+        ++gFlightFrames;
+        if (p->onGround && p->verticalSpeed <= 0.0f) {
+            std::copy(p->position, p->position + 3, gLanded);
+            gLandedCell = cell;
+            gFlight = 2;
+        }
+    }
+    // At the top of its flight, on its way over, it is read back where it is.
+    if (gJumpShot == 0 && gFlight == 1 && p->verticalSpeed <= 0.0f && p->position[1] > 0.2f)
+        gJumpShot = 1;
+    if (gJumpShot == 1 && SettledShot(2)) {
+        gJumpShot = 2;
+        const float floor[3] = {p->position[0], 0.0f, p->position[2]};
+        UINT fx = 0, fy = 0;
+        const bool seen = gShotHasView && PixelOf(gShotViewProjection, floor, gShotWidth, gShotHeight, &fx, &fy);
+        // The lowest violet row in the columns about the prowler's middle.
+        const float middle[3] = {p->position[0], p->position[1] + 0.5f, p->position[2]};
+        UINT mx = 0, my = 0;
+        int lowest = -1;
+        if (seen && PixelOf(gShotViewProjection, middle, gShotWidth, gShotHeight, &mx, &my))
+            for (UINT row = my; row < gShotHeight && row < my + 200; ++row)
+                for (UINT column = mx > 6 ? mx - 6 : 0; column <= mx + 6 && column < gShotWidth; ++column)
+                    if (Violet(ShotAt(column, row)))
+                        lowest = int(row);
+        char text[200];
+        std::snprintf(text, sizeof text, "height %.2f lowest violet row %d floor row %d over %.2f %.2f ",
+                      p->position[1], lowest, seen ? int(fy) : -1, p->position[0], p->position[2]);
+        Saw("link picture", text + ProwlerInShot(p));
+    }
+    // Landed on the step, it is read back standing there.
+    if (gLandShot == 0 && gFlight == 2 && gJumpShot == 2 && cell == 5 && p->onGround)
+        gLandShot = 1;
+    if (gLandShot == 1 && SettledShot(2)) {
+        gLandShot = 2;
+        Saw("link landing picture", "standing at " + PositionText(p->position) + " " + ProwlerInShot(p));
+    }
+}
+
 } // namespace
 
 bool ArenaWalk(uint32_t in)
@@ -221,6 +311,24 @@ bool ArenaWalk(uint32_t in)
         gArenaFrom = in;
     };
     WorldInfo* world = gCurrentWorld;
+    // The chase's frame may come after the prowler has reached the walker.
+    if (gChaseShot == 1 && SettledShot(2)) {
+        gChaseShot = 2;
+        if (const CharacterInstance* p = Prowler()) {
+            // The wall's face behind the prowler as the camera looks: low down
+            // the prowler hides it, above the prowler's head it shows.
+            const float face = sample::kArenaWall[2] - sample::kArenaWallHalf[2] - 0.01f;
+            const float low[3] = {p->position[0], 0.5f, face}, high[3] = {p->position[0], 1.7f, face};
+            UINT lx = 0, ly = 0, hx = 0, hy = 0;
+            const bool seen = gShotHasView && PixelOf(gShotViewProjection, low, gShotWidth, gShotHeight, &lx, &ly) &&
+                              PixelOf(gShotViewProjection, high, gShotWidth, gShotHeight, &hx, &hy);
+            char text[120];
+            std::snprintf(text, sizeof text, "wall low %s high %s ",
+                          !seen ? "unseen" : Violet(ShotAt(lx, ly)) ? "violet" : Grey(ShotAt(lx, ly)) ? "grey" : "other",
+                          !seen ? "unseen" : Violet(ShotAt(hx, hy)) ? "violet" : Grey(ShotAt(hx, hy)) ? "grey" : "other");
+            Saw("wall picture", text + ProwlerInShot(p));
+        }
+    }
     switch (gArenaStep) {
     case ArenaStep::Request:
         gArenaLevel = LevelIndex("arena");
@@ -311,6 +419,9 @@ bool ArenaWalk(uint32_t in)
         }
         const float d = std::hypot(p->position[0] - c->position[0], p->position[2] - c->position[2]);
         gChaseClosest = std::min(gChaseClosest, d);
+        // Closing in on the walker on its side of the wall, the wall behind it as the camera looks.
+        if (gChaseShot == 0 && cell == 0 && p->position[2] < -0.8f && d < 3.0f)
+            gChaseShot = 1;
         if (d < 2.0f || at > 600) {
             std::string cells;
             for (int k : gChaseCells)
@@ -406,14 +517,19 @@ bool ArenaWalk(uint32_t in)
             gClimbLeg = 0;
             return false;
         }
-        // Up on the step it stands back from the edge the jump lands on, out of the prowler's way.
-        constexpr float kLegs[][2] = {{5.5f, -1.8f}, {5.5f, 2.6f}, {5.5f, 5.5f}, {6.5f, 6.5f}};
+        // It goes up well to the side of the link's landing and stands back from
+        // the edge the jump lands on: a character on the landing point holds the
+        // prowler back at the take-off.
+        constexpr float kLegs[][2] = {{6.6f, -1.8f}, {6.6f, 2.6f}, {6.6f, 5.2f}, {6.5f, 6.5f}};
         const bool up = c->position[1] > 0.45f && c->onGround;
         const auto away = [&](int leg) {
             return std::hypot(kLegs[leg][0] - c->position[0], kLegs[leg][1] - c->position[2]);
         };
         if ((gClimbLeg < 2 && away(gClimbLeg) < 0.4f) || (gClimbLeg == 2 && up))
             ++gClimbLeg;
+        // Up on the step, the prowler's way after it leads over the link.
+        if (const CharacterInstance* p = Prowler(); p && gClimbLeg == 3)
+            WatchLink(world, p);
         const float dx = kLegs[gClimbLeg][0] - c->position[0], dz = kLegs[gClimbLeg][1] - c->position[2];
         if (gClimbLeg == 3 && up && std::hypot(dx, dz) < 0.3f) {
             Pad(0.0f, 0.0f, false);
@@ -441,47 +557,10 @@ bool ArenaWalk(uint32_t in)
             Saw("link jump", "the prowler or the player is gone");
             return true;
         }
-        const Brain* brain = p->ai.creature.brain;
-        const int cell = CellIndex(world, brain ? brain->currentNode : nullptr);
-        if (cell >= 0 && (gJumpCells.empty() || gJumpCells.back() != cell))
-            gJumpCells.push_back(cell);
-        if (brain && brain->route) {
-            gRouteMost = std::max(gRouteMost, int(brain->route->count));
-            // The cells its route leads into, as it stands at the link.
-            if (gRouteCells.empty() && brain->route->count > 0 && cell == 4)
-                for (const AIRoutePoint* q = brain->route->head; q; q = q->next)
-                    gRouteCells += (gRouteCells.empty() ? "" : " ") +
-                                   std::to_string(CellIndex(world, q->item ? q->item->destination : nullptr));
-        }
-        gJumpHighest = std::max(gJumpHighest, p->position[1]);
-        const LinkTraversalState* t = LinkTraversal_State(p);
-        const bool jumping = (gFixedActions.jump >= 0 && p->typeBlock.action.id == gFixedActions.jump) ||
-                             (t && t->jumpApproach == 5);
-        gProwlerJumped = gProwlerJumped || jumping;
-        // In the air over the step's edge, it is read back where it is.
-        if (gJumpShot == 0 && jumping && p->position[1] > 0.2f)
-            gJumpShot = 1;
-        if (gJumpShot == 1 && SettledShot(2)) {
-            gJumpShot = 2;
-            const float floor[3] = {p->position[0], 0.0f, p->position[2]};
-            UINT fx = 0, fy = 0;
-            const bool seen = gShotHasView && PixelOf(gShotViewProjection, floor, gShotWidth, gShotHeight, &fx, &fy);
-            // The lowest violet row in the columns about the prowler's middle.
-            const float middle[3] = {p->position[0], p->position[1] + 0.5f, p->position[2]};
-            UINT mx = 0, my = 0;
-            int lowest = -1;
-            if (seen && PixelOf(gShotViewProjection, middle, gShotWidth, gShotHeight, &mx, &my))
-                for (UINT row = my; row < gShotHeight && row < my + 200; ++row)
-                    for (UINT column = mx > 6 ? mx - 6 : 0; column <= mx + 6 && column < gShotWidth; ++column)
-                        if (Violet(ShotAt(column, row)))
-                            lowest = int(row);
-            char text[160];
-            std::snprintf(text, sizeof text, "height %.2f lowest violet row %d floor row %d ", p->position[1], lowest,
-                          seen ? int(fy) : -1);
-            Saw("link picture", text + ProwlerInShot(p));
-        }
+        WatchLink(world, p);
+        const int cell = CellIndex(world, p->ai.creature.brain ? p->ai.creature.brain->currentNode : nullptr);
         const bool up = cell == 5 && p->position[1] > 0.45f && p->onGround;
-        if ((up && gJumpShot != 1) || at > 1800) {
+        if ((up && gJumpShot != 1 && gLandShot != 1) || at > 1800) {
             std::string cells;
             for (int k : gJumpCells)
                 cells += (cells.empty() ? "" : " ") + std::to_string(k);
@@ -492,6 +571,10 @@ bool ArenaWalk(uint32_t in)
                           up ? "up" : "never up", gProwlerJumped ? "yes" : "no", gJumpHighest, gRouteMost,
                           PositionText(p->position).c_str(), PositionText(c->position).c_str());
             Saw("link jump", text);
+            std::snprintf(text, sizeof text, "took off at %s landed at %s cell %d on ground %d frames %d",
+                          PositionText(gTookOff).c_str(), PositionText(gLanded).c_str(), gLandedCell,
+                          int(p->onGround), gFlightFrames);
+            Saw("link flight", gFlight == 2 ? text : gFlight == 1 ? "still in the air" : "never off the ground");
             step(ArenaStep::Fight);
         }
         return false;
