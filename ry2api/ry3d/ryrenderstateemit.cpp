@@ -192,13 +192,15 @@ void* BuildOverride(const RyRenderState& s)
 }
 
 // The fade as the tint of the draws that follow: the alpha only while the
-// fade is on, and kept within 0 to 1 (a NaN fade draws opaque).
-void* BuildFade()
+// fade is on, and kept within 0 to 1 (a NaN fade draws opaque). The fade is
+// the render state's own; another state record (the 2-D one) has none.
+void* BuildFade(const RyRenderState& s)
 {
     auto* b = NewBlock<RyTintRecord>();
     if (!b)
         return nullptr;
-    const RyRenderFade& f = ryRenderStateFade;
+    static const RyRenderFade kNone = {0, 0, 1.0f, {1.0f, 1.0f, 1.0f}, 0};
+    const RyRenderFade& f = &s == &ryRenderState ? ryRenderStateFade : kNone;
     float alpha = 1.0f;
     if (f.active && f.alpha < 1.0f)
         alpha = f.alpha > 0.0f ? f.alpha : 0.0f;
@@ -257,7 +259,7 @@ void* Block(Built& built, int component, const RyRenderState& s)
     case kView: block = BuildView(s); break;
     case kFog: block = BuildFog(s); break;
     case kOverride: block = BuildOverride(s); break;
-    case kFade: block = BuildFade(); break;
+    case kFade: block = BuildFade(s); break;
     case kWord: block = BuildWord(s); break;
     case kColours: block = BuildColours(); break;
     default: break;

@@ -190,8 +190,12 @@ TEST_F(RenderStateEmit, TableIsWrittenOnlyWhileOneIsCurrent)
 // 165 brings the fade's after it again.
 TEST_F(RenderStateEmit, TheFadeIsWrittenAsItsTintAfterAnyOverride)
 {
+    // The fade belongs to the engine's render state.
     const RyRenderFade kept = ryRenderStateFade;
-    RyRenderStateEmit(nullptr, &local, &state, &list);
+    const RyRenderState keptState = ryRenderState;
+    ryRenderState = state;
+    RyRenderState& main = ryRenderState;
+    RyRenderStateEmit(nullptr, &local, &main, &list);
     auto alphaOf = [](const RyTintRecord& t) {
         float a = 0.0f;
         std::memcpy(&a, &t.b, sizeof a);
@@ -216,10 +220,10 @@ TEST_F(RenderStateEmit, TheFadeIsWrittenAsItsTintAfterAnyOverride)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ryRenderStateFade = {c.active, 0, c.alpha, {1.0f, 0.5f, 0.25f}, 0};
-        ++state.serial;
-        ++state.counters[c.group];
+        ++main.serial;
+        ++main.counters[c.group];
         const int32_t before = int32_t(Opcodes().size());
-        RyRenderStateEmit(nullptr, &local, &state, &list);
+        RyRenderStateEmit(nullptr, &local, &main, &list);
         const std::vector<uint8_t> ops = Opcodes();
         EXPECT_EQ(std::vector<uint8_t>(ops.begin() + before, ops.end()), c.written);
         // The fade's command is the last tint of the list.
@@ -243,7 +247,22 @@ TEST_F(RenderStateEmit, TheFadeIsWrittenAsItsTintAfterAnyOverride)
         EXPECT_EQ(t.d, 0.5f);
         EXPECT_EQ(t.e, 0.25f);
     }
+    // Another state record (the 2-D one) draws unfaded whatever the fade.
+    ryRenderStateFade = {1, 0, 0.5f, {1.0f, 0.5f, 0.25f}, 0};
+    RyDListSnapshot other;
+    RyDListSnapshotReset(&other);
+    RYDLIST second;
+    RyRenderStateEmit(nullptr, &other, &state, &second);
+    const RyTintRecord* unfaded = nullptr;
+    for (int32_t i = 0; i < second.count; ++i)
+        if (second.head[i].opcode == RY_RS_OP_FADE)
+            unfaded = RyDListOperandPtr<const RyTintRecord>(second.head[i].operand);
+    ASSERT_NE(unfaded, nullptr);
+    EXPECT_EQ(unfaded->a, 0u);
+    EXPECT_FLOAT_EQ(alphaOf(*unfaded), 1.0f);
+    EXPECT_EQ(unfaded->d, 1.0f);
     ryRenderStateFade = kept;
+    ryRenderState = keptState;
 }
 
 TEST_F(RenderStateEmit, OutOfFrameMemoryWritesNothingAndNullStateStops)
