@@ -288,7 +288,7 @@ void RyRenderStateEmit(void*, RyDListSnapshot* local, RyRenderState* local_state
     if (differs[kOverride])
         differs[kFade] = true;
     Built* built = nullptr;
-    bool pending[7] = {};
+    bool pending[sizeof local->counters / sizeof local->counters[0]] = {};
     for (int i = 0; i < kComponents; ++i) {
         if (!differs[i])
             continue;
