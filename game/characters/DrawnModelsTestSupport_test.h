@@ -86,7 +86,9 @@ public:
         for (size_t i = 1; i < cmds.size(); ++i) {
             if (cmds[i - 1].opcode == RY_RS_OP_VIEW)
                 view = RyDListOperandPtr<const RyRsViewBlock>(cmds[i - 1].operand);
-            if (cmds[i - 1].opcode == RY_RS_OP_OVERRIDE)
+            // The override's command is the first of the two 165s its change
+            // writes; the fade's follows it.
+            if (cmds[i - 1].opcode == RY_RS_OP_OVERRIDE && cmds[i].opcode == RY_RS_OP_FADE)
                 overridden = RyDListOperandPtr<const float>(cmds[i - 1].operand)[0] != 0.0f;
             if (cmds[i].opcode != RY_DL_GEOMETRY || cmds[i - 1].opcode != RY_DL_MATRIX ||
                 cmds[i].operand != RyDListOperand(&mesh_.mesh))

@@ -86,7 +86,7 @@ inline void ResetSubmitState()
     RyEngineSettings.shadowMethod = 0;
     std::memset(&ryFrameState.currentCamera, 0, sizeof ryFrameState.currentCamera);
     ryLightSets = RyLightSetSystem{};
-    ryRenderOptions = {0, 0, 1.0f, {0, 0, 0}, 0};
+    ryRenderOptions = {0, 0, 1.0f, {1.0f, 1.0f, 1.0f}, 0};
     ryDListPrivateCurrent = nullptr;
 }
 // What a test draw leaves behind in the submit state, put back.

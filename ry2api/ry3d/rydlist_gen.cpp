@@ -232,6 +232,17 @@ RyDListSnapshot* FreshSnapshot()
     return s;
 }
 
+// The tint of an unfaded draw: the fade off, alpha and colour scales 1.
+const RyTintRecord kUnfadedTint = {0, 0x3F800000u, 1.0f, 1.0f, 1.0f};
+
+// Whether a list that took the render state took a fade other than the one
+// in force now (the fade is set for single draws, so it was one that has ended).
+bool FadeBehind(const RyDListSnapshot* snapshot, const RyRenderState* state)
+{
+    return snapshot && state && snapshot->serial != 0xFFFFFFFFu &&
+           snapshot->counters[RY_RS_FADE] != state->counters[RY_RS_FADE];
+}
+
 // Calls a material's list from the group list and returns into it.
 void CallList(RYDLIST* group, uint8_t opcode, RYDLIST* list)
 {
@@ -276,6 +287,11 @@ RySortEntry* BuildGroup(RySortEntry* entry, RyRenderState** remembered)
         }
         const bool dynamic = !r->dyn_list.IsEmpty();
         if (dynamic) CallList(&list, m->drawOpcode, &r->dyn_list);
+        // A list whose last draws were faded leaves its tint in force; the
+        // lists after it that take no state of their own (static instances)
+        // are drawn unfaded.
+        if (dynamic && FadeBehind(r->snapshot, set->stateContext))
+            RyDListAppend(&list, RY_RS_OP_FADE, 3, RyDListOperand(&kUnfadedTint));
         if (set->stateContext && (set->flags & RY_DLSET_STATE) && dynamic) {
             RyDListSnapshot* s = m->drawOpcode == RY_MTL_OP_BLENDED ? FreshSnapshot() : r->snapshot;
             if (s) RyDListRecordMaterialState(m, s, set->stateContext, &list);

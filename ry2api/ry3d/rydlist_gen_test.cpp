@@ -1,5 +1,7 @@
 #include "ry2api/ry3d/rydlist_gen.h"
 
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/PC/ryuniforms_pc.h"
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
 #include "ry2api/ry3d/rydynamiclight_gen.h"
 #include "ry2api/ry3d/ryview.h"
@@ -9,6 +11,9 @@
 #include "ry2api/rycore/rysettings.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 using namespace ry::test;
 
@@ -72,6 +77,46 @@ struct SceneTest : ::testing::Test {
         RyDListRecordDraw(m, m->dlistRecord, &item, nullptr, 0, nullptr, 1.0f);
     }
 };
+
+// A list whose draws took a fade that has ended since is followed in its
+// group by the unfaded tint, so that what the group draws after it (its
+// static instances, the next material's) is not faded; a list that took no
+// fade is followed by nothing.
+TEST_F(SceneTest, AListLeftFadedIsFollowedByTheUnfadedTint)
+{
+    for (bool faded : {false, true}) {
+        SCOPED_TRACE(faded ? "faded" : "unfaded");
+        RyDListFrameReset();
+        RYMTL* m = Material(1, 0);
+        int geometry = 1;
+        if (faded)
+            RySetRenderParams(1, 0.5f);
+        RyDListRecordMaterialState(m, m->dlistRecord->snapshot, &ryRenderState, &m->dlistRecord->dyn_list);
+        Draw(m, &geometry);
+        if (faded)
+            RySetRenderParams(0, 0.0f);
+        ASSERT_EQ(RyDListBuildScene(), 0);
+        const RyDListSceneRecord* scene = ryDListScenes[0];
+        ASSERT_EQ(scene->groupCount, 1);
+        std::vector<uint8_t> ops;
+        const RyTintRecord* tint = nullptr;
+        for (const RyDListCmd& c : Walk(scene->groups[0]->head)) {
+            ops.push_back(c.opcode);
+            if (c.opcode == 165) tint = RyDListOperandPtr<const RyTintRecord>(c.operand);
+        }
+        if (!faded) {
+            EXPECT_EQ(ops, (std::vector<uint8_t>{RY_DL_MATERIAL, RY_MTL_OP_OPAQUE, RY_DL_RESUME, RY_DL_END}));
+            continue;
+        }
+        EXPECT_EQ(ops, (std::vector<uint8_t>{RY_DL_MATERIAL, RY_MTL_OP_OPAQUE, RY_DL_RESUME, 165, RY_DL_END}));
+        ASSERT_NE(tint, nullptr);
+        float alpha = 0.0f;
+        std::memcpy(&alpha, &tint->b, sizeof alpha);
+        EXPECT_EQ(tint->a, 0u);
+        EXPECT_EQ(alpha, 1.0f);
+        EXPECT_EQ(tint->c, 1.0f);
+    }
+}
 
 TEST_F(SceneTest, NothingDrawnGivesNoScene)
 {

@@ -57,7 +57,17 @@ void OpCullSign(uint64_t operand)
 }
 void OpCamera(uint64_t operand) { RyRenderOpCamera(RyDListOperandPtr<const RyCameraRecord>(operand)); }
 void OpSkin(uint64_t operand) { RyRenderOpSkinMatrices(RyDListOperandPtr<const RySkinPalette>(operand)); }
-void OpTint(uint64_t operand) { RyTintUpload(RyDListOperandPtr<const RyTintRecord>(operand)); }
+// The tint becomes the draw colour too (its w the draw alpha), so that the
+// draws after it blend by it; the colour constant is sent again with them.
+void OpTint(uint64_t operand)
+{
+    const auto* tint = RyDListOperandPtr<const RyTintRecord>(operand);
+    if (!tint)
+        return;
+    RyTintUpload(tint);
+    std::memcpy(ryMeshDrawValues.colour, ryCurrentTint, sizeof ryMeshDrawValues.colour);
+    ryMeshDrawValues.constantValid = 0;
+}
 // The lights of the draws that follow: their block's light set becomes the
 // current one and goes to the current material's programs.
 void OpLights(uint64_t operand)

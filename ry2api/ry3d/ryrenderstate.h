@@ -11,6 +11,7 @@ struct RYDLISTMTL;
 
 // Group counters by position.
 enum : int {
+    RY_RS_FADE = 0,      // the draw fade (RySetRenderParams)
     RY_RS_LIGHTS = 1,
     RY_RS_CAMERA = 2,
     RY_RS_FOG = 3,

@@ -4,6 +4,7 @@
 #include "ry2api/ry3d/ryframememory.h"
 #include "ry2api/ry3d/rylightset.h"
 #include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryassert.h"
 
@@ -12,17 +13,21 @@
 
 namespace {
 
-constexpr int kComponents = 7;
+constexpr int kComponents = 8;
 
 // The compared components: opcode and the counter that names the component.
 struct Component {
     uint8_t opcode;
     int counter;
 };
+// Component indices; the blocks built for a state are kept by them.
+enum : int { kLights, kView, kFog, kOverride, kFade, kWord, kTable, kColours };
+// The fade follows the override: both write the tint, and the last one
+// written is the one the draws see.
 constexpr Component kOrder[kComponents] = {
-    {RY_RS_OP_LIGHTS, RY_RS_LIGHTS}, {RY_RS_OP_VIEW, RY_RS_CAMERA},  {RY_RS_OP_FOG, RY_RS_FOG},
-    {RY_RS_OP_OVERRIDE, RY_RS_OVERRIDE}, {RY_RS_OP_WORD, 0}, {RY_RS_OP_TABLE, RY_RS_TABLE},
-    {RY_RS_OP_COLOURS, RY_RS_COLOURS},
+    {RY_RS_OP_LIGHTS, RY_RS_LIGHTS},     {RY_RS_OP_VIEW, RY_RS_CAMERA}, {RY_RS_OP_FOG, RY_RS_FOG},
+    {RY_RS_OP_OVERRIDE, RY_RS_OVERRIDE}, {RY_RS_OP_FADE, RY_RS_FADE},   {RY_RS_OP_WORD, RY_RS_FADE},
+    {RY_RS_OP_TABLE, RY_RS_TABLE},       {RY_RS_OP_COLOURS, RY_RS_COLOURS},
 };
 
 // Blocks built for one render state, valid while its id is unchanged. The
@@ -186,6 +191,27 @@ void* BuildOverride(const RyRenderState& s)
     return b;
 }
 
+// The fade as the tint of the draws that follow: the alpha only while the
+// fade is on, and kept within 0 to 1 (a NaN fade draws opaque). The fade is
+// the render state's own; another state record (the 2-D one) has none.
+void* BuildFade(const RyRenderState& s)
+{
+    auto* b = NewBlock<RyTintRecord>();
+    if (!b)
+        return nullptr;
+    static const RyRenderFade kNone = {0, 0, 1.0f, {1.0f, 1.0f, 1.0f}, 0};
+    const RyRenderFade& f = &s == &ryRenderState ? ryRenderStateFade : kNone;
+    float alpha = 1.0f;
+    if (f.active && f.alpha < 1.0f)
+        alpha = f.alpha > 0.0f ? f.alpha : 0.0f;
+    b->a = f.active;
+    std::memcpy(&b->b, &alpha, sizeof alpha);
+    b->c = f.colour[0];
+    b->d = f.colour[1];
+    b->e = f.colour[2];
+    return b;
+}
+
 void* BuildWord(const RyRenderState& s)
 {
     auto* b = NewBlock<uint32_t>(sizeof(uint32_t));
@@ -223,18 +249,19 @@ void* BuildColours()
 
 void* Block(Built& built, int component, const RyRenderState& s)
 {
-    if (component == 5)
+    if (component == kTable)
         return BuildTable();
     if (built.blocks[component])
         return built.blocks[component];
     void* block = nullptr;
     switch (component) {
-    case 0: block = BuildLights(s); break;
-    case 1: block = BuildView(s); break;
-    case 2: block = BuildFog(s); break;
-    case 3: block = BuildOverride(s); break;
-    case 4: block = BuildWord(s); break;
-    case 6: block = BuildColours(); break;
+    case kLights: block = BuildLights(s); break;
+    case kView: block = BuildView(s); break;
+    case kFog: block = BuildFog(s); break;
+    case kOverride: block = BuildOverride(s); break;
+    case kFade: block = BuildFade(s); break;
+    case kWord: block = BuildWord(s); break;
+    case kColours: block = BuildColours(); break;
     default: break;
     }
     built.blocks[component] = block;
@@ -250,23 +277,41 @@ void RyRenderStateEmit(void*, RyDListSnapshot* local, RyRenderState* local_state
         return;
     if (local->serial == local_state->serial)
         return;
-    Built* built = nullptr;
+    // Which components differ is decided before any counter is copied: the
+    // fade and the word share one.
+    bool differs[kComponents];
     for (int i = 0; i < kComponents; ++i) {
         const int counter = kOrder[i].counter;
-        if (local->counters[counter] == local_state->counters[counter])
+        differs[i] = local->counters[counter] != local_state->counters[counter];
+    }
+    // An override's tint would stand in for the fade's: the fade goes again.
+    if (differs[kOverride])
+        differs[kFade] = true;
+    Built* built = nullptr;
+    bool pending[sizeof local->counters / sizeof local->counters[0]] = {};
+    for (int i = 0; i < kComponents; ++i) {
+        if (!differs[i])
             continue;
+        // The table component has nothing to write while no table is current;
+        // its counter stays behind so that a table set later is written.
+        if (i == kTable && (!ryRndrSignedTable || !ryRndrSignedTable->values)) {
+            pending[kOrder[i].counter] = true;
+            continue;
+        }
         if (!built)
             built = BuiltFor(local_state);
-        // The table component has nothing to write while no table is current.
-        if (i == 5 && (!ryRndrSignedTable || !ryRndrSignedTable->values))
-            continue;
         void* block = Block(*built, i, *local_state);
-        // Out of frame memory: the state is not written, so a later draw tries again.
+        // Out of frame memory: the rest is not written, so a later draw tries
+        // again (what was written is written again then, to the same effect).
         if (!block)
             return;
         if (!RyDListAppend(list, kOrder[i].opcode, 3, RyDListOperand(block)))
             return;
-        local->counters[counter] = local_state->counters[counter];
+    }
+    for (int i = 0; i < kComponents; ++i) {
+        const int counter = kOrder[i].counter;
+        if (!pending[counter])
+            local->counters[counter] = local_state->counters[counter];
     }
     local->serial = local_state->serial;
 }

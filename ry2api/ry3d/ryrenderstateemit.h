@@ -19,6 +19,7 @@ enum : uint8_t {
     RY_RS_OP_VIEW = 154,
     RY_RS_OP_FOG = 166,
     RY_RS_OP_OVERRIDE = 165,
+    RY_RS_OP_FADE = 165,
     RY_RS_OP_WORD = 171,
     RY_RS_OP_TABLE = 169,
     RY_RS_OP_COLOURS = 177,
@@ -37,6 +38,10 @@ struct RyRsLightsBlock {
     // shaders light in world space); the shine matrix is the highlight's.
     RyObjectLightSet set;
 };
+
+// The fade block is the tint record the 165 handler uploads
+// (RyTintRecord): a the fade's switch, b the bits of its alpha (1.0 while the
+// fade is off), c, d, e its colour scales.
 
 // The view block.
 // The view command's operand: the render thread's camera record, field for

@@ -1,5 +1,6 @@
 #include "ry2api/ry3d/ryrenderstateemit.h"
 
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryframememory.h"
 #include "ry2api/ry3d/ryrenderstate.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,15 +58,16 @@ protected:
 TEST_F(RenderStateEmit, FirstDrawWritesEveryComponentInOrderAndTheSecondNothing)
 {
     RyRenderStateEmit(nullptr, &local, &state, &list);
-    // No byte table is current, so that component is left out.
-    EXPECT_EQ(Opcodes(), (std::vector<uint8_t>{148, 154, 166, 165, 171, 177}));
+    // No byte table is current, so that component is left out; the override's
+    // 165 comes before the fade's.
+    EXPECT_EQ(Opcodes(), (std::vector<uint8_t>{148, 154, 166, 165, 165, 171, 177}));
     EXPECT_EQ(local.serial, 1u);
     for (const RyDListCmd* c = list.head; c < list.head + list.count; ++c) {
         EXPECT_EQ(c->kind, 3);
         EXPECT_EQ(c->operand % 16, 0u);
     }
     RyRenderStateEmit(nullptr, &local, &state, &list);
-    EXPECT_EQ(list.count, 6);
+    EXPECT_EQ(list.count, 7);
 }
 
 TEST_F(RenderStateEmit, TheViewCommandCarriesTheCameraRecordTheRenderThreadReads)
@@ -153,14 +156,14 @@ TEST_F(RenderStateEmit, SixtyFourthCommandOfABlockIsTheLink)
         state.counters[RY_RS_LIGHTS] = uint16_t(100 + draw);
         RyRenderStateEmit(nullptr, &local, &state, &list);
     }
-    // The first draw wrote six commands, every later one a lights command.
+    // The first draw wrote seven commands, every later one a lights command.
     const RyDListCmd* first = list.head;
     EXPECT_EQ(first[RY_DLIST_BLOCK_COMMANDS].opcode, 141);
     EXPECT_EQ(first[RY_DLIST_BLOCK_COMMANDS].kind, 1);
     const auto* next = RyDListOperandPtr<RyDListCmd>(first[RY_DLIST_BLOCK_COMMANDS].operand);
     EXPECT_EQ(next, list.block);
     EXPECT_EQ(next[0].opcode, 148);
-    EXPECT_EQ(Opcodes().size(), 6u + 69u);
+    EXPECT_EQ(Opcodes().size(), 7u + 69u);
 }
 
 TEST_F(RenderStateEmit, TableIsWrittenOnlyWhileOneIsCurrent)
@@ -172,14 +175,94 @@ TEST_F(RenderStateEmit, TableIsWrittenOnlyWhileOneIsCurrent)
     RyRenderStateEmit(nullptr, &local, &state, &list);
     ryRndrSignedTable = saved;
     const std::vector<uint8_t> ops = Opcodes();
-    ASSERT_EQ(ops.size(), 7u);
-    EXPECT_EQ(ops[5], 169);
-    const auto* block = RyDListOperandPtr<float>(list.head[5].operand);
+    ASSERT_EQ(ops.size(), 8u);
+    EXPECT_EQ(ops[6], 169);
+    const auto* block = RyDListOperandPtr<float>(list.head[6].operand);
     uint32_t count = 0;
     std::memcpy(&count, block, 4);
     EXPECT_EQ(count, 5u);
     EXPECT_FLOAT_EQ(block[2], 1.0f);
     EXPECT_FLOAT_EQ(block[3], -1.0f);
+}
+
+// The fade's command carries the tint the 165 handler uploads: its switch,
+// its alpha (1.0 while it is off) and the colour scales; an override's own
+// 165 brings the fade's after it again.
+TEST_F(RenderStateEmit, TheFadeIsWrittenAsItsTintAfterAnyOverride)
+{
+    // The fade belongs to the engine's render state.
+    const RyRenderFade kept = ryRenderStateFade;
+    const RyRenderState keptState = ryRenderState;
+    ryRenderState = state;
+    RyRenderState& main = ryRenderState;
+    RyRenderStateEmit(nullptr, &local, &main, &list);
+    auto alphaOf = [](const RyTintRecord& t) {
+        float a = 0.0f;
+        std::memcpy(&a, &t.b, sizeof a);
+        return a;
+    };
+    struct Case {
+        const char* name;
+        uint32_t active;
+        float alpha;
+        int group; // the counter the change moves
+        std::vector<uint8_t> written;
+        float tintAlpha;
+    };
+    const Case cases[] = {
+        {"a fade", 1, 0.5f, RY_RS_FADE, {165, 171}, 0.5f},
+        {"the fade off, its alpha kept", 0, 0.5f, RY_RS_FADE, {165, 171}, 1.0f},
+        {"an override under a fade", 1, 0.25f, RY_RS_OVERRIDE, {165, 165}, 0.25f},
+        {"above 1 is opaque", 1, 4.0f, RY_RS_FADE, {165, 171}, 1.0f},
+        {"below 0 is clear", 1, -1.0f, RY_RS_FADE, {165, 171}, 0.0f},
+        {"not a number is opaque", 1, std::nanf(""), RY_RS_FADE, {165, 171}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ryRenderStateFade = {c.active, 0, c.alpha, {1.0f, 0.5f, 0.25f}, 0};
+        ++main.serial;
+        ++main.counters[c.group];
+        const int32_t before = int32_t(Opcodes().size());
+        RyRenderStateEmit(nullptr, &local, &main, &list);
+        const std::vector<uint8_t> ops = Opcodes();
+        EXPECT_EQ(std::vector<uint8_t>(ops.begin() + before, ops.end()), c.written);
+        // The fade's command is the last tint of the list.
+        const RyDListCmd* tint = nullptr;
+        const RyDListCmd* block = list.head;
+        for (int i = 0; block && (block != list.block || i < list.count);) {
+            if (i == RY_DLIST_BLOCK_COMMANDS) {
+                block = RyDListOperandPtr<RyDListCmd>(block[i].operand);
+                i = 0;
+                continue;
+            }
+            if (block[i].opcode == 165)
+                tint = &block[i];
+            ++i;
+        }
+        ASSERT_NE(tint, nullptr);
+        const RyTintRecord t = *RyDListOperandPtr<const RyTintRecord>(tint->operand);
+        EXPECT_EQ(t.a, c.active);
+        EXPECT_FLOAT_EQ(alphaOf(t), c.tintAlpha);
+        EXPECT_EQ(t.c, 1.0f);
+        EXPECT_EQ(t.d, 0.5f);
+        EXPECT_EQ(t.e, 0.25f);
+    }
+    // Another state record (the 2-D one) draws unfaded whatever the fade.
+    ryRenderStateFade = {1, 0, 0.5f, {1.0f, 0.5f, 0.25f}, 0};
+    RyDListSnapshot other;
+    RyDListSnapshotReset(&other);
+    RYDLIST second;
+    RyRenderStateEmit(nullptr, &other, &state, &second);
+    const RyTintRecord* unfaded = nullptr;
+    for (int32_t i = 0; i < second.count; ++i)
+        if (second.head[i].opcode == RY_RS_OP_FADE)
+            unfaded = RyDListOperandPtr<const RyTintRecord>(second.head[i].operand);
+    ASSERT_NE(unfaded, nullptr);
+    EXPECT_EQ(unfaded->a, 0u);
+    EXPECT_FLOAT_EQ(alphaOf(*unfaded), 1.0f);
+    EXPECT_EQ(unfaded->d, 1.0f);
+    ryRenderStateFade = kept;
+    ryRenderState = keptState;
 }
 
 TEST_F(RenderStateEmit, OutOfFrameMemoryWritesNothingAndNullStateStops)

@@ -1,5 +1,6 @@
 #include "ry2api/rymesh/ryrendermeshdraw.h"
 
+#include "ry2api/ry3d/PC/ryshaderuniform_pc.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/PC/ryuniforms_pc.h"
 #include "ry2api/ry3d/rymaterial.h"
@@ -101,8 +102,9 @@ void UploadColour(const float c[4])
     RyMeshDrawValues& v = ryMeshDrawValues;
     if (v.constantCacheOn && v.constantValid && v.constantAlpha == c[3])
         return;
+    // The draw colour is the programs' tint.
     if (ryDevice)
-        ryLastResult = ryDevice->SetPixelShaderConstantF(57, c, 1);
+        ryLastResult = RyShaderSetUniform(0, SEMANTIC_KTINT, c);
     v.constantAlpha = c[3];
     v.constantValid = 1;
 }
@@ -124,6 +126,9 @@ void RyMeshDrawStateReset()
     ryMeshCurrentFormat = nullptr;
     ryMeshCurrentFormatMask = 0;
     rySkinBlendWeights[0] = rySkinBlendWeights[1] = 0.0f;
+    // The tint goes to the device again with the next draw: the device
+    // (or another program's use of the register) may have lost it.
+    ryMeshDrawValues.constantValid = 0;
     std::memset(ryMeshStreamBindings, 0, sizeof ryMeshStreamBindings);
 }
 
@@ -309,8 +314,9 @@ void RySetDrawAlphaState(float a, const float colour[4])
         v.depthMode = depthMode;
         DepthStates(depthMode);
         RySetBlendMode(blendMode, R);
-        return;
     }
+    // An opaque draw sends its colour too: the programs multiply by it, and a
+    // faded draw before it would leave its alpha behind.
     UploadColour(c);
 }
 

@@ -23,9 +23,10 @@
 #include <cstring>
 
 RyRndrSubmitState ryRndrSubmit;
-RyRenderFade ryRenderOptions = {0, 0, 1.0f, {0, 0, 0}, 0};
-RyRenderFade ryRenderStateFade = {0, 0, 1.0f, {0, 0, 0}, 0};
-uint16_t ryRenderFadeSerial = 0;
+// The colour scales start at 1: the fade's tint leaves the colour as it is.
+RyRenderFade ryRenderOptions = {0, 0, 1.0f, {1.0f, 1.0f, 1.0f}, 0};
+RyRenderFade ryRenderStateFade = {0, 0, 1.0f, {1.0f, 1.0f, 1.0f}, 0};
+uint16_t& ryRenderFadeSerial = ryRenderState.counters[RY_RS_FADE];
 RyLightSetSystem ryLightSets;
 RyLightAccumulateFn ryLightAccumulate[3] = {RyLightAccumulateFirst, RyLightAccumulateSecond, RyLightAccumulateThird};
 

@@ -55,7 +55,9 @@ struct RyRenderFade {
 };
 extern RyRenderFade ryRenderOptions;
 extern RyRenderFade ryRenderStateFade;
-extern uint16_t ryRenderFadeSerial;
+// The render state's fade group counter: the display lists take the fade
+// again (command 165) whenever it moves.
+extern uint16_t& ryRenderFadeSerial;
 void RySetRenderParams(uint32_t active, float alpha);
 void RySetRenderParams2(const void* on, RYMTL** table);
 void RySetRenderParams3(RYMTL* material);

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 using namespace ry::test;
@@ -422,6 +423,71 @@ TEST_F(SubmitTest, FadedDrawSetsTheFadeOnlyForTheDraw)
     EXPECT_FLOAT_EQ(ryRenderOptions.alpha, 0.5f);
     EXPECT_EQ(ryRenderStateFade.active, 0u);
     RyRenderSetFlagByte(savedFlag);
+}
+
+// The tint the draws of a list see at each item: the last fade (165) command
+// before it, read as the handler reads it; -1 before any.
+std::vector<float> TintAlphasAtItems(const std::vector<RyDListCmd>& cmds)
+{
+    std::vector<float> out;
+    float alpha = -1.0f;
+    for (const RyDListCmd& c : cmds) {
+        if (c.opcode == 165) {
+            const auto* tint = RyDListOperandPtr<const RyTintRecord>(c.operand);
+            std::memcpy(&alpha, &tint->b, sizeof alpha);
+            EXPECT_EQ(tint->c, 1.0f);
+            EXPECT_EQ(tint->d, 1.0f);
+            EXPECT_EQ(tint->e, 1.0f);
+        }
+        if (c.opcode == 179)
+            out.push_back(alpha);
+    }
+    return out;
+}
+
+TEST_F(SubmitTest, EachItemIsPrecededByTheFadeInForceAtItsDraw)
+{
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        std::vector<float> alphas; // at the first material's items, in order
+    };
+    const Case cases[] = {
+        {"plain", [&] { RySpecialDraw(&handle, identity, nullptr); }, {1.0f}},
+        {"faded, then plain",
+         [&] {
+             RySpecialDrawFaded(&handle, identity, 0.5f, nullptr);
+             RySpecialDraw(&handle, identity, nullptr);
+         },
+         {0.5f, 1.0f}},
+        {"at 1.0 and above: no fade", [&] { RySpecialDrawFaded(&handle, identity, 1.0f, nullptr); }, {1.0f}},
+        // An override's own tint command comes first; the fade's follows it.
+        {"faded inside an override",
+         [&] {
+             RyRndrBeginOverride(0);
+             RySpecialDrawFaded(&handle, identity, 0.25f, nullptr);
+             RyRndrEndOverride();
+             RySpecialDraw(&handle, identity, nullptr);
+         },
+         {0.25f, 1.0f}},
+        {"a fade set for the draw", [&] {
+             RySetRenderParams(1, 0.75f);
+             RySpecialDraw(&handle, identity, nullptr);
+             RySetRenderParams(0, 0.0f);
+             RySpecialDraw(&handle, identity, nullptr);
+         },
+         {0.75f, 1.0f}},
+    };
+    // The cases run on in one list: each reads the tints at its own items.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.draw();
+        const std::vector<float> all = TintAlphasAtItems(Own(0));
+        ASSERT_GE(all.size(), c.alphas.size());
+        EXPECT_EQ(std::vector<float>(all.end() - ptrdiff_t(c.alphas.size()), all.end()), c.alphas);
+        EXPECT_EQ(ryRenderStateFade.active, 0u);
+    }
 }
 
 // The contribution a light entry of the first kind makes in the tests.

@@ -452,6 +452,7 @@ TEST_P(ShaderEndToEnd, ForwardLitMaterialInACascadesShadowIsDarkerThanOutsideIt)
         RyShaderSetUniform(0, 1, dim);        // the scene's ambient
         RyShaderSetUniform(0, 0, white);      // the material's ambient
         RyShaderSetUniform(0, 119, white);    // exposure
+        RyShaderSetUniform(0, 57, white);     // the draw's tint
         return DrawQuadAndRead(surface);
     };
     auto brightness = [](const std::vector<uint32_t>& pixels, int x, int y) {

@@ -77,6 +77,7 @@ struct Inputs {
     Colour normalMap{0.5f, 0.8f, 0.9f, 1.0f};
     Colour tangent{1.0f, 0.0f, 0.0f, 1.0f};
     Colour lightingAdjust{1.0f, 1.0f, 1.0f, 1.0f};
+    Colour tint{1.0f, 1.0f, 1.0f, 1.0f};            // kTint: the draw colour
     // Each vertex's group and the states of groups 0-7.
     float group = 0;
     std::array<float, 8> groupStates{1, 1, 1, 1, 1, 1, 1, 1};
@@ -234,6 +235,12 @@ std::vector<Case> Cases()
          [](I in) { return Hdr(in, Mul(in.diffuse, LambertLight(in))); }},
         {"lambert, textured", [](RYMTL& m) { Opaque(m); Textured(m); }, 0, 2,
          [](I in) { return Hdr(in, Mul(Mul(in.diffuse, in.texture0), LambertLight(in))); }},
+        {"a draw's tint scales the lit colour", [](RYMTL& m) { Opaque(m); Textured(m); }, 0, 2,
+         [](I in) { return Hdr(in, Mul(Mul(Mul(in.diffuse, in.texture0), LambertLight(in)), in.tint)); }, "kTint", 2,
+         [](Inputs& in) { in.tint = {0.5f, 1.0f, 0.25f, 0.5f}; }},
+        {"a draw's tint scales the unlit colour", [](RYMTL& m) { Opaque(m); Unlit(m); }, 0, 2,
+         [](I in) { return Hdr(in, Mul(in.diffuse, in.tint)); }, "kTint", 2,
+         [](Inputs& in) { in.tint = {0.25f, 0.5f, 1.0f, 0.5f}; }},
         {"phong, one directional light and a far camera", [](RYMTL& m) { Opaque(m); B(m, 11); }, 0, 3,
          [](I in) {
              // h = normalize(l + e) with e = (0, 0, -1): n.h = 0.9487, to the power 8 = 0.6561.
@@ -889,6 +896,7 @@ protected:
         Set(ps, false, "envmap_params", inputs_.envmapParams.data());
         Set(ps, false, "kubo_params", inputs_.kuboParams.data());
         Set(vs, true, "vs_lightingAdjust", inputs_.lightingAdjust.data());
+        Set(vs, true, "kTint", inputs_.tint.data());
         Set(vs, true, "vertexGroupStates", inputs_.groupStates.data(), 2);
         Set(vs, true, "lightRotationMtx", inputs_.shadowMatrix.data(), 4);
         Set(ps, false, "MinRadiusSq", inputs_.minRadiusSq.data());

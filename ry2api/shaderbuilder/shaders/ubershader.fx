@@ -112,6 +112,8 @@
 #pragma ry2_declare(varying, float4, varying_prevClip, default)
 #pragma ry2_declare(varying, float4, varying_shadowCoord, default)
 #pragma ry2_declare(varying, float3, varying_reflect, default)
+// The draw's tint (kTint): the draw colour, its w the draw's alpha.
+#pragma ry2_declare(varying, float4, varying_tint, default)
 
 #if defined(_SHADERBUILDER_DEBUG)
 #pragma ry2_anchorPoint(uniform)
@@ -542,6 +544,11 @@ VertexOutput vertexProgram(VertexInput vin)
 #pragma ry2_use(uniform, dappleLimit)
 #pragma ry2_use(varying, varying_dapple)
     varying_dapple = float2(dappleLimit, 0);
+#endif
+#if !defined(DEPTH_OR_VELOCITY_PASS)
+#pragma ry2_use(uniform, kTint)
+#pragma ry2_use(varying, varying_tint)
+    varying_tint = kTint;
 #endif
 
 #if FOG_STAGE == FOG_VERTEX_PLANAR_EXPONENTIAL2
@@ -1251,6 +1258,10 @@ float4 shade(VertexOutput vout)
 #if defined(FORCE_ALPHA_TO_ONE)
     c.a = 1;
 #endif
+    // Last, so that a faded draw blends by its alpha whatever the material
+    // made of its own.
+#pragma ry2_use(varying, varying_tint)
+    c = c * varying_tint;
 #if defined(HDR_OUTPUT)
 #pragma ry2_use(uniform, exposure)
     c = hdrOutput(c);
