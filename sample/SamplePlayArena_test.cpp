@@ -140,8 +140,8 @@ TEST(SamplePlay, TheProwlersPunchLandsAndTheWalkerLosesAHeart)
 }
 
 // A hit slides the HUD in: the walker's row holds its icon at the corner and
-// a heart for each of its hit points at the places the row puts them, as the
-// window shows it, and after its respawn the row is there again.
+// a heart for each of its hit points at the places the row puts them, the
+// lost ones faint, as the window shows it; after its respawn the row is full.
 TEST(SamplePlay, TheHudShowsTheWalkersIconAndHeartRowAfterTheHitAndAfterTheRespawn)
 {
     const PlayRun& run = SamplePlayRun();
@@ -154,9 +154,26 @@ TEST(SamplePlay, TheHudShowsTheWalkersIconAndHeartRowAfterTheHitAndAfterTheRespa
             EXPECT_TRUE(HeartColour(row.hearts[size_t(i)])) << when << " heart " << i << ": " << run.Saw(when);
         EXPECT_FALSE(HeartColour(row.past)) << when << ", one past the row: " << run.Saw(when);
     }
-    EXPECT_LT(ReadHeartRow(run.Saw("hud row after the hit")).hitPoints, ReadHeartRow(run.Saw("hud row after the hit")).of);
+    // A lost heart is drawn at half its alpha: fainter than the full ones,
+    // which come first. The shot may be a blow older than the hit points
+    // printed with it, so it holds at least that many full hearts.
+    auto fullHearts = [](const HeartRow& row) {
+        int full = 0;
+        while (full < int(row.hearts.size()) &&
+               (row.hearts[size_t(full)] >> 16 & 0xFF) * 10 >= (row.hearts[0] >> 16 & 0xFF) * 9)
+            ++full;
+        for (size_t i = size_t(full); i < row.hearts.size(); ++i)
+            EXPECT_LT((row.hearts[i] >> 16 & 0xFF) * 4, (row.hearts[0] >> 16 & 0xFF) * 3) << "faint after the full " << i;
+        return full;
+    };
+    const HeartRow hit = ReadHeartRow(run.Saw("hud row after the hit"));
+    EXPECT_LT(hit.hitPoints, hit.of);
+    const int full = fullHearts(hit);
+    EXPECT_GE(full, hit.hitPoints) << run.Saw("hud row after the hit");
+    EXPECT_LT(full, hit.of) << "the lost heart shows faint: " << run.Saw("hud row after the hit");
     const HeartRow back = ReadHeartRow(run.Saw("hud row after the respawn"));
     EXPECT_EQ(back.hitPoints, back.of) << "restored";
+    EXPECT_EQ(fullHearts(back), back.of) << "every heart full again: " << run.Saw("hud row after the respawn");
 }
 
 // The walker stands while the prowler's blows take its hearts; killed, it
