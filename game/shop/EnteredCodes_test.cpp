@@ -4,6 +4,7 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/front-end/ShopSpellPlayerTestSupport_test.h"
 #include "game/front-end/SpellWheel.h"
 #include "game/shop/ShopRules.h"
 
@@ -94,36 +95,16 @@ TEST_F(EnteredCodes, SpellCodesWaitForTheLevitationLesson)
 // A spell learnt by its code reaches the shop's spell users and the player's wheel at once.
 TEST_F(EnteredCodes, ALearntSpellCodeRebuildsThePlayersWheel)
 {
-    CharacterParams params;
-    params.ruleFlags = kRuleShopSpells;
-    params.abilities[0] = 1u << 23;
-    CharListEntry entry;
-    entry.params = &params;
-    CharListEntry* const keptList = gCharList;
-    const int32_t keptCount = gCharListCount;
-    CharacterInstance* const keptPlayer = PlayerSlots[0];
-    gCharList = &entry;
-    gCharListCount = 1;
-    CharacterInstance player;
-    player.entry = &entry;
-    player.typeId = 0;
-    player.playerIndex = 0;
-    PlayerSlots[0] = &player;
-    SpellWheel_Create();
+    game::test::ShopSpellPlayer one(1u << 23);
     SpellWheel_Rebuild(nullptr);
     ASSERT_EQ(gSpellSelector->wheels[0][0].state, kWheelEmpty);
 
     BoughtSpells_Set(uint64_t{1} << 23);
     const char* message = nullptr;
     ASSERT_EQ(ExtrasCode_Check("SPELL5", &message), 1);
-    EXPECT_EQ(params.abilities[0] >> 5 & 1, 1u);
+    EXPECT_EQ(one.params.abilities[0] >> 5 & 1, 1u);
     EXPECT_EQ(gSpellSelector->wheels[0][0].icon, 5);
     EXPECT_EQ(gSpellSelector->wheels[0][0].state, kWheelNormal);
-
-    SpellWheel_Destroy();
-    PlayerSlots[0] = keptPlayer;
-    gCharList = keptList;
-    gCharListCount = keptCount;
 }
 
 TEST_F(EnteredCodes, OtherLengthsMatchNothing)

@@ -4,6 +4,7 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/front-end/ShopSpellPlayerTestSupport_test.h"
 #include "game/front-end/SpellWheel.h"
 
 #include "game/hud/KuboapiText.h"
@@ -160,23 +161,10 @@ TEST_F(ShopSalesTest, SpellsOpenWithBit23AndABoughtSpellIsKnownAndTaught)
 // spell and puts it on the player's wheel.
 TEST_F(ShopSalesTest, LeavingTheSpellsAfterAPurchasePutsTheSpellOnThePlayersWheel)
 {
-    CharacterParams params;
-    params.ruleFlags = kRuleShopSpells;
-    CharListEntry entry;
-    entry.params = &params;
-    CharListEntry* const keptList = gCharList;
-    const int32_t keptCount = gCharListCount;
-    CharacterInstance* const keptPlayer = PlayerSlots[0];
-    gCharList = &entry;
-    gCharListCount = 1;
-    CharacterInstance player;
-    player.entry = &entry;
-    player.typeId = 0;
-    player.playerIndex = 0;
+    game::test::ShopSpellPlayer one;
+    CharacterInstance& player = one.player;
     player.spellMode = kNoWheelSlot;
-    PlayerSlots[0] = &player;
     // As a level start leaves them.
-    SpellWheel_Create();
     Spells_RefreshAllowed();
     SpellWheel_Rebuild(nullptr);
 
@@ -191,15 +179,10 @@ TEST_F(ShopSalesTest, LeavingTheSpellsAfterAPurchasePutsTheSpellOnThePlayersWhee
     MenuPadRecord back;
     back.back = 1;
     EXPECT_EQ(spells.Update(&back), 1);
-    EXPECT_EQ(params.abilities[0] >> 1 & 1, 1u);
+    EXPECT_EQ(one.params.abilities[0] >> 1 & 1, 1u);
     EXPECT_EQ(gSpellSelector->wheels[0][0].icon, 1);
     EXPECT_EQ(gSpellSelector->wheels[0][0].state, kWheelNormal);
     EXPECT_EQ(Character_SelectedSlot(&player), 0);
-
-    SpellWheel_Destroy();
-    PlayerSlots[0] = keptPlayer;
-    gCharList = keptList;
-    gCharListCount = keptCount;
 }
 
 TEST_F(ShopSalesTest, ALockedCharacterRefusesWithASoundAndNoExtrasLeaveAtOnce)
