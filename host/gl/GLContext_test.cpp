@@ -11,6 +11,18 @@
 namespace host::gl {
 namespace {
 
+// A window's usual format: double-buffered 8-bit colour with alpha, 24-bit
+// depth and 8-bit stencil.
+PixelFormatRequest WindowFormat()
+{
+    PixelFormatRequest request;
+    request.doubleBuffer = true;
+    request.redBits = request.greenBits = request.blueBits = request.alphaBits = 8;
+    request.depthBits = 24;
+    request.stencilBits = 8;
+    return request;
+}
+
 std::array<unsigned char, 4> ClearAndReadPixel(float r, float g, float b, float a)
 {
     glClearColor(r, g, b, a);
@@ -201,11 +213,7 @@ TEST(GLContext, DrawsIntoACompatibleWindowAndBack)
 
 TEST(GLContext, AWindowMadeBeforeTheContextForItsFormatIsItsDrawable)
 {
-    PixelFormatRequest request;
-    request.doubleBuffer = true;
-    request.redBits = request.greenBits = request.blueBits = request.alphaBits = 8;
-    request.depthBits = 24;
-    request.stencilBits = 8;
+    PixelFormatRequest request = WindowFormat();
     SDL_Window* window = CreateWindowForFormat(request, 16, 8, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << LastError();
     // Other windows made in between do not change what this one accepts.
@@ -233,11 +241,7 @@ TEST(GLContext, AWindowMadeBeforeTheContextForItsFormatIsItsDrawable)
 // full, to its far corner, not only where the first small window stood.
 TEST(GLContext, AWindowGrownAfterItIsMadeDrawsOverItsWholeSize)
 {
-    PixelFormatRequest request;
-    request.doubleBuffer = true;
-    request.redBits = request.greenBits = request.blueBits = request.alphaBits = 8;
-    request.depthBits = 24;
-    request.stencilBits = 8;
+    PixelFormatRequest request = WindowFormat();
     SDL_Window* window = CreateWindowForFormat(request, 1, 1, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << LastError();
     int width = 0, height = 0;
