@@ -402,6 +402,30 @@ TEST_F(JumpLinkEndToEnd, AnAIWalkerFollowsAJumpLinkOverTheGapToItsLandingPoint)
     EXPECT_GT(c->position[0], 2.5f);
 }
 
+// The game's own AI services and pass over a level AI system of the test's,
+// the hooks and the pass as before once it goes.
+struct GameAIPass {
+    const AICharacterHooks savedCharacterHooks = gAICharacterHooks;
+    const decltype(AIHook_SplinePointFlags) savedSplineFlags = AIHook_SplinePointFlags;
+    AISystem* const savedSystem = gLevelAISystem;
+    const AIPassState savedPass = gAIPass;
+    AISystem system{};
+    GameAIPass()
+    {
+        AIGame_InstallAIServices();
+        gLevelAISystem = &system;
+    }
+    ~GameAIPass()
+    {
+        gAICharacterHooks = savedCharacterHooks;
+        AIHook_SplinePointFlags = savedSplineFlags;
+        gLevelAISystem = savedSystem;
+        gAIPass = savedPass;
+    }
+    GameAIPass(const GameAIPass&) = delete;
+    GameAIPass& operator=(const GameAIPass&) = delete;
+};
+
 // Driven by the game's AI pass, the walker's crossing goes on in the air:
 // the pass runs its AI on every frame it is updated, also while it cannot
 // navigate, so the take-off sees the jump start and steers it over the gap
@@ -409,13 +433,7 @@ TEST_F(JumpLinkEndToEnd, AnAIWalkerFollowsAJumpLinkOverTheGapToItsLandingPoint)
 TEST_F(JumpLinkEndToEnd, TheGamesAIPassSteersTheJumpOverTheGapOnceItHasLeftTheGround)
 {
     ASSERT_TRUE(gFixedActions.jump != -1);
-    const AICharacterHooks savedCharacterHooks = gAICharacterHooks;
-    const auto savedSplineFlags = AIHook_SplinePointFlags;
-    AISystem* const savedSystem = gLevelAISystem;
-    const AIPassState savedPass = gAIPass;
-    AIGame_InstallAIServices();
-    AISystem system{};
-    gLevelAISystem = &system;
+    GameAIPass pass;
     c->sideFlags |= kCharAIControlled;
     throughPass = true;
 
@@ -437,11 +455,6 @@ TEST_F(JumpLinkEndToEnd, TheGamesAIPassSteersTheJumpOverTheGapOnceItHasLeftTheGr
     EXPECT_GT(c->position[0], 2.5f) << "on the far floor";
     EXPECT_NEAR(c->position[1], 0.0f, 1e-3f);
     EXPECT_GT(lowest, -0.01f) << "never fell into the gap";
-
-    gAICharacterHooks = savedCharacterHooks;
-    AIHook_SplinePointFlags = savedSplineFlags;
-    gLevelAISystem = savedSystem;
-    gAIPass = savedPass;
 }
 
 // The steering reports a low obstacle just as the walker stands ready at the
@@ -452,14 +465,8 @@ TEST_F(JumpLinkEndToEnd, TheGamesAIPassSteersTheJumpOverTheGapOnceItHasLeftTheGr
 TEST_F(JumpLinkEndToEnd, ALowObstacleAtTheTakeOffLeavesTheJumpToTheCrossing)
 {
     ASSERT_TRUE(gFixedActions.jump != -1);
-    const AICharacterHooks savedCharacterHooks = gAICharacterHooks;
-    const auto savedSplineFlags = AIHook_SplinePointFlags;
-    AISystem* const savedSystem = gLevelAISystem;
-    const AIPassState savedPass = gAIPass;
-    AIGame_InstallAIServices();
+    GameAIPass pass;
     ASSERT_NE(gAIBrainHooks.lowObstacle, nullptr);
-    AISystem system{};
-    gLevelAISystem = &system;
     c->sideFlags |= kCharAIControlled;
     throughPass = true;
 
@@ -488,11 +495,6 @@ TEST_F(JumpLinkEndToEnd, ALowObstacleAtTheTakeOffLeavesTheJumpToTheCrossing)
     EXPECT_EQ(brain->route->current, nullptr) << "the link was crossed and left behind";
     EXPECT_GT(c->position[0], 2.5f) << "on the far floor";
     EXPECT_GT(lowest, -0.01f) << "never fell into the gap";
-
-    gAICharacterHooks = savedCharacterHooks;
-    AIHook_SplinePointFlags = savedSplineFlags;
-    gLevelAISystem = savedSystem;
-    gAIPass = savedPass;
 }
 
 // Warped over the link out of view, the walker stands on the far floor under
