@@ -110,7 +110,13 @@ void Character_ResetTypeState(CharacterInstance* c, int32_t keepExtras)
     c->stunClock = c->launchClock = 0.0f;
     c->surfaceTimer = 0.0f;
 
-    c->flags4556 &= ~Range(12, 14);
+    // The type's brawler group and its item-drop keywords come with it; the item
+    // code keeps its own copy of the drop bits, so a type that drops what it carries
+    // when killed actually does.
+    const uint32_t typeBits = Range(5, 11);
+    const uint32_t typeWord = p ? p->flagWords[kFlagWordF] : 0u;
+    c->flags4556 = (c->flags4556 & ~(typeBits | Range(12, 14))) | (typeWord & typeBits);
+    c->typeBlock.items.dropFlags = static_cast<uint8_t>((typeWord >> 8) & 0xFu);
     Put(c->flags4760, 0x8u, (entryFlags & kEntryOnlyActiveWhenTakenOver) != 0);
 
     if (c->tempChange)

@@ -1,6 +1,8 @@
 #include "game/characters/CharacterMakeTestSupport_test.h"
 
 #include "game/characters/CharacterBody.h"
+#include "game/chartypes/CharText.h"
+#include "game/items/ItemSlot.h"
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -140,6 +142,48 @@ TEST_F(CharacterTypeChangeTest, TypeStateResetKeepsExtrasWhenATemporaryChangeEnd
     Character_ResetTypeState(c, 0);
     EXPECT_EQ(c->flags4532 & 0xFEu, 0u);
     EXPECT_EQ(c->flags4564 & 0xFFu, 0u);
+}
+
+TEST_F(CharacterTypeChangeTest, TheTypesDropKeywordsAndBrawlerGroupComeWithItAndLeaveWithIt)
+{
+    // Each keyword, read by the game's own reader into type 1, gives the item code's
+    // drop bit and the same bit of +4556; changing on to the plain type 2 drops it.
+    struct Case {
+        const char* text;
+        uint8_t drops;
+        uint32_t word;
+    } cases[] = {{"drop_item_when_hit\n", kItemDropOnHit, 1u << 8},
+                 {"drop_item_when_stunned\n", kItemDropOnStun, 1u << 9},
+                 {"drop_all_items_when_killed\n", kItemDropOnDeath, 1u << 10},
+                 {"cant_block_if_lost_item\n", kItemDropLosesImmunity, 1u << 11},
+                 {"drop_all_items_when_killed\ndrop_item_when_hit\n", kItemDropOnDeath | kItemDropOnHit, 0x500u}};
+    for (const Case& k : cases) {
+        world.params[1] = CharacterParams{};
+        world.params[1].hitPoints = 4;
+        world.params[1].switchFlags = kSwitchAlwaysSelectable;
+        const std::string text = k.text;
+        ASSERT_GE(CharText_Parse(1, "x", "x", nullptr, nullptr, text.data(), uint32_t(text.size()), 0, nullptr, nullptr),
+                  0);
+        CharacterInstance* c = Make(0);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->typeBlock.items.dropFlags, 0u) << k.text;
+        ASSERT_EQ(Character_ChangeType(c, 1, 0), 1) << k.text;
+        EXPECT_EQ(c->typeBlock.items.dropFlags, k.drops) << k.text;
+        EXPECT_EQ(c->flags4556 & 0xF00u, k.word) << k.text;
+        ASSERT_EQ(Character_ChangeType(c, 2, 1), 1) << k.text;
+        EXPECT_EQ(c->typeBlock.items.dropFlags, 0u) << k.text;
+        EXPECT_EQ(c->flags4556 & 0xFE0u, 0u) << k.text;
+    }
+    // A brawler kind is the character's sight group (bits 5-7), from creation on.
+    world.params[1] = CharacterParams{};
+    world.params[1].hitPoints = 4;
+    const std::string brawler = "advanced_brawler\n";
+    ASSERT_GE(CharText_Parse(1, "x", "x", nullptr, nullptr, brawler.data(), uint32_t(brawler.size()), 0, nullptr, nullptr), 0);
+    const uint32_t kind = world.params[1].flagWords[kFlagWordF] & 0xE0u;
+    EXPECT_NE(kind, 0u);
+    CharacterInstance* b = Make(1);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->flags4556 & 0xE0u, kind);
 }
 
 // ---- type defaults and security -------------------------------------------

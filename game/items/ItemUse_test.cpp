@@ -36,6 +36,9 @@
 #include "game/characters/AimTarget.h"
 #include "game/items/CarriedItemHooks.h"
 #include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterTypeChange.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharText.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/LocatorModelTestSupport_test.h"
 #include "game/characters/CharacterSight.h"
@@ -345,6 +348,44 @@ TEST_F(ItemUseFixture, KnockedDownCharacterDropsAGunFasterThanOtherItems)
     Character_ItemArea(c_)->current = Give(c_, 1);
     Character_DropItemsOnHit(c_, 1);
     EXPECT_TRUE(Flights().empty());
+}
+
+TEST_F(ItemUseFixture, AKilledCreatureWhoseTypeDropsAllItsItemsLetsGoOfWhatItCarriesButNotItsDefault)
+{
+    // The type's text, read by the game's own reader, reaches the item code through the
+    // type-state reset every creation and type change runs.
+    CharListEntry* const savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    for (const bool drops : {true, false}) {
+        static CharacterParams params;
+        params = CharacterParams{};
+        CharListEntry entry;
+        entry.params = &params;
+        gCharList = &entry;
+        gCharListCount = 1;
+        const std::string text = drops ? "drop_all_items_when_killed\n" : "hit_points 3\n";
+        ASSERT_GE(CharText_Parse(0, "x", "x", nullptr, nullptr, text.data(), uint32_t(text.size()), 0, nullptr, nullptr),
+                  0);
+        flights_.Clear();
+        CharacterInstance* c = Make(-1);
+        c->entry = &entry;
+        Character_ResetTypeState(c, 0);
+        GizItem* torch = Give(c, 0)->item;
+        GizItem* club = Give(c, 2, 1)->item;
+        Character_ItemArea(c)->current = Character_FindSlotByItem(c, torch);
+        EXPECT_EQ(Character_Killed(c, 3, nullptr, 0, 0, 0.0f, 0), 1);
+        c->entry = nullptr;
+        // Whatever stays is handed back with the dead creature's other items.
+        if (drops) {
+            ASSERT_EQ(Flights().size(), 1u);
+            EXPECT_EQ(Flights()[0].item, torch);
+        } else {
+            EXPECT_TRUE(Flights().empty());
+        }
+        EXPECT_EQ(Character_FindSlotByItem(c, club), nullptr) << drops;
+    }
+    gCharList = savedList;
+    gCharListCount = savedCount;
 }
 
 TEST_F(ItemUseFixture, ASecondThrowOfADefaultTypeInOneFrameIsRefused)
