@@ -305,6 +305,33 @@ TEST_F(SpellSelectTest, APlayerChoosesButNotInABuilderLevelInPlay)
     gBuilderMode = keptMode;
 }
 
+// The second player's character driven by the computer never opens its wheel,
+// however long its pad's button reads held; once a player drives it, the same
+// hold opens the second player's wheel, not the first's.
+TEST_F(SpellSelectTest, AComputerDrivenSecondPlayerNeverOpensItsWheel)
+{
+    UseChooseSettings(155);
+    CharacterInstance c;
+    HoldChooseWithTwoItems(c);
+    c.playerIndex = 1;
+    c.stateFlags = 0;
+    static const SelectEntry two[] = {{1, 0, 1}, {2, 4, 1}};
+    SpellSelect_SetList(&s, 1, two, 2);
+    for (int i = 0; i < 60; ++i)
+        Character_UpdateChoose(&c, &pad);
+    EXPECT_EQ(c.typeBlock.action.id, -1);
+    EXPECT_FLOAT_EQ(s.openAmount[1], 0.0f);
+    EXPECT_EQ(Voices("flat") + Voices("twelve"), 0) << "neither refused nor stepped";
+
+    c.stateFlags = kCharPlayerControlled;
+    Character_UpdateChoose(&c, &pad);
+    ASSERT_EQ(c.typeBlock.action.id, 155);
+    for (int i = 0; i < 30; ++i)
+        Character_UpdateChoose(&c, &pad);
+    EXPECT_GT(s.openAmount[1], 0.0f);
+    EXPECT_FLOAT_EQ(s.openAmount[0], 0.0f);
+}
+
 TEST_F(SpellSelectTest, ThrobAndTextsResolveOnce)
 {
     SpellSelect_SetThrob(&s, 3, 1);
