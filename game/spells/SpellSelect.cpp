@@ -541,15 +541,17 @@ void Character_UpdateChoose(CharacterInstance* c, GamePadState* pad)
     const bool inAlterEgo = sv.alterEgoAction != -1 && a.id == sv.alterEgoAction;
     const bool blockingAction = a.id != -1 && (ActionType_Get(a.id)->flags2 & kNoWheelAction);
 
-    // Stepping with the previous and next buttons.
+    // Stepping with the previous and next buttons, or a short press of the choose button (its
+    // tap mark, which a press that closed a menu does not leave).
     const bool plain = Game_IsPlainPlay() != 0;
     const uint32_t prev = plain ? sv.prevMask : sv.alternativeStepping ? sv.altPrevMask : 0;
     const uint32_t next = plain ? sv.nextMask : sv.alternativeStepping ? sv.altNextMask : 0;
-    if (Pressed(pad, prev) || Pressed(pad, next)) {
+    const bool tap = (c->actionMarks & kTapMarks[kChooseTap]) != 0;
+    if (Pressed(pad, prev) || Pressed(pad, next) || tap) {
         if (several && !inAlterEgo && ValidSlot(slot)) {
             GameSfx_Play(kChooseStepSound, nullptr, 0);
             Rumble(pad);
-            if (Pressed(pad, next))
+            if (tap || Pressed(pad, next))
                 SpellSelect_Next(s, slot);
             else
                 SpellSelect_Prev(s, slot);

@@ -303,8 +303,8 @@ TEST_F(SpellSelectTest, APlayerChoosesButNotInABuilderLevelInPlay)
     gBuilderMode = keptMode;
 }
 
-// The choose button on the pad, counted by each frame's start: a tap opens
-// nothing, a hold opens the wheel once it has lasted a quarter second, and a
+// The choose button on the pad, counted by each frame's start: a tap steps to
+// the next sector and opens nothing, a hold opens the wheel once it has lasted a quarter second, and a
 // press that closed a menu counts as held already, so its release is no tap.
 TEST_F(SpellSelectTest, TheFramesStartCountsTheChooseButtonsHoldUntilTheWheelOpens)
 {
@@ -317,12 +317,15 @@ TEST_F(SpellSelectTest, TheFramesStartCountsTheChooseButtonsHoldUntilTheWheelOpe
         CharAction_BeginFrame(&c);
         Character_UpdateChoose(&c, &pad);
     };
+    SpellSelect_Set(&s, 0, 0);
     for (int i = 0; i < 5; ++i)
         frame();
     pad.words[1] = 0;
     frame();
     EXPECT_TRUE(c.actionMarks & kTapMarks[1]) << "a tap";
     EXPECT_EQ(c.typeBlock.action.id, -1);
+    EXPECT_EQ(SpellSelect_CurrentId(&s, 0), 2) << "which steps to the next sector";
+    EXPECT_EQ(Voices("twelve"), 1);
 
     pad.words[1] = kTapControls[1];
     int frames = 0;
@@ -343,6 +346,7 @@ TEST_F(SpellSelectTest, TheFramesStartCountsTheChooseButtonsHoldUntilTheWheelOpe
     pad.words[1] = 0;
     frame();
     EXPECT_FALSE(c.actionMarks & kTapMarks[1]) << "the menu's press is no tap";
+    EXPECT_EQ(Voices("twelve"), 1) << "and steps nothing";
 }
 
 // The second player's character driven by the computer never opens its wheel,
