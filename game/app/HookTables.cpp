@@ -410,8 +410,6 @@ const HookTable kHookTables[] = {
     // torpedoWaterHeight optional: the owner's water mode is not given; without it torpedoes fly on the bolt rules
     // alone.
     RY_HOOKS(gBoltWorldServices),
-    // chooseHeld, holdTimer, clearShortPress optional: the pad keeps no choose-button hold timer nor short-press bit;
-    // without them the wheel opens only from the action.
     // findObject, drawObject, drawText optional: the game sets no selection state and the wheel's scene objects and
     // drawer are not given; without them the wheel draws nothing.
     RY_HOOKS(gChooseServices),

@@ -1,5 +1,6 @@
 #include "game/front-end/SpellWheel.h"
 
+#include "game/actions/CharAction.h"
 #include "game/app/RulesTestSupport_test.h"
 #include "game/basics/GameMaths.h"
 #include "game/characters/CharacterInstance.h"
@@ -85,8 +86,6 @@ TEST(SpellWheel, TheAllSpellsSwitchAllowsEveryLowSpellButTwentyAndTwentyOne)
 
 // One player's character on a real type record and character list, the game's
 // own selector, and the Choose action with the test holding its button.
-float gHold = 0.0f;
-bool gHeld = false;
 
 class SpellWheelPlayer : public RulesWorld {
 protected:
@@ -110,8 +109,6 @@ protected:
         sv.idleAnim = 0;
         sv.chooseAnim = 0;
         sv.nextMask = 0x10;
-        sv.holdTimer = [](GamePadState*) { return &gHold; };
-        sv.chooseHeld = [](GamePadState*) { return gHeld; };
         pad_.enginePad = &sticks_;
     }
     void TearDown() override
@@ -159,15 +156,15 @@ protected:
     // action until the wheel has closed.
     void ChooseOnTheWheel(int sector)
     {
-        gHeld = true;
-        gHold = 0.3f;
+        pad_.words[1] |= kTapControls[1];
+        c_.tapTimers[1] = 0.3f;
         Character_UpdateChoose(&c_, &pad_);
         ASSERT_EQ(c_.typeBlock.action.id, kChooseId) << "the wheel opens";
         Push(sector);
         for (int i = 0; i < 60; ++i)
             Character_UpdateChoose(&c_, &pad_);
-        gHeld = false;
-        gHold = 0.0f;
+        pad_.words[1] = 0;
+        c_.tapTimers[1] = 0.0f;
         sticks_ = EnginePadSticks{};
         for (int i = 0; i < 100 && c_.typeBlock.action.id == kChooseId; ++i)
             Character_UpdateChoose(&c_, &pad_);

@@ -12,6 +12,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/ActionBlock.h"
 #include "game/actions/ActionYaw.h"
+#include "game/actions/CharAction.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
@@ -478,11 +479,13 @@ void Refuse(GamePadState* pad)
     Rumble(pad);
 }
 
-bool HoldExceeds(GamePadState* pad, float limit)
-{
-    float* t = S().holdTimer ? S().holdTimer(pad) : nullptr;
-    return t && *t >= limit;
-}
+// The choose button is the second of the character's tap controls: the frame's start counts
+// how long it is held and marks a short press on its release.
+constexpr int32_t kChooseTap = 1;
+
+bool ChooseHeld(const GamePadState* pad) { return pad && (pad->words[1] & kTapControls[kChooseTap]); }
+
+float& HoldTimer(CharacterInstance* c) { return c->tapTimers[kChooseTap]; }
 
 } // namespace
 
@@ -506,7 +509,7 @@ void Character_UpdateChoose(CharacterInstance* c, GamePadState* pad)
             return;
         a.timer += dt;
         a.remaining -= dt;
-        const bool held = pad && sv.chooseHeld && sv.chooseHeld(pad);
+        const bool held = ChooseHeld(pad);
         if (s && ValidSlot(slot)) {
             if (a.remaining > 0.0f || held) {
                 SpellWheel_UpdateInput(s, pad, slot);
@@ -532,21 +535,23 @@ void Character_UpdateChoose(CharacterInstance* c, GamePadState* pad)
     // Without the game's may-choose hook (none is given) every player's character may choose.
     const bool canChoose = true;
     const bool several = canChoose && ValidSlot(slot) && SpellSelect_HasMultipleUsableGroups(s, slot);
-    bool longHold = HoldExceeds(pad, kHoldForWheel);
-    if (!canChoose && !sv.alternativeLayout && sv.chooseHeld && sv.chooseHeld(pad))
+    bool longHold = HoldTimer(c) >= kHoldForWheel;
+    if (!canChoose && !sv.alternativeLayout && ChooseHeld(pad))
         longHold = true;
     const bool inAlterEgo = sv.alterEgoAction != -1 && a.id == sv.alterEgoAction;
     const bool blockingAction = a.id != -1 && (ActionType_Get(a.id)->flags2 & kNoWheelAction);
 
-    // Stepping with the previous and next buttons.
+    // Stepping with the previous and next buttons, or a short press of the choose button (its
+    // tap mark, which a press that closed a menu does not leave).
     const bool plain = Game_IsPlainPlay() != 0;
     const uint32_t prev = plain ? sv.prevMask : sv.alternativeStepping ? sv.altPrevMask : 0;
     const uint32_t next = plain ? sv.nextMask : sv.alternativeStepping ? sv.altNextMask : 0;
-    if (Pressed(pad, prev) || Pressed(pad, next)) {
+    const bool tap = (c->actionMarks & kTapMarks[kChooseTap]) != 0;
+    if (Pressed(pad, prev) || Pressed(pad, next) || tap) {
         if (several && !inAlterEgo && ValidSlot(slot)) {
             GameSfx_Play(kChooseStepSound, nullptr, 0);
             Rumble(pad);
-            if (Pressed(pad, next))
+            if (tap || Pressed(pad, next))
                 SpellSelect_Next(s, slot);
             else
                 SpellSelect_Prev(s, slot);
@@ -570,8 +575,8 @@ void Character_UpdateChoose(CharacterInstance* c, GamePadState* pad)
             return;
         }
         // One refusal per hold.
-        if (float* t = sv.holdTimer ? sv.holdTimer(pad) : nullptr; t && *t < kRefusedHold) {
-            *t = kRefusedHold;
+        if (HoldTimer(c) < kRefusedHold) {
+            HoldTimer(c) = kRefusedHold;
             Refuse(pad);
         }
         return;
@@ -589,11 +594,8 @@ void Players_SuppressChooseTap(CharacterInstance* c)
     auto suppress = [](CharacterInstance* ch) {
         if (!ch || !(ch->stateFlags & kCharPlayerControlled))
             return;
-        GamePadState* pad = ch->typeBlock.control;
-        if (float* t = pad && S().holdTimer ? S().holdTimer(pad) : nullptr)
-            *t = kHoldForWheel;
-        if (pad && S().clearShortPress)
-            S().clearShortPress(pad);
+        HoldTimer(ch) = kHoldForWheel;
+        ch->actionMarks &= ~kTapMarks[kChooseTap];
     };
     if (c) {
         suppress(c);

@@ -110,10 +110,11 @@ void Character_UpdateChoose(CharacterInstance* character, GamePadState* pad);
 void Players_SuppressChooseTap(CharacterInstance* character);
 
 // The Choose action's ids, animations and button masks (set with the action
-// and animation tables), and the pad's choose-button hold state and the
-// wheel's scene objects and drawer, which the game gives none of yet (empty:
-// not held, nothing found, nothing drawn). The blocking menu page, plain play
-// and the builder mode are read directly.
+// and animation tables), and the wheel's scene objects and drawer, which the
+// game gives none of yet (empty: nothing found, nothing drawn). The choose
+// button is the character's second tap control (its held bit, hold timer and
+// tap mark); the blocking menu page, plain play and the builder mode are read
+// directly.
 struct ChooseServices {
     int16_t chooseAction = -1;
     int16_t alterEgoAction = -1;
@@ -122,10 +123,6 @@ struct ChooseServices {
     uint32_t selectMask = 0, prevMask = 0, nextMask = 0, altPrevMask = 0, altNextMask = 0;
     uint8_t alternativeStepping = 0;
     uint8_t alternativeLayout = 0;
-    // The choose button: held now, its hold timer (seconds) and short-press bit.
-    bool (*chooseHeld)(GamePadState* pad) = nullptr;
-    float* (*holdTimer)(GamePadState* pad) = nullptr;
-    void (*clearShortPress)(GamePadState* pad) = nullptr;
     // A named object of the scene (the level's named positions, then its specials); null none.
     void* (*findObject)(void* scene, const char* name) = nullptr;
     // The wheel's drawing: an object (icon or background) and a text at a screen point.

@@ -7,6 +7,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/ActionBlock.h"
+#include "game/actions/CharAction.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 #include "game/sound/GameSoundTestSupport_test.h"
@@ -35,8 +36,6 @@ TEST(SpellWheelLayout, CountsAndFixedSizesGiveTheirGrids)
     }
 }
 
-float gHold = 0.0f;
-bool gHeld = false;
 
 // On the real sound system, with the step and refusal sounds mapped to
 // resident samples.
@@ -77,8 +76,13 @@ protected:
         c.typeBlock.action.id = -1;
         static const SelectEntry two[] = {{1, 0, 1}, {2, 4, 1}};
         SpellSelect_SetList(&s, 0, two, 2);
-        gHeld = true;
-        gHold = 0.3f;
+        HoldChoose(c, 0.3f);
+    }
+    // The choose button held on the pad, for the time the frame's start has counted.
+    void HoldChoose(CharacterInstance& c, float seconds)
+    {
+        pad.words[1] |= kTapControls[1];
+        c.tapTimers[1] = seconds;
     }
 
     SpellSelectState s;
@@ -192,12 +196,9 @@ TEST_F(SpellSelectTest, TheStickJumpsFarSectorsStepsNearOnesAndCyclesAHeldSector
     EXPECT_EQ(SpellWheel_UpdateInput(&s, &pad, 0), 0);
 }
 
-// The Choose action with its ids and buttons; the choose button's hold state
-// (which the pad does not keep) is the test's.
+// The Choose action with its ids and buttons.
 void UseChooseSettings(int16_t chooseId)
 {
-    gHold = 0.0f;
-    gHeld = false;
     ChooseServices& sv = gChooseServices;
     sv = ChooseServices{};
     sv.chooseAction = chooseId;
@@ -205,8 +206,6 @@ void UseChooseSettings(int16_t chooseId)
     sv.chooseAnim = 7;
     sv.nextMask = 0x10;
     sv.prevMask = 0x20;
-    sv.holdTimer = [](GamePadState*) { return &gHold; };
-    sv.chooseHeld = [](GamePadState*) { return gHeld; };
 }
 
 TEST_F(SpellSelectTest, OneUsableGroupRefusesAShortPressAndSeveralStep)
@@ -264,7 +263,7 @@ TEST_F(SpellSelectTest, ALongHoldOpensTheWheelWhichClosesAfterRelease)
         Character_UpdateChoose(&c, &pad);
     EXPECT_EQ(SpellSelect_CurrentId(&s, 0), 2);
     EXPECT_FLOAT_EQ(s.openAmount[0], 0.5f);
-    gHeld = false;
+    pad.words[1] = 0;
     Release();
     int frames = 0;
     while (c.typeBlock.action.id == 155 && frames < 100) {
@@ -278,12 +277,11 @@ TEST_F(SpellSelectTest, ALongHoldOpensTheWheelWhichClosesAfterRelease)
     // Refused on a hold: once per hold.
     const SelectEntry one[] = {{1, 0, 1}};
     SpellSelect_SetList(&s, 0, one, 1);
-    gHeld = true;
-    gHold = 0.3f;
+    HoldChoose(c, 0.3f);
     Character_UpdateChoose(&c, &pad);
     Character_UpdateChoose(&c, &pad);
     EXPECT_EQ(Voices("flat"), 1);
-    EXPECT_FLOAT_EQ(gHold, 0.5f);
+    EXPECT_FLOAT_EQ(c.tapTimers[1], 0.5f);
     EXPECT_EQ(c.typeBlock.action.id, -1);
 }
 
@@ -303,6 +301,79 @@ TEST_F(SpellSelectTest, APlayerChoosesButNotInABuilderLevelInPlay)
     EXPECT_EQ(c.typeBlock.action.id, 155);
     EXPECT_EQ(c.typeBlock.action.animation, 0) << "idle";
     gBuilderMode = keptMode;
+}
+
+// The choose button on the pad, counted by each frame's start: a tap steps to
+// the next sector and opens nothing, a hold opens the wheel once it has lasted a quarter second, and a
+// press that closed a menu counts as held already, so its release is no tap.
+TEST_F(SpellSelectTest, TheFramesStartCountsTheChooseButtonsHoldUntilTheWheelOpens)
+{
+    UseChooseSettings(155);
+    CharacterInstance c;
+    HoldChooseWithTwoItems(c);
+    c.tapTimers[1] = 0.0f;
+    c.typeBlock.control = &pad;
+    const auto frame = [&] {
+        CharAction_BeginFrame(&c);
+        Character_UpdateChoose(&c, &pad);
+    };
+    SpellSelect_Set(&s, 0, 0);
+    for (int i = 0; i < 5; ++i)
+        frame();
+    pad.words[1] = 0;
+    frame();
+    EXPECT_TRUE(c.actionMarks & kTapMarks[1]) << "a tap";
+    EXPECT_EQ(c.typeBlock.action.id, -1);
+    EXPECT_EQ(SpellSelect_CurrentId(&s, 0), 2) << "which steps to the next sector";
+    EXPECT_EQ(Voices("twelve"), 1);
+
+    pad.words[1] = kTapControls[1];
+    int frames = 0;
+    while (c.typeBlock.action.id != 155 && frames < 60) {
+        frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 15) << "a quarter second at 60 frames a second";
+    EXPECT_FALSE(c.actionMarks & kTapMarks[1]);
+
+    Character_SetAction(&c.typeBlock.action, -1);
+    pad.words[1] = 0;
+    frame();
+    pad.words[1] = kTapControls[1];
+    frame();
+    Players_SuppressChooseTap(&c);
+    EXPECT_FLOAT_EQ(c.tapTimers[1], 0.25f);
+    pad.words[1] = 0;
+    frame();
+    EXPECT_FALSE(c.actionMarks & kTapMarks[1]) << "the menu's press is no tap";
+    EXPECT_EQ(Voices("twelve"), 1) << "and steps nothing";
+}
+
+// The second player's character driven by the computer never opens its wheel,
+// however long its pad's button reads held; once a player drives it, the same
+// hold opens the second player's wheel, not the first's.
+TEST_F(SpellSelectTest, AComputerDrivenSecondPlayerNeverOpensItsWheel)
+{
+    UseChooseSettings(155);
+    CharacterInstance c;
+    HoldChooseWithTwoItems(c);
+    c.playerIndex = 1;
+    c.stateFlags = 0;
+    static const SelectEntry two[] = {{1, 0, 1}, {2, 4, 1}};
+    SpellSelect_SetList(&s, 1, two, 2);
+    for (int i = 0; i < 60; ++i)
+        Character_UpdateChoose(&c, &pad);
+    EXPECT_EQ(c.typeBlock.action.id, -1);
+    EXPECT_FLOAT_EQ(s.openAmount[1], 0.0f);
+    EXPECT_EQ(Voices("flat") + Voices("twelve"), 0) << "neither refused nor stepped";
+
+    c.stateFlags = kCharPlayerControlled;
+    Character_UpdateChoose(&c, &pad);
+    ASSERT_EQ(c.typeBlock.action.id, 155);
+    for (int i = 0; i < 30; ++i)
+        Character_UpdateChoose(&c, &pad);
+    EXPECT_GT(s.openAmount[1], 0.0f);
+    EXPECT_FLOAT_EQ(s.openAmount[0], 0.0f);
 }
 
 TEST_F(SpellSelectTest, ThrobAndTextsResolveOnce)
