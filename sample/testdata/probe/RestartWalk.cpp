@@ -222,6 +222,10 @@ bool ToHub(uint32_t in)
 {
     if (in == 1) {
         Saw("restart started", ProgressText());
+        // The first level's story done, as its end marks it: a game loaded
+        // past the first level goes on in the hub.
+        if (gCurrentWorld && gCurrentWorld->level)
+            Level_MarkCompleted(gCurrentWorld->level);
         gHub = LevelIndex("hub");
         if (gHub < 0) {
             Finish("no hub");
