@@ -275,9 +275,10 @@ TEST(SampleRestart, ProgressSavedInPlaySurvivesTheEndOfTheGame)
 {
     REQUIRE_RUNS(r);
     // The new game starts with nothing; its save holds real progress: the
-    // hall done, the studs taken, the gold bricks given.
+    // hall done, the studs taken (the 30 awarded in the hub and the hall's
+    // goal coin of 10), the gold bricks given.
     EXPECT_EQ(r.first.Saw("restart started"), "hall not done studs 0 gold bricks 0") << r.first.output;
-    EXPECT_EQ(r.first.Saw("restart saved"), "hall done studs 30 gold bricks 2") << r.first.output;
+    EXPECT_EQ(r.first.Saw("restart saved"), "hall done studs 40 gold bricks 2") << r.first.output;
     // SIGTERM ends the game as a user ends it.
     EXPECT_EQ(r.first.exitStatus, 0) << r.first.output;
     ASSERT_FALSE(r.stops.empty());
