@@ -34,6 +34,7 @@ struct PanelSeen {
     float fade = -1;
     ShotColour title, counter;
     char name[32] = {};
+    char done[4] = {};
 };
 bool ReadPanel(const std::string& line, PanelSeen* p)
 {
@@ -42,10 +43,10 @@ bool ReadPanel(const std::string& line, PanelSeen* p)
     const int read = std::sscanf(
         line.c_str(),
         "focus %15s fade %f title %d pixels from %u %u to %u %u of %u %u counter %d pixels from %u %u to %u %u of %u "
-        "%u name %31s",
+        "%u name %31s done %3s",
         p->focus, &p->fade, &t.count, &t.box[0], &t.box[1], &t.box[2], &t.box[3], &t.width, &t.height, &c.count,
-        &c.box[0], &c.box[1], &c.box[2], &c.box[3], &c.width, &c.height, p->name);
-    return read == 16 || read == 17;
+        &c.box[0], &c.box[1], &c.box[2], &c.box[3], &c.width, &c.height, p->name, p->done);
+    return read >= 16;
 }
 // The frame's row of a line of the HUD's text at y (the HUD's y runs up the screen, from -1 at its foot).
 unsigned RowOf(float y, unsigned height) { return unsigned((1.0f - y) * 0.5f * float(height)); }
@@ -152,6 +153,14 @@ TEST(SamplePlay, TheHallsEndTakesThePlayerBackToTheHubWithTheLevelMarkedDone)
     float x = 0, y = 0, z = 0;
     ASSERT_EQ(std::sscanf(run.Saw("hall done").c_str(), "back in hub done yes at %f %f %f", &x, &y, &z), 3)
         << run.Saw("hall done") << "\n" << run.output;
+    // The goal coin's 10 studs, taken in the frame the level ends, are in the
+    // total once back in the hub, none left pending.
+    unsigned long long before = 0, pendingBefore = 0, after = 0, pendingAfter = 0;
+    const std::string seenBefore = run.Saw("studs before hall goal"), seenAfter = run.Saw("studs back from hall");
+    ASSERT_EQ(std::sscanf(seenBefore.c_str(), "total %llu pending %llu", &before, &pendingBefore), 2) << run.output;
+    ASSERT_EQ(std::sscanf(seenAfter.c_str(), "total %llu pending %llu", &after, &pendingAfter), 2) << run.output;
+    EXPECT_EQ(after, before + pendingBefore + 10) << seenBefore << " / " << seenAfter;
+    EXPECT_EQ(pendingAfter, 0u) << seenAfter;
 }
 
 // Standing before each of the hub's doors, the hub focuses that door's area
@@ -177,6 +186,9 @@ TEST(SamplePlay, EachHubDoorShowsItsLevelsInfoPanelToAPlayerBeforeItAndNoneAway)
         ASSERT_TRUE(ReadPanel(line, &p)) << line << "\n" << run.output;
         EXPECT_STREQ(p.focus, door.level);
         EXPECT_STREQ(p.name, door.name);
+        // Only the hall's story was completed: the levels the walker visited
+        // before it (the sample level, the arena and the rest) are not done.
+        EXPECT_STREQ(p.done, std::string(door.level) == "hall" ? "yes" : "no") << line;
         EXPECT_FLOAT_EQ(p.fade, 1.0f);
         const ShotColour& t = p.title;
         const unsigned titleRow = RowOf(kTitleLine, t.height);

@@ -191,6 +191,8 @@ struct RestartRuns {
     Bytes saved;         // as the first boot left it
     std::vector<StoppedSave> stops;
     PlayRun last;        // a plain load after the last kill
+    StoppedSave over;    // a new game saved over the slot from the front end, killed in its write
+    PlayRun afterOver;   // a plain load after that kill
 };
 
 // A boot that ends by itself, or by SIGTERM once the line has come.
@@ -262,6 +264,21 @@ const RestartRuns& Runs()
             if (!LeakCheckerFault(r.last))
                 break;
         }
+        // The front end's new game into the used slot: the overwrite it confirms stops half-way.
+        r.over.at = long(kHeaderBytes) + (size - long(kHeaderBytes)) / 2;
+        {
+            Probe probe(data, home, "over", r.over.at);
+            if (probe.ReadUntil("saw: save stopped at "))
+                probe.Signal(SIGKILL);
+            r.over.run.exitStatus = probe.End(&r.over.signal);
+            r.over.run.output = probe.Output();
+            r.over.after = ReadAll(r.file);
+        }
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            r.afterOver = Boot(data, home, "load", "");
+            if (!LeakCheckerFault(r.afterOver))
+                break;
+        }
         return r;
     }();
     return runs;
@@ -275,9 +292,10 @@ TEST(SampleRestart, ProgressSavedInPlaySurvivesTheEndOfTheGame)
 {
     REQUIRE_RUNS(r);
     // The new game starts with nothing; its save holds real progress: the
-    // hall done, the studs taken, the gold bricks given.
+    // hall done, the studs taken (the 30 awarded in the hub and the hall's
+    // goal coin of 10), the gold bricks given.
     EXPECT_EQ(r.first.Saw("restart started"), "hall not done studs 0 gold bricks 0") << r.first.output;
-    EXPECT_EQ(r.first.Saw("restart saved"), "hall done studs 30 gold bricks 2") << r.first.output;
+    EXPECT_EQ(r.first.Saw("restart saved"), "hall done studs 40 gold bricks 2") << r.first.output;
     // SIGTERM ends the game as a user ends it.
     EXPECT_EQ(r.first.exitStatus, 0) << r.first.output;
     ASSERT_FALSE(r.stops.empty());
@@ -310,6 +328,20 @@ TEST(SampleRestart, ASaveKilledInItsWriteLeavesThePreviousSaveWhole)
     }
     EXPECT_EQ(r.last.Saw("restart over"), "done") << r.last.output;
     EXPECT_EQ(r.last.exitStatus, 0) << r.last.output;
+}
+
+// A new game from the front end, saved into the used slot after its
+// overwrite question, is killed in its write: the old game is still the
+// slot's, byte for byte, and the next boot loads it and plays on in the hub.
+TEST(SampleRestart, ANewGameSavedOverTheUsedSlotAndKilledInItsWriteLeavesTheOldGameWhole)
+{
+    REQUIRE_RUNS(r);
+    const StoppedSave& s = r.over;
+    EXPECT_EQ(s.run.Saw("save stopped at"), std::to_string(s.at)) << s.run.output;
+    EXPECT_EQ(s.signal, SIGKILL) << s.run.output;
+    EXPECT_TRUE(s.after == r.saved) << "the slot's file holds " << s.after.size() << " bytes";
+    EXPECT_EQ(r.afterOver.Saw("restart loaded"), r.first.Saw("restart saved")) << r.afterOver.output;
+    EXPECT_EQ(r.afterOver.Saw("restart level"), "hub slot 0") << r.afterOver.output;
 }
 
 } // namespace

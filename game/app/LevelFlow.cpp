@@ -198,8 +198,13 @@ void Game_StartGame(KuboGameThing* thing)
 
 void Game_PrepareArea(KuboGameThing* thing)
 {
-    if (gNextArea >= 0 && gLastArea >= 0 && gNextArea != gLastArea && !gRestartPending)
+    // Only an area left after its story was completed is marked: every other
+    // move between areas (a door, quitting to the hub) leaves its bit alone.
+    if (gNextArea >= 0 && gLastArea >= 0 && gNextArea != gLastArea && !gRestartPending &&
+        AreaSave_StoryCompletedArea() == gLastArea)
         AreaSave_SetOpened(gLastArea, 1);
+    if (gNextArea != gLastArea || gRestartPending)
+        AreaSave_NoteStoryCompleted(-1);
     // Without level data there is no area to prepare.
     if (gLevels) {
         GameSteps_Run(gPrepareAreaScreen);

@@ -4,6 +4,9 @@
 #include "game/characters/CharacterPool.h"
 #include "game/cutscenes/MovieTable.h"
 #include "game/app/KuboGame.h"
+#include "game/app/PlayModes.h"
+#include "game/levels/LevelChangeRequest.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 
 #include <cstring>
 #include <vector>
@@ -234,6 +237,69 @@ TEST_F(GameCoreTest, AreaPreparationFollowsTheAreasAndTheirEpisodes)
     gRestartPending = 0;
     Game_PrepareArea(&thing_);
     EXPECT_TRUE(rec_.Saw("AIMessages_AreaChange"));
+}
+
+// Moving between areas marks the left area's story done only when its last
+// story level was completed there: a visit, a completed first level of two,
+// or a restart after the completion leaves the area unmarked.
+TEST_F(GameCoreTest, LeavingAnAreaMarksItsStoryDoneOnlyAfterItsLastLevelWasCompleted)
+{
+    ScopedSaveData save;
+    ASSERT_TRUE(save.allocated());
+    LevelRecord levels[3];
+    AreaRecord areas[3];
+    for (int16_t i = 0; i < 3; ++i)
+        levels[i].index = i;
+    levels[0].areaIndex = 0;
+    levels[1].areaIndex = levels[2].areaIndex = 1;
+    areas[0].levels[0] = 0;
+    areas[0].levelCount = 1;
+    areas[1].levels[0] = 1;
+    areas[1].levels[1] = 2;
+    areas[1].levelCount = 2;
+    areas[2].levelCount = 0;
+    gLevels = levels;
+    gLevelCount = 3;
+    gAreas = areas;
+    gAreaCount = 3;
+    AreaSave_NoteStoryCompleted(-1);
+
+    struct Case {
+        const char* what;
+        int32_t completed; // level completed before the move, -1 none
+        int32_t last, next;
+        uint8_t restart;
+        int32_t done[2];
+    };
+    const Case cases[] = {
+        {"a visit", -1, 0, 2, 0, {0, 0}},
+        {"the first of two levels", 1, 1, 2, 0, {0, 0}},
+        {"a restart after the last level", 2, 1, 1, 1, {0, 0}},
+        {"back after the restart, not completed again", -1, 1, 2, 0, {0, 0}},
+        {"the area's one level", 0, 0, 2, 0, {1, 0}},
+        {"the last of two levels", 2, 1, 0, 0, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        if (c.completed >= 0)
+            Level_MarkCompleted(&levels[c.completed]);
+        gLastArea = c.last;
+        gNextArea = c.next;
+        gRestartPending = c.restart;
+        Game_PrepareArea(&thing_);
+        EXPECT_EQ(AreaSave_IsOpened(0), c.done[0]) << c.what;
+        EXPECT_EQ(AreaSave_IsOpened(1), c.done[1]) << c.what;
+        EXPECT_EQ(AreaSave_IsOpened(2), 0) << c.what;
+    }
+    // Another play than the story completes no story.
+    AreaSave_SetOpened(0, 0);
+    gPlayState.freePlay = 1;
+    Level_MarkCompleted(&levels[0]);
+    gLastArea = 0;
+    gNextArea = 2;
+    gRestartPending = 0;
+    Game_PrepareArea(&thing_);
+    EXPECT_EQ(AreaSave_IsOpened(0), 0);
+    AreaSave_NoteStoryCompleted(-1);
 }
 
 TEST_F(GameCoreTest, LevelStartFadesInTheStandardTransitionUnlessAnotherRuns)

@@ -77,6 +77,12 @@ void AreaSave_SetOpened(int32_t area, int32_t on)
         SetFlagsWord(e, (FlagsWord(e) & ~kOpenedBit) | ((on & 1) ? kOpenedBit : 0));
 }
 
+namespace {
+int32_t gStoryCompletedArea = -1;
+}
+void AreaSave_NoteStoryCompleted(int32_t area) { gStoryCompletedArea = area; }
+int32_t AreaSave_StoryCompletedArea() { return gStoryCompletedArea; }
+
 const AreaSaveSource kSaveDataAreaSaves = {
     [](int32_t area) -> const uint8_t* { return AreaEntry(area); },
     nullptr, // the entries keep no best time

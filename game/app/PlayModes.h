@@ -64,9 +64,15 @@ extern AdaptiveDifficulty gAdaptive;
 // The version label of "stuff\version.txt".
 extern char gVersionString[64];
 
-// Bit 21 (opened) of the area's save flags word; -1 and indices outside the
-// save entries do nothing (read 0).
+// Bit 21 of the area's save flags word, the area's story-completed bit (the
+// hub panels, the year query and the level select read it as such); -1 and
+// indices outside the save entries do nothing (read 0).
 void AreaSave_SetOpened(int32_t area, int32_t on);
+// The area whose last story level was completed while the players were in it
+// (-1 none). Leaving that area for another marks it opened; leaving any other
+// area marks nothing, so a visit alone never reads as a finished story.
+void AreaSave_NoteStoryCompleted(int32_t area);
+int32_t AreaSave_StoryCompletedArea();
 // The save data's entry of an area (SaveLayout::kAreaEntryBytes bytes); null
 // outside the area table or without save data.
 uint8_t* AreaSave_Entry(int32_t area);

@@ -360,6 +360,17 @@ void WorldText_RunPendingEnds()
             gWorldTextPool[i].endCallback(&gWorldTextPool[i]);
 }
 
+void WorldText_FinishByEnd(WorldTextCallback end)
+{
+    for (int32_t i = 0; end && gWorldTextPool && i < kWorldTextEntries; ++i) {
+        WorldTextEntry* e = &gWorldTextPool[i];
+        if (e->inUse && e->endCallback == end) {
+            Free(e);
+            end(e);
+        }
+    }
+}
+
 void WorldText_Update()
 {
     if (!gWorldTextPool)

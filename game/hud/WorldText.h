@@ -145,6 +145,9 @@ void WorldText_DrawArrows(void* viewData, WorldTextEntry* entry, const float* po
 void WorldText_Update();
 // Leaving a level: the end handler of every entry that still owes its owner one.
 void WorldText_RunPendingEnds();
+// Ends at once every entry in use whose end routine is the given one: the
+// routine runs and the entry is freed (so it never runs twice).
+void WorldText_FinishByEnd(WorldTextCallback end);
 // The all-views pass and the current-view pass.
 void WorldText_Draw();
 void WorldText_DrawView();

@@ -35,6 +35,9 @@ void Level_MarkCompleted(const LevelRecord* level)
         if (entry)
             entry->flags |= kStoryCompleted;
         Progress_CompleteStoryTask(level->index);
+        // The area's story is done with its last level; leaving it then marks it.
+        if (gAreas && level->areaIndex < gAreaCount && Level_GetNextInArea(level->index) == level->index)
+            AreaSave_NoteStoryCompleted(level->areaIndex);
     } else if (entry) {
         entry->flags |= kOtherCompleted;
     }

@@ -3,6 +3,10 @@
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/front-end/FrontEndView.h"
 #include "game/hud/WorldText.h"
+#include "game/front-end/FrontEndLevels.h"
+#include "game/pickups/PickupHooks.h"
+#include "game/pickups/StudValues.h"
+#include "game/progress/ProgressCounters.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"
@@ -54,8 +58,18 @@ void Level_DispatchFinished() { Level_PostFinished(gCurrentWorld); }
 void Level_RunEndCallbacks()
 {
     gPlayFrame.levelEnding = 1;
+    // Stud icons still flying are counted now, all at once and without their sound.
+    gPickupGame.flush = 1;
+    WorldText_FinishByEnd(Pickups_CountStud);
     WorldText_RunPendingEnds();
+    gPickupGame.flush = 0;
     gPlayFrame.levelEnding = 0;
+    // The players' pending studs reach the total only through a bank: the status
+    // level banks them itself, a replay keeps them; any other next level (a door
+    // back to the hub, a quit) would drop them, so they are banked here.
+    const LevelRecord* next = LevelTable_GetRecord(gCurrentLevelIndex);
+    if (!gRestartPending && !(next && next == gStatusLevel))
+        Progress_BankPendingStuds();
 }
 // The level start with the titles level and no start menu.
 void Level_StartTitles()

@@ -5,6 +5,9 @@
 #include "game/characters/CharacterSteps.h"
 #include "game/characters/Players.h"
 #include "game/hud/WorldText.h"
+#include "game/front-end/FrontEndLevels.h"
+#include "game/pickups/PickupHooks.h"
+#include "game/pickups/StudValues.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Flocks.h"
 #include "game/levels/GameWorld.h"
@@ -141,6 +144,92 @@ TEST(LevelChangeStepsTest, LeavingALevelRunsTheEndHandlersTheWorldTextsStillOweW
     Level_RunEndCallbacks();
     EXPECT_TRUE(gEnded.empty());
     gWorldTextPool = savedPool;
+}
+
+// A coin taken in the frame the level ends leaves its icon flying: the level
+// change counts it into the player's pending studs, even when the player's
+// character has already gone, and banks them into the total, unless the
+// status level is next (it banks them itself) or the level is replayed.
+TEST(LevelChangeStepsTest, LeavingALevelCountsTheFlyingStudIconsAndBanksThePendingStuds)
+{
+    std::vector<uint8_t> buffer(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    uint8_t* cursor = buffer.data();
+    uint8_t* end = buffer.data() + buffer.size();
+    // Everything the test points elsewhere, given back however it ends.
+    struct Restore {
+        WorldTextEntry* pool = gWorldTextPool;
+        PickupGameState game = gPickupGame;
+        PlayerStudRecord records[2] = {gPlayerStudRecords[0], gPlayerStudRecords[1]};
+        CharacterInstance* slot = PlayerSlots[0];
+        WorldInfo* world = gCurrentWorld;
+        LevelRecord* status = gStatusLevel;
+        LevelRecord* levels = gLevels;
+        int32_t count = gLevelCount, index = gCurrentLevelIndex;
+        uint8_t restart = gRestartPending;
+        ~Restore()
+        {
+            gWorldTextPool = pool;
+            gPickupGame = game;
+            gPlayerStudRecords[0] = records[0];
+            gPlayerStudRecords[1] = records[1];
+            PlayerSlots[0] = slot;
+            gCurrentWorld = world;
+            gStatusLevel = status;
+            gLevels = levels;
+            gLevelCount = count;
+            gCurrentLevelIndex = index;
+            gRestartPending = restart;
+        }
+    } restore;
+
+    LevelRecord levels[2];
+    levels[0].index = 0;
+    levels[1].index = 1;
+    gLevels = levels;
+    gLevelCount = 2;
+    gStatusLevel = &levels[1];
+    gCurrentWorld = nullptr;
+    auto walker = std::make_unique<CharacterInstance>();
+    Pickups_AttachStudRecord(walker.get(), 0);
+
+    struct Case {
+        const char* what;
+        int32_t next;
+        uint8_t restart;
+        uint64_t total, pending;
+        bool walker; // the player's character still there
+    } cases[] = {
+        {"back to the hub", 0, 0, 110, 0, true},
+        {"back to the hub, the walker already released", 0, 0, 110, 0, false},
+        {"the status level next", 1, 0, 100, 10, true},
+        {"a replay", 0, 1, 100, 10, false},
+    };
+    for (const Case& c : cases) {
+        PlayerSlots[0] = c.walker ? walker.get() : nullptr;
+        cursor = buffer.data();
+        ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1) << c.what;
+        gPickupGame.sharedStuds = 100;
+        gPickupGame.capPending = -1;
+        gPlayerStudRecords[0] = PlayerStudRecord{};
+        gPlayerStudRecords[1] = PlayerStudRecord{};
+        // The goal coin's icon, still on its way to player 0's counter, as the
+        // pickups make it.
+        WorldTextRequest q;
+        q.text = "o"; // the icon's model is not loaded here
+        q.user1 = 10;
+        q.user2 = 0;
+        q.end = Pickups_CountStud;
+        ASSERT_NE(WorldText_Add(&q), nullptr) << c.what;
+        gCurrentLevelIndex = c.next;
+        gRestartPending = c.restart;
+        Level_RunEndCallbacks();
+        EXPECT_EQ(gPickupGame.sharedStuds, c.total) << c.what;
+        EXPECT_EQ(gPlayerStudRecords[0].studs, c.pending) << c.what;
+        EXPECT_EQ(gPickupGame.flush, 0) << c.what;
+        // Counted once: the icon is gone, and a second change counts nothing more.
+        Level_RunEndCallbacks();
+        EXPECT_EQ(gPickupGame.sharedStuds + gPlayerStudRecords[0].studs, 110u) << c.what;
+    }
 }
 
 TEST(PlayerSlotStepsTest, TheLevelChangeReleasesThePlayersCharactersAndTheAreaPreparationEmptiesAllEightSlots)

@@ -75,7 +75,12 @@ void CountValue(uint64_t value, int32_t player, int32_t model, int32_t flightKin
     ++gPickupGame.pickupCounter;
     if (!HubLike(level)) {
         CharacterInstance* c = player == 0 || player == 1 ? PlayerSlots[player] : nullptr;
-        if (PlayerStudRecord* r = Pickups_StudRecordOf(c)) {
+        PlayerStudRecord* r = Pickups_StudRecordOf(c);
+        // The level's end counts the icons still flying after the characters
+        // have gone: into the player's own record, which theirs pointed at.
+        if (!r && gPickupGame.flush && (player == 0 || player == 1))
+            r = &gPlayerStudRecords[player];
+        if (r) {
             r->lastStudModel = static_cast<uint16_t>(model);
             if (gPickupGame.capPending < 0) {
                 r->studs += value;

@@ -193,6 +193,12 @@ void FrameworkSaveCore_DeleteSlot()
         RySaveRequestEraseSlot(RySave.core);
 }
 
+void FrameworkSaveCore_ReplaceSlot()
+{
+    if (RySave.core)
+        RySaveRequestReplaceSlot(RySave.core);
+}
+
 int32_t FrameworkSaveCore_LastUsedSlot()
 {
     return RySave.core ? RySave.core->mostRecentSlot : -1;

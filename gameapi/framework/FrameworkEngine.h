@@ -77,6 +77,9 @@ void FrameworkSaveCore_SetProgress(float progress);
 bool FrameworkSaveCore_Queue(int32_t operation, void* buffer, int32_t file, int32_t size);
 bool FrameworkSaveCore_SlotInUse();
 void FrameworkSaveCore_DeleteSlot();
+// The delete before a save over the current slot: the old items go only once
+// the new save is written whole.
+void FrameworkSaveCore_ReplaceSlot();
 bool FrameworkSaveCore_SlotRecord(int32_t slot, struct FrameworkSaveSlotRecord* record);
 void FrameworkSaveCore_Enumerate();
 bool FrameworkSaveCore_NoSlotUsed();

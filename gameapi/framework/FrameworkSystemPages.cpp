@@ -428,10 +428,12 @@ void APIPage_Serialising::HandleGUIEvent(GUIDrawObject* object, uint32_t code, v
     if (phase == 0 && shortTimer.RunOut()) {
         phase = 1;
         shortTimer.active = 0;
-        // The main data saved from the menus over a used slot: the slot goes first.
+        // The main data saved from the menus over a used slot: the slot's old
+        // items go, but only once the new save is whole, so a save cut short
+        // leaves the old game loadable.
         if (save && SaveOperation() == 3 && FrameworkSaveCore_SlotInUse() && save->saveData.file == 0 &&
             save->state != 1)
-            FrameworkSaveCore_DeleteSlot();
+            FrameworkSaveCore_ReplaceSlot();
         if (save)
             save->IssueIO();
     } else if (phase == 2 && minimumTimer.RunOut()) {

@@ -258,7 +258,8 @@ bool RySaveRequestSave(RySaveCore* core, const uint8_t* data, uint32_t fileSet, 
     return Post({3, -1, core ? core->staging : nullptr, set, fileIndex, hash});
 }
 
-bool RySaveRequestEraseSlot(RySaveCore* core)
+namespace {
+bool PostErase(RySaveCore* core, int32_t word1)
 {
     if (!core)
         return false;
@@ -268,8 +269,13 @@ bool RySaveRequestEraseSlot(RySaveCore* core)
         return false;
     }
     core->slotPresent &= ~(1u << core->selectedSlot);
-    return Post({4, -1, nullptr, nullptr, 0, 0});
+    return Post({4, word1, nullptr, nullptr, 0, 0});
 }
+} // namespace
+
+bool RySaveRequestEraseSlot(RySaveCore* core) { return PostErase(core, -1); }
+
+bool RySaveRequestReplaceSlot(RySaveCore* core) { return PostErase(core, 1); }
 
 bool RySaveRequestCommand6()
 {

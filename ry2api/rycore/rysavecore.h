@@ -181,6 +181,10 @@ bool RySaveRequestPrepare(RySaveCore* core, uint32_t unused, uint32_t fileSet);
 bool RySaveRequestLoad(RySaveCore* core, uint8_t* destination, uint32_t fileSet, int32_t fileIndex);
 bool RySaveRequestSave(RySaveCore* core, const uint8_t* data, uint32_t fileSet, int32_t fileIndex);
 bool RySaveRequestEraseSlot(RySaveCore* core);
+// The erase of a save over a used slot: the same request, but the platform
+// core removes the slot's items only once the next write of the slot's first
+// file-set-0 file is whole, so the old save stays loadable until then.
+bool RySaveRequestReplaceSlot(RySaveCore* core);
 bool RySaveRequestCommand6();
 bool RySaveRequestSync();
 bool RySaveRequestCommand8(RySaveCore* core, int32_t argument);

@@ -168,6 +168,23 @@ int64_t SlotTime(RySaveCore* core, int32_t slot)
     return int64_t(st.st_mtim.tv_sec);
 }
 
+// Every item file of the slot but the one named (keptSet null: none kept).
+void RemoveSlotItems(RySaveCore* core, int32_t slot, const RySaveFileSet* keptSet, int32_t keptIndex)
+{
+    for (const RySaveFileSet& set : core->fileSets) {
+        if (!set.valid)
+            continue;
+        const uint32_t count = set.fileCount < 32 ? set.fileCount : 32;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (keptSet && set.number == keptSet->number && int32_t(i) == keptIndex)
+                continue;
+            const std::string path = RySaveItemPath(slot, set, int32_t(i));
+            if (ItemExists(path))
+                RemoveItem(path);
+        }
+    }
+}
+
 } // namespace
 
 bool RySavePosixPath(const std::string& gamePath, std::string& out)
@@ -344,10 +361,19 @@ void RySaveCore_pc::WriteItem(const RySaveCommand& c)
 {
     const RySaveFileSet* set = c.fileSet;
     std::string posix;
+    // A replaced slot whose new save failed keeps its old items: it is offered again when they still hold.
+    const auto failed = [&] {
+        if (SlotSelected(this) && replacedSlot == selectedSlot) {
+            replacedSlot = -1;
+            if (RySaveValidateSlot(this, selectedSlot))
+                slotPresent |= 1u << selectedSlot;
+        }
+        SendError(RY_SAVE_ERROR_FAILED);
+    };
     if (!SlotSelected(this) || !set || !staging || c.fileIndex < 0 || set->writeSize > largestWriteSize ||
         !MakeFolders(RySaveSlotFolder(selectedSlot)) ||
         !Posix(RySaveItemPath(selectedSlot, *set, c.fileIndex), posix)) {
-        SendError(RY_SAVE_ERROR_FAILED);
+        failed();
         return;
     }
     std::vector<uint8_t> header;
@@ -357,8 +383,13 @@ void RySaveCore_pc::WriteItem(const RySaveCommand& c)
         extra.assign(static_cast<const uint8_t*>(RySave.extraData),
                      static_cast<const uint8_t*>(RySave.extraData) + RySave.extraSize);
     if (!ReplaceFile(posix, {&header, &extra}, staging, set->writeSize)) {
-        SendError(RY_SAVE_ERROR_FAILED);
+        failed();
         return;
+    }
+    // The new save is whole: what the replaced slot held besides it goes now.
+    if (replacedSlot == selectedSlot && set->number == 0 && c.fileIndex == 0) {
+        replacedSlot = -1;
+        RemoveSlotItems(this, selectedSlot, set, c.fileIndex);
     }
     if (set->number != 0) {
         // The slot's first file-set-0 file carries the slot's time.
@@ -382,20 +413,18 @@ void RySaveCore_pc::DeleteItem(const RySaveCommand& c)
         filePresent[c.fileSet->number & 1] &= ~(1u << c.fileIndex);
 }
 
-void RySaveCore_pc::EraseSlot(const RySaveCommand&)
+void RySaveCore_pc::EraseSlot(const RySaveCommand& c)
 {
     if (!SlotSelected(this))
         return;
-    for (const RySaveFileSet& set : fileSets) {
-        if (!set.valid)
-            continue;
-        const uint32_t count = set.fileCount < 32 ? set.fileCount : 32;
-        for (uint32_t i = 0; i < count; ++i) {
-            const std::string path = RySaveItemPath(selectedSlot, set, int32_t(i));
-            if (ItemExists(path))
-                RemoveItem(path);
-        }
+    // A replace waits for the new save: a kill before it is whole loses nothing.
+    if (c.word1 == 1) {
+        replacedSlot = selectedSlot;
+        return;
     }
+    if (replacedSlot == selectedSlot)
+        replacedSlot = -1;
+    RemoveSlotItems(this, selectedSlot, nullptr, -1);
 }
 
 void RySaveCore_pc::ScanSlots(const RySaveCommand&)

@@ -26,6 +26,10 @@ public:
     void EraseSlot(const RySaveCommand& command) override;
     void ScanSlots(const RySaveCommand& command) override;
     void ScanFiles() override;
+
+    // The slot whose items go once its first file-set-0 file is rewritten
+    // (a replace request), -1 none.
+    int32_t replacedSlot = -1;
 };
 
 } // namespace RySaveSystem

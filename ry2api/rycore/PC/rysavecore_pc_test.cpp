@@ -413,6 +413,42 @@ TEST_F(PlatformSaveTest, ErasingASlot)
     EXPECT_EQ(RySave.error.load(), 0u);
 }
 
+// A save over a used slot asks for the slot's erase first; the old items
+// stay until the new save is whole, so a process killed in between still
+// finds the old game, and once written the new save is all the slot holds.
+TEST_F(PlatformSaveTest, ASaveOverAUsedSlotKeepsTheOldGameUntilTheNewSaveIsWhole)
+{
+    Prepare();
+    const std::vector<uint8_t> old = ItemFile(1.0f, std::string(16, 'o'));
+    WriteBytes(Item(2, "Progress", 0), old);
+    WriteBytes(Item(2, "Extra", 2), ItemFile(1.0f, ""));
+    core_->selectedSlot = 2;
+    core_->slotPresent = 4;
+    ASSERT_TRUE(RySaveRequestReplaceSlot(core_));
+    EXPECT_EQ(core_->slotPresent, 0u);
+    RySaveRunCommand(core_, RySave.ring[RySave.readIndex]);
+    RySave.readIndex = (RySave.readIndex + 1) % 4;
+    EXPECT_EQ(ReadBytes(Item(2, "Progress", 0)), old);
+    EXPECT_TRUE(fs::exists(Item(2, "Extra", 2)));
+    EXPECT_TRUE(RySaveValidateSlot(core_, 2)) << "the old game still loads";
+
+    core_->currentSlotValue = 2.0f;
+    Save(0, 0, std::string(16, 'n'));
+    EXPECT_EQ(RySave.error.load(), 0u);
+    EXPECT_FALSE(fs::exists(Item(2, "Extra", 2)));
+    EXPECT_EQ(core_->slotPresent, 4u);
+    std::vector<uint8_t> out(16, 0);
+    ASSERT_TRUE(RySaveRequestLoad(core_, out.data(), 0, 0));
+    RySaveRunCommand(core_, RySave.ring[RySave.readIndex]);
+    RySave.readIndex = (RySave.readIndex + 1) % 4;
+    EXPECT_EQ(std::string(out.begin(), out.end()), std::string(16, 'n'));
+
+    // A later write keeps the slot's other items: the replace was used up.
+    WriteBytes(Item(2, "Extra", 2), ItemFile(1.0f, ""));
+    Save(0, 0, std::string(16, 'm'));
+    EXPECT_TRUE(fs::exists(Item(2, "Extra", 2)));
+}
+
 TEST_F(PlatformSaveTest, EndToEndOnTheSaveThread)
 {
     uintptr_t cursor = reinterpret_cast<uintptr_t>(memory_.data());

@@ -19,6 +19,7 @@
 #include "game/levels/LevelChangeRequest.h"
 #include "game/levels/LevelTable.h"
 #include "game/pickups/GizmoPickup.h"
+#include "game/progress/ProgressCounters.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuStack.h"
 
@@ -409,6 +410,8 @@ bool HubWalk(uint32_t in)
                             (Level_IsCompleted(hall) ? "yes" : "no"));
             if (!goal)
                 return true;
+            Saw("studs before hall goal", "total " + std::to_string(Progress_StudTotal()) + " pending " +
+                                  std::to_string(Progress_PendingStuds(-1)));
             const float on[3] = {goal->position[0], 0.0f, goal->position[2]};
             Character_PlaceAt(PlayerSlots[0], on, 0, 1);
             gGoalPlaced = true;
@@ -425,6 +428,8 @@ bool HubWalk(uint32_t in)
             Saw("hall done", std::string("back in ") + world->level->name + " done " +
                                  (Level_IsCompleted(hall) ? "yes" : "no") + " at " +
                                  PositionText(PlayerSlots[0]->position));
+            Saw("studs back from hall", "total " + std::to_string(Progress_StudTotal()) + " pending " +
+                                       std::to_string(Progress_PendingStuds(-1)));
             step(HubStep::TitleOver);
             return false;
         } else if (at > 2000) {
@@ -472,7 +477,8 @@ bool HubWalk(uint32_t in)
         const char* name = gAreas && f.index >= 0 && f.index < gAreaCount ? gAreas[f.index].nameText : nullptr;
         Saw((std::string("panel ") + d.level).c_str(), AreaFocusText() + " title " + ShotPixels(PanelTitle) +
                                                            " counter " + ShotPixels(PanelCounter) + " name " +
-                                                           (name ? name : "(none)"));
+                                                           (name ? name : "(none)") + " done " +
+                                                           (AreaSave_IsComplete(f.index) ? "yes" : "no"));
         if (++gDoorAt < std::size(kDoors))
             step(HubStep::BeforeDoor);
         else

@@ -7,7 +7,9 @@
 // and prints what it holds; with RY_PROBE_RESTART_STOP_AT set it then changes
 // the counters and saves again, the process's file size held to that many
 // bytes: the write that would pass them stops its thread, the probe prints
-// so and the runner kills it there.
+// so and the runner kills it there. "over" starts a new game from the front
+// end into the used first slot, confirming the overwrite, its write held the
+// same way.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/app/GameModes.h"
@@ -49,7 +51,7 @@ using FrameworkAPIMenu::APIMenuFlow;
 using FrameworkAPIMenu::APIPage_MainMenuScreen;
 using FrameworkAPIMenu::gAPISaveSlotsMenu;
 
-enum class Mode { None, First, Load };
+enum class Mode { None, First, Load, Over };
 
 Mode ModeOf()
 {
@@ -60,6 +62,8 @@ Mode ModeOf()
         return Mode::First;
     if (std::strcmp(mode, "load") == 0)
         return Mode::Load;
+    if (std::strcmp(mode, "over") == 0)
+        return Mode::Over;
     return Mode::None;
 }
 // Read once, on first use: the probe's start-up asks before this unit's own statics may be set.
@@ -222,6 +226,10 @@ bool ToHub(uint32_t in)
 {
     if (in == 1) {
         Saw("restart started", ProgressText());
+        // The first level's story done, as its end marks it: a game loaded
+        // past the first level goes on in the hub.
+        if (gCurrentWorld && gCurrentWorld->level)
+            Level_MarkCompleted(gCurrentWorld->level);
         gHub = LevelIndex("hub");
         if (gHub < 0) {
             Finish("no hub");
@@ -371,25 +379,32 @@ void HoldTheWrite(int)
         pause();
 }
 
+// Holds every later write of the process to the stop's size; false (the boot
+// over) when the limit cannot be had.
+bool HoldWritesAtTheStop()
+{
+    const long stop = StopAt();
+    gStopLength = size_t(std::snprintf(gStopLine, sizeof gStopLine, "saw: save stopped at %ld\n", stop));
+    struct sigaction action = {};
+    action.sa_handler = HoldTheWrite;
+    sigemptyset(&action.sa_mask);
+    rlimit limit = {};
+    if (sigaction(SIGXFSZ, &action, nullptr) != 0 || getrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        Finish("no file-size limit");
+        return false;
+    }
+    limit.rlim_cur = rlim_t(stop);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        Finish("no file-size limit");
+        return false;
+    }
+    return true;
+}
+
 bool HeldSave(uint32_t in)
 {
-    if (in == 1) {
-        const long stop = StopAt();
-        gStopLength = size_t(std::snprintf(gStopLine, sizeof gStopLine, "saw: save stopped at %ld\n", stop));
-        struct sigaction action = {};
-        action.sa_handler = HoldTheWrite;
-        sigemptyset(&action.sa_mask);
-        rlimit limit = {};
-        if (sigaction(SIGXFSZ, &action, nullptr) != 0 || getrlimit(RLIMIT_FSIZE, &limit) != 0) {
-            Finish("no file-size limit");
-            return false;
-        }
-        limit.rlim_cur = rlim_t(stop);
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-            Finish("no file-size limit");
-            return false;
-        }
-    }
+    if (in == 1 && !HoldWritesAtTheStop())
+        return false;
     // The save ends only when the stop lies past the file's end.
     if (!Saved(in))
         return false;
@@ -417,6 +432,35 @@ const Step kStopSteps[] = {
     {nullptr, nullptr, 0},
 };
 
+// ---- "over": a new game into the used first slot from the front end.
+
+// The slot list and the overwrite question answered, the new game's first
+// save over the slot is held at the stop. The question opens on "no": the
+// cursor is put on "yes" before A.
+bool HeldNewGame(uint32_t in)
+{
+    if (in == 1 && !HoldWritesAtTheStop())
+        return false;
+    GUIMenu* question = gAPIMenuFlow ? gAPIMenuFlow->menuPage.yesNoMenu : nullptr;
+    if (Page() == kConfirm && question && gPress.held < 0 && in % 30 == 0) {
+        question->SetEntrySelected(false, -1, 0, false);
+        question->SetSelection(0, 0, true);
+        question->SetEntrySelected(true, -1, 0, false);
+    }
+    if (!IntoPlay(in))
+        return false;
+    Saw("restart saved", ProgressText());
+    return true;
+}
+
+const Step kOverSteps[] = {
+    {"press start page", AtPressStart, 3000},
+    {"main menu", PressStart, 600},
+    {"new game", ToNewGame, 1500},
+    {"held new game", HeldNewGame, kBudget},
+    {nullptr, nullptr, 0},
+};
+
 const Step* gSteps = nullptr;
 int32_t gStep = 0;
 uint32_t gStepFrame = 0;
@@ -437,7 +481,10 @@ void RestartFrame()
         return;
     }
     if (!gSteps)
-        gSteps = TheMode() == Mode::First ? kFirstSteps : StopAt() > 0 ? kStopSteps : kLoadSteps;
+        gSteps = TheMode() == Mode::First  ? kFirstSteps
+                 : TheMode() == Mode::Over ? kOverSteps
+                 : StopAt() > 0            ? kStopSteps
+                                           : kLoadSteps;
     const Step& step = gSteps[gStep];
     if (!step.name) {
         Finish("done");
