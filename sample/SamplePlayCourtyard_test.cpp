@@ -73,8 +73,10 @@ TEST(SamplePlay, TheCourtyardsTorchSwingsAndItsFlameIsDrawnWhereTheTorchIs)
     }
     // Each shot is taken as the torch swings out: moving right, the flame
     // trails to the left of it and ends at it; moving left, the other way.
-    EXPECT_LE(std::abs(int(right.to) - int(right.atX)), 12) << right.to << " vs " << right.atX;
+    EXPECT_LE(std::abs(int(right.to) - int(right.atX)), 12) << right.to << " vs " << right.atX << ": "
+                                                            << run.Saw("torch right");
     EXPECT_LT(right.from, right.atX);
-    EXPECT_LE(std::abs(int(left.from) - int(left.atX)), 12) << left.from << " vs " << left.atX;
+    EXPECT_LE(std::abs(int(left.from) - int(left.atX)), 12) << left.from << " vs " << left.atX << ": "
+                                                              << run.Saw("torch left");
     EXPECT_GT(left.to, left.atX);
 }

@@ -57,17 +57,20 @@ std::string FlameAbout(const float* torch)
         return "not in the picture";
     constexpr UINT kRows = 40;
     int count = 0;
-    UINT from = gShotWidth, to = 0;
+    UINT from = gShotWidth, to = 0, toRow = 0;
     for (UINT row = y > kRows ? y - kRows : 0; row <= y + kRows && row < gShotHeight; ++row)
         for (UINT column = 0; column < gShotWidth; ++column)
             if (Flame(gShot[size_t(row) * gShotWidth + column])) {
                 ++count;
                 from = std::min(from, column);
-                to = std::max(to, column);
+                if (column >= to)
+                    to = column, toRow = row;
             }
-    char text[160];
-    std::snprintf(text, sizeof text, "%u %u pixel %06x flame %d pixels in columns %u to %u", x, y,
-                  gShot[size_t(y) * gShotWidth + x], count, from, to);
+    // Where the rightmost one lies and its colour, to tell what it is.
+    const uint32_t last = to < gShotWidth ? gShot[size_t(toRow) * gShotWidth + to] : 0;
+    char text[200];
+    std::snprintf(text, sizeof text, "%u %u pixel %06x flame %d pixels in columns %u to %u, the last %06x in row %u", x,
+                  y, gShot[size_t(y) * gShotWidth + x], count, from, to, last, toRow);
     return text;
 }
 
