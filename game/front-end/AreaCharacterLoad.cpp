@@ -19,16 +19,21 @@ std::vector<CharIdItem> gAreaList;
 CharLevelIcons gAreaIcons;
 // Characters of these classes stay with the levels that list them.
 constexpr int32_t kAreaExcludeMask = 0x20;
+
+// The icon scenes lie in the area region, which the next area reuses.
+void ReleaseIcons()
+{
+    if (gCharLoadedIcons == &gAreaIcons)
+        gCharLoadedIcons = nullptr;
+    IconScenes_ReleaseLevel(&gAreaIcons);
+}
 } // namespace
 
 ResContext* AreaCharacters_Context() { return gAreaContext; }
 
 void AreaCharacters_Release()
 {
-    // The icon scenes lie in the area region, which the next area reuses.
-    if (gCharLoadedIcons == &gAreaIcons)
-        gCharLoadedIcons = nullptr;
-    IconScenes_ReleaseLevel(&gAreaIcons);
+    ReleaseIcons();
     if (!gAreaContext)
         return;
     // The levels' characters draw with the area's models: a level still in
@@ -74,9 +79,7 @@ bool AreaCharacters_LoadModels(const int16_t* ids, const uint8_t* loadFlags, int
 
 void AreaCharacters_LoadIcons(const int16_t* ids, int32_t count, uint8_t** cursor, uint8_t* end)
 {
-    if (gCharLoadedIcons == &gAreaIcons)
-        gCharLoadedIcons = nullptr;
-    IconScenes_ReleaseLevel(&gAreaIcons);
+    ReleaseIcons();
     for (int32_t i = 0; ids && i < count; ++i)
         if (const CharListEntry* e = CharList_Entry(ids[i]); e && e->icon != 0xFFFF)
             gAreaIcons.ids.push_back(ids[i]);

@@ -250,13 +250,14 @@ GamePanel* gGamePanels[2] = {};
 
 namespace {
 // The panel's height by the HUD slide, shared by the prompt and the players' row.
-float GamePanel_Height() { return 1.255f - 0.51f * Angle_SinQuarter(gGameHud.slide); }
 float WrapDegrees(float a) { return a >= 360.0f ? a - 360.0f * static_cast<float>(static_cast<int32_t>(a / 360.0f)) : a; }
 void PrintWhite(const char* t, float x, float y, float scale, uint8_t r, uint8_t g, uint8_t b, uint8_t alpha)
 {
     GUIText_PrintAlpha(t, x, y, 1.0f, scale, scale, scale, GUITextAlign::kTop, r, g, b, alpha);
 }
 } // namespace
+
+float GamePanel_Height() { return 1.255f - 0.51f * Angle_SinQuarter(gGameHud.slide); }
 
 GamePanel::GamePanel()
 {

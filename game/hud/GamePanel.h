@@ -158,6 +158,8 @@ public:
     int32_t seenHearts[2] = {-1, -1};
     const CharacterInstance* seenHeartsOf[2] = {};
 };
+// The height of the players' row as the HUD slides in and out.
+float GamePanel_Height();
 // How long the HUD stays in after a player's hearts change, in seconds.
 constexpr float kHeartsShownSeconds = 3.0f;
 // The game's panels (null when absent); each registers itself while it lives.

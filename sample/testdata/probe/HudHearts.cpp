@@ -3,7 +3,7 @@
 // once the HUD has slid fully in.
 #include "sample/testdata/probe/Probe.h"
 
-#include "game/basics/GameAngles.h"
+#include "game/hud/GamePanel.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
 
@@ -27,7 +27,7 @@ void HeartPixel(float x, float y, UINT* px, UINT* py)
 
 std::string RowText(const CharacterInstance* c)
 {
-    const float y = 1.255f - 0.51f * Angle_SinQuarter(gGameHud.slide);
+    const float y = GamePanel_Height();
     UINT ix = 0, iy = 0;
     HeartPixel(kIconX, y, &ix, &iy);
     char icon[16];
