@@ -345,8 +345,10 @@ void Steer(GizmoPushblock* b, float ft, float* pushSign)
     } else {
         if (!Has(b, kPushSliding))
             b->wantedVelocity[0] = b->wantedVelocity[2] = 0.0f;
+        // The push the character asks for: its move against the block has
+        // already left it the blocked displacement as its velocity.
         float cv[3] = {};
-        std::memcpy(cv, b->pushingCharacter->velocity, sizeof cv);
+        std::memcpy(cv, b->pushingCharacter->desiredVelocity, sizeof cv);
         float chosen;
         if (!GizmoPushblock_PushAlongX(cv[0], cv[2])) {
             b->velocity[0] = b->wantedVelocity[0] = 0.0f;

@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoPushblock.h"
+#include "game/actions/WallContact.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "gameapi/scene/SceneObjectAnim.h"
 #include "game/levels/Terrain.h"
@@ -382,7 +383,8 @@ protected:
         room.collision.AddBlock(&s, 0.5f, gPushMaterial);
         return b;
     }
-    // The pusher stands just behind the block's face for its facing and pushes with a velocity.
+    // The pusher stands just behind the block's face for its facing and asks
+    // for a velocity; its move against the block has left it none of its own.
     void StandBehind(GizmoPushblock* b, int32_t dir, float vx, float vz)
     {
         static constexpr float kAway[4][2] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
@@ -390,8 +392,9 @@ protected:
         pusher.position[0] = b->placement[0] + kAway[dir][0] * 0.8f;
         pusher.position[1] = b->placement[1] - 0.5f;
         pusher.position[2] = b->placement[2] + kAway[dir][1] * 0.8f;
-        pusher.velocity[0] = vx;
-        pusher.velocity[2] = vz;
+        pusher.desiredVelocity[0] = vx;
+        pusher.desiredVelocity[2] = vz;
+        pusher.velocity[0] = pusher.velocity[2] = 0.0f;
     }
     // Frames of the character's push request and the manager's update; the pusher follows the block.
     void Push(GizmoPushblock* b, int32_t dir, float vx, float vz, int frames)
@@ -531,6 +534,24 @@ TEST_F(PushMoveTest, ADiagonalPushMovesAlongTheFasterAxisAndAlongZOnEqualSpeeds)
             EXPECT_EQ(p[0], 0.0f);
         }
     }
+}
+
+// In play the pusher's own move stops against the block: only the velocity
+// its push handler asked for (along its facing) can move the block.
+TEST_F(PushMoveTest, TheBlockMovesWithThePushHandlersVelocityWhenThePushersMoveIsBlocked)
+{
+    GizmoPushblock* b = MakeBlock("crate", 0, 0.5f, 0);
+    GizmoPushblock_InitLevel(Blocks(), &world);
+    for (int i = 0; i < 60; ++i) {
+        StandBehind(b, 0, 0.0f, 0.0f);
+        ASSERT_EQ(ActionHandler_Push(&pusher, 0, nullptr, 0.0f, nullptr), 1u);
+        pusher.velocity[0] = pusher.velocity[2] = 0.0f; // blocked by the block's face
+        GizmoPushblock_TryPush(&world, Who());
+        room.collision.FollowBlocks();
+        Blocks()->Update(&world, kFrame);
+    }
+    EXPECT_GT(b->placement[2], 0.1f) << "pushed along +z, the pusher's facing";
+    EXPECT_EQ(b->placement[0], 0.0f);
 }
 
 TEST_F(PushMoveTest, ABlockPushedOffPushGroundReturnsToItsLastGoodPosition)
