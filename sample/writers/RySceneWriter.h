@@ -139,6 +139,9 @@ struct SceneSpecial {
     uint32_t flags = 0;
     uint32_t firstLevel = 0;
     uint32_t link = 0; // the animated locator it follows, when the scene has them (an index past them: none)
+    // The engine reads the box and the sphere about the special's own origin;
+    // without this they are written about its position.
+    bool boxAboutOrigin = false;
 };
 
 // One special record of the newest display layout: the placement matrix
@@ -150,11 +153,14 @@ inline void WriteSpecial(StreamBytes& b, const SceneSpecial& s)
     for (int m = 0; m < 2; ++m)
         for (int i = 0; i < 16; ++i)
             b.f32(i < 12 ? (i % 5 == 0 ? 1.0f : 0.0f) : i == 15 ? 1.0f : s.position[i - 12]);
-    for (int i = 0; i < 3; ++i) b.f32(s.position[i] - s.halfExtent[i]);
+    const float* centre = s.position;
+    static const float kOrigin[3] = {};
+    if (s.boxAboutOrigin) centre = kOrigin;
+    for (int i = 0; i < 3; ++i) b.f32(centre[i] - s.halfExtent[i]);
     b.u32(0);
-    for (int i = 0; i < 3; ++i) b.f32(s.position[i] + s.halfExtent[i]);
+    for (int i = 0; i < 3; ++i) b.f32(centre[i] + s.halfExtent[i]);
     b.u32(0);
-    for (int i = 0; i < 3; ++i) b.f32(s.position[i]);
+    for (int i = 0; i < 3; ++i) b.f32(centre[i]);
     float r2 = 0.0f;
     for (float h : s.halfExtent) r2 += h * h;
     b.f32(std::sqrt(r2)); // the sphere holds the box
