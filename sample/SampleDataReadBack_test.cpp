@@ -4,9 +4,11 @@
 #include "sample/SampleData.h"
 #include "sample/SampleArena.h"
 #include "sample/SampleCellar.h"
+#include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "sample/SampleWorkshop.h"
+#include "sample/SampleWorkshopLift.h"
 #include "sample/SampleCharacter.h"
 #include "sample/SampleGizmos.h"
 #include "sample/SampleHub.h"
@@ -45,6 +47,7 @@
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/levels/EffectSlots.h"
@@ -1122,13 +1125,15 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
          [] {
              KineSceneFile* f = KineSceneFileLoad("levels\\workshop\\workshop.gsc");
              ASSERT_NE(f, nullptr);
-             ASSERT_EQ(f->entities.count, 4);
-             const char* const names[] = {"floor", "wall_west", "wall_east", "boo_lift"};
-             for (int i = 0; i < 4; ++i) {
+             // The hall, then the lift room's track, shelf and push block.
+             const char* const names[] = {"floor", "wall_west", "wall_east", "boo_lift", "lift_track", "lift_shelf",
+                                          "boo_push_block"};
+             ASSERT_EQ(f->entities.count, int(std::size(names)));
+             for (int i = 0; i < int(std::size(names)); ++i) {
                  const KineEntityDesc& e = f->entities.items[i];
                  ASSERT_TRUE(f->names.InRange(e.nameIndex));
                  EXPECT_STREQ(f->names.items[e.nameIndex], names[i]);
-                 EXPECT_EQ(e.motion, i == 3 ? 2 : 0) << names[i];
+                 EXPECT_EQ(e.motion, i == 3 || i == 6 ? 2 : 0) << names[i];
              }
              KineSceneFileDestroy(f);
          }},
@@ -1144,6 +1149,17 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              EXPECT_FLOAT_EQ(lever->useDistance, sample::kWorkshopSwitchUseDistance);
              EXPECT_EQ(gate->height, sample::kWorkshopGateSteps);
              EXPECT_FLOAT_EQ(gate->position[2], sample::kWorkshopGate[2]);
+             // The lift room: its lift, and the ledge's two pieces linked end to start.
+             auto* lift = dynamic_cast<GizmoLift*>(GizmoManager::FindGizmo(gizmos.Lifts(), sample::kWorkshopLiftName));
+             ASSERT_NE(lift, nullptr);
+             EXPECT_EQ(lift->height, sample::kWorkshopLiftSteps);
+             GizmoManager* ledges = GizmoSys_GetManager(gizmos.System(), GizmoLedge_TypeId);
+             auto* a = dynamic_cast<GizmoLedge*>(GizmoManager::FindGizmo(ledges, sample::kWorkshopLedgeNames[0]));
+             auto* b = dynamic_cast<GizmoLedge*>(GizmoManager::FindGizmo(ledges, sample::kWorkshopLedgeNames[1]));
+             ASSERT_TRUE(a && b);
+             EXPECT_EQ(a->endNeighbour, b);
+             EXPECT_EQ(b->startNeighbour, a);
+             EXPECT_FLOAT_EQ(a->position[1], sample::kWorkshopShelfTop);
          }},
         {sample::kWorkshopFlowPath,
          [] {

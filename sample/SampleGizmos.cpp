@@ -1,7 +1,9 @@
 #include "sample/SampleGizmos.h"
 
 #include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoPushblock.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/levels/GameWorld.h"
@@ -30,6 +32,8 @@ SampleGizmos::SampleGizmos(const GizmoTypeTableRow* types)
     savedPickupId_ = gGizmoPickupType;
     savedSwitchId_ = gGizSwitchType;
     savedLiftId_ = GizmoLift_TypeId;
+    savedPushblockId_ = gGizmoPushblockType;
+    savedLedgeId_ = GizmoLedge_TypeId;
     gGizmoTypes = nullptr;
     // The writer's gizmos are records only: nothing of a level is looked up or made for them.
     gGizmoDoor = GizmoDoorHooks{};
@@ -74,6 +78,8 @@ SampleGizmos::~SampleGizmos()
     gGizmoPickupType = savedPickupId_;
     gGizSwitchType = savedSwitchId_;
     GizmoLift_TypeId = savedLiftId_;
+    gGizmoPushblockType = savedPushblockId_;
+    GizmoLedge_TypeId = savedLedgeId_;
     current_ = nullptr;
 }
 

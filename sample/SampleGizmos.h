@@ -55,6 +55,7 @@ private:
     int32_t savedLevelCount_ = 0;
     WorldInfo* savedCurrent_ = nullptr;
     int32_t savedDoorId_ = -1, savedPlatformId_ = -1, savedPickupId_ = -1, savedSwitchId_ = -1, savedLiftId_ = -1;
+    int32_t savedPushblockId_ = -1, savedLedgeId_ = -1;
 };
 
 } // namespace sample

@@ -3,12 +3,15 @@
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoPushblock.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoSys.h"
 #include "sample/SampleGizmos.h"
 #include "sample/SampleLighting.h"
+#include "sample/SampleWorkshopLift.h"
 #include "sample/writers/KineFileWriter.h"
 #include "sample/writers/RySceneWriter.h"
 
@@ -32,7 +35,8 @@ constexpr const char* kPrefix = "boo_";
 constexpr const char* kNone = "; none in the workshop\n";
 
 constexpr GizmoTypeTableRow kWorkshopTypes[] = {
-    {GizSwitch_Register, nullptr}, {Lift_Register, nullptr}, {nullptr, nullptr}};
+    {GizSwitch_Register, nullptr}, {Lift_Register, nullptr}, {PushBlocks_Register, nullptr},
+    {Ledge_Register, nullptr},     {nullptr, nullptr}};
 
 // The wall's two halves either side of the gap.
 void WallHalves(float (*centres)[3], float (*halves)[3])
@@ -78,20 +82,32 @@ std::string Scene()
     float panelCentre[3], panelHalf[3];
     GatePanel(panelCentre, panelHalf);
     meshes.push_back(ry::test::BoxMesh(panelCentre, panelHalf, kWorkshopGateColour));
-    const uint32_t gateMesh = uint32_t(meshes.size() - 1);
+    // Materials: 0 the floor, 1 the wall, 2 the gate, then the lift room's.
+    std::vector<uint32_t> colours = {kPaletteBoards, kPaletteWall, kWorkshopGateColour};
+    // Level 0 the hall, 1 empty (specials that draw nothing), 2 the gate, 3 the push block.
+    std::vector<uint32_t> meshLevel = {0, 0, 0, 2}, meshMaterial = {0, 1, 1, 2};
+    // The lift room's fixed boxes take the wall's material, in their own colours.
+    for (const WorkshopRoomBox& box : SampleWorkshopLift_FixedBoxes()) {
+        meshes.push_back(ry::test::BoxMesh(box.centre, box.half, box.colour));
+        meshLevel.push_back(0);
+        meshMaterial.push_back(1);
+    }
+    meshes.push_back(SampleWorkshopLift_BlockMesh());
+    meshLevel.push_back(3);
+    meshMaterial.push_back(uint32_t(colours.size()));
+    colours.push_back(kWorkshopBlockColour);
 
-    // Materials: 0 the floor, 1 the wall, 2 the gate.
-    std::vector<DisplayCommand> commands = {
-        {ry::test::kDisplayMaterial, 0}, {ry::test::kDisplayMaterial, 1}, {ry::test::kDisplayMaterial, 2}};
-    // Level 0 the hall, 1 empty (specials that draw nothing), 2 the gate.
-    std::vector<DisplayLevel> levels(3);
-    levels[2].id = 1; // the gate moves: lit by the level's light sets where it stands
+    std::vector<DisplayCommand> commands;
+    for (uint32_t m = 0; m < colours.size(); ++m)
+        commands.push_back({ry::test::kDisplayMaterial, m});
+    std::vector<DisplayLevel> levels(4);
+    levels[2].id = levels[3].id = 1; // they move: lit by the level's light sets where they stand
     for (uint32_t i = 0; i < meshes.size(); ++i) {
-        DisplayLevel& level = levels[i == gateMesh ? 2 : 0];
+        DisplayLevel& level = levels[meshLevel[i]];
         commands.push_back({ry::test::kDisplayMatrix, 0});
         level.items.push_back(uint32_t(commands.size()));
         commands.push_back({ry::test::kDisplayMesh, i});
-        level.materials.push_back(i == 0 ? 0u : i == gateMesh ? 2u : 1u);
+        level.materials.push_back(meshMaterial[i]);
     }
 
     ry::test::SceneFile f;
@@ -111,6 +127,9 @@ std::string Scene()
     // wherever the lift places its copy.
     const float bounds[3] = {panelHalf[0], kWorkshopGatePanelHeight, panelHalf[2]};
     special(kLiftPartTable[0].sceneName, kGateModelAt, 2, bounds);
+    const float blockHalf[3] = {kWorkshopBlockHalf, kWorkshopBlockHalf, kWorkshopBlockHalf};
+    special(kWorkshopBlockName, kWorkshopBlock, 3, blockHalf);
+    specials.back().boxAboutOrigin = true; // the block's bounds are read about its position
     const std::vector<ry::test::ScenePath> paths = {
         {names.Add("start"),
          {{kWorkshopStart[0], kWorkshopStart[1], kWorkshopStart[2]},
@@ -118,7 +137,7 @@ std::string Scene()
     f.splines = ry::test::SplineList(paths);
     f.names = names.Chunk();
     f.meshes = ry::test::MeshChunk(meshes);
-    f.materials = ry::test::PlainMaterials({kPaletteBoards, kPaletteWall, kWorkshopGateColour});
+    f.materials = ry::test::PlainMaterials(colours);
     f.display = ry::test::DisplayChunk(commands, levels, specials, {ry::test::PackedIdentity()});
     return f.Bytes();
 }
@@ -142,6 +161,7 @@ std::string Physics()
     GatePanel(gate.offset, gate.half);
     gate.motion = 2;
     boxes.push_back(gate);
+    SampleWorkshopLift_Bodies(&boxes);
     return ry::test::KineBoxFile(boxes);
 }
 
@@ -228,7 +248,12 @@ bool SampleWorkshop_WriteGizmos(std::string* error)
             *error = "the workshop's switch and lift gizmo types could not be made";
         return false;
     }
-    if (!SaveGizmoSys(gizmos.System(), gizmos.World(), kWorkshopGizmoPath, nullptr)) {
+    const bool room = SampleWorkshopLift_MakeGizmos(gizmos, error);
+    const bool saved = room && SaveGizmoSys(gizmos.System(), gizmos.World(), kWorkshopGizmoPath, nullptr);
+    SampleWorkshopLift_Release(gizmos);
+    if (!room)
+        return false;
+    if (!saved) {
         if (error)
             *error = std::string("cannot write ") + kWorkshopGizmoPath;
         return false;

@@ -35,20 +35,21 @@ inline constexpr float kWorkshopGapHalf = 1.0f; // the gap spans x -1 to 1
 inline constexpr const char* kWorkshopSwitchName = "gate_switch";
 inline constexpr float kWorkshopSwitch[3] = {0.0f, 0.0f, -3.4f};
 inline constexpr float kWorkshopSwitchUseDistance = 0.3f;
-// The gate: a lift whose platform is an upright panel filling the gap, at
-// the top of its travel clear of a walker's head.
+// The gate: a lift whose platform is an upright block filling the gap, at
+// the top of its travel clear of a walker's head. The level's lifts share its
+// model: deep enough that the lift room's lift, sunk in the floor, is stood on.
 inline constexpr const char* kWorkshopGateName = "gate";
 inline constexpr float kWorkshopGate[3] = {0.0f, 0.1f, kWorkshopWallZ};
 inline constexpr uint8_t kWorkshopGateSteps = 16;
 inline constexpr float kWorkshopGatePanelHeight = 3.0f;
-inline constexpr float kWorkshopGatePanelHalfThickness = 0.15f;
+inline constexpr float kWorkshopGatePanelHalfThickness = 0.8f;
 // Beyond the wall: where a walker through the gate has come.
 inline constexpr float kWorkshopThroughZ = -1.0f;
 
 // The gate panel's colour (0xAARRGGBB), found in frames read back.
 inline constexpr uint32_t kWorkshopGateColour = 0xFFE07818u;
 
-// The gizmo types the level's files hold (switch and lift), null-ended.
+// The gizmo types the level's files hold (switch, lift, push block, ledge), null-ended.
 const GizmoTypeTableRow* SampleWorkshop_GizmoTypes();
 
 // The level's text tables and the files made in memory (its scene and

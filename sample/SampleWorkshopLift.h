@@ -1,0 +1,83 @@
+#pragma once
+
+// The workshop's lift room, beyond the gate on the +x side: a push block on a
+// track of push ground, a lift rising out of the floor beside a tall shelf,
+// and a ledge along the shelf's top edge over the lift, which a walker riding
+// the lift up jumps to, hangs from and climbs onto.
+
+#include "sample/writers/KineFileWriter.h"
+#include "sample/writers/RySceneWriter.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sample {
+
+class SampleGizmos;
+
+// The push block: a cube whose special draws it about its centre, standing on
+// the track, pushed along +z.
+inline constexpr const char* kWorkshopBlockName = "push_block";
+inline constexpr const char* kWorkshopBlockSpecial = "boo_push_block";
+inline constexpr float kWorkshopBlockHalf = 0.5f;
+inline constexpr float kWorkshopTrackTop = 0.02f;
+inline constexpr float kWorkshopBlock[3] = {2.5f, kWorkshopTrackTop + kWorkshopBlockHalf, 0.5f};
+// The track: push ground over the floor, from under the block's start on along +z.
+inline constexpr float kWorkshopTrackCentre[3] = {2.5f, 0.5f * kWorkshopTrackTop, 2.0f};
+inline constexpr float kWorkshopTrackHalf[3] = {0.9f, 0.5f * kWorkshopTrackTop, 2.5f};
+
+// The lift: the gate's model (a block kWorkshopGatePanelHeight tall) sunk in
+// the floor with its top a step above it at rest; it cycles by itself.
+inline constexpr const char* kWorkshopLiftName = "lift";
+inline constexpr float kWorkshopLiftRestTop = 0.05f;
+inline constexpr uint8_t kWorkshopLiftSteps = 16;
+// The lift's position: its x and z, its y from the rest top (set in the writer).
+inline constexpr float kWorkshopLiftX = 5.5f;
+inline constexpr float kWorkshopLiftZ = 1.0f;
+
+// The shelf: a tall fixed box behind the lift (+z), its front face flush with
+// the lift's back, its top out of a standing walker's reach from the raised lift.
+inline constexpr float kWorkshopShelfFrontZ = 1.8f;
+inline constexpr float kWorkshopShelfDepth = 1.2f;
+inline constexpr float kWorkshopShelfHalfWidth = 1.5f;
+inline constexpr float kWorkshopShelfTop = 3.15f;
+
+// The ledge: two '8' pieces along the shelf's front top edge, centred over the
+// lift, facing away from the shelf.
+inline constexpr const char* kWorkshopLedgeNames[2] = {"shelf_ledge_a", "shelf_ledge_b"};
+
+// The room's colours (0xAARRGGBB).
+inline constexpr uint32_t kWorkshopBlockColour = 0xFF2E64C8u;
+inline constexpr uint32_t kWorkshopTrackColour = 0xFF6E6E64u;
+inline constexpr uint32_t kWorkshopShelfColour = 0xFF7A5A3Cu;
+
+// A fixed box of the room: drawn with the hall and a fixed body, its ground material.
+struct WorkshopRoomBox {
+    const char* name;
+    float centre[3];
+    float half[3];
+    uint32_t colour;
+    uint8_t material;
+};
+std::vector<WorkshopRoomBox> SampleWorkshopLift_FixedBoxes();
+
+// The lift's level position (its platform's model origin at rest).
+void SampleWorkshopLift_LiftPosition(float* out);
+
+// The push block's mesh about its special's origin, and its special's and its
+// body's placement and half extent.
+ry::test::SceneMesh SampleWorkshopLift_BlockMesh();
+ry::test::KineBox SampleWorkshopLift_BlockBody();
+
+// The room's fixed bodies and the block's, for the level's physics.
+void SampleWorkshopLift_Bodies(std::vector<ry::test::KineBox>* boxes);
+
+// The room's gizmos (the push block, the lift and the ledge pieces) made
+// through their managers in the writer's gizmo system; false with the reason.
+// The block's special is a stand-in named as the scene's, kept until Release.
+bool SampleWorkshopLift_MakeGizmos(SampleGizmos& gizmos, std::string* error);
+// Lets go of the stand-ins before the gizmo system goes.
+void SampleWorkshopLift_Release(SampleGizmos& gizmos);
+
+} // namespace sample
