@@ -1,7 +1,8 @@
-// The workshop played after the arena: its switch, its flow and its gate, as
-// the play probe saw them.
+// The workshop played after the arena: its switch, its flow and its gate, and
+// the lift room beyond the gate, as the play probe saw them.
 #include "sample/SamplePlayRun_test.h"
 #include "sample/SampleWorkshop.h"
+#include "sample/SampleWorkshopLift.h"
 
 #include "game/gizmos/GizmoLift.h"
 
@@ -9,6 +10,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -125,4 +128,109 @@ TEST(SamplePlay, TheWorkshopGateIsDrawnAndRisesInThePictureWhenItOpens)
     EXPECT_NEAR(closed.edge, closed.rest, 4) << run.Saw("gate closed edge");
     EXPECT_LT(open.edge + 20, closed.edge) << run.Saw("gate closed edge") << " / " << run.Saw("gate open edge");
     EXPECT_GE(open.edge, open.top - 4) << "not above the raised edge: " << run.Saw("gate open edge");
+}
+
+// The lift room beyond the gate, as the walk went on through it.
+namespace {
+
+// "<x> <y> <z>" at the start of a line, or after the given word.
+bool ReadPosition(const std::string& line, const char* after, float* p)
+{
+    const size_t at = after ? line.find(after) : 0;
+    if (at == std::string::npos)
+        return false;
+    const char* text = line.c_str() + at + (after ? std::strlen(after) : 0);
+    return std::sscanf(text, "%f %f %f", &p[0], &p[1], &p[2]) == 3;
+}
+
+} // namespace
+
+// The walker, up against the block's back face and facing along the track,
+// is taken into the push action; the block's update moves it along +z on the
+// track's push ground, without turning it aside.
+TEST(SamplePlay, TheWorkshopWalkerPushesTheBlockAlongItsTrack)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    ASSERT_NE(run.Saw("lift room").find("special yes"), std::string::npos) << run.output;
+    const std::string line = run.Saw("block pushed");
+    float from[3] = {}, to[3] = {};
+    int frames = -1, action = -2, push = -3;
+    ASSERT_TRUE(ReadPosition(line, "from ", from)) << run.output;
+    ASSERT_TRUE(ReadPosition(line, " to ", to)) << line;
+    const size_t pushing = line.find("pushing frames");
+    ASSERT_NE(pushing, std::string::npos) << line;
+    ASSERT_EQ(std::sscanf(line.c_str() + pushing, "pushing frames %d action %d push %d", &frames, &action, &push), 3)
+        << line;
+    EXPECT_NEAR(from[2], sample::kWorkshopBlock[2], 1e-3f);
+    EXPECT_GT(to[2], from[2] + 1.0f) << "along the track";
+    EXPECT_NEAR(to[0], sample::kWorkshopBlock[0], 0.1f) << "not turned aside";
+    EXPECT_NEAR(to[1], sample::kWorkshopBlock[1], 0.01f) << "on the track";
+    EXPECT_GE(push, 0);
+    EXPECT_GT(frames, 0) << "the walker was in the push action";
+}
+
+// The lift cycles by itself: the walker, waiting before it, sees it at the top
+// of its travel and back at the bottom; standing on it there, it is carried
+// up the whole travel and stands on the platform's top at the end.
+TEST(SamplePlay, TheWorkshopLiftCarriesTheWalkerUpItsTravel)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    const float travel = float(sample::kWorkshopLiftSteps) * kLiftStep;
+    int state = -1;
+    float offset = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("lift up").c_str(), "state %d offset %f", &state, &offset), 2) << run.output;
+    EXPECT_EQ(state, kLiftTop);
+    EXPECT_NEAR(offset, travel, 1e-3f);
+    ASSERT_EQ(std::sscanf(run.Saw("lift down").c_str(), "state %d offset %f", &state, &offset), 2) << run.output;
+    EXPECT_EQ(state, kLiftBottom);
+    EXPECT_FLOAT_EQ(offset, 0.0f);
+
+    float on[3] = {};
+    ASSERT_TRUE(ReadPosition(run.Saw("on the lift"), nullptr, on)) << run.output;
+    EXPECT_LT(std::abs(on[0] - sample::kWorkshopLiftX), 1.0f) << "over the platform";
+    float from = 0, to = 0, liftFrom = 0, liftTo = 0;
+    int ground = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("rode the lift").c_str(), "from %f to %f lift from %f to %f ground %d", &from, &to,
+                          &liftFrom, &liftTo, &ground),
+              5)
+        << run.output;
+    EXPECT_NEAR(from, sample::kWorkshopLiftRestTop, 0.02f) << "on the platform at rest";
+    EXPECT_NEAR(liftTo - liftFrom, travel, 0.02f);
+    EXPECT_NEAR(to - from, liftTo - liftFrom, 0.02f) << "carried with the platform";
+    EXPECT_NE(ground, 0) << "standing on it at the top";
+}
+
+// At the top the walker jumps; falling, its hands find the shelf's ledge: it
+// hangs from it (the ledge action) below the shelf's top, then climbs up and
+// stands on the shelf.
+TEST(SamplePlay, TheWorkshopWalkerGrabsTheShelfLedgeHangsAndClimbsOntoIt)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    const std::string grab = run.Saw("ledge grab");
+    int action = -1;
+    char ledge[32] = {};
+    ASSERT_EQ(std::sscanf(grab.c_str(), "action %d ledge %31s", &action, ledge), 2) << run.output;
+    EXPECT_EQ(action, 87) << "the ledge action";
+    EXPECT_TRUE(std::string(ledge) == sample::kWorkshopLedgeNames[0] || std::string(ledge) == sample::kWorkshopLedgeNames[1])
+        << ledge;
+    float highest = 0;
+    const size_t h = grab.find("highest ");
+    ASSERT_NE(h, std::string::npos) << grab;
+    highest = std::strtof(grab.c_str() + h + 8, nullptr);
+    float hanging[3] = {};
+    ASSERT_TRUE(ReadPosition(run.Saw("hanging"), nullptr, hanging)) << run.output;
+    EXPECT_LT(hanging[2], sample::kWorkshopShelfFrontZ) << "before the shelf's face";
+    EXPECT_LT(hanging[1], sample::kWorkshopShelfTop - 0.5f) << "hanging below its top";
+    EXPECT_GT(hanging[1], sample::kWorkshopLiftRestTop + float(sample::kWorkshopLiftSteps) * kLiftStep)
+        << "off the raised lift";
+    EXPECT_GT(highest, sample::kWorkshopLiftRestTop + float(sample::kWorkshopLiftSteps) * kLiftStep + 0.3f)
+        << "it jumped";
+
+    float top[3] = {};
+    ASSERT_TRUE(ReadPosition(run.Saw("climbed"), nullptr, top)) << run.output;
+    EXPECT_NEAR(top[1], sample::kWorkshopShelfTop, 0.1f) << "standing on the shelf";
+    EXPECT_GT(top[2], sample::kWorkshopShelfFrontZ + 0.2f) << "over the edge";
 }

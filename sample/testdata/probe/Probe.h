@@ -97,6 +97,8 @@ bool CellarWalk(uint32_t in);
 bool HubWalk(uint32_t in);
 bool YardWalk(uint32_t in);
 bool WorkshopWalk(uint32_t in);
+// The lift room beyond the workshop's gate, once the walker is through it.
+bool WorkshopLiftWalk(uint32_t in);
 bool PauseWalk(uint32_t in);
 
 // The frame of a save-slot boot (SlotsWalk.cpp), null when the probe plays the walks.

@@ -1,6 +1,7 @@
 // The workshop walk: the walker goes up to the switch before the gate and
 // pulls it with the pad's action button; the level's flow switches the gate
-// on, the gate rises, and the walker goes through the gap under it.
+// on, the gate rises, and the walker goes through the gap under it, on
+// into the lift room.
 #include "sample/testdata/probe/Probe.h"
 
 #include "ry2api/ry3d/ryframestate.h"
@@ -25,7 +26,7 @@
 namespace probe {
 namespace {
 
-enum class WorkshopStep { Request, Loading, ToSwitch, Closed, Pull, Opening, Open, Through };
+enum class WorkshopStep { Request, Loading, ToSwitch, Closed, Pull, Opening, Open, Through, LiftRoom };
 WorkshopStep gStep = WorkshopStep::Request;
 uint32_t gFrom = 0;
 int32_t gLevel = -1;
@@ -194,7 +195,8 @@ bool WorkshopWalk(uint32_t in)
         if (c->position[2] > sample::kWorkshopThroughZ) {
             Pad(0.0f, 0.0f, false);
             Saw("through the gate", PositionText(c->position) + " " + GateText(Gate()));
-            return true;
+            step(WorkshopStep::LiftRoom);
+            return false;
         }
         if (at > 600) {
             Pad(0.0f, 0.0f, false);
@@ -202,6 +204,8 @@ bool WorkshopWalk(uint32_t in)
             return true;
         }
         return false;
+    case WorkshopStep::LiftRoom:
+        return WorkshopLiftWalk(in);
     }
     return true;
 }

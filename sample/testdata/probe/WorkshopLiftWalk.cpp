@@ -1,0 +1,255 @@
+// The workshop's lift room, after the gate: the walker pushes the block along
+// its track, waits before the lift while it cycles, steps on at the bottom and
+// rides it up, jumps at the top to the shelf's ledge, hangs from it and climbs
+// up onto the shelf.
+#include "sample/testdata/probe/Probe.h"
+
+#include "game/actions/FixedActionIds.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GizmoLedgeHang.h"
+#include "game/gizmos/GizmoLift.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoPushblock.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
+#include "sample/SampleWorkshop.h"
+#include "sample/SampleWorkshopLift.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace probe {
+namespace {
+
+enum class LiftStep { ToBlock, Push, ToLift, LiftUp, LiftDown, Board, Ride, Jump, Hang, Climb };
+LiftStep gStep = LiftStep::ToBlock;
+uint32_t gFrom = 0;
+float gBlockStart[3] = {};
+int gPushFrames = 0;
+float gRideFrom = 0.0f, gLiftFrom = 0.0f, gHighest = -1e9f;
+
+GizmoManager* Manager(int32_t type)
+{
+    GizmoSys* sys = GizmoWorld_GizmoSys(gCurrentWorld);
+    return sys && type >= 0 ? GizmoSys_GetManager(sys, type) : nullptr;
+}
+// The action flag of a ledge grab whose animation still plays.
+constexpr uint32_t kLedgeGrabAnimRunning = 0x200;
+
+GizmoPushblock* Block()
+{
+    return dynamic_cast<GizmoPushblock*>(
+        GizmoManager::FindGizmo(Manager(gGizmoPushblockType), sample::kWorkshopBlockName));
+}
+GizmoLift* Lift()
+{
+    return dynamic_cast<GizmoLift*>(GizmoManager::FindGizmo(Manager(GizmoLift_TypeId), sample::kWorkshopLiftName));
+}
+
+// The stick toward a floor point (the view looks along +z); true once there.
+bool WalkTo(const CharacterInstance* c, float x, float z, float speed)
+{
+    const float dx = x - c->position[0], dz = z - c->position[2];
+    const float d = std::sqrt(dx * dx + dz * dz);
+    if (d < 0.12f) {
+        Pad(0.0f, 0.0f, false);
+        return true;
+    }
+    const float s = speed * std::min(1.0f, d / 0.4f + 0.3f);
+    Pad(s * dx / d, s * dz / d, false);
+    return false;
+}
+
+std::string BlockText(GizmoPushblock* b)
+{
+    char text[160];
+    const float* p = b->placement;
+    std::snprintf(text, sizeof text, "%.3f %.3f %.3f state 0x%x special %s", p[0], p[1], p[2], unsigned(b->state),
+                  b->special ? "yes" : "none");
+    return text;
+}
+
+std::string LiftText(GizmoLift* lift)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "state %d offset %.3f platform %s", int(lift->state), lift->offset,
+                  lift->parts[0] ? PositionText(lift->parts[0]->GetPosition()).c_str() : "none");
+    return text;
+}
+
+} // namespace
+
+bool WorkshopLiftWalk(uint32_t in)
+{
+    static bool started = false;
+    if (!started) {
+        started = true;
+        gFrom = in;
+    }
+    const uint32_t at = in - gFrom;
+    const auto step = [&](LiftStep next) {
+        gStep = next;
+        gFrom = in;
+    };
+    CharacterInstance* c = PlayerSlots[0];
+    GizmoPushblock* block = Block();
+    GizmoLift* lift = Lift();
+    switch (gStep) {
+    case LiftStep::ToBlock: {
+        if (at == 0) {
+            Saw("lift room", std::string("block ") + (block ? BlockText(block) : "none") + " lift " +
+                                 (lift ? LiftText(lift) : "none"));
+            if (!block || !lift)
+                return true;
+            std::copy(block->placement, block->placement + 3, gBlockStart);
+        }
+        // Behind the block, on its line along the track.
+        const float behind = gBlockStart[2] - sample::kWorkshopBlockHalf - 0.45f;
+        if (WalkTo(c, gBlockStart[0], behind, 0.6f)) {
+            Saw("at the block", PositionText(c->position) + " " + StateText(c));
+            step(LiftStep::Push);
+        } else if (at > 900) {
+            Saw("at the block", "never, " + StateText(c));
+            return true;
+        }
+        return false;
+    }
+    case LiftStep::Push: {
+        // Forward along the track, into the block.
+        Pad(std::clamp(2.0f * (gBlockStart[0] - c->position[0]), -0.3f, 0.3f), 0.8f, false);
+        if (gFixedActions.push >= 0 && c->typeBlock.action.id == gFixedActions.push)
+            ++gPushFrames;
+        if (block->placement[2] > gBlockStart[2] + 1.0f) {
+            Pad(0.0f, 0.0f, false);
+            char text[200];
+            std::snprintf(text, sizeof text, "from %s to %s pushing frames %d action %d push %d",
+                          PositionText(gBlockStart).c_str(), BlockText(block).c_str(), gPushFrames,
+                          int(c->typeBlock.action.id), int(gFixedActions.push));
+            Saw("block pushed", text);
+            step(LiftStep::ToLift);
+        } else if (at > 1200) {
+            Pad(0.0f, 0.0f, false);
+            Saw("block pushed", "never, block " + BlockText(block) + " pushing frames " + std::to_string(gPushFrames) +
+                                    " " + StateText(c));
+            return true;
+        }
+        return false;
+    }
+    case LiftStep::ToLift: {
+        // Back off the track, across, and up to the lift's front facing it
+        // beside its middle, so that the view behind the walker sees it.
+        const float frontZ = sample::kWorkshopLiftZ - sample::kWorkshopGatePanelHalfThickness - 0.9f;
+        const float x = sample::kWorkshopLiftX + 0.7f;
+        static int leg = 0;
+        const float legs[3][2] = {{gBlockStart[0], frontZ - 0.6f}, {x, frontZ - 0.6f}, {x, frontZ}};
+        if (WalkTo(c, legs[leg][0], legs[leg][1], 0.6f) && ++leg == 3) {
+            Saw("at the lift", PositionText(c->position) + " " + LiftText(lift));
+            step(LiftStep::LiftUp);
+        } else if (at > 900) {
+            Saw("at the lift", "never, " + StateText(c));
+            return true;
+        }
+        return false;
+    }
+    case LiftStep::LiftUp:
+    case LiftStep::LiftDown: {
+        // The lift cycles by itself: the walker waits for it at the top, then back at the bottom.
+        const bool up = gStep == LiftStep::LiftUp;
+        Pad(0.0f, 0.0f, false);
+        if (lift->state == (up ? kLiftTop : kLiftBottom)) {
+            Saw(up ? "lift up" : "lift down", LiftText(lift));
+            step(up ? LiftStep::LiftDown : LiftStep::Board);
+        } else if (at > 1500) {
+            Saw(up ? "lift up" : "lift down", "never, " + LiftText(lift));
+            return true;
+        }
+        return false;
+    }
+    case LiftStep::Board:
+        // On at the bottom, to the platform's back half, before it rises.
+        if (WalkTo(c, sample::kWorkshopLiftX, sample::kWorkshopLiftZ + 0.3f, 0.6f)) {
+            if (lift->state == kLiftRising || at > 60) {
+                gRideFrom = c->position[1];
+                gLiftFrom = lift->offset;
+                Saw("on the lift", PositionText(c->position) + " " + LiftText(lift) + " " + StateText(c));
+                step(LiftStep::Ride);
+            }
+        } else if (at > 600) {
+            Saw("on the lift", "never, " + StateText(c) + " " + LiftText(lift));
+            return true;
+        }
+        return false;
+    case LiftStep::Ride:
+        Pad(0.0f, 0.0f, false);
+        if (lift->state == kLiftTop) {
+            char text[200];
+            std::snprintf(text, sizeof text, "from %.3f to %.3f lift from %.3f to %.3f ground %d", gRideFrom,
+                          c->position[1], gLiftFrom, lift->offset, int(c->onGround));
+            Saw("rode the lift", text);
+            Pad(0.0f, 0.3f, true);
+            step(LiftStep::Jump);
+        } else if (at > 900) {
+            Saw("rode the lift", "never, " + StateText(c) + " " + LiftText(lift));
+            return true;
+        }
+        return false;
+    case LiftStep::Jump:
+        // The jump, leaning towards the shelf, until the hands catch the ledge.
+        gHighest = std::max(gHighest, c->position[1]);
+        if (at == 3)
+            Pad(0.0f, 0.3f, false);
+        if (gLedgeHangIds.ledgeAction >= 0 && c->typeBlock.action.id == gLedgeHangIds.ledgeAction) {
+            Pad(0.0f, 0.0f, false);
+            auto* ledge = dynamic_cast<GizmoLedge*>(Gizmo_AsBase(c->actionGizmo));
+            char text[200];
+            std::snprintf(text, sizeof text, "action %d ledge %s at %s highest %.3f", int(c->typeBlock.action.id),
+                          ledge ? ledge->name : "none", PositionText(c->position).c_str(), gHighest);
+            Saw("ledge grab", text);
+            step(LiftStep::Hang);
+        } else if (at > 240) {
+            Pad(0.0f, 0.0f, false);
+            char text[80];
+            std::snprintf(text, sizeof text, " highest %.3f", gHighest);
+            Saw("ledge grab", "never, " + StateText(c) + text);
+            return true;
+        }
+        return false;
+    case LiftStep::Hang:
+        // Hanging once the grab has played, then the climb-up button.
+        if (!(c->typeBlock.action.flags & kLedgeGrabAnimRunning)) {
+            Saw("hanging", PositionText(c->position) + " action " + std::to_string(int(c->typeBlock.action.id)));
+            Pad(0.0f, 0.0f, true);
+            step(LiftStep::Climb);
+        } else if (at > 300) {
+            Saw("hanging", "never, the grab still plays: " + StateText(c));
+            return true;
+        }
+        return false;
+    case LiftStep::Climb:
+        // Leaning onto the shelf as the climb lifts the walker over the edge.
+        if (at == 2)
+            Pad(0.0f, 0.6f, false);
+        // Done once standing on the shelf's top, past its edge.
+        if (c->onGround && c->velocity[1] <= 0.0f && c->position[2] > sample::kWorkshopShelfFrontZ + 0.2f &&
+            std::fabs(c->position[1] - sample::kWorkshopShelfTop) < 0.1f) {
+            Pad(0.0f, 0.0f, false);
+            Saw("climbed", PositionText(c->position) + " " + StateText(c));
+            return true;
+        }
+        if (at > 300) {
+            Pad(0.0f, 0.0f, false);
+            Saw("climbed", "never, " + StateText(c));
+            return true;
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace probe
