@@ -142,13 +142,15 @@ bool WorkshopLiftWalk(uint32_t in)
         return false;
     }
     case LiftStep::ToLift: {
-        // Back off the track, across, and up to the lift's front facing it
-        // beside its middle, so that the view behind the walker sees it.
+        // Round to the lift's front, facing it beside its middle, so that the
+        // view behind the walker sees it.
         const float frontZ = sample::kWorkshopLiftZ - sample::kWorkshopGatePanelHalfThickness - 0.9f;
         const float x = sample::kWorkshopLiftX + 0.7f;
         static int leg = 0;
-        const float legs[3][2] = {{gBlockStart[0], frontZ - 0.6f}, {x, frontZ - 0.6f}, {x, frontZ}};
-        if (WalkTo(c, legs[leg][0], legs[leg][1], 0.6f) && ++leg == 3) {
+        // Aside off the track, past the block, across and up to the lift.
+        const float aside = gBlockStart[0] - 1.3f;
+        const float legs[4][2] = {{aside, c->position[2]}, {aside, frontZ - 0.5f}, {x, frontZ - 0.5f}, {x, frontZ}};
+        if (WalkTo(c, legs[leg][0], leg == 0 ? c->position[2] : legs[leg][1], 0.6f) && ++leg == 4) {
             Saw("at the lift", PositionText(c->position) + " " + LiftText(lift));
             step(LiftStep::LiftUp);
         } else if (at > 900) {
@@ -221,10 +223,9 @@ bool WorkshopLiftWalk(uint32_t in)
         }
         return false;
     case LiftStep::Hang:
-        // Hanging once the grab has played, then the climb-up button.
+        // Hanging once the grab has played.
         if (!(c->typeBlock.action.flags & kLedgeGrabAnimRunning)) {
             Saw("hanging", PositionText(c->position) + " action " + std::to_string(int(c->typeBlock.action.id)));
-            Pad(0.0f, 0.0f, true);
             step(LiftStep::Climb);
         } else if (at > 300) {
             Saw("hanging", "never, the grab still plays: " + StateText(c));
@@ -232,11 +233,15 @@ bool WorkshopLiftWalk(uint32_t in)
         }
         return false;
     case LiftStep::Climb:
-        // Leaning onto the shelf as the climb lifts the walker over the edge.
-        if (at == 2)
+        // The climb-up button, pressed afresh until the walker lets go to climb;
+        // then leaning onto the shelf as the climb lifts it over the edge.
+        if (c->typeBlock.action.id == gLedgeHangIds.ledgeAction)
+            Pad(0.0f, 0.0f, at % 4 < 2);
+        else
             Pad(0.0f, 0.6f, false);
         // Done once standing on the shelf's top, past its edge.
-        if (c->onGround && c->velocity[1] <= 0.0f && c->position[2] > sample::kWorkshopShelfFrontZ + 0.2f &&
+        if (c->onGround && c->typeBlock.action.id != gLedgeHangIds.ledgeAction && c->velocity[1] <= 0.0f &&
+            c->position[2] > sample::kWorkshopShelfFrontZ + 0.2f &&
             std::fabs(c->position[1] - sample::kWorkshopShelfTop) < 0.1f) {
             Pad(0.0f, 0.0f, false);
             Saw("climbed", PositionText(c->position) + " " + StateText(c));
