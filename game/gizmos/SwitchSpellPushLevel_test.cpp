@@ -146,13 +146,13 @@ protected:
         room.Ground(-50, -50, 50, 50, 0.0f);
         room.Layer(-50, -50, 50, 50, 0.0f, PushLayer());
         room.AddBlock(&crate, 0.5f, PushLayer());
-        // The pusher: a character in the "Push" action facing +z, 1.8 tall, walking on at 2 a second.
+        // The pusher: a character in the "Push" action facing +z, 1.8 tall, asking to walk on at 2 a second.
         pusher.typeBlock.action.id = 38;
         pusher.facingYaw = 0;
         pusher.scale = 1.0f;
         pusher.capsuleTop = 1.8f;
         pusher.scaledRadius = 0.3f;
-        pusher.velocity[2] = 2.0f;
+        pusher.velocity[2] = pusher.desiredVelocity[2] = 2.0f;
         pusher.playerIndex = -1;
     }
     static Giz& Common(Giz& g, const std::string& name) { return g.str(name).vec(0, 0, 0).u8(1).u8(0).i32(0).u8(0); }
