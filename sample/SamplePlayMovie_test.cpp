@@ -1,12 +1,14 @@
-// The start-up's logo movie as the window shows it: the play probe read the
-// centre of each picture the movie player drew, before its swap, pressed a
-// key when the movie's fourth colour first showed, and printed the pictures
-// when the press-start page first showed.
+// The start-up's logo movie as the window shows it and as it sounds: the play
+// probe read the centre of each picture the movie player drew, before its
+// swap, and the game's sound output; it pressed a key from the movie's fourth
+// colour on, once the tone was heard, and printed the pictures and what it
+// heard when the press-start page first showed.
 #include "sample/SampleMovie.h"
 #include "sample/SamplePlayRun_test.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -52,7 +54,7 @@ int StepOf(unsigned rgb)
     return -1;
 }
 
-// The colour step whose first picture pressed the key.
+// The first colour step that may press the key.
 constexpr int kSkipStep = 3;
 
 // The movie plays on the real clock, so a loaded machine may drop pictures:
@@ -93,10 +95,23 @@ TEST(SamplePlay, AKeyDuringTheIntroMovieEndsItAtOnce)
     std::vector<unsigned> colours;
     ASSERT_TRUE(ReadPictures(line, &keyAt, &colours)) << line << "\n" << run.output;
     ASSERT_GT(keyAt, 0u) << "the movie's fourth colour never showed, so no key was pressed: " << line;
-    EXPECT_EQ(StepOf(colours[keyAt - 1]), kSkipStep) << line;
+    EXPECT_GE(StepOf(colours[keyAt - 1]), kSkipStep) << line;
     EXPECT_LE(colours.size(), keyAt + 1) << "the movie went on after the key: " << line;
     for (unsigned rgb : colours)
         EXPECT_NE(StepOf(rgb), int(std::size(sample::kIntroColours)) - 1) << "the movie's last colour was drawn: " << line;
+}
+
+// The movie's tone reaches the game's sound output while its pictures show:
+// loud for at least a tenth of a second, at the tone's pitch.
+TEST(SamplePlay, TheIntroMoviesToneIsHeardWhileItPlays)
+{
+    const PlayRun& run = SamplePlayRun();
+    const std::string line = run.Saw("intro movie sound");
+    size_t loud = 0;
+    int pitch = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "loud frames %zu pitch %d", &loud, &pitch), 2) << line << "\n" << run.output;
+    EXPECT_GE(loud, 4410u) << "the movie's sound was not heard before the key: " << line;
+    EXPECT_NEAR(pitch, sample::kIntroToneHz, sample::kIntroToneHz * 0.05) << line;
 }
 
 } // namespace

@@ -12,12 +12,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-PlayRun Play(const fs::path& data, const fs::path& home)
+// The game's sound goes to a file (SDL's disk driver, on the real clock), so
+// the probe hears what a player would.
+PlayRun Play(const fs::path& data, const fs::path& home, const fs::path& sound)
 {
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + home.string() + "' XDG_CONFIG_HOME='" +
                                 (home / "config").string() + "' XDG_DATA_HOME='" + (home / "data").string() +
                                 "' RY_DATA_ROOT='" + data.string() +
-                                "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 1800 '" RY_SAMPLE_PLAY_PROBE
+                                "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound.string() +
+                                "' timeout 1800 '" RY_SAMPLE_PLAY_PROBE
                                 "' 2>&1";
     // A second run starts from a fresh home.
     const ChildRun child = RunChildPastLeakCheckerFaults(command, [&] {
@@ -59,7 +62,7 @@ const PlayRun& SamplePlayRun()
             failed.output = "the sample data writer failed: " + write;
             return failed;
         }
-        return Play(data, home);
+        return Play(data, home, temp.path() / "sound.raw");
     }();
     return run;
 }
