@@ -1,5 +1,6 @@
 #include "sample/SampleCellar.h"
 
+#include "sample/SampleCellarLamp.h"
 #include "sample/SampleGizmos.h"
 #include "sample/SampleLighting.h"
 #include "sample/writers/KineFileWriter.h"
@@ -9,6 +10,7 @@
 #include "game/gizmos/GizmoFlow.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdRef.h"
+#include "gameapi/lights/DeferredLights.h"
 #include "gameapi/lights/PostEffectObjects.h"
 
 #include <algorithm>
@@ -122,7 +124,10 @@ bool SampleCellar_EditorData(std::string* out)
     SampleLightClasses classes;
     EdClassRecord* regionClass =
         classes.Define(PostEffectHelper_Get(), PostEffect_DefineClass) ? classes.Find(kRyPostEffectClassName) : nullptr;
-    if (!out || !regionClass)
+    EdClassRecord* lampClass = classes.Define(RyDynamicLightEditor_Get(), DeferredDynamicLight_DefineClass)
+                                   ? classes.Find("DeferredLight")
+                                   : nullptr;
+    if (!out || !regionClass || !lampClass)
         return false;
     // The region's record comes from a manager of its own: the stream keeps
     // the record's values, which the level's own manager takes on load.
@@ -137,7 +142,12 @@ bool SampleCellar_EditorData(std::string* out)
     r->outerRadius = kCellarRegionOuter;
     r->colour.saturation = 0.0f;
     r->colour.filmGrainNoise = 0.0f;
-    const bool written = SampleLighting_StreamWith(&classes, {{regionClass, region, 0}}, out);
+    DynamicLightManager lamps(nullptr);
+    void* lamp = SampleCellar_ShadowLamp(&lamps);
+    const bool written =
+        lamp && SampleLighting_StreamWith(&classes, {{regionClass, region, 0}, {lampClass, lamp, 0}}, out);
+    if (lamp)
+        lamps.DestroyObject(lamp, 0, 0, nullptr);
     manager.DestroyObject(region, 0, 0, nullptr);
     return written;
 }

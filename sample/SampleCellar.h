@@ -1,8 +1,9 @@
 #pragma once
 
 // The sample's cellar: a long floor under the level's lamp with a crate on
-// it and, at the far end, a region of the level whose post effect takes the
-// colour out of the picture while the camera is inside it.
+// it, a second, directional lamp whose shadow maps hold the crate and the
+// floor, and, at the far end, a region of the level whose post effect takes
+// the colour out of the picture while the camera is inside it.
 
 #include "sample/SampleData.h"
 
@@ -43,8 +44,8 @@ void SampleCellar_WrittenPaths(std::vector<std::string>* paths);
 // root (the gizmo writer writes through it); false with a message in error.
 bool SampleCellar_Write(const std::filesystem::path& folder, std::string* error);
 
-// The level's editor data: its lights and its post effect region, as one
-// editor stream; false when the classes or the stream cannot be made.
+// The level's editor data: its lights, its shadow lamp and its post effect
+// region, as one editor stream; false when the classes or the stream cannot be made.
 bool SampleCellar_EditorData(std::string* out);
 
 } // namespace sample

@@ -73,3 +73,37 @@ TEST(SamplePlay, TheCellarsPostEffectChangesThePictureOnlyWhileTheCameraIsInside
     EXPECT_GT(in.bright, 150.0f) << "the picture is still drawn, and lit";
     EXPECT_GT(in.postRuns, 0u) << "the post filters ran in the frame's passes";
 }
+
+// The cellar's lamp is a directional light of the level's own that casts
+// shadows: at every stand the frame lists it in the player's view, its
+// set-up makes its four nested shadow passes, the level's geometry is
+// sorted into them as casters, and the forward light record handed to the
+// render thread carries the shadow.
+TEST(SamplePlay, TheCellarsLampCastsShadowsInEveryFrameItLights)
+{
+    const PlayRun& run = SamplePlayRun();
+    for (const char* stand : {"cellar outside lamp", "cellar inside lamp", "cellar outside again lamp"}) {
+        const std::string line = run.Saw(stand);
+        int shadows = -1, method = -1, quality = -1, type = -1, mode = -1, kind = -1, cascades = -1, casters = -1,
+            record = -1, shadow = -1;
+        unsigned sets = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(),
+                              "shadows %d method %d quality %d type %d mode %d kind %d sets %u cascades %d with "
+                              "casters %d record %d shadow %d",
+                              &shadows, &method, &quality, &type, &mode, &kind, &sets, &cascades, &casters, &record,
+                              &shadow),
+                  11)
+            << stand << ": " << line << "\n"
+            << run.output;
+        EXPECT_EQ(shadows, 1) << stand;
+        EXPECT_EQ(method, 2) << stand << ": shadow maps";
+        EXPECT_EQ(type, 0) << stand;
+        EXPECT_EQ(mode, 1) << stand << ": lights and casts shadows";
+        EXPECT_EQ(kind, 1) << stand << ": nested squares about the lamp's place";
+        EXPECT_EQ(sets, 4u) << stand;
+        EXPECT_EQ(cascades, 4) << stand;
+        EXPECT_GT(casters, 0) << stand << ": the crate and the floor are in the maps";
+        EXPECT_EQ(record, 1) << stand << ": the view's main directional light";
+        EXPECT_EQ(shadow, 1) << stand;
+    }
+}

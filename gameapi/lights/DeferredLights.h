@@ -52,7 +52,8 @@ public:
     // Hands every light of an active scene slot to the engine's three views
     // at the gather stage.
     void GatherLights(int32_t stage);
-    void Update(int32_t stage) { GatherLights(stage); }
+    // The level container runs the manager at the gather stage only.
+    void Update(ThingProcessData*, const int32_t*, int32_t) override { GatherLights(kDynamicLightGatherStage); }
     void DestroySceneObjects(int32_t sceneSlot);
 
     LevelContainer* container = nullptr;

@@ -5,6 +5,7 @@
 // effects blended by the viewer's place, and the scene's removal taking
 // every object away again.
 #include "gameapi/editor/ClassEditor.h"
+#include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/lights/DeferredLights.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdObjectStream.h"
@@ -259,9 +260,12 @@ TEST_F(LightsEndToEnd, SavedLightsComeBackIntoTheContainerAreGatheredBlendedAndR
     EXPECT_EQ(lampAgain->light.position[0], 3.0f);
     EXPECT_EQ(lampAgain->light.range, 9.0f);
 
-    // The gathering stage lists the lamp of the active slot in every view.
+    // The manager's update, as the level container runs it at the gathering
+    // stage, lists the lamp of the active slot in every view.
     gLevelEditor.slots[slot].flags |= kSceneSlotActive;
-    lights.GatherLights(kDynamicLightGatherStage);
+    ThingProcessData process;
+    const int32_t registration[1] = {kDynamicLightGatherStage};
+    static_cast<BaseThing&>(lights).Update(&process, registration, 0);
     for (int v = 0; v < RY_VIEW_COUNT; ++v) {
         EXPECT_EQ(ViewLights(v), (std::vector<DynamicLightObject*>{lampAgain})) << v;
         EXPECT_EQ(lampAgain->light.focusPoints[v][0], 3.0f);

@@ -5,10 +5,12 @@
 #include "ry2api/ry3d/ryframememory.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryshadowsets.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryrenderstateemit.h"
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/rymemorymanager.h"
 
 #include <algorithm>
 #include <atomic>
@@ -45,6 +47,11 @@ void RyFrameMemorySet(uint8_t** cursor, uint8_t* end)
     ryFrameMemory.cursor = cursor;
     ryFrameMemory.end = cursor ? end : nullptr;
     ryFrameMemory.exhausted = 0;
+    // The lights' shadow passes are frame records too: they live as long as
+    // the display lists that their casters are recorded into.
+    static RyMemArena frameArena{};
+    frameArena = {cursor, ryFrameMemory.end};
+    ryRenderFrameArena = cursor ? &frameArena : nullptr;
 }
 
 bool RyFrameMemAlign(size_t align)

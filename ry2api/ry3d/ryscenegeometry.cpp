@@ -131,7 +131,8 @@ bool RySceneGeometryMake(RyGScene* scene)
     }
     for (int32_t i = 0; i < n; ++i) {
         for (int c = 4; c < 7; ++c) made->boxes[i][c] = kAnyBoxHalf;
-        made->flags[i] = RY_INST_PRESENT | RY_INST_NO_BOX_TEST;
+        // Every level casts shadows: its unbounded box reaches every shadow pass.
+        made->flags[i] = RY_INST_PRESENT | RY_INST_NO_BOX_TEST | RY_INST_CASTER;
     }
     RySceneGeometry& b = made->block;
     static_assert(sizeof(RyDisplayCommand) == sizeof(RyDListCmd), "display commands are list commands");

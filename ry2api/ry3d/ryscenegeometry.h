@@ -20,6 +20,7 @@ struct RySceneRecord;
 // Instance flag bytes.
 constexpr uint8_t RY_INST_PRESENT = 0x01;
 constexpr uint8_t RY_INST_NO_BOX_TEST = 0x08;
+constexpr uint8_t RY_INST_CASTER = 0x20; // takes part in shadows without being hidden
 constexpr uint8_t RY_INST_FADE = 0x40;
 constexpr uint8_t RY_INST_HIDDEN = 0x80;
 constexpr uint8_t RY_INST_SHADOW = 0xA0;

@@ -342,6 +342,9 @@ void RyDynamicLightSetupPipeOf(RyDynamicLight* L, int32_t p, const RYCAMERA* cam
         RyShadowSetupSpot(L, p, camera);
         break;
     case 0:
+        // The pipe makes as many passes as the light has cascades.
+        if ((L->shadowKind == 0 || L->shadowKind == 1) && L->cascadeCounts[p] > 0)
+            L->renderSetCounts[p] = uint32_t(L->cascadeCounts[p]);
         if (L->shadowKind == 1) RyShadowSetupCascaded(L, p, camera);
         else if (L->shadowKind == 5) RyShadowSetupTiled(L, p, camera);
         else if (L->shadowKind == 0) RyShadowSetupFitted(L, p, camera);
@@ -351,6 +354,50 @@ void RyDynamicLightSetupPipeOf(RyDynamicLight* L, int32_t p, const RYCAMERA* cam
     }
     for (int i = 0; i < 16; ++i) L->absLightView[i] = std::fabs(L->lightView[i]);
     L->viewContext = ryViewTable[p].frameWord;
+    RyLightCascadesFromRenderSets(L, p);
+}
+
+void RyLightCascadesFromRenderSets(RyDynamicLight* L, int32_t p)
+{
+    if (!L || p < 0 || p >= 3) return;
+    L->cascades[p] = nullptr;
+    L->cascadeListCounts[p] = 0;
+    // Directional lights only: the other kinds sort their casters into the
+    // render sets themselves.
+    RyShadowRenderSet** table = L->renderSetTables[p];
+    const uint32_t n = L->renderSetCounts[p] < 4 ? L->renderSetCounts[p] : 4;
+    if (L->type != 0 || (L->shadowKind != 0 && L->shadowKind != 1) || !table || n == 0 || !ryRenderFrameArena)
+        return;
+    auto* cascades = static_cast<RyShadowCascade*>(
+        RyMemArenaAlloc(ryRenderFrameArena, uint32_t(n * sizeof(RyShadowCascade)), 16, "ShadowCascades"));
+    if (!cascades) return;
+    for (uint32_t k = 0; k < n; ++k) {
+        const RyShadowRenderSet* set = table[k];
+        RyShadowCascade& c = cascades[k];
+        std::memset(static_cast<void*>(&c), 0, sizeof c);
+        new (&c.casters[0]) RYDLIST();
+        new (&c.casters[1]) RYDLIST();
+        c.light = L;
+        c.index = int32_t(k);
+        for (int i = 0; i < 4; ++i) {
+            c.casterMin[i] = FLT_MAX;
+            c.casterMax[i] = -FLT_MAX;
+        }
+        if (!set) continue;
+        std::memcpy(c.lightView, set->view, sizeof c.lightView);
+        std::memcpy(c.projection, set->projection, sizeof c.projection);
+        std::memcpy(c.viewProjection, set->viewProjection, sizeof c.viewProjection);
+        std::memcpy(c.sliceCorners, set->corners, sizeof c.sliceCorners);
+        // The pass's margin, in texels of the 1024-texel map over its inner square.
+        const float h = set->extent - set->margin;
+        c.borderTexels = L->shadowKind == 1 && h > 0.0f ? 512.0f * set->margin / h : 0.0f;
+        c.planes = set->planes;
+        c.outerPlaneCount = int32_t(set->planeCount);
+        c.innerPlaneCount = int32_t(set->exclusionPlaneCount);
+    }
+    L->cascades[p] = cascades;
+    L->cascadeListCounts[p] = int32_t(n);
+    L->cascadeCounts[p] = int32_t(n);
 }
 
 // ---------------------------------------------------------------------------

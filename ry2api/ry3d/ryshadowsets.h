@@ -53,6 +53,10 @@ void RyLightViewPass(RYVIEW* view, const RYCAMERA* camera);
 // For the active pipe (ryCurrentView).
 void RyDynamicLightSetupPipe(RyDynamicLight* light);
 void RyDynamicLightSetupPipeOf(RyDynamicLight* light, int32_t pipe, const RYCAMERA* camera);
+// The pipe's shadow cascades of a directional light, one per render set its
+// set-up made (frame arena): the render core sorts the casters into them,
+// fits them and draws them into the shadow atlas. None without render sets.
+void RyLightCascadesFromRenderSets(RyDynamicLight* light, int32_t pipe);
 void RyRenderSetReset(RyShadowRenderSet* set, RyMemArena* arena);
 // Render set n of the pipe, made on first use and reset; null when the frame
 // arena cannot hold it or n is past the table.

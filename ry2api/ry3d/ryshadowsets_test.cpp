@@ -252,6 +252,50 @@ TEST_F(ShadowSets, CascadesShareEyeTargetAndExcludeTheFinerSquare)
     }
 }
 
+// A light set up as the editor leaves it (its cascade count from its shadow
+// ranges) gets that many passes, and the render core's cascades are made of
+// them: the same view and projection, empty caster lists, and a caster box
+// that the cascade test grows.
+TEST_F(ShadowSets, TheCascadesOfADirectionalLightAreItsPasses)
+{
+    RyDynamicLight l;
+    Sun(l, 0);
+    const float focus[4] = {0, 0, 0, 1};
+    std::memcpy(l.focusPoints[0], focus, sizeof focus);
+    RyLightNormaliseCascades(&l, 0.0f);
+    ASSERT_EQ(l.cascadeCounts[0], 4);
+    RyDynamicLightSetupPipe(&l);
+    ASSERT_EQ(l.renderSetCounts[0], 4u);
+    ASSERT_NE(l.cascades[0], nullptr);
+    ASSERT_EQ(l.cascadeListCounts[0], 4);
+    EXPECT_EQ(l.cascadeCounts[0], 4);
+    for (int k = 0; k < 4; ++k) {
+        const RyShadowCascade& c = l.cascades[0][k];
+        const RyShadowRenderSet* set = l.renderSetTables[0][k];
+        EXPECT_EQ(c.light, &l);
+        EXPECT_EQ(c.index, k);
+        EXPECT_EQ(std::memcmp(c.lightView, set->view, sizeof c.lightView), 0) << k;
+        EXPECT_EQ(std::memcmp(c.projection, set->projection, sizeof c.projection), 0) << k;
+        EXPECT_EQ(c.outerPlaneCount, 4);
+        EXPECT_EQ(c.innerPlaneCount, k > 0 ? 4 : 0);
+        EXPECT_TRUE(c.casters[0].IsEmpty() && c.casters[1].IsEmpty());
+        EXPECT_EQ(c.lastRecord, nullptr);
+        EXPECT_NEAR(c.borderTexels, 512.0f * set->margin / (set->extent - set->margin), 1e-4f);
+    }
+    // A small box at the focus reaches the finest cascade only.
+    const float lo[4] = {-0.5f, 0.0f, -0.5f, 1.0f}, hi[4] = {0.5f, 1.0f, 0.5f, 1.0f};
+    uint32_t mask[1] = {};
+    EXPECT_EQ(RyLightCascadeAddBox(mask, &l, lo, hi), 1u);
+    EXPECT_FLOAT_EQ(l.cascades[0][0].casterMin[0], -0.5f);
+    EXPECT_FLOAT_EQ(l.cascades[0][0].casterMax[1], 1.0f);
+
+    // With shadows off the set-up makes no passes, and so no cascades.
+    RyEngineSettings.shadowsEnabled = 0;
+    RyDynamicLightSetupPipe(&l);
+    EXPECT_EQ(l.cascades[0], nullptr);
+    EXPECT_EQ(l.cascadeListCounts[0], 0);
+}
+
 TEST_F(ShadowSets, OneCascadeAndAVerticalLight)
 {
     RyDynamicLight l;

@@ -1,17 +1,23 @@
 // The cellar walk: the walker walks from the level's start into the region
 // whose post effect takes the colour out of the picture, stands there, and
 // walks back out; the frames read back at each stand show the effect only
-// while the camera following the walker is inside the region.
+// while the camera following the walker is inside the region. At each stand
+// the probe also says what the frame made of the level's shadow lamp.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/editor/EdClassManager.h"
+#include "gameapi/lights/DeferredLights.h"
 #include "gameapi/lights/EffectsManagerT.h"
 #include "gameapi/lights/PostEffectObjects.h"
 #include "ry2api/ry3d/PC/rypostfilter_pc.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
+#include "ry2api/ry3d/ryrenderthread.h"
+#include "ry2api/ry3d/rylightrender.h"
+#include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/rysettings.h"
 #include "gameapi/levels/LevelContainer.h"
 
 #include <algorithm>
@@ -79,6 +85,42 @@ std::string Colourfulness()
     char text[120];
     std::snprintf(text, sizeof text, "coloured %d of %d chroma %.1f bright %.1f", coloured, pixels,
                   pixels ? sum / pixels : 0.0, pixels ? bright / pixels : 0.0);
+    return text;
+}
+
+// The level's shadow lamp, null when the level has none.
+RyDynamicLight* Lamp()
+{
+    const WorldInfo* world = gCurrentWorld;
+    auto* m = dynamic_cast<DynamicLightManager*>(
+        world && world->container ? LevelContainer_GetManager(world->container, kManagerDynamicLight) : nullptr);
+    DynamicLightObject* o = m ? m->objects.First() : nullptr;
+    return o ? &o->light : nullptr;
+}
+
+// What the last frame made of the lamp in the player's view: its shadow
+// passes, the cascades made of them and how many of those have casters, and
+// the forward light record the render thread was handed with its shadow byte.
+std::string LampText()
+{
+    RyDynamicLight* l = Lamp();
+    const RyRenderContext* context = PlayerViewContext();
+    if (!l || !context)
+        return l ? "no player view" : "none";
+    const int v = int(context - ryRenderContexts);
+    if (v < 0 || v >= 3)
+        return "no player view";
+    int casters = 0;
+    for (int32_t k = 0; l->cascades[v] && k < l->cascadeListCounts[v]; ++k)
+        casters += !l->cascades[v][k].casters[0].IsEmpty() || !l->cascades[v][k].casters[1].IsEmpty();
+    const RyLightRenderRecord* r = ryRenderFrame.views[v].mainDirectionalLight;
+    const RySettings& s = RyEngineSettings;
+    char text[240];
+    std::snprintf(text, sizeof text,
+                  "shadows %d method %d quality %d type %d mode %d kind %d sets %u cascades %d with casters %d record %d "
+                  "shadow %d",
+                  s.shadowsEnabled, s.shadowMethod, s.dynamicLightQuality, l->type, l->shadowMode, l->shadowKind,
+                  l->renderSetCounts[v], l->cascadeListCounts[v], casters, r ? 1 : 0, r ? int(r->shadow) : -1);
     return text;
 }
 
@@ -152,6 +194,7 @@ bool CellarWalk(uint32_t in)
                       ryPostFilterFrameCount - gPostRunsFrom, RegionWeightAtCamera(),
                       c ? PositionText(c->position).c_str() : "none");
         Saw(kStandNames[gStand], text);
+        Saw((std::string(kStandNames[gStand]) + " lamp").c_str(), LampText());
         if (++gStand == 3)
             return true;
         // In, then out again.
