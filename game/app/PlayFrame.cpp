@@ -640,6 +640,9 @@ void Game_UpdateSplitViews(VirtualSplitScreen* state)
         // back into one view.
         state->separation = 0.0f;
     }
+    // While the screen is whole the frame draws the one view of the level's
+    // camera; the players' own views only while it is split.
+    state->singleView = VirtualSplitScreen_IsSplit(state) ? 0 : 1;
 }
 
 float Game_WandLightStrength(float clock)

@@ -50,6 +50,8 @@ GameFramework::GameFramework() : IFrameworkEventListener(kEventMask, 0)
     gFrameworkStartRequest = startRequest;
     VirtualSplitScreen_Init(&splitScreen);
     VirtualSplitScreen_SetMode(&splitScreen, kSplitModeNoSplit, 0);
+    // One view of the level's camera until the game's split step says otherwise.
+    splitScreen.singleView = 1;
     Framework_SetSplitScreen(&splitScreen);
     gFrameworkThing.startupState.store(-1);
     RyAddEventCallback(FrameworkEvent_ForwardEngineEvent);

@@ -447,6 +447,7 @@ TEST_F(FrameworkTest, ConstructionBuildsTheSplitScreenWithoutSplitUntilTheTwoPla
     ASSERT_EQ(split, &framework->splitScreen);
     EXPECT_EQ(split->mode, kSplitModeNoSplit);
     EXPECT_EQ(split->viewCount, 0);
+    EXPECT_EQ(VirtualSplitScreen_WantsSplitViews(split), 0) << "one view of the level's camera";
     EXPECT_EQ(VirtualSplitScreen_AddPlayer(split, 0, 0, 1), 0) << "no slot is taken without the split mode";
     EXPECT_EQ(split->activeSlots, 0);
 
