@@ -18,6 +18,9 @@
 #include "game/actions/Transformations.h"
 #include "game/builder/BuilderSteps.h"
 #include "game/camera/CameraSteps.h"
+#include "game/camera/GameCamera.h"
+#include "ry2api/rycore/rycamera.h"
+#include <cstring>
 #include "game/aiscript/AICharacterPass.h"
 #include "game/gizmos/GameAnimSet.h"
 #include "game/characters/CharacterInstance.h"
@@ -570,6 +573,21 @@ void ReleaseView(VirtualSplitScreen* s, SplitScreenSlot* slot)
     slot->view = -1;
 }
 
+// Each player's view draws through that player's split camera, with the
+// lens the level scene is drawn with; its projection follows.
+void AimPlayerView(VirtualSplitScreen* s, int32_t player)
+{
+    SplitScreenSlot* slot = SlotOfPlayer(s, player);
+    if (!slot || !ValidView(s, slot->view) || !gGameCamSplit || player >= kGameCamSplitCount)
+        return;
+    SplitScreenView& v = s->views[slot->view];
+    if (const RYCAMERA* lens = GameFramework_GetViewCamera(gGameFramework, 0))
+        v.camera = *lens;
+    std::memcpy(v.camera.world, gGameCamSplit[player].output, sizeof v.camera.world);
+    RyCameraUpdate(&v.camera, 0);
+    std::memcpy(v.projection, v.camera.viewProj, sizeof v.projection);
+}
+
 } // namespace
 
 void Game_UpdateSplitViews(VirtualSplitScreen* state)
@@ -615,7 +633,16 @@ void Game_UpdateSplitViews(VirtualSplitScreen* state)
         ControlledByPlayer(second)) {
         SplitView_PlaceSplit(state, Game_FrameTime, first->position, second->position);
         SplitView_SetRegions(state);
+        AimPlayerView(state, 0);
+        AimPlayerView(state, 1);
+    } else if (state->activeSlots == 2) {
+        // One player left: nothing holds the views apart, so the split eases
+        // back into one view.
+        state->separation = 0.0f;
     }
+    // While the screen is whole the frame draws the one view of the level's
+    // camera; the players' own views only while it is split.
+    state->singleView = VirtualSplitScreen_IsSplit(state) ? 0 : 1;
 }
 
 float Game_WandLightStrength(float clock)

@@ -63,10 +63,21 @@ void GameCam_HandToEngine(const float* m)
     }
     b.eye[3] = b.target[3] = 1.0f;
     b.up[3] = 0.0f;
+    RYCAMERA* camera = GameFramework_GetViewCamera(gGameFramework, 0);
+    // Without a lens of its own the engine camera takes the one the level
+    // scene is drawn through: a camera of no field of view projects every
+    // point to infinity for the rest of the frame's queries.
+    if (camera && b.lens.fov == 0.0f && b.lens.orthoWidth == 0.0f) {
+        b.lens.fov = camera->fov;
+        b.lens.orthoWidth = camera->orthoWidth;
+        b.lens.aspect = camera->aspect;
+        b.lens.nearDist = camera->nearDist;
+        b.lens.farDist = camera->farDist;
+    }
     EngineCamera_SetFromRecord(&b);
     // The framework's current camera is the one the level scene is drawn
     // through: it takes the matrix too.
-    if (RYCAMERA* camera = GameFramework_GetViewCamera(gGameFramework, 0))
+    if (camera)
         std::memcpy(camera->world, m, sizeof camera->world);
 }
 

@@ -180,6 +180,30 @@ TEST_F(DefaultCameraTest, TheEngineCameraGetsTheOutputMatrix)
     EXPECT_NEAR(c()->eye[1], 3.5f, 1e-4f); // focus 0.5 up, the sock's 3 above
 }
 
+// An engine camera block that was never given a lens takes the one the level
+// scene is drawn through: the frame's current camera projects finitely.
+TEST_F(DefaultCameraTest, AnEngineCameraWithoutALensTakesTheDrawnScenesLens)
+{
+    RYCAMERA* savedFrameworkCamera = GameFramework_GetViewCamera(nullptr, 0);
+    const EngineCameraLens savedLens = engineCameraBlock.lens;
+    RYCAMERA frameworkCamera{};
+    frameworkCamera.fov = 0.75f;
+    frameworkCamera.aspect = 0.75f;
+    frameworkCamera.nearDist = 0.15f;
+    frameworkCamera.farDist = 10000.0f;
+    GameFramework_SetViewCamera(nullptr, &frameworkCamera, 0, 0);
+    engineCameraBlock.lens = EngineCameraLens{};
+    Frames(2);
+    const RYCAMERA current = ryFrameState.currentCamera;
+    GameFramework_SetViewCamera(nullptr, savedFrameworkCamera, 0, 0);
+    engineCameraBlock.lens = savedLens;
+    EXPECT_EQ(current.fov, 0.75f);
+    EXPECT_EQ(current.nearDist, 0.15f);
+    EXPECT_EQ(current.farDist, 10000.0f);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_TRUE(std::isfinite(current.viewProj[i])) << i;
+}
+
 TEST_F(DefaultCameraTest, ThePlainCameraStandsAboveAndBehindTheFirstPlayerStartLookingAtTheOrigin)
 {
     gGameSocks = nullptr; // a level without socks

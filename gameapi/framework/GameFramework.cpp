@@ -10,6 +10,7 @@
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/FrameworkGUIAssets.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/FrameworkSystemMenus.h"
 #include "gameapi/framework/GameFrameworkRun.h"
 #include "gameapi/gui/ISerialise.h"
@@ -47,6 +48,11 @@ GameFramework::GameFramework() : IFrameworkEventListener(kEventMask, 0)
     gLevelContainerManager = &levelContainers;
     gFrameworkSave = &save;
     gFrameworkStartRequest = startRequest;
+    VirtualSplitScreen_Init(&splitScreen);
+    VirtualSplitScreen_SetMode(&splitScreen, kSplitModeNoSplit, 0);
+    // One view of the level's camera until the game's split step says otherwise.
+    splitScreen.singleView = 1;
+    Framework_SetSplitScreen(&splitScreen);
     gFrameworkThing.startupState.store(-1);
     RyAddEventCallback(FrameworkEvent_ForwardEngineEvent);
 }
@@ -65,6 +71,8 @@ GameFramework::~GameFramework()
         gFrameworkSave = nullptr;
     if (gFrameworkStartRequest == startRequest)
         gFrameworkStartRequest = nullptr;
+    if (Framework_GetSplitScreen() == &splitScreen)
+        Framework_SetSplitScreen(nullptr);
     if (criticalSection > 0)
         RyCriticalSectionDestroy(criticalSection);
 }

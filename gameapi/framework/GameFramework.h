@@ -10,6 +10,7 @@
 #include "gameapi/framework/GameFrameworkOptions.h"
 #include "gameapi/framework/GameFrameworkState.h"
 #include "gameapi/levels/LevelContainerManager.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 
 #include <cstdint>
 
@@ -114,6 +115,9 @@ public:
     int32_t quit = 0;
     int32_t started = 0;
     FrameworkScreenGrabThing screenGrab;
+    // The two players' shared screen: built with no split (mode 3) until
+    // the game's start-up turns it on.
+    VirtualSplitScreen splitScreen;
     int32_t argumentCursor = -1;
     int32_t criticalSection = 0;
     ImposedState* baseImposedState = nullptr;

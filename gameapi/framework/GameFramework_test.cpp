@@ -9,6 +9,7 @@
 #include "ry2api/rycore/veziveze.h"
 
 #include "gameapi/framework/FrameworkGUIAssets.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
 #include "gameapi/framework/GameFrameworkQuit.h"
 #include "gameapi/gui/ISerialise.h"
@@ -435,6 +436,31 @@ TEST_F(FrameworkTest, ConstructionPublishesTheGlobalsAndSetsTheDefaults)
     EXPECT_FLOAT_EQ(framework->save.progress, -1.0f);
     EXPECT_STREQ(framework->languageSelect.pageName, "LanguageSelect");
     EXPECT_TRUE(Framework_HasPendingItems() == false);
+}
+
+// The framework holds the two players' split-screen state: published, with
+// no split and no views until the game's start-up turns on its two-player
+// mode, after which a player added takes a view of its own.
+TEST_F(FrameworkTest, ConstructionBuildsTheSplitScreenWithoutSplitUntilTheTwoPlayerModeIsSet)
+{
+    VirtualSplitScreen* split = Framework_GetSplitScreen();
+    ASSERT_EQ(split, &framework->splitScreen);
+    EXPECT_EQ(split->mode, kSplitModeNoSplit);
+    EXPECT_EQ(split->viewCount, 0);
+    EXPECT_EQ(VirtualSplitScreen_WantsSplitViews(split), 0) << "one view of the level's camera";
+    EXPECT_EQ(VirtualSplitScreen_AddPlayer(split, 0, 0, 1), 0) << "no slot is taken without the split mode";
+    EXPECT_EQ(split->activeSlots, 0);
+
+    Framework_ForgetSplitScreenMode2();
+    ASSERT_TRUE(Framework_SetSplitScreenMode2(split));
+    EXPECT_EQ(split->mode, 2);
+    EXPECT_EQ(split->viewCount, 2);
+    EXPECT_EQ(VirtualSplitScreen_AddPlayer(split, 0, 0, 1), 1);
+    EXPECT_EQ(VirtualSplitScreen_AddPlayer(split, 1, 1, 1), 2);
+    EXPECT_NE(VirtualSplitScreen_GetSlotView(split, 0), nullptr);
+    EXPECT_NE(VirtualSplitScreen_GetSlotView(split, 1), nullptr);
+    EXPECT_NE(VirtualSplitScreen_GetSlotView(split, 0), VirtualSplitScreen_GetSlotView(split, 1));
+    Framework_ForgetSplitScreenMode2();
 }
 
 TEST_F(FrameworkTest, TheDefaultSlotsAnswerAsTheFrameworkDoes)

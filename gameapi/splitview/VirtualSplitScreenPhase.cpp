@@ -267,7 +267,9 @@ void VirtualSplitScreen_StepPhase(VirtualSplitScreen* s, int32_t hold, const flo
         VirtualSplitScreen_ClipSplitLine(s);                // the turned line against the screen edges
         VirtualSplitScreen_UpdateViewCentres(s, frameTime); // view placement
         VirtualSplitScreen_UpdateViewOffsets(s, adaptors, kPhaseAdaptors); // camera targets, view blending
-        if (s->timerB <= 0.0f) phase = 0;
+        // The split holds while its timer runs or its blend has not eased
+        // back to 0 (the players close together again).
+        if (s->timerB <= 0.0f && s->blend <= 0.0f) phase = 0;
         break;
     case 3:
         SplitOutSteps(s, frameTime, adaptors);

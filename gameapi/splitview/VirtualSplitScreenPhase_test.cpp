@@ -188,3 +188,30 @@ TEST_F(PhaseTest, TheSplitAndSplitOutPhasesClipTheLineSoTheSplitOutMovesIt)
 }
 
 } // namespace
+
+// With no timer of its own the split holds while the players stand apart
+// (its blend and the views' weights rise), and once they are close again
+// the blend eases back to 0, the phase ends and the views are whole.
+TEST_F(PhaseTest, TheSplitHoldsWhileItsBlendStandsAndEndsOnceTheBlendEasesBackToNothing)
+{
+    const float dt = 1.0f / 60.0f;
+    s.separation = 1.5f;
+    for (int i = 0; i < 120; ++i) {
+        VirtualSplitScreen_StepPhase(&s, 0, &dt, nullptr, nullptr);
+        ASSERT_EQ(s.transitionState, 2) << "frame " << i;
+    }
+    EXPECT_GT(s.blend, 0.5f);
+    EXPECT_FLOAT_EQ(A().splitWeight, s.blend);
+    EXPECT_EQ(VirtualSplitScreen_IsSplit(&s), 1);
+
+    s.separation = 0.0f;
+    int frames = 0;
+    while (s.transitionState == 2 && frames < 600) {
+        VirtualSplitScreen_StepPhase(&s, 0, &dt, nullptr, nullptr);
+        ++frames;
+    }
+    EXPECT_LT(frames, 600) << "the split ends";
+    VirtualSplitScreen_StepPhase(&s, 0, &dt, nullptr, nullptr);
+    EXPECT_EQ(s.transitionState, 1);
+    EXPECT_EQ(VirtualSplitScreen_IsSplit(&s), 0);
+}

@@ -20,6 +20,7 @@ const LevelWalk kLevelWalks[] = {
     {"yard", YardWalk},
     {"workshop", WorkshopWalk},
     {"sample", PauseWalk},
+    {"sample", SplitWalk},
     {nullptr, nullptr},
 };
 

@@ -158,6 +158,8 @@ namespace {
 // The player's pad: an SDL virtual game controller that the bundle's
 // standard pad description covers.
 SDL_Joystick* gPad = nullptr;
+// The second player's pad, plugged in during play and pulled out again.
+SDL_Joystick* gSecondPad = nullptr;
 
 SDL_Joystick* AttachVirtualPad(const char* name)
 {
@@ -228,6 +230,54 @@ bool PadAttach()
     }
     PadDeliver();
     return Tevra::CGamePadController::GetInstance().IsConnected(0);
+}
+
+void SecondPad(float stickX, float stickForward, bool a)
+{
+    if (!gSecondPad)
+        return;
+    const auto axis = [](float v) { return Sint16(std::clamp(v, -1.0f, 1.0f) * 32767.0f); };
+    SDL_JoystickSetVirtualAxis(gSecondPad, SDL_CONTROLLER_AXIS_LEFTX, axis(stickX));
+    SDL_JoystickSetVirtualAxis(gSecondPad, SDL_CONTROLLER_AXIS_LEFTY, axis(-stickForward));
+    SDL_JoystickSetVirtualButton(gSecondPad, SDL_CONTROLLER_BUTTON_A, a ? 1 : 0);
+    PadDeliver();
+}
+
+void SecondPadButton(SDL_GameControllerButton button, bool down)
+{
+    if (!gSecondPad)
+        return;
+    SDL_JoystickSetVirtualButton(gSecondPad, button, down ? 1 : 0);
+    PadDeliver();
+}
+
+bool SecondPadAttach()
+{
+    if (!gSecondPad) {
+        gSecondPad = AttachVirtualPad("Sample Pad Two");
+        if (!gSecondPad) {
+            Saw("second pad", std::string("not attached: ") + SDL_GetError());
+            return false;
+        }
+    }
+    PadDeliver();
+    return Tevra::CGamePadController::GetInstance().IsConnected(1);
+}
+
+bool SecondPadDetach()
+{
+    if (gSecondPad) {
+        const SDL_JoystickID id = SDL_JoystickInstanceID(gSecondPad);
+        SDL_JoystickClose(gSecondPad);
+        gSecondPad = nullptr;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) {
+                SDL_JoystickDetachVirtual(i);
+                break;
+            }
+    }
+    PadDeliver();
+    return !Tevra::CGamePadController::GetInstance().IsConnected(1);
 }
 
 // The walker's requested speed and velocity, and what it plays.

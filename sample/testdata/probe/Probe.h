@@ -37,6 +37,13 @@ void PadB(bool down);
 // Any other button of the pad held or let go.
 void PadButton(SDL_GameControllerButton button, bool down);
 bool PadAttach();
+// The second player's pad: the same, plugged in during play (true once the
+// controller has it in its second slot) and pulled out again (true once the
+// controller has let it go).
+void SecondPad(float stickX, float stickForward, bool a);
+void SecondPadButton(SDL_GameControllerButton button, bool down);
+bool SecondPadAttach();
+bool SecondPadDetach();
 
 // A key as the game window gets it from the desktop.
 void Key(SDL_Scancode code, SDL_Keycode symbol, bool down);
@@ -100,6 +107,7 @@ bool WorkshopWalk(uint32_t in);
 // The lift room beyond the workshop's gate, once the walker is through it.
 bool WorkshopLiftWalk(uint32_t in);
 bool PauseWalk(uint32_t in);
+bool SplitWalk(uint32_t in);
 
 // The frame of a save-slot boot (SlotsWalk.cpp), null when the probe plays the walks.
 void (*SlotsProbeFrame())();

@@ -1,0 +1,105 @@
+// Two players in the sample level, as the play probe's split walk saw them:
+// a second pad plugged in during play joins the computer-driven second
+// character as the second player, each pad moves its own player, the screen
+// splits once the two stand apart, and pulling the pad out drops its player
+// and joins the views again.
+#include "sample/SamplePlayRun_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using ry::test::SamplePlayRun;
+
+// "split S slots N mode M views V slot views A B weights W0 W1 separation D phase P"
+struct SplitState {
+    int split = -1, slots = -1, mode = -1, views = -1, view[2] = {-2, -2}, phase = -1;
+    float weight[2] = {-2, -2}, separation = -1;
+};
+bool ReadSplit(const std::string& line, SplitState* s)
+{
+    return std::sscanf(line.c_str(), "split %d slots %d mode %d views %d slot views %d %d weights %f %f separation %f phase %d",
+                       &s->split, &s->slots, &s->mode, &s->views, &s->view[0], &s->view[1], &s->weight[0],
+                       &s->weight[1], &s->separation, &s->phase) == 10;
+}
+
+bool ReadMoved(const std::string& line, float* first, float* second)
+{
+    return std::sscanf(line.c_str(), "first %f second %f", first, second) == 2;
+}
+
+} // namespace
+
+// Before the join the second character is the computer's, without a view of
+// its own; the second pad's A makes it the second player's, reading the new
+// pad, and gives it the second view.
+TEST(SamplePlay, ASecondPadPluggedInDuringPlayJoinsTheSecondCharacterWithAViewOfItsOwn)
+{
+    const auto& run = SamplePlayRun();
+    const std::string before = run.Saw("split level");
+    SplitState s;
+    ASSERT_TRUE(ReadSplit(before, &s)) << before << "\n" << run.output;
+    EXPECT_EQ(s.mode, 2) << "the two-player mode is on in play";
+    EXPECT_EQ(s.views, 2);
+    EXPECT_GE(s.view[0], 0);
+    EXPECT_EQ(s.view[1], -1) << "the computer's character has no view";
+    EXPECT_NE(before.find("/ player 0 pad 1 record -1"), std::string::npos) << before;
+    EXPECT_EQ(run.Saw("split pad"), "connected");
+
+    const std::string joined = run.Saw("split joined");
+    ASSERT_TRUE(ReadSplit(joined, &s)) << joined;
+    EXPECT_EQ(s.slots, 2);
+    EXPECT_GE(s.view[1], 0);
+    EXPECT_NE(s.view[1], s.view[0]) << "each player has a view of its own";
+    EXPECT_EQ(s.split, 0) << "side by side the screen stays whole";
+    EXPECT_NE(joined.find("player 1 pad 0 record 0 / player 1 pad 1 record 1"), std::string::npos)
+        << "the second player reads the second pad: " << joined;
+}
+
+// Each pad moves its own player: pushed for a third of a second, the one
+// walks more than a metre and the other stays where it stood.
+TEST(SamplePlay, AfterTheJoinEachPadMovesOnlyItsOwnPlayer)
+{
+    const auto& run = SamplePlayRun();
+    float first = -1, second = -1;
+    ASSERT_TRUE(ReadMoved(run.Saw("split first pad moves"), &first, &second)) << run.Saw("split first pad moves");
+    EXPECT_GT(first, 1.0f);
+    EXPECT_LT(second, 0.05f);
+    ASSERT_TRUE(ReadMoved(run.Saw("split second pad moves"), &first, &second)) << run.Saw("split second pad moves");
+    EXPECT_LT(first, 0.05f);
+    EXPECT_GT(second, 1.0f);
+}
+
+// Walked apart, the players' screen distance passes the threshold and the
+// screen splits; standing apart it stays split, both views weighted alike.
+TEST(SamplePlay, TwoPlayersApartSplitTheScreenAndTheSplitHolds)
+{
+    const auto& run = SamplePlayRun();
+    SplitState s;
+    ASSERT_TRUE(ReadSplit(run.Saw("split apart"), &s)) << run.Saw("split apart");
+    EXPECT_EQ(s.split, 1);
+    EXPECT_EQ(s.phase, 2);
+    EXPECT_GE(s.separation, 0.94f) << "the split starts at the threshold";
+    ASSERT_TRUE(ReadSplit(run.Saw("split held"), &s)) << run.Saw("split held");
+    EXPECT_EQ(s.split, 1) << "half a second later the screen is still split";
+    EXPECT_GT(s.weight[0], 0.0f);
+    EXPECT_FLOAT_EQ(s.weight[0], s.weight[1]);
+}
+
+// The second pad pulled out: its player drops out, the character is the
+// computer's again without a view, and the screen is one view.
+TEST(SamplePlay, PullingTheSecondPadOutDropsItsPlayerAndJoinsTheViews)
+{
+    const auto& run = SamplePlayRun();
+    const std::string left = run.Saw("split left");
+    SplitState s;
+    ASSERT_TRUE(ReadSplit(left, &s)) << left;
+    EXPECT_EQ(s.split, 0);
+    EXPECT_EQ(s.view[1], -1);
+    EXPECT_FLOAT_EQ(s.weight[0], 0.0f);
+    EXPECT_NE(left.find("/ player 0 pad 1 record -1"), std::string::npos) << left;
+    EXPECT_EQ(run.Saw("split unplugged"), "missing");
+}

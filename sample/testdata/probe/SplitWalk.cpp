@@ -1,0 +1,184 @@
+// The split walk, in the sample level: a second pad plugged in during play
+// and its A make the computer-driven second character the second player's;
+// each player moves by its own pad; the two walk apart until the screen
+// splits; the second pad pulled out drops its player and the views join.
+#include "sample/testdata/probe/Probe.h"
+
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
+#include "ry2api/rycore/rypad.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace probe {
+namespace {
+
+enum class SplitStep { Request, Loading, Attach, Join, Settle, FirstMoves, SecondMoves, Apart, Held, Unplug };
+SplitStep gStep = SplitStep::Request;
+uint32_t gFrom = 0;
+int32_t gLevel = -1;
+float gMarks[2][3] = {};
+
+// The split-screen state as the tests read it.
+std::string SplitText()
+{
+    const VirtualSplitScreen* s = Framework_GetSplitScreen();
+    if (!s)
+        return "no split screen";
+    const auto weight = [&](int k) {
+        const int v = s->slots[k].view;
+        return v >= 0 && v < s->viewCount ? s->views[v].splitWeight : -1.0f;
+    };
+    char text[240];
+    std::snprintf(text, sizeof text,
+                  "split %d slots %d mode %d views %d slot views %d %d weights %.2f %.2f separation %.2f phase %d",
+                  VirtualSplitScreen_IsSplit(s), s->activeSlots, s->mode, s->viewCount, s->slots[0].view,
+                  s->slots[1].view, weight(0), weight(1), s->separation, s->transitionState);
+    return text;
+}
+
+bool SecondIsPlayers() { return PlayerSlots[1] && Character_IsPlayerControlled(PlayerSlots[1]); }
+
+void Mark()
+{
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 3; ++i)
+            gMarks[k][i] = PlayerSlots[k]->position[i];
+}
+
+// How far each player moved on the ground since the mark.
+std::string Moved()
+{
+    char text[80];
+    const auto d = [](int k) {
+        return std::hypot(PlayerSlots[k]->position[0] - gMarks[k][0], PlayerSlots[k]->position[2] - gMarks[k][2]);
+    };
+    std::snprintf(text, sizeof text, "first %.2f second %.2f", d(0), d(1));
+    return text;
+}
+
+} // namespace
+
+bool SplitWalk(uint32_t in)
+{
+    const uint32_t at = in - gFrom;
+    const auto step = [&](SplitStep next) {
+        gStep = next;
+        gFrom = in;
+    };
+    switch (gStep) {
+    case SplitStep::Request:
+        gLevel = LevelIndex("sample");
+        if (gLevel < 0) {
+            Saw("split level", "the sample level is not in the level list");
+            return true;
+        }
+        RequestLevel(gLevel);
+        step(SplitStep::Loading);
+        return false;
+    case SplitStep::Loading:
+        if (LevelPlaying(gLevel) && PlayerSlots[1]) {
+            Saw("split level", SplitText() + " pads " + PadsText());
+            step(SplitStep::Attach);
+        } else if (at > 2000) {
+            Saw("split level", "never");
+            return true;
+        }
+        return false;
+    case SplitStep::Attach:
+        if (SecondPadAttach()) {
+            Saw("split pad", "connected");
+            step(SplitStep::Join);
+        } else if (at > 120) {
+            Saw("split pad", "never connected");
+            return true;
+        }
+        return false;
+    case SplitStep::Join:
+        // A held for a few frames and let go, again until the second
+        // character is the new player's.
+        if (at % 20 == 1)
+            SecondPad(0.0f, 0.0f, true);
+        if (at % 20 == 8)
+            SecondPad(0.0f, 0.0f, false);
+        if (at % 20 == 10 && SecondIsPlayers()) {
+            Saw("split joined", SplitText() + " pads " + PadsText());
+            step(SplitStep::Settle);
+        } else if (at > 400) {
+            Saw("split joined", "never: " + SplitText() + " pads " + PadsText());
+            return true;
+        }
+        return false;
+    case SplitStep::Settle:
+        // The joined player's appearing is over before the pads are tried.
+        if (at < 60)
+            return false;
+        Mark();
+        Pad(0.0f, 1.0f, false);
+        step(SplitStep::FirstMoves);
+        return false;
+    case SplitStep::FirstMoves:
+        // The first pad alone moves the first player, then the second alone
+        // the second; each pushed for 20 frames and let go, and both at rest
+        // before the next.
+        if (at == 20)
+            Pad(0.0f, 0.0f, false);
+        if (at < 60)
+            return false;
+        Saw("split first pad moves", Moved());
+        Mark();
+        SecondPad(0.0f, 1.0f, false);
+        step(SplitStep::SecondMoves);
+        return false;
+    case SplitStep::SecondMoves:
+        if (at == 20)
+            SecondPad(0.0f, 0.0f, false);
+        if (at < 60)
+            return false;
+        Saw("split second pad moves", Moved());
+        SecondPad(-1.0f, 0.0f, false);
+        step(SplitStep::Apart);
+        return false;
+    case SplitStep::Apart:
+        // Away from the first player until the screen splits.
+        if (VirtualSplitScreen_IsSplit(Framework_GetSplitScreen())) {
+            SecondPad(0.0f, 0.0f, false);
+            Saw("split apart", SplitText() + " players " + PositionText(PlayerSlots[0]->position) + " / " +
+                                   PositionText(PlayerSlots[1]->position));
+            step(SplitStep::Held);
+        } else if (at > 300) {
+            SecondPad(0.0f, 0.0f, false);
+            Saw("split apart", "never: " + SplitText());
+            return true;
+        }
+        return false;
+    case SplitStep::Held:
+        // Standing apart, the split stays.
+        if (at < 30)
+            return false;
+        Saw("split held", SplitText());
+        step(SplitStep::Unplug);
+        return false;
+    case SplitStep::Unplug:
+        // The second pad pulled out: its player drops out and the views join.
+        if (at == 1 && !SecondPadDetach())
+            Saw("split unplugged", "the controller still holds the pad");
+        if (at > 1 && PlayerSlots[1] && !SecondIsPlayers() &&
+            !VirtualSplitScreen_IsSplit(Framework_GetSplitScreen())) {
+            Saw("split left", SplitText() + " pads " + PadsText());
+            return true;
+        }
+        if (at > 300) {
+            Saw("split left", "never: " + SplitText() + " pads " + PadsText());
+            return true;
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace probe
