@@ -19,6 +19,7 @@
 #include "sample/SampleHub.h"
 #include "sample/SampleLighting.h"
 #include "sample/SampleMovie.h"
+#include "sample/SampleHubShop.h"
 #include "sample/SampleWorkshop.h"
 #include "sample/writers/GUIBlockWriter.h"
 #include "sample/writers/KineFileWriter.h"
@@ -578,7 +579,7 @@ const SampleFile kTextFiles[] = {
     // over, a little wider than its body so that the rider's reach finds it.
     {"chars\\cart\\cart.txt", "vehicle\nzipup\ncannotbigjump\ncan_take_over\ntiptoe_speed 1\nwalk_speed 3\n"
                                "run_speed 8\nradius 0.6\nminy 0\nmaxy 0.6\nhit_points 6\n"},
-    {"chars\\collection.txt", kNone},
+    {"chars\\collection.txt", SampleHubShop_Collection()},
     {"chars\\pivots.txt", kNone},
     {"chars\\defined_locators.txt", kNone},
     {"chars\\animindexes.txt", kNone},

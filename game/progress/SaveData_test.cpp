@@ -6,6 +6,7 @@
 #include "game/app/PlayModes.h"
 #include "game/progress/SaveData.h"
 #include "game/levels/LevelSelection.h"
+#include "game/shop/ShopRules.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -267,6 +268,13 @@ TEST(GameDataSetup, TheRegionsTimeWordsTheBlockAndTheColourTables)
     gLevelBestTimes[3].bestTime = 61.5f;
     EXPECT_EQ(gSaveData.block.U32(SaveLayout::kLevels + 3 * SaveLayout::kLevelEntryBytes), 1u << 24);
     EXPECT_FLOAT_EQ(gSaveData.block.F32(SaveLayout::kLevels + 3 * SaveLayout::kLevelEntryBytes + 4), 61.5f);
+    // The known-spells mask the shop and the spell rules read is the block's: a bought spell is in the save.
+    uint8_t* const savedSpells = gShopRules.boughtSpells;
+    ASSERT_EQ(gShopRules.boughtSpells, gSaveData.block.data + SaveLayout::kKnownSpells);
+    BoughtSpells_Set(uint64_t{1} << 40 | 1u << 23);
+    EXPECT_EQ(gSaveData.block.U32(SaveLayout::kKnownSpells), 1u << 23);
+    EXPECT_EQ(gSaveData.block.U32(SaveLayout::kKnownSpells + 4), 1u << 8);
+    gShopRules.boughtSpells = savedSpells;
     gLevelBestTimes = savedTimes;
     gLevelBestTimeCount = savedTimeCount;
 

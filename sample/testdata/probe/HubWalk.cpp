@@ -3,7 +3,8 @@
 // door into the arena and the pause page's way back; the hall, whose end
 // brings the walker back with the level done; and a second player joining
 // with a second pad; and, back in the hub, each door's info panel as the
-// frame read back shows it before the door, and none away from the doors.
+// frame read back shows it before the door, and none away from the doors;
+// then the hub's shop (HubShopWalk.cpp).
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/characters/CharacterBody.h"
@@ -34,7 +35,7 @@ namespace {
 enum class HubStep {
     Request, Loading, Playing, Pause, Paused, ToOptions, Options, OptionsBack, ToResume, Resume, Resumed,
     ToDoor, ThroughDoor, LevelPause, ToLeave, Leave, Back, ToHall, InHall, HallDone, TitleOver, BeforeDoor,
-    DoorShot, Away, AwayShot
+    DoorShot, Away, AwayShot, Shop
 };
 HubStep gHubStep = HubStep::Request;
 uint32_t gHubFrom = 0;
@@ -503,7 +504,10 @@ bool HubWalk(uint32_t in)
         if (!PlayerViewShotReady())
             return false;
         Saw("panel away", AreaFocusText() + " title " + ShotPixels(PanelTitle) + " counter " + ShotPixels(PanelCounter));
-        return true;
+        step(HubStep::Shop);
+        return false;
+    case HubStep::Shop:
+        return HubShopWalk(in);
     }
     return true;
 }

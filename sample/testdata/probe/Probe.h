@@ -95,6 +95,8 @@ bool ArenaWalk(uint32_t in);
 bool CourtyardWalk(uint32_t in);
 bool CellarWalk(uint32_t in);
 bool HubWalk(uint32_t in);
+// The hub's shop, the last part of the hub walk (in: frames since the hub walk began).
+bool HubShopWalk(uint32_t in);
 bool YardWalk(uint32_t in);
 bool WorkshopWalk(uint32_t in);
 bool PauseWalk(uint32_t in);
