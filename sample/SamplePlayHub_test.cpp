@@ -236,8 +236,8 @@ bool ReadShopState(const std::string& line, ShopState* s)
 
 } // namespace
 
-// The hub has the shop: the walker takes the token of the character it
-// sells, which unlocks it without owning it; standing on the characters
+// The hub has the shop: on its first visit the walker takes the token of the
+// character it sells, which unlocks it without owning it; standing on the characters
 // counter opens the shop page, which draws the character's name and its
 // price under it, and Return buys it: the studs fall by its price, it is
 // owned and available in the collection, and the completion gains the
@@ -246,14 +246,15 @@ TEST(SamplePlay, TheHubsShopSellsACharacterForStudsIntoTheCollectionAndTheComple
 {
     const PlayRun& run = SamplePlayRun();
     EXPECT_EQ(run.exitStatus, 0) << run.output;
-    ShopState before, token, open, bought, closed;
-    ASSERT_TRUE(ReadShopState(run.Saw("shop before token"), &before)) << run.output;
+    ShopState untaken, token, before, open, bought, closed;
+    ASSERT_TRUE(ReadShopState(run.Saw("shop before token"), &untaken)) << run.output;
+    ASSERT_TRUE(ReadShopState(run.Saw("shop before"), &before)) << run.output;
     ASSERT_TRUE(ReadShopState(run.Saw("shop token"), &token)) << run.Saw("shop token") << "\n" << run.output;
     ASSERT_TRUE(ReadShopState(run.Saw("shop open"), &open)) << run.Saw("shop open") << "\n" << run.output;
     ASSERT_TRUE(ReadShopState(run.Saw("shop bought"), &bought)) << run.Saw("shop bought") << "\n" << run.output;
     ASSERT_TRUE(ReadShopState(run.Saw("shop closed"), &closed)) << run.Saw("shop closed") << "\n" << run.output;
 
-    EXPECT_STREQ(before.unlocked, "no");
+    EXPECT_STREQ(untaken.unlocked, "no");
     EXPECT_STREQ(token.unlocked, "yes") << "the token unlocks the character";
     EXPECT_STREQ(token.owned, "no") << "but the shop still sells it";
     EXPECT_EQ(token.available, 0);
@@ -268,7 +269,7 @@ TEST(SamplePlay, TheHubsShopSellsACharacterForStudsIntoTheCollectionAndTheComple
     EXPECT_NE(run.Saw("shop bought").find("state owned"), std::string::npos) << run.Saw("shop bought");
 
     // Leaving the page recounts the completion: the collection's counted character, two units of 2.
-    EXPECT_EQ(closed.points, before.points + 4) << run.Saw("shop before token") << " / " << run.Saw("shop closed");
+    EXPECT_EQ(closed.points, before.points + 4) << run.Saw("shop before") << " / " << run.Saw("shop closed");
     EXPECT_GT(closed.maximum, 0u);
     EXPECT_EQ(closed.maximum, before.maximum);
     EXPECT_EQ(closed.studs, bought.studs);

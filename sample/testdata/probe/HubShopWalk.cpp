@@ -1,5 +1,5 @@
-// The hub's shop, walked after the hub's doors: the walker takes the token of
-// the character the shop sells, steps onto the characters counter, which
+// The hub's shop: on the first visit the walker takes the token of the
+// character the shop sells; after the hub's doors it steps onto the characters counter, which
 // opens the shop page over the hub, buys the character with Return and
 // leaves with the pad's back button. Each step prints the studs, whether the
 // character is unlocked, owned and in the collection, and the completion.
@@ -23,8 +23,8 @@
 namespace probe {
 namespace {
 
-enum class ShopStep { Token, BeforeShot, Counter, OpenShot, Buy, Leave, Closed };
-ShopStep gShopStep = ShopStep::Token;
+enum class ShopStep { BeforeShot, Counter, OpenShot, Buy, Leave, Closed };
+ShopStep gShopStep = ShopStep::BeforeShot;
 uint32_t gShopFrom = 0;
 int32_t gCharacter = -1;
 bool gAsked = false;
@@ -88,6 +88,34 @@ std::string Selected()
 
 } // namespace
 
+bool HubTokenWalk(uint32_t at)
+{
+    CharacterInstance* walker = PlayerSlots[0];
+    if (!walker || !gCurrentWorld) {
+        Saw("shop token", "no walker");
+        return true;
+    }
+    // Put down on the character's token, the walker takes it.
+    if (at == 1) {
+        gCharacter = CharList_FindByName(kSold);
+        // The game's own recount, so that the completion read is the save's as it stands.
+        Completion_RecountCurrent();
+        Saw("shop before token", State());
+        Character_PlaceAt(walker, kTokenAt, 0, 1);
+    }
+    if (at > 1 && SaveData_CharacterUnlocked(gCharacter)) {
+        Saw("shop token", State());
+        return true;
+    }
+    if (at > 600) {
+        const GizmoPickup* t = Pickups_FindByName(gCurrentWorld, kSold);
+        Saw("shop token", "never taken, " + State() + " walker at " + PositionText(walker->position) +
+                              (t ? " token drawn " + std::string(t->Has(kPickupDrawn) ? "yes" : "no") : " no token"));
+        return true;
+    }
+    return false;
+}
+
 bool HubShopWalk(uint32_t in)
 {
     static bool started = false;
@@ -105,35 +133,20 @@ bool HubShopWalk(uint32_t in)
         Saw("shop", "no walker");
         return true;
     }
+    if (!gCurrentWorld->shop) {
+        Saw("shop", "the hub has none");
+        return true;
+    }
     switch (gShopStep) {
-    case ShopStep::Token:
-        // Put down on the character's token, the walker takes it.
-        if (at == 1) {
-            gCharacter = CharList_FindByName(kSold);
-            if (!gCurrentWorld->shop) {
-                Saw("shop", "the hub has none");
-                return true;
-            }
-            // The game's own recount, so that the completion read is the save's as it stands.
-            Completion_RecountCurrent();
-            Saw("shop before token", State());
-            Character_PlaceAt(walker, kTokenAt, 0, 1);
-        }
-        if (at > 1 && SaveData_CharacterUnlocked(gCharacter)) {
-            Saw("shop token", State());
-            PlayerViewShotReady();
-            step(ShopStep::BeforeShot);
-        } else if (at > 600) {
-            const GizmoPickup* t = Pickups_FindByName(gCurrentWorld, kSold);
-            char what[120];
-            std::snprintf(what, sizeof what, "kind %d character %d state %x at ", t ? t->kind : -1,
-                          t ? t->characterId : -1, t ? unsigned(t->stateBits) : 0u);
-            Saw("shop token", "never taken, " + State() + " walker at " + PositionText(walker->position) +
-                                  (t ? " token " + std::string(what) + PositionText(t->position) : " no token"));
-            return true;
-        }
-        return false;
     case ShopStep::BeforeShot:
+        // The frame before the shop opens, the walker away from the counter.
+        if (at == 1) {
+            Completion_RecountCurrent();
+            Saw("shop before", State());
+            Character_PlaceAt(walker, kTokenAt, 0, 1);
+            PlayerViewShotReady();
+            return false;
+        }
         if (!PlayerViewShotReady())
             return false;
         Saw("shop shot before", ShopBands());

@@ -33,7 +33,7 @@ namespace probe {
 namespace {
 
 enum class HubStep {
-    Request, Loading, Playing, Pause, Paused, ToOptions, Options, OptionsBack, ToResume, Resume, Resumed,
+    Request, Loading, Token, Playing, Pause, Paused, ToOptions, Options, OptionsBack, ToResume, Resume, Resumed,
     ToDoor, ThroughDoor, LevelPause, ToLeave, Leave, Back, ToHall, InHall, HallDone, TitleOver, BeforeDoor,
     DoorShot, Away, AwayShot, Shop
 };
@@ -173,11 +173,17 @@ bool HubWalk(uint32_t in)
                           world->level->flags & kLevelHub ? "yes" : "no", doors,
                           PositionText(PlayerSlots[0]->position).c_str());
             Saw("hub", text);
-            gClocksFrom = gGameTimers;
-            step(HubStep::Playing);
+            step(HubStep::Token);
         } else if (at > 1500) {
             Saw("hub", "never played");
             return true;
+        }
+        return false;
+    case HubStep::Token:
+        // The shop's character token, taken while the hub is fresh; then the clocks are read from here.
+        if (HubTokenWalk(at)) {
+            gClocksFrom = gGameTimers;
+            step(HubStep::Playing);
         }
         return false;
     case HubStep::Playing:
