@@ -15,6 +15,7 @@
 #include "game/progress/ProgressCounters.h"
 #include "game/progress/SaveData.h"
 #include "game/shop/Shop.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/MenuStack.h"
 
 #include <cstdio>
@@ -92,7 +93,7 @@ bool HubTokenWalk(uint32_t at)
 {
     CharacterInstance* walker = PlayerSlots[0];
     if (!walker || !gCurrentWorld) {
-        Saw("shop token", "no walker");
+        Saw("token taken", "no walker");
         return true;
     }
     // Put down on the character's token, the walker takes it.
@@ -100,16 +101,16 @@ bool HubTokenWalk(uint32_t at)
         gCharacter = CharList_FindByName(kSold);
         // The game's own recount, so that the completion read is the save's as it stands.
         Completion_RecountCurrent();
-        Saw("shop before token", State());
+        Saw("token before", State());
         Character_PlaceAt(walker, kTokenAt, 0, 1);
     }
     if (at > 1 && SaveData_CharacterUnlocked(gCharacter)) {
-        Saw("shop token", State());
+        Saw("token taken", State());
         return true;
     }
     if (at > 600) {
         const GizmoPickup* t = Pickups_FindByName(gCurrentWorld, kSold);
-        Saw("shop token", "never taken, " + State() + " walker at " + PositionText(walker->position) +
+        Saw("token taken", "never taken, " + State() + " walker at " + PositionText(walker->position) +
                               (t ? " token drawn " + std::string(t->Has(kPickupDrawn) ? "yes" : "no") : " no token"));
         return true;
     }
@@ -142,7 +143,7 @@ bool HubShopWalk(uint32_t in)
         // The frame before the shop opens, the walker away from the counter.
         if (at == 1) {
             Completion_RecountCurrent();
-            Saw("shop before", State());
+            Saw("shop ready", State());
             Character_PlaceAt(walker, kTokenAt, 0, 1);
             PlayerViewShotReady();
             return false;
@@ -208,8 +209,20 @@ bool HubShopWalk(uint32_t in)
             return true;
         }
         return false;
-    case ShopStep::Closed:
-        return true;
+    case ShopStep::Closed: {
+        // Leaving after a purchase saves the game through the system menu's pages; the walk goes on once
+        // they are gone.
+        const bool system = gAPIMenuFlow && gAPIMenuFlow->IsMenuActive();
+        if (at > 1 && !system) {
+            Saw("shop saved", "after " + std::to_string(at) + " frames");
+            return true;
+        }
+        if (at > 3000) {
+            Saw("shop saved", "never, system page " + std::to_string(gAPIMenuFlow ? gAPIMenuFlow->currentPage : -1));
+            return true;
+        }
+        return false;
+    }
     }
     return true;
 }
