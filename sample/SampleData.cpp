@@ -19,6 +19,7 @@
 #include "sample/SampleHub.h"
 #include "sample/SampleLighting.h"
 #include "sample/SampleMovie.h"
+#include "sample/SampleHubShop.h"
 #include "sample/SampleWorkshop.h"
 #include "sample/writers/GUIBlockWriter.h"
 #include "sample/writers/KineFileWriter.h"
@@ -71,6 +72,8 @@ constexpr uint32_t kPaletteBlue = 0xFF3C64C8u;
 constexpr uint32_t kPaletteYellow = 0xFFE0C040u;
 constexpr uint32_t kPaletteCoin = 0xFF40C8C8u;
 constexpr uint32_t kPaletteHeart = 0xFFE0183Cu;
+// The character token's model, which the hub's token draws with.
+constexpr uint32_t kPaletteToken = 0xFFC86428u;
 
 // The floor spans -10..10 in x and z at height 0; the two boxes stand on it.
 constexpr float kFloorHalf = 10.0f;
@@ -439,11 +442,12 @@ std::string ThingsScene()
     static const float kNoOffset[3] = {0.0f, 0.0f, 0.0f}, kHeartHalf[3] = {0.012f, 0.012f, 0.004f};
     const std::vector<ry::test::SceneMesh> meshes = {ry::test::BoxMesh(centre, half, kPaletteYellow),
                                                      ry::test::BoxMesh(centre, half, kPaletteCoin),
-                                                     ry::test::BoxMesh(kNoOffset, kHeartHalf, kPaletteHeart)};
-    // Level 0 is the scene's own geometry, level 1 the coin's, level 2 the heart's.
+                                                     ry::test::BoxMesh(kNoOffset, kHeartHalf, kPaletteHeart),
+                                                     ry::test::BoxMesh(centre, half, kPaletteToken)};
+    // Level 0 is the scene's own geometry, level 1 the coin's, level 2 the heart's, level 3 the token's.
     std::vector<DisplayCommand> commands = {{ry::test::kDisplayMaterial, 0}, {ry::test::kDisplayMaterial, 1},
-                                            {ry::test::kDisplayMaterial, 2}};
-    std::vector<DisplayLevel> levels(3);
+                                            {ry::test::kDisplayMaterial, 2}, {ry::test::kDisplayMaterial, 3}};
+    std::vector<DisplayLevel> levels(4);
     for (uint32_t i = 0; i < meshes.size(); ++i) {
         commands.push_back({ry::test::kDisplayMatrix, 0});
         levels[i].items.push_back(static_cast<uint32_t>(commands.size()));
@@ -468,9 +472,16 @@ std::string ThingsScene()
     std::copy(kHeartHalf, kHeartHalf + 3, heart.halfExtent);
     heart.firstLevel = 2;
     specials.push_back(heart);
+    // The character token's model (a token is taken only once it is drawn).
+    SceneSpecial token;
+    token.name = names.Add("spellPickup_BASE");
+    std::copy(half, half + 3, token.halfExtent);
+    token.position[1] = centre[1];
+    token.firstLevel = 3;
+    specials.push_back(token);
     f.names = names.Chunk();
     f.meshes = ry::test::MeshChunk(meshes);
-    f.materials = ry::test::PlainMaterials({kPaletteYellow, kPaletteCoin, kPaletteHeart});
+    f.materials = ry::test::PlainMaterials({kPaletteYellow, kPaletteCoin, kPaletteHeart, kPaletteToken});
     f.display = ry::test::DisplayChunk(commands, levels, specials, {ry::test::PackedIdentity()});
     return f.Bytes();
 }
@@ -578,7 +589,7 @@ const SampleFile kTextFiles[] = {
     // over, a little wider than its body so that the rider's reach finds it.
     {"chars\\cart\\cart.txt", "vehicle\nzipup\ncannotbigjump\ncan_take_over\ntiptoe_speed 1\nwalk_speed 3\n"
                                "run_speed 8\nradius 0.6\nminy 0\nmaxy 0.6\nhit_points 6\n"},
-    {"chars\\collection.txt", kNone},
+    {"chars\\collection.txt", SampleHubShop_Collection()},
     {"chars\\pivots.txt", kNone},
     {"chars\\defined_locators.txt", kNone},
     {"chars\\animindexes.txt", kNone},

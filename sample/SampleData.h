@@ -33,7 +33,7 @@ inline constexpr SampleLevel kSampleLevels[] = {
     {"arena", "the walker and the prowler, with the level's AI scripts", "", "", true},
     {"courtyard", "a torch that swings with its flame", "", "", true},
     {"cellar", "the walker under the lamp, and a region whose post effect takes the colour out", "", "", true},
-    {"hub", "a door per level; a loaded game past the first level goes on here", "hub_level\nloadgame_level\n",
+    {"hub", "a door per level; a loaded game past the first level goes on here", "hub_level\nloadgame_level\nshop_level\n",
      "hub_area\n", false},
     {"hall", "its goal coin completes it; a peril area, whose hub panel shows its rescue once done", "", "truehero\n",
      false},

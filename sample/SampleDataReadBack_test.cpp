@@ -12,6 +12,7 @@
 #include "sample/SampleCharacter.h"
 #include "sample/SampleGizmos.h"
 #include "sample/SampleHub.h"
+#include "sample/SampleHubShop.h"
 #include "sample/SampleLighting.h"
 
 #include "game/pickups/GizmoPickup.h"
@@ -608,18 +609,20 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              RyGScene* s = LoadScene("stuff\\things.gsc");
              ASSERT_NE(s, nullptr);
              // The silver coin's four variants, the models the level's coins
-             // draw, and the heart the HUD draws.
-             EXPECT_EQ(RySceneGetSpecialCount(s), 5);
-             for (const char* name : {"silver_coin1", "silver_coin2", "silver_coin3", "silver_coin4", "heart"}) {
+             // draw, the heart the HUD draws and the character token's model.
+             EXPECT_EQ(RySceneGetSpecialCount(s), 6);
+             for (const char* name :
+                  {"silver_coin1", "silver_coin2", "silver_coin3", "silver_coin4", "heart", "spellPickup_BASE"}) {
                  RyHSpecial found{};
                  EXPECT_TRUE(RySpecialFind(s, &found, name) && RySpecialIsValid(&found)) << name;
              }
-             // Its own box in the first level, the coin's in the second, the heart's in the third.
+             // Its own box in the first level, the coin's in the second, the heart's in the third, the
+             // token's in the fourth.
              ASSERT_NE(s->meshes, nullptr);
-             EXPECT_EQ(s->meshes->count, 3u);
+             EXPECT_EQ(s->meshes->count, 4u);
              ASSERT_NE(s->displayRecord, nullptr);
-             ASSERT_GE(s->displayRecord->levelCount, 3u);
-             for (uint32_t level = 0; level < 3; ++level)
+             ASSERT_GE(s->displayRecord->levelCount, 4u);
+             for (uint32_t level = 0; level < 4; ++level)
                  EXPECT_EQ(uint32_t(s->displayRecord->levels[level].secondCount), 1u) << level;
          }},
         {"stuff\\icons\\walker_icon.gsc",
@@ -1034,14 +1037,14 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              RyHSpecial start{};
              ASSERT_EQ(Level_FindNamedPosition(nullptr, &world, &start, "start", 0), 1);
              EXPECT_EQ(RySpecialGetPos(&start)[2], sample::kHubStart[2]);
-             // The yard and a lintel over each door.
-             ExpectDrawable(s, int(1 + std::size(sample::kHubDoors)));
+             // The yard, a lintel over each door and the shop's counter.
+             ExpectDrawable(s, int(2 + std::size(sample::kHubDoors)));
          }},
         {sample::kHubPhysicsPath,
          [] {
              KineSceneFile* f = KineSceneFileLoad("levels\\hub\\hub.gsc");
              ASSERT_NE(f, nullptr);
-             EXPECT_EQ(f->entities.count, int(1 + std::size(sample::kHubDoors)));
+             EXPECT_EQ(f->entities.count, int(2 + std::size(sample::kHubDoors)));
              KineSceneFileDestroy(f);
          }},
         {sample::kHubGizmoPath,
@@ -1061,6 +1064,12 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                  EXPECT_EQ(door->position[2], d.position[2]);
                  EXPECT_EQ(door->entryCount, 0);
              }
+             // The shop's character token, named for the character it lets the shop sell.
+             ASSERT_EQ(gizmos.Pickups()->gizmos.count, 1u);
+             auto* token = dynamic_cast<GizmoPickup*>(gizmos.Pickups()->gizmos.First());
+             ASSERT_NE(token, nullptr);
+             EXPECT_STREQ(token->name, sample::kHubShopCharacter);
+             EXPECT_EQ(token->kindCode, 'd');
          }},
         {sample::kHallGizmoPath,
          [] {

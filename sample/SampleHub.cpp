@@ -3,6 +3,7 @@
 #include "sample/SampleData.h"
 
 #include "sample/SampleGizmos.h"
+#include "sample/SampleHubShop.h"
 #include "sample/SampleLighting.h"
 #include "sample/writers/KineFileWriter.h"
 #include "sample/writers/RySceneWriter.h"
@@ -42,6 +43,7 @@ struct Yard {
     float start[3];
     std::vector<HubDoor> doors;
     bool goal;
+    bool shop = false; // the shop's counter pad and the token of the character it sells
 
     std::string Path(const char* tail) const { return std::string("levels\\") + name + "\\" + name + tail; }
 };
@@ -49,7 +51,7 @@ struct Yard {
 const Yard& HubYard()
 {
     static const Yard y{"hub", 9.0f, kPaletteYard, {kHubStart[0], kHubStart[1], kHubStart[2]},
-                        std::vector<HubDoor>(std::begin(kHubDoors), std::end(kHubDoors)), false};
+                        std::vector<HubDoor>(std::begin(kHubDoors), std::end(kHubDoors)), false, true};
     return y;
 }
 const Yard& HallYard()
@@ -81,6 +83,10 @@ std::string Scene(const Yard& yard)
         g.meshes.push_back(ry::test::BoxMesh(centre, half, kPaletteLintels[i % std::size(kPaletteLintels)]));
         g.materials.push_back(uint32_t(i + 1));
     }
+    if (yard.shop) {
+        g.meshes.push_back(ry::test::BoxMesh(kHubCounterAt, kHubCounterHalf, kPaletteHubCounter));
+        g.materials.push_back(uint32_t(g.meshes.size() - 1));
+    }
     g.materialCount = uint32_t(g.meshes.size());
 
     ry::test::SceneFile f;
@@ -105,6 +111,13 @@ std::string Physics(const Yard& yard)
         ry::test::KineBox lintel{std::string("lintel_") + door.name, {}, {}, 0};
         Lintel(door, lintel.centre, lintel.half);
         boxes.push_back(lintel);
+    }
+    if (yard.shop) {
+        ry::test::KineBox counter{"shop_counter", {}, {}, 0};
+        std::copy(kHubCounterAt, kHubCounterAt + 3, counter.centre);
+        std::copy(kHubCounterHalf, kHubCounterHalf + 3, counter.half);
+        counter.surface = kHubCounterTerrain;
+        boxes.push_back(counter);
     }
     return ry::test::KineBoxFile(boxes);
 }
@@ -165,6 +178,21 @@ bool WriteGizmos(const Yard& yard, std::string* error)
         std::copy(kHallGoalAt, kHallGoalAt + 3, coin->position);
         coin->kindCode = 's';
     }
+    if (yard.shop) {
+        // The character token: a pickup named for the character whose taking lets the shop sell it.
+        GizmoManager* pickups = gizmos.Pickups();
+        auto* token = pickups ? dynamic_cast<GizmoPickup*>(
+                                    GizmoManager::CreateGizmo(pickups, gizmos.World(), kHubTokenAt, 0, 0))
+                              : nullptr;
+        if (!token) {
+            if (error)
+                *error = "the hub's character token could not be made";
+            return false;
+        }
+        std::strcpy(token->name, kHubShopCharacter);
+        std::copy(kHubTokenAt, kHubTokenAt + 3, token->position);
+        token->kindCode = 'd';
+    }
     const std::string path = yard.Path(".giz");
     if (!SaveGizmoSys(gizmos.System(), gizmos.World(), path.c_str(), nullptr)) {
         if (error)
@@ -180,7 +208,7 @@ void SampleHub_MemoryFiles(std::vector<SampleFile>* files)
 {
     for (const Yard* yard : {&HubYard(), &HallYard()}) {
         files->push_back({yard->Path("_area.txt"), "character walker player\n"});
-        files->push_back({yard->Path(".txt"), "character walker\n"});
+        files->push_back({yard->Path(".txt"), yard->shop ? kHubLevelText : "character walker\n"});
         files->push_back({std::string("levels\\") + yard->name + "\\KuboSets.txt", kNone});
         files->push_back({yard->Path("_ruv.gsc"), Scene(*yard)});
         files->push_back({yard->Path(".kne"), Physics(*yard)});

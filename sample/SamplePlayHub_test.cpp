@@ -214,3 +214,87 @@ TEST(SamplePlay, EachHubDoorShowsItsLevelsInfoPanelToAPlayerBeforeItAndNoneAway)
     EXPECT_EQ(away.title.count, 0) << line;
     EXPECT_EQ(away.counter.count, 0) << line;
 }
+
+namespace {
+
+// What the hub's shop walk printed of the game's state: the studs, the sold
+// character's unlock bit, owned byte and availability in the collection, and
+// the completion's points of its maximum.
+struct ShopState {
+    unsigned long long studs = 0;
+    char unlocked[4] = {}, owned[4] = {};
+    int available = -1;
+    unsigned points = 0, maximum = 0;
+};
+bool ReadShopState(const std::string& line, ShopState* s)
+{
+    const size_t at = line.find("studs ");
+    return at != std::string::npos &&
+           std::sscanf(line.c_str() + at, "studs %llu unlocked %3s owned %3s available %d completion %u of %u",
+                       &s->studs, s->unlocked, s->owned, &s->available, &s->points, &s->maximum) == 6;
+}
+
+} // namespace
+
+// The hub has the shop: on its first visit the walker takes the token of the
+// character it sells, which unlocks it without owning it; standing on the characters
+// counter opens the shop page, which draws the character's name and its
+// price under it, and Return buys it: the studs fall by its price, it is
+// owned and available in the collection, and the completion gains the
+// character's two units of 2 points. Leaving the page closes the shop.
+TEST(SamplePlay, TheHubsShopSellsACharacterForStudsIntoTheCollectionAndTheCompletion)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    ShopState untaken, token, before, open, bought, closed;
+    ASSERT_TRUE(ReadShopState(run.Saw("token before"), &untaken)) << run.output;
+    ASSERT_TRUE(ReadShopState(run.Saw("shop ready"), &before)) << run.output;
+    ASSERT_TRUE(ReadShopState(run.Saw("token taken"), &token)) << run.Saw("token taken") << "\n" << run.output;
+    ASSERT_TRUE(ReadShopState(run.Saw("shop open"), &open)) << run.Saw("shop open") << "\n" << run.output;
+    ASSERT_TRUE(ReadShopState(run.Saw("shop bought"), &bought)) << run.Saw("shop bought") << "\n" << run.output;
+    ASSERT_TRUE(ReadShopState(run.Saw("shop closed"), &closed)) << run.Saw("shop closed") << "\n" << run.output;
+
+    EXPECT_STREQ(untaken.unlocked, "no");
+    EXPECT_STREQ(token.unlocked, "yes") << "the token unlocks the character";
+    EXPECT_STREQ(token.owned, "no") << "but the shop still sells it";
+    EXPECT_EQ(token.available, 0);
+
+    const std::string opened = run.Saw("shop open");
+    EXPECT_EQ(opened.rfind("counter Character Select item prowler price 10 state for-sale", 0), 0u) << opened;
+    EXPECT_GE(open.studs, 10u) << "the hall's studs pay for it";
+
+    EXPECT_EQ(bought.studs, open.studs - 10) << run.Saw("shop bought");
+    EXPECT_STREQ(bought.owned, "yes");
+    EXPECT_EQ(bought.available, 1) << "the bought character is in the collection";
+    EXPECT_NE(run.Saw("shop bought").find("state owned"), std::string::npos) << run.Saw("shop bought");
+
+    // Leaving the page recounts the completion: the collection's counted character, two units of 2.
+    EXPECT_EQ(closed.points, before.points + 4) << run.Saw("shop ready") << " / " << run.Saw("shop closed");
+    EXPECT_GT(closed.maximum, 0u);
+    EXPECT_EQ(closed.maximum, before.maximum);
+    EXPECT_EQ(closed.studs, bought.studs);
+    unsigned menu = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("shop closed").c_str(), "menu %u", &menu), 1) << run.Saw("shop closed");
+    EXPECT_NE(menu, 17u) << "the shop page is gone: " << run.Saw("shop closed");
+    // Leaving after the purchase saved the game, its system pages gone again.
+    EXPECT_EQ(run.Saw("shop saved").rfind("after ", 0), 0u) << run.Saw("shop saved");
+}
+
+// The shop page is drawn over the hub: the frame read back with it open
+// holds the caption's white and the price's gold in their bands, which the
+// frame before it opened does not.
+TEST(SamplePlay, TheShopPageIsDrawnWithTheCaptionAndThePrice)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    int whiteBefore = -1, goldBefore = -1, whiteOpen = -1, goldOpen = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("shop shot before").c_str(), "caption white %d price gold %d", &whiteBefore,
+                          &goldBefore),
+              2)
+        << run.output;
+    ASSERT_EQ(std::sscanf(run.Saw("shop shot open").c_str(), "caption white %d price gold %d", &whiteOpen, &goldOpen),
+              2)
+        << run.Saw("shop shot open") << "\n" << run.output;
+    EXPECT_GT(whiteOpen, whiteBefore + 10) << run.Saw("shop shot before") << " / " << run.Saw("shop shot open");
+    EXPECT_GT(goldOpen, goldBefore + 5) << run.Saw("shop shot before") << " / " << run.Saw("shop shot open");
+}

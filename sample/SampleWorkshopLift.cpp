@@ -78,7 +78,7 @@ void SampleWorkshopLift_Bodies(std::vector<ry::test::KineBox>* boxes)
         ry::test::KineBox b{r.name};
         Copy3(b.centre, r.centre);
         Copy3(b.half, r.half);
-        b.surfaceTag = r.material;
+        b.surface = r.material;
         boxes->push_back(b);
     }
     boxes->push_back(SampleWorkshopLift_BlockBody());

@@ -12,6 +12,7 @@
 #include "game/app/GameHooks.h"
 #include "game/levels/LevelRuleHooks.h"
 #include "game/gizmos/PlantPots.h"
+#include "game/progress/SaveData.h"
 #include "game/shop/ShopRules.h"
 #include "game/progress/StoryYears.h"
 
@@ -107,7 +108,8 @@ void Game_InstallRuleHooks(cKuboApiConfig*)
 {
     gRuleSlots = kRuleSlots;
     gRuleTuning = Tuning();
-    gShopRules.boughtSpells = nullptr; // set when a save is loaded
+    // The save block's known-spells mask once the block exists (the game data set-up binds it too).
+    gShopRules.boughtSpells = gSaveData.block.data ? gSaveData.block.data + SaveLayout::kKnownSpells : nullptr;
     gEnteredCodes.characterCodes = kCharacterCodes;
     gEnteredCodes.characterCodeCount = kActiveCharacterCodes;
     GizHack_SetTypeTable(kGizHackTypes);

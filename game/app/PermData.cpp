@@ -20,6 +20,7 @@
 #include "game/levels/LevelPaths.h"
 #include "game/camera/CameraSteps.h"
 #include "game/camera/CameraUtilities.h"
+#include "game/progress/Completion.h"
 #include "game/shop/SpellShop.h"
 #include "game/characters/AbilityRules.h"
 #include "game/levels/EffectSlots.h"
@@ -322,6 +323,8 @@ const PermStep gMainLast[] = {
     {{"GizmoInterfaceMixer::InitFont3D", Mixer_InitFont3D}, kLabelled, kThisGameOnly},
     {{"GizmoInterfaceMixer::InitPotionTable", Mixer_InitPotionTable}, kLabelled, kThisGameOnly},
     {{"SpellShop_Load", SpellShop_LoadPerm}, kBare, kThisGameOnly},
+    // Every table the completion counts over is loaded: its maximum and item total.
+    {{"Completion_ComputeMaxima", Completion_ComputeMaxima}, kBare},
     {{"Surfaces_SaveOriginals", Surfaces_SaveOriginals}},
     {{"Game_RunGameObjectHook", Game_RunGameObjectHook}, kBare},
     {{"ControlsOverlay_Configure", ControlsOverlay_Configure}, kBare},

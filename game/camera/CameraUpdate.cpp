@@ -319,6 +319,9 @@ void GameCam_Update(int32_t viewIndex)
     float eye[3] = {}, target[3] = {};
     GameCamN_PlainEye(eye);
     float zoneEye[3], zoneTarget[3], viewEye[3], viewTarget[3];
+    // A view that leaves its outputs unchanged (a shop counter without a camera path) keeps the current one.
+    std::memcpy(viewEye, c->eye, sizeof viewEye);
+    std::memcpy(viewTarget, c->target, sizeof viewTarget);
     int32_t zonePlayers = 0;
 
     if (GameCam_IsFreeCameraOn())

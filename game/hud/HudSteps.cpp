@@ -13,6 +13,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/shop/Shop.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuStack.h"
@@ -53,7 +54,9 @@ void GamePanel_Create()
 }
 void GamePanels_Draw()
 {
-    if (Menu_Top() || (gGameFramework && gGameFramework->frame.paused))
+    // The shop page is drawn by the HUD it stands over (the hub's HUD draws the shop's captions).
+    const bool shopPage = Menu_GetCurrentWord() == kShopMenuId;
+    if ((Menu_Top() && !shopPage) || (gGameFramework && gGameFramework->frame.paused))
         return;
     // The panels print on the screen's text grid in the game's font.
     GUIText_BeginScreenText();

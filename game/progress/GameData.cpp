@@ -15,6 +15,7 @@ float Completion_Percent(uint32_t counter, uint32_t total)
 #include "game/app/GameTimer.h"
 #include "game/progress/SaveData.h"
 #include "game/levels/LevelSelection.h"
+#include "game/shop/ShopRules.h"
 #include "game/app/NeighbourSteps.h"
 
 #include <cstring>
@@ -49,6 +50,8 @@ bool GameData_Setup(int32_t regionWord, uint8_t** cursor, uint8_t* end)
         // The level completion table is the save data's level entries: completions are saved with the game.
         gLevelBestTimes = reinterpret_cast<LevelBestTime*>(gSaveData.levels);
         gLevelBestTimeCount = int32_t(SaveLayout::kLevelCapacity);
+        // The spells bought and learnt are the block's known-spells mask: saved and loaded with the game.
+        gShopRules.boughtSpells = gSaveData.block.data + SaveLayout::kKnownSpells;
     }
     for (GameTimer& timer : gSetupTimers)
         GameTimer_Set(&timer, 0.0f);

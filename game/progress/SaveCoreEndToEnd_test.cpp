@@ -5,6 +5,8 @@
 #include "gameapi/editor/EdStream.h"
 #include "game/progress/SaveCoreTestSupport_test.h"
 #include "game/progress/SaveDataTestSupport_test.h"
+#include "game/shop/ShopRules.h"
+#include "game/shop/ShopSales.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +117,62 @@ TEST(SaveCoreEndToEnd, LoadedCountersReplaceTheRunningOnesAndKeepToTheCap)
     gGameRewards.goldBrickCap = 120;
     Progress_TakeCounters();
     EXPECT_EQ(gGameRewards.goldBricks, 120);
+}
+
+// What the shop's counters sell is kept in the block: a gold brick bought,
+// a character bought (after its token unlocked it) and a spell bought go
+// through a save slot's file and are owned again in the loaded block, whose
+// known-spells mask the shop reads.
+TEST(SaveCoreEndToEnd, ThePurchasesAndTheKnownSpellsSurviveASaveSlotRoundTrip)
+{
+    const SaveData saved = gSaveData;
+    const ShopRules rules = gShopRules;
+    CountersKept kept;
+    std::vector<uint8_t> first(kSaveDataBytes + 32), second;
+    uint8_t* cursor = first.data();
+    ASSERT_TRUE(SaveData_Allocate(&cursor, first.data() + first.size()));
+    gShopRules.boughtSpells = gSaveData.block.data + SaveLayout::kKnownSpells;
+    gPickupGame.sharedStuds = 100000 + 30 + 40;
+    constexpr int32_t kCharacter = 9, kSpell = 5;
+    {
+        ShopCategory_GoldBricks bricks;
+        ASSERT_NE(bricks.items.First(), nullptr);
+        EXPECT_EQ(bricks.Buy(CSListHeader<ShopItemBase>::Next(bricks.items.First())), 1);
+        ShopCategory_Characters characters;
+        auto* character = new ShopItemBase;
+        character->index = kCharacter;
+        character->price = 30;
+        characters.AddItem(character);
+        SaveData_UnlockCharacter(kCharacter);
+        EXPECT_EQ(characters.Buy(character), 1);
+        ShopCategory_Spells spells;
+        auto* spell = new ShopItemBase;
+        spell->index = kSpell;
+        spell->price = 40;
+        spells.AddItem(spell);
+        EXPECT_EQ(spells.Buy(spell), 1);
+    }
+    EXPECT_EQ(Progress_StudTotal(), 0u) << "each paid its price";
+    Progress_StoreCounters();
+
+    SaveCore_RoundTrip(&second);
+    CountersKept::Fresh();
+    Progress_TakeCounters();
+    gShopRules.boughtSpells = gSaveData.block.data + SaveLayout::kKnownSpells;
+    ShopCategory_GoldBricks bricks;
+    EXPECT_EQ(CSListHeader<ShopItemBase>::Next(bricks.items.First())->state, kShopItemOwned);
+    EXPECT_EQ(bricks.items.First()->state, kShopItemForSale);
+    ShopCategory_Characters characters;
+    auto* character = new ShopItemBase;
+    character->index = kCharacter;
+    characters.AddItem(character);
+    characters.RefreshItemStates();
+    EXPECT_EQ(character->state, kShopItemOwned);
+    EXPECT_TRUE(SaveData_CharacterUnlocked(kCharacter));
+    EXPECT_EQ(BoughtSpells_Get(), uint64_t{1} << kSpell);
+
+    gShopRules = rules;
+    gSaveData = saved;
 }
 
 } // namespace

@@ -37,6 +37,7 @@ constexpr uint32_t kCharacterBytes = 0x6B14;
 constexpr uint32_t kCharacterByteCount = 0x6DD0 - 0x6B14;
 constexpr uint32_t kStatusWord = 0x6DD0;
 constexpr uint32_t kAbilitySets = 0x6DD8;
+constexpr uint32_t kKnownSpells = kAbilitySets; // u64: the known-spells mask, bit n for spell id n
 constexpr uint32_t kSuperCounters = 0x6DE0;
 constexpr uint32_t kShopBlock = 0x6F60;           // u32: the shop gold bricks bought, one bit each
 constexpr uint32_t kStudTotal = 0x6F68;           // u64: the game's stud total

@@ -6,6 +6,7 @@
 #include "game/app/PlayModes.h"
 #include "game/progress/SaveData.h"
 #include "game/levels/LevelSelection.h"
+#include "game/shop/ShopRules.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +248,7 @@ TEST(GameDataSetup, TheRegionsTimeWordsTheBlockAndTheColourTables)
     const SaveData saved = gSaveData;
     LevelBestTime* const savedTimes = gLevelBestTimes;
     const int32_t savedTimeCount = gLevelBestTimeCount;
+    uint8_t* const savedSpells = gShopRules.boughtSpells;
     std::vector<uint8_t> region(kSaveDataBytes + 64, 0xAB);
     uint8_t* cursor = region.data() + 1;
     ASSERT_TRUE(GameData_Setup(1, &cursor, region.data() + region.size()));
@@ -267,6 +269,12 @@ TEST(GameDataSetup, TheRegionsTimeWordsTheBlockAndTheColourTables)
     gLevelBestTimes[3].bestTime = 61.5f;
     EXPECT_EQ(gSaveData.block.U32(SaveLayout::kLevels + 3 * SaveLayout::kLevelEntryBytes), 1u << 24);
     EXPECT_FLOAT_EQ(gSaveData.block.F32(SaveLayout::kLevels + 3 * SaveLayout::kLevelEntryBytes + 4), 61.5f);
+    // The known-spells mask the shop and the spell rules read is the block's: a bought spell is in the save.
+    EXPECT_EQ(gShopRules.boughtSpells, gSaveData.block.data + SaveLayout::kKnownSpells);
+    BoughtSpells_Set(uint64_t{1} << 40 | 1u << 23);
+    EXPECT_EQ(gSaveData.block.U32(SaveLayout::kKnownSpells), 1u << 23);
+    EXPECT_EQ(gSaveData.block.U32(SaveLayout::kKnownSpells + 4), 1u << 8);
+    gShopRules.boughtSpells = savedSpells;
     gLevelBestTimes = savedTimes;
     gLevelBestTimeCount = savedTimeCount;
 

@@ -1,5 +1,7 @@
 #include "game/shop/ShopSales.h"
 
+#include "game/chartypes/CharCollection.h"
+#include "game/chartypes/CharList.h"
 #include "game/front-end/SpellWheel.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
@@ -200,6 +202,25 @@ uint8_t ShopCategory_Spells::Buy(ShopItemBase* item)
 }
 
 // ---- characters ------------------------------------------------------------
+
+ShopCategory_Characters::ShopCategory_Characters() : ShopCategoryBase("Character Select")
+{
+    for (int32_t i = 0; Collection_IsLoaded() && i < gCollection.count; ++i) {
+        const CollectionRecord& r = gCollection.records[i];
+        if (!(r.flags & kCollectBuyInShop) || r.type < 0 || r.type >= gCharListCount || !gCharList)
+            continue;
+        auto* item = new (std::nothrow) ShopItemBase;
+        if (!item)
+            break;
+        const CharListEntry& c = gCharList[r.type];
+        std::snprintf(item->name, sizeof item->name, "%s", c.displayName ? c.displayName : c.name);
+        item->price = r.price;
+        item->index = r.type;
+        AddItem(item);
+    }
+    columns = static_cast<int32_t>(items.count);
+    RefreshItemStates();
+}
 
 void ShopCategory_Characters::PrintPrice(uint32_t price) { PrintStuds(this, price); }
 

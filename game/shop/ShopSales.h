@@ -48,7 +48,8 @@ public:
 
 class ShopCategory_Characters : public ShopCategoryBase {
 public:
-    ShopCategory_Characters() : ShopCategoryBase("Character Select") {}
+    // The characters the collection sells in the shop ("buy_in_shop"), in its order, one row.
+    ShopCategory_Characters();
     void PrintPrice(uint32_t price) override;
     void PrintLocked() override;
     uint8_t Update(const MenuPadRecord* pad) override;

@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/ShopSpellPlayerTestSupport_test.h"
@@ -18,10 +19,13 @@
 
 #include "game/progress/GameData.h"
 #include "game/shop/ShopSoundsTestSupport_test.h"
+#include "ry2api/rycore/ryparse.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -270,6 +274,56 @@ TEST_F(ShopSalesTest, PurchasesPayFromTheStudTotalAndAreKeptInTheSaveBlock)
     gStatusDisplay = savedStatus;
     gPickupGame = savedPickups;
     gSaveData = savedSave;
+}
+
+} // namespace
+
+namespace {
+
+// The characters counter over the real collection reader: the characters it
+// sells are the collection's "buy_in_shop" lines, in its order, each at its
+// price, one row; a character whose token unlocked it is for sale, one that
+// is not stays locked, and a free character is not sold.
+TEST_F(ShopSalesTest, TheCharactersCounterSellsTheCollectionsShopCharactersAtTheirPrices)
+{
+    CharListEntry* const keptList = gCharList;
+    const int32_t keptCount = gCharListCount;
+    CharListEntry list[3];
+    std::snprintf(list[0].name, sizeof list[0].name, "hero");
+    std::snprintf(list[1].name, sizeof list[1].name, "helper");
+    std::snprintf(list[2].name, sizeof list[2].name, "spare");
+    list[2].displayName = "Spare Hand";
+    gCharList = list;
+    gCharListCount = 3;
+    Collection_Clear();
+    std::string text = "collect hero\ncollect helper buy_in_shop 25\ncollect spare buy_in_shop 5\n";
+    std::vector<uint8_t> arena(8 * sizeof(CollectionRecord) + 8);
+    uint8_t* cursor = arena.data();
+    RyParser* p = RyParOpenMem("collection.txt", text.data(), uint32_t(text.size()));
+    Collection_Read(p, &cursor, arena.data() + arena.size());
+    RyParCloseFile(p);
+    ASSERT_TRUE(Collection_IsLoaded());
+    SaveData_UnlockCharacter(1);
+
+    {
+        ShopCategory_Characters characters;
+        ASSERT_EQ(characters.items.count, 2u);
+        EXPECT_EQ(characters.columns, 2);
+        const ShopItemBase* helper = characters.items.First();
+        const ShopItemBase* spare = characters.items.Last();
+        EXPECT_STREQ(helper->name, "helper");
+        EXPECT_EQ(helper->index, 1);
+        EXPECT_EQ(helper->price, 25u);
+        EXPECT_EQ(helper->state, kShopItemForSale);
+        EXPECT_STREQ(spare->name, "Spare Hand");
+        EXPECT_EQ(spare->price, 5u);
+        EXPECT_EQ(spare->state, kShopItemLocked);
+        EXPECT_EQ(characters.selected, helper);
+    }
+
+    Collection_Clear();
+    gCharList = keptList;
+    gCharListCount = keptCount;
 }
 
 } // namespace

@@ -23,7 +23,9 @@ struct KineBox {
     uint8_t motion = 0;
     float offset[3] = {};
     float mass = 1.0f; // a dynamic body's, as given
-    uint8_t surfaceTag = 0; // its row of the level's collision-material table (8: push ground)
+    // Its terrain entry: its row of the level's collision-material table
+    // (8: push ground), which the level's text file may give flags.
+    uint8_t surface = 0;
 
     bool HasOffset() const { return offset[0] != 0.0f || offset[1] != 0.0f || offset[2] != 0.0f; }
 };
@@ -133,7 +135,7 @@ inline std::string KineBoxFile(const std::vector<KineBox>& boxes)
         w.U16(boxes[i].HasOffset() ? uint16_t(nextOffset++) : 0xFFFF); // its own matrix, if any
         w.U16(0xFFFF);       // no shape record
         w.U16(0x400);        // group bits
-        w.U8(boxes[i].surfaceTag);
+        w.U8(boxes[i].surface);
         w.U8(0);             // flags
         w.U8(0);             // material
         w.U8(3);             // a box

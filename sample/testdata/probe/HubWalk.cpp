@@ -3,7 +3,8 @@
 // door into the arena and the pause page's way back; the hall, whose end
 // brings the walker back with the level done; and a second player joining
 // with a second pad; and, back in the hub, each door's info panel as the
-// frame read back shows it before the door, and none away from the doors.
+// frame read back shows it before the door, and none away from the doors;
+// then the hub's shop (HubShopWalk.cpp).
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/characters/CharacterBody.h"
@@ -32,9 +33,9 @@ namespace probe {
 namespace {
 
 enum class HubStep {
-    Request, Loading, Playing, Pause, Paused, ToOptions, Options, OptionsBack, ToResume, Resume, Resumed,
+    Request, Loading, Token, Playing, Pause, Paused, ToOptions, Options, OptionsBack, ToResume, Resume, Resumed,
     ToDoor, ThroughDoor, LevelPause, ToLeave, Leave, Back, ToHall, InHall, HallDone, TitleOver, BeforeDoor,
-    DoorShot, Away, AwayShot
+    DoorShot, Away, AwayShot, Shop
 };
 HubStep gHubStep = HubStep::Request;
 uint32_t gHubFrom = 0;
@@ -172,11 +173,17 @@ bool HubWalk(uint32_t in)
                           world->level->flags & kLevelHub ? "yes" : "no", doors,
                           PositionText(PlayerSlots[0]->position).c_str());
             Saw("hub", text);
-            gClocksFrom = gGameTimers;
-            step(HubStep::Playing);
+            step(HubStep::Token);
         } else if (at > 1500) {
             Saw("hub", "never played");
             return true;
+        }
+        return false;
+    case HubStep::Token:
+        // The shop's character token, taken while the hub is fresh; then the clocks are read from here.
+        if (HubTokenWalk(at)) {
+            gClocksFrom = gGameTimers;
+            step(HubStep::Playing);
         }
         return false;
     case HubStep::Playing:
@@ -503,7 +510,10 @@ bool HubWalk(uint32_t in)
         if (!PlayerViewShotReady())
             return false;
         Saw("panel away", AreaFocusText() + " title " + ShotPixels(PanelTitle) + " counter " + ShotPixels(PanelCounter));
-        return true;
+        step(HubStep::Shop);
+        return false;
+    case HubStep::Shop:
+        return HubShopWalk(in);
     }
     return true;
 }

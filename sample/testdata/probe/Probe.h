@@ -102,6 +102,10 @@ bool ArenaWalk(uint32_t in);
 bool CourtyardWalk(uint32_t in);
 bool CellarWalk(uint32_t in);
 bool HubWalk(uint32_t in);
+// The hub's shop: the token its character needs, taken on the hub's first visit (at: frames since
+// that step began, from 1), and the shop, the last part of the hub walk (in: frames since the hub walk began).
+bool HubTokenWalk(uint32_t at);
+bool HubShopWalk(uint32_t in);
 bool YardWalk(uint32_t in);
 bool WorkshopWalk(uint32_t in);
 // The lift room beyond the workshop's gate, once the walker is through it.
