@@ -737,6 +737,8 @@ bool DetonateFrame(CharacterInstance* c, uint32_t in)
                       ? "where it lay"
                       : "elsewhere");
     Saw("detonator blast", text);
+    // The walker's own data again: it places none, and its action button casts.
+    c->entry->params->detonatorType = 255;
     return true;
 }
 
