@@ -486,15 +486,15 @@ TEST(SamplePlay, TheCastersBoltIsDrawnWhereItsPositionProjects)
     const PlayRun& run = SamplePlayRun();
     unsigned px = 0, py = 0, pixel = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     int nearest = -1, about = -1, all = -1;
-    ASSERT_EQ(std::sscanf(run.Saw("caster bolt picture").c_str(),
+    ASSERT_EQ(std::sscanf(run.Saw("bolt picture").c_str(),
                           "at %u %u pixel %x nearest orange %d orange %d orange in all %d pixels from %u %u to %u %u",
                           &px, &py, &pixel, &nearest, &about, &all, &x0, &y0, &x1, &y1),
               10)
         << run.output;
-    EXPECT_GE(nearest, 0) << run.Saw("caster bolt picture");
-    EXPECT_LE(nearest, 3) << "drawn at the point it projects to: " << run.Saw("caster bolt picture");
-    EXPECT_GT(about, 50) << run.Saw("caster bolt picture");
-    EXPECT_EQ(about, all) << "no orange elsewhere: " << run.Saw("caster bolt picture");
+    EXPECT_GE(nearest, 0) << run.Saw("bolt picture");
+    EXPECT_LE(nearest, 3) << "drawn at the point it projects to: " << run.Saw("bolt picture");
+    EXPECT_GT(about, 50) << run.Saw("bolt picture");
+    EXPECT_EQ(about, all) << "no orange elsewhere: " << run.Saw("bolt picture");
     EXPECT_LE(x0, px + 24);
     EXPECT_GE(x1 + 24, px);
     EXPECT_LE(y0, py + 24);

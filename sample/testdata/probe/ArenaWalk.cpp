@@ -491,7 +491,7 @@ bool ArenaCaster(uint32_t at)
     }
     if (gCasterPicture == 1 && PlayerViewShotReady()) {
         gCasterPicture = 2;
-        Saw("caster bolt picture", BoltInShot(gCasterTrail) + " orange in all " + ShotPixels(BoltOrange));
+        Saw("bolt picture", BoltInShot(gCasterTrail) + " orange in all " + ShotPixels(BoltOrange));
     }
     if (gCasterHearts >= 0)
         gCasterHeartsAfter = std::min<int>(gCasterHeartsAfter, c->hitPoints);
