@@ -1,6 +1,7 @@
 #include "sample/SampleArena.h"
 
 #include "sample/SampleAISlot.h"
+#include "sample/SampleArenaCaster.h"
 #include "sample/SampleLighting.h"
 #include "sample/writers/KineFileWriter.h"
 #include "sample/writers/RySceneWriter.h"
@@ -213,7 +214,9 @@ bool SampleArena_EditorData(std::string* out)
     // The spawner names the prowler's type and script; the type's name is
     // what the stream keeps, the game finds the type by it.
     const AICreatureNameHooks savedNames = gAICreatureNameHooks;
-    gAICreatureNameHooks.characterName = [](int32_t) { return kArenaProwlerType; };
+    gAICreatureNameHooks.characterName = [](int32_t id) {
+        return id == kArenaCasterCharacterId ? kArenaCasterType : kArenaProwlerType;
+    };
     const float angle = 0.0f;
     auto* creature = static_cast<AIConvexCreature*>(static_cast<Placeable*>(static_cast<PlaceableBase*>(spawner)));
     creature->creatureCount = 1;
@@ -236,20 +239,27 @@ bool SampleArena_EditorData(std::string* out)
         spline->points.Append(point);
     }
 
+    void* caster = set ? SampleArenaCaster_Spawner(slot, spawnerClass) : nullptr;
     const bool written =
-        set && SampleLighting_StreamWith(&classes, {{graphClass, graph, 0}, {spawnerClass, spawner, 0}, {pathClass, path, 0}},
-                                         out);
+        caster && SampleLighting_StreamWith(&classes,
+                                            {{graphClass, graph, 0},
+                                             {spawnerClass, spawner, 0},
+                                             {spawnerClass, caster, 0},
+                                             {pathClass, path, 0}},
+                                            out);
     gAICreatureNameHooks = savedNames;
     return written;
 }
 
 void SampleArena_MemoryFiles(std::vector<SampleFile>* files)
 {
-    files->push_back({"levels\\arena\\arena_area.txt", "character walker player\ncharacter prowler resident\n"});
-    files->push_back({"levels\\arena\\arena.txt", "character walker\ncharacter prowler resident\n"});
+    files->push_back({"levels\\arena\\arena_area.txt",
+                      "character walker player\ncharacter prowler resident\ncharacter caster resident\n"});
+    files->push_back({"levels\\arena\\arena.txt", "character walker\ncharacter prowler resident\ncharacter caster resident\n"});
     files->push_back({"levels\\arena\\KuboSets.txt", kNone});
-    files->push_back({kArenaScriptListPath, "prowler\n"});
+    files->push_back({kArenaScriptListPath, "prowler\ncaster\n"});
     files->push_back({kArenaScriptPath, kProwlerScript});
+    SampleArenaCaster_MemoryFiles(files);
     files->push_back({kArenaScenePath, Scene()});
     files->push_back({kArenaPhysicsPath, Physics()});
 }

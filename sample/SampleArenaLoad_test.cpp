@@ -2,6 +2,7 @@
 // writer leaves it: its scene, its physics and the level's AI scripts.
 
 #include "sample/SampleArena.h"
+#include "sample/SampleArenaCaster.h"
 #include "tools/fuzz/FuzzSampleSet.h"
 #include "tools/testmain/FreshProcess.h"
 
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,10 +76,10 @@ TEST(SampleArenaLoad, TheLevelLoadReadsTheArenasGraphSpawnerAndPatrolPath)
         ASSERT_GE(arena, 0);
         // The game's type table is the permanent load's, which this process
         // has not run: the look-up the reader asks is answered here.
-        static std::string asked;
+        static std::vector<std::string> asked;
         gAICreatureNameHooks.nameToCharacter = [](const char* name) {
-            asked = name;
-            return int32_t(7);
+            asked.push_back(name);
+            return int32_t(std::strcmp(name, sample::kArenaCasterType) == 0 ? 8 : 7);
         };
         gRequestedLevel = arena;
         Level_LoadJob();
@@ -136,20 +138,30 @@ TEST(SampleArenaLoad, TheLevelLoadReadsTheArenasGraphSpawnerAndPatrolPath)
         EXPECT_EQ(jumpUp, sample::kArenaJumpCapability) << "climbing the step takes a jump";
         EXPECT_EQ(dropDown, 0u);
 
-        // The spawner: one prowler of the prowler's type at its post, on its script.
+        // The spawners: one prowler of the prowler's type at its post, on its
+        // script, and the caster of its own type in its corner.
         ASSERT_NE(world->aiData, nullptr);
-        ASSERT_EQ(AILevelData_GetCreatureCount(world->aiData), 1);
+        ASSERT_EQ(AILevelData_GetCreatureCount(world->aiData), 2);
         const AIConvexCreature* spawner = AILevelData_GetCreature(world->aiData, 0);
         ASSERT_NE(spawner, nullptr);
         EXPECT_STREQ(spawner->editorName, sample::kArenaSpawnerName);
         EXPECT_STREQ(spawner->scriptName, sample::kArenaProwlerScript);
         EXPECT_EQ(spawner->creatureCount, 1);
-        EXPECT_EQ(asked, sample::kArenaProwlerType) << "the spawner names the prowler's type";
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[0], sample::kArenaProwlerType) << "the spawner names the prowler's type";
         EXPECT_EQ(spawner->characterId, 7);
         for (int k = 0; k < 3; ++k)
             EXPECT_FLOAT_EQ(spawner->position[k], sample::kArenaProwler[k]);
         EXPECT_FLOAT_EQ(spawner->viewDistance, sample::kArenaProwlerSight);
         EXPECT_EQ(spawner->node, cells[3]) << "it stands on the prowler's side of the wall";
+        const AIConvexCreature* caster = AILevelData_GetCreature(world->aiData, 1);
+        ASSERT_NE(caster, nullptr);
+        EXPECT_STREQ(caster->editorName, sample::kArenaCasterSpawnerName);
+        EXPECT_STREQ(caster->scriptName, sample::kArenaCasterScript);
+        EXPECT_EQ(asked[1], sample::kArenaCasterType);
+        EXPECT_EQ(caster->characterId, 8);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(caster->position[k], sample::kArenaCaster[k]);
 
         // The patrol path the prowler's script follows, found by its name.
         AISpline* patrol = AILevelData_FindSpline(world->aiData, sample::kArenaPatrolName);

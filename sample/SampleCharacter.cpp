@@ -1,6 +1,9 @@
 #include "sample/SampleCharacter.h"
 
 #include "game/app/PermData.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/GameAnimClasses.h"
+#include "gameapi/editor/EdClassManager.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/charsys/CharSysFiles.h"
 #include "gameapi/charsys/CharSysRequests.h"
@@ -42,6 +45,9 @@ EdClassRegistry* CharacterClasses()
         CharSys_CreateGlobals();
         CharSys_DefineClasses(registry);
     }
+    // The game's per-animation data, which the shoot entries carry.
+    if (!EdClassRegistry_FindClass(registry, "GAMEANIMDATA"))
+        GAMEANIMDATAHelper_Register(registry);
     return EdClassRegistry_FindClass(registry, "CharSys Project") ? registry : nullptr;
 }
 
@@ -114,14 +120,17 @@ struct CharacterFiles {
     bool centred = false;
 };
 
-// The walker's punches jab forward, the third the furthest.
-constexpr float kWalkerOffsets[][2] = {{0.0f, 0.0f}, {0.1f, 0.0f}, {0.0f, 0.5f},
-                                       {0.3f, 0.0f}, {0.3f, 0.0f}, {0.4f, 0.0f}};
+// The walker's punches jab forward, the third the furthest; its cast leans forward.
+constexpr float kWalkerOffsets[][2] = {{0.0f, 0.0f}, {0.1f, 0.0f}, {0.0f, 0.5f}, {0.3f, 0.0f},
+                                       {0.3f, 0.0f}, {0.4f, 0.0f}, {0.2f, 0.1f}};
 // The prowler's attack lunges forward, its hit rocks back, its death sinks,
 // its jump tucks up.
 constexpr float kProwlerOffsets[][2] = {{0.0f, 0.0f}, {0.1f, 0.0f},  {0.3f, 0.0f},
                                         {-0.2f, 0.0f}, {0.0f, -0.4f}, {0.0f, 0.2f}};
+// The caster's cast rises, its hit rocks back, its death sinks.
+constexpr float kCasterOffsets[][2] = {{0.0f, 0.0f}, {0.1f, 0.0f}, {0.1f, 0.2f}, {-0.2f, 0.0f}, {0.0f, -0.6f}};
 constexpr uint32_t kPaletteViolet = 0xFF8C3CB4u;
+constexpr uint32_t kPaletteNavy = 0xFF3050C8u;
 constexpr uint32_t kPaletteRed = 0xFFC83228u;
 // The cart stands still or rolls: its look does not move.
 constexpr float kCartOffsets[][2] = {{0.0f, 0.0f}, {0.0f, 0.0f}};
@@ -131,12 +140,33 @@ const CharacterFiles kCharacters[] = {
      std::size(kWalkerAnimations), kWalkerOffsets, kPaletteGreen, {0.3f, 0.9f, 0.3f}},
     {"prowler", kProwlerDefinition, kProwlerAnimSet, kProwlerAnimPack, kProwlerModel, kProwlerAnimations,
      std::size(kProwlerAnimations), kProwlerOffsets, kPaletteViolet, {0.4f, 0.5f, 0.4f}},
+    {"caster", kCasterDefinition, kCasterAnimSet, kCasterAnimPack, kCasterModel, kCasterAnimations,
+     std::size(kCasterAnimations), kCasterOffsets, kPaletteNavy, {0.3f, 0.7f, 0.3f}},
     {"cart", kCartDefinition, kCartAnimSet, kCartAnimPack, kCartModel, kCartAnimations, std::size(kCartAnimations),
      kCartOffsets, kPaletteRed, {0.6f, 0.3f, 1.0f}, true},
 };
 static_assert(std::size(kWalkerOffsets) == std::size(kWalkerAnimations));
 static_assert(std::size(kProwlerOffsets) == std::size(kProwlerAnimations));
 static_assert(std::size(kCartOffsets) == std::size(kCartAnimations));
+static_assert(std::size(kCasterOffsets) == std::size(kCasterAnimations));
+
+// A "shoot" entry's game data: the key frame that releases its bolt.
+bool GiveShootKeyFrame(EdClassRegistry* registry, CharAnimEntry* entry)
+{
+    EdClassRecord* dataClass = EdClassRegistry_FindClass(registry, "GAMEANIMDATA");
+    if (!dataClass || !dataClass->helper)
+        return false;
+    if (!entry->gameData.object) {
+        void* previous = CharSys_SetCreationOwner(entry);
+        void* data = EdClass_CreateObject(registry, dataClass->helper, nullptr, 0, 0, 2, 0, nullptr);
+        CharSys_SetCreationOwner(previous);
+        if (!data)
+            return false;
+        entry->gameData = EdClassObjectValue{dataClass, data, nullptr};
+    }
+    static_cast<GameAnimData*>(entry->gameData.object)->keyFrames[0] = uint8_t(kShootReleaseFrame);
+    return true;
+}
 
 // A character's definition (its model and its one animation-set reference)
 // and its set (one uncompressed entry per animation, each its whole length),
@@ -166,6 +196,8 @@ bool WriteCharacter(EdClassRegistry* registry, const CharacterFiles& ch, CharDef
         entry->animFile = Text(ch.animations[i].name);
         entry->entryFrame = 0;
         entry->exitFrame = kAnimationFrames - 1;
+        if (std::strcmp(ch.animations[i].action, "shoot") == 0 && !GiveShootKeyFrame(registry, entry))
+            return false;
     }
     set->compressionMode = 0;
     if (!ObjectStream(registry, "Character Anim Set", set, setFile->GetStreamOwner(), &bytes))

@@ -31,10 +31,14 @@ struct SampleAnimation {
 };
 // The entries name rows of the game's animation-name table; the jump's
 // animation is what a character in the air shows ("fall"); its punches are
-// the three blows of a punch chain.
+// the three blows of a punch chain; its cast is the Shoot action's.
 inline constexpr SampleAnimation kWalkerAnimations[] = {{"idle", "idle"},        {"walk", "walk"},
                                                         {"fall", "jump"},        {"punch1_1", "punch1"},
-                                                        {"punch1_2", "punch2"}, {"punch1_3", "punch3"}};
+                                                        {"punch1_2", "punch2"}, {"punch1_3", "punch3"},
+                                                        {"shoot", "cast"}};
+// The frame of a "shoot" animation whose key frame releases the bolt (its
+// game data's hit frame), out of the animations' 30.
+inline constexpr int kShootReleaseFrame = 12;
 
 // The creature, listed in the walker's project. Its attack is the row of a
 // punch's first blow, its hit the row a pushed character plays, its death
@@ -47,6 +51,15 @@ inline constexpr const char* kProwlerModel = "prowler\\prowler";
 inline constexpr SampleAnimation kProwlerAnimations[] = {
     {"idle", "idle"}, {"walk", "walk"}, {"punch1_1", "attack"}, {"pushed", "hit"}, {"splat", "death"},
     {"jump", "jump"}};
+
+// The arena's caster, listed in the walker's project: a tall creature that
+// casts spell bolts; hit, it rocks back, and killed it falls flat.
+inline constexpr const char* kCasterDefinition = "chars\\caster\\caster.cd";
+inline constexpr const char* kCasterAnimSet = "chars\\caster\\caster.as";
+inline constexpr const char* kCasterAnimPack = "chars\\caster\\caster.pak";
+inline constexpr const char* kCasterModel = "caster\\caster";
+inline constexpr SampleAnimation kCasterAnimations[] = {
+    {"idle", "idle"}, {"walk", "walk"}, {"shoot", "cast"}, {"pushed", "hit"}, {"splat", "death"}};
 
 // The yard's cart, listed in the walker's project too: a vehicle character,
 // its body a box the length of the vehicle's.

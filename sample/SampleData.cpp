@@ -20,6 +20,7 @@
 #include "sample/SampleLighting.h"
 #include "sample/SampleMovie.h"
 #include "sample/SampleHubShop.h"
+#include "sample/SampleSpellBolt.h"
 #include "sample/SampleWorkshop.h"
 #include "sample/writers/GUIBlockWriter.h"
 #include "sample/writers/KineFileWriter.h"
@@ -432,22 +433,26 @@ std::string LevelScene()
 }
 
 // The permanent things scene: its own small yellow box, so that it has
-// something to draw, and the silver coin's model, a cyan box that only the
-// pickups draw: each of the coin's four variants names it.
+// something to draw, the silver coin's model, a cyan box that only the
+// pickups draw: each of the coin's four variants names it, and the spell
+// bolt's orange box.
 std::string ThingsScene()
 {
     using ry::test::DisplayCommand;
     using ry::test::DisplayLevel;
     const float centre[3] = {0.0f, 0.25f, 0.0f}, half[3] = {0.25f, 0.25f, 0.25f};
     static const float kNoOffset[3] = {0.0f, 0.0f, 0.0f}, kHeartHalf[3] = {0.012f, 0.012f, 0.004f};
+    // Level 0 is the scene's own geometry, level 1 the coin's, level 2 the heart's, level 3 the token's, level 4
+    // the bolt's; each level's material is its own.
     const std::vector<ry::test::SceneMesh> meshes = {ry::test::BoxMesh(centre, half, kPaletteYellow),
                                                      ry::test::BoxMesh(centre, half, kPaletteCoin),
                                                      ry::test::BoxMesh(kNoOffset, kHeartHalf, kPaletteHeart),
-                                                     ry::test::BoxMesh(centre, half, kPaletteToken)};
-    // Level 0 is the scene's own geometry, level 1 the coin's, level 2 the heart's, level 3 the token's.
-    std::vector<DisplayCommand> commands = {{ry::test::kDisplayMaterial, 0}, {ry::test::kDisplayMaterial, 1},
-                                            {ry::test::kDisplayMaterial, 2}, {ry::test::kDisplayMaterial, 3}};
-    std::vector<DisplayLevel> levels(4);
+                                                     ry::test::BoxMesh(centre, half, kPaletteToken),
+                                                     ry::test::BoxMesh(kNoOffset, kSpellBoltHalf, kPaletteSpellBolt)};
+    std::vector<DisplayCommand> commands;
+    for (uint32_t i = 0; i < meshes.size(); ++i)
+        commands.push_back({ry::test::kDisplayMaterial, i});
+    std::vector<DisplayLevel> levels(meshes.size());
     for (uint32_t i = 0; i < meshes.size(); ++i) {
         commands.push_back({ry::test::kDisplayMatrix, 0});
         levels[i].items.push_back(static_cast<uint32_t>(commands.size()));
@@ -479,9 +484,16 @@ std::string ThingsScene()
     token.position[1] = centre[1];
     token.firstLevel = 3;
     specials.push_back(token);
+    // The spell bolt's model, on its origin: the bolt's matrix places it.
+    SceneSpecial bolt;
+    bolt.name = names.Add(kSpellBoltModel);
+    std::copy(kSpellBoltHalf, kSpellBoltHalf + 3, bolt.halfExtent);
+    bolt.firstLevel = 4;
+    specials.push_back(bolt);
     f.names = names.Chunk();
     f.meshes = ry::test::MeshChunk(meshes);
-    f.materials = ry::test::PlainMaterials({kPaletteYellow, kPaletteCoin, kPaletteHeart, kPaletteToken});
+    f.materials =
+        ry::test::PlainMaterials({kPaletteYellow, kPaletteCoin, kPaletteHeart, kPaletteToken, kPaletteSpellBolt});
     f.display = ry::test::DisplayChunk(commands, levels, specials, {ry::test::PackedIdentity()});
     return f.Bytes();
 }
@@ -569,21 +581,22 @@ const SampleFile kTextFiles[] = {
     {"levels\\door_networks.txt", kNone},
     // The character list and the character's own text file.
     {"chars\\chars.txt", "char_start dir walker file walker char_end\nchar_start dir prowler file prowler char_end\n"
-                         "char_start dir cart file cart char_end\n"},
+                         "char_start dir cart file cart char_end\nchar_start dir caster file caster char_end\n"},
     // The walker's speeds (a character without them never moves) and its
     // collision capsule: radius 0.3, its centre 0.5 above the position (the
     // body point) and its top 1.0 above that, so that the capsule's foot is
     // the walker's position and it stands on the floor where it is placed.
     // Its jump clears the platform's top; its blob shadow reaches 0.3 past
-    // its model's sides. It punches.
+    // its model's sides. It punches, and casts the spell bolt at once when
+    // its button is pressed (it has no aimed casting).
     {"chars\\walker\\walker.txt",
      "tiptoe_speed 1\nwalk_speed 2\nrun_speed 4\njump_speed 3\nradius 0.3\nminy 0\nmaxy 1\nblobshadow_size 0.6\n"
-     "can_punch\nicon walker_icon\n"},
-    // The prowler: slower than the walker, lower and wider, three hits to
+     "can_punch\nicon walker_icon\nbolt_type spell\nnum_shoot_targets 0\n"},
+    // The prowler: slower than the walker, lower and wider, four hits to
     // knock down; what it carries falls when it is killed. It is a baddie:
     // the players are its opponents.
     {"chars\\prowler\\prowler.txt", "tiptoe_speed 0.5\nwalk_speed 1.5\nrun_speed 3\njump_speed 3\nradius 0.4\nminy 0\n"
-                                     "maxy 0.6\nblobshadow_size 0.8\nhit_points 3\ndrop_all_items_when_killed\nbaddie\ncan_punch\n"},
+                                     "maxy 0.6\nblobshadow_size 0.8\nhit_points 4\ndrop_all_items_when_killed\nbaddie\ncan_punch\n"},
     // The cart: a physics vehicle (the "vehicle" kind with the two bits that
     // make it a driven car rather than a ridden one) that a player may take
     // over, a little wider than its body so that the rider's reach finds it.
@@ -612,7 +625,7 @@ const SampleFile kTextFiles[] = {
     {"stuff\\ParticleEffectTypes.txt", kNone},
     {"stuff\\interactivedisplay\\interactivedisplay.txt", kNone},
     // Read from "Stuff\" under the names the start-up gives.
-    {"stuff\\BoltTypes.txt", kNone},
+    {kBoltTypesPath, SampleSpellBolt_Types()},
     {"stuff\\SecurityDoorTypes.txt", kNone},
     {"stuff\\SpellShop.txt", kNone},
 };

@@ -3,6 +3,8 @@
 // each result checked; then every binary file cut short is refused.
 #include "sample/SampleData.h"
 #include "sample/SampleArena.h"
+#include "sample/SampleArenaCaster.h"
+#include "sample/SampleSpellBolt.h"
 #include "sample/SampleCellar.h"
 #include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoLift.h"
@@ -441,10 +443,11 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              CharListEntry* list = CharList_Load("chars\\chars.txt", &at, permEnd, 700, &count, 0, nullptr);
              *PermBuffer_Cursor() = at;
              ASSERT_NE(list, nullptr);
-             ASSERT_EQ(count, 3);
+             ASSERT_EQ(count, 4);
              EXPECT_STREQ(list[0].name, "walker");
              EXPECT_STREQ(list[1].name, "prowler");
              EXPECT_STREQ(list[2].name, "cart");
+             EXPECT_STREQ(list[3].name, "caster");
          }},
         {"chars\\pivots.txt",
          [&] {
@@ -609,20 +612,20 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              RyGScene* s = LoadScene("stuff\\things.gsc");
              ASSERT_NE(s, nullptr);
              // The silver coin's four variants, the models the level's coins
-             // draw, the heart the HUD draws and the character token's model.
-             EXPECT_EQ(RySceneGetSpecialCount(s), 6);
-             for (const char* name :
-                  {"silver_coin1", "silver_coin2", "silver_coin3", "silver_coin4", "heart", "spellPickup_BASE"}) {
+             // draw, the heart the HUD draws, the character token's model and the spell bolt's.
+             EXPECT_EQ(RySceneGetSpecialCount(s), 7);
+             for (const char* name : {"silver_coin1", "silver_coin2", "silver_coin3", "silver_coin4", "heart",
+                                      "spellPickup_BASE", sample::kSpellBoltModel}) {
                  RyHSpecial found{};
                  EXPECT_TRUE(RySpecialFind(s, &found, name) && RySpecialIsValid(&found)) << name;
              }
              // Its own box in the first level, the coin's in the second, the heart's in the third, the
-             // token's in the fourth.
+             // token's in the fourth, the bolt's in the fifth.
              ASSERT_NE(s->meshes, nullptr);
-             EXPECT_EQ(s->meshes->count, 4u);
+             EXPECT_EQ(s->meshes->count, 5u);
              ASSERT_NE(s->displayRecord, nullptr);
-             ASSERT_GE(s->displayRecord->levelCount, 4u);
-             for (uint32_t level = 0; level < 4; ++level)
+             ASSERT_GE(s->displayRecord->levelCount, 5u);
+             for (uint32_t level = 0; level < 5; ++level)
                  EXPECT_EQ(uint32_t(s->displayRecord->levels[level].secondCount), 1u) << level;
          }},
         {"stuff\\icons\\walker_icon.gsc",
@@ -703,13 +706,15 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                  CharSysProject* project = CharSysProjectFile_FindProject(file, c.perm);
                  ASSERT_NE(project, nullptr);
                  const bool walker = std::strcmp(paths[i], sample::kWalkerProject) == 0;
-                 ASSERT_EQ(project->definitionFiles.size(), walker ? 3u : 0u);
-                 ASSERT_EQ(project->animSetFiles.size(), walker ? 3u : 0u);
+                 ASSERT_EQ(project->definitionFiles.size(), walker ? 4u : 0u);
+                 ASSERT_EQ(project->animSetFiles.size(), walker ? 4u : 0u);
                  if (walker) {
                      EXPECT_STREQ(project->definitionFiles[0]->fullPath, sample::kWalkerDefinition);
                      EXPECT_STREQ(project->animSetFiles[0]->fullPath, sample::kWalkerAnimSet);
                      EXPECT_STREQ(project->definitionFiles[1]->fullPath, sample::kProwlerDefinition);
                      EXPECT_STREQ(project->animSetFiles[1]->fullPath, sample::kProwlerAnimSet);
+                     EXPECT_STREQ(project->definitionFiles[2]->fullPath, sample::kCasterDefinition);
+                     EXPECT_STREQ(project->animSetFiles[2]->fullPath, sample::kCasterAnimSet);
                  }
              }
          }},
@@ -897,7 +902,9 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              ASSERT_NE(data->scripts.first, nullptr);
              AIScript* script = data->scripts.first;
              EXPECT_STREQ(script->name, "prowler");
-             EXPECT_EQ(script->next, nullptr);
+             ASSERT_NE(script->next, nullptr);
+             EXPECT_STREQ(script->next->name, sample::kArenaCasterScript);
+             EXPECT_EQ(script->next->next, nullptr);
              AIScript_BindAll(data);
              std::vector<std::string> states;
              for (AIScriptState* st = script->body.states.first; st; st = st->next) {
@@ -911,6 +918,14 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                  EXPECT_NE(st->actions.first, nullptr) << st->name;
              }
              EXPECT_EQ(states, (std::vector<std::string>{"Base", "Chase", "Attack"}));
+             // The caster's: stand, then cast, each action a command of the tables.
+             states.clear();
+             for (AIScriptState* st = script->next->body.states.first; st; st = st->next) {
+                 states.push_back(st->name);
+                 for (AIScriptLine* a = st->actions.first; a; a = a->next)
+                     EXPECT_NE(a->entry, nullptr) << st->name;
+             }
+             EXPECT_EQ(states, (std::vector<std::string>{"Base", "Cast"}));
              AILevelData_Free(data);
          }},
         {"levels\\sample\\sample.giz",

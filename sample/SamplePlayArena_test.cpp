@@ -1,6 +1,9 @@
 // The arena played after the sample level: its graph and spawner, the
 // prowler's patrol, chase and attack, as the play probe saw them.
 #include "sample/SampleArena.h"
+#include "sample/SampleArenaCaster.h"
+#include "sample/SampleCharacter.h"
+#include "sample/SampleSpellBolt.h"
 #include "sample/SampleData.h"
 #include "sample/SamplePlayRun_test.h"
 
@@ -70,7 +73,7 @@ TEST(SamplePlay, TheArenaPlaysAfterTheSampleLevelWithItsGraphAndSpawnerAndThePad
         << run.output;
     EXPECT_EQ(level, sample::SampleData_LevelIndex("arena"));
     EXPECT_EQ(cells, 6) << "the graph's cells round the wall and on the step";
-    EXPECT_EQ(spawners, 1);
+    EXPECT_EQ(spawners, 2) << "the prowler's and the caster's";
     EXPECT_NEAR(x, 0.0f, 0.25f) << "at the arena's start";
     EXPECT_NEAR(z, -6.0f, 0.25f);
     // Held forward, the stick walks the walker from its start to the wall.
@@ -193,10 +196,10 @@ TEST(SamplePlay, TheWalkerKilledByTheProwlerRespawnsAtItsStartWithItsHeartsResto
     EXPECT_EQ(run.Saw("killed"), "missing") << "the walker's record stays in play";
 }
 
-// Back at its start, the walker goes up to the prowler and punches it with
-// the pad's attack button: each blow of its punch chain lands, takes one of the
-// prowler's three hearts and pushes it away from the walker, and the third
-// kills it.
+// Up on the step, the walker goes up to the prowler and punches it with the
+// pad's attack button: each blow of its punch chain lands, takes one of the
+// three hearts the walker's spell bolt left it and pushes it away from the
+// walker, and the third kills it.
 TEST(SamplePlay, TheWalkersPunchesKnockTheProwlerBackAndKillItInThreeBlows)
 {
     const PlayRun& run = SamplePlayRun();
@@ -379,4 +382,123 @@ TEST(SamplePlay, TheChasingProwlerIsDrawnInFrontOfTheWall)
     EXPECT_GT(violet, 1000) << run.Saw("wall picture");
     EXPECT_STREQ(low, "violet") << "the prowler hides the wall behind it: " << run.Saw("wall picture");
     EXPECT_STREQ(high, "grey") << "the wall shows above its head: " << run.Saw("wall picture");
+}
+
+// Back at its start after its death, the walker turns to the prowler and
+// presses the action button: the Shoot action starts at once, and its
+// animation's key frame, not the press, releases the spell bolt, from the
+// walker's middle at half its height (it has no hand locator); the bolt
+// meets the prowler and takes the bolt's damage from its hearts, and the
+// prowler flashes as a punch makes it. The walker's attack button, which
+// punches, had no part in it.
+TEST(SamplePlay, TheWalkersSpellBoltLeavesAtItsKeyFrameAndTakesAHeartFromTheProwler)
+{
+    const PlayRun& run = SamplePlayRun();
+    int started = -1, released = -1, key = -1;
+    float frame = -1.0f;
+    ASSERT_EQ(std::sscanf(run.Saw("spell cast").c_str(),
+                          "started %d released %d frames after the press at animation frame %f key %d", &started,
+                          &released, &frame, &key),
+              4)
+        << run.output;
+    EXPECT_EQ(key, sample::kShootReleaseFrame);
+    EXPECT_GE(started, 0);
+    EXPECT_LE(started, 3) << "the press starts the Shoot action";
+    EXPECT_GE(released, started + 10) << "the key frame releases the bolt, some frames into the animation";
+    EXPECT_GE(frame, float(key)) << "released on its key frame";
+    EXPECT_LT(frame, float(key) + 1.5f) << "and not later";
+
+    float from[3], walker[3], ahead = 9, aside = 9, up = 9, flew = 0;
+    int frames = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("spell bolt").c_str(),
+                          "from %f %f %f walker %f %f %f ahead %f aside %f up %f flew %f frames %d", &from[0], &from[1],
+                          &from[2], &walker[0], &walker[1], &walker[2], &ahead, &aside, &up, &flew, &frames),
+              11)
+        << run.output;
+    EXPECT_LT(std::fabs(ahead), 0.35f) << run.Saw("spell bolt");
+    EXPECT_LT(std::fabs(aside), 0.35f) << run.Saw("spell bolt");
+    EXPECT_NEAR(up, 0.5f, 0.1f) << "half the walker's height: " << run.Saw("spell bolt");
+    // The prowler is often at the walker by then and the bolt meets it as it
+    // sets out; its flight is the caster's bolt's to show.
+    EXPECT_GE(flew, 0.0f) << run.Saw("spell bolt");
+    EXPECT_LT(flew, 12.0f) << "it ended on the prowler, not at its range: " << run.Saw("spell bolt");
+
+    int before = -1, after = -1;
+    char flashed[8] = {}, punched[8] = {};
+    float knocked = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("spell hit").c_str(), "prowler hearts %d to %d flashed %7s knocked %f punched %7s",
+                          &before, &after, flashed, &knocked, punched),
+              5)
+        << run.output;
+    EXPECT_EQ(after, before - sample::kSpellBoltDamage) << run.Saw("spell hit");
+    EXPECT_STREQ(flashed, "yes");
+    EXPECT_STREQ(punched, "no") << "the bolt took it, not a blow";
+}
+
+// The caster stands in its corner through the prowler's walk without casting;
+// once the walker comes within its sight it turns to it and casts: the bolt
+// is the caster's own, of the spell type, from its middle at half its height
+// on its animation's key frame, and it takes the bolt's damage from the
+// walker's hearts.
+TEST(SamplePlay, TheCasterCastsOnlyOnceTheWalkerComesAndItsBoltTakesAHeartFromTheWalker)
+{
+    const PlayRun& run = SamplePlayRun();
+    char script[32] = {}, state[32] = {};
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("caster").c_str(), "at %f %f %f script %31s state %31s", &x, &y, &z, script, state), 5)
+        << run.output;
+    EXPECT_NEAR(x, sample::kArenaCaster[0], 0.25f);
+    EXPECT_NEAR(z, sample::kArenaCaster[2], 0.25f);
+    EXPECT_STREQ(script, sample::kArenaCasterScript);
+    EXPECT_STREQ(state, "Base");
+    EXPECT_EQ(run.Saw("caster before"), "state Base bolts 0") << "it kept out of the prowler's walk";
+
+    const std::string cast = run.Saw("caster cast");
+    EXPECT_NE((" " + cast + " ").find(" Cast "), std::string::npos) << cast;
+    int shootFrames = 0;
+    ASSERT_NE(cast.find("shoot frames "), std::string::npos) << run.output;
+    EXPECT_GT(std::sscanf(cast.c_str() + cast.find("shoot frames "), "shoot frames %d", &shootFrames), 0);
+    EXPECT_GT(shootFrames, 0) << "it played its Shoot action: " << cast;
+
+    char owner[16] = {};
+    int type = -1;
+    float from[3], at[3], off = 9, up = 9, frame = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("caster bolt").c_str(),
+                          "owner %15s type %d from %f %f %f caster %f %f %f off %f up %f at animation frame %f", owner,
+                          &type, &from[0], &from[1], &from[2], &at[0], &at[1], &at[2], &off, &up, &frame),
+              11)
+        << run.output;
+    EXPECT_STREQ(owner, "caster");
+    EXPECT_GE(type, 0);
+    EXPECT_LT(off, 0.35f) << run.Saw("caster bolt");
+    EXPECT_NEAR(up, 0.7f, 0.1f) << "half the caster's height: " << run.Saw("caster bolt");
+    EXPECT_GE(frame, float(sample::kShootReleaseFrame)) << run.Saw("caster bolt");
+
+    int before = -1, after = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("caster hit").c_str(), "walker hearts %d to %d", &before, &after), 2) << run.output;
+    EXPECT_GT(before, 0);
+    EXPECT_EQ(after, before - sample::kSpellBoltDamage) << run.Saw("caster hit");
+}
+
+// A frame read back while the caster's bolt flies shows it drawn where its
+// position projects: the pixel there is the bolt's orange, and the picture's
+// orange is all about that point.
+TEST(SamplePlay, TheCastersBoltIsDrawnWhereItsPositionProjects)
+{
+    const PlayRun& run = SamplePlayRun();
+    unsigned px = 0, py = 0, pixel = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int nearest = -1, about = -1, all = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("bolt picture").c_str(),
+                          "at %u %u pixel %x nearest orange %d orange %d orange in all %d pixels from %u %u to %u %u",
+                          &px, &py, &pixel, &nearest, &about, &all, &x0, &y0, &x1, &y1),
+              10)
+        << run.output;
+    EXPECT_GE(nearest, 0) << run.Saw("bolt picture");
+    EXPECT_LE(nearest, 3) << "drawn at the point it projects to: " << run.Saw("bolt picture");
+    EXPECT_GT(about, 50) << run.Saw("bolt picture");
+    EXPECT_EQ(about, all) << "no orange elsewhere: " << run.Saw("bolt picture");
+    EXPECT_LE(x0, px + 24);
+    EXPECT_GE(x1 + 24, px);
+    EXPECT_LE(y0, py + 24);
+    EXPECT_GE(y1 + 24, py);
 }

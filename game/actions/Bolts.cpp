@@ -969,16 +969,20 @@ bool FriendlyRule(const Bolt* b, const CharacterInstance* c)
 }
 
 // The character's vertical ellipsoid against the points, front first; a
-// "2DCollision" bolt past its scale time ignores heights.
+// "2DCollision" bolt past its scale time ignores heights. The ellipsoid
+// stands about the middle of the character's box: its position is at its
+// feet, and one about the feet would leave the upper body, where bolts fly,
+// out of reach.
 int32_t HitByPoints(Bolt* b, CharacterInstance* c, BoltPoints* points, float radius)
 {
     const BoltType* type = b->type;
     const bool flat = (type->flags & kBolt2DCollision) && b->age >= type->scaleTime;
+    const float middle = 0.5f * (c->boxMin[1] + c->boxMax[1]);
     for (int i : {2, 1, 0}) {
         if ((type->flags & kBoltSingle) && i != 1)
             continue;
         const float at[3] = {points->p[i][0], flat ? 0.0f : points->p[i][1], points->p[i][2]};
-        const float centre[3] = {c->position[0], flat ? 0.0f : c->position[1], c->position[2]};
+        const float centre[3] = {c->position[0], flat ? 0.0f : middle, c->position[2]};
         if (Math_EllipsoidsOverlap(centre, c->halfWidth, c->halfHeight, at, radius, radius)) {
             Bolt_HitCharacter(b, c, points, i);
             return 1;

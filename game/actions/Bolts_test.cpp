@@ -308,6 +308,22 @@ TEST_F(BoltsTest, WithFriendlyFireOffAPlayersBoltPassesTheOtherPlayer)
     EXPECT_GT(Lost(behind), 0);
 }
 
+// A character's position is at its feet: a bolt at the height of its upper
+// body hits it, one over its head passes.
+TEST_F(BoltsTest, ABoltHitsAStandingCharacterAboutItsMiddleNotItsFeet)
+{
+    for (const auto& [height, hits] : {std::pair{0.75f, true}, std::pair{1.3f, false}}) {
+        Bolts_Reset();
+        CharacterInstance* victim = Character(0, 0, 1.5f);
+        victim->boxMin[1] = 0.0f, victim->boxMax[1] = 1.0f;
+        Bolt* b = Fire(0, 0, height, -1.0f);
+        ASSERT_NE(b, nullptr);
+        for (int32_t i = 0; i < 60 && (b->state & kBoltLive); ++i)
+            Frames(1);
+        EXPECT_EQ(Lost(victim) > 0, hits) << "a bolt at " << height;
+    }
+}
+
 // The hit takes the type's damage off a character (exactly 1 off a player's),
 // and a freezing bolt freezes instead of hurting.
 TEST_F(BoltsTest, DamageAndFreezeOnTheRealCharacter)

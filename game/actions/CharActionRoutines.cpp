@@ -18,6 +18,8 @@
 #include "game/characters/ActionBlock.h"
 #include "game/actions/ActionYaw.h"
 #include "game/actions/Barrel.h"
+#include "game/actions/BoltTypes.h"
+#include "game/characters/BoltFiring.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/CharacterRoutineNeighbours.h"
 #include "game/characters/Climbing.h"
@@ -66,6 +68,29 @@ bool PlayerDriven(const CharacterInstance* c) { return (c->stateFlags & kCharPla
 
 uint32_t Pressed(const GamePadState* pad, uint32_t mask) { return pad ? pad->requested & mask : 0; }
 uint32_t Held(const GamePadState* pad, uint32_t mask) { return pad ? pad->words[1] & mask : 0; }
+
+// A player's shot: a bolt type that holds to fire ("freeze" or "poison") casts
+// with the action button, from no action or again in Shoot (held too, for
+// the freeze kind), and in any other action not at all; every other type,
+// and no type, shoots with attack.
+void PlayerShooting(CharacterInstance* c, GamePadState* pad, int32_t attack, int32_t use)
+{
+    const CharButtonMasks& b = gCharButtons;
+    int32_t fire = attack, hold = Held(pad, b.attack) != 0;
+    const BoltType* type = BoltType_Get(Character_GetBoltType(c));
+    const bool holdsToFire = type && ((type->flags & kBoltFreeze) || (type->flags2 & kBolt2Poison));
+    const int16_t action = c->typeBlock.action.id;
+    if (holdsToFire && !FixedAction_Is(action, gFixedActions.shootTargetting)) {
+        hold = Held(pad, b.action) != 0;
+        if (action < 0)
+            fire = use;
+        else if (FixedAction_Is(action, gFixedActions.shoot))
+            fire = use || (hold && !(type->flags2 & kBolt2Poison));
+        else
+            fire = 0;
+    }
+    Character_UpdateShooting(c, pad, fire, hold, 0, 0, 0, 0);
+}
 
 void JumpControl(CharacterInstance* c, const GamePadState* pad)
 {
@@ -156,7 +181,7 @@ void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
     Character_UpdateHold(c);
     Character_UpdatePushAndWall(c, 0);
     if (PlayerDriven(c))
-        Character_UpdateShooting(c, pad, attack, Held(pad, b.attack) != 0, 0, 0, 0, 0);
+        PlayerShooting(c, pad, attack, use);
     else
         Character_UpdateShootingAI(c, attack, Held(pad, b.attack) != 0, 0.0f);
     JumpControl(c, pad);

@@ -149,6 +149,14 @@ void UpdateCharacterInLevel(AISystem* system, CharacterInstance* c, int32_t canN
     // The locomotion steers a computer-driven character to the move point the update left.
     if (c && creature && (c->sideFlags & kCharAIControlled))
         std::memcpy(c->ai.aiTarget, creature->movePoint, sizeof c->ai.aiTarget);
+    // What its script's actions told it to look at this frame it turns to face
+    // (the pad's look-at point); the next frame's actions say it anew.
+    if (c && creature && (c->sideFlags & kCharAIControlled) && c->typeBlock.control) {
+        AIScriptInstance* run = creature->scriptOverride ? creature->scriptOverride : creature->scriptInstance;
+        c->typeBlock.control->lookAtPoint = run ? run->lookAt : nullptr;
+        if (run)
+            run->lookAt = nullptr;
+    }
 }
 
 void ScriptStep(AISystem* system, CharacterInstance* c, float frameTime)

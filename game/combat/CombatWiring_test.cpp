@@ -166,6 +166,67 @@ TEST_F(CombatWiringTest, AWaitPlaysTheTypesAnimationAtOnceOrIdleAndEndsWithItsTi
     Game_FrameTime = savedFrame;
 }
 
+// A player's press reaches its Shoot by the bolt type's kind: a type that
+// holds to fire ("poison" or "freeze") casts with the action button and
+// leaves attack to the punches; any other type shoots with attack.
+TEST_F(CombatWiringTest, APlayersHoldToFireBoltCastsWithTheActionButtonAndOtherTypesWithAttack)
+{
+    AnimationNames_Install();
+    const int32_t shoot = CharAnim_FindActionByName("shoot");
+    ASSERT_GE(shoot, 0);
+    CharAnimInfo info;
+    info.time = 0.5f;
+    info.fps = 30.0f;
+    chartest::DeclareAnim(0, shoot, info);
+    world.params[0].boltType[1] = 0;
+    CharacterInstance* c = Make(0);
+    ASSERT_NE(c, nullptr);
+    chartest::MakeEntries(world.records[0].definition);
+    ActionTypes_Install();
+    ASSERT_NE(gFixedActions.shoot, -1);
+    const ShootingServices savedShooting = gShootingServices;
+    const RangedServices savedRanged = gRangedServices;
+    BoltTypeTable* const savedTable = gBoltTypeTable;
+    const float savedFrame = Game_FrameTime;
+    gShootingServices = ShootingServices_Defaults();
+    gRangedServices = RangedServices_Defaults();
+    Game_FrameTime = 1.0f / 60.0f;
+    struct Case {
+        const char* kind;
+        uint32_t flags, flags2;
+        uint32_t button;
+        bool shoots;
+    } cases[] = {
+        {"poison, attack", 0, kBolt2Poison, gCharButtons.attack, false},
+        {"poison, action", 0, kBolt2Poison, gCharButtons.action, true},
+        {"freeze, attack", kBoltFreeze, 0, gCharButtons.attack, false},
+        {"freeze, action", kBoltFreeze, 0, gCharButtons.action, true},
+        {"plain, attack", 0, 0, gCharButtons.attack, true},
+        {"plain, action", 0, 0, gCharButtons.action, false},
+    };
+    for (const Case& k : cases) {
+        BoltType type = kDefaultBoltType;
+        type.flags = k.flags;
+        type.flags2 = k.flags2;
+        BoltTypeTable table{&type, nullptr, 1};
+        gBoltTypeTable = &table;
+        c->stateFlags |= kCharPlayerControlled;
+        c->onGround = 1;
+        c->shootCooldown = 0.0f;
+        Character_SetAction(&c->typeBlock.action, -1);
+        GamePadState pad;
+        pad.requested = k.button;
+        c->typeBlock.control = &pad;
+        CharAction_RunRoutines(nullptr, c);
+        EXPECT_EQ(FixedAction_Is(c->typeBlock.action.id, gFixedActions.shoot), k.shoots) << k.kind;
+        c->typeBlock.control = nullptr;
+    }
+    gShootingServices = savedShooting;
+    gRangedServices = savedRanged;
+    gBoltTypeTable = savedTable;
+    Game_FrameTime = savedFrame;
+}
+
 // A player's tap of fire with the game's own shooting neighbours: the type's
 // "shoot" animation starts Shoot for its length, and its Hit key frame, once
 // the animation passes it, releases one shot.

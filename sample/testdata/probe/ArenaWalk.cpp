@@ -4,7 +4,10 @@
 // and jumps at the link up to the step's top, and the walker punches it until
 // it dies. Frames read back show the prowler in front of the wall as it
 // closes in, at the top of its jump and standing where it landed, and its hit
-// flash.
+// flash. Back from its death, the walker casts a spell bolt at the prowler;
+// once the prowler is dead, it walks up to the caster, whose bolts take its
+// hearts, one read back in flight.
+#include "sample/testdata/probe/ArenaBolts.h"
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -27,8 +30,11 @@
 #include "gameapi/levels/LevelContainer.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
 #include "sample/SampleArena.h"
+#include "sample/SampleArenaCaster.h"
+#include "sample/SampleCharacter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +53,7 @@ namespace {
 // and respawns at its start. Then the walker climbs onto the step, the
 // prowler's route after it takes the jump link up to the step's top, and the
 // walker punches it until it dies.
-enum class ArenaStep { Request, Loading, Patrol, Approach, Chase, Attack, Killed, Climb, Jump, Fight };
+enum class ArenaStep { Request, Loading, Patrol, Approach, Chase, Attack, Killed, Spell, Climb, Jump, Fight, Caster };
 ArenaStep gArenaStep = ArenaStep::Request;
 uint32_t gArenaFrom = 0;
 int32_t gArenaLevel = -1;
@@ -115,17 +121,56 @@ int gLandShot = 0;
 // wall (0 none yet, 1 asked for, 2 seen).
 int gChaseShot = 0;
 
-// The level's prowler: the character its spawner made, computer-driven and in use.
-CharacterInstance* Prowler()
+// The spell cast back from the walker's death: 0 turning to the prowler, 1
+// the button pressed, 2 its bolt in flight, 3 the bolt gone. The frames of
+// the press, of the Shoot action's start and of the bolt's release, the
+// animation frame at the release, where the bolt set out and the walker
+// stood, how far the bolt flew and in how many frames, and what the prowler
+// took.
+int gSpell = 0;
+uint32_t gSpellPress = 0;
+int gSpellStarted = -1, gSpellReleased = -1;
+float gSpellReleaseFrame = -1.0f;
+float gSpellFrom[3] = {}, gSpellWalker[3] = {};
+uint16_t gSpellFacing = 0;
+const Bolt* gSpellBolt = nullptr;
+float gSpellFlew = 0.0f;
+int gSpellFrames = 0;
+int gSpellHearts = -1, gSpellHeartsAfter = -1;
+bool gSpellFlashed = false, gSpellPunched = false;
+float gSpellKnock = 0.0f;
+int gSpellKnockFrames = 0;
+// The caster: its bolts before its phase (none expected), its script's
+// states in its phase, its first bolt (where it set out, the caster's
+// animation frame then), the walker's hearts before and after, the bolt's
+// recent positions and its frame read back (0 none yet, 1 asked for, 2 seen).
+int gCasterEarlyBolts = 0;
+int gCasterLeg = 0;
+std::string gCasterStates;
+int gCasterShootFrames = 0;
+const Bolt* gCasterBolt = nullptr;
+bool gCasterOwnsBolt = false;
+int gCasterBoltType = -1;
+float gCasterFrom[3] = {}, gCasterAt[3] = {};
+float gCasterReleaseFrame = -1.0f;
+int gCasterHearts = -1, gCasterHeartsAfter = -1;
+std::vector<std::array<float, 3>> gCasterTrail;
+int gCasterPicture = 0;
+
+// A computer-driven character of the level's of the type named, in use.
+CharacterInstance* Creature(const char* type)
 {
     for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
         CharacterInstance* c = &gCharacterInstances[i];
         if ((c->stateFlags & kCharInUse) && (c->sideFlags & kCharAIControlled) && c->typeName &&
-            std::strcmp(c->typeName, "prowler") == 0)
+            std::strcmp(c->typeName, type) == 0)
             return c;
     }
     return nullptr;
 }
+// The level's prowler: the character its spawner made.
+CharacterInstance* Prowler() { return Creature(sample::kArenaProwlerType); }
+CharacterInstance* Caster() { return Creature(sample::kArenaCasterType); }
 
 const char* ScriptState(const CharacterInstance* c)
 {
@@ -301,6 +346,183 @@ void WatchLink(const WorldInfo* world, const CharacterInstance* p)
     }
 }
 
+// Back at its start after its death, the walker turns to the prowler and
+// casts with the action button: the Shoot action's key frame releases the
+// bolt from its front, and the bolt flies to the prowler and takes a heart.
+// True when over (the lines printed).
+bool ArenaSpell(uint32_t at)
+{
+    CharacterInstance* c = PlayerSlots[0];
+    const CharacterInstance* p = Prowler();
+    if (!c || !p) {
+        Saw("spell", "the prowler or the walker is gone");
+        return true;
+    }
+    if (!StickKnown(c))
+        return false;
+    const float dx = p->position[0] - c->position[0], dz = p->position[2] - c->position[2];
+    const float d = std::hypot(dx, dz), len = d > 0.0f ? d : 1.0f;
+    if (gSpellHearts < 0)
+        gSpellHearts = gSpellHeartsAfter = p->hitPoints;
+    const bool shooting = gFixedActions.shoot >= 0 && c->typeBlock.action.id == gFixedActions.shoot;
+    gSpellPunched = gSpellPunched || c->typeBlock.action.id == kActionPunch;
+    if (gSpell == 0) {
+        // Turning on the spot to the prowler, then the button.
+        const int turn = int16_t(uint16_t(Action_YawTowards(dx, dz) - c->facingYaw));
+        if (std::abs(turn) < 1500 && (c->stateFlags >> 24) == 0) {
+            Pad(0.0f, 0.0f, false);
+            PadB(true);
+            gSpell = 1;
+            gSpellPress = at;
+            gSpellStarted = gSpellReleased = -1;
+        } else {
+            SteerTowards(c, dx, dz, 0.25f, false);
+        }
+    } else if (gSpell == 1) {
+        PadB(false);
+        if (shooting && gSpellStarted < 0)
+            gSpellStarted = int(at - gSpellPress);
+        if (const Bolt* b = LiveBoltOf(c)) {
+            gSpellBolt = b;
+            gSpellReleased = int(at - gSpellPress);
+            gSpellReleaseFrame = c->animation.frame;
+            std::copy(b->position, b->position + 3, gSpellFrom);
+            std::copy(c->position, c->position + 3, gSpellWalker);
+            gSpellFacing = c->facingYaw;
+            gSpell = 2;
+        } else if (gSpellStarted < 0 && at - gSpellPress > 20) {
+            gSpell = 0; // the press came in an action that casts nothing: again
+        }
+    } else if (gSpell == 2) {
+        const Bolt* b = gSpellBolt;
+        if (b && (b->state & kBoltLive) && b->owner == c) {
+            ++gSpellFrames;
+            gSpellFlew = std::max(gSpellFlew, std::hypot(b->position[0] - gSpellFrom[0], b->position[2] - gSpellFrom[2]));
+        } else {
+            gSpell = 3;
+        }
+    }
+    // What the prowler took: its hearts, its flash and how hard it was pushed away.
+    const bool blow = p->hitPoints < gSpellHeartsAfter;
+    if (gSpell >= 2 && blow)
+        gSpellKnockFrames = 10;
+    if (gSpellKnockFrames > 0) {
+        --gSpellKnockFrames;
+        gSpellKnock = std::max(gSpellKnock, (p->velocity[0] * dx + p->velocity[2] * dz) / len);
+    }
+    if (gSpell >= 2)
+        gSpellFlashed = gSpellFlashed || p->lighting.switches.hitTime > 0.0f;
+    gSpellHeartsAfter = std::min<int>(gSpellHeartsAfter, p->hitPoints);
+    if ((gSpell == 3 && gSpellKnockFrames == 0) || at > 900) {
+        Pad(0.0f, 0.0f, false);
+        PadB(false);
+        char text[240];
+        std::snprintf(text, sizeof text, "started %d released %d frames after the press at animation frame %.2f key %d",
+                      gSpellStarted, gSpellReleased, gSpellReleaseFrame, sample::kShootReleaseFrame);
+        Saw("spell cast", gSpell >= 2 ? text : "never released, " + StateText(c));
+        const float ahead[2] = {std::sin(gSpellFacing * (3.14159265f / 32768.0f)),
+                                std::cos(gSpellFacing * (3.14159265f / 32768.0f))};
+        const float off[3] = {gSpellFrom[0] - gSpellWalker[0], gSpellFrom[1] - gSpellWalker[1],
+                              gSpellFrom[2] - gSpellWalker[2]};
+        std::snprintf(text, sizeof text, "from %s walker %s ahead %.2f aside %.2f up %.2f flew %.2f frames %d",
+                      PositionText(gSpellFrom).c_str(), PositionText(gSpellWalker).c_str(),
+                      off[0] * ahead[0] + off[2] * ahead[1], off[0] * ahead[1] - off[2] * ahead[0], off[1], gSpellFlew,
+                      gSpellFrames);
+        Saw("spell bolt", text);
+        std::snprintf(text, sizeof text, "prowler hearts %d to %d flashed %s knocked %.2f punched %s", gSpellHearts,
+                      gSpellHeartsAfter, gSpellFlashed ? "yes" : "no", gSpellKnock, gSpellPunched ? "yes" : "no");
+        Saw("spell hit", text);
+        return true;
+    }
+    return false;
+}
+
+// The prowler dead, the walker goes down off the step and along the far
+// side towards the caster's corner until the caster sees it; the caster's
+// bolts fly at it, one read back in flight, and take its hearts.
+bool ArenaCaster(uint32_t at)
+{
+    CharacterInstance* c = PlayerSlots[0];
+    const CharacterInstance* k = Caster();
+    if (!c || !k) {
+        Saw("caster", "the caster or the walker is gone");
+        return true;
+    }
+    static std::string last;
+    if (const std::string state = ScriptState(k); state != last) {
+        gCasterStates += (gCasterStates.empty() ? "" : " ") + state;
+        last = state;
+    }
+    if (gFixedActions.shoot >= 0 && k->typeBlock.action.id == gFixedActions.shoot)
+        ++gCasterShootFrames;
+    // Along the far side, short of the caster's corner.
+    const float goal[2] = {sample::kArenaCaster[0] + 4.0f, sample::kArenaCaster[2] - 0.5f};
+    if ((c->stateFlags >> 24) != 0 || !StickKnown(c)) {
+        Pad(0.0f, 0.0f, false);
+    } else if (gCasterLeg == 0) {
+        const float dx = goal[0] - c->position[0], dz = goal[1] - c->position[2];
+        if (std::hypot(dx, dz) < 0.4f) {
+            Pad(0.0f, 0.0f, false);
+            gCasterLeg = 1;
+        } else {
+            SteerTowards(c, dx, dz, 0.8f, false);
+        }
+    }
+    if (gCasterHearts < 0 && gCasterLeg == 1)
+        gCasterHearts = gCasterHeartsAfter = c->hitPoints;
+    if (const Bolt* b = LiveBoltOf(k)) {
+        if (!gCasterBolt) {
+            gCasterBolt = b;
+            gCasterOwnsBolt = b->owner == k;
+            gCasterBoltType = b->typeId;
+            std::copy(b->position, b->position + 3, gCasterFrom);
+            std::copy(k->position, k->position + 3, gCasterAt);
+            gCasterReleaseFrame = k->animation.frame;
+        }
+        // Read back once clear of the caster's body, which it sets out from.
+        if (gCasterPicture == 0 && b == gCasterBolt &&
+            std::hypot(b->position[0] - gCasterFrom[0], b->position[2] - gCasterFrom[2]) > 0.8f)
+            gCasterPicture = 1;
+        if (b == gCasterBolt) {
+            gCasterTrail.push_back({b->position[0], b->position[1], b->position[2]});
+            if (gCasterTrail.size() > 6)
+                gCasterTrail.erase(gCasterTrail.begin());
+        }
+    }
+    if (gCasterPicture == 1 && PlayerViewShotReady()) {
+        gCasterPicture = 2;
+        Saw("bolt picture", BoltInShot(gCasterTrail) + " orange in all " + ShotPixels(BoltOrange));
+    }
+    if (gCasterHearts >= 0)
+        gCasterHeartsAfter = std::min<int>(gCasterHeartsAfter, c->hitPoints);
+    const bool hit = gCasterHearts >= 0 && gCasterHeartsAfter < gCasterHearts;
+    if ((hit && gCasterPicture == 2) || at > 2400) {
+        Pad(0.0f, 0.0f, false);
+        if (ryFrameEndCallback)
+            return false;
+        gShotTaken.store(false, std::memory_order_relaxed);
+        char text[240];
+        std::snprintf(text, sizeof text, "states %s shoot frames %d walker at %s", gCasterStates.c_str(),
+                      gCasterShootFrames, PositionText(c->position).c_str());
+        Saw("caster cast", text);
+        if (gCasterBolt) {
+            const float off[3] = {gCasterFrom[0] - gCasterAt[0], gCasterFrom[1] - gCasterAt[1],
+                                  gCasterFrom[2] - gCasterAt[2]};
+            std::snprintf(text, sizeof text, "owner %s type %d from %s caster %s off %.2f up %.2f at animation frame %.2f",
+                          gCasterOwnsBolt ? "caster" : "other", gCasterBoltType,
+                          PositionText(gCasterFrom).c_str(), PositionText(gCasterAt).c_str(),
+                          std::hypot(off[0], off[2]), off[1], gCasterReleaseFrame);
+            Saw("caster bolt", text);
+        } else {
+            Saw("caster bolt", "none");
+        }
+        std::snprintf(text, sizeof text, "walker hearts %d to %d", gCasterHearts, gCasterHeartsAfter);
+        Saw("caster hit", text);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool ArenaWalk(uint32_t in)
@@ -311,6 +533,8 @@ bool ArenaWalk(uint32_t in)
         gArenaFrom = in;
     };
     WorldInfo* world = gCurrentWorld;
+    if (gArenaStep < ArenaStep::Caster && LiveBoltOf(Caster()))
+        ++gCasterEarlyBolts;
     // The chase's frame may come after the prowler has reached the walker.
     if (gChaseShot == 1 && SettledShot(2)) {
         gChaseShot = 2;
@@ -384,6 +608,14 @@ bool ArenaWalk(uint32_t in)
         std::snprintf(text, sizeof text, "x %.2f to %.2f state %s at %s", gPatrolMin, gPatrolMax, ScriptState(p),
                       PositionText(p->position).c_str());
         Saw("patrol", text);
+        if (const CharacterInstance* k = Caster()) {
+            const AIScriptInstance* script = k->ai.creature.scriptInstance;
+            std::snprintf(text, sizeof text, "at %s script %s state %s", PositionText(k->position).c_str(),
+                          script && script->script ? script->script->name : "none", ScriptState(k));
+            Saw("caster", text);
+        } else {
+            Saw("caster", "none");
+        }
         Pad(0.0f, 1.0f, false);
         step(ArenaStep::Approach);
         return false;
@@ -498,9 +730,15 @@ bool ArenaWalk(uint32_t in)
         if (back && hitHearts && !backHearts)
             backHearts = HudHeartsSeen("hud row after the respawn");
         if (back && backHearts)
-            step(ArenaStep::Climb);
+            step(ArenaStep::Spell);
         return false;
     }
+    case ArenaStep::Spell:
+        if (ArenaSpell(at))
+            step(ArenaStep::Climb);
+        return false;
+    case ArenaStep::Caster:
+        return ArenaCaster(at);
     case ArenaStep::Climb: {
         // The walker runs round the wall's east end to the foot of the step
         // and jumps up onto it; a walker killed on the way starts again from
@@ -667,7 +905,9 @@ bool ArenaWalk(uint32_t in)
             Saw("combo", "animations " + combo + " step " + std::to_string(gComboStep));
             if (gFlashShot != 2)
                 Saw("flash", "never read back, hit time " + std::to_string(gProwlerHitTime));
-            return true;
+            std::snprintf(text, sizeof text, "state %s bolts %d", ScriptState(Caster()), gCasterEarlyBolts);
+            Saw("caster before", text);
+            step(ArenaStep::Caster);
         }
         return false;
     }

@@ -693,6 +693,14 @@ bool PauseFrame(uint32_t in)
 // and leaves a blast where it lay.
 uint32_t gDetonatorPlaced = 0;
 float gDetonatorAt[3] = {};
+int16_t gWalkersBolt = -1;
+// The walker's own data again: it places no detonator, and its action button casts its bolt.
+bool WalkerAsItWas(CharacterInstance* c)
+{
+    c->entry->params->detonatorType = 255;
+    c->entry->params->boltType[1] = gWalkersBolt;
+    return true;
+}
 bool DetonateFrame(CharacterInstance* c, uint32_t in)
 {
     const DetonatorTable* table = Detonators_Table();
@@ -701,7 +709,11 @@ bool DetonateFrame(CharacterInstance* c, uint32_t in)
         return true;
     }
     if (in == 1) {
+        // A detonator character's action button puts detonators down: the
+        // walker casts no bolt meanwhile.
         c->entry->params->detonatorType = 0;
+        gWalkersBolt = c->entry->params->boltType[1];
+        c->entry->params->boltType[1] = -1;
         PadB(true);
     }
     if (in == 5)
@@ -718,14 +730,14 @@ bool DetonateFrame(CharacterInstance* c, uint32_t in)
             Blasts_Clear();
         } else if (in > 120) {
             Saw("detonator placed", "never, " + StateText(c));
-            return true;
+            return WalkerAsItWas(c);
         }
         return false;
     }
     if (Detonators_FindFirstOwnedBy(c)) {
         if (in - gDetonatorPlaced > 60 * 12) {
             Saw("detonator blast", "never went off");
-            return true;
+            return WalkerAsItWas(c);
         }
         return false;
     }
@@ -737,7 +749,7 @@ bool DetonateFrame(CharacterInstance* c, uint32_t in)
                       ? "where it lay"
                       : "elsewhere");
     Saw("detonator blast", text);
-    return true;
+    return WalkerAsItWas(c);
 }
 
 // The controller page over the pause: it opens the controls overlay, and
