@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/levels/GameWorld.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/pickups/GizmoPickup.h"
 #include "ry2api/rycore/rystring.h"
 #include "sample/SampleData.h"
@@ -30,6 +31,7 @@ SampleGizmos::SampleGizmos(const GizmoTypeTableRow* types)
     savedPickupId_ = gGizmoPickupType;
     savedSwitchId_ = gGizSwitchType;
     savedLiftId_ = GizmoLift_TypeId;
+    savedBlowUpId_ = gBlowUpTypeId;
     gGizmoTypes = nullptr;
     // The writer's gizmos are records only: nothing of a level is looked up or made for them.
     gGizmoDoor = GizmoDoorHooks{};
@@ -74,6 +76,7 @@ SampleGizmos::~SampleGizmos()
     gGizmoPickupType = savedPickupId_;
     gGizSwitchType = savedSwitchId_;
     GizmoLift_TypeId = savedLiftId_;
+    gBlowUpTypeId = savedBlowUpId_;
     current_ = nullptr;
 }
 
@@ -82,5 +85,6 @@ GizmoManager* SampleGizmos::Platforms() { return GizmoSys_GetManager(sys_, Gizmo
 GizmoManager* SampleGizmos::Pickups() { return GizmoSys_GetManager(sys_, gGizmoPickupType); }
 GizmoManager* SampleGizmos::Switches() { return GizmoSys_GetManager(sys_, gGizSwitchType); }
 GizmoManager* SampleGizmos::Lifts() { return GizmoSys_GetManager(sys_, GizmoLift_TypeId); }
+GizmoManager* SampleGizmos::BlowUps() { return GizmoSys_GetManager(sys_, gBlowUpTypeId); }
 
 } // namespace sample

@@ -39,6 +39,7 @@ public:
     GizmoManager* Pickups();
     GizmoManager* Switches();
     GizmoManager* Lifts();
+    GizmoManager* BlowUps();
 
 private:
     static inline SampleGizmos* current_ = nullptr;
@@ -55,6 +56,7 @@ private:
     int32_t savedLevelCount_ = 0;
     WorldInfo* savedCurrent_ = nullptr;
     int32_t savedDoorId_ = -1, savedPlatformId_ = -1, savedPickupId_ = -1, savedSwitchId_ = -1, savedLiftId_ = -1;
+    int32_t savedBlowUpId_ = -1;
 };
 
 } // namespace sample

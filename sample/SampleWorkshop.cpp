@@ -6,9 +6,12 @@
 #include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSwitch.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/pickups/GizmoPickup.h"
 #include "sample/SampleGizmos.h"
 #include "sample/SampleLighting.h"
+#include "sample/SampleWorkshopStore.h"
 #include "sample/writers/KineFileWriter.h"
 #include "sample/writers/RySceneWriter.h"
 
@@ -32,7 +35,10 @@ constexpr const char* kPrefix = "boo_";
 constexpr const char* kNone = "; none in the workshop\n";
 
 constexpr GizmoTypeTableRow kWorkshopTypes[] = {
-    {GizSwitch_Register, nullptr}, {Lift_Register, nullptr}, {nullptr, nullptr}};
+    {GizSwitch_Register, nullptr}, {Lift_Register, nullptr},
+    // The store room's crate and coin.
+    {Blowup_Register, nullptr}, {GizmoPickup_Register, nullptr},
+    {nullptr, nullptr}};
 
 // The wall's two halves either side of the gap.
 void WallHalves(float (*centres)[3], float (*halves)[3])
@@ -80,19 +86,16 @@ std::string Scene()
     meshes.push_back(ry::test::BoxMesh(panelCentre, panelHalf, kWorkshopGateColour));
     const uint32_t gateMesh = uint32_t(meshes.size() - 1);
 
-    // Materials: 0 the floor, 1 the wall, 2 the gate.
-    std::vector<DisplayCommand> commands = {
-        {ry::test::kDisplayMaterial, 0}, {ry::test::kDisplayMaterial, 1}, {ry::test::kDisplayMaterial, 2}};
+    // Materials: 0 the floor, 1 the wall, 2 the gate, then the store room's.
+    std::vector<uint32_t> colours = {kPaletteBoards, kPaletteWall, kWorkshopGateColour};
     // Level 0 the hall, 1 empty (specials that draw nothing), 2 the gate.
     std::vector<DisplayLevel> levels(3);
     levels[2].id = 1; // the gate moves: lit by the level's light sets where it stands
-    for (uint32_t i = 0; i < meshes.size(); ++i) {
-        DisplayLevel& level = levels[i == gateMesh ? 2 : 0];
-        commands.push_back({ry::test::kDisplayMatrix, 0});
-        level.items.push_back(uint32_t(commands.size()));
-        commands.push_back({ry::test::kDisplayMesh, i});
-        level.materials.push_back(i == 0 ? 0u : i == gateMesh ? 2u : 1u);
-    }
+    // Each mesh's detail level and material.
+    std::vector<uint32_t> meshLevels(meshes.size(), 0), meshMaterials(meshes.size(), 1);
+    meshMaterials[0] = 0;
+    meshLevels[gateMesh] = 2;
+    meshMaterials[gateMesh] = 2;
 
     ry::test::SceneFile f;
     ry::test::SceneNames names;
@@ -111,6 +114,18 @@ std::string Scene()
     // wherever the lift places its copy.
     const float bounds[3] = {panelHalf[0], kWorkshopGatePanelHeight, panelHalf[2]};
     special(kLiftPartTable[0].sceneName, kGateModelAt, 2, bounds);
+    SampleWorkshopStore_Models({&meshes, &colours, &levels, &names, &specials, &meshLevels, &meshMaterials});
+
+    std::vector<DisplayCommand> commands;
+    for (uint32_t m = 0; m < colours.size(); ++m)
+        commands.push_back({ry::test::kDisplayMaterial, m});
+    for (uint32_t i = 0; i < meshes.size(); ++i) {
+        DisplayLevel& level = levels[meshLevels[i]];
+        commands.push_back({ry::test::kDisplayMatrix, 0});
+        level.items.push_back(uint32_t(commands.size()));
+        commands.push_back({ry::test::kDisplayMesh, i});
+        level.materials.push_back(meshMaterials[i]);
+    }
     const std::vector<ry::test::ScenePath> paths = {
         {names.Add("start"),
          {{kWorkshopStart[0], kWorkshopStart[1], kWorkshopStart[2]},
@@ -118,7 +133,7 @@ std::string Scene()
     f.splines = ry::test::SplineList(paths);
     f.names = names.Chunk();
     f.meshes = ry::test::MeshChunk(meshes);
-    f.materials = ry::test::PlainMaterials({kPaletteBoards, kPaletteWall, kWorkshopGateColour});
+    f.materials = ry::test::PlainMaterials(colours);
     f.display = ry::test::DisplayChunk(commands, levels, specials, {ry::test::PackedIdentity()});
     return f.Bytes();
 }
@@ -223,9 +238,10 @@ bool SampleWorkshop_WriteGizmos(std::string* error)
 {
     SampleGizmos gizmos(kWorkshopTypes);
     WorkshopGizmos made;
-    if (!MakeGizmos(gizmos, &made)) {
+    WorkshopStoreGizmos store;
+    if (!MakeGizmos(gizmos, &made) || !store.Make(gizmos)) {
         if (error)
-            *error = "the workshop's switch and lift gizmo types could not be made";
+            *error = "the workshop's gizmo types could not be made";
         return false;
     }
     if (!SaveGizmoSys(gizmos.System(), gizmos.World(), kWorkshopGizmoPath, nullptr)) {

@@ -38,6 +38,15 @@ void PadB(bool down);
 void PadButton(SDL_GameControllerButton button, bool down);
 bool PadAttach();
 
+// The stick pushed towards a point of the floor (dx, dz from the character)
+// as the camera looks now, by the amount (0 to 1), with the A button.
+void SteerTowards(const CharacterInstance* c, float dx, float dz, float amount, bool a);
+// Finds the stick's bearing from the yaws the game reads off it, a frame at
+// a time: true once known (at once after the first time).
+bool StickKnown(const CharacterInstance* c);
+// Steers towards the point (x, z); true, the stick let go, once within reach.
+bool WalkTowards(const CharacterInstance* c, float x, float z, float reach, float amount);
+
 // A key as the game window gets it from the desktop.
 void Key(SDL_Scancode code, SDL_Keycode symbol, bool down);
 
@@ -97,6 +106,8 @@ bool CellarWalk(uint32_t in);
 bool HubWalk(uint32_t in);
 bool YardWalk(uint32_t in);
 bool WorkshopWalk(uint32_t in);
+// The workshop's store room, after its gate (StoreWalk.cpp).
+bool WorkshopStoreWalk(uint32_t in);
 bool PauseWalk(uint32_t in);
 
 // The frame of a save-slot boot (SlotsWalk.cpp), null when the probe plays the walks.

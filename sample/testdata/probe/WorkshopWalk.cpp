@@ -25,7 +25,7 @@
 namespace probe {
 namespace {
 
-enum class WorkshopStep { Request, Loading, ToSwitch, Closed, Pull, Opening, Open, Through };
+enum class WorkshopStep { Request, Loading, ToSwitch, Closed, Pull, Opening, Open, Through, Store };
 WorkshopStep gStep = WorkshopStep::Request;
 uint32_t gFrom = 0;
 int32_t gLevel = -1;
@@ -194,7 +194,8 @@ bool WorkshopWalk(uint32_t in)
         if (c->position[2] > sample::kWorkshopThroughZ) {
             Pad(0.0f, 0.0f, false);
             Saw("through the gate", PositionText(c->position) + " " + GateText(Gate()));
-            return true;
+            step(WorkshopStep::Store);
+            return false;
         }
         if (at > 600) {
             Pad(0.0f, 0.0f, false);
@@ -202,6 +203,8 @@ bool WorkshopWalk(uint32_t in)
             return true;
         }
         return false;
+    case WorkshopStep::Store:
+        return WorkshopStoreWalk(in);
     }
     return true;
 }
