@@ -604,10 +604,11 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
          [&] {
              RyGScene* s = LoadScene("stuff\\things.gsc");
              ASSERT_NE(s, nullptr);
-             // The silver coin's four variants, the models the level's coins
-             // draw, and the heart the HUD draws.
-             EXPECT_EQ(RySceneGetSpecialCount(s), 5);
-             for (const char* name : {"silver_coin1", "silver_coin2", "silver_coin3", "silver_coin4", "heart"}) {
+             // The silver and the gold coin's four variants, the models the
+             // levels' coins draw, and the heart the HUD draws.
+             EXPECT_EQ(RySceneGetSpecialCount(s), 9);
+             for (const char* name : {"silver_coin1", "silver_coin2", "silver_coin3", "silver_coin4", "gold_coin1",
+                                      "gold_coin2", "gold_coin3", "gold_coin4", "heart"}) {
                  RyHSpecial found{};
                  EXPECT_TRUE(RySpecialFind(s, &found, name) && RySpecialIsValid(&found)) << name;
              }
