@@ -433,9 +433,9 @@ std::string LevelScene()
 }
 
 // The permanent things scene: its own small yellow box, so that it has
-// something to draw, the silver coin's model, a cyan box that only the
-// pickups draw: each of the coin's four variants names it, and the spell
-// bolt's orange box.
+// something to draw, the coin's model, a cyan box that only the pickups
+// draw: each of the silver and the gold coin's four variants names it, and
+// the spell bolt's orange box.
 std::string ThingsScene()
 {
     using ry::test::DisplayCommand;
@@ -462,7 +462,8 @@ std::string ThingsScene()
     SceneFile f;
     SceneNames names;
     std::vector<SceneSpecial> specials;
-    for (const char* name : {"silver_coin1", "silver_coin2", "silver_coin3", "silver_coin4"}) {
+    for (const char* name : {"silver_coin1", "silver_coin2", "silver_coin3", "silver_coin4", "gold_coin1", "gold_coin2",
+                             "gold_coin3", "gold_coin4"}) {
         SceneSpecial s;
         s.name = names.Add(name);
         std::copy(half, half + 3, s.halfExtent);

@@ -611,11 +611,13 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
          [&] {
              RyGScene* s = LoadScene("stuff\\things.gsc");
              ASSERT_NE(s, nullptr);
-             // The silver coin's four variants, the models the level's coins
-             // draw, the heart the HUD draws, the character token's model and the spell bolt's.
-             EXPECT_EQ(RySceneGetSpecialCount(s), 7);
-             for (const char* name : {"silver_coin1", "silver_coin2", "silver_coin3", "silver_coin4", "heart",
-                                      "spellPickup_BASE", sample::kSpellBoltModel}) {
+             // The silver and the gold coin's four variants, the models the
+             // levels' coins draw, the heart the HUD draws, the character
+             // token's model and the spell bolt's.
+             EXPECT_EQ(RySceneGetSpecialCount(s), 11);
+             for (const char* name : {"silver_coin1", "silver_coin2", "silver_coin3", "silver_coin4", "gold_coin1",
+                                      "gold_coin2", "gold_coin3", "gold_coin4", "heart", "spellPickup_BASE",
+                                      sample::kSpellBoltModel}) {
                  RyHSpecial found{};
                  EXPECT_TRUE(RySpecialFind(s, &found, name) && RySpecialIsValid(&found)) << name;
              }

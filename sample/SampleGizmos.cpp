@@ -7,6 +7,7 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/levels/GameWorld.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/pickups/GizmoPickup.h"
 #include "ry2api/rycore/rystring.h"
 #include "sample/SampleData.h"
@@ -34,6 +35,7 @@ SampleGizmos::SampleGizmos(const GizmoTypeTableRow* types)
     savedLiftId_ = GizmoLift_TypeId;
     savedPushblockId_ = gGizmoPushblockType;
     savedLedgeId_ = GizmoLedge_TypeId;
+    savedBlowUpId_ = gBlowUpTypeId;
     gGizmoTypes = nullptr;
     // The writer's gizmos are records only: nothing of a level is looked up or made for them.
     gGizmoDoor = GizmoDoorHooks{};
@@ -80,6 +82,7 @@ SampleGizmos::~SampleGizmos()
     GizmoLift_TypeId = savedLiftId_;
     gGizmoPushblockType = savedPushblockId_;
     GizmoLedge_TypeId = savedLedgeId_;
+    gBlowUpTypeId = savedBlowUpId_;
     current_ = nullptr;
 }
 
@@ -88,5 +91,6 @@ GizmoManager* SampleGizmos::Platforms() { return GizmoSys_GetManager(sys_, Gizmo
 GizmoManager* SampleGizmos::Pickups() { return GizmoSys_GetManager(sys_, gGizmoPickupType); }
 GizmoManager* SampleGizmos::Switches() { return GizmoSys_GetManager(sys_, gGizSwitchType); }
 GizmoManager* SampleGizmos::Lifts() { return GizmoSys_GetManager(sys_, GizmoLift_TypeId); }
+GizmoManager* SampleGizmos::BlowUps() { return GizmoSys_GetManager(sys_, gBlowUpTypeId); }
 
 } // namespace sample

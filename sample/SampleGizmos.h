@@ -39,6 +39,7 @@ public:
     GizmoManager* Pickups();
     GizmoManager* Switches();
     GizmoManager* Lifts();
+    GizmoManager* BlowUps();
 
 private:
     static inline SampleGizmos* current_ = nullptr;
@@ -56,6 +57,7 @@ private:
     WorldInfo* savedCurrent_ = nullptr;
     int32_t savedDoorId_ = -1, savedPlatformId_ = -1, savedPickupId_ = -1, savedSwitchId_ = -1, savedLiftId_ = -1;
     int32_t savedPushblockId_ = -1, savedLedgeId_ = -1;
+    int32_t savedBlowUpId_ = -1;
 };
 
 } // namespace sample

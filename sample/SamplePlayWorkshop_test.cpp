@@ -1,9 +1,12 @@
-// The workshop played after the arena: its switch, its flow and its gate, and
-// the lift room beyond the gate, as the play probe saw them.
+// The workshop played after the arena: its switch, its flow and its gate, its
+// store room's crate and coin, and the lift room beyond the gate, as the play
+// probe saw them.
 #include "sample/SamplePlayRun_test.h"
 #include "sample/SampleWorkshop.h"
 #include "sample/SampleWorkshopLift.h"
+#include "sample/SampleWorkshopStore.h"
 
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoLift.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +131,54 @@ TEST(SamplePlay, TheWorkshopGateIsDrawnAndRisesInThePictureWhenItOpens)
     EXPECT_NEAR(closed.edge, closed.rest, 4) << run.Saw("gate closed edge");
     EXPECT_LT(open.edge + 20, closed.edge) << run.Saw("gate closed edge") << " / " << run.Saw("gate open edge");
     EXPECT_GE(open.edge, open.top - 4) << "not above the raised edge: " << run.Saw("gate open edge");
+}
+
+// The store room, after the gate: the walker goes up to the crate and punches
+// it; the crate takes two blows, then breaks (broken and blown up, no longer
+// active or shown).
+TEST(SamplePlay, TheWorkshopCrateBreaksUnderTheWalkersPunches)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    float at[3] = {}, crate[3] = {};
+    unsigned state = 99;
+    int hits = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("at the crate").c_str(), "%f %f %f crate %f %f %f state %u hits %d", &at[0], &at[1],
+                          &at[2], &crate[0], &crate[1], &crate[2], &state, &hits),
+              8)
+        << run.output;
+    EXPECT_NEAR(crate[0], sample::kWorkshopCrate[0], 1e-3f);
+    EXPECT_NEAR(crate[1], sample::kWorkshopCrate[1] + sample::kWorkshopCrateHalf, 1e-3f) << "the middle of its model";
+    EXPECT_NEAR(crate[2], sample::kWorkshopCrate[2], 1e-3f);
+    EXPECT_EQ(state, 0u);
+    EXPECT_EQ(hits, sample::kWorkshopCrateHits);
+
+    int active = -1, visible = -1, presses = 0;
+    char hitsLeft[32] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("crate broken").c_str(), "state %u active %d visible %d hits %31[0-9 ] presses %d",
+                          &state, &active, &visible, hitsLeft, &presses),
+              5)
+        << run.Saw("crate broken") << "\n" << run.output;
+    EXPECT_TRUE(state & kBlowUpBroken) << state;
+    EXPECT_TRUE(state & kBlowUpBlownUp) << state;
+    EXPECT_EQ(active, 0);
+    EXPECT_EQ(visible, 0);
+    // One blow at a time: two left, one, none.
+    EXPECT_NE(std::string(hitsLeft).find("2 1 0"), std::string::npos) << hitsLeft;
+    EXPECT_GE(presses, sample::kWorkshopCrateHits);
+}
+
+// After the crate, the walker takes the gold coin lying south-east of it:
+// the coin is collected and, once its icon has flown to the counter, the
+// player's stud count has risen by its hundred.
+TEST(SamplePlay, TheWorkshopCoinIsCollectedAndCounted)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    unsigned long long coin = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("store coin").c_str(), "collected studs %llu", &coin), 1) << run.Saw("store coin") << "\n"
+                                                                                       << run.output;
+    EXPECT_GE(coin, 100u) << "a gold coin";
 }
 
 // The lift room beyond the gate, as the walk went on through it.

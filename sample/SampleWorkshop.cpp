@@ -8,10 +8,13 @@
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/gizmos/GizmoSwitch.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/pickups/GizmoPickup.h"
 #include "sample/SampleGizmos.h"
 #include "sample/SampleLighting.h"
 #include "sample/SampleWorkshopLift.h"
+#include "sample/SampleWorkshopStore.h"
 #include "sample/writers/KineFileWriter.h"
 #include "sample/writers/RySceneWriter.h"
 
@@ -35,8 +38,12 @@ constexpr const char* kPrefix = "boo_";
 constexpr const char* kNone = "; none in the workshop\n";
 
 constexpr GizmoTypeTableRow kWorkshopTypes[] = {
-    {GizSwitch_Register, nullptr}, {Lift_Register, nullptr}, {PushBlocks_Register, nullptr},
-    {Ledge_Register, nullptr},     {nullptr, nullptr}};
+    {GizSwitch_Register, nullptr}, {Lift_Register, nullptr},
+    // The lift room's push block and ledge.
+    {PushBlocks_Register, nullptr}, {Ledge_Register, nullptr},
+    // The store room's crate and coin.
+    {Blowup_Register, nullptr}, {GizmoPickup_Register, nullptr},
+    {nullptr, nullptr}};
 
 // The wall's two halves either side of the gap.
 void WallHalves(float (*centres)[3], float (*halves)[3])
@@ -82,33 +89,23 @@ std::string Scene()
     float panelCentre[3], panelHalf[3];
     GatePanel(panelCentre, panelHalf);
     meshes.push_back(ry::test::BoxMesh(panelCentre, panelHalf, kWorkshopGateColour));
-    // Materials: 0 the floor, 1 the wall, 2 the gate, then the lift room's.
+    // Materials: 0 the floor, 1 the wall, 2 the gate, then the rooms'.
     std::vector<uint32_t> colours = {kPaletteBoards, kPaletteWall, kWorkshopGateColour};
-    // Level 0 the hall, 1 empty (specials that draw nothing), 2 the gate, 3 the push block.
-    std::vector<uint32_t> meshLevel = {0, 0, 0, 2}, meshMaterial = {0, 1, 1, 2};
+    // Level 0 the hall, 1 empty (specials that draw nothing), 2 the gate, 3 the push block, then the rooms'.
+    std::vector<DisplayLevel> levels(4);
+    levels[2].id = levels[3].id = 1; // they move: lit by the level's light sets where they stand
+    // Each mesh's detail level and material.
+    std::vector<uint32_t> meshLevels = {0, 0, 0, 2}, meshMaterials = {0, 1, 1, 2};
     // The lift room's fixed boxes take the wall's material, in their own colours.
     for (const WorkshopRoomBox& box : SampleWorkshopLift_FixedBoxes()) {
         meshes.push_back(ry::test::BoxMesh(box.centre, box.half, box.colour));
-        meshLevel.push_back(0);
-        meshMaterial.push_back(1);
+        meshLevels.push_back(0);
+        meshMaterials.push_back(1);
     }
     meshes.push_back(SampleWorkshopLift_BlockMesh());
-    meshLevel.push_back(3);
-    meshMaterial.push_back(uint32_t(colours.size()));
+    meshLevels.push_back(3);
+    meshMaterials.push_back(uint32_t(colours.size()));
     colours.push_back(kWorkshopBlockColour);
-
-    std::vector<DisplayCommand> commands;
-    for (uint32_t m = 0; m < colours.size(); ++m)
-        commands.push_back({ry::test::kDisplayMaterial, m});
-    std::vector<DisplayLevel> levels(4);
-    levels[2].id = levels[3].id = 1; // they move: lit by the level's light sets where they stand
-    for (uint32_t i = 0; i < meshes.size(); ++i) {
-        DisplayLevel& level = levels[meshLevel[i]];
-        commands.push_back({ry::test::kDisplayMatrix, 0});
-        level.items.push_back(uint32_t(commands.size()));
-        commands.push_back({ry::test::kDisplayMesh, i});
-        level.materials.push_back(meshMaterial[i]);
-    }
 
     ry::test::SceneFile f;
     ry::test::SceneNames names;
@@ -129,7 +126,19 @@ std::string Scene()
     special(kLiftPartTable[0].sceneName, kGateModelAt, 2, bounds);
     const float blockHalf[3] = {kWorkshopBlockHalf, kWorkshopBlockHalf, kWorkshopBlockHalf};
     special(kWorkshopBlockName, kWorkshopBlock, 3, blockHalf);
-    specials.back().boxAboutOrigin = true; // the block's bounds are read about its position
+    specials.back().localBox = true; // the block's bounds are read about its own origin
+    SampleWorkshopStore_Models({&meshes, &colours, &levels, &names, &specials, &meshLevels, &meshMaterials});
+
+    std::vector<DisplayCommand> commands;
+    for (uint32_t m = 0; m < colours.size(); ++m)
+        commands.push_back({ry::test::kDisplayMaterial, m});
+    for (uint32_t i = 0; i < meshes.size(); ++i) {
+        DisplayLevel& level = levels[meshLevels[i]];
+        commands.push_back({ry::test::kDisplayMatrix, 0});
+        level.items.push_back(uint32_t(commands.size()));
+        commands.push_back({ry::test::kDisplayMesh, i});
+        level.materials.push_back(meshMaterials[i]);
+    }
     const std::vector<ry::test::ScenePath> paths = {
         {names.Add("start"),
          {{kWorkshopStart[0], kWorkshopStart[1], kWorkshopStart[2]},
@@ -243,9 +252,10 @@ bool SampleWorkshop_WriteGizmos(std::string* error)
 {
     SampleGizmos gizmos(kWorkshopTypes);
     WorkshopGizmos made;
-    if (!MakeGizmos(gizmos, &made)) {
+    WorkshopStoreGizmos store;
+    if (!MakeGizmos(gizmos, &made) || !store.Make(gizmos)) {
         if (error)
-            *error = "the workshop's switch and lift gizmo types could not be made";
+            *error = "the workshop's gizmo types could not be made";
         return false;
     }
     const bool room = SampleWorkshopLift_MakeGizmos(gizmos, error);

@@ -107,11 +107,15 @@ constexpr uint32_t kBlowUpTypeNoMelee = 0x100;
 constexpr uint32_t kGizmoLive = kGizmoVisible | kGizmoActive;
 
 // A blow with no victim lands on the attacker's breakable target: its centre,
-// or null when there is none to hit.
+// or null when there is none to hit. A jump attack keeps the breakable in the
+// action's target record, a punch or a combo as the character's target object.
 const float* HitBreakable(CharacterInstance* a)
 {
     WorldInfo* world = GizmoWorld_CurrentLevel();
-    BlowUp* t = BlowUp_FromRecord(BlowUp_ManagerOf(world), a->typeBlock.action.targetRecord);
+    GizmoManager* breakables = BlowUp_ManagerOf(world);
+    BlowUp* t = BlowUp_FromRecord(breakables, a->typeBlock.action.targetRecord);
+    if (!t)
+        t = BlowUp_FromRecord(breakables, a->targetObject);
     if (!t || (t->state & kBlowUpBlownUp) || (t->flags & kGizmoLive) != kGizmoLive)
         return nullptr;
     if (Character_IsHoldingItem(a) && (Character_GetAbilityMask(a) & kAbilityNoMelee))

@@ -346,4 +346,25 @@ TEST_F(MeleeBreakableTarget, TheActionTurnsToItsBreakableTargetsCentre)
     EXPECT_EQ(attacker.targetYaw, 0x4000);
 }
 
+// A punch keeps the breakable it found as the character's target object: a blow with no
+// victim lands on it, one hit at a time, until the crate breaks.
+TEST_F(MeleeBreakableTarget, APunchsBlowWithNoVictimLandsOnItsTargetObject)
+{
+    CharacterInstance attacker;
+    attacker.stateFlags = 3;
+    attacker.boxMin[1] = -1.0f;
+    attacker.boxMax[1] = 2.0f;
+    crate_->hitsLeft = 2;
+    EXPECT_EQ(Character_MeleeContact(&attacker, nullptr, 0.0f, 0.0f), nullptr) << "no target: nothing is hit";
+    EXPECT_EQ(crate_->hitsLeft, 2);
+    attacker.targetObject = crate_;
+    const float* at = Character_MeleeContact(&attacker, nullptr, 0.0f, 0.0f);
+    ASSERT_EQ(at, crate_->centre);
+    EXPECT_EQ(crate_->hitsLeft, 1);
+    EXPECT_FALSE(crate_->state & kBlowUpBroken);
+    EXPECT_EQ(Character_MeleeContact(&attacker, nullptr, 0.0f, 0.0f), crate_->centre);
+    EXPECT_TRUE(crate_->state & kBlowUpBroken);
+    EXPECT_EQ(Character_MeleeContact(&attacker, nullptr, 0.0f, 0.0f), nullptr) << "a broken crate takes no more blows";
+}
+
 } // namespace

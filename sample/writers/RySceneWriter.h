@@ -139,9 +139,10 @@ struct SceneSpecial {
     uint32_t flags = 0;
     uint32_t firstLevel = 0;
     uint32_t link = 0; // the animated locator it follows, when the scene has them (an index past them: none)
-    // The engine reads the box and the sphere about the special's own origin;
-    // without this they are written about its position.
-    bool boxAboutOrigin = false;
+    // The box and sphere about the special's own origin, centred at boxCentre,
+    // as the engine reads them; by default they are written about the position.
+    bool localBox = false;
+    float boxCentre[3] = {};
 };
 
 // One special record of the newest display layout: the placement matrix
@@ -153,14 +154,12 @@ inline void WriteSpecial(StreamBytes& b, const SceneSpecial& s)
     for (int m = 0; m < 2; ++m)
         for (int i = 0; i < 16; ++i)
             b.f32(i < 12 ? (i % 5 == 0 ? 1.0f : 0.0f) : i == 15 ? 1.0f : s.position[i - 12]);
-    const float* centre = s.position;
-    static const float kOrigin[3] = {};
-    if (s.boxAboutOrigin) centre = kOrigin;
-    for (int i = 0; i < 3; ++i) b.f32(centre[i] - s.halfExtent[i]);
+    const float* about = s.localBox ? s.boxCentre : s.position;
+    for (int i = 0; i < 3; ++i) b.f32(about[i] - s.halfExtent[i]);
     b.u32(0);
-    for (int i = 0; i < 3; ++i) b.f32(centre[i] + s.halfExtent[i]);
+    for (int i = 0; i < 3; ++i) b.f32(about[i] + s.halfExtent[i]);
     b.u32(0);
-    for (int i = 0; i < 3; ++i) b.f32(centre[i]);
+    for (int i = 0; i < 3; ++i) b.f32(about[i]);
     float r2 = 0.0f;
     for (float h : s.halfExtent) r2 += h * h;
     b.f32(std::sqrt(r2)); // the sphere holds the box

@@ -92,11 +92,6 @@ float gProwlerHitTime = 0.0f;
 int gFlashShot = 0;
 // Frames until the dying prowler leaves the level's characters.
 int gProwlerGoneAfter = -1;
-// The stick's bearing: 0 until found, then 3; the yaw the stick's forward
-// points to less the camera's, and the sign of its right.
-int gStickCalibration = 0;
-uint16_t gStickForward = 0;
-float gStickRight = 1.0f;
 // The climb onto the step: the waypoint the walker heads for. The prowler's
 // way after it: the cells it crossed, its highest point, whether it jumped,
 // its longest route and the cells that route leads into from the step's
@@ -243,32 +238,6 @@ std::string ProwlerInShot(const CharacterInstance* p)
     char text[120];
     std::snprintf(text, sizeof text, "at %u %u pixel %06x violet %d red %d", x, y, ShotAt(x, y), violet, red);
     return text;
-}
-
-// The stick pushed towards a point of the floor as the camera looks now.
-void SteerTowards(const CharacterInstance* c, float dx, float dz, float amount, bool a)
-{
-    const uint16_t ahead = uint16_t(CharAction_CameraYaw(c) + gStickForward);
-    const float turn = float(int16_t(uint16_t(Action_YawTowards(dx, dz) - ahead))) * (3.14159265f / 32768.0f);
-    Pad(gStickRight * std::sin(turn) * amount, std::cos(turn) * amount, a);
-}
-
-// Finds the stick's bearing from the yaws the game reads off it: true once known.
-bool StickKnown(const CharacterInstance* c)
-{
-    const uint16_t read = uint16_t(Character_GetControlYaw(c, c->typeBlock.control) - CharAction_CameraYaw(c));
-    if (gStickCalibration == 0) {
-        Pad(0.0f, 0.6f, false);
-        gStickCalibration = 1;
-    } else if (gStickCalibration == 1) {
-        gStickForward = read;
-        Pad(0.6f, 0.0f, false);
-        gStickCalibration = 2;
-    } else if (gStickCalibration == 2) {
-        gStickRight = int16_t(uint16_t(read - gStickForward)) > 0 ? 1.0f : -1.0f;
-        gStickCalibration = 3;
-    }
-    return gStickCalibration == 3;
 }
 
 // The wall's grey, lit or in shade (the clear colour is black).

@@ -45,6 +45,15 @@ void SecondPadButton(SDL_GameControllerButton button, bool down);
 bool SecondPadAttach();
 bool SecondPadDetach();
 
+// The stick pushed towards a point of the floor (dx, dz from the character)
+// as the camera looks now, by the amount (0 to 1), with the A button.
+void SteerTowards(const CharacterInstance* c, float dx, float dz, float amount, bool a);
+// Finds the stick's bearing from the yaws the game reads off it, a frame at
+// a time: true once known (at once after the first time).
+bool StickKnown(const CharacterInstance* c);
+// Steers towards the point (x, z); true, the stick let go, once within reach.
+bool WalkTowards(const CharacterInstance* c, float x, float z, float reach, float amount);
+
 // A key as the game window gets it from the desktop.
 void Key(SDL_Scancode code, SDL_Keycode symbol, bool down);
 
@@ -110,6 +119,8 @@ bool YardWalk(uint32_t in);
 bool WorkshopWalk(uint32_t in);
 // The lift room beyond the workshop's gate, once the walker is through it.
 bool WorkshopLiftWalk(uint32_t in);
+// The workshop's store room, after its gate (StoreWalk.cpp).
+bool WorkshopStoreWalk(uint32_t in);
 bool PauseWalk(uint32_t in);
 bool SplitWalk(uint32_t in);
 

@@ -26,7 +26,10 @@
 namespace probe {
 namespace {
 
-enum class WorkshopStep { Request, Loading, ToSwitch, Closed, Pull, Opening, Open, Through, LiftRoom };
+// After the gate: the store room before the wall, then back through the gap
+// (first to its middle line before the wall) and on to the lift room.
+enum class WorkshopStep { Request, Loading, ToSwitch, Closed, Pull, Opening, Open, Through, Store, BackToGap, BackThrough,
+                          LiftRoom };
 WorkshopStep gStep = WorkshopStep::Request;
 uint32_t gFrom = 0;
 int32_t gLevel = -1;
@@ -195,12 +198,34 @@ bool WorkshopWalk(uint32_t in)
         if (c->position[2] > sample::kWorkshopThroughZ) {
             Pad(0.0f, 0.0f, false);
             Saw("through the gate", PositionText(c->position) + " " + GateText(Gate()));
-            step(WorkshopStep::LiftRoom);
+            step(WorkshopStep::Store);
             return false;
         }
         if (at > 600) {
             Pad(0.0f, 0.0f, false);
             Saw("through the gate", "never, " + StateText(c) + " " + GateText(Gate()));
+            return true;
+        }
+        return false;
+    case WorkshopStep::Store:
+        if (WorkshopStoreWalk(in))
+            step(WorkshopStep::BackToGap);
+        return false;
+    case WorkshopStep::BackToGap:
+    case WorkshopStep::BackThrough:
+        if (gStep == WorkshopStep::BackToGap) {
+            if (WalkTowards(c, 0.0f, sample::kWorkshopWallZ - 1.5f, 0.3f, 0.8f))
+                step(WorkshopStep::BackThrough);
+        } else {
+            Pad(std::clamp(-2.0f * c->position[0], -1.0f, 1.0f), 1.0f, false);
+            if (c->position[2] > sample::kWorkshopThroughZ) {
+                Pad(0.0f, 0.0f, false);
+                step(WorkshopStep::LiftRoom);
+            }
+        }
+        if (at > 900) {
+            Pad(0.0f, 0.0f, false);
+            Saw("back through the gate", "never, " + StateText(c) + " " + GateText(Gate()));
             return true;
         }
         return false;
