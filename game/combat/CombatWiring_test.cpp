@@ -67,6 +67,19 @@ protected:
         entry->gameData.object = &data;
         return c;
     }
+    // Type 0's half-second "shoot" (30 frames a second); its action id, -1 without one.
+    int32_t DeclareShoot()
+    {
+        AnimationNames_Install();
+        const int32_t shoot = CharAnim_FindActionByName("shoot");
+        if (shoot < 0)
+            return -1;
+        CharAnimInfo info;
+        info.time = 0.5f;
+        info.fps = 30.0f;
+        chartest::DeclareAnim(0, shoot, info);
+        return shoot;
+    }
     GameAnimData data;
 };
 
@@ -171,13 +184,8 @@ TEST_F(CombatWiringTest, AWaitPlaysTheTypesAnimationAtOnceOrIdleAndEndsWithItsTi
 // leaves attack to the punches; any other type shoots with attack.
 TEST_F(CombatWiringTest, APlayersHoldToFireBoltCastsWithTheActionButtonAndOtherTypesWithAttack)
 {
-    AnimationNames_Install();
-    const int32_t shoot = CharAnim_FindActionByName("shoot");
+    const int32_t shoot = DeclareShoot();
     ASSERT_GE(shoot, 0);
-    CharAnimInfo info;
-    info.time = 0.5f;
-    info.fps = 30.0f;
-    chartest::DeclareAnim(0, shoot, info);
     world.params[0].boltType[1] = 0;
     CharacterInstance* c = Make(0);
     ASSERT_NE(c, nullptr);
@@ -232,13 +240,8 @@ TEST_F(CombatWiringTest, APlayersHoldToFireBoltCastsWithTheActionButtonAndOtherT
 // the animation passes it, releases one shot.
 TEST_F(CombatWiringTest, ATapOfFirePlaysTheTypesShootAndItsHitKeyFrameReleasesTheShot)
 {
-    AnimationNames_Install();
-    const int32_t shoot = CharAnim_FindActionByName("shoot");
+    const int32_t shoot = DeclareShoot();
     ASSERT_GE(shoot, 0);
-    CharAnimInfo info;
-    info.time = 0.5f;
-    info.fps = 30.0f;
-    chartest::DeclareAnim(0, shoot, info);
     CharacterInstance* c = Make(0);
     ASSERT_NE(c, nullptr);
     const CharDefinition* d = world.records[0].definition;
@@ -442,13 +445,8 @@ namespace {
 // type's bolt from the muzzle, aimed at the player and owned by the shooter.
 TEST_F(CombatWiringTest, AComputerShooterInTheRoutineListFiresItsBoltAtThePlayer)
 {
-    AnimationNames_Install();
-    const int32_t shoot = CharAnim_FindActionByName("shoot");
+    const int32_t shoot = DeclareShoot();
     ASSERT_GE(shoot, 0);
-    CharAnimInfo info;
-    info.time = 0.5f;
-    info.fps = 30.0f;
-    chartest::DeclareAnim(0, shoot, info);
     world.params[0].boltType[1] = 0;
     CharacterInstance* shooter = Make(0, 0.0f, 0.0f);
     CharacterInstance* player = Make(0, 0.0f, 3.0f);

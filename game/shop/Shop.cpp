@@ -18,6 +18,7 @@
 #include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
+#include <cstdio>
 #include <new>
 
 ShopShared gShopShared;
@@ -135,6 +136,18 @@ void ShopCategoryBase::AddItem(ShopItemBase* item)
     items.Append(item);
     if (!selected)
         selected = item;
+}
+
+bool ShopCategoryBase::AddItem(const char* itemName, uint32_t price, int32_t index)
+{
+    auto* item = new (std::nothrow) ShopItemBase;
+    if (!item)
+        return false;
+    std::snprintf(item->name, sizeof item->name, "%s", itemName ? itemName : "");
+    item->price = price;
+    item->index = index;
+    AddItem(item);
+    return true;
 }
 
 void ShopCategoryBase::RefreshItemStates()

@@ -106,6 +106,8 @@ public:
     int32_t MoveSelection(int32_t direction, int32_t resetFade);
     // Adds an item (owned by the category from now on); the first one added is selected.
     void AddItem(ShopItemBase* item);
+    // Adds a plain item of that name, price and id; false when there is no memory for it.
+    bool AddItem(const char* itemName, uint32_t price, int32_t index);
     // The price rule every sales category follows: 1 bought, 0 refused.
     // A refusal for want of studs plays the refused sound when asked.
     uint8_t Purchase(ShopItemBase* item, int32_t refusedSound);

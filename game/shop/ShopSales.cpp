@@ -65,13 +65,10 @@ ShopCategory_GoldBricks::ShopCategory_GoldBricks() : ShopCategoryBase("Gold Bric
 {
     const char* label = GameText_Get(kShopTextGoldBrick);
     for (int32_t i = 0; i < kShopGoldBricks; ++i) {
-        auto* item = new (std::nothrow) ShopItemBase;
-        if (!item)
+        char itemName[64];
+        std::snprintf(itemName, sizeof itemName, "%s %d", label, i + 1);
+        if (!AddItem(itemName, kGoldBrickPriceStep * static_cast<uint32_t>(i), i))
             break;
-        std::snprintf(item->name, sizeof item->name, "%s %d", label, i + 1);
-        item->price = kGoldBrickPriceStep * static_cast<uint32_t>(i);
-        item->index = i;
-        AddItem(item);
     }
     // Without the shop scene's carousel path the carousel stays still.
     gShopShared.goldBrickCarouselOff = this;
@@ -128,13 +125,8 @@ ShopCategory_Spells::ShopCategory_Spells() : ShopCategoryBase("Spells")
     SpellList_Build("Shop Abilities", &list, 0, &bump, 0, 0.6f);
     for (uint16_t i = 0; i < list.count; ++i) {
         const SpellRecord& r = gSpells[list.entries[i].position];
-        auto* item = new (std::nothrow) ShopItemBase;
-        if (!item)
+        if (!AddItem(r.lessonText ? r.lessonText : r.name, r.price, r.id))
             break;
-        std::snprintf(item->name, sizeof item->name, "%s", r.lessonText ? r.lessonText : r.name);
-        item->price = r.price;
-        item->index = r.id;
-        AddItem(item);
     }
     columns = static_cast<int32_t>(items.count);
     RefreshItemStates();
@@ -209,14 +201,9 @@ ShopCategory_Characters::ShopCategory_Characters() : ShopCategoryBase("Character
         const CollectionRecord& r = gCollection.records[i];
         if (!(r.flags & kCollectBuyInShop) || r.type < 0 || r.type >= gCharListCount || !gCharList)
             continue;
-        auto* item = new (std::nothrow) ShopItemBase;
-        if (!item)
-            break;
         const CharListEntry& c = gCharList[r.type];
-        std::snprintf(item->name, sizeof item->name, "%s", c.displayName ? c.displayName : c.name);
-        item->price = r.price;
-        item->index = r.type;
-        AddItem(item);
+        if (!AddItem(c.displayName ? c.displayName : c.name, r.price, r.type))
+            break;
     }
     columns = static_cast<int32_t>(items.count);
     RefreshItemStates();
