@@ -18,6 +18,7 @@
 #include "game/actions/Transformations.h"
 #include "game/builder/BuilderSteps.h"
 #include "game/camera/CameraSteps.h"
+#include "game/camera/CameraUpdate.h"
 #include "game/camera/GameCamera.h"
 #include "ry2api/rycore/rycamera.h"
 #include <cstring>
@@ -354,6 +355,8 @@ GameStep gStage800World[] = {
     {"Customiser_Draw", [] { Customiser_Draw(Customiser_Of(gCurrentWorld)); }},
 };
 GameStep gStage800Always[] = {
+    // The game camera has nothing to do in this pass; its step keeps its place.
+    {"GameCam_Stub", GameCam_Stub},
     {"Lightning_Draw", Lightning_Draw},
     // The start-up cutscene's fade in and out over its first and last frames.
     {"StartUpCutscene_DrawOverlay", [] { StartUpCutscene_DrawOverlay(gStartUpCutscene); }},

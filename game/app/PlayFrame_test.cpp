@@ -278,7 +278,7 @@ TEST_F(GameCoreTest, TheMainPassDrawsTheSceneTheWorldAndTheClosingSteps)
                               "Level_SceneDraw", "Sky_Draw",
                               "Gizmos_Draw", "Area_Draw", "Level_Draw", "DoorWeb_Draw", "Characters_Draw", "Grapples_DrawHeldRopes", "ZipLines_Draw", "Detonators_Draw", "Game_SetWandLight",
                               "Gizmos_DrawPass0", "Builder_Draw", "Vehicles_Draw",
-                              "Lightning_Draw", "StartUpCutscene_DrawOverlay", "PostEffects_Draw", "PlayFrame_DrawParticles",
+                              "GameCam_Stub", "Lightning_Draw", "StartUpCutscene_DrawOverlay", "PostEffects_Draw", "PlayFrame_DrawParticles",
                               "Game_MainPassFades", "Engine_EndOfPass", "PlayFrame_GlobalSceneDraw", "Ripples_Draw",
                               "Streaks_Draw", "PlayFrame_EndOfPass"}));
     EXPECT_FALSE(rec_.Saw("Debug_Draw"));
