@@ -601,8 +601,10 @@ const SampleFile kTextFiles[] = {
     // The cart: a physics vehicle (the "vehicle" kind with the two bits that
     // make it a driven car rather than a ridden one) that a player may take
     // over, a little wider than its body so that the rider's reach finds it.
+    // Five hit points: a vehicle's default damage poses arm it from six on,
+    // and an armoured vehicle loses its armour to a knock, never a hit point.
     {"chars\\cart\\cart.txt", "vehicle\nzipup\ncannotbigjump\ncan_take_over\ntiptoe_speed 1\nwalk_speed 3\n"
-                               "run_speed 8\nradius 0.6\nminy 0\nmaxy 0.6\nhit_points 6\n"},
+                               "run_speed 8\nradius 0.6\nminy 0\nmaxy 0.6\nhit_points 5\n"},
     {"chars\\collection.txt", SampleHubShop_Collection()},
     {"chars\\pivots.txt", kNone},
     {"chars\\defined_locators.txt", kNone},

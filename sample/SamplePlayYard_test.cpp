@@ -1,5 +1,5 @@
-// The yard played after the arena: the walker gets into the parked cart and
-// drives it, as the play probe saw it.
+// The yard played after the arena: the walker gets into the parked cart,
+// drives it, and rams the second cart into the wall, as the play probe saw it.
 #include "sample/SampleData.h"
 #include "sample/SamplePlayRun_test.h"
 #include "sample/SampleYard.h"
@@ -51,7 +51,7 @@ TEST(SamplePlay, TheYardsCartIsAVehicleMadeFromItsSetupStandingOnItsWheels)
     EXPECT_STREQ(ready, "yes");
     EXPECT_EQ(wheels, 4);
     EXPECT_EQ(damageClass, 1) << "the setup's damage class";
-    EXPECT_EQ(hits, 6);
+    EXPECT_EQ(hits, 5) << "the cart type's hit points";
     EXPECT_NEAR(x, 0.0f, 0.1f) << "at its spawner's post";
     EXPECT_NEAR(z, -11.0f, 0.1f);
     EXPECT_GT(y, 0.05f) << "held above the floor on its suspension";
@@ -117,6 +117,42 @@ TEST(SamplePlay, TheCartDrivenIntoTheWallStopsAgainstIt)
     float jolt = 0;
     ASSERT_EQ(std::sscanf(run.Saw("cart camera jolt").c_str(), "%f", &jolt), 1) << run.output;
     EXPECT_GT(jolt, 0.0f) << "the crash jolts the driver's camera";
+}
+
+// Backed off the wall and run into the second cart from behind, the driven
+// cart knocks it: the two share a damage class, so the blow leaves the
+// parked cart's impact pending, and the wall it is knocked into within that
+// time costs it a hit point, its class taking terrain damage. The driven
+// cart, the player's, takes none.
+TEST(SamplePlay, TheDrivenCartRamsTheParkedOneIntoTheWallWhichCostsItAHitPoint)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    Driving back;
+    ASSERT_TRUE(Read(run.Saw("cart back"), &back)) << run.output;
+    EXPECT_LT(back.speed, -0.5f) << "the secondary button backs the cart";
+    EXPECT_GE(back.speed, -2.1f) << "at no more than its backing speed";
+    EXPECT_LT(back.z, sample::kYardParkedCart[2] - 4.0f);
+
+    int before = -1, after = -1, knocks = -1, damageClass = -1, drivenBefore = -1, drivenAfter = -1;
+    float pending = 0, speed = 0, at[3] = {};
+    const std::string line = run.Saw("cart ram");
+    ASSERT_EQ(std::sscanf(line.c_str(),
+                          "parked hits %d to %d knocks %d pending %f class %d speed %f parked at %f %f %f "
+                          "driven hits %d to %d",
+                          &before, &after, &knocks, &pending, &damageClass, &speed, &at[0], &at[1], &at[2],
+                          &drivenBefore, &drivenAfter),
+              11)
+        << run.output;
+    EXPECT_GT(speed, 1.0f) << "run at it: " << line;
+    EXPECT_EQ(damageClass, sample::kYardCartDamageClass) << line;
+    EXPECT_GT(pending, 2.5f) << "knocked by a player's vehicle of its own class: " << line;
+    EXPECT_LE(pending, 3.0f) << line;
+    EXPECT_EQ(after, before - 1) << "one hit point for the wall: " << line;
+    EXPECT_EQ(knocks, 1) << line;
+    EXPECT_GT(at[2], sample::kYardParkedCart[2] - 1.0f) << "at the wall: " << line;
+    EXPECT_GT(at[1], 0.0f) << "still on the floor: " << line;
+    EXPECT_EQ(drivenAfter, drivenBefore) << "the player's cart takes no damage: " << line;
 }
 
 // The switch button again: the walker gets out and hops off onto its own

@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sample {
 namespace {
@@ -200,22 +202,32 @@ bool SampleYard_EditorData(std::string* out)
     if (!out || !slot.Manager() || !graphClass || !spawnerClass)
         return false;
     ConvexGraph* graph = MakeGraph(slot);
-    const EdCreationContext creation = slot.Context();
-    void* spawner = AIConvexCreatureHelper_Get()->CreateObject(nullptr, 0, 0, 0, &creation);
-    if (!graph || !spawner)
+    if (!graph)
         return false;
-    // The spawner names the cart's type, whose name the stream keeps.
+    // Each spawner names the cart's type, whose name the stream keeps.
     const AICreatureNameHooks savedNames = gAICreatureNameHooks;
     gAICreatureNameHooks.characterName = [](int32_t) { return kYardCartType; };
+    const EdCreationContext creation = slot.Context();
     const float angle = 0.0f;
-    auto* creature = static_cast<AIConvexCreature*>(static_cast<Placeable*>(static_cast<PlaceableBase*>(spawner)));
-    creature->creatureCount = 1;
-    const bool set = SetProperty(spawnerClass, spawner, "Name", ED_TYPE_STRING, kYardSpawnerName, 256) &&
-                     SetProperty(spawnerClass, spawner, "Script Name", ED_TYPE_STRING, kYardCartType, 16) &&
-                     SetProperty(spawnerClass, spawner, "Position", ED_TYPE_VEC3, kYardCart, 12) &&
-                     SetProperty(spawnerClass, spawner, "Angle", ED_TYPE_FLOAT, &angle, 4);
-    const bool written =
-        set && SampleLighting_StreamWith(&classes, {{graphClass, graph, 0}, {spawnerClass, spawner, 0}}, out);
+    std::vector<EdFoundObject> objects = {{graphClass, graph, 0}};
+    bool set = true;
+    const std::pair<const char*, const float*> spawners[] = {{kYardSpawnerName, kYardCart},
+                                                             {kYardParkedSpawnerName, kYardParkedCart}};
+    for (const auto& [name, position] : spawners) {
+        void* spawner = AIConvexCreatureHelper_Get()->CreateObject(nullptr, 0, 0, 0, &creation);
+        if (!spawner) {
+            set = false;
+            break;
+        }
+        auto* creature = static_cast<AIConvexCreature*>(static_cast<Placeable*>(static_cast<PlaceableBase*>(spawner)));
+        creature->creatureCount = 1;
+        set = set && SetProperty(spawnerClass, spawner, "Name", ED_TYPE_STRING, name, 256) &&
+              SetProperty(spawnerClass, spawner, "Script Name", ED_TYPE_STRING, kYardCartType, 16) &&
+              SetProperty(spawnerClass, spawner, "Position", ED_TYPE_VEC3, position, 12) &&
+              SetProperty(spawnerClass, spawner, "Angle", ED_TYPE_FLOAT, &angle, 4);
+        objects.push_back({spawnerClass, spawner, 0});
+    }
+    const bool written = set && SampleLighting_StreamWith(&classes, objects, out);
     gAICreatureNameHooks = savedNames;
     return written;
 }

@@ -2,7 +2,8 @@
 
 // The sample's vehicle level, "yard": a wide floor with a wall at its far
 // end, the player's start, and a cart parked ahead of it that the player
-// gets into, drives across the floor, crashes into the wall and leaves.
+// gets into, drives across the floor, crashes into the wall, rams a second
+// cart parked at the wall into it, and leaves.
 // The cart is a character the level's spawner makes; its tuning, damage
 // class, body and wheel model are the vehicle files the writer makes beside
 // the level.
@@ -26,6 +27,9 @@ inline constexpr const char* kYardGizmoPath = "levels\\yard\\yard.giz";
 inline constexpr float kYardFloorHalf = 20.0f;
 inline constexpr float kYardStart[3] = {0.0f, 0.0f, -14.0f};
 inline constexpr float kYardCart[3] = {0.0f, 0.0f, -11.0f};
+// A second cart parked nose to the wall, left of where the driven cart meets
+// it: rammed from behind it is knocked into the wall.
+inline constexpr float kYardParkedCart[3] = {0.0f, 0.0f, 10.0f};
 inline constexpr float kYardWall[3] = {0.0f, 1.0f, 12.0f};
 inline constexpr float kYardWallHalf[3] = {10.0f, 1.0f, 0.5f};
 
@@ -43,6 +47,7 @@ inline constexpr float kYardCameraBack = 6.0f;
 // spawner, its body in the vehicles' physics file and its wheels' model.
 inline constexpr const char* kYardCartType = "cart";
 inline constexpr const char* kYardSpawnerName = "cart_spawner";
+inline constexpr const char* kYardParkedSpawnerName = "parked_cart_spawner";
 inline constexpr const char* kYardCartBody = "cart_body";
 inline constexpr const char* kYardCartWheel = "cart_wheel";
 inline constexpr float kYardCartHalf[3] = {0.6f, 0.25f, 1.0f};

@@ -1,8 +1,9 @@
 // The yard walk: the walker gets into the parked cart, drives it at half
 // and full stick, steers it right and left, crashes it into the wall and
-// gets out, while the game camera follows the cart from its near zone into
-// its far one; a frame read back on the way and one at the wall show the
-// cart where it is.
+// backs off, rams the second cart parked at the wall into it and gets out,
+// while the game camera follows the cart from its near zone into its far
+// one; a frame read back on the way and one at the wall show the cart where
+// it is.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/characters/ControlSwap.h"
@@ -17,6 +18,7 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/poVehicle.h"
 #include "physics/Entity.h"
+#include "sample/SampleYard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,13 +30,16 @@ namespace probe {
 namespace {
 
 enum class YardStep {
-    Request, Loading, Approach, Enter, HalfStick, HalfStickShot, SteerRight, SteerLeft, Crash, CrashShot, Leave
+    Request, Loading, Approach, Enter, HalfStick, HalfStickShot, SteerRight, SteerLeft, Crash, CrashShot, Back, Ram,
+    Leave
 };
 YardStep gYardStep = YardStep::Request;
 uint32_t gYardFrom = 0;
 int32_t gYardLevel = -1;
 // The pad's button that takes over and leaves a mount (the game's switch button).
 constexpr SDL_GameControllerButton kSwitchButton = SDL_CONTROLLER_BUTTON_Y;
+// Held while driving, the vehicle backs (the game's secondary button).
+constexpr SDL_GameControllerButton kReverseButton = SDL_CONTROLLER_BUTTON_B;
 float gLastSpeed = 0.0f;
 uint32_t gSteady = 0;
 float gYawStart = 0.0f, gYawMost = 0.0f;
@@ -48,15 +53,44 @@ float gCameraFarthest = 0.0f, gTargetFarthest = 0.0f;
 float gCameraJolt = 0.0f;
 // The player's own character: once it rides the cart, the player's slot holds the cart.
 CharacterInstance* gWalker = nullptr;
+// The cart that is driven and the one parked at the wall, as the level made them.
+CharacterInstance* gCart = nullptr;
+CharacterInstance* gParked = nullptr;
+// The parked cart's hit points before the ram, its fewest since and the
+// driven cart's speed when they met.
+int gParkedHitsBefore = -1, gParkedHitsLeast = -1;
+float gRamSpeed = 0.0f, gParkedPending = 0.0f;
+bool gRamMet = false;
+// The points behind the parked cart the driven one makes for in turn before
+// it runs at it, so that it comes from straight behind and the blow knocks
+// the parked cart forward into the wall: the run-up's start, then its end.
+constexpr float kRamRunUp[][2] = {{0.0f, -10.0f}, {0.0f, -5.0f}};
+size_t gRamWaypoint = 0;
+constexpr float kBackTo = 3.0f;
+
+// The in-use cart nearest the point.
+CharacterInstance* CartNear(const float* at)
+{
+    CharacterInstance* best = nullptr;
+    float bestD = 0.0f;
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        CharacterInstance* c = &gCharacterInstances[i];
+        if (!(c->stateFlags & kCharInUse) || !c->typeName || std::strcmp(c->typeName, sample::kYardCartType) != 0)
+            continue;
+        const float d = std::hypot(c->position[0] - at[0], c->position[2] - at[2]);
+        if (!best || d < bestD) {
+            best = c;
+            bestD = d;
+        }
+    }
+    return best;
+}
 
 CharacterInstance* Cart()
 {
-    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
-        CharacterInstance* c = &gCharacterInstances[i];
-        if ((c->stateFlags & kCharInUse) && c->typeName && std::strcmp(c->typeName, "cart") == 0)
-            return c;
-    }
-    return nullptr;
+    if (!gCart)
+        gCart = CartNear(sample::kYardCart);
+    return gCart;
 }
 
 VehicleInstance* Vehicle(const CharacterInstance* cart)
@@ -193,8 +227,10 @@ bool YardWalk(uint32_t in)
         gYardFrom = in;
         gSteady = 0;
     };
-    if (gYardStep <= YardStep::Loading)
+    if (gYardStep <= YardStep::Loading) {
         gWalker = PlayerSlots[0];
+        gCart = nullptr;
+    }
     CharacterInstance* walker = gWalker;
     CharacterInstance* cart = Cart();
     VehicleInstance* vehicle = Vehicle(cart);
@@ -212,6 +248,7 @@ bool YardWalk(uint32_t in)
     case YardStep::Loading: {
         // Playing, with the cart's vehicle made on its first frame.
         if (LevelPlaying(gYardLevel) && pv) {
+            gParked = CartNear(sample::kYardParkedCart);
             char text[240];
             std::snprintf(text, sizeof text, "level %d cart %s vehicle ready %s wheels %d class %d hits %d player %s",
                           int(gCurrentWorld->levelIndex), PositionText(cart->position).c_str(),
@@ -368,9 +405,69 @@ bool YardWalk(uint32_t in)
         if (!PlayerViewShotReady())
             return false;
         Saw("cart wall picture", CartInPicture(pv) + " cart " + PositionText(&pv->body->matrix.row[3].x));
-        PadButton(kSwitchButton, true);
-        step(YardStep::Leave);
+        PadButton(kReverseButton, true);
+        step(YardStep::Back);
         return false;
+    case YardStep::Back: {
+        // Backing off the wall, far enough to run at the parked cart from behind.
+        if (!pv) {
+            Saw("cart back", "the cart is gone");
+            return true;
+        }
+        const float z = pv->body->matrix.row[3].z;
+        if (z < kBackTo || at > 600) {
+            PadButton(kReverseButton, false);
+            Saw("cart back", VehicleText(vehicle));
+            if (at > 600)
+                return true;
+            gParkedHitsBefore = gParkedHitsLeast = gParked ? gParked->hitPoints : -1;
+            step(YardStep::Ram);
+        }
+        return false;
+    }
+    case YardStep::Ram: {
+        // Straight at the parked cart: the blow knocks it into the wall, which
+        // costs it a hit point.
+        VehicleInstance* parked = Vehicle(gParked);
+        if (!pv || !Body(parked)) {
+            Saw("cart ram", "a cart is gone");
+            return true;
+        }
+        const float* p = &Body(parked)->body->matrix.row[3].x;
+        const float* c = &pv->body->matrix.row[3].x;
+        if (gRamWaypoint < std::size(kRamRunUp)) {
+            const float* w = kRamRunUp[gRamWaypoint];
+            const float wx = sample::kYardParkedCart[0] + w[0], wz = sample::kYardParkedCart[2] + w[1];
+            if (std::hypot(wx - c[0], wz - c[2]) < 1.5f)
+                ++gRamWaypoint;
+            else if (StickKnown(cart))
+                SteerTowards(cart, wx - c[0], wz - c[2], 0.5f, false);
+        } else if (StickKnown(cart)) {
+            SteerTowards(cart, p[0] - c[0], p[2] - c[2], 0.7f, false);
+        }
+        gParkedPending = std::max(gParkedPending, parked->impactPending);
+        if (!gRamMet && std::hypot(p[0] - c[0], p[2] - c[2]) < 2.5f) {
+            gRamMet = true;
+            gRamSpeed = pv->forwardSpeed;
+        }
+        gParkedHitsLeast = std::min(gParkedHitsLeast, int(gParked->hitPoints));
+        if (gParkedHitsLeast < gParkedHitsBefore || at > 600) {
+            char text[300];
+            std::snprintf(text, sizeof text,
+                          "parked hits %d to %d knocks %d pending %.3f class %d speed %.3f parked at %s "
+                          "driven hits %d to %d",
+                          gParkedHitsBefore, gParkedHitsLeast, int(parked->knockCount), gParkedPending,
+                          int(parked->damageClass), gRamSpeed, PositionText(p).c_str(), gHitsBefore,
+                          int(cart->hitPoints));
+            Saw("cart ram", text);
+            Pad(0.0f, 0.0f, false);
+            if (at > 600)
+                return true;
+            PadButton(kSwitchButton, true);
+            step(YardStep::Leave);
+        }
+        return false;
+    }
     case YardStep::Leave:
         if (at == 2)
             PadButton(kSwitchButton, false);
