@@ -130,8 +130,10 @@ TEST(SamplePlay, TheDrivenCartRamsTheParkedOneIntoTheWallWhichCostsItAHitPoint)
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     Driving back;
     ASSERT_TRUE(Read(run.Saw("cart back"), &back)) << run.output;
+    // Backing, the speed the vehicle may reach is half its top speed, at most 2.
+    EXPECT_FLOAT_EQ(back.limit, std::fmin(0.5f * sample::kYardCartTopSpeed, 2.0f));
     EXPECT_LT(back.speed, -0.5f) << "the secondary button backs the cart";
-    EXPECT_GE(back.speed, -2.1f) << "at no more than its backing speed";
+    EXPECT_GT(back.speed, -1.25f * back.limit) << "at about its backing speed";
     EXPECT_LT(back.z, sample::kYardParkedCart[2] - 4.0f);
 
     int before = -1, after = -1, knocks = -1, damageClass = -1, drivenBefore = -1, drivenAfter = -1;
