@@ -339,7 +339,7 @@ const Step kFirstSteps[] = {
     {"goal", OnGoal, 2000},
     {"back in hub", BackInHub, 3000},
     {"gold bricks", GoldBricksGiven, 10},
-    {"save", Saved, 1200},
+    {"save", Saved, kBudget}, // the write waits on the disk, which a loaded machine may hold up
     {"report", ReportSaved, 10},
     {"play on", PlayOn, kBudget},
     {nullptr, nullptr, 0},

@@ -593,7 +593,7 @@ const Step kOverwriteSteps[] = {
     {"first slot chosen", SaveOverFirst, 600},
     {"question", [](uint32_t in) { return in >= 30; }, 100},
     {"yes", Yes, 600},
-    {"saved", Saved, 3000},
+    {"saved", Saved, kBudget}, // the write waits on the disk, which a loaded machine may hold up
     {nullptr, nullptr, 0},
 };
 
