@@ -43,8 +43,8 @@ bool FlameColoured(unsigned rgb)
 // back with the torch out to the right, and in one with it out to the left,
 // the flame's colour is at the torch's own pixel and the flame's pixels end
 // there: its newest particles burn where the torch is, the older ones behind
-// it along its path (how far behind depends on the frame rate: the particles'
-// clock runs a fixed step a frame), and none lie ahead of it.
+// it along its path (the particles age by the frame's time, as the torch
+// moves, so the trail is as long at any frame rate), and none lie ahead of it.
 TEST(SamplePlay, TheCourtyardsTorchSwingsAndItsFlameIsDrawnWhereTheTorchIs)
 {
     const PlayRun& run = SamplePlayRun();

@@ -18,6 +18,7 @@
 #include "ry2api/ry3d/ryscenegeometry.h"
 #include "ry2api/rycore/ryaccessors2.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryframeworkwords.h"
 
 // The world-level draw: the framework's level draw follows the current
 // world's level scene (none without a world or a drawable scene).
@@ -52,7 +53,13 @@ void Effects_LoadGeneralPar()
     RySetLoadMode(0);
 }
 
-void Effects_Step() { Particles_UpdateOncePerFrame(0, RyFrameCounter.load()); }
+// The particles and their parts move on by the frame's time, as the scene and
+// the characters do, so an effect keeps its look at any frame rate.
+void Effects_Step()
+{
+    RySetParticleTimeStep(Game_FrameTime);
+    Particles_UpdateOncePerFrame(0, RyFrameCounter.load());
+}
 
 // The split-screen phase step with the game cameras as the players' views; the
 // state runs it only in its split modes.

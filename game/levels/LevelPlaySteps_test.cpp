@@ -5,6 +5,8 @@
 #include "game/app/KuboGame.h"
 #include "game/basics/GameMaths.h"
 #include "game/levels/GameWorld.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/FrameworkModuleSettings.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
@@ -123,6 +125,24 @@ TEST(LevelPlaySteps, TheSplitScreenStepAdvancesTheFrameworksState)
 
     Framework_SetSplitScreen(savedState);
     gSplitScreenSteps = savedSteps;
+    Game_FrameTime = savedTime;
+}
+
+// The effects step moves the particles' clocks on by the frame's time, once a
+// frame: a slow frame ages the particles as far as it moves the scene.
+TEST(LevelPlaySteps, TheEffectsStepAgesTheParticlesByTheFramesTime)
+{
+    ParticleSystemScope scope;
+    const float savedTime = Game_FrameTime;
+    for (const float frame : {1.0f / 60.0f, 0.1f, 0.25f}) {
+        Game_FrameTime = frame;
+        const float before = particleModule.clocks[0];
+        RyFrameCounter.fetch_add(1);
+        Effects_Step();
+        EXPECT_FLOAT_EQ(particleModule.clocks[0] - before, frame);
+        Effects_Step(); // the same frame: no second step
+        EXPECT_FLOAT_EQ(particleModule.clocks[0] - before, frame);
+    }
     Game_FrameTime = savedTime;
 }
 
