@@ -17,6 +17,7 @@
 #include "game/gizmos/LightBeamCharacter.h"
 #include "game/actions/ActionIds.h"
 #include "game/actions/CharActionHitSteps.h"
+#include "game/actions/CharControl.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/FixedActionIds.h"
@@ -510,6 +511,9 @@ TEST_F(CharacterHitsTest, TheReactionStunAndFlightAHitStartsLastInTheActionsHitS
 {
     Keep(gGameConfig);
     Keep(Game_FrameTime);
+    Keep(gActionTypes);
+    Keep(gActionTypeCount);
+    ActionTypes_Install(); // the game's own rows of the hit states
     gHitActions.takeHit = kActionTakeHit;
     gHitActions.stunned = kActionStunned;
     gHitActions.dieAir = kActionDieAir;
@@ -527,11 +531,16 @@ TEST_F(CharacterHitsTest, TheReactionStunAndFlightAHitStartsLastInTheActionsHitS
     flinch->lastBoltType = gBasicBoltType; // its reaction picks among the hurt animations it has
     Character_HitReaction(flinch, nullptr, 1, 1);
     ASSERT_EQ(flinch->typeBlock.action.id, kActionTakeHit);
+    // The type's animation choice keeps the flinch the hit chose playing.
+    CharAnimRoutine_Default(flinch);
+    EXPECT_EQ(flinch->animation.next, 63);
     EXPECT_NEAR(framesIn(flinch, kActionTakeHit), 30, 2);
 
     CharacterInstance* stun = Victim(3);
     ASSERT_EQ(Character_Stun(stun, nullptr, 0.0f, 0, 13, 173, 0.0f), 1);
     ASSERT_EQ(stun->typeBlock.action.id, kActionStunned);
+    CharAnimRoutine_Default(stun);
+    EXPECT_EQ(stun->animation.next, 173);
     EXPECT_NEAR(framesIn(stun, kActionStunned), 30, 2) << "its stun has no stunned partner: over with its animation";
 
     CharacterInstance* attacker = Player();
