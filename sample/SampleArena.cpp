@@ -224,6 +224,8 @@ bool SampleArena_EditorData(std::string* out)
     creature->hearingDistance = kArenaProwlerSight;
     creature->maxViewHeight = 2.0f;
     creature->minViewHeight = 2.0f; // how far below its middle it sees
+    creature->minRespawns = creature->maxRespawns = int8_t(kArenaProwlerRespawns);
+    creature->minRespawnTime = creature->maxRespawnTime = kArenaProwlerRespawnDelay;
     bool set = SetProperty(spawnerClass, spawner, "Name", ED_TYPE_STRING, kArenaSpawnerName, 256) &&
                SetProperty(spawnerClass, spawner, "Script Name", ED_TYPE_STRING, kArenaProwlerScript, 16) &&
                SetProperty(spawnerClass, spawner, "Position", ED_TYPE_VEC3, kArenaProwler, 12) &&

@@ -59,6 +59,11 @@ inline constexpr const char* kArenaSpawnerName = "prowler_spawner";
 inline constexpr const char* kArenaProwlerType = "prowler";
 inline constexpr const char* kArenaProwlerScript = "prowler";
 inline constexpr float kArenaProwlerSight = 8.0f;
+// Killed, the prowler comes back once at its post after this many seconds
+// (at every difficulty): long enough for the walker's business with the
+// caster, which stands by the post.
+inline constexpr int kArenaProwlerRespawns = 1;
+inline constexpr float kArenaProwlerRespawnDelay = 40.0f;
 
 // The level's text tables and the files made in memory (its scene, physics
 // and scripts), appended in writing order.

@@ -19,9 +19,10 @@ const char* SampleSpellBolt_Types()
                       "damage %d\n"
                       "obj %s\n"
                       "flags poison\n"
+                      "action_hit %s\n"
                       "bolttype_end\n",
                       kSpellBoltType, kSpellBoltSpeed, kSpellBoltDuration, kSpellBoltRadius, kSpellBoltDamage,
-                      kSpellBoltModel);
+                      kSpellBoltModel, kSpellBoltHitAnimation);
         return std::string(block);
     }();
     return text.c_str();

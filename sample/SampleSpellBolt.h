@@ -19,6 +19,9 @@ inline constexpr float kSpellBoltSpeed = 8.0f;
 inline constexpr float kSpellBoltDuration = 1.5f;
 inline constexpr float kSpellBoltRadius = 0.2f;
 inline constexpr int kSpellBoltDamage = 1;
+// The row of the game's animation names a character it hits plays as its
+// hit reaction (the creatures' hit, rocking back), when it has it.
+inline constexpr const char* kSpellBoltHitAnimation = "pushed";
 
 // The bolt-type file, in the keywords its reader takes. The type is one a
 // player casts with the action button (the "poison" bit), so that the

@@ -67,7 +67,9 @@ ActionType gGameTable[kActionTypeCount + 1] = {
     {"MagicThrow", nullptr, 0x00000000u, 0x00000000u, 0}, // 17
     {"HoverUp", nullptr, 0x00000000u, 0x00000000u, 0}, // 18
     {"Rocket", nullptr, 0x00000000u, 0x00000000u, 0}, // 19
-    {"TakeHit", nullptr, 0x00000000u, 0x00000000u, 0}, // 20
+    // The hit states play the animation the hit chose (their hit step waits
+    // on it) and take no deactivation.
+    {"TakeHit", nullptr, 0x10000010u, 0x00000000u, 0}, // 20
     {"Zap", nullptr, 0x00000000u, 0x00000000u, 0}, // 21
     {"Deactivated", nullptr, 0x00000000u, 0x00000000u, 0}, // 22
     {"Hold", CharAction_BlockMove, 0x00000000u, 0x00000000u, 0}, // 23
@@ -133,7 +135,7 @@ ActionType gGameTable[kActionTypeCount + 1] = {
     {"WallJumpWait", nullptr, 0x00000000u, 0x00000000u, 0}, // 83
     {"SuperCarry", nullptr, 0x00000000u, 0x00000000u, 0}, // 84
     {"PushObstacle", nullptr, 0x00000000u, 0x00000000u, 0}, // 85
-    {"Stunned", nullptr, 0x00000000u, 0x00000000u, 0}, // 86
+    {"Stunned", nullptr, 0x10000010u, 0x00000000u, 0}, // 86
     {"Ledge", nullptr, 0x00000431u, 0x004480C0u, 0}, // 87
     {"Security", nullptr, 0x00000000u, 0x00000000u, 0}, // 88
     {"Ballooning", nullptr, 0x00000000u, 0x00000000u, 0}, // 89

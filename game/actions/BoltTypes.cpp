@@ -237,7 +237,7 @@ void ActionHit(RyParser* p)
 {
     const char* name = NextWord(p);
     if (RyStrICmp(name, "none") != 0)
-        R().hitAction = FindAction(name);
+        R().animation = FindAction(name);
 }
 
 struct FlagName {

@@ -110,11 +110,10 @@ struct BoltType {
     float muzzleEffectTime = 0.0f;
     int32_t hitEffect = -1;
     int32_t trailEffect = -1;
-    int32_t hitAction = -1;
+    int32_t animation = -1; // the hit animation a character hit plays ("action_hit"), -1 none
     // What the game's spell rules read of a type beside the file's fields.
     int16_t id = -1;
     uint8_t affectsCharacters = 0;
-    int32_t animation = -1; // the bound hit animation, -1 none
     int32_t shopEntry = -1;
 };
 

@@ -144,8 +144,9 @@ void StartDieAir(CharacterInstance* attacker, CharacterInstance* victim)
     Character_SetAction(&victim->typeBlock.action, gHitActions.dieAir);
     CharActionBlock& a = victim->typeBlock.action;
     a.animation = static_cast<int16_t>(animation);
+    // The flight's clock runs up from 0 to its length, as the action's hit step reads them.
     a.timer = 0.0f;
-    a.remaining = 2.0f;
+    a.value = 2.0f;
     a.partner = static_cast<int8_t>(AttackerPlayer(attacker));
     victim->hitPoints = 1;
     const float dx = victim->centre[0] - attacker->centre[0];
@@ -363,8 +364,9 @@ int32_t Character_Stun(CharacterInstance* victim, CharacterInstance* attacker, f
     a.partner = static_cast<int8_t>(AttackerPlayer(attacker));
     a.animation = static_cast<int16_t>(animation);
     a.value = stunTime;
+    // The action timer, which the action's hit step counts down.
     const float length = AnimLength(victim, animation);
-    a.remaining = stunTime > 0.0f ? stunTime : (length > 0.0f ? length : 0.6f);
+    a.timer = stunTime > 0.0f ? stunTime : (length > 0.0f ? length : 0.6f);
     CharAnim_SetNow(&victim->animation, animation);
     victim->typeBlock.byte3815 = kept;
     return 1;
@@ -415,7 +417,7 @@ void Character_HitReaction(CharacterInstance* victim, CharacterInstance* attacke
     Character_SetAction(&victim->typeBlock.action, gHitActions.takeHit);
     victim->typeBlock.action.animation = static_cast<int16_t>(animation);
     const float length = AnimLength(victim, animation);
-    victim->typeBlock.action.remaining = length > 0.0f ? length : 1.0f;
+    victim->typeBlock.action.timer = length > 0.0f ? length : 1.0f; // counted down by the action's hit step
     victim->typeBlock.action.partner = static_cast<int8_t>(AttackerPlayer(attacker));
     CharAnim_SetNow(&victim->animation, animation);
     victim->typeBlock.byte3815 = kept;

@@ -16,6 +16,8 @@
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/LightBeamCharacter.h"
 #include "game/actions/ActionIds.h"
+#include "game/actions/CharActionHitSteps.h"
+#include "game/actions/CharControl.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/FixedActionIds.h"
@@ -500,6 +502,63 @@ TEST_F(CharacterHitsTest, HitsThatDoNoDamageStillSendTheirMessages)
     EXPECT_EQ(goodie->hitPoints, 2);
     EXPECT_EQ(Character_TakeHit(nullptr, v, 1, kHitFromNonPlayer | kHitThroughProtection, 0), 1);
     EXPECT_EQ(v->hitPoints, 2);
+}
+
+// The states a hit leaves run on in the action's hit step, frame by frame:
+// the flinch and the stun last their half-second animation, and the flight
+// of a death in the air goes on past its first frame.
+TEST_F(CharacterHitsTest, TheReactionStunAndFlightAHitStartsLastInTheActionsHitStep)
+{
+    Keep(gGameConfig);
+    Keep(Game_FrameTime);
+    Keep(gActionTypes);
+    Keep(gActionTypeCount);
+    ActionTypes_Install(); // the game's own rows of the hit states
+    gHitActions.takeHit = kActionTakeHit;
+    gHitActions.stunned = kActionStunned;
+    gHitActions.dieAir = kActionDieAir;
+    model_->Have({63, 173, 207}, 0.5f);
+    Game_FrameTime = 1.0f / 60.0f;
+    const auto framesIn = [](CharacterInstance* c, int16_t action) {
+        int frames = 0;
+        while (c->typeBlock.action.id == action && c->hitPoints > 0 && frames < 600) {
+            CharAction_HitStep(c);
+            ++frames;
+        }
+        return frames;
+    };
+    CharacterInstance* flinch = Victim(3);
+    flinch->lastBoltType = gBasicBoltType; // its reaction picks among the hurt animations it has
+    Character_HitReaction(flinch, nullptr, 1, 1);
+    ASSERT_EQ(flinch->typeBlock.action.id, kActionTakeHit);
+    // The type's animation choice keeps the flinch the hit chose playing.
+    CharAnimRoutine_Default(flinch);
+    EXPECT_EQ(flinch->animation.next, 63);
+    EXPECT_NEAR(framesIn(flinch, kActionTakeHit), 30, 2);
+
+    CharacterInstance* stun = Victim(3);
+    ASSERT_EQ(Character_Stun(stun, nullptr, 0.0f, 0, 13, 173, 0.0f), 1);
+    ASSERT_EQ(stun->typeBlock.action.id, kActionStunned);
+    CharAnimRoutine_Default(stun);
+    EXPECT_EQ(stun->animation.next, 173);
+    EXPECT_NEAR(framesIn(stun, kActionStunned), 30, 2) << "its stun has no stunned partner: over with its animation";
+
+    CharacterInstance* attacker = Player();
+    attacker->stateFlags |= kCharPlayerControlled;
+    params[1].dieAirPunchChance = 100;
+    attacker->entry = &entries[1];
+    gGameConfig.dieAirMode = 1;
+    gGameConfig.dieAirSpeed = 2.0f;
+    actiontest::TypeAnims flyer(2); // with the fall and the die-in-the-air animations
+    flyer.Have({kAnimFall, 207}, 0.5f);
+    CharacterInstance* flung = Victim(1);
+    flyer.Give(flung);
+    flung->sideFlags = kCharSideBaddie;
+    ASSERT_EQ(Character_TakeHit(attacker, flung, 1, kHitFromPlayer | kHitPunch | kHitNeverStun, 0), 0);
+    ASSERT_EQ(flung->typeBlock.action.id, kActionDieAir);
+    CharAction_HitStep(flung);
+    EXPECT_EQ(flung->hitPoints, 1) << "still in the air after a frame";
+    EXPECT_EQ(flung->typeBlock.action.id, kActionDieAir);
 }
 
 TEST_F(CharacterHitsTest, ALethalPunchSendsTheVictimFlyingOnlyWithDieAirOn)

@@ -6,8 +6,11 @@
 // closes in, at the top of its jump and standing where it landed, and its hit
 // flash. Back from its death, the walker casts a spell bolt at the prowler;
 // once the prowler is dead, it walks up to the caster, whose bolts take its
-// hearts, one read back in flight.
+// hearts, one read back in flight, and casts back at the caster from there,
+// its own bolt read back on its way; last, it waits for the prowler's
+// spawner to bring the prowler back.
 #include "sample/testdata/probe/ArenaBolts.h"
+#include "sample/testdata/probe/ArenaFarCast.h"
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -32,6 +35,8 @@
 #include "sample/SampleArena.h"
 #include "sample/SampleArenaCaster.h"
 #include "sample/SampleCharacter.h"
+#include "sample/SampleSpellBolt.h"
+#include "game/chartypes/CharDefAnims.h"
 
 #include <algorithm>
 #include <array>
@@ -53,7 +58,7 @@ namespace {
 // and respawns at its start. Then the walker climbs onto the step, the
 // prowler's route after it takes the jump link up to the step's top, and the
 // walker punches it until it dies.
-enum class ArenaStep { Request, Loading, Patrol, Approach, Chase, Attack, Killed, Spell, Climb, Jump, Fight, Caster };
+enum class ArenaStep { Request, Loading, Patrol, Approach, Chase, Attack, Killed, Spell, Climb, Jump, Fight, Caster, FarCast, Revival };
 ArenaStep gArenaStep = ArenaStep::Request;
 uint32_t gArenaFrom = 0;
 int32_t gArenaLevel = -1;
@@ -79,6 +84,7 @@ bool gProwlerFlashed = false, gProwlerDying = false;
 float gProwlerKnock = 0.0f;
 int gKnockFrames = 0;
 int gProwlerBlows = 0;
+int gProwlerReactions = 0; // blows after which it was in its hit reaction
 bool gWalkerPunched = false;
 int gProwlerDeathAnim = -1;
 uint32_t gDyingFrom = 0;
@@ -92,6 +98,12 @@ float gProwlerHitTime = 0.0f;
 int gFlashShot = 0;
 // Frames until the dying prowler leaves the level's characters.
 int gProwlerGoneAfter = -1;
+// The dead prowler's record from its death on: the states it went through
+// (its life state, whether active, its AI state), and where it stood with
+// how many hearts once it was active and alive again.
+std::string gAfterDeath;
+int gAfterDeathFrames = 0, gBackAfter = -1, gBackHearts = -1;
+float gBackAt[3] = {};
 // The climb onto the step: the waypoint the walker heads for. The prowler's
 // way after it: the cells it crossed, its highest point, whether it jumped,
 // its longest route and the cells that route leads into from the step's
@@ -135,6 +147,13 @@ int gSpellHearts = -1, gSpellHeartsAfter = -1;
 bool gSpellFlashed = false, gSpellPunched = false;
 float gSpellKnock = 0.0f;
 int gSpellKnockFrames = 0;
+// The prowler's hit reaction to the bolt: its action and animation on the
+// frame the heart went, the frames it stayed in the TakeHit action, its pace
+// on the last of them, and the animation it played once the reaction was over.
+int gSpellReactionAction = -1, gSpellReactionAnim = -1;
+int gSpellReactionFrames = 0, gSpellAfterAnim = -1;
+float gSpellReactionPace = 0.0f;
+bool gSpellReacting = false, gSpellReactionOver = false;
 // The caster: its bolts before its phase (none expected), its script's
 // states in its phase, its first bolt (where it set out, the caster's
 // animation frame then), the walker's hearts before and after, the bolt's
@@ -183,6 +202,29 @@ int CellIndex(const WorldInfo* world, const ConvexNode* node)
             if (n == node)
                 return i;
     return -1;
+}
+
+// The dead prowler's record, frame by frame.
+void WatchAfterDeath()
+{
+    const CharacterInstance* p = gProwlerLast;
+    if (!gProwlerDying || !p || gBackAfter >= 0)
+        return;
+    ++gAfterDeathFrames;
+    const bool inUse = (p->stateFlags & kCharInUse) != 0;
+    char state[64];
+    std::snprintf(state, sizeof state, "%s life %u active %d ai %u", inUse ? "in-use" : "free",
+                  unsigned(p->stateFlags >> 24), int((p->stateFlags & kCharActive) != 0), unsigned(p->ai.aiState));
+    static std::string last;
+    if (last != state) {
+        gAfterDeath += (gAfterDeath.empty() ? "" : ", ") + std::to_string(gAfterDeathFrames) + ": " + state;
+        last = state;
+    }
+    if (inUse && (p->stateFlags & kCharActive) && (p->stateFlags >> 24) == 0 && gAfterDeathFrames > 1) {
+        gBackAfter = gAfterDeathFrames;
+        gBackHearts = p->hitPoints;
+        std::copy(p->position, p->position + 3, gBackAt);
+    }
 }
 
 // The walker's punch: the pad's attack button.
@@ -381,8 +423,24 @@ bool ArenaSpell(uint32_t at)
     }
     if (gSpell >= 2)
         gSpellFlashed = gSpellFlashed || p->lighting.switches.hitTime > 0.0f;
+    const bool takingHit = gFixedActions.takeHit >= 0 && p->typeBlock.action.id == gFixedActions.takeHit;
+    if (gSpell >= 2 && blow && gSpellReactionAction < 0) {
+        gSpellReactionAction = p->typeBlock.action.id;
+        gSpellReactionAnim = p->animation.current;
+        gSpellReacting = takingHit;
+    }
+    if (gSpellReacting && !gSpellReactionOver) {
+        if (takingHit) {
+            ++gSpellReactionFrames;
+            gSpellReactionPace = std::hypot(p->velocity[0], p->velocity[2]);
+        } else {
+            gSpellReactionOver = true;
+            gSpellAfterAnim = p->animation.current;
+        }
+    }
     gSpellHeartsAfter = std::min<int>(gSpellHeartsAfter, p->hitPoints);
-    if ((gSpell == 3 && gSpellKnockFrames == 0) || at > 900) {
+    const bool reactionDone = !gSpellReacting || gSpellReactionOver;
+    if ((gSpell == 3 && gSpellKnockFrames == 0 && reactionDone) || at > 900) {
         Pad(0.0f, 0.0f, false);
         PadB(false);
         char text[240];
@@ -401,6 +459,12 @@ bool ArenaSpell(uint32_t at)
         std::snprintf(text, sizeof text, "prowler hearts %d to %d flashed %s knocked %.2f punched %s", gSpellHearts,
                       gSpellHeartsAfter, gSpellFlashed ? "yes" : "no", gSpellKnock, gSpellPunched ? "yes" : "no");
         Saw("spell hit", text);
+        std::snprintf(text, sizeof text,
+                      "action %d take hit %d animation %d bolt's %d frames %d pace %.2f over %s then %d",
+                      gSpellReactionAction, int(gFixedActions.takeHit), gSpellReactionAnim,
+                      int(CharAnim_FindActionByName(sample::kSpellBoltHitAnimation)), gSpellReactionFrames,
+                      gSpellReactionPace, gSpellReactionOver ? "yes" : "no", gSpellAfterAnim);
+        Saw("spell reaction", text);
         return true;
     }
     return false;
@@ -504,6 +568,7 @@ bool ArenaWalk(uint32_t in)
     WorldInfo* world = gCurrentWorld;
     if (gArenaStep < ArenaStep::Caster && LiveBoltOf(Caster()))
         ++gCasterEarlyBolts;
+    WatchAfterDeath();
     // The chase's frame may come after the prowler has reached the walker.
     if (gChaseShot == 1 && SettledShot(2)) {
         gChaseShot = 2;
@@ -707,7 +772,24 @@ bool ArenaWalk(uint32_t in)
             step(ArenaStep::Climb);
         return false;
     case ArenaStep::Caster:
-        return ArenaCaster(at);
+        if (ArenaCaster(at))
+            step(ArenaStep::FarCast);
+        return false;
+    case ArenaStep::FarCast:
+        if (ArenaFarCast(at, PlayerSlots[0], Caster()))
+            step(ArenaStep::Revival);
+        return false;
+    case ArenaStep::Revival: {
+        // The walker stands; the dead prowler's spawner brings it back at its post.
+        if (gBackAfter < 0 && at < 2400)
+            return false;
+        Saw("prowler after death", gAfterDeath.empty() ? "never died" : gAfterDeath);
+        char text[160];
+        std::snprintf(text, sizeof text, "after %d frames at %s hearts %d of %d", gBackAfter,
+                      PositionText(gBackAt).c_str(), gBackHearts, gProwlerLast ? int(gProwlerLast->maxHitPoints) : -1);
+        Saw("prowler back", gBackAfter >= 0 ? text : "not after " + std::to_string(gAfterDeathFrames) + " frames");
+        return true;
+    }
     case ArenaStep::Climb: {
         // The walker runs round the wall's east end to the foot of the step
         // and jumps up onto it; a walker killed on the way starts again from
@@ -828,8 +910,11 @@ bool ArenaWalk(uint32_t in)
                     gComboAnims.push_back(c->animation.current);
                 gComboStep = std::max(gComboStep, int(c->punchStep));
             }
-            if (blow)
+            if (blow) {
                 ++gProwlerBlows;
+                if (gFixedActions.takeHit >= 0 && p->typeBlock.action.id == gFixedActions.takeHit)
+                    ++gProwlerReactions;
+            }
             if (blow || gKnockFrames > 0) {
                 // Knocked back: pushed away from the walker by the blow.
                 gKnockFrames = blow ? 10 : gKnockFrames - 1;
@@ -864,9 +949,10 @@ bool ArenaWalk(uint32_t in)
             char text[200];
             std::snprintf(text, sizeof text,
                           "prowler hearts %d blows %d punched %s flashed %s knocked %.2f died %s gone after %d "
-                          "death animation %d",
+                          "death animation %d reactions %d",
                           gProwlerHearts, gProwlerBlows, gWalkerPunched ? "yes" : "no", gProwlerFlashed ? "yes" : "no",
-                          gProwlerKnock, gProwlerDying ? "yes" : "no", gProwlerGoneAfter, gProwlerDeathAnim);
+                          gProwlerKnock, gProwlerDying ? "yes" : "no", gProwlerGoneAfter, gProwlerDeathAnim,
+                          gProwlerReactions);
             Saw("fight", text);
             std::string combo;
             for (int k : gComboAnims)

@@ -1,0 +1,92 @@
+// What the arena's hits leave behind, as the play probe saw them: the
+// prowler's flinch, the walker's bolt cast from afar at the caster, and the
+// prowler brought back by its spawner after its death.
+#include "sample/SampleArena.h"
+#include "sample/SampleArenaCaster.h"
+#include "sample/SampleSpellBolt.h"
+#include "sample/SamplePlayRun_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+using ry::test::PlayRun;
+using ry::test::SamplePlayRun;
+
+// The walker's spell bolt makes the prowler flinch: the hit puts it in the
+// TakeHit action playing the bolt type's hit animation, in which it stands
+// until the animation is over and it goes back to what it was doing. The
+// walker's later blows, but the one that kills it, make it flinch the same
+// way (its last bolt names the animation).
+TEST(SamplePlay, TheWalkersBoltMakesTheProwlerFlinchUntilItsHitAnimationIsOver)
+{
+    const PlayRun& run = SamplePlayRun();
+    int action = -2, takeHit = -1, animation = -2, bolts = -1, frames = -1;
+    float pace = -1.0f;
+    char over[8] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("spell reaction").c_str(),
+                          "action %d take hit %d animation %d bolt's %d frames %d pace %f over %7s", &action, &takeHit,
+                          &animation, &bolts, &frames, &pace, over),
+              7)
+        << run.output;
+    EXPECT_GE(takeHit, 0);
+    EXPECT_EQ(action, takeHit) << run.Saw("spell reaction");
+    EXPECT_GE(bolts, 0) << "the bolt type names its hit animation";
+    EXPECT_EQ(animation, bolts) << run.Saw("spell reaction");
+    EXPECT_STREQ(over, "yes") << "the flinch ends: " << run.Saw("spell reaction");
+    EXPECT_GT(frames, 10) << "it lasts its animation: " << run.Saw("spell reaction");
+    EXPECT_LT(pace, 0.3f) << "it stands while it flinches: " << run.Saw("spell reaction");
+
+    const std::string fight = run.Saw("fight");
+    int blows = -1, reactions = -1;
+    ASSERT_NE(fight.find("blows "), std::string::npos) << run.output;
+    ASSERT_EQ(std::sscanf(fight.c_str() + fight.find("blows "), "blows %d", &blows), 1) << fight;
+    ASSERT_NE(fight.find("reactions "), std::string::npos) << fight;
+    ASSERT_EQ(std::sscanf(fight.c_str() + fight.find("reactions "), "reactions %d", &reactions), 1) << fight;
+    EXPECT_EQ(reactions, blows - 1) << fight;
+}
+
+// From just beyond the caster's reach, the walker turns to the caster and
+// casts: its bolt crosses the distance between them and takes the bolt's
+// damage from the caster's hearts.
+TEST(SamplePlay, TheWalkersBoltCrossesToTheFarCasterAndTakesItsHeart)
+{
+    const PlayRun& run = SamplePlayRun();
+    int casts = -1, frames = -1;
+    float from[3] = {}, distance = 0, flew = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("far cast").c_str(), "casts %d from %f %f %f distance %f flew %f frames %d", &casts,
+                          &from[0], &from[1], &from[2], &distance, &flew, &frames),
+              7)
+        << run.output;
+    EXPECT_GE(casts, 1);
+    EXPECT_GT(distance, sample::kArenaCasterGiveUp - 0.5f) << "well away from the caster: " << run.Saw("far cast");
+    EXPECT_GT(flew, distance - 1.5f) << "all the way to the caster: " << run.Saw("far cast");
+
+    int before = -1, after = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("far hit").c_str(), "caster hearts %d to %d", &before, &after), 2) << run.output;
+    EXPECT_GT(before, 0);
+    EXPECT_EQ(after, before - sample::kSpellBoltDamage) << run.Saw("far hit");
+}
+
+// Killed, the prowler leaves play (its record out of action) and waits out
+// its spawner's delay; then the spawner brings it back at its post with its
+// hearts full.
+TEST(SamplePlay, TheDeadProwlerComesBackAtItsSpawnersPostWithFullHearts)
+{
+    const PlayRun& run = SamplePlayRun();
+    const std::string after = run.Saw("prowler after death");
+    EXPECT_NE(after.find("life 3"), std::string::npos) << "dying: " << after;
+    EXPECT_NE(after.find("active 0 ai 1"), std::string::npos) << "out of play, waiting for its spawner: " << after;
+    int frames = -1, hearts = -1, of = -1;
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("prowler back").c_str(), "after %d frames at %f %f %f hearts %d of %d", &frames, &x,
+                          &y, &z, &hearts, &of),
+              6)
+        << run.Saw("prowler back") << "\n" << after;
+    EXPECT_NEAR(x, sample::kArenaProwler[0], 0.3f) << "at its post";
+    EXPECT_NEAR(z, sample::kArenaProwler[2], 0.3f);
+    EXPECT_GT(of, 0);
+    EXPECT_EQ(hearts, of) << "its hearts full again";
+}
