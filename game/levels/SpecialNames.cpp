@@ -255,6 +255,27 @@ void SpecialNames_ResolveForWorld(WorldInfo* world)
     }
 }
 
+int32_t SpecialNames_ResolveReleased(WorldInfo* world)
+{
+    if (!world || !world->specialHandles)
+        return 0;
+    int32_t resolved = 0;
+    for (int32_t i = 0; i < gNames.count; ++i) {
+        const SpecialNameEntry& e = gNames.entries[i];
+        SpecialHandle& h = world->specialHandles[i];
+        if (h.resolved || !e.name)
+            continue;
+        RyHSpecial found{};
+        if (!Lookup(world, e, &found))
+            continue;
+        // The object keeps the visibility gameplay gave it.
+        h.special = found;
+        h.resolved = 1;
+        ++resolved;
+    }
+    return resolved;
+}
+
 void SpecialNames_RefreshLevelKind(WorldInfo* world)
 {
     if (!world || !world->specialHandles)
