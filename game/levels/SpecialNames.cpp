@@ -263,14 +263,15 @@ int32_t SpecialNames_ResolveReleased(WorldInfo* world)
     for (int32_t i = 0; i < gNames.count; ++i) {
         const SpecialNameEntry& e = gNames.entries[i];
         SpecialHandle& h = world->specialHandles[i];
-        if (h.resolved || !e.name)
+        if (!e.name || std::atomic_ref<uint8_t>(h.resolved).load(std::memory_order_acquire))
             continue;
         RyHSpecial found{};
         if (!Lookup(world, e, &found))
             continue;
-        // The object keeps the visibility gameplay gave it.
+        // The object keeps the visibility gameplay gave it; the handle is
+        // complete before its resolved byte is set, as for streamed icons.
         h.special = found;
-        h.resolved = 1;
+        std::atomic_ref<uint8_t>(h.resolved).store(1, std::memory_order_release);
         ++resolved;
     }
     return resolved;
