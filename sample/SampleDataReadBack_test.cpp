@@ -1081,12 +1081,19 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                  EXPECT_EQ(door->position[2], d.position[2]);
                  EXPECT_EQ(door->entryCount, 0);
              }
-             // The shop's character token, named for the character it lets the shop sell.
-             ASSERT_EQ(gizmos.Pickups()->gizmos.count, 1u);
-             auto* token = dynamic_cast<GizmoPickup*>(gizmos.Pickups()->gizmos.First());
+             // The shop's character token, named for the character it lets the shop sell, and the silver stud.
+             ASSERT_EQ(gizmos.Pickups()->gizmos.count, 2u);
+             GizmoBase* first = gizmos.Pickups()->gizmos.First();
+             auto* token = dynamic_cast<GizmoPickup*>(first);
              ASSERT_NE(token, nullptr);
              EXPECT_STREQ(token->name, sample::kHubShopCharacter);
              EXPECT_EQ(token->kindCode, 'd');
+             auto* stud = dynamic_cast<GizmoPickup*>(CSListHeader<GizmoBase>::Next(first));
+             ASSERT_NE(stud, nullptr);
+             EXPECT_STREQ(stud->name, sample::kHubStud);
+             EXPECT_EQ(stud->kindCode, 's');
+             EXPECT_EQ(stud->position[0], sample::kHubStudAt[0]);
+             EXPECT_EQ(stud->position[2], sample::kHubStudAt[2]);
          }},
         {sample::kHallGizmoPath,
          [] {

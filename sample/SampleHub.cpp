@@ -192,6 +192,15 @@ bool WriteGizmos(const Yard& yard, std::string* error)
         std::strcpy(token->name, kHubShopCharacter);
         std::copy(kHubTokenAt, kHubTokenAt + 3, token->position);
         token->kindCode = 'd';
+        auto* stud = dynamic_cast<GizmoPickup*>(GizmoManager::CreateGizmo(pickups, gizmos.World(), kHubStudAt, 0, 0));
+        if (!stud) {
+            if (error)
+                *error = "the hub's stud could not be made";
+            return false;
+        }
+        std::strcpy(stud->name, kHubStud);
+        std::copy(kHubStudAt, kHubStudAt + 3, stud->position);
+        stud->kindCode = 's';
     }
     const std::string path = yard.Path(".giz");
     if (!SaveGizmoSys(gizmos.System(), gizmos.World(), path.c_str(), nullptr)) {

@@ -45,6 +45,11 @@ inline constexpr HubDoor kHallExit = {"hall_exit", "hub", {0.0f, 0.0f, 5.0f}};
 inline constexpr const char* kHallGoal = "goal";
 inline constexpr float kHallGoalAt[3] = {0.0f, 0.5f, 1.0f};
 
+// A silver stud behind the hub's start, in the start camera's view and away
+// from the walks to the doors and the shop.
+inline constexpr const char* kHubStud = "hub_stud";
+inline constexpr float kHubStudAt[3] = {1.0f, 0.5f, -7.5f};
+
 // Both levels' text tables, scenes and physics and the hall's flow, appended in writing order.
 void SampleHub_MemoryFiles(std::vector<SampleFile>* files);
 // The game paths the game's own writers write (lighting, gizmos, the hub's flow).

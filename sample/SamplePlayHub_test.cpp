@@ -163,6 +163,16 @@ TEST(SamplePlay, TheHallsEndTakesThePlayerBackToTheHubWithTheLevelMarkedDone)
     EXPECT_EQ(pendingAfter, 0u) << seenAfter;
 }
 
+// Back in the hub after the arena and the hall, the hub's own pickups still
+// have their models: its silver stud is drawn where it lies and the walker
+// put down on it takes its 10 studs.
+TEST(SamplePlay, BackInTheHubAfterItsLevelsItsStudIsDrawnAndTaken)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.Saw("hub stud drawn"), "yes") << run.Saw("hub stud");
+    EXPECT_EQ(run.Saw("hub stud taken"), "studs +10");
+}
+
 // Standing before each of the hub's doors, the hub focuses that door's area
 // and the frame shows its info panel: the area's name in the title yellow,
 // centred on the panels' title line. Only the hall, completed and a peril

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -89,6 +90,35 @@ TEST(SamplePlay, TwoPlayersApartSplitTheScreenAndTheSplitHolds)
     EXPECT_FLOAT_EQ(s.weight[0], s.weight[1]);
 }
 
+// While split each player has an engine view of its own, and the divider
+// they are cut along crosses the whole screen between the two players as
+// the camera halfway between them shows them.
+TEST(SamplePlay, WhileSplitTheDividerCrossesTheScreenBetweenTheTwoPlayers)
+{
+    const auto& run = SamplePlayRun();
+    const std::string line = run.Saw("split line");
+    int views[2] = {}, clipped = -1, side[2] = {};
+    float ends[4] = {}, at[4] = {};
+    ASSERT_EQ(std::sscanf(line.c_str(),
+                          "engine views %d %d clipped %d ends %f %f %f %f players at %f %f side %d / %f %f side %d",
+                          &views[0], &views[1], &clipped, &ends[0], &ends[1], &ends[2], &ends[3], &at[0], &at[1],
+                          &side[0], &at[2], &at[3], &side[1]),
+              13)
+        << line;
+    EXPECT_EQ(views[0], 1);
+    EXPECT_EQ(views[1], 1);
+    EXPECT_EQ(clipped, 1) << "the divider meets the screen's edges";
+    const auto onEdge = [](float x, float y) {
+        const auto at = [](float v, float edge) { return std::fabs(v - edge) < 1e-3f; };
+        return at(x, 0.0f) || at(x, 1.0f) || at(y, 0.0f) || at(y, 1.0f);
+    };
+    EXPECT_TRUE(onEdge(ends[0], ends[1])) << line;
+    EXPECT_TRUE(onEdge(ends[2], ends[3])) << line;
+    EXPECT_GT(std::hypot(ends[2] - ends[0], ends[3] - ends[1]), 0.9f) << "it crosses the screen: " << line;
+    EXPECT_NE(side[0], 0) << "the first player is on the screen: " << line;
+    EXPECT_EQ(side[0], -side[1]) << "the players are on either side: " << line;
+}
+
 // The second pad pulled out: its player drops out, the character is the
 // computer's again without a view, and the screen is one view.
 TEST(SamplePlay, PullingTheSecondPadOutDropsItsPlayerAndJoinsTheViews)
@@ -102,4 +132,5 @@ TEST(SamplePlay, PullingTheSecondPadOutDropsItsPlayerAndJoinsTheViews)
     EXPECT_FLOAT_EQ(s.weight[0], 0.0f);
     EXPECT_NE(left.find("/ player 0 pad 1 record -1"), std::string::npos) << left;
     EXPECT_EQ(run.Saw("split unplugged"), "missing");
+    EXPECT_NE(left.find("engine views 1 0"), std::string::npos) << "one view again: " << left;
 }

@@ -68,6 +68,7 @@ void SplitScreen_FrameStep()
     VirtualSplitScreen* state = Framework_GetSplitScreen();
     if (!state)
         return;
+    VirtualSplitScreen_InitOnce(state);
     SplitScreenCameraAdaptor* adaptors[kGameCamSplitCount];
     for (int32_t i = 0; i < kGameCamSplitCount; ++i)
         adaptors[i] = gGameCamSplitAdaptors[i];

@@ -255,6 +255,28 @@ void SpecialNames_ResolveForWorld(WorldInfo* world)
     }
 }
 
+int32_t SpecialNames_ResolveReleased(WorldInfo* world)
+{
+    if (!world || !world->specialHandles)
+        return 0;
+    int32_t resolved = 0;
+    for (int32_t i = 0; i < gNames.count; ++i) {
+        const SpecialNameEntry& e = gNames.entries[i];
+        SpecialHandle& h = world->specialHandles[i];
+        if (!e.name || std::atomic_ref<uint8_t>(h.resolved).load(std::memory_order_acquire))
+            continue;
+        RyHSpecial found{};
+        if (!Lookup(world, e, &found))
+            continue;
+        // The object keeps the visibility gameplay gave it; the handle is
+        // complete before its resolved byte is set, as for streamed icons.
+        h.special = found;
+        std::atomic_ref<uint8_t>(h.resolved).store(1, std::memory_order_release);
+        ++resolved;
+    }
+    return resolved;
+}
+
 void SpecialNames_RefreshLevelKind(WorldInfo* world)
 {
     if (!world || !world->specialHandles)

@@ -39,6 +39,10 @@ int32_t SpecialNames_Count();
 // The world's scene object of a name index once resolved and valid; null otherwise.
 const RyHSpecial* World_SceneObject(const WorldInfo* world, int32_t index);
 void SpecialNames_ResolveForWorld(WorldInfo* world);
+// The world's handles that do not resolve (released by a level change while
+// the world stayed loaded, to be current again without a reload) looked up
+// again as the load did; the count resolved.
+int32_t SpecialNames_ResolveReleased(WorldInfo* world);
 void SpecialNames_RefreshLevelKind(WorldInfo* world);
 // The world's handles of character-icon names (kind 4) not resolved yet,
 // looked up in a newly loaded icon scene; the count resolved. The handle is

@@ -1,5 +1,6 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelSteps.h"
 #include "game/levels/SpecialNames.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -167,6 +168,48 @@ TEST_F(SpecialNamesTest, ResolveAgainstRealScenes)
     small.bufferEnd = tiny.data() + tiny.size();
     SpecialNames_ResolveForWorld(&small);
     EXPECT_EQ(small.specialHandles, nullptr);
+}
+
+// A world kept loaded through another level's play: that level's change
+// released its handles, and made current again it finds the same objects,
+// which keep the visibility gameplay gave them.
+TEST_F(SpecialNamesTest, AWorldKeptLoadedFindsItsReleasedObjectsAgain)
+{
+    RySpecial specials[2] = {};
+    specials[0].namePtr = "save_icon";
+    specials[1].namePtr = "PARALLAX";
+    RySceneDisplay display{};
+    display.specialCount = 2;
+    display.specials = specials;
+    RyGScene level, perm;
+    level.displayRecord = &display;
+    perm.displayRecord = &display;
+    gPermanentScenes[1] = &perm;
+    std::vector<uint8_t> buffer(sizeof(SpecialHandle) * 503 + 64);
+    WorldInfo world;
+    world.bufferCursor = buffer.data();
+    world.bufferEnd = buffer.data() + buffer.size();
+    world.levelScene = &level;
+    SpecialNames_ResolveForWorld(&world);
+    ASSERT_NE(world.specialHandles, nullptr);
+    ASSERT_EQ(world.specialHandles[0].resolved, 1);
+    ASSERT_EQ(world.specialHandles[1].resolved, 1);
+    specials[0].flags |= RY_SPECIAL_VISIBLE; // shown by gameplay
+
+    WorldInfo* const kept = gCurrentWorld;
+    gCurrentWorld = &world;
+    WorldInfo_ReleaseObjects();
+    gCurrentWorld = kept;
+    EXPECT_EQ(World_SceneObject(&world, 0), nullptr);
+    EXPECT_EQ(World_SceneObject(&world, 1), nullptr);
+
+    EXPECT_EQ(SpecialNames_ResolveReleased(&world), 2);
+    ASSERT_NE(World_SceneObject(&world, 0), nullptr);
+    EXPECT_EQ(World_SceneObject(&world, 0)->special, &specials[0]);
+    EXPECT_EQ(World_SceneObject(&world, 1)->special, &specials[1]);
+    EXPECT_TRUE(specials[0].flags & RY_SPECIAL_VISIBLE);
+    EXPECT_EQ(SpecialNames_ResolveReleased(&world), 0) << "nothing left to find";
+    EXPECT_EQ(SpecialNames_ResolveReleased(nullptr), 0);
 }
 
 // A streamed type's icon scene resolves the character-icon names the level

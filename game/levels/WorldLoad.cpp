@@ -1131,6 +1131,9 @@ void Level_PostLevelStarted()
         return;
     gActiveWorld = world;
     gCurrentWorld = world;
+    // A world kept loaded while another level played had its named objects
+    // released by that level's change.
+    SpecialNames_ResolveReleased(world);
     GameSocks_Attach(world);
     SetsStarted(world);
     gCharacterLevel.physics = world->physicsScene;

@@ -112,6 +112,14 @@ void ResetDivider(VirtualSplitScreen* s)
     s->flags[1] = 0;
 }
 
+// Each view's point of interest is the point its camera follows.
+void GatherViews(VirtualSplitScreen* s)
+{
+    for (int32_t slot = 0; slot < 2; ++slot)
+        if (SplitScreenView* v = SlotView(s, slot))
+            SetPoint(v->projectedTarget, v->target[0], v->target[1], v->target[2], 1.0f);
+}
+
 } // namespace
 
 void VirtualSplitScreen_ResetPhase(VirtualSplitScreen* s)
@@ -245,6 +253,7 @@ void VirtualSplitScreen_StepPhase(VirtualSplitScreen* s, int32_t hold, const flo
 {
     const float dt = frameTime ? *frameTime : 0.0f;
     int32_t& phase = s->transitionState;
+    GatherViews(s);
     if (phase == 1 && (s->separation >= s->threshold || s->fixedLayout != 0) && !hold) {
         phase = 2;
     } else if (phase == 4 && !hold) {

@@ -3,8 +3,11 @@
 // smoothing.
 #include "gameapi/splitview/VirtualSplitScreen.h"
 
+#include "ry2api/ry3d/ryframestate.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -185,6 +188,49 @@ TEST_F(PhaseTest, TheSplitAndSplitOutPhasesClipTheLineSoTheSplitOutMovesIt)
     EXPECT_EQ(s.lineClipped, 1);
     EXPECT_GT(gSplitScreenSteps.line.p[0], before);
     EXPECT_GT(s.lastStep[0], 0.0f);
+}
+
+// Without a fixed layout the divider stands between the points the two
+// views follow, as the camera halfway between them shows them, and turns
+// about the middle of the screen that the one-time set-up gives it.
+TEST_F(PhaseTest, TheDividerStandsBetweenThePointsTheViewsFollow)
+{
+    // The merged camera takes the frame camera's lens.
+    const RYCAMERA kept = ryFrameState.currentCamera;
+    ryFrameState.currentCamera.fov = 1.0f;
+    ryFrameState.currentCamera.aspect = 0.75f;
+    ryFrameState.currentCamera.nearDist = 0.1f;
+    ryFrameState.currentCamera.farDist = 100.0f;
+    gSplitScreenSteps = SplitScreenSteps{};
+    VirtualSplitScreen_InitOnce(&s);
+    EXPECT_FLOAT_EQ(gSplitScreenSteps.line.rest[0], 0.5f);
+    EXPECT_FLOAT_EQ(gSplitScreenSteps.line.rest[1], 0.5f);
+    VirtualSplitScreen_ResetPhase(&s);
+    // Both views look down from 10 m above the point they follow, 6 m apart along x.
+    for (int k = 0; k < 2; ++k) {
+        SplitScreenView& v = k == 0 ? A() : B();
+        const float x = k == 0 ? -3.0f : 3.0f;
+        const float eye[4] = {x, 10.0f, -0.01f, 1.0f}, target[4] = {x, 0.0f, 0.0f, 1.0f};
+        std::copy(eye, eye + 4, v.position);
+        std::copy(target, target + 4, v.target);
+    }
+    s.separation = 1.5f;
+    s.timerB = 10.0f;
+    const float dt = 0.1f;
+    VirtualSplitScreen_StepPhase(&s, 0, &dt, nullptr, nullptr);
+    ASSERT_EQ(s.transitionState, 2);
+    VirtualSplitScreen_StepPhase(&s, 0, &dt, nullptr, nullptr);
+    ASSERT_EQ(s.lineClipped, 1);
+    const float* e0 = gSplitScreenSteps.line.ends[0];
+    const float* e1 = gSplitScreenSteps.line.ends[1];
+    const auto side = [&](const SplitScreenView& v) {
+        return (e1[0] - e0[0]) * (v.drawnPoint[1] - e0[1]) - (e1[1] - e0[1]) * (v.drawnPoint[0] - e0[0]);
+    };
+    VirtualSplitScreen_ComputeAnchors(&s);
+    EXPECT_LT(side(A()) * side(B()), 0.0f) << "the two followed points lie on either side";
+    EXPECT_NEAR(0.5f * (e0[0] + e1[0]), 0.5f, 1e-4f) << "through the middle of the screen";
+    EXPECT_NEAR(0.5f * (e0[1] + e1[1]), 0.5f, 1e-4f);
+    ryFrameState.currentCamera = kept;
 }
 
 } // namespace

@@ -305,6 +305,11 @@ void VirtualSplitScreen_InitOnce(VirtualSplitScreen* s)
     done = true;
     s->viewCount = 2;
     VirtualSplitScreen_SetupLayout(s, 2);
+    // The divider turns about the middle of the screen and comes back to it.
+    SplitLine& line = gSplitScreenSteps.line;
+    const float middle[4] = {0.5f, 0.5f, 0.0f, 1.0f};
+    std::memcpy(line.rest, middle, sizeof line.rest);
+    std::memcpy(line.anchor, middle, sizeof line.anchor);
 }
 
 // ---- engine views ------------------------------------------------------------

@@ -1,7 +1,8 @@
 // The hub's shop: on the first visit the walker takes the token of the
 // character the shop sells; after the hub's doors it steps onto the characters counter, which
 // opens the shop page over the hub, buys the character with Return and
-// leaves with the pad's back button. Each step prints the studs, whether the
+// leaves with the pad's back button. Before the shop, on that later visit,
+// it takes the hub's silver stud. Each step prints the studs, whether the
 // character is unlocked, owned and in the collection, and the completion.
 #include "sample/testdata/probe/Probe.h"
 
@@ -34,6 +35,12 @@ bool gAsked = false;
 constexpr const char* kSold = "prowler";
 constexpr float kTokenAt[3] = {-2.5f, 0.0f, -2.0f};
 constexpr float kCounterAt[3] = {-5.0f, 0.1f, -2.0f};
+
+// The hub's silver stud, taken on a later visit.
+constexpr const char* kStud = "hub_stud";
+constexpr float kStudAt[3] = {1.0f, 0.0f, -7.5f};
+uint64_t gStudsFrom = 0;
+bool gStudSeen = false;
 
 bool ShopOpen() { return Menu_GetCurrentWord() == kShopMenuId; }
 
@@ -112,6 +119,40 @@ bool HubTokenWalk(uint32_t at)
         const GizmoPickup* t = Pickups_FindByName(gCurrentWorld, kSold);
         Saw("token taken", "never taken, " + State() + " walker at " + PositionText(walker->position) +
                               (t ? " token drawn " + std::string(t->Has(kPickupDrawn) ? "yes" : "no") : " no token"));
+        return true;
+    }
+    return false;
+}
+
+bool HubStudWalk(uint32_t at)
+{
+    CharacterInstance* walker = PlayerSlots[0];
+    GizmoPickup* stud = gCurrentWorld ? Pickups_FindByName(gCurrentWorld, kStud) : nullptr;
+    if (!walker || !stud) {
+        Saw("hub stud", walker ? "no stud" : "no walker");
+        return true;
+    }
+    // First drawn where it lies, then taken by the walker put down on it.
+    if (at == 1)
+        gStudsFrom = Progress_StudTotal() + Progress_PendingStuds(-1);
+    if (!gStudSeen) {
+        if (stud->Has(kPickupDrawn)) {
+            gStudSeen = true;
+            Saw("hub stud drawn", "yes");
+            Character_PlaceAt(walker, kStudAt, 0, 1);
+        } else if (at > 300) {
+            Saw("hub stud drawn", "never");
+            return true;
+        }
+        return false;
+    }
+    const uint64_t studs = Progress_StudTotal() + Progress_PendingStuds(-1);
+    if (stud->Has(kPickupCollected) && studs > gStudsFrom) {
+        Saw("hub stud taken", "studs +" + std::to_string(studs - gStudsFrom));
+        return true;
+    }
+    if (at > 600) {
+        Saw("hub stud taken", "never, walker at " + PositionText(walker->position));
         return true;
     }
     return false;

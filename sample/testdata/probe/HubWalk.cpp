@@ -4,7 +4,7 @@
 // brings the walker back with the level done; and a second player joining
 // with a second pad; and, back in the hub, each door's info panel as the
 // frame read back shows it before the door, and none away from the doors;
-// then the hub's shop (HubShopWalk.cpp).
+// then, on this later visit, the hub's stud and its shop (HubShopWalk.cpp).
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/characters/CharacterBody.h"
@@ -35,7 +35,7 @@ namespace {
 enum class HubStep {
     Request, Loading, Token, Playing, Pause, Paused, ToOptions, Options, OptionsBack, ToResume, Resume, Resumed,
     ToDoor, ThroughDoor, LevelPause, ToLeave, Leave, Back, ToHall, InHall, HallDone, TitleOver, BeforeDoor,
-    DoorShot, Away, AwayShot, Shop
+    DoorShot, Away, AwayShot, Stud, Shop
 };
 HubStep gHubStep = HubStep::Request;
 uint32_t gHubFrom = 0;
@@ -510,7 +510,11 @@ bool HubWalk(uint32_t in)
         if (!PlayerViewShotReady())
             return false;
         Saw("panel away", AreaFocusText() + " title " + ShotPixels(PanelTitle) + " counter " + ShotPixels(PanelCounter));
-        step(HubStep::Shop);
+        step(HubStep::Stud);
+        return false;
+    case HubStep::Stud:
+        if (HubStudWalk(at))
+            step(HubStep::Shop);
         return false;
     case HubStep::Shop:
         return HubShopWalk(in);

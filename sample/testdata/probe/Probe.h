@@ -114,6 +114,8 @@ bool HubWalk(uint32_t in);
 // The hub's shop: the token its character needs, taken on the hub's first visit (at: frames since
 // that step began, from 1), and the shop, the last part of the hub walk (in: frames since the hub walk began).
 bool HubTokenWalk(uint32_t at);
+// Back in the hub after its levels, the walker takes the hub's silver stud (at as for the token).
+bool HubStudWalk(uint32_t at);
 bool HubShopWalk(uint32_t in);
 bool YardWalk(uint32_t in);
 bool WorkshopWalk(uint32_t in);

@@ -8,6 +8,7 @@
 #include "game/characters/Players.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <cmath>
@@ -38,6 +39,41 @@ std::string SplitText()
                   "split %d slots %d mode %d views %d slot views %d %d weights %.2f %.2f separation %.2f phase %d",
                   VirtualSplitScreen_IsSplit(s), s->activeSlots, s->mode, s->viewCount, s->slots[0].view,
                   s->slots[1].view, weight(0), weight(1), s->separation, s->transitionState);
+    return text;
+}
+
+// Whether the engine's views 1 and 2 are drawn (one per player while split).
+std::string EngineViewsText()
+{
+    return "engine views " + std::to_string(ryViewTable[1].enabled) + " " + std::to_string(ryViewTable[2].enabled);
+}
+
+// The divider as the views get it: clipped or not, its ends on the screen
+// (0 to 1, y down), and where the camera halfway between the players' shows
+// each player and on which side of the divider (the sign of the cross
+// product; 0 off the screen).
+std::string LineText()
+{
+    const VirtualSplitScreen* s = Framework_GetSplitScreen();
+    if (!s)
+        return "no split screen";
+    const float* e0 = gSplitScreenSteps.line.ends[0];
+    const float* e1 = gSplitScreenSteps.line.ends[1];
+    int side[2] = {};
+    float at[2][2] = {};
+    for (int k = 0; k < 2; ++k) {
+        UINT x = 0, y = 0;
+        if (!PlayerSlots[k] ||
+            !PixelOf(gSplitScreenSteps.mergedCamera.viewProj, PlayerSlots[k]->position, 1000, 1000, &x, &y))
+            continue;
+        at[k][0] = float(x) / 1000.0f, at[k][1] = float(y) / 1000.0f;
+        const float cross = (e1[0] - e0[0]) * (at[k][1] - e0[1]) - (e1[1] - e0[1]) * (at[k][0] - e0[0]);
+        side[k] = cross > 0.0f ? 1 : cross < 0.0f ? -1 : 0;
+    }
+    char text[300];
+    std::snprintf(text, sizeof text, "%s clipped %d ends %.2f %.2f %.2f %.2f players at %.2f %.2f side %d / %.2f %.2f side %d",
+                  EngineViewsText().c_str(), s->lineClipped, e0[0], e0[1], e1[0], e1[1], at[0][0], at[0][1], side[0],
+                  at[1][0], at[1][1], side[1]);
     return text;
 }
 
@@ -161,6 +197,7 @@ bool SplitWalk(uint32_t in)
         if (at < 30)
             return false;
         Saw("split held", SplitText());
+        Saw("split line", LineText());
         step(SplitStep::Unplug);
         return false;
     case SplitStep::Unplug:
@@ -169,7 +206,7 @@ bool SplitWalk(uint32_t in)
             Saw("split unplugged", "the controller still holds the pad");
         if (at > 1 && PlayerSlots[1] && !SecondIsPlayers() &&
             !VirtualSplitScreen_IsSplit(Framework_GetSplitScreen())) {
-            Saw("split left", SplitText() + " pads " + PadsText());
+            Saw("split left", SplitText() + " pads " + PadsText() + " " + EngineViewsText());
             return true;
         }
         if (at > 300) {
