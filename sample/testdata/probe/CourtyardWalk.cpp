@@ -2,6 +2,7 @@
 // it is, in frames read back from the device at either end of its swing.
 #include "sample/testdata/probe/Probe.h"
 
+#include "game/cutscenes/CutscenePlay.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/effects/objects/ObjectEffects.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
@@ -150,6 +151,8 @@ bool CourtyardWalk(uint32_t in)
                       Torch(&h) ? PositionText(RySpecialGetPos(&h)).c_str() : "none", links,
                       int(Particles_FindType("TorchFlame")));
         Saw("courtyard", text);
+        // Its opening cutscene played at the first start only.
+        Saw("courtyard cutscene", gCutscenes.current ? "playing" : "none");
         step(CourtyardStep::Right);
         return false;
     }
