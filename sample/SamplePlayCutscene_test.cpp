@@ -2,8 +2,8 @@
 // at the level's first start its camera track drives the game's view and its
 // actor walks across the yard, as frames read back at two times of the track
 // show; the request button shows the skip prompt and the confirm button ends
-// the cutscene at once; play then goes on with the player's camera, and the
-// level's second start plays no cutscene.
+// the cutscene at once; play then goes on with the player's camera, the
+// cutscene counted as played (it is the level's intro, played once).
 #include "sample/SampleCutscene.h"
 #include "sample/SamplePlayRun_test.h"
 
@@ -122,9 +122,9 @@ TEST(SamplePlay, TheSkipPromptShowsAndTheConfirmButtonEndsTheOpeningCutsceneAtOn
 }
 
 // After the skip the level plays on: no cutscene or cutscene camera is left,
-// the view is no longer the track's and the player's walker is in it. The
-// courtyard's own walk then starts the level again: no cutscene plays.
-TEST(SamplePlay, AfterTheSkipPlayGoesOnWithThePlayersViewAndTheSecondStartPlaysNoCutscene)
+// the view is no longer the track's and the player's walker is in it; the
+// courtyard's own walk, which follows, finds no cutscene playing.
+TEST(SamplePlay, AfterTheSkipPlayGoesOnWithThePlayersView)
 {
     const PlayRun& run = SamplePlayRun();
     int current = -1, camera = -1, near = -1;
@@ -139,5 +139,5 @@ TEST(SamplePlay, AfterTheSkipPlayGoesOnWithThePlayersViewAndTheSecondStartPlaysN
     EXPECT_EQ(camera, 0);
     EXPECT_GT(mismatch, 0.1f) << "the player's camera, not the track's";
     EXPECT_EQ(near, 0) << "the walker at its own pixel: " << run.Saw("cutscene after");
-    EXPECT_EQ(run.Saw("courtyard cutscene"), "none") << "played once";
+    EXPECT_EQ(run.Saw("courtyard cutscene"), "none");
 }

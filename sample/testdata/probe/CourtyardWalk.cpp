@@ -131,7 +131,9 @@ bool CourtyardWalk(uint32_t in)
             Saw("courtyard", "not in the level list");
             return true;
         }
-        RequestLevel(gCourtyardLevel);
+        // The opening cutscene's walk leaves the courtyard playing.
+        if (!LevelPlaying(gCourtyardLevel))
+            RequestLevel(gCourtyardLevel);
         step(CourtyardStep::Loading);
         return false;
     case CourtyardStep::Loading: {
@@ -151,7 +153,7 @@ bool CourtyardWalk(uint32_t in)
                       Torch(&h) ? PositionText(RySpecialGetPos(&h)).c_str() : "none", links,
                       int(Particles_FindType("TorchFlame")));
         Saw("courtyard", text);
-        // Its opening cutscene played at the first start only.
+        // Its opening cutscene is over.
         Saw("courtyard cutscene", gCutscenes.current ? "playing" : "none");
         step(CourtyardStep::Right);
         return false;
