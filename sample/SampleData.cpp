@@ -18,6 +18,7 @@
 #include "sample/SampleGizmos.h"
 #include "sample/SampleHub.h"
 #include "sample/SampleLighting.h"
+#include "sample/SampleCutscene.h"
 #include "sample/SampleMovie.h"
 #include "sample/SampleHubShop.h"
 #include "sample/SampleSpellBolt.h"
@@ -403,6 +404,8 @@ std::string TextTable()
         {"QUIT_TO_HUB", "Quit"},
         {"LOADING_GAME", "Leave"},
         {"EXIT_LEVEL", "Exit level"},
+        // The cutscenes' skip prompt.
+        {"SKIP", "Skip"},
     };
     std::vector<StringTableRow> rows;
     for (const auto& t : kTexts) rows.push_back({t[0], {t[1], t[1]}});
@@ -616,13 +619,14 @@ const SampleFile kTextFiles[] = {
     {"audio\\music.cfg", kNone},
     // Cutscenes and clips.
     {"cut\\startcutscene.txt", kNone},
-    {"cut\\cutscenes.txt", kNone},
+    {"cut\\cutscenes.txt", SampleCutscene_Definitions()},
     {"cut\\gizcutscenes.txt", kNone},
     {"cut\\clips.txt", kNone},
     // The global AI scripts: the list names none.
     {"scripts\\script.txt", kNone},
     // The game's tables.
-    {"stuff\\game.txt", kNone},
+    // Cutscenes may be skipped at their first viewing too.
+    {"stuff\\game.txt", "allowcutskip 1\n"},
     {"stuff\\version.txt", "sample 1\n"},
     {"stuff\\potions.txt", kNone},
     {"stuff\\ParticleEffectTypes.txt", kNone},
@@ -780,6 +784,7 @@ std::vector<SampleFile> SampleData_MemoryFiles(std::string* error)
     // The second level's tables, scene, physics and scripts.
     SampleArena_MemoryFiles(&files);
     SampleCourtyard_MemoryFiles(&files);
+    SampleCutscene_MemoryFiles(&files);
     SampleCellar_MemoryFiles(&files);
     SampleHub_MemoryFiles(&files);
     SampleYard_MemoryFiles(&files);

@@ -6,6 +6,9 @@
 #include "sample/SampleArenaCaster.h"
 #include "sample/SampleSpellBolt.h"
 #include "sample/SampleCellar.h"
+#include "sample/SampleCutscene.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "gameapi/cutscene/SceneObjSample.h"
 #include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoSwitch.h"
@@ -465,7 +468,37 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
         {"cut\\cutscenes.txt",
          [&] {
              CutsceneDefs_Load("cut\\cutscenes.txt", "cut\\gizcutscenes.txt", PermBuffer_Cursor(), permEnd);
-             EXPECT_EQ(gCutsceneDefCount, 0);
+             ASSERT_EQ(gCutsceneDefCount, 1) << "the courtyard's opening";
+             const CutsceneDef& d = gCutsceneDefs[0];
+             EXPECT_STREQ(d.name, sample::kCourtyardCutsceneName);
+             EXPECT_STREQ(d.dir, "courtyard");
+             EXPECT_EQ(d.level, sample::SampleData_LevelIndex("courtyard"));
+             EXPECT_EQ(d.flags, kCutsceneDefLevelIntro | kCutsceneDefPlayOnce);
+         }},
+        {sample::kCourtyardCutscenePath,
+         [] {
+             CutSceneData* d = CutScene_LoadData(sample::kCourtyardCutscenePath, nullptr, nullptr, 1);
+             ASSERT_NE(d, nullptr);
+             ASSERT_EQ(d->cameraCount, 1);
+             ASSERT_EQ(d->actorCount, 1);
+             EXPECT_STREQ(d->actors[0].name, sample::kCutsceneActorName);
+             EXPECT_FLOAT_EQ(CutsceneScene_FrameCount(d), sample::kCutsceneLastFrame + 1.0f);
+             // Halfway the camera and the walker are halfway along their tracks.
+             const float half = (sample::kCutsceneFirstFrame + sample::kCutsceneLastFrame) / 2.0f;
+             SceneAnimCameraLens lens{};
+             ASSERT_TRUE(SceneObj_SampleCamera(&d->cameras[0], half, &lens));
+             float eye[3], target[3], at[3];
+             sample::SampleCutscene_CameraAt(half, eye, target);
+             sample::SampleCutscene_ActorAt(half, at);
+             for (int i = 0; i < 3; ++i) {
+                 EXPECT_NEAR(lens.matrix[12 + i], eye[i], 1e-4f);
+                 EXPECT_NEAR(lens.target[i], target[i], 1e-4f);
+             }
+             SceneObjActorValues v;
+             SceneObj_SampleActor(&d->actors[0], half, &v);
+             EXPECT_NEAR(v.root[12], at[0], 1e-4f);
+             EXPECT_EQ(v.action, sample::kCutsceneActorAction);
+             CutScene_ReleaseData(d);
          }},
         {"cut\\clips.txt",
          [&] {

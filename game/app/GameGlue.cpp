@@ -1,5 +1,6 @@
 #include "game/app/GameGlue.h"
 
+#include "game/cutscenes/CutscenePlay.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
@@ -75,8 +76,10 @@ void DefaultPlayerName_Keep()
     if (!gKuboapiText.table || kDefaultPlayerNameText >= gKuboapiText.count)
         return;
     const char* text = GameText_Get(kDefaultPlayerNameText);
-    if (text && !gKuboapiText.IsMissingText(text))
+    if (text && !gKuboapiText.IsMissingText(text)) {
         gDefaultPlayerName = text;
+        gCutscenes.skipText = text; // the cutscenes' skip prompt
+    }
 }
 
 void Label_DefaultPlayerName(char* out, size_t size)

@@ -219,6 +219,18 @@ void LevelCutscene_ReleaseActorStates(LevelCutscene* c)
     c->actorStateCount = 0;
 }
 
+void LevelCutscenes_ReleasePuppets(LevelCutsceneSet* set)
+{
+    for (int32_t i = 0; set && i < set->count; ++i) {
+        LevelCutscene* c = set->objects[i];
+        for (uint16_t k = 0; c && c->actorStates && k < c->actorStateCount; ++k)
+            if (CharInst*& puppet = c->actorStates[k].puppet) {
+                ReleasePuppet(puppet);
+                puppet = nullptr;
+            }
+    }
+}
+
 void CutsceneAnim_ResetActors(CutScenePlayer* instance)
 {
     const CutSceneData* data = instance ? instance->base : nullptr;

@@ -42,6 +42,10 @@ struct LevelCutscene;
 void LevelCutscene_CreateActorStates(LevelCutscene* cutscene, uint8_t** cursor, uint8_t* end);
 // Releases the puppets' instances of the states.
 void LevelCutscene_ReleaseActorStates(LevelCutscene* cutscene);
+// The puppets' instances of every cutscene of the set go, the states stay (a
+// puppet is made again at its next draw): the instances use the character
+// models, which the area's characters take with them when they go.
+void LevelCutscenes_ReleasePuppets(LevelCutsceneSet* set);
 // The actors-reset hook: every state back to no request and the object's own
 // animation, its character read again from the scene's actor binding.
 void CutsceneAnim_ResetActors(CutScenePlayer* instance);

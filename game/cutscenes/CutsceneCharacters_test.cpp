@@ -485,6 +485,27 @@ TEST_F(CutsceneCharDrawTest, APuppetKeepsOneInstanceUntilReleasedAndAResetClears
     EXPECT_TRUE(Draws().empty());
 }
 
+// The area's models go before a level's cutscenes do: the set's puppets let
+// go of their instances of them first, the states stay and a later draw makes
+// a new one.
+TEST_F(CutsceneCharDrawTest, ReleasingTheSetsPuppetsLetsGoOfTheirModelsAndKeepsTheStates)
+{
+    const int32_t before = models_.Definition()->instanceCount;
+    CutsceneChar_Draw(0, &instance_, 1.0f, 0);
+    ASSERT_NE(cutscene_.actorStates[0].puppet, nullptr);
+    EXPECT_EQ(models_.Definition()->instanceCount, before + 1);
+    LevelCutscenes_ReleasePuppets(&set_);
+    EXPECT_EQ(cutscene_.actorStates[0].puppet, nullptr);
+    EXPECT_EQ(models_.Definition()->instanceCount, before) << "the model has no instance of the puppet left";
+    EXPECT_EQ(cutscene_.actorStates[0].actor, &puppet_) << "the state keeps its character";
+    LevelCutscenes_ReleasePuppets(&set_); // twice is harmless
+    LevelCutscenes_ReleasePuppets(nullptr);
+    Draws();
+    CutsceneChar_Draw(0, &instance_, 1.0f, 0);
+    EXPECT_NE(cutscene_.actorStates[0].puppet, nullptr) << "made again at the next draw";
+    EXPECT_FALSE(Draws().empty());
+}
+
 TEST_F(CutsceneCharDrawTest, AFinishedAnimationLeavesItsLiveCharactersAtTheirActorsPlaces)
 {
     cutSceneHooks.objectEnd.store(CutsceneActor_PlaceCharacter);

@@ -4,6 +4,8 @@
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
 
+#include <cstring>
+
 // The cutscene state of the last play goes; the skip rules and special levels the
 // start-up configured, and a cutscene already asked for, stay.
 void Cutscenes_LevelReset()
@@ -21,6 +23,19 @@ void Cutscenes_LevelReset()
     c.titleLevel = kept.titleLevel;
     c.frontEndLevel = kept.frontEndLevel;
     c.firstSpecialLevel = kept.firstSpecialLevel;
+    // The reset follows the level's opening: a cutscene the opening started
+    // belongs to this play and keeps its camera and bars.
+    if (kept.current && kept.current->instance && (kept.current->instance->state & kSceneAnimAnimating)) {
+        c.current = kept.current;
+        c.currentCamera = kept.currentCamera;
+        std::memcpy(c.cameraPosition, kept.cameraPosition, sizeof c.cameraPosition);
+        c.cameraPositionValid = kept.cameraPositionValid;
+        c.playingCount = kept.playingCount;
+        c.barsLevel = kept.barsLevel;
+        c.drawWorld = kept.drawWorld;
+        c.noFog = kept.noFog;
+        return;
+    }
     CutsceneEventBits = 0;
 }
 

@@ -4,6 +4,7 @@
 #include "game/cutscenes/CutsceneLookups.h"
 
 #include "game/cutscenes/CutsceneTable.h"
+#include "game/app/GameRules.h"
 #include "game/hud/StatusDisplay.h"
 #include "game/levels/GameWorld.h"
 #include "game/cutscenes/CutsceneNeighbours.h"
@@ -36,6 +37,9 @@ bool Ended(const SceneAnimInstance* i) { return i && (i->state & kSceneAnimEnded
 bool ChangePending() { return !Level_IsNoneSelected(); }
 float FrameTime() { return Cutscene_FrameTime(); }
 bool ClipViewer() { return ClipViewer_IsActive(); }
+
+// "allowcutskip" of the game's configuration (the cheat code turns it on too), or the state's own.
+bool AllowCutSkip() { return gCutscenes.allowCutSkip || gGameConfig.allowCutSkip; }
 
 void RequestLevel(LevelRecord* level) { LevelHandle_SetFromRecord(&gCurrentLevelIndex, level); }
 
@@ -91,7 +95,7 @@ bool SkipRequest(WorldInfo* world, LevelCutscene* c)
                     !(ScreenFade_CurrentLevel() > 0.0f) && !ChangePending() && !(c->flags & kCutsceneUnskippable) &&
                     (c->flags2 & (kCutscene2WaitMusic | kCutscene2HeldForMusic)) !=
                         (kCutscene2WaitMusic | kCutscene2HeldForMusic) &&
-                    (!(c->flags2 & kCutscene2FirstViewing) || ClipViewer() || gCutscenes.allowCutSkip);
+                    (!(c->flags2 & kCutscene2FirstViewing) || ClipViewer() || AllowCutSkip());
     }
     if (!skippable) {
         c->skipPromptTime = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
+#include "gameapi/cutscene/SceneObjSample.h"
 #include "gameapi/levels/LevelEditor.h"
 
 #include <cmath>
@@ -38,18 +39,40 @@ int32_t CutsceneScene_AddToSceneTable(SceneAnimInstance* instance, const char* p
     return instance->sceneSlot;
 }
 
+namespace {
+
+// The frame of a track block's last key (keys are in frame order; the load checked the block).
+float LastKey(const uint8_t* tracks, uint32_t keyBytes)
+{
+    if (!tracks)
+        return 0.0f;
+    uint32_t count;
+    std::memcpy(&count, tracks, 4);
+    float frame = 0.0f;
+    if (count)
+        std::memcpy(&frame, tracks + kActorTrackHeader + (count - 1) * keyBytes, 4);
+    return std::isfinite(frame) ? frame : 0.0f;
+}
+
+} // namespace
+
 // The scene file carries no frame count of its own: the last key of its
-// keyed curves is the last playable frame.
+// light curves and of its actors' and cameras' tracks is the last playable frame.
 float CutsceneScene_FrameCount(const CutSceneData* data)
 {
     float last = 0.0f;
-    if (data)
-        for (uint32_t i = 0; i < data->lightCount; ++i) {
-            const RyThresholdTable& t = data->lights[i].table;
-            for (uint16_t k = 0; k < t.count; ++k)
-                if (std::isfinite(t.thresholds[k]) && t.thresholds[k] > last)
-                    last = t.thresholds[k];
-        }
+    if (!data)
+        return 1.0f;
+    for (uint32_t i = 0; i < data->lightCount; ++i) {
+        const RyThresholdTable& t = data->lights[i].table;
+        for (uint16_t k = 0; k < t.count; ++k)
+            if (std::isfinite(t.thresholds[k]) && t.thresholds[k] > last)
+                last = t.thresholds[k];
+    }
+    for (uint32_t i = 0; data->actors && i < data->actorCount; ++i)
+        last = std::fmax(last, LastKey(data->actors[i].tracks, kActorTrackKeyBytes));
+    for (uint32_t i = 0; data->cameras && i < data->cameraCount; ++i)
+        last = std::fmax(last, LastKey(data->cameras[i].tracks, kCameraTrackKeyBytes));
     return last + 1.0f;
 }
 

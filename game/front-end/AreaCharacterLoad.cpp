@@ -5,6 +5,8 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharTable.h"
+#include "game/cutscenes/CutsceneCharacters.h"
+#include "game/levels/GameWorld.h"
 #include "game/app/PermData.h"
 #include "game/levels/WorldLoad.h"
 #include "gameapi/levels/ResourceLoader.h"
@@ -40,6 +42,10 @@ void AreaCharacters_Release()
     // leaves the frame before the models go.
     WorldInfo_LeaveFrame(WorldInfo_A());
     WorldInfo_LeaveFrame(WorldInfo_B());
+    // So do the instances the levels' cutscene puppets made of them.
+    for (WorldInfo* world : {WorldInfo_A(), WorldInfo_B()})
+        if (world)
+            LevelCutscenes_ReleasePuppets(world->cutscenes);
     // Types streamed in the hub went into this context: no new load may
     // start into it, and one under way finishes before the context goes.
     if (gCharStreamContext == gAreaContext) {

@@ -2,6 +2,7 @@
 // it is, in frames read back from the device at either end of its swing.
 #include "sample/testdata/probe/Probe.h"
 
+#include "game/cutscenes/CutscenePlay.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/effects/objects/ObjectEffects.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
@@ -130,7 +131,9 @@ bool CourtyardWalk(uint32_t in)
             Saw("courtyard", "not in the level list");
             return true;
         }
-        RequestLevel(gCourtyardLevel);
+        // The opening cutscene's walk leaves the courtyard playing.
+        if (!LevelPlaying(gCourtyardLevel))
+            RequestLevel(gCourtyardLevel);
         step(CourtyardStep::Loading);
         return false;
     case CourtyardStep::Loading: {
@@ -150,6 +153,8 @@ bool CourtyardWalk(uint32_t in)
                       Torch(&h) ? PositionText(RySpecialGetPos(&h)).c_str() : "none", links,
                       int(Particles_FindType("TorchFlame")));
         Saw("courtyard", text);
+        // Its opening cutscene is over.
+        Saw("courtyard cutscene", gCutscenes.current ? "playing" : "none");
         step(CourtyardStep::Right);
         return false;
     }

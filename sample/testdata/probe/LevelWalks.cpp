@@ -14,6 +14,7 @@ namespace probe {
 
 const LevelWalk kLevelWalks[] = {
     {"arena", ArenaWalk},
+    {"courtyard", CutsceneWalk},
     {"courtyard", CourtyardWalk},
     {"cellar", CellarWalk},
     {"hub", HubWalk},

@@ -108,6 +108,8 @@ struct LevelWalk {
 extern const LevelWalk kLevelWalks[];
 
 bool ArenaWalk(uint32_t in);
+// The courtyard's opening cutscene at its first start, before the courtyard walk.
+bool CutsceneWalk(uint32_t in);
 bool CourtyardWalk(uint32_t in);
 bool CellarWalk(uint32_t in);
 bool HubWalk(uint32_t in);
