@@ -11,7 +11,11 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/Parts.h"
 #include "game/pickups/GizmoPickup.h"
+#include "game/pickups/PickupKinds.h"
+#include "game/pickups/PickupParts.h"
 #include "game/pickups/StudValues.h"
 #include "sample/SampleWorkshop.h"
 #include "sample/SampleWorkshopStore.h"
@@ -32,7 +36,7 @@ uint32_t gStoreFrom = 0;
 int gPunches = 0;
 std::string gHitsLeft;
 uint64_t gStudsBefore = 0;
-int gStudsSeen = 0;
+int gStudsSeen = 0, gStudsFlown = 0;
 
 GizmoManager* Manager(int32_t type)
 {
@@ -55,15 +59,33 @@ float DistanceXZ(const float* a, const float* b)
     return std::sqrt(dx * dx + dz * dz);
 }
 
-// The studs the crate spilled that have come to rest as pickups of the level.
+// The studs the crate spilled that have come to rest: the runtime pickups of the level.
 template <class Visit> void ForEachSpilledStud(Visit visit)
 {
-    GizmoManager* m = Manager(gGizmoPickupType);
-    for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g)) {
+    GizmoPickupManager* m = Pickups_GetManager(gCurrentWorld);
+    for (GizmoBase* g = m ? m->runtimePickups.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g)) {
         auto* p = dynamic_cast<GizmoPickup*>(g);
-        if (p && (p->stateBits & kPickupRuntime) && p->kindCode != 'h')
+        if (p && p->kind != kPickupHeart)
             visit(p);
     }
+}
+
+// The stud parts still in flight.
+int FlyingStuds()
+{
+    int flying = 0;
+    for (int32_t i = 0; i < effectParts.count; ++i) {
+        const EffectPart& part = effectParts.parts[i];
+        const int32_t model = Pickups_PartModel(&part);
+        if (!(part.flags & PART_STATE_LIVE) || model < 0)
+            continue;
+        for (int32_t kind : kPickupStudKinds) {
+            const PickupKind* k = Pickups_Kind(kind);
+            if (k && model >= k->modelId && model < k->modelId + 4)
+                ++flying;
+        }
+    }
+    return flying;
 }
 
 // The studs a value of the crate's spills.
@@ -168,11 +190,11 @@ bool WorkshopStoreWalk(uint32_t in)
         return false;
     }
     case StoreStep::Studs: {
-        // The spilled studs fly out and fall about the crate's place: the
-        // walker goes round it, ring after ring, taking those it meets in
-        // flight, and over each one lying on the floor.
-        static int corner = 0;
-        constexpr int kCorners = 8, kRings = 3;
+        // The spilled studs fly out and float to rest about the crate's place,
+        // where each becomes a pickup of the level that lies for a while: the
+        // walker stands back east of them until none is in flight, then runs
+        // over each lying one.
+        static bool settled = false;
         int lying = 0, left = 0;
         GizmoPickup* nearest = nullptr;
         float best = 1e9f;
@@ -187,28 +209,40 @@ bool WorkshopStoreWalk(uint32_t in)
                 nearest = p;
             }
         });
+        const int flying = FlyingStuds();
+        gStudsFlown = std::max(gStudsFlown, flying);
         gStudsSeen = std::max(gStudsSeen, lying);
         const PlayerStudRecord* studs = Pickups_StudRecordOf(c);
         const uint64_t now = studs ? studs->studs : 0;
-        const bool all = now >= gStudsBefore + uint64_t(sample::kWorkshopCrateStuds);
-        if (left == 0 && (all || corner >= kCorners * kRings)) {
+        if (!settled) {
+            WalkTowards(c, crate->centre[0] + 2.5f, crate->centre[2], 0.15f, 0.8f);
+            settled = at > 10 && flying == 0;
+            if (settled) {
+                Pad(0.0f, 0.0f, false);
+                char text[120];
+                std::snprintf(text, sizeof text, "flew %d lay %d left %d studs %llu to %llu", gStudsFlown, lying, left,
+                              static_cast<unsigned long long>(gStudsBefore), static_cast<unsigned long long>(now));
+                Saw("store studs at rest", text);
+            } else if (at > 900) {
+                return stop("store studs at rest", "in flight " + std::to_string(flying) + " " + StateText(c));
+            }
+            return false;
+        }
+        if (left == 0 && now >= gStudsBefore + uint64_t(sample::kWorkshopCrateStuds)) {
             Pad(0.0f, 0.0f, false);
             char text[160];
-            std::snprintf(text, sizeof text, "spilled %d lay %d studs %llu to %llu", SpilledCount(), gStudsSeen,
-                          static_cast<unsigned long long>(gStudsBefore), static_cast<unsigned long long>(now));
+            std::snprintf(text, sizeof text, "spilled %d flew %d lay %d studs %llu to %llu", SpilledCount(), gStudsFlown,
+                          gStudsSeen, static_cast<unsigned long long>(gStudsBefore), static_cast<unsigned long long>(now));
             Saw("store studs", text);
             gStudsBefore = now;
             step(StoreStep::Coin);
-        } else if (at > 2400) {
+        } else if (at > 1800) {
             return stop("store studs", "lying " + std::to_string(lying) + " left " + std::to_string(left) + " studs " +
                                      std::to_string(now - gStudsBefore) + " " + StateText(c));
         } else if (nearest) {
-            WalkTowards(c, nearest->position[0], nearest->position[2], 0.05f, 0.5f);
+            WalkTowards(c, nearest->position[0], nearest->position[2], 0.05f, 1.0f);
         } else {
-            const float r = 0.5f * float(1 + corner / kCorners % kRings);
-            const float turn = 6.2831853f * float(corner % kCorners) / float(kCorners);
-            if (WalkTowards(c, crate->centre[0] + r * std::cos(turn), crate->centre[2] + r * std::sin(turn), 0.15f, 0.6f))
-                ++corner;
+            Pad(0.0f, 0.0f, false); // the last icons fly to the counter
         }
         return false;
     }
