@@ -170,29 +170,31 @@ TEST(SamplePlay, TheWorkshopCrateBreaksUnderTheWalkersPunches)
 
 // The crate's studs fly out of it and float to rest about its place while the
 // walker stands back; each comes to rest as a pickup of the level, and the
-// walker, running over them, collects every one: the stud count rises by the
-// crate's whole value.
+// walker, running over them, collects every one: each is counted, and the
+// stud count rises by at least the crate's value (more while the stud
+// multiplier grows).
 TEST(SamplePlay, TheWorkshopCratesStudsComeToRestAsPickupsAndAreCollected)
 {
     const PlayRun& run = SamplePlayRun();
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     int flew = -1, lay = -1, left = -1;
     unsigned long long before = 0, after = 0;
-    ASSERT_EQ(std::sscanf(run.Saw("store studs at rest").c_str(), "flew %d lay %d left %d", &flew, &lay, &left), 3)
+    ASSERT_EQ(std::sscanf(run.Saw("studs at rest").c_str(), "flew %d lay %d left %d", &flew, &lay, &left), 3)
         << run.output;
-    int spilled = -1;
-    ASSERT_EQ(std::sscanf(run.Saw("store studs").c_str(), "spilled %d flew %d lay %d studs %llu to %llu", &spilled, &flew,
-                          &lay, &before, &after),
-              5)
+    int spilled = -1, counted = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("store studs").c_str(), "spilled %d flew %d lay %d counted %d studs %llu to %llu",
+                          &spilled, &flew, &lay, &counted, &before, &after),
+              6)
         << run.Saw("store studs") << "\n" << run.output;
     EXPECT_GT(spilled, 0);
     EXPECT_EQ(flew, spilled) << "each flew out of the crate";
     EXPECT_EQ(lay, spilled) << "each came to rest as a pickup";
     EXPECT_EQ(left, spilled) << "none was taken in flight";
-    EXPECT_EQ(after - before, static_cast<unsigned long long>(sample::kWorkshopCrateStuds)) << run.Saw("store studs");
+    EXPECT_EQ(counted, spilled) << "each reached the counter";
+    EXPECT_GE(after - before, static_cast<unsigned long long>(sample::kWorkshopCrateStuds)) << run.Saw("store studs");
 }
 
-// After the crate, the walker takes the gold coin lying south-east of it:
+// Before the crate, the walker takes the gold coin lying south-east of it:
 // the coin is collected and, once its icon has flown to the counter, the
 // player's stud count has risen by its hundred.
 TEST(SamplePlay, TheWorkshopCoinIsCollectedAndCounted)

@@ -1,6 +1,6 @@
 // The workshop's store room, walked after the gate: the walker goes back
-// through the gap to the crate, punches it until it breaks, goes round its
-// place for the studs it spilled, then takes the gold coin.
+// through the gap, takes the gold coin, goes to the crate and punches it
+// until it breaks, then takes the studs it spilled once they lie at rest.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/actions/ActionYaw.h"
@@ -14,6 +14,7 @@
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "game/pickups/GizmoPickup.h"
+#include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
 #include "game/pickups/PickupParts.h"
 #include "game/pickups/StudValues.h"
@@ -29,13 +30,14 @@ namespace probe {
 namespace {
 
 enum class StoreStep {
-    Back, ToCrate, FaceCrate, Punch, Studs, Coin
+    Back, Coin, ToCrate, FaceCrate, Punch, Studs
 };
 StoreStep gStoreStep = StoreStep::Back;
 uint32_t gStoreFrom = 0;
 int gPunches = 0;
 std::string gHitsLeft;
 uint64_t gStudsBefore = 0;
+uint32_t gCountedBefore = 0;
 int gStudsSeen = 0, gStudsFlown = 0;
 
 GizmoManager* Manager(int32_t type)
@@ -124,13 +126,15 @@ bool WorkshopStoreWalk(uint32_t in)
     }
     switch (gStoreStep) {
     case StoreStep::Back:
-        // Back through the gap, then across to the crate.
+        // Back through the gap, then to the coin.
         if (!StickKnown(c))
             return false;
-        if (WalkTowards(c, 0.0f, sample::kWorkshopWallZ - 2.0f, 0.3f, 1.0f))
-            step(StoreStep::ToCrate);
-        else if (at > 600)
+        if (WalkTowards(c, 0.0f, sample::kWorkshopWallZ - 2.0f, 0.3f, 1.0f)) {
+            gStudsBefore = Pickups_StudRecordOf(c) ? Pickups_StudRecordOf(c)->studs : 0;
+            step(StoreStep::Coin);
+        } else if (at > 600) {
             return stop("at the crate", StateText(c));
+        }
         return false;
     case StoreStep::ToCrate: {
         // To a point east of the crate, then straight at it, stopping within
@@ -177,6 +181,7 @@ bool WorkshopStoreWalk(uint32_t in)
                           gHitsLeft.c_str(), gPunches);
             Saw("crate broken", text);
             gStudsBefore = Pickups_StudRecordOf(c) ? Pickups_StudRecordOf(c)->studs : 0;
+            gCountedBefore = gPickupGame.pickupCounter;
             step(StoreStep::Studs);
         } else if (at > 900) {
             PadButton(SDL_CONTROLLER_BUTTON_X, false);
@@ -222,20 +227,22 @@ bool WorkshopStoreWalk(uint32_t in)
                 char text[120];
                 std::snprintf(text, sizeof text, "flew %d lay %d left %d studs %llu to %llu", gStudsFlown, lying, left,
                               static_cast<unsigned long long>(gStudsBefore), static_cast<unsigned long long>(now));
-                Saw("store studs at rest", text);
+                Saw("studs at rest", text);
             } else if (at > 900) {
-                return stop("store studs at rest", "in flight " + std::to_string(flying) + " " + StateText(c));
+                return stop("studs at rest", "in flight " + std::to_string(flying) + " " + StateText(c));
             }
             return false;
         }
-        if (left == 0 && now >= gStudsBefore + uint64_t(sample::kWorkshopCrateStuds)) {
+        // Done once each has been taken and its icon has reached the counter.
+        const uint32_t counted = gPickupGame.pickupCounter - gCountedBefore;
+        if (left == 0 && counted >= uint32_t(gStudsSeen)) {
             Pad(0.0f, 0.0f, false);
             char text[160];
-            std::snprintf(text, sizeof text, "spilled %d flew %d lay %d studs %llu to %llu", SpilledCount(), gStudsFlown,
-                          gStudsSeen, static_cast<unsigned long long>(gStudsBefore), static_cast<unsigned long long>(now));
+            std::snprintf(text, sizeof text, "spilled %d flew %d lay %d counted %u studs %llu to %llu", SpilledCount(),
+                          gStudsFlown, gStudsSeen, counted, static_cast<unsigned long long>(gStudsBefore),
+                          static_cast<unsigned long long>(now));
             Saw("store studs", text);
-            gStudsBefore = now;
-            step(StoreStep::Coin);
+            return true;
         } else if (at > 1800) {
             return stop("store studs", "lying " + std::to_string(lying) + " left " + std::to_string(left) + " studs " +
                                      std::to_string(now - gStudsBefore) + " " + StateText(c));
@@ -255,7 +262,8 @@ bool WorkshopStoreWalk(uint32_t in)
         if ((coin->stateBits & kPickupCollected) && studs->studs > gStudsBefore) {
             Pad(0.0f, 0.0f, false);
             Saw("store coin", "collected studs " + std::to_string(studs->studs - gStudsBefore));
-            return true;
+            step(StoreStep::ToCrate);
+            return false;
         }
         if (at > 900)
             return stop("store coin", std::string((coin->stateBits & kPickupCollected) ? "collected" : "left") + " studs " +
