@@ -168,7 +168,34 @@ TEST(SamplePlay, TheWorkshopCrateBreaksUnderTheWalkersPunches)
     EXPECT_GE(presses, sample::kWorkshopCrateHits);
 }
 
-// After the crate, the walker takes the gold coin lying south-east of it:
+// The crate's studs fly out of it and float to rest about its place while the
+// walker stands back (one may touch it in flight and be taken then); those that
+// come to rest lie as pickups of the level, and the walker, running over them,
+// collects each: each is counted and the stud count rises by at least a
+// silver stud's value for each (more while the stud multiplier grows).
+TEST(SamplePlay, TheWorkshopCratesStudsComeToRestAsPickupsAndAreCollected)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    int flew = -1, lay = -1, left = -1;
+    unsigned long long before = 0, after = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("studs at rest").c_str(), "flew %d lay %d left %d", &flew, &lay, &left), 3)
+        << run.output;
+    EXPECT_EQ(left, lay) << "none lying was taken before the walker went for them";
+    int spilled = -1, counted = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("store studs").c_str(), "spilled %d flew %d lay %d counted %d studs %llu to %llu",
+                          &spilled, &flew, &lay, &counted, &before, &after),
+              6)
+        << run.Saw("store studs") << "\n" << run.output;
+    EXPECT_GT(spilled, 0);
+    EXPECT_EQ(flew, spilled) << "each flew out of the crate";
+    EXPECT_GE(lay, 1) << "studs came to rest as pickups: " << run.Saw("store studs");
+    EXPECT_LE(lay, spilled);
+    EXPECT_GE(counted, lay) << "each lying one reached the counter";
+    EXPECT_GE(after - before, 10ull * static_cast<unsigned long long>(lay)) << run.Saw("store studs");
+}
+
+// Before the crate, the walker takes the gold coin lying south-east of it:
 // the coin is collected and, once its icon has flown to the counter, the
 // player's stud count has risen by its hundred.
 TEST(SamplePlay, TheWorkshopCoinIsCollectedAndCounted)

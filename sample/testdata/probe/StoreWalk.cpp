@@ -1,6 +1,6 @@
 // The workshop's store room, walked after the gate: the walker goes back
-// through the gap to the crate, punches it until it breaks, goes round its
-// place for the studs it spilled, then takes the gold coin.
+// through the gap, takes the gold coin, goes to the crate and punches it
+// until it breaks, then takes the studs it spilled once they lie at rest.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/actions/ActionYaw.h"
@@ -11,7 +11,12 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/Parts.h"
 #include "game/pickups/GizmoPickup.h"
+#include "game/pickups/PickupHooks.h"
+#include "game/pickups/PickupKinds.h"
+#include "game/pickups/PickupParts.h"
 #include "game/pickups/StudValues.h"
 #include "sample/SampleWorkshop.h"
 #include "sample/SampleWorkshopStore.h"
@@ -25,14 +30,15 @@ namespace probe {
 namespace {
 
 enum class StoreStep {
-    Back, ToCrate, FaceCrate, Punch, Studs, Coin
+    Back, Coin, ToCrate, FaceCrate, Punch, Studs
 };
 StoreStep gStoreStep = StoreStep::Back;
 uint32_t gStoreFrom = 0;
 int gPunches = 0;
 std::string gHitsLeft;
 uint64_t gStudsBefore = 0;
-int gStudsSeen = 0;
+uint32_t gCountedBefore = 0;
+int gStudsSeen = 0, gStudsFlown = 0;
 
 GizmoManager* Manager(int32_t type)
 {
@@ -55,15 +61,33 @@ float DistanceXZ(const float* a, const float* b)
     return std::sqrt(dx * dx + dz * dz);
 }
 
-// The studs the crate spilled that have come to rest as pickups of the level.
+// The studs the crate spilled that have come to rest: the runtime pickups of the level.
 template <class Visit> void ForEachSpilledStud(Visit visit)
 {
-    GizmoManager* m = Manager(gGizmoPickupType);
-    for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g)) {
+    GizmoPickupManager* m = Pickups_GetManager(gCurrentWorld);
+    for (GizmoBase* g = m ? m->runtimePickups.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g)) {
         auto* p = dynamic_cast<GizmoPickup*>(g);
-        if (p && (p->stateBits & kPickupRuntime) && p->kindCode != 'h')
+        if (p && p->kind != kPickupHeart)
             visit(p);
     }
+}
+
+// The stud parts still in flight.
+int FlyingStuds()
+{
+    int flying = 0;
+    for (int32_t i = 0; i < effectParts.count; ++i) {
+        const EffectPart& part = effectParts.parts[i];
+        const int32_t model = Pickups_PartModel(&part);
+        if (!(part.flags & PART_STATE_LIVE) || model < 0)
+            continue;
+        for (int32_t kind : kPickupStudKinds) {
+            const PickupKind* k = Pickups_Kind(kind);
+            if (k && model >= k->modelId && model < k->modelId + 4)
+                ++flying;
+        }
+    }
+    return flying;
 }
 
 // The studs a value of the crate's spills.
@@ -102,13 +126,15 @@ bool WorkshopStoreWalk(uint32_t in)
     }
     switch (gStoreStep) {
     case StoreStep::Back:
-        // Back through the gap, then across to the crate.
+        // Back through the gap, then to the coin.
         if (!StickKnown(c))
             return false;
-        if (WalkTowards(c, 0.0f, sample::kWorkshopWallZ - 2.0f, 0.3f, 1.0f))
-            step(StoreStep::ToCrate);
-        else if (at > 600)
+        if (WalkTowards(c, 0.0f, sample::kWorkshopWallZ - 2.0f, 0.3f, 1.0f)) {
+            gStudsBefore = Pickups_StudRecordOf(c) ? Pickups_StudRecordOf(c)->studs : 0;
+            step(StoreStep::Coin);
+        } else if (at > 600) {
             return stop("at the crate", StateText(c));
+        }
         return false;
     case StoreStep::ToCrate: {
         // To a point east of the crate, then straight at it, stopping within
@@ -155,6 +181,7 @@ bool WorkshopStoreWalk(uint32_t in)
                           gHitsLeft.c_str(), gPunches);
             Saw("crate broken", text);
             gStudsBefore = Pickups_StudRecordOf(c) ? Pickups_StudRecordOf(c)->studs : 0;
+            gCountedBefore = gPickupGame.pickupCounter;
             step(StoreStep::Studs);
         } else if (at > 900) {
             PadButton(SDL_CONTROLLER_BUTTON_X, false);
@@ -168,11 +195,11 @@ bool WorkshopStoreWalk(uint32_t in)
         return false;
     }
     case StoreStep::Studs: {
-        // The spilled studs fly out and fall about the crate's place: the
-        // walker goes round it, ring after ring, taking those it meets in
-        // flight, and over each one lying on the floor.
-        static int corner = 0;
-        constexpr int kCorners = 8, kRings = 3;
+        // The spilled studs fly out and float to rest about the crate's place,
+        // where each becomes a pickup of the level that lies for a while: the
+        // walker stands back east of them until none is in flight, then runs
+        // over each lying one.
+        static bool settled = false;
         int lying = 0, left = 0;
         GizmoPickup* nearest = nullptr;
         float best = 1e9f;
@@ -187,28 +214,42 @@ bool WorkshopStoreWalk(uint32_t in)
                 nearest = p;
             }
         });
+        const int flying = FlyingStuds();
+        gStudsFlown = std::max(gStudsFlown, flying);
         gStudsSeen = std::max(gStudsSeen, lying);
         const PlayerStudRecord* studs = Pickups_StudRecordOf(c);
         const uint64_t now = studs ? studs->studs : 0;
-        const bool all = now >= gStudsBefore + uint64_t(sample::kWorkshopCrateStuds);
-        if (left == 0 && (all || corner >= kCorners * kRings)) {
+        if (!settled) {
+            WalkTowards(c, crate->centre[0] + 2.5f, crate->centre[2], 0.15f, 0.8f);
+            settled = at > 10 && flying == 0;
+            if (settled) {
+                Pad(0.0f, 0.0f, false);
+                char text[120];
+                std::snprintf(text, sizeof text, "flew %d lay %d left %d studs %llu to %llu", gStudsFlown, lying, left,
+                              static_cast<unsigned long long>(gStudsBefore), static_cast<unsigned long long>(now));
+                Saw("studs at rest", text);
+            } else if (at > 900) {
+                return stop("studs at rest", "in flight " + std::to_string(flying) + " " + StateText(c));
+            }
+            return false;
+        }
+        // Done once each has been taken and its icon has reached the counter.
+        const uint32_t counted = gPickupGame.pickupCounter - gCountedBefore;
+        if (left == 0 && counted >= uint32_t(gStudsSeen)) {
             Pad(0.0f, 0.0f, false);
             char text[160];
-            std::snprintf(text, sizeof text, "spilled %d lay %d studs %llu to %llu", SpilledCount(), gStudsSeen,
-                          static_cast<unsigned long long>(gStudsBefore), static_cast<unsigned long long>(now));
+            std::snprintf(text, sizeof text, "spilled %d flew %d lay %d counted %u studs %llu to %llu", SpilledCount(),
+                          gStudsFlown, gStudsSeen, counted, static_cast<unsigned long long>(gStudsBefore),
+                          static_cast<unsigned long long>(now));
             Saw("store studs", text);
-            gStudsBefore = now;
-            step(StoreStep::Coin);
-        } else if (at > 2400) {
+            return true;
+        } else if (at > 1800) {
             return stop("store studs", "lying " + std::to_string(lying) + " left " + std::to_string(left) + " studs " +
                                      std::to_string(now - gStudsBefore) + " " + StateText(c));
         } else if (nearest) {
-            WalkTowards(c, nearest->position[0], nearest->position[2], 0.05f, 0.5f);
+            WalkTowards(c, nearest->position[0], nearest->position[2], 0.05f, 1.0f);
         } else {
-            const float r = 0.5f * float(1 + corner / kCorners % kRings);
-            const float turn = 6.2831853f * float(corner % kCorners) / float(kCorners);
-            if (WalkTowards(c, crate->centre[0] + r * std::cos(turn), crate->centre[2] + r * std::sin(turn), 0.15f, 0.6f))
-                ++corner;
+            Pad(0.0f, 0.0f, false); // the last icons fly to the counter
         }
         return false;
     }
@@ -221,7 +262,8 @@ bool WorkshopStoreWalk(uint32_t in)
         if ((coin->stateBits & kPickupCollected) && studs->studs > gStudsBefore) {
             Pad(0.0f, 0.0f, false);
             Saw("store coin", "collected studs " + std::to_string(studs->studs - gStudsBefore));
-            return true;
+            step(StoreStep::ToCrate);
+            return false;
         }
         if (at > 900)
             return stop("store coin", std::string((coin->stateBits & kPickupCollected) ? "collected" : "left") + " studs " +
