@@ -21,6 +21,7 @@ const LevelWalk kLevelWalks[] = {
     {"workshop", WorkshopWalk},
     {"sample", PauseWalk},
     {"sample", SplitWalk},
+    {"builder", BuilderWalk},
     {nullptr, nullptr},
 };
 
