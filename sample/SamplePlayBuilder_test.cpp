@@ -1,4 +1,4 @@
-// The builder level played last, as the play probe saw it: asked for as the
+// The builder level played after the yard, as the play probe saw it: asked for as the
 // front end asks for a level, it starts in build mode with the builder's
 // character as the player's, and its frame shows that character and the
 // builder's prompt row.
@@ -59,4 +59,23 @@ TEST(SamplePlay, TheBuilderFrameShowsTheCharacterAndThePromptRow)
     EXPECT_LT(x0, w / 2);
     EXPECT_GT(x1, w / 2) << "it stands across the picture's middle";
     EXPECT_GT(prompt, 100) << "the prompts' text is drawn";
+}
+
+// The raise button held where the player stands: the terrain's cell there
+// is raised three steps, the shown ground settles onto it a step a frame,
+// and the player, standing, rides up to the new ground.
+TEST(SamplePlay, TheRaiseButtonLiftsTheTerrainUnderThePlayer)
+{
+    const PlayRun& run = SamplePlayRun();
+    int i = -1, j = -1, from = -1, to = -1, shown = -1;
+    float height = 0, ground = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("builder raise").c_str(), "cell %d %d from %d to %d shown %d player height %f ground %f",
+                          &i, &j, &from, &to, &shown, &height, &ground),
+              7)
+        << run.output;
+    EXPECT_EQ(from, 0) << "the terrain starts flat";
+    EXPECT_GE(to, from + 3);
+    EXPECT_EQ(shown, to) << "the shown ground reached its target";
+    EXPECT_NEAR(ground, float(to) * 0.03048f, 1e-3f) << "printed to a millimetre";
+    EXPECT_NEAR(height, ground, 0.02f) << "the player stands on the raised ground";
 }

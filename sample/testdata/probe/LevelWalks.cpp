@@ -18,10 +18,10 @@ const LevelWalk kLevelWalks[] = {
     {"cellar", CellarWalk},
     {"hub", HubWalk},
     {"yard", YardWalk},
+    {"builder", BuilderWalk},
     {"workshop", WorkshopWalk},
     {"sample", PauseWalk},
     {"sample", SplitWalk},
-    {"builder", BuilderWalk},
     {nullptr, nullptr},
 };
 
