@@ -144,6 +144,8 @@ const CharacterFiles kCharacters[] = {
      std::size(kCasterAnimations), kCasterOffsets, kPaletteNavy, {0.3f, 0.7f, 0.3f}},
     {"cart", kCartDefinition, kCartAnimSet, kCartAnimPack, kCartModel, kCartAnimations, std::size(kCartAnimations),
      kCartOffsets, kPaletteRed, {0.6f, 0.3f, 1.0f}, true},
+    {"kubo_props", kBuilderCharDefinition, kBuilderCharAnimSet, kBuilderCharAnimPack, kBuilderCharModel,
+     kWalkerAnimations, std::size(kWalkerAnimations), kWalkerOffsets, kBuilderCharColour, {0.25f, 0.6f, 0.25f}},
 };
 static_assert(std::size(kWalkerOffsets) == std::size(kWalkerAnimations));
 static_assert(std::size(kProwlerOffsets) == std::size(kProwlerAnimations));

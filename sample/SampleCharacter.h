@@ -69,6 +69,17 @@ inline constexpr const char* kCartAnimPack = "chars\\cart\\cart.pak";
 inline constexpr const char* kCartModel = "cart\\cart";
 inline constexpr SampleAnimation kCartAnimations[] = {{"idle", "idle"}, {"walk", "walk"}};
 
+// The builder's character, listed in the walker's project too: the figure
+// each player controls while a level is built, the walker's moves in a
+// look of its own.
+inline constexpr const char* kBuilderCharacter = "KUBO_Props";
+inline constexpr const char* kBuilderCharDefinition = "chars\\kubo_props\\kubo_props.cd";
+inline constexpr const char* kBuilderCharAnimSet = "chars\\kubo_props\\kubo_props.as";
+inline constexpr const char* kBuilderCharAnimPack = "chars\\kubo_props\\kubo_props.pak";
+inline constexpr const char* kBuilderCharModel = "kubo_props\\kubo_props";
+// Its body's colour (0xAARRGGBB), which a frame read back looks for.
+inline constexpr uint32_t kBuilderCharColour = 0xFFE6A01Eu;
+
 // Appends the character's files; false with a message when the character
 // system's classes cannot be made or an object stream cannot be written.
 bool SampleCharacter_Files(std::vector<SampleFile>* files, std::string* error);

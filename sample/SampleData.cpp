@@ -11,6 +11,7 @@
 #include "ry2api/rycore/ryfile/ryfilehostroot.h"
 #include "ry2api/ry3d/rybuiltindata.h"
 #include "sample/SampleArena.h"
+#include "sample/SampleBuilder.h"
 #include "sample/SampleCourtyard.h"
 #include "sample/SampleCellar.h"
 #include "sample/SampleYard.h"
@@ -585,7 +586,8 @@ const SampleFile kTextFiles[] = {
     {"levels\\door_networks.txt", kNone},
     // The character list and the character's own text file.
     {"chars\\chars.txt", "char_start dir walker file walker char_end\nchar_start dir prowler file prowler char_end\n"
-                         "char_start dir cart file cart char_end\nchar_start dir caster file caster char_end\n"},
+                         "char_start dir cart file cart char_end\nchar_start dir caster file caster char_end\n"
+                         "char_start dir kubo_props file kubo_props char_end\n"},
     // The walker's speeds (a character without them never moves) and its
     // collision capsule: radius 0.3, its centre 0.5 above the position (the
     // body point) and its top 1.0 above that, so that the capsule's foot is
@@ -789,6 +791,7 @@ std::vector<SampleFile> SampleData_MemoryFiles(std::string* error)
     SampleHub_MemoryFiles(&files);
     SampleYard_MemoryFiles(&files);
     SampleWorkshop_MemoryFiles(&files);
+    SampleBuilder_MemoryFiles(&files);
     // The movie the start-up plays before the press-start page.
     std::string movieFailed;
     SampleMovie_MemoryFiles(&files, &movieFailed);
@@ -819,6 +822,9 @@ std::vector<std::string> SampleData_Paths()
     paths.push_back(kWorkshopLightingPath);
     paths.push_back(kWorkshopFlowPath);
     paths.push_back(kWorkshopGizmoPath);
+    paths.push_back(kBuilderLightingPath);
+    paths.push_back(kBuilderFlowPath);
+    paths.push_back(kBuilderGizmoPath);
     return paths;
 }
 
@@ -872,7 +878,8 @@ bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
             *error = std::string("cannot make ") + kLightingPath;
         return false;
     }
-    if (!WriteDiskFile(SampleData_DiskPath(folder, kLightingPath), lighting, error))
+    if (!WriteDiskFile(SampleData_DiskPath(folder, kLightingPath), lighting, error) ||
+        !WriteDiskFile(SampleData_DiskPath(folder, kBuilderLightingPath), lighting, error))
         return false;
     // The arena's: the same lights, with its navigation graph, spawner and patrol path.
     std::string arena;
@@ -908,7 +915,8 @@ bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
     if (!WriteDiskFile(SampleData_DiskPath(folder, kFlowPath), flow, error) ||
         !WriteDiskFile(SampleData_DiskPath(folder, kArenaFlowPath), flow, error) ||
         !WriteDiskFile(SampleData_DiskPath(folder, kHubFlowPath), flow, error) ||
-        !WriteDiskFile(SampleData_DiskPath(folder, kYardFlowPath), flow, error))
+        !WriteDiskFile(SampleData_DiskPath(folder, kYardFlowPath), flow, error) ||
+        !WriteDiskFile(SampleData_DiskPath(folder, kBuilderFlowPath), flow, error))
         return false;
     std::string workshopFlow;
     if (!SampleWorkshop_FlowText(&workshopFlow)) {
@@ -919,13 +927,14 @@ bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
     if (!WriteDiskFile(SampleData_DiskPath(folder, kWorkshopFlowPath), workshopFlow, error))
         return false;
     // The gizmo writer keeps backups of a file it replaces; the folder is the writer's, so the old one goes.
-    for (const char* path : {kGizmoPath, kArenaGizmoPath, kYardGizmoPath, kWorkshopGizmoPath})
+    for (const char* path : {kGizmoPath, kArenaGizmoPath, kYardGizmoPath, kWorkshopGizmoPath, kBuilderGizmoPath})
         std::filesystem::remove(SampleData_DiskPath(folder, path), ec);
     if (!WriteGizmos(error) || !WriteEmptyGizmos(kArenaGizmoPath, error) || !WriteEmptyGizmos(kYardGizmoPath, error) ||
+        !WriteEmptyGizmos(kBuilderGizmoPath, error) ||
         !SampleHub_Write(folder, error) || !SampleWorkshop_WriteGizmos(error))
         return false;
     // The gizmo writer leaves its temporary file beside the real one.
-    for (const char* path : {kGizmoPath, kArenaGizmoPath, kYardGizmoPath, kWorkshopGizmoPath})
+    for (const char* path : {kGizmoPath, kArenaGizmoPath, kYardGizmoPath, kWorkshopGizmoPath, kBuilderGizmoPath})
         std::filesystem::remove(SampleData_DiskPath(folder, std::string(path) + ".tmp"), ec);
 
     if (!SampleCellar_Write(folder, error))

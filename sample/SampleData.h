@@ -39,6 +39,7 @@ inline constexpr SampleLevel kSampleLevels[] = {
      false},
     {"yard", "a cart to drive", "", "", true},
     {"workshop", "a switch, its gate and the level's flow", "", "", true},
+    {"builder", "a level of the builder's own, built in play", "built_by_builder\n", "can_use_builder\n", false},
 };
 // The walker's HUD icon: its icon name and the tile's colour (0xAARRGGBB).
 inline constexpr const char* kSampleWalkerIcon = "walker_icon";

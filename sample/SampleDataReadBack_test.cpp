@@ -446,11 +446,12 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              CharListEntry* list = CharList_Load("chars\\chars.txt", &at, permEnd, 700, &count, 0, nullptr);
              *PermBuffer_Cursor() = at;
              ASSERT_NE(list, nullptr);
-             ASSERT_EQ(count, 4);
+             ASSERT_EQ(count, 5);
              EXPECT_STREQ(list[0].name, "walker");
              EXPECT_STREQ(list[1].name, "prowler");
              EXPECT_STREQ(list[2].name, "cart");
              EXPECT_STREQ(list[3].name, "caster");
+             EXPECT_STREQ(list[4].name, "kubo_props");
          }},
         {"chars\\pivots.txt",
          [&] {
@@ -741,8 +742,8 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                  CharSysProject* project = CharSysProjectFile_FindProject(file, c.perm);
                  ASSERT_NE(project, nullptr);
                  const bool walker = std::strcmp(paths[i], sample::kWalkerProject) == 0;
-                 ASSERT_EQ(project->definitionFiles.size(), walker ? 4u : 0u);
-                 ASSERT_EQ(project->animSetFiles.size(), walker ? 4u : 0u);
+                 ASSERT_EQ(project->definitionFiles.size(), walker ? 5u : 0u);
+                 ASSERT_EQ(project->animSetFiles.size(), walker ? 5u : 0u);
                  if (walker) {
                      EXPECT_STREQ(project->definitionFiles[0]->fullPath, sample::kWalkerDefinition);
                      EXPECT_STREQ(project->animSetFiles[0]->fullPath, sample::kWalkerAnimSet);
@@ -750,6 +751,8 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                      EXPECT_STREQ(project->animSetFiles[1]->fullPath, sample::kProwlerAnimSet);
                      EXPECT_STREQ(project->definitionFiles[2]->fullPath, sample::kCasterDefinition);
                      EXPECT_STREQ(project->animSetFiles[2]->fullPath, sample::kCasterAnimSet);
+                     EXPECT_STREQ(project->definitionFiles[4]->fullPath, sample::kBuilderCharDefinition);
+                     EXPECT_STREQ(project->animSetFiles[4]->fullPath, sample::kBuilderCharAnimSet);
                  }
              }
          }},

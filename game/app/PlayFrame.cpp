@@ -152,7 +152,8 @@ GameStep gWorldPlay[] = {
     {"Specials_Step", Specials_Step},
     {"GameLogic_Step", GameLogic_Step},
     {"Gizmos_Update", Gizmos_Update, StepWhen::NotBuilderPlay},
-    {"Builder_Update", Builder_Update, StepWhen::NotBuilderPlay},
+    // The builder's frame runs while the level is built too, when the gizmos stand still.
+    {"Builder_Update", Builder_Update},
     {"Area_ScriptHook", Area_ScriptHook},
     {"Level_ScriptHook", Level_ScriptHook},
     {"LevelScripts_Update", AIGame_LevelScriptsStep},

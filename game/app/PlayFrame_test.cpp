@@ -197,12 +197,13 @@ TEST_F(GameCoreTest, BuilderPlayKeepsTheGizmoPassesOut)
     World_Update(nullptr, nullptr);
     gBuilderIsPlayActive = saved;
     EXPECT_FALSE(rec_.Saw("Gizmos_Update"));
-    EXPECT_FALSE(rec_.Saw("Builder_Update"));
+    EXPECT_TRUE(rec_.Saw("Builder_Update")) << "the builder's own frame runs while the level is built";
     EXPECT_TRUE(rec_.Saw("GameLogic_Step"));
 }
 
 // Left to its own answer, the builder's play is the mode word 1 on a level the
-// builder made: only then do the gizmo passes stay out.
+// builder made: only then does the gizmo pass stay out; the builder's frame
+// runs in every mode.
 TEST_F(GameCoreTest, TheBuildersPlayIsModeOneOnABuilderLevel)
 {
     struct Case {
@@ -226,7 +227,7 @@ TEST_F(GameCoreTest, TheBuildersPlayIsModeOneOnABuilderLevel)
         rec_.steps.clear();
         World_Update(nullptr, nullptr);
         EXPECT_EQ(rec_.Saw("Gizmos_Update"), c.gizmosRun) << c.mode << " " << c.builderLevel;
-        EXPECT_EQ(rec_.Saw("Builder_Update"), c.gizmosRun) << c.mode << " " << c.builderLevel;
+        EXPECT_TRUE(rec_.Saw("Builder_Update")) << c.mode << " " << c.builderLevel;
     }
     gBuilderMode = savedMode;
     gCurrentWorld = nullptr;

@@ -7,6 +7,7 @@
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPalette.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderPlayerMenu.h"
 #include "game/builder/BuilderRunEnd.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -212,6 +213,21 @@ void Builder_DrawCapacityMeter(BuilderEditor* b, WorldInfo*, float slide, float 
     const float y = 1.255f - 0.51f * RySin16(static_cast<int32_t>(slide * 16384.0f));
     const float flash = flashTime < 0.6f ? (0.6f - flashTime) / 0.6f : 0.0f;
     Meter(100 - b->capacity, 100, y, flash);
+}
+
+void Builder_DrawHud(BuilderEditor* b, WorldInfo* w, float slide, float alpha)
+{
+    if (!b || !Builder_IsEditorActive(w))
+        return;
+    for (int32_t p = 0; p < kBuilderPlayers; ++p) {
+        if (!PlayerSlots[p])
+            continue;
+        // Player 1's elements stand at the left edge, reading rightwards; player 2's mirror them.
+        const float side = p == 0 ? -1.0f : 1.0f;
+        Builder_DrawPromptRow(b, p, -0.35f, side * 0.92f, side * 0.85f, 0, p == 0 ? 2u : 8u, alpha);
+        Builder_DrawPlayerMenu(b, w, p, side * 0.45f, 0.1f, 1.0f, alpha);
+    }
+    Builder_DrawCapacityMeter(b, w, slide, 1.0f);
 }
 
 void Builder_DrawPageTitle(CharacterInstance* c, float t, const char* text, bool shoulders, float x, float y, float h,

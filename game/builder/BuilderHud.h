@@ -36,6 +36,9 @@ void Builder_DrawPromptRow(BuilderEditor* builder, int32_t player, float y, floa
                            uint32_t justify, float alpha);
 void Builder_DrawHintBox(BuilderEditor* builder, int32_t unused, int32_t player, float alpha);
 void Builder_DrawCapacityMeter(BuilderEditor* builder, WorldInfo* world, float slide, float flashTime);
+// The builder's part of the in-game panel while the world's level is built: each player's prompt row and menu page
+// (with its hint box) at the player's side, and the capacity meter sliding with the panel (slide 0 to 1).
+void Builder_DrawHud(BuilderEditor* builder, WorldInfo* world, float slide, float alpha);
 void Builder_DrawPageTitle(CharacterInstance* character, float titleTimer, const char* text, bool shoulders, float x,
                            float y, float lineHeight, float scale);
 void Builder_DrawBanner(MenuState* state, const char* title, const char* text, int32_t style, float seconds);

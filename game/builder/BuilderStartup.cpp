@@ -7,6 +7,7 @@
 #include "game/builder/BuilderMarkers.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderScreens.h"
 #include "game/builder/BuilderSocketCameras.h"
 #include "game/builder/BuilderStartPoints.h"
 #include "game/builder/BuilderSteps.h"
@@ -17,6 +18,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/Terrain.h"
 #include "game/levels/WorldLoad.h"
 #include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/rysavecore.h"
@@ -222,6 +224,16 @@ void Builder_FinishLevelLoad(WorldInfo* world)
     BuilderEditor* b = theBuilderEditor;
     if (!b || !world)
         return;
+    // A builder level reached to be built (the builder door's play word 0, in an area where the builder may be
+    // used) starts in build mode: the players' builder characters are chosen and build mode requested before the
+    // work buffers are reserved, so that the level's start puts the players into them.
+    const bool toBuild = gBuilderMode == 0 && gBuilderPendingMode == 0 && gBuilderPlayMode == 0 && world->area &&
+                         (world->area->flags & kAreaCanUseBuilder);
+    if (toBuild) {
+        Builder_Enter(b, world, nullptr, 1);
+        if (gBuilderPendingMode == 1)
+            gBuilderMode = 1;
+    }
     Builder_StartLevel(b, world);
     Builder_SetSocketCameras(b, world);
     ConfigurePieces(b, world, gHeldLevelTextPak);

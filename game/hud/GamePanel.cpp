@@ -1,5 +1,7 @@
 #include "game/hud/GamePanel.h"
 
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderHud.h"
 #include "game/chartypes/CharIcon.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/front-end/Credits.h"
@@ -499,6 +501,8 @@ void GamePanel::DrawPlayers()
     if (ScreenFade_GetLevel(&gScreenFadeTable) != 0.0f)
         return;
     const float y0 = GamePanel_Height();
+    // A level being built shows the builder's elements first.
+    Builder_DrawHud(theBuilderEditor, gCurrentWorld, gGameHud.slide, 1.0f);
     // The game keeps no state number for the HUD: the icon points stay at their rests.
     PlayerHud_UpdateIconPoints(&gPlayerHudPoints, 0);
     const float pulse = PlayerHud_Pulse(gGameTimers.free.time);

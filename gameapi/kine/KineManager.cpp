@@ -160,6 +160,7 @@ void KineManager::AddObject(EntityObject* object)
         waters.Append(object);
     else
         rigids.Append(object);
+    object->listManager = this;
     AnimationManager_LinkSceneInstance(container, object->instance);
 }
 
@@ -495,8 +496,9 @@ void DestroyEntityObject(void* object, bool water)
     EntityObject* o = AsEntity(object);
     if (!o)
         return;
-    // An object made without a scene slot sits in the current level's manager.
-    KineManager* manager = KineManager_ForSlot(o->GetSceneSlot());
+    // The manager that listed it; else the slot's, and an object made without a scene slot sits in the
+    // current level's manager.
+    KineManager* manager = o->listManager ? o->listManager : KineManager_ForSlot(o->GetSceneSlot());
     if (!manager && o->GetSceneSlot() < 0)
         manager = ManagerFor(nullptr);
     if (manager)

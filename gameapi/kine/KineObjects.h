@@ -31,6 +31,8 @@ constexpr uint8_t kBodyKeepRotation = 0x40;
 constexpr float kKineMaxStep = 0.0666667f;
 constexpr float kKineMaxDriveStep = 0.06666667f;
 
+class KineManager;
+
 class EntityObject : public SceneObject {
 public:
     EntityObject(const EdCreationContext* context, const RyHSpecial& special, uint8_t classIndex);
@@ -70,9 +72,11 @@ public:
     float bookScale = 1.0f;
     uint32_t bookFlags = 0;
     uint32_t keepInScene = 0;
-    // The physics manager's rigid or water list.
+    // The physics manager's rigid or water list, and the manager whose list
+    // holds the object (a clone's scene slot need not name that manager).
     EntityObject* nextEntity = nullptr;
     EntityObject* prevEntity = nullptr;
+    KineManager* listManager = nullptr;
 
 protected:
     void PushMatrix(const float* m);

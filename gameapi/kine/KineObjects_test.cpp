@@ -573,6 +573,28 @@ TEST_F(KineObjects, TheManagerDrawsItsRigidsInItsScheduledPassAndTheHelpersCopie
     EXPECT_TRUE(manager->rigids.Holds(crate)) << "its source stays";
 }
 
+// A copy leaves the list of the manager that took it in, also once its slot
+// no longer names that manager's level (a level being unloaded): the manager
+// must not keep a freed object.
+TEST_F(KineObjects, ACopyLeavesItsManagersListWhenItsSlotNoLongerNamesTheLevel)
+{
+    NamedScene& scene = Scene({"Crate"});
+    AddScene(2, scene, "levels\\one", KneFile({{"Crate", 5, 0, 1}}));
+    RigidObject* crate = RigidNamed("Crate");
+    ASSERT_NE(crate, nullptr);
+    const EdCreationContext context{1, 2, 0};
+    auto* copy = static_cast<RigidObject*>(static_cast<Placeable*>(
+        RigidObjectHelper_Get()->CreateObject(static_cast<Placeable*>(crate), 0, kKineCopyMode, 0, &context)));
+    ASSERT_NE(copy, nullptr);
+    const int32_t listed = manager->rigids.count;
+    LevelContainer* const slotContainer = gLevelEditor.slots[2].container;
+    gLevelEditor.slots[2].container = nullptr;
+    copy->DestroySelf();
+    gLevelEditor.slots[2].container = slotContainer;
+    EXPECT_EQ(manager->rigids.count, listed - 1);
+    EXPECT_EQ(Rigids(), std::vector<EntityObject*>{crate});
+}
+
 TEST_F(KineObjects, TheRigidHelperFindsBodiesByNameInSlotOrder)
 {
     NamedScene& two = Scene({"Crate"});

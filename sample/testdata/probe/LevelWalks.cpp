@@ -19,6 +19,7 @@ const LevelWalk kLevelWalks[] = {
     {"cellar", CellarWalk},
     {"hub", HubWalk},
     {"yard", YardWalk},
+    {"builder", BuilderWalk},
     {"workshop", WorkshopWalk},
     {"sample", PauseWalk},
     {"sample", SplitWalk},

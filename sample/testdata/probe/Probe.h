@@ -127,6 +127,7 @@ bool WorkshopLiftWalk(uint32_t in);
 bool WorkshopStoreWalk(uint32_t in);
 bool PauseWalk(uint32_t in);
 bool SplitWalk(uint32_t in);
+bool BuilderWalk(uint32_t in);
 
 // The frame of a save-slot boot (SlotsWalk.cpp), null when the probe plays the walks.
 void (*SlotsProbeFrame())();

@@ -1,0 +1,170 @@
+// The builder walk: the builder level is asked for as the front end asks for
+// a level; it starts in build mode with the builder's character as the
+// player's, and a frame read back shows the character where it stands and
+// the builder's prompt row at the first player's side; then the player
+// raises the terrain where it stands with the raise button.
+#include "sample/testdata/probe/Probe.h"
+
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderScreens.h"
+#include "game/builder/terrain/BuilderTerrain.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/levels/GameWorld.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace probe {
+namespace {
+
+enum class BuilderStep { Request, Loading, Shot, Raise };
+BuilderStep gBuilderStep = BuilderStep::Request;
+uint32_t gBuilderFrom = 0;
+int32_t gBuilderLevel = -1;
+
+const char* ListName(int32_t index)
+{
+    return gCharList && index >= 0 && index < gCharListCount ? gCharList[index].name : "none";
+}
+
+// The first player's prompts, joined by '/' ("none" without any).
+std::string Prompts(const BuilderEditor* b)
+{
+    std::string text;
+    for (const char* t : b->promptText[0])
+        if (t)
+            text += (text.empty() ? "" : "/") + std::string(t);
+    return text.empty() ? "none" : text;
+}
+
+// The raise button: the builder's second prompt (the pad's circle).
+constexpr SDL_GameControllerButton kRaiseButton = SDL_CONTROLLER_BUTTON_B;
+int32_t gCellI = -1, gCellJ = -1;
+int32_t gHeightBefore = 0;
+
+int32_t Highest(const int8_t* corners) { return std::max({corners[0], corners[1], corners[2], corners[3]}); }
+
+// The printer's grey-white text of the prompt row, in the shot's lower left
+// (the row's rows stand from a third to two thirds down the lower half).
+int32_t PromptPixels()
+{
+    int32_t n = 0;
+    for (UINT y = gShotHeight * 55 / 100; y < gShotHeight * 85 / 100; ++y)
+        for (UINT x = 0; x < gShotWidth * 45 / 100; ++x) {
+            const uint32_t p = gShot[size_t(y) * gShotWidth + x];
+            const uint32_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+            n += r == g && g == b && r >= 0x80;
+        }
+    return n;
+}
+
+} // namespace
+
+bool BuilderWalk(uint32_t in)
+{
+    const uint32_t at = in - gBuilderFrom;
+    const auto step = [&](BuilderStep next) {
+        gBuilderStep = next;
+        gBuilderFrom = in;
+    };
+    const CharacterInstance* player = PlayerSlots[0];
+    switch (gBuilderStep) {
+    case BuilderStep::Request:
+        gBuilderLevel = LevelIndex("builder");
+        if (gBuilderLevel < 0) {
+            Saw("builder level", "not in the level list");
+            return true;
+        }
+        RequestLevel(gBuilderLevel);
+        step(BuilderStep::Loading);
+        return false;
+    case BuilderStep::Loading: {
+        // Playing, with the first player's prompts set by its builder update.
+        const BuilderEditor* b = theBuilderEditor;
+        if (LevelPlaying(gBuilderLevel) && b && b->promptText[0][3]) {
+            const WorldInfo* w = gCurrentWorld;
+            char text[400];
+            std::snprintf(text, sizeof text,
+                          "mode %d pending %d running %d editor %d terrain %s builder character %s player %s "
+                          "state %d prompts %s",
+                          int(gBuilderMode), int(gBuilderPendingMode), int(b->levelRunning),
+                          Builder_IsEditorActive(w), w->builderTerrain ? "yes" : "none",
+                          ListName(gBuilderCharacters[0]), player && player->typeName ? player->typeName : "none",
+                          int(b->playerState[0]), Prompts(b).c_str());
+            Saw("builder level", text);
+            step(BuilderStep::Shot);
+        } else if (at > 1500) {
+            char text[200];
+            std::snprintf(text, sizeof text, "never played, level %d mode %d prompts %s",
+                          gCurrentWorld ? int(gCurrentWorld->levelIndex) : -1, int(gBuilderMode),
+                          b ? Prompts(b).c_str() : "none");
+            Saw("builder level", text);
+            return true;
+        }
+        return false;
+    }
+    case BuilderStep::Shot: {
+        if (PlayerViewShotReady()) {
+            // The builder's character: its lit top and its shaded sides.
+            char text[200];
+            const std::string body = ShotPixels([](uint32_t rgb) {
+                const uint32_t r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+                return r >= 0x40 && g >= r / 4 && g <= r * 3 / 4 && b <= r / 8;
+            });
+            std::snprintf(text, sizeof text, "character %s prompt pixels %d", body.c_str(), int(PromptPixels()));
+            Saw("builder frame", text);
+            BuilderTerrain* t = BuilderTerrain_Of(gCurrentWorld);
+            if (!t || !player || !BuilderTerrain_WorldToCell(t, player->position, &gCellI, &gCellJ)) {
+                Saw("builder raise", "no terrain cell under the player");
+                return true;
+            }
+            gHeightBefore = Highest(t->target[gCellI][gCellJ]);
+            PadButton(kRaiseButton, true);
+            step(BuilderStep::Raise);
+            return false;
+        }
+        if (at > 600) {
+            Saw("builder frame", "never read back");
+            return true;
+        }
+        return false;
+    }
+    case BuilderStep::Raise: {
+        // Held until the cell under the player stands three steps higher and the
+        // shown ground has settled onto the target; the player rides up on it.
+        const BuilderTerrain* t = BuilderTerrain_Of(gCurrentWorld);
+        const int32_t target = t ? Highest(t->target[gCellI][gCellJ]) : 0;
+        if (t && target >= gHeightBefore + 3)
+            PadButton(kRaiseButton, false);
+        const bool settled = t && target >= gHeightBefore + 3 && Highest(t->shown[gCellI][gCellJ]) == target;
+        if (settled && player && player->onGround) {
+            char text[200];
+            std::snprintf(text, sizeof text, "cell %d %d from %d to %d shown %d player height %.3f ground %.3f",
+                          int(gCellI), int(gCellJ), int(gHeightBefore), int(target),
+                          int(Highest(t->shown[gCellI][gCellJ])), double(player->position[1]),
+                          double(float(target) * kTerrainStep));
+            Saw("builder raise", text);
+            return true;
+        }
+        if (at > 900) {
+            PadButton(kRaiseButton, false);
+            char text[200];
+            std::snprintf(text, sizeof text, "never raised, cell %d %d from %d target %d shown %d changed %d gizmos %s",
+                          int(gCellI), int(gCellJ), int(gHeightBefore), int(target),
+                          t ? int(Highest(t->shown[gCellI][gCellJ])) : -99,
+                          theBuilderEditor ? int(theBuilderEditor->changed) : -1,
+                          gCurrentWorld && gCurrentWorld->gizmoSys ? "yes" : "none");
+            Saw("builder raise", text);
+            return true;
+        }
+        return false;
+    }
+    }
+    return true;
+}
+
+} // namespace probe
