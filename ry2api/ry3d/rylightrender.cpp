@@ -103,7 +103,7 @@ bool HasCasters(const RyShadowCascade& c) { return !c.casters[0].IsEmpty() || !c
 void EndCasterLists(RyShadowCascade& c)
 {
     for (RYDLIST& list : c.casters) {
-        if (list.IsEmpty())
+        if (list.IsEmpty() || !list.block)
             continue;
         const RyDListCmd* last = list.count > 0 ? &list.block[list.count - 1] : nullptr;
         if (!last || last->opcode != RY_DL_END)
