@@ -144,10 +144,14 @@ bool SampleCellar_EditorData(std::string* out)
     r->colour.filmGrainNoise = 0.0f;
     DynamicLightManager lamps(nullptr);
     void* lamp = SampleCellar_ShadowLamp(&lamps);
+    void* deferredLamp = SampleCellar_DeferredShadowLamp(&lamps);
     const bool written =
-        lamp && SampleLighting_StreamWith(&classes, {{regionClass, region, 0}, {lampClass, lamp, 0}}, out);
-    if (lamp)
-        lamps.DestroyObject(lamp, 0, 0, nullptr);
+        lamp && deferredLamp &&
+        SampleLighting_StreamWith(&classes,
+                                  {{regionClass, region, 0}, {lampClass, lamp, 0}, {lampClass, deferredLamp, 0}}, out);
+    for (void* l : {lamp, deferredLamp})
+        if (l)
+            lamps.DestroyObject(l, 0, 0, nullptr);
     manager.DestroyObject(region, 0, 0, nullptr);
     return written;
 }

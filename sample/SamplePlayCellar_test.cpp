@@ -16,15 +16,16 @@ using ry::test::SamplePlayRun;
 struct Stand {
     int coloured = -1, pixels = -1;
     float chroma = -1, bright = -1, weight = -1;
-    unsigned postRuns = 0;
+    unsigned postRuns = 0, colourFrames = 0;
     float x = 0, y = 0, z = 0;
 };
 
 bool Read(const std::string& line, Stand* s)
 {
-    return std::sscanf(line.c_str(), "coloured %d of %d chroma %f bright %f post runs %u weight %f at %f %f %f",
-                       &s->coloured, &s->pixels, &s->chroma, &s->bright, &s->postRuns, &s->weight, &s->x, &s->y,
-                       &s->z) == 9;
+    return std::sscanf(line.c_str(),
+                       "coloured %d of %d chroma %f bright %f post runs %u colour frames %u weight %f at %f %f %f",
+                       &s->coloured, &s->pixels, &s->chroma, &s->bright, &s->postRuns, &s->colourFrames, &s->weight,
+                       &s->x, &s->y, &s->z) == 10;
 }
 
 } // namespace
@@ -45,10 +46,10 @@ TEST(SamplePlay, TheCellarPlaysWithItsPostEffectRegion)
 
 // The walker walks from the start into the region and back out; the camera
 // follows it. Outside the region the floor in the frame read back is the
-// lamp-lit orange and the post filters never run; with the camera inside
+// lamp-lit orange and no colour processing is handed on; with the camera inside
 // it, the region's colour processing runs in the frame's post pass and takes
 // every bit of colour out of the same part of the picture, which stays lit;
-// back outside, the colour returns and the post filters stop again.
+// back outside, the colour returns and the processing stops again.
 TEST(SamplePlay, TheCellarsPostEffectChangesThePictureOnlyWhileTheCameraIsInsideTheRegion)
 {
     const PlayRun& run = SamplePlayRun();
@@ -66,11 +67,12 @@ TEST(SamplePlay, TheCellarsPostEffectChangesThePictureOnlyWhileTheCameraIsInside
     for (const Stand* s : {&out, &back}) {
         EXPECT_GT(s->coloured, s->pixels * 8 / 10) << "the orange floor fills the lower picture";
         EXPECT_GT(s->chroma, 100.0f);
-        EXPECT_EQ(s->postRuns, 0u) << "no post effect applies outside the region";
+        EXPECT_EQ(s->colourFrames, 0u) << "no post effect applies outside the region";
     }
     EXPECT_EQ(in.coloured, 0) << "no colour is left inside";
     EXPECT_LT(in.chroma, 2.0f);
     EXPECT_GT(in.bright, 150.0f) << "the picture is still drawn, and lit";
+    EXPECT_GT(in.colourFrames, 0u) << "the view's colour processing is handed to the render thread";
     EXPECT_GT(in.postRuns, 0u) << "the post filters ran in the frame's passes";
 }
 
@@ -105,5 +107,32 @@ TEST(SamplePlay, TheCellarsLampCastsShadowsInEveryFrameItLights)
         EXPECT_GT(casters, 0) << stand << ": the crate and the floor are in the maps";
         EXPECT_EQ(record, 1) << stand << ": the view's main directional light";
         EXPECT_EQ(shadow, 1) << stand;
+    }
+}
+
+// The cellar's second lamp is a listed light that only casts shadows: the
+// player's view records the deferred pass for it and hands its record to the
+// deferred filter, which draws the crate's shadow maps and lays their shadow
+// over the scene drawn into the scene targets. In the frames read back from
+// outside the region the floor about the crate is still drawn and lit: the
+// pass starts from the view's own picture.
+TEST(SamplePlay, TheCellarsDeferredLampReachesTheDeferredFilterOverTheDrawnFloor)
+{
+    const PlayRun& run = SamplePlayRun();
+    for (const char* stand : {"cellar outside deferred shadow", "cellar outside again deferred shadow"}) {
+        const std::string line = run.Saw(stand);
+        int lamp = -1, listed = -1, shadowOnly = -1, filter = -1;
+        float shade = -1, side = -1, front = -1, beyond = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "lamp %d listed %d shadow only %d filter %d shade %f beside %f %f %f",
+                              &lamp, &listed, &shadowOnly, &filter, &shade, &side, &front, &beyond),
+                  8)
+            << stand << ": " << line << "\n"
+            << run.output;
+        EXPECT_EQ(lamp, 1) << stand;
+        EXPECT_GE(listed, 1) << stand << ": the lamp's record is in the view's light list";
+        EXPECT_EQ(shadowOnly, 1) << stand;
+        EXPECT_EQ(filter, 1) << stand << ": the deferred filter counted it";
+        for (float at : {shade, side, front, beyond})
+            EXPECT_GT(at, 150.0f) << stand << ": the floor is drawn and lit";
     }
 }

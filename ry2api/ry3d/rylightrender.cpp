@@ -98,6 +98,19 @@ bool MapBoundsUsable(const RyShadowCascade& c)
 
 bool HasCasters(const RyShadowCascade& c) { return !c.casters[0].IsEmpty() || !c.casters[1].IsEmpty(); }
 
+// A cascade handed to the render thread: its caster lists are complete, and
+// each ends where its casters do (past them the list's block is empty).
+void EndCasterLists(RyShadowCascade& c)
+{
+    for (RYDLIST& list : c.casters) {
+        if (list.IsEmpty() || !list.block)
+            continue;
+        const RyDListCmd* last = list.count > 0 ? &list.block[list.count - 1] : nullptr;
+        if (!last || last->opcode != RY_DL_END)
+            RyDListAppend(&list, RY_DL_END, 4, 0);
+    }
+}
+
 bool ShadowsConsidered(const RyDynamicLight* light)
 {
     const RySettings& s = RyEngineSettings;
@@ -923,8 +936,10 @@ RyLightRenderRecord* RyRenderLightPrepare(RyDynamicLight* light, uint8_t** curso
         if (!qualifies) {
             shadow = 0;
         } else {
-            for (int32_t i = 0; i < count; ++i)
+            for (int32_t i = 0; i < count; ++i) {
+                EndCasterLists(cascades[i]);
                 ListPush(r->cascades, &cascades[i], cursor);
+            }
             for (int32_t i = 0; i < count; ++i)
                 RyShadowCascadeFit(&cascades[i], r, v);
             RyShadowCascadeFinish(r, light, v, -1);
@@ -1029,6 +1044,7 @@ RyLightRenderRecord* RyRenderLightPrepareMulti(RyDynamicLight* light, uint8_t** 
             ListPush(main->faces, r, cursor);
             main->shadow = 1;
         }
+        EndCasterLists(face);
         ListPush(r->cascades, &face, cursor);
         RyShadowCascadeFit(&face, r, v);
         RyShadowCascadeFinish(r, light, v, f);

@@ -7,6 +7,7 @@
 #include "ry2api/rycore/rysettings.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/ry3d/PC/RyEffectSurface.h"
+#include "ry2api/ry3d/PC/rydeferredfilter_pc.h"
 #include "ry2api/ry3d/PC/rymtl_dlist.h"
 #include "ry2api/ry3d/PC/rypasstarget_pc.h"
 #include "ry2api/ry3d/PC/rypostfxselect_pc.h"
@@ -135,10 +136,19 @@ void DrawContext(int number)
     RyForwardShadowForget();
     // With no target selected yet, the view's first phase draws into the
     // target its pass plan names: a camera applied without one would size
-    // its viewport by a 0 x 0 target.
-    if (ryPassMode < 1 || ryPassMode > 5) {
+    // its viewport by a 0 x 0 target. A view lit by the deferred pass always
+    // draws into the scene targets with their depth, which the pass reads.
+    RyViewSnapshot& snapshot = ryRenderFrame.views[view];
+    RyDeferredFilter* deferred = RyDeferredFilterGet();
+    const bool deferredLit = ryPassSlots[number][1] && snapshot.lightCount > 0 && deferred &&
+                             (ryPostFilterInputs.createdMask & RY_FILTERSET_DEFERRED);
+    const bool anyLightFlag =
+        snapshot.lightFlags[0] || snapshot.lightFlags[1] || snapshot.lightFlags[2] || snapshot.lightFlags[3];
+    if (deferredLit && anyLightFlag) {
+        RySetRenderTargetKind(1);
+    } else if (ryPassMode < 1 || ryPassMode > 5) {
         uint32_t plan[9];
-        RyPostEffectsPlan(&ryRenderFrame.views[view], view, plan);
+        RyPostEffectsPlan(&snapshot, view, plan);
         RySetRenderTargetKind(int32_t(plan[0]));
     }
     float rect[4];
@@ -154,9 +164,33 @@ void DrawContext(int number)
         DrawSlot(number, 0);
         ApplyViewport(rect);
     }
-    // Shadows, lights and post passes of the main layer.
-    if (!RyEngineSettings.useHires)
+    // Shadows, lights and post passes of the main layer. A view whose listed
+    // lights gave it the deferred pass hands them to the deferred filter,
+    // which lights and shadows the scene now in the scene targets.
+    if (deferredLit) {
+        RyRenderEventPush(4);
+        if (ryScreenCopyMethod == 1) {
+            RySelectPassTarget(3);
+            RyStencilMaskPass(&c);
+        }
+        RyRenderEventPop();
+        RyRenderEventPush(7);
+        deferred->active = 1;
+        deferred->lights = snapshot.lights;
+        deferred->lightCount = uint32_t(std::min(snapshot.lightCount, RY_SNAPSHOT_LIGHTS_MAX));
+        // The filter starts from the scene colour target: a view drawn into
+        // the back buffer is captured into it first, and stays there after.
+        const bool onBackBuffer = ryPassMode == 4;
+        if (onBackBuffer && ryDeviceRecord.targetTextures[0])
+            RyCopyBackBuffer(&ryDeviceRecord, ryDeviceRecord.targetTextures[0], 1);
+        uint32_t plan[9];
+        RyPostEffectsPlan(&snapshot, view, plan);
+        RyViewPostPasses(&c, 1, 1, onBackBuffer || plan[1] == 4 ? 1 : 0);
+        RyRenderEventPop();
+        ryPostPassWork = 1;
+    } else if (!RyEngineSettings.useHires) {
         ryPostPassWork = RyViewPostPasses(&c, ryPostPassWork, 1, 0) ? 1 : ryPostPassWork;
+    }
     if (ryPassSlots[number][2]) {
         DrawSlot(number, 2);
         ApplyViewport(rect);

@@ -592,7 +592,9 @@ void RyDeferredFilterGen::Render()
     sceneColour = ryDeviceRecord.targetTextures[0];
     sceneNormals = ryDeviceRecord.targetTextures[1];
     sceneAlbedo = ryDeviceRecord.targetTextures[2];
-    sceneDepth = ryDeviceRecord.depthTexture;
+    // Without a depth texture the materials write the scene's depth, packed
+    // in colour, into the second scene target.
+    sceneDepth = ryDeviceRecord.depthTexture ? ryDeviceRecord.depthTexture : ryDeviceRecord.targetTextures[1];
     materialValues = ryPostTextures.fullCopy;
     SetPoint(sceneNormals);
     SetPoint(sceneAlbedo);

@@ -8,6 +8,7 @@
 #include "ry2api/ry3d/rygamma.h"
 #include "ry2api/ry3d/rytexinit.h"
 #include "ry2api/rymesh/rymeshinit.h"
+#include "ry2api/shaderbuilder/ShaderBuilderGen.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/rycore/ryd3dstate.h"
@@ -315,6 +316,12 @@ bool RyDeviceCreateOrReset(RYDEVICE* record, int placement)
 
     d3d->GetAdapterIdentifier(0, 0, &s.identifier);
     record->gpuVendorId = s.identifier.VendorId;
+    // Without a depth-texture format the scene's depth and the shadow maps'
+    // are kept packed in colour targets, and the shaders read them so.
+    if (record->depthTextureFormats[0] == 0) {
+        ryShaderPreambleInputs.sceneDepthFormat = 1;
+        ryShaderPreambleInputs.shadowDepthFormat = 3;
+    }
 
     ProbeMultisampling(d3d, p.BackBufferFormat, p.Windowed);
     const int32_t msIndex =

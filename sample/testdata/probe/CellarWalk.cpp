@@ -11,6 +11,7 @@
 #include "gameapi/lights/DeferredLights.h"
 #include "gameapi/lights/EffectsManagerT.h"
 #include "gameapi/lights/PostEffectObjects.h"
+#include "ry2api/ry3d/PC/rydeferredfilter_pc.h"
 #include "ry2api/ry3d/PC/rypostfilter_pc.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
@@ -43,6 +44,9 @@ int32_t gCellarLevel = -1;
 uint32_t gSteady = 0;
 int gStand = 0; // 0 outside, 1 inside, 2 outside again
 uint32_t gPostRunsFrom = 0;
+// Frames of the stand whose player view was handed to the render thread with
+// its colour processing on.
+uint32_t gColourFrames = 0;
 bool gWantInside = false;
 
 const char* const kStandNames[3] = {"cellar outside", "cellar inside", "cellar outside again"};
@@ -124,6 +128,64 @@ std::string LampText()
     return text;
 }
 
+// The level's light drawn by the deferred pass, null when it has none.
+const RyDynamicLight* DeferredLamp()
+{
+    const WorldInfo* world = gCurrentWorld;
+    auto* m = dynamic_cast<DynamicLightManager*>(
+        world && world->container ? LevelContainer_GetManager(world->container, kManagerDynamicLight) : nullptr);
+    for (DynamicLightObject* o = m ? m->objects.First() : nullptr; o; o = CSListHeader<DynamicLightObject>::Next(o))
+        if (o->light.viewClass == 1)
+            return &o->light;
+    return nullptr;
+}
+
+// The mean red + green + blue of the frame read back about where a floor
+// point lands through the view's projection; -1 out of the picture.
+double FloorBrightness(float x, float z)
+{
+    const float at[3] = {x, 0.0f, z};
+    UINT px = 0, py = 0;
+    if (!gShotHasView || !PixelOf(gShotViewProjection, at, gShotWidth, gShotHeight, &px, &py) || px < 1 || py < 1 ||
+        px + 1 >= gShotWidth || py + 1 >= gShotHeight)
+        return -1.0;
+    double sum = 0;
+    for (UINT y = py - 1; y <= py + 1; ++y)
+        for (UINT x0 = px - 1; x0 <= px + 1; ++x0) {
+            const uint32_t rgb = gShot[size_t(y) * gShotWidth + x0];
+            sum += double((rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF));
+        }
+    return sum / 9.0;
+}
+
+// What the frame made of the deferred lamp: the player view's listed light
+// records and those that only cast shadows with their shadow, what the
+// deferred filter counted, and the floor's brightness in the crate's shadow
+// (it falls toward +x, from x -3.5 to -2.5 across the crate's width) and on
+// the open floor beside it on three sides.
+std::string DeferredShadowText()
+{
+    const RyRenderContext* context = PlayerViewContext();
+    const int v = context ? int(context - ryRenderContexts) : -1;
+    int listed = 0, shadowOnly = 0;
+    if (v >= 0 && v < 3) {
+        const RyViewSnapshot& snapshot = ryRenderFrame.views[v];
+        for (int32_t i = 0; i < snapshot.lightCount && i < RY_SNAPSHOT_LIGHTS_MAX; ++i) {
+            const RyLightRenderRecord* r = snapshot.lights[i];
+            listed += r != nullptr;
+            shadowOnly += r && !r->lightsScene && r->shadow;
+        }
+    }
+    const RyDeferredFilter* filter = RyDeferredFilterGet();
+    char text[240];
+    std::snprintf(text, sizeof text,
+                  "lamp %d listed %d shadow only %d filter %d shade %.1f beside %.1f %.1f %.1f",
+                  DeferredLamp() ? 1 : 0, listed, shadowOnly, filter ? int(filter->shadowOnlyCount) : -1,
+                  FloorBrightness(-3.0f, 0.0f), FloorBrightness(-3.0f, 1.5f), FloorBrightness(-3.0f, -1.5f),
+                  FloorBrightness(-1.75f, 0.0f));
+    return text;
+}
+
 } // namespace
 
 bool CellarWalk(uint32_t in)
@@ -135,6 +197,11 @@ bool CellarWalk(uint32_t in)
         gSteady = 0;
     };
     const CharacterInstance* c = PlayerSlots[0];
+    if (gCellarStep == CellarStep::Stand || gCellarStep == CellarStep::Shot) {
+        const RyRenderContext* context = PlayerViewContext();
+        const int v = context ? int(context - ryRenderContexts) : -1;
+        gColourFrames += v >= 0 && v < 3 && ryRenderFrame.views[v].settings.processColour.head.enabled;
+    }
     switch (gCellarStep) {
     case CellarStep::Request:
         gCellarLevel = LevelIndex("cellar");
@@ -154,6 +221,7 @@ bool CellarWalk(uint32_t in)
             Saw("cellar", text);
             gWantInside = false;
             gPostRunsFrom = ryPostFilterFrameCount;
+            gColourFrames = 0;
             step(CellarStep::Stand);
         } else if (at > 1500) {
             Saw("cellar", "never played");
@@ -190,11 +258,12 @@ bool CellarWalk(uint32_t in)
         if (!gShotTaken.load(std::memory_order_acquire))
             return false;
         char text[200];
-        std::snprintf(text, sizeof text, "%s post runs %u weight %.2f at %s", Colourfulness().c_str(),
-                      ryPostFilterFrameCount - gPostRunsFrom, RegionWeightAtCamera(),
+        std::snprintf(text, sizeof text, "%s post runs %u colour frames %u weight %.2f at %s", Colourfulness().c_str(),
+                      ryPostFilterFrameCount - gPostRunsFrom, gColourFrames, RegionWeightAtCamera(),
                       c ? PositionText(c->position).c_str() : "none");
         Saw(kStandNames[gStand], text);
         Saw((std::string(kStandNames[gStand]) + " lamp").c_str(), LampText());
+        Saw((std::string(kStandNames[gStand]) + " deferred shadow").c_str(), DeferredShadowText());
         if (++gStand == 3)
             return true;
         // In, then out again.
@@ -209,6 +278,7 @@ bool CellarWalk(uint32_t in)
             Pad(0.0f, 0.0f, false);
             gWantInside = inward;
             gPostRunsFrom = ryPostFilterFrameCount;
+            gColourFrames = 0;
             step(CellarStep::Stand);
         } else if (at > 900) {
             Pad(0.0f, 0.0f, false);
