@@ -1,6 +1,6 @@
 // What the arena's hits leave behind, as the play probe saw them: the
-// prowler's flinch, the walker's bolt cast from afar at the caster, and the
-// prowler brought back by its spawner after its death.
+// prowler's flinch, the walker's bolt cast from afar at the caster and its
+// picture, and the prowler brought back by its spawner after its death.
 #include "sample/SampleArena.h"
 #include "sample/SampleArenaCaster.h"
 #include "sample/SampleSpellBolt.h"
@@ -68,6 +68,32 @@ TEST(SamplePlay, TheWalkersBoltCrossesToTheFarCasterAndTakesItsHeart)
     ASSERT_EQ(std::sscanf(run.Saw("far hit").c_str(), "caster hearts %d to %d", &before, &after), 2) << run.output;
     EXPECT_GT(before, 0);
     EXPECT_EQ(after, before - sample::kSpellBoltDamage) << run.Saw("far hit");
+}
+
+// The walker's bolt on its way to the caster is drawn where its position
+// projects in the frame read back, once the plain camera sees it past the
+// wall's end.
+TEST(SamplePlay, TheWalkersFarBoltIsDrawnWhereItsPositionProjects)
+{
+    const PlayRun& run = SamplePlayRun();
+    const std::string picture = run.Saw("far bolt picture");
+    unsigned px = 0, py = 0, pixel = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int nearest = -1, about = -1, all = -1;
+    ASSERT_EQ(std::sscanf(picture.c_str(),
+                          "at %u %u pixel %x nearest orange %d orange %d orange in all %d pixels from %u %u to %u %u",
+                          &px, &py, &pixel, &nearest, &about, &all, &x0, &y0, &x1, &y1),
+              10)
+        << run.output;
+    EXPECT_GE(nearest, 0) << picture;
+    EXPECT_LE(nearest, 3) << "drawn at the point it projects to: " << picture;
+    EXPECT_GT(about, 50) << picture;
+    if (picture.find("caster bolt none") != std::string::npos) {
+        EXPECT_EQ(about, all) << "no orange elsewhere: " << picture;
+        EXPECT_LE(x0, px + 24);
+        EXPECT_GE(x1 + 24, px);
+        EXPECT_LE(y0, py + 24);
+        EXPECT_GE(y1 + 24, py);
+    }
 }
 
 // Killed, the prowler leaves play (its record out of action) and waits out

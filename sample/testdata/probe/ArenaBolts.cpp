@@ -1,8 +1,14 @@
 #include "sample/testdata/probe/ArenaBolts.h"
 
 #include "sample/testdata/probe/Probe.h"
+#include "sample/SampleArena.h"
+#include "sample/SampleSpellBolt.h"
+
+#include "ry2api/ry3d/ryframestate.h"
 
 #include <algorithm>
+#include <utility>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +20,31 @@ const Bolt* LiveBoltOf(const CharacterInstance* owner)
         if ((gBolts[i].state & kBoltLive) && gBolts[i].owner == owner)
             return &gBolts[i];
     return nullptr;
+}
+
+bool SightClearsWall(const float* point)
+{
+    const float* eye = ryFrameState.currentCamera.world + 12;
+    // The segment's entry and exit of the box, one axis at a time.
+    float enter = 0.0f, leave = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float low = sample::kArenaWall[i] - sample::kArenaWallHalf[i] - sample::kSpellBoltHalf[1];
+        const float high = sample::kArenaWall[i] + sample::kArenaWallHalf[i] + sample::kSpellBoltHalf[1];
+        const float d = point[i] - eye[i];
+        if (std::fabs(d) < 1e-6f) {
+            if (eye[i] < low || eye[i] > high)
+                return true;
+            continue;
+        }
+        float t0 = (low - eye[i]) / d, t1 = (high - eye[i]) / d;
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave)
+            return true;
+    }
+    return false;
 }
 
 bool BoltOrange(uint32_t rgb)

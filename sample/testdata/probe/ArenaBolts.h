@@ -14,6 +14,11 @@ namespace probe {
 // The live bolt the character fired (the first slot's), null when none flies.
 const Bolt* LiveBoltOf(const CharacterInstance* owner);
 
+// Whether the camera the frame is drawn from sees the point past the arena's
+// wall: the line from its eye to the point, widened by the bolt's size,
+// misses the wall's box.
+bool SightClearsWall(const float* point);
+
 // The spell bolt's orange, lit or in shade.
 bool BoltOrange(uint32_t rgb);
 

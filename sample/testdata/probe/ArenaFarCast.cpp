@@ -101,9 +101,10 @@ bool ArenaFarCast(uint32_t at, CharacterInstance* c, const CharacterInstance* k)
             gCastTrail.push_back({b->position[0], b->position[1], b->position[2]});
             if (gCastTrail.size() > 6)
                 gCastTrail.erase(gCastTrail.begin());
-            // Far out, where the player's view behind the walker sees it over
-            // the walker's head, and still short of the caster.
-            if (gCastPicture == 0 && gFlew > gDistance - 2.5f && gFlew < gDistance - 0.6f)
+            // The plain camera looks from behind the wall, which hides most of
+            // the flight: read back once the bolt is in its sight past the
+            // wall's end, still short of the caster.
+            if (gCastPicture == 0 && gFlew > 1.0f && gFlew < gDistance - 0.6f && SightClearsWall(b->position))
                 gCastPicture = 1;
         } else {
             gCast = 3;
