@@ -30,6 +30,8 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/ActionBlock.h"
+#include "game/characters/AnimationIds.h"
+#include "game/characters/AnimationNames.h"
 #include "game/extras/Extras.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameRandom.h"
@@ -38,7 +40,9 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleRequests.h"
 #include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/ryrandom.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <cstdlib>
@@ -170,6 +174,32 @@ void StartDieAir(CharacterInstance* attacker, CharacterInstance* victim)
     victim->protectionTimer = 0.4f;
     if (IsPlayer(attacker))
         Rumble(attacker, 1.0f);
+}
+
+// The stun animations: the heavy stun, the stun-and-fall ones, and the ten
+// (stun, stunned) pairs; the name table's flags of a knock-down and of a held one.
+constexpr int32_t kAnimHeavyStun = 588;
+constexpr int32_t kStunAndFall[] = {209, 303, 304};
+constexpr int32_t kStunPairs = 10;
+constexpr uint32_t kAnimKnockDown = 0x20;
+constexpr uint32_t kAnimHeld = 0x100;
+
+// How long one half of a stun pair lasts: the stun time for a looping one.
+float StunPartLength(CharacterInstance* c, int32_t animation, float stunTime)
+{
+    if (!HasAnim(c, animation))
+        return 0.0f;
+    return CharDef_GetAnimFlag17(c->record, animation) ? stunTime : AnimLength(c, animation);
+}
+
+// The character turns to face the point: its yaw, and its body unless that is held.
+void FaceTowards(CharacterInstance* c, const float* point)
+{
+    const float dx = point[0] - c->centre[0], dz = point[2] - c->centre[2];
+    const int32_t yaw = dx == 0.0f ? (dz >= 0.0f ? 0 : 32768) : static_cast<int32_t>(std::atan2(dx, dz) * 10430.378f);
+    c->yaw = c->facingYaw = c->targetYaw = static_cast<uint16_t>(yaw);
+    if (!(c->sideFlags & kCharInert))
+        c->bodyYaw = static_cast<uint16_t>(yaw);
 }
 
 bool Stunned(const CharacterInstance* c)
@@ -326,25 +356,50 @@ int32_t Character_StunTest(const CharacterInstance* c, int32_t ignored, const Hi
 }
 
 int32_t Character_Stun(CharacterInstance* victim, CharacterInstance* attacker, float stunTime, uint32_t flags,
-                       uint32_t kind, int32_t forced, float)
+                       uint32_t kind, int32_t forced, float minimum)
 {
     if (!Character_CanBeStunned(victim, 0, nullptr, flags))
         return 0;
+    const bool isForced = forced >= 0 && HasAnim(victim, forced);
     int32_t candidates[16];
     int32_t count = 0;
-    if (forced >= 0 && HasAnim(victim, forced)) {
+    const auto add = [&](int32_t animation) {
+        if (count < 16 && HasAnim(victim, animation))
+            candidates[count++] = animation;
+    };
+    if (isForced) {
         candidates[count++] = forced;
     } else {
-        if ((kind & 8) && (flags & kHitHeavy) && HasAnim(victim, 588))
-            candidates[count++] = 588;
-        for (int32_t pair = 0; pair < 10 && count < 15; ++pair) {
-            if (HasAnim(victim, 173 + pair))
-                candidates[count++] = 173 + pair;
-            else if (HasAnim(victim, 183 + pair))
-                candidates[count++] = 183 + pair;
+        if ((kind & 8) && (flags & kHitHeavy))
+            add(kAnimHeavyStun);
+        bool chosen = false;
+        if ((kind & 2) && IsPlayer(attacker) && !(flags & kHitSlam)) {
+            const CharacterParams* p = victim->entry ? victim->entry->params : nullptr;
+            const float chance = p ? float(p->stunDieChance) / 128.0f : 0.0f;
+            if (RyRandFloat() < chance) {
+                const int32_t before = count;
+                for (int32_t animation : kStunAndFall)
+                    add(animation);
+                chosen = count > before;
+            }
         }
-        if ((kind & 4) && !(flags & kHitSlam) && HasAnim(victim, 63) && count < 16)
-            candidates[count++] = 63;
+        if (!chosen) {
+            const int32_t before = count;
+            // Pairs short enough for the minimum, which grows once when none is.
+            for (int32_t pass = 0; minimum > 0.0f && pass < 2 && count == before; ++pass, minimum += 1.0f)
+                for (int32_t pair = 0; pair < kStunPairs; ++pair) {
+                    const int32_t start = kAnimStun + pair, loop = kAnimStunned + pair;
+                    const bool hasStart = HasAnim(victim, start), hasLoop = HasAnim(victim, loop);
+                    if ((hasStart || hasLoop) &&
+                        StunPartLength(victim, start, stunTime) + StunPartLength(victim, loop, stunTime) < minimum)
+                        add(hasStart ? start : loop);
+                }
+            if (count == before)
+                for (int32_t pair = 0; pair < kStunPairs; ++pair)
+                    add(HasAnim(victim, kAnimStun + pair) ? kAnimStun + pair : kAnimStunned + pair);
+            if ((kind & 4) && !(flags & kHitSlam))
+                add(kAnimTakeHit);
+        }
     }
     if (!count)
         return 0;
@@ -363,13 +418,37 @@ int32_t Character_Stun(CharacterInstance* victim, CharacterInstance* attacker, f
         a.flags2 |= 0x200;
     a.partner = static_cast<int8_t>(AttackerPlayer(attacker));
     a.animation = static_cast<int16_t>(animation);
+    if (!isForced)
+        CharAnim_SetNow(&victim->animation, animation);
+    // The slide: the animation's own speed, brisk at least unless it knocks down.
+    const uint32_t nameFlags = AnimationNames_Flags(animation);
+    const bool knockDown = (nameFlags & kAnimKnockDown) != 0;
+    float slide = CharDef_GetAnimZSpeed(victim->record, animation);
+    if (!knockDown && animation != kAnimTakeHit)
+        slide = slide <= 0.0f ? 1.0f : std::max(slide, 0.8f);
+    a.velocityZ = slide;
     a.value = stunTime;
-    // The action timer, which the action's hit step counts down.
+    // The length, counted down by the action's hit step; a held stun skips the slide.
+    const bool loops = CharDef_GetAnimFlag17(victim->record, animation) != 0;
     const float length = AnimLength(victim, animation);
-    a.timer = stunTime > 0.0f ? stunTime : (length > 0.0f ? length : 0.6f);
-    CharAnim_SetNow(&victim->animation, animation);
+    if (isForced) {
+        a.subState = 1;
+        a.timer = gFightSettings.stunTime;
+        a.velocityZ = 0.0f;
+    } else if (nameFlags & kAnimHeld) {
+        a.subState = 1;
+        a.timer = loops ? stunTime : length;
+    } else {
+        a.subState = 0;
+        if (attacker && attacker != victim)
+            FaceTowards(victim, attacker->centre);
+        if (loops)
+            a.timer = stunTime > 0.0f ? stunTime : RandomBetween(1.0f, 1.5f);
+        else
+            a.timer = length > 0.0f ? length : 0.6f;
+    }
     victim->typeBlock.byte3815 = kept;
-    return 1;
+    return knockDown ? 2 : 1;
 }
 
 int32_t Character_TakeHitEx(CharacterInstance* victim, CharacterInstance* attacker, float stunTime, uint32_t flags,

@@ -368,6 +368,71 @@ TEST_F(CharacterHitsTest, StunsOfPlayersNeedTheirFlagAndOneCandidateDrawsNoRando
     EXPECT_EQ(Character_StunTest(v, 0, nullptr, 0), 1);
 }
 
+// The stun's phase, length and slide by its animation: a plain stun turns the
+// victim to its attacker and slides it back for the animation's length (a
+// looping one for the stun time); a held one and a forced one start in the
+// stunned phase without sliding or turning.
+TEST_F(CharacterHitsTest, AStunTurnsToTheAttackerAndSlidesForItsAnimationUnlessHeld)
+{
+    gFightSettings.stunTime = 3.0f;
+    struct Case {
+        int32_t animation;
+        int32_t forced;
+        bool cycle;
+        float zSpeed;
+        uint8_t phase;
+        float timer, slide;
+        bool turns;
+    } const cases[] = {
+        {kAnimStun, -1, false, 0.0f, 0, 0.5f, 1.0f, true},      // no speed of its own: 1.0
+        {kAnimStun, -1, false, 0.3f, 0, 0.5f, 0.8f, true},      // a slow one is brisker
+        {kAnimStun, -1, false, 1.6f, 0, 0.5f, 1.6f, true},      // a fast one keeps its speed
+        {kAnimStun, -1, true, 0.0f, 0, 2.0f, 1.0f, true},       // a looping one lasts the stun time asked for
+        {kAnimStunned, -1, false, 0.0f, 1, 0.5f, 1.0f, false},  // held: its own length
+        {kAnimStun, kAnimStun, false, 0.0f, 1, 3.0f, 0.0f, false}, // forced: the game's stun time, still
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "animation " << k.animation << " forced " << k.forced << " cycle " << k.cycle
+                                        << " speed " << k.zSpeed);
+        model_->Have({k.animation}, 0.5f);
+        model_->Data(k.animation).zSpeed = k.zSpeed;
+        const_cast<CharAnimEntry*>(CharDef_AnimEntry(&model_->definition, k.animation))->cycle = k.cycle;
+        CharacterInstance* v = Victim(3);
+        CharacterInstance* attacker = Victim(3);
+        v->centre[0] = 1.0f, v->centre[2] = 1.0f;
+        attacker->centre[0] = 3.0f, attacker->centre[2] = 1.0f; // due +x: yaw 16384
+        v->yaw = v->targetYaw = v->bodyYaw = 0;
+        ASSERT_EQ(Character_Stun(v, attacker, 2.0f, 0, 1, k.forced, 0.0f), 1);
+        const CharActionBlock& a = v->typeBlock.action;
+        EXPECT_EQ(a.id, gHitActions.stunned);
+        EXPECT_EQ(a.animation, k.animation);
+        EXPECT_EQ(a.subState, k.phase);
+        EXPECT_NEAR(a.timer, k.timer, 0.04f);
+        EXPECT_FLOAT_EQ(a.velocityZ, k.slide);
+        EXPECT_EQ(v->targetYaw, k.turns ? 16384 : 0);
+        EXPECT_EQ(v->bodyYaw, k.turns ? 16384 : 0);
+        // Its movement handler slides it straight back, away from the attacker, while it slides at all.
+        CharAction_StunnedMove(v, 0, nullptr, 0.0f, nullptr);
+        EXPECT_NEAR(v->desiredVelocity[0], k.phase == 0 ? -k.slide : 0.0f, 1e-3f);
+        EXPECT_NEAR(v->desiredVelocity[2], 0.0f, 1e-3f);
+    }
+}
+
+// A player's stun may make the victim fall: with a full "stun_die_chance" its
+// stun-and-fall animation is the one chosen, with none the stun pairs are.
+TEST_F(CharacterHitsTest, TheStunDieChanceChoosesTheStunAndFallAnimation)
+{
+    model_->Have({209, kAnimStun}, 0.5f);
+    CharacterInstance* p = Player();
+    p->centre[0] = 2.0f;
+    for (const uint8_t chance : {uint8_t(128), uint8_t(0)}) {
+        params[0].stunDieChance = chance;
+        CharacterInstance* v = Victim(3);
+        ASSERT_EQ(Character_Stun(v, p, 2.0f, 0, 2, -1, 0.0f), 1);
+        EXPECT_EQ(v->typeBlock.action.animation, chance ? 209 : kAnimStun) << int(chance);
+    }
+}
+
 TEST_F(CharacterHitsTest, AOnePointShieldHitForThreeBreaksAndTheNextHitReachesTheHitPoints)
 {
     CharacterInstance* v = Victim(3);
@@ -537,7 +602,8 @@ TEST_F(CharacterHitsTest, TheReactionStunAndFlightAHitStartsLastInTheActionsHitS
     EXPECT_NEAR(framesIn(flinch, kActionTakeHit), 30, 2);
 
     CharacterInstance* stun = Victim(3);
-    ASSERT_EQ(Character_Stun(stun, nullptr, 0.0f, 0, 13, 173, 0.0f), 1);
+    const_cast<CharAnimEntry*>(CharDef_AnimEntry(&model_->definition, 173))->cycle = 0; // played once
+    ASSERT_EQ(Character_Stun(stun, nullptr, 0.0f, 0, 1, -1, 0.0f), 1);
     ASSERT_EQ(stun->typeBlock.action.id, kActionStunned);
     CharAnimRoutine_Default(stun);
     EXPECT_EQ(stun->animation.next, 173);
