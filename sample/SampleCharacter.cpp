@@ -127,8 +127,10 @@ constexpr float kWalkerOffsets[][2] = {{0.0f, 0.0f}, {0.1f, 0.0f}, {0.0f, 0.5f},
 // its jump tucks up.
 constexpr float kProwlerOffsets[][2] = {{0.0f, 0.0f}, {0.1f, 0.0f},  {0.3f, 0.0f},
                                         {-0.2f, 0.0f}, {0.0f, -0.4f}, {0.0f, 0.2f}};
-// The caster's cast rises, its hit rocks back, its death sinks.
-constexpr float kCasterOffsets[][2] = {{0.0f, 0.0f}, {0.1f, 0.0f}, {0.1f, 0.2f}, {-0.2f, 0.0f}, {0.0f, -0.6f}};
+// The caster's cast rises, its hit rocks back, its death sinks, its reel
+// leans far back and its daze slumps.
+constexpr float kCasterOffsets[][2] = {{0.0f, 0.0f},  {0.1f, 0.0f},  {0.1f, 0.2f},  {-0.2f, 0.0f},
+                                       {0.0f, -0.6f}, {-0.3f, 0.0f}, {0.0f, -0.2f}};
 constexpr uint32_t kPaletteViolet = 0xFF8C3CB4u;
 constexpr uint32_t kPaletteNavy = 0xFF3050C8u;
 constexpr uint32_t kPaletteRed = 0xFFC83228u;
@@ -200,6 +202,9 @@ bool WriteCharacter(EdClassRegistry* registry, const CharacterFiles& ch, CharDef
         entry->exitFrame = kAnimationFrames - 1;
         if (std::strcmp(ch.animations[i].action, "shoot") == 0 && !GiveShootKeyFrame(registry, entry))
             return false;
+        // A stun is played once; its stunned loop follows.
+        if (std::strcmp(ch.animations[i].action, "stun") == 0)
+            entry->cycle = 0;
     }
     set->compressionMode = 0;
     if (!ObjectStream(registry, "Character Anim Set", set, setFile->GetStreamOwner(), &bytes))

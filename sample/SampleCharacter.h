@@ -53,13 +53,15 @@ inline constexpr SampleAnimation kProwlerAnimations[] = {
     {"jump", "jump"}};
 
 // The arena's caster, listed in the walker's project: a tall creature that
-// casts spell bolts; hit, it rocks back, and killed it falls flat.
+// casts spell bolts; hit, it rocks back, punched it reels (its stun, played
+// once) and stands dazed (its stunned loop), and killed it falls flat.
 inline constexpr const char* kCasterDefinition = "chars\\caster\\caster.cd";
 inline constexpr const char* kCasterAnimSet = "chars\\caster\\caster.as";
 inline constexpr const char* kCasterAnimPack = "chars\\caster\\caster.pak";
 inline constexpr const char* kCasterModel = "caster\\caster";
 inline constexpr SampleAnimation kCasterAnimations[] = {
-    {"idle", "idle"}, {"walk", "walk"}, {"shoot", "cast"}, {"pushed", "hit"}, {"splat", "death"}};
+    {"idle", "idle"}, {"walk", "walk"}, {"shoot", "cast"}, {"pushed", "hit"}, {"splat", "death"},
+    {"stun", "reel"}, {"stunned", "dazed"}};
 
 // The yard's cart, listed in the walker's project too: a vehicle character,
 // its body a box the length of the vehicle's.

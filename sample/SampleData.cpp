@@ -627,8 +627,9 @@ const SampleFile kTextFiles[] = {
     // The global AI scripts: the list names none.
     {"scripts\\script.txt", kNone},
     // The game's tables.
-    // Cutscenes may be skipped at their first viewing too.
-    {"stuff\\game.txt", "allowcutskip 1\n"},
+    // Cutscenes may be skipped at their first viewing too; a punch stuns
+    // those whose look has a stun.
+    {"stuff\\game.txt", "allowcutskip 1\npunch_always_stun 1\n"},
     {"stuff\\version.txt", "sample 1\n"},
     {"stuff\\potions.txt", kNone},
     {"stuff\\ParticleEffectTypes.txt", kNone},

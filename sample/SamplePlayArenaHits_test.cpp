@@ -1,6 +1,8 @@
 // What the arena's hits leave behind, as the play probe saw them: the
 // prowler's flinch, the walker's bolt cast from afar at the caster and its
-// picture, and the prowler brought back by its spawner after its death.
+// picture, the caster stunned by the walker's punch, and the prowler brought
+// back by its spawner after its death.
+#include "game/characters/AnimationIds.h"
 #include "sample/SampleArena.h"
 #include "sample/SampleArenaCaster.h"
 #include "sample/SampleSpellBolt.h"
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -94,6 +98,47 @@ TEST(SamplePlay, TheWalkersFarBoltIsDrawnWhereItsPositionProjects)
         EXPECT_LE(y0, py + 24);
         EXPECT_GE(y1 + 24, py);
     }
+}
+
+// Punches stun those whose look has a stun: the walker's punch puts the
+// caster in its reel without taking a heart. It turns to face the walker and
+// slides straight back, away from it, at the reel's own speed (1.0 for a reel
+// without one) until the reel is over; then it stands dazed in its stunned
+// loop, and the stun ends.
+TEST(SamplePlay, TheWalkersPunchStunsTheCasterWhichTurnsToItAndSlidesBack)
+{
+    const PlayRun& run = SamplePlayRun();
+    const std::string stun = run.Saw("stun");
+    int animation = -1, phase = -1, yaw = -1, toWalker = -1, before = -1, after = -1, presses = -1;
+    float timer = 0, slide = 0;
+    ASSERT_EQ(std::sscanf(stun.c_str(),
+                          "animation %d phase %d timer %f slide %f yaw %d to the walker %d hearts %d to %d presses %d",
+                          &animation, &phase, &timer, &slide, &yaw, &toWalker, &before, &after, &presses),
+              9)
+        << run.output;
+    EXPECT_EQ(animation, kAnimStun) << stun;
+    EXPECT_EQ(phase, 0) << "a reel, not a held stun: " << stun;
+    EXPECT_GT(timer, 0.5f) << "as long as the reel: " << stun;
+    EXPECT_FLOAT_EQ(slide, 1.0f) << stun;
+    EXPECT_LT(std::abs(int(int16_t(uint16_t(yaw - toWalker)))), 600) << "facing the walker: " << stun;
+    EXPECT_GT(before, 0);
+    EXPECT_EQ(after, before) << "the stun takes no heart: " << stun;
+
+    const std::string slid = run.Saw("stun slide");
+    int reeled = -1, dazed = -1, dazedAnimation = -1, then = -2;
+    float away = 0, aside = 0, from[3] = {};
+    ASSERT_EQ(std::sscanf(slid.c_str(),
+                          "reeled %d frames away %f aside %f from %f %f %f, dazed %d frames animation %d, then action %d",
+                          &reeled, &away, &aside, &from[0], &from[1], &from[2], &dazed, &dazedAnimation, &then),
+              9)
+        << slid;
+    EXPECT_GT(reeled, 10) << slid;
+    EXPECT_GT(away, 0.5f) << "slid back from the walker: " << slid;
+    EXPECT_LT(away, 2.0f) << slid;
+    EXPECT_LT(aside, 0.2f * away) << "straight back: " << slid;
+    EXPECT_GT(dazed, 10) << slid;
+    EXPECT_EQ(dazedAnimation, kAnimStunned) << slid;
+    EXPECT_EQ(then, -1) << "the stun over, it stands free: " << slid;
 }
 
 // Killed, the prowler leaves play (its record out of action) and waits out

@@ -11,6 +11,7 @@
 // spawner to bring the prowler back.
 #include "sample/testdata/probe/ArenaBolts.h"
 #include "sample/testdata/probe/ArenaFarCast.h"
+#include "sample/testdata/probe/ArenaStun.h"
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -58,7 +59,7 @@ namespace {
 // and respawns at its start. Then the walker climbs onto the step, the
 // prowler's route after it takes the jump link up to the step's top, and the
 // walker punches it until it dies.
-enum class ArenaStep { Request, Loading, Patrol, Approach, Chase, Attack, Killed, Spell, Climb, Jump, Fight, Caster, FarCast, Revival };
+enum class ArenaStep { Request, Loading, Patrol, Approach, Chase, Attack, Killed, Spell, Climb, Jump, Fight, Caster, FarCast, Stun, Revival };
 ArenaStep gArenaStep = ArenaStep::Request;
 uint32_t gArenaFrom = 0;
 int32_t gArenaLevel = -1;
@@ -777,6 +778,10 @@ bool ArenaWalk(uint32_t in)
         return false;
     case ArenaStep::FarCast:
         if (ArenaFarCast(at, PlayerSlots[0], Caster()))
+            step(ArenaStep::Stun);
+        return false;
+    case ArenaStep::Stun:
+        if (ArenaStun(at, PlayerSlots[0], Caster()))
             step(ArenaStep::Revival);
         return false;
     case ArenaStep::Revival: {
