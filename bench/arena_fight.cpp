@@ -1,0 +1,223 @@
+// The sample arena filled with prowlers, chasing and fighting the walker: the
+// level's own spawner makes as many as the character pool holds beside the
+// players and the caster, the walker stands among them on their side of the
+// wall (its hearts kept full, so the fight goes on), and the character and AI
+// passes of the play frame (the characters' pre-step, their update with the
+// AI pass, their poses and the AI path controllers) are timed as CPU time on
+// the game thread, the median of 300 frames.
+// Linked beside the game like the play probe; with no RY_DATA_ROOT it writes
+// the set into a temporary folder first. Headless unless told otherwise.
+#include "game/aiscript/AICharacterPass.h"
+#include "game/aiscript/AISpawners.h"
+#include "game/app/GameModes.h"
+#include "game/app/GameSteps.h"
+#include "game/app/KuboGameFramework.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AILevelData.h"
+#include "gameapi/ai/AISystem.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/framework/GameFramework.h"
+#include "ry2api/rycore/ryframetimer.h"
+#include "ry2api/rycore/rystring.h"
+#include "sample/SampleArena.h"
+
+#include "bench/BenchSampleHome.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kFrameBudget = 6000; // frames before giving up
+constexpr uint32_t kSettleFrames = 120; // fight frames before the timed ones
+constexpr uint32_t kTimedFrames = 300;
+// Where the walker is put: north of the wall, in sight of the prowlers' post.
+constexpr float kWalkerStand[3] = {0.0f, 0.0f, 3.0f};
+
+uint32_t gFrames = 0, gFightFrames = 0;
+bool gStarted = false, gRequested = false, gFilled = false, gReported = false;
+int gCreatures = 0;
+// What the timed frames saw of the fight: the blows the walker took, and the
+// most creatures within reach of it in one frame.
+int gBlows = 0, gMostNear = 0;
+std::vector<double> gPassCpu;
+double gPassFrom = -1.0;
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The play frame's steps as they run: the character and AI passes lie from
+// the characters' pre-step to the step after the AI path controllers.
+bool ObserveStep(const char* name)
+{
+    if (!gFilled || gFightFrames <= kSettleFrames || gPassCpu.size() >= kTimedFrames)
+        return true;
+    if (std::strcmp(name, "Characters_PreStep") == 0) {
+        gPassFrom = ThreadCpuSeconds();
+    } else if (gPassFrom >= 0.0 && std::strcmp(name, "CharActions_RoutinesStep") == 0) {
+        gPassCpu.push_back(ThreadCpuSeconds() - gPassFrom);
+        gPassFrom = -1.0;
+    }
+    return true;
+}
+
+int32_t ArenaIndex()
+{
+    for (int32_t i = 0; i < gLevelCount; ++i)
+        if (RyStrICmp(gLevels[i].name, "arena") == 0)
+            return i;
+    return -1;
+}
+
+bool Playing(int32_t index)
+{
+    const WorldInfo* world = gCurrentWorld;
+    const KuboGameThing* thing = KuboGameThing_Instance();
+    return world && world->level && (index < 0 || world->level->index == index) && world->loaded == 1 &&
+           thing && thing->mode == kModePlay && PlayerSlots[0];
+}
+
+int CountCreatures()
+{
+    int n = 0;
+    for (int32_t i = 0; i < gCharacterCount; ++i) {
+        const CharacterInstance& c = gCharacterInstances[i];
+        if ((c.stateFlags & kCharInUse) && c.playerIndex < 0)
+            ++n;
+    }
+    return n;
+}
+
+// Creatures within the distance of the character.
+int CountNear(const CharacterInstance* to, float distance)
+{
+    int n = 0;
+    for (int32_t i = 0; i < gCharacterCount; ++i) {
+        const CharacterInstance& c = gCharacterInstances[i];
+        const float dx = c.position[0] - to->position[0], dz = c.position[2] - to->position[2];
+        if ((c.stateFlags & kCharInUse) && c.playerIndex < 0 && dx * dx + dz * dz < distance * distance)
+            ++n;
+    }
+    return n;
+}
+
+// The prowlers' spawner asked for more than the pool holds, the others for
+// none, and the level's spawners run again; then every count as it was.
+void Fill()
+{
+    AISystem* system = gLevelAISystem;
+    AILevelData* data = system ? system->levelData : nullptr;
+    const int32_t n = data ? AILevelData_GetCreatureCount(data) : 0;
+    std::vector<uint8_t> kept;
+    for (int32_t k = 0; k < n; ++k) {
+        AIConvexCreature* a = AILevelData_GetCreature(data, k);
+        kept.push_back(a ? a->creatureCount : 0);
+        if (a)
+            a->creatureCount = RyStrICmp(a->scriptName, sample::kArenaProwlerScript) == 0 ? kCharacterPoolSize : 0;
+    }
+    AISpawners_CreateCharacters(system);
+    AISpawners_Activate(system);
+    for (int32_t k = 0; k < n; ++k)
+        if (AIConvexCreature* a = AILevelData_GetCreature(data, k))
+            a->creatureCount = kept[size_t(k)];
+    if (CharacterInstance* walker = PlayerSlots[0])
+        Character_Teleport(walker, kWalkerStand);
+    gCreatures = CountCreatures();
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+void Report()
+{
+    static std::vector<double> samples = gPassCpu;
+    benchmark::RegisterBenchmark("ArenaFight_CharacterAndAIPasses_GameThreadCpu", [](benchmark::State& state) {
+        size_t i = 0;
+        for (auto _ : state)
+            state.SetIterationTime(samples[i++ % samples.size()]);
+        state.counters["median_ms"] = Median(samples) * 1e3;
+        state.counters["frames"] = double(samples.size());
+        state.counters["creatures"] = double(gCreatures);
+        state.counters["blows_on_walker"] = double(gBlows);
+        state.counters["most_near_walker"] = double(gMostNear);
+    })->UseManualTime()->Iterations(int64_t(samples.size()))->Unit(benchmark::kMillisecond);
+    bench::RunRegistered("bench_arena_fight");
+}
+
+void Frame()
+{
+    if (gReported)
+        return;
+    ++gFrames;
+    FrameworkAPIMenu::APIMenuFlow* flow = gAPIMenuFlow;
+    // The game started from the front end's start page, then the arena asked for.
+    if (!gStarted && flow && flow->currentPage == 4 && gFrames > 30) {
+        gStarted = true;
+        flow->StartGame();
+    }
+    const int32_t arena = ArenaIndex();
+    if (gStarted && !gRequested && arena >= 0 && Playing(-1)) {
+        gRequested = true;
+        Level_RequestChange(&gLevels[arena], -1, -1);
+    }
+    if (gRequested && !gFilled && Playing(arena) && PlayerSlots[0]->onGround) {
+        Fill();
+        gFilled = true;
+    }
+    if (gFilled) {
+        ++gFightFrames;
+        if (CharacterInstance* walker = PlayerSlots[0]) {
+            if (gFightFrames > kSettleFrames && gPassCpu.size() < kTimedFrames) {
+                gBlows += walker->maxHitPoints - walker->hitPoints;
+                gMostNear = std::max(gMostNear, CountNear(walker, 1.5f));
+            }
+            walker->hitPoints = int8_t(walker->maxHitPoints);
+        }
+    }
+    const bool timed = gPassCpu.size() >= kTimedFrames;
+    if (timed || gFrames >= kFrameBudget) {
+        if (!timed)
+            std::fprintf(stderr, "bench_arena_fight: the arena fight was not timed within %u frames (%s)\n",
+                         kFrameBudget, arena < 0 ? "no arena" : gFilled ? "filled" : "not filled");
+        else
+            Report();
+        gReported = true;
+        gKuboGameFramework.quit = 1;
+    }
+}
+
+struct Install {
+    Install()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        bench::PrepareSampleHome("bench_arena_fight");
+        gFrameworkFrameObserver = Frame;
+        gGameStepObserver = ObserveStep;
+        // A sixtieth of a second of play a frame, however long it takes to run.
+        RySetFixedFrameTime(1.0f / 60.0f);
+    }
+} gInstall;
+
+} // namespace
