@@ -7,9 +7,8 @@
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
-#include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
-#include "gameapi/lights/RTLLights.h"
+#include "gameapi/lights/LitContainer_test.h"
 
 #include <gtest/gtest.h>
 
@@ -92,41 +91,6 @@ TEST(CutsceneLevelStart, TheResetKeepsTheCameraOfACutsceneThatPlaysAndClearsOneT
 
 namespace {
 
-// A level of its own: a container whose real-time light manager holds one
-// light in the container's lighting slot.
-struct LitLevel {
-    explicit LitLevel(const char* name) : container(name, nullptr), manager(&container)
-    {
-        LevelContainer_SetManager(&container, kManagerRTL, &manager);
-        LevelContainer::AddThing(&container, &manager);
-    }
-    ~LitLevel()
-    {
-        if (slot >= 0)
-            SceneTable_RemoveScene(&gLevelEditor, slot, nullptr);
-        container.things.Unlink(&manager);
-    }
-    void Light(const char* name)
-    {
-        SceneAddRequest add;
-        add.name = name;
-        add.path = name;
-        add.container = &container;
-        slot = SceneTable_AddScene(&gLevelEditor, &add);
-        EdCreationContext context{1, slot, 0};
-        manager.CreateObject(nullptr, 0, 0, 0, &context);
-    }
-    bool Lit() const
-    {
-        const SceneSlot* s = SceneTable_GetSlotState(&gLevelEditor, slot);
-        return manager.block && manager.block->records[0].type != 0 && s && s->state != kSceneSlotFree &&
-               s->container == &container;
-    }
-    LevelContainer container;
-    RTLManager manager;
-    int32_t slot = -1;
-};
-
 class CutsceneSceneSlots : public FrameworkTest {};
 
 } // namespace
@@ -150,7 +114,7 @@ TEST_F(CutsceneSceneSlots, TwoLoadsOfOneCutsceneKeepTheirOwnSlotsAndTheLevelAfte
 
     SceneAnim_Destroy(&first);
     EXPECT_EQ(gLevelEditor.slots[a].state, kSceneSlotFree);
-    LitLevel arena("arena_lighting");
+    ry::test::LitContainer arena("arena");
     arena.Light("arena_lighting");
     ASSERT_EQ(arena.slot, a) << "the freed slot is the first free one";
     ASSERT_TRUE(arena.Lit());
@@ -169,7 +133,7 @@ TEST_F(CutsceneSceneSlots, AnAnimationLeavesASlotItNoLongerHolds)
     const int32_t slot = CutsceneScene_AddToSceneTable(&intro, "cut\\yard\\intro.cu2");
     ASSERT_GE(slot, 0);
     SceneTable_RemoveScene(&gLevelEditor, slot, nullptr);
-    LitLevel cellar("cellar_lighting");
+    ry::test::LitContainer cellar("cellar");
     cellar.Light("cellar_lighting");
     ASSERT_EQ(cellar.slot, slot);
     ASSERT_TRUE(cellar.Lit());
