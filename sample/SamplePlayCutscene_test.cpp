@@ -141,3 +141,23 @@ TEST(SamplePlay, AfterTheSkipPlayGoesOnWithThePlayersView)
     EXPECT_EQ(near, 0) << "the walker at its own pixel: " << run.Saw("cutscene after");
     EXPECT_EQ(run.Saw("courtyard cutscene"), "none");
 }
+
+// The courtyard's second start, after a visit to the arena: its intro,
+// played once, does not play again; the arena then plays again and the
+// walker leaves it for the cellar, which plays in turn.
+TEST(SamplePlay, TheCourtyardsSecondStartPlaysNoCutsceneAndTheLevelsAboutItPlay)
+{
+    const PlayRun& run = SamplePlayRun();
+    unsigned frames = 1;
+    int playing = -1, played = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("revisit courtyard").c_str(), "second start cutscene frames %u playing %d played %d",
+                          &frames, &playing, &played),
+              3)
+        << run.Saw("revisit courtyard") << "\n" << run.output;
+    EXPECT_EQ(frames, 0u) << "no frame of the second start had a cutscene playing";
+    EXPECT_EQ(playing, 0) << "the start chose none";
+    EXPECT_EQ(played, 1);
+    EXPECT_EQ(run.Saw("revisit away"), "arena playing") << run.Saw("revisit");
+    EXPECT_EQ(run.Saw("revisit arena"), "playing") << run.Saw("revisit");
+    EXPECT_EQ(run.Saw("revisit cellar"), "playing") << run.Saw("revisit");
+}

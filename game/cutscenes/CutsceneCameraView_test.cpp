@@ -21,14 +21,14 @@ void AddPan(cu2test::Cu2& image)
 {
     image.Cameras({"shot"});
     const uint32_t block = image.Add(8 + 2 * kCameraTrackKeyBytes);
-    image.Put32(block, 2);
+    image.U32(block, 2);
     const float keys[2][8] = {{1, 0, 2, -10, 0, 2, 0, 0}, {11, 10, 2, -10, 10, 2, 0, 70}};
     for (uint32_t k = 0; k < 2; ++k)
         for (uint32_t w = 0; w < 8; ++w)
-            image.PutF(block + 8 + k * kCameraTrackKeyBytes + 4 * w, keys[k][w]);
+            image.F32(block + 8 + k * kCameraTrackKeyBytes + 4 * w, keys[k][w]);
     const uint32_t table = image.bytes[CU2_CAMERA_TABLE] | image.bytes[CU2_CAMERA_TABLE + 1] << 8;
     const uint32_t entries = image.bytes[table] | image.bytes[table + 1] << 8;
-    image.Put32(entries + kCameraTrackField, image.Rel(block));
+    image.U32(entries + kCameraTrackField, image.Rel(block));
 }
 
 class CutsceneCameraViewTest : public camera_test::CameraTest {
@@ -136,11 +136,11 @@ TEST_F(CutsceneCameraViewTest, AMalformedCameraTrackIsRefusedAtLoad)
     const uint32_t table = image.bytes[CU2_CAMERA_TABLE] | image.bytes[CU2_CAMERA_TABLE + 1] << 8;
     const uint32_t entries = image.bytes[table] | image.bytes[table + 1] << 8;
     const uint32_t block = image.bytes[entries + kCameraTrackField] | image.bytes[entries + kCameraTrackField + 1] << 8;
-    image.PutF(block + 8 + kCameraTrackKeyBytes, 0.0f);
+    image.F32(block + 8 + kCameraTrackKeyBytes, 0.0f);
     std::vector<uint8_t> bytes = image.bytes;
     EXPECT_EQ(CutScene_FromImage(bytes.data(), uint32_t(bytes.size()), nullptr, nullptr, 1), nullptr);
-    image.PutF(block + 8 + kCameraTrackKeyBytes, 11.0f);
-    image.PutF(block + 8 + 4, NAN);
+    image.F32(block + 8 + kCameraTrackKeyBytes, 11.0f);
+    image.F32(block + 8 + 4, NAN);
     bytes = image.bytes;
     EXPECT_EQ(CutScene_FromImage(bytes.data(), uint32_t(bytes.size()), nullptr, nullptr, 1), nullptr);
 }

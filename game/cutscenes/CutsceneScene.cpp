@@ -3,6 +3,7 @@
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "gameapi/cutscene/SceneObjSample.h"
+#include "gameapi/framework/FrameworkListOps.h"
 #include "gameapi/levels/LevelEditor.h"
 
 #include <cmath>
@@ -13,14 +14,22 @@
 namespace {
 
 // The scene table's name of a scene file's animation: the file name cut
-// after its last '\\' and before its first '.', then "CUT".
+// after its last '\\' and before its first '.', then "CUT". A name another
+// instance's slot holds gets the first free number after it: the table hands
+// a named add the slot of that name, and two instances sharing one slot
+// would each remove it, the second when it may hold another level's scene.
 bool SlotName(const char* path, char* out, size_t size)
 {
     const char* base = std::strrchr(path, '\\');
     base = base ? base + 1 : path;
     const char* dot = std::strchr(base, '.');
-    const size_t n = dot ? size_t(dot - base) : std::strlen(base);
-    return n > 0 && std::snprintf(out, size, "%.*sCUT", int(n), base) < int(size);
+    const int n = int(dot ? size_t(dot - base) : std::strlen(base));
+    if (n <= 0 || std::snprintf(out, size, "%.*sCUT", n, base) >= int(size))
+        return false;
+    for (int k = 1; SceneTable_FindByName(&gLevelEditor, out) >= 0; ++k)
+        if (k > kSceneSlotCount || std::snprintf(out, size, "%.*sCUT%d", n, base, k) >= int(size))
+            return false;
+    return true;
 }
 
 } // namespace

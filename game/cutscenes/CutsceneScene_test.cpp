@@ -1,9 +1,14 @@
-// A level cutscene's frame count and the level start's reset of the cutscene
-// state around a cutscene the level's opening started.
+// A level cutscene's frame count, the level start's reset of the cutscene
+// state around a cutscene the level's opening started, and the scene slots of
+// a cutscene's animations.
 #include "game/cutscenes/CutsceneLevelStart.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "gameapi/cutscene/CutSceneWriter.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
+#include "gameapi/cutscene/SceneAnimInstance.h"
+#include "gameapi/framework/FrameworkRecorder_test.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "gameapi/lights/LitContainer_test.h"
 
 #include <gtest/gtest.h>
 
@@ -82,4 +87,57 @@ TEST(CutsceneLevelStart, TheResetKeepsTheCameraOfACutsceneThatPlaysAndClearsOneT
         EXPECT_EQ(CutsceneEventBits, playing ? 0x4u : 0u) << playing;
     }
     Cutscenes_ResetState();
+}
+
+namespace {
+
+class CutsceneSceneSlots : public FrameworkTest {};
+
+} // namespace
+
+// The same cutscene loaded by two levels at once (a level loaded again while
+// the last visit's world stays): each animation has a slot of its own. The
+// first goes with its world, another level's lighting takes the freed slot,
+// and the second going leaves that level's lights alone.
+TEST_F(CutsceneSceneSlots, TwoLoadsOfOneCutsceneKeepTheirOwnSlotsAndTheLevelAfterKeepsItsLights)
+{
+    SceneAnimInstance first{}, second{};
+    SceneAnim_Create(&first, 10.0f, 30.0f);
+    SceneAnim_Create(&second, 10.0f, 30.0f);
+    const int32_t a = CutsceneScene_AddToSceneTable(&first, "cut\\yard\\intro.cu2");
+    const int32_t b = CutsceneScene_AddToSceneTable(&second, "cut\\yard\\intro.cu2");
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    ASSERT_NE(a, b);
+    EXPECT_STREQ(gLevelEditor.slots[a].name, "introCUT");
+    EXPECT_STREQ(gLevelEditor.slots[b].name, "introCUT1");
+
+    SceneAnim_Destroy(&first);
+    EXPECT_EQ(gLevelEditor.slots[a].state, kSceneSlotFree);
+    ry::test::LitContainer arena("arena");
+    arena.Light("arena_lighting");
+    ASSERT_EQ(arena.slot, a) << "the freed slot is the first free one";
+    ASSERT_TRUE(arena.Lit());
+
+    SceneAnim_Destroy(&second);
+    EXPECT_EQ(gLevelEditor.slots[b].state, kSceneSlotFree);
+    EXPECT_TRUE(arena.Lit()) << "the arena's light block stands";
+}
+
+// An animation whose slot was removed and taken by another level's scene
+// does not remove that scene when it goes.
+TEST_F(CutsceneSceneSlots, AnAnimationLeavesASlotItNoLongerHolds)
+{
+    SceneAnimInstance intro{};
+    SceneAnim_Create(&intro, 10.0f, 30.0f);
+    const int32_t slot = CutsceneScene_AddToSceneTable(&intro, "cut\\yard\\intro.cu2");
+    ASSERT_GE(slot, 0);
+    SceneTable_RemoveScene(&gLevelEditor, slot, nullptr);
+    ry::test::LitContainer cellar("cellar");
+    cellar.Light("cellar_lighting");
+    ASSERT_EQ(cellar.slot, slot);
+    ASSERT_TRUE(cellar.Lit());
+    SceneAnim_Destroy(&intro);
+    EXPECT_TRUE(cellar.Lit());
+    EXPECT_EQ(intro.sceneSlot, -1);
 }

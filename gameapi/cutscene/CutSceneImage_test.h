@@ -2,6 +2,7 @@
 
 // Writes ".cu2" images for tests from the file layout.
 
+#include "gameapi/cutscene/CutSceneImageBytes.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -13,39 +14,9 @@
 namespace cu2test {
 
 // Writes a ".cu2" image: header, then tables appended at 4-byte boundaries.
-struct Cu2 {
-    explicit Cu2(uint32_t version) : bytes(CU2_HEADER_BYTES, 0) { Put32(CU2_VERSION, version); }
+struct Cu2 : CutSceneImageBytes {
+    explicit Cu2(uint32_t version) { U32(CU2_VERSION, version); }
 
-    void Put32(uint32_t at, uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes[at + i] = uint8_t(v >> (8 * i));
-    }
-    void Put16(uint32_t at, uint16_t v)
-    {
-        bytes[at] = uint8_t(v);
-        bytes[at + 1] = uint8_t(v >> 8);
-    }
-    void PutF(uint32_t at, float f)
-    {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        Put32(at, v);
-    }
-    uint32_t Add(size_t n)
-    {
-        while (bytes.size() % 4)
-            bytes.push_back(0);
-        const uint32_t at = uint32_t(bytes.size());
-        bytes.resize(bytes.size() + n, 0);
-        return at;
-    }
-    uint32_t Str(const std::string& s)
-    {
-        const uint32_t at = Add(s.size() + 1);
-        std::memcpy(&bytes[at], s.c_str(), s.size() + 1);
-        return at;
-    }
     // Offsets are stored relative to the base (offset `base` in the image).
     uint32_t Rel(uint32_t at) const { return at - base; }
 
@@ -56,14 +27,14 @@ struct Cu2 {
         for (size_t i = 0; i < actors.size(); ++i) {
             const uint32_t e = entries + uint32_t(i) * CU2_ACTOR_BYTES;
             for (int k = 0; k < 16; ++k)
-                PutF(e + 4 * k, RyMtxIdentity[k]);
-            PutF(e + 48, float(i + 1)); // x of the initial position
-            Put32(e + 64, Rel(Str(actors[i].first)));
+                F32(e + 4 * k, RyMtxIdentity[k]);
+            F32(e + 48, float(i + 1)); // x of the initial position
+            U32(e + 64, Rel(Name(actors[i].first)));
             bytes[e + 88] = actors[i].second;
         }
-        Put32(table, Rel(entries));
-        Put16(table + 4, uint16_t(actors.size()));
-        Put32(CU2_ACTOR_TABLE, Rel(table));
+        U32(table, Rel(entries));
+        U16(table + 4, uint16_t(actors.size()));
+        U32(CU2_ACTOR_TABLE, Rel(table));
         actorEntries = entries;
     }
     // One key of an actor's tracks.
@@ -77,22 +48,22 @@ struct Cu2 {
     uint32_t ActorTracks(uint32_t i, const std::vector<ActorKey>& keys, int64_t count = -1)
     {
         const uint32_t block = Add(8 + keys.size() * 44);
-        Put32(block, count < 0 ? uint32_t(keys.size()) : uint32_t(count));
+        U32(block, count < 0 ? uint32_t(keys.size()) : uint32_t(count));
         for (size_t k = 0; k < keys.size(); ++k) {
             const uint32_t at = block + 8 + uint32_t(k) * 44;
             const ActorKey& key = keys[k];
             const float f[] = {key.frame, key.x, key.y, key.z, key.heading};
             for (uint32_t j = 0; j < 5; ++j)
-                PutF(at + 4 * j, f[j]);
+                F32(at + 4 * j, f[j]);
             bytes[at + 20] = key.show;
             bytes[at + 21] = key.action;
-            PutF(at + 24, key.startFrame);
-            PutF(at + 28, key.blendTime);
-            PutF(at + 32, key.speed);
-            PutF(at + 36, key.opacity);
-            Put32(at + 40, key.meshMask);
+            F32(at + 24, key.startFrame);
+            F32(at + 28, key.blendTime);
+            F32(at + 32, key.speed);
+            F32(at + 36, key.opacity);
+            U32(at + 40, key.meshMask);
         }
-        Put32(actorEntries + i * CU2_ACTOR_BYTES + 68, Rel(block));
+        U32(actorEntries + i * CU2_ACTOR_BYTES + 68, Rel(block));
         return block;
     }
     void Cameras(const std::vector<std::string>& names)
@@ -100,10 +71,10 @@ struct Cu2 {
         const uint32_t table = Add(8);
         const uint32_t entries = Add(names.size() * CU2_CAMERA_BYTES);
         for (size_t i = 0; i < names.size(); ++i)
-            Put32(entries + uint32_t(i) * CU2_CAMERA_BYTES + 64, Rel(Str(names[i])));
-        Put32(table, Rel(entries));
-        Put16(table + 4, uint16_t(names.size()));
-        Put32(CU2_CAMERA_TABLE, Rel(table));
+            U32(entries + uint32_t(i) * CU2_CAMERA_BYTES + 64, Rel(Name(names[i])));
+        U32(table, Rel(entries));
+        U16(table + 4, uint16_t(names.size()));
+        U32(CU2_CAMERA_TABLE, Rel(table));
     }
     // Events by type index; types as {flags, handler}.
     void Events(const std::vector<uint8_t>& typeOf, const std::vector<std::pair<uint8_t, uint16_t>>& types,
@@ -118,32 +89,32 @@ struct Cu2 {
         }
         for (size_t i = 0; i < types.size(); ++i) {
             bytes[typeTable + i * CU2_EVENT_TYPE_BYTES + 4] = types[i].first;
-            Put16(typeTable + uint32_t(i) * CU2_EVENT_TYPE_BYTES + 6, types[i].second);
+            U16(typeTable + uint32_t(i) * CU2_EVENT_TYPE_BYTES + 6, types[i].second);
         }
-        Put32(table, Rel(entries));
-        Put32(table + 4, Rel(typeTable));
+        U32(table, Rel(entries));
+        U32(table + 4, Rel(typeTable));
         bytes[table + 8] = uint8_t(typeOf.size());
-        Put32(CU2_EVENT_TABLE, Rel(table));
+        U32(CU2_EVENT_TABLE, Rel(table));
     }
     void Sound(uint8_t count, uint32_t ninth)
     {
         const uint32_t t = Add(CU2_SOUND_BYTES);
         bytes[t + 4] = count;
-        Put32(t + 32, ninth);
-        Put32(CU2_SOUND_TABLE, Rel(t));
+        U32(t + 32, ninth);
+        U32(CU2_SOUND_TABLE, Rel(t));
     }
     void Light(std::vector<float> thresholds, std::vector<uint8_t> values)
     {
         const uint32_t table = Add(4 + CU2_LIGHT_BYTES);
         const uint32_t curve = Add(4 + thresholds.size() * 5);
-        Put16(curve, uint16_t(thresholds.size()));
+        U16(curve, uint16_t(thresholds.size()));
         for (size_t i = 0; i < thresholds.size(); ++i) {
-            PutF(curve + 4 + uint32_t(i) * 4, thresholds[i]);
+            F32(curve + 4 + uint32_t(i) * 4, thresholds[i]);
             bytes[curve + 4 + thresholds.size() * 4 + i] = values[i];
         }
-        Put32(table, 1);
-        Put32(table + 4 + 8, Rel(curve));
-        Put32(CU2_LIGHT_TABLE, Rel(table));
+        U32(table, 1);
+        U32(table + 4 + 8, Rel(curve));
+        U32(CU2_LIGHT_TABLE, Rel(table));
     }
     // The path set, named by the version-dependent word.
     void Paths(const std::vector<uint32_t>& keys)
@@ -151,14 +122,11 @@ struct Cu2 {
         const uint32_t table = Add(8);
         const uint32_t entries = Add(keys.size() * CU2_PATH_POINT_BYTES);
         for (size_t i = 0; i < keys.size(); ++i)
-            Put32(entries + uint32_t(i) * CU2_PATH_POINT_BYTES, keys[i]);
-        Put32(table, Rel(entries));
-        Put16(table + 4, uint16_t(keys.size()));
-        Put32(CU2_VERSION_WORD, Rel(table));
+            U32(entries + uint32_t(i) * CU2_PATH_POINT_BYTES, keys[i]);
+        U32(table, Rel(entries));
+        U16(table + 4, uint16_t(keys.size()));
+        U32(CU2_VERSION_WORD, Rel(table));
     }
-    std::string Text() const { return std::string(bytes.begin(), bytes.end()); }
-
-    std::vector<uint8_t> bytes;
     uint32_t base = 0;
     uint32_t actorEntries = 0;
 };

@@ -82,8 +82,8 @@ TEST_F(CutSceneTest, VersionOneRelocatesOnlyItsFirstTablePointer)
         Cu2 image(version);
         image.Add(16);
         image.base = 16;
-        image.Put32(CU2_BASE, 0u - 16u);
-        image.Put32(CU2_ANIM_BASE, 0x12345678); // far outside the block
+        image.U32(CU2_BASE, 0u - 16u);
+        image.U32(CU2_ANIM_BASE, 0x12345678); // far outside the block
         image.Actors({{"Hero", 0}});
         CutSceneData* d = Load(image);
         if (version == 1) {
@@ -106,25 +106,25 @@ TEST_F(CutSceneTest, MalformedImagesAreRefused)
         void (*spoil)(Cu2&);
     };
     const Case cases[] = {
-        {"version 0", [](Cu2& c) { c.Put32(CU2_VERSION, 0); }},
-        {"actor table outside", [](Cu2& c) { c.Put32(CU2_ACTOR_TABLE, 0x7FFFFFF0); }},
-        {"actor count past the block", [](Cu2& c) { c.Put16(CU2_HEADER_BYTES + 4, 200); }},
-        {"camera table outside", [](Cu2& c) { c.Put32(CU2_CAMERA_TABLE, uint32_t(c.bytes.size())); }},
+        {"version 0", [](Cu2& c) { c.U32(CU2_VERSION, 0); }},
+        {"actor table outside", [](Cu2& c) { c.U32(CU2_ACTOR_TABLE, 0x7FFFFFF0); }},
+        {"actor count past the block", [](Cu2& c) { c.U16(CU2_HEADER_BYTES + 4, 200); }},
+        {"camera table outside", [](Cu2& c) { c.U32(CU2_CAMERA_TABLE, uint32_t(c.bytes.size())); }},
         {"name without terminator", [](Cu2& c) {
              const uint32_t name = c.Add(4);
              std::memcpy(&c.bytes[name], "ABCD", 4);
-             c.Put32(CU2_HEADER_BYTES + 8 + 64, name);
+             c.U32(CU2_HEADER_BYTES + 8 + 64, name);
          }},
-        {"base outside", [](Cu2& c) { c.Put32(CU2_BASE, 0u - 0x100000u); }},
+        {"base outside", [](Cu2& c) { c.U32(CU2_BASE, 0u - 0x100000u); }},
         {"light count past the block", [](Cu2& c) {
              const uint32_t t = c.Add(4);
-             c.Put32(t, 1000);
-             c.Put32(CU2_LIGHT_TABLE, t);
+             c.U32(t, 1000);
+             c.U32(CU2_LIGHT_TABLE, t);
          }},
-        {"path set outside", [](Cu2& c) { c.Put32(CU2_VERSION_WORD, uint32_t(c.bytes.size()) - 4); }},
+        {"path set outside", [](Cu2& c) { c.U32(CU2_VERSION_WORD, uint32_t(c.bytes.size()) - 4); }},
         {"path points past the block", [](Cu2& c) {
              c.Paths({1, 2, 3});
-             c.Put16(c.bytes.size() - 3 * CU2_PATH_POINT_BYTES - 4, 4);
+             c.U16(c.bytes.size() - 3 * CU2_PATH_POINT_BYTES - 4, 4);
          }},
         {"event type past the block", [](Cu2& c) {
              c.Events({0}, {{0, 0xFFFF}});
@@ -178,10 +178,10 @@ TEST_F(CutSceneTest, LoadsThroughTheFileLayerWithTheLowResolutionRetry)
     // the name copy and the event index list.
     Cu2 work(12);
     work.bytes[CU2_FLAGS] = CU2_RESERVE_WORK;
-    work.Put32(CU2_WORK_SIZE, 100);
+    work.U32(CU2_WORK_SIZE, 100);
     work.Sound(2, 1);
     work.Events({0, 1, 0, 1}, {{0, 0xFFFF}, {CU2_EVENT_ANIMATION, 0xFFFF}});
-    work.Put32(CU2_EXTRA_SIZE, uint32_t(work.bytes.size()) + 8);
+    work.U32(CU2_EXTRA_SIZE, uint32_t(work.bytes.size()) + 8);
     root.Write("cuts\\work.cu2", work.Text());
     std::vector<uint8_t> arena(8192);
     uint8_t* cursor = arena.data() + 3;

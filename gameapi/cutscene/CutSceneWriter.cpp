@@ -1,5 +1,6 @@
 #include "gameapi/cutscene/CutSceneWriter.h"
 
+#include "gameapi/cutscene/CutSceneImageBytes.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "gameapi/cutscene/SceneObjSample.h"
 
@@ -7,42 +8,7 @@
 
 namespace {
 
-struct Image {
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(CU2_HEADER_BYTES, 0);
-
-    void U8(uint32_t at, uint8_t v) { bytes[at] = v; }
-    void U16(uint32_t at, uint16_t v)
-    {
-        bytes[at] = uint8_t(v);
-        bytes[at + 1] = uint8_t(v >> 8);
-    }
-    void U32(uint32_t at, uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes[at + i] = uint8_t(v >> (8 * i));
-    }
-    void F32(uint32_t at, float f)
-    {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        U32(at, v);
-    }
-    // Room for n bytes at the next 4-byte boundary, zeroed.
-    uint32_t Add(size_t n)
-    {
-        while (bytes.size() % 4)
-            bytes.push_back(0);
-        const uint32_t at = uint32_t(bytes.size());
-        bytes.resize(bytes.size() + n, 0);
-        return at;
-    }
-    uint32_t Name(const std::string& s)
-    {
-        const uint32_t at = Add(s.size() + 1);
-        std::memcpy(&bytes[at], s.c_str(), s.size() + 1);
-        return at;
-    }
-};
+using Image = CutSceneImageBytes;
 
 constexpr size_t kMaxCount = 65535;
 
@@ -150,5 +116,5 @@ std::string CutScene_WriteFile(const CutSceneFileDesc& desc)
         im.U32(CU2_LIGHT_TABLE, table);
     }
     im.U32(CU2_FILE_SIZE, uint32_t(im.bytes.size()));
-    return std::string(im.bytes.begin(), im.bytes.end());
+    return im.Text();
 }

@@ -14,11 +14,12 @@
 namespace {
 
 // The slot never draws the instance again, even when no framework is there
-// to hear the removal.
-void ReleaseSceneSlot(int32_t slot)
+// to hear the removal. A slot that no longer holds the instance is another
+// owner's now (the instance's was removed before): it stays.
+void ReleaseSceneSlot(int32_t slot, const SceneAnimInstance* p)
 {
     SceneSlot* s = SceneTable_GetSlotState(&gLevelEditor, slot);
-    if (!s)
+    if (!s || s->state == kSceneSlotFree || s->animation != p)
         return;
     s->animation = nullptr;
     SceneTable_RemoveScene(&gLevelEditor, slot, nullptr);
@@ -404,7 +405,7 @@ void SceneAnim_Destroy(SceneAnimInstance* p)
     if (!p)
         return;
     if (p->sceneSlot != -1)
-        ReleaseSceneSlot(p->sceneSlot);
+        ReleaseSceneSlot(p->sceneSlot, p);
     p->sceneSlot = -1;
     SceneAnim_FreeBlendSlot(p);
     p->current = p->base;

@@ -187,7 +187,7 @@ TEST(SceneObjSample, MalformedTrackBlocksAreRefusedAtLoad)
     }
     Cu2 outside(12);
     outside.Actors({{"walker", CU2_ACTOR_INITIAL}});
-    outside.Put32(outside.actorEntries + 68, outside.Rel(uint32_t(outside.bytes.size()) + 64));
+    outside.U32(outside.actorEntries + 68, outside.Rel(uint32_t(outside.bytes.size()) + 64));
     Loaded l(outside);
     EXPECT_EQ(l.data, nullptr) << "a block past the image";
 }

@@ -209,7 +209,9 @@ bool CellarWalk(uint32_t in)
             Saw("cellar", "not in the level list");
             return true;
         }
-        RequestLevel(gCellarLevel);
+        // The revisit walk leaves the arena for the cellar.
+        if (!LevelPlaying(gCellarLevel))
+            RequestLevel(gCellarLevel);
         step(CellarStep::Loading);
         return false;
     case CellarStep::Loading:

@@ -16,6 +16,7 @@ const LevelWalk kLevelWalks[] = {
     {"arena", ArenaWalk},
     {"courtyard", CutsceneWalk},
     {"courtyard", CourtyardWalk},
+    {"courtyard", RevisitWalk},
     {"cellar", CellarWalk},
     {"hub", HubWalk},
     {"yard", YardWalk},

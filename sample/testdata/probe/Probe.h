@@ -111,6 +111,8 @@ bool ArenaWalk(uint32_t in);
 // The courtyard's opening cutscene at its first start, before the courtyard walk.
 bool CutsceneWalk(uint32_t in);
 bool CourtyardWalk(uint32_t in);
+// The courtyard started again after a visit to the arena, then the arena again and the cellar (RevisitWalk.cpp).
+bool RevisitWalk(uint32_t in);
 bool CellarWalk(uint32_t in);
 bool HubWalk(uint32_t in);
 // The hub's shop: the token its character needs, taken on the hub's first visit (at: frames since
