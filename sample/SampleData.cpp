@@ -12,6 +12,7 @@
 #include "ry2api/ry3d/rybuiltindata.h"
 #include "sample/SampleArena.h"
 #include "sample/SampleBuilder.h"
+#include "sample/SampleBuilderSet.h"
 #include "sample/SampleCourtyard.h"
 #include "sample/SampleCellar.h"
 #include "sample/SampleYard.h"
@@ -417,6 +418,7 @@ std::string TextTable()
         rows.push_back({AreaNameKey(l.folder), {name, name}});
     }
     for (const auto& t : kGameTexts) rows.push_back({t[0], {t[1], t[1]}, "All", "KuboAPI"});
+    SampleBuilderSet_Texts(&rows);
     return StringTableText({"ENGLISH", "AMERICAN"}, rows);
 }
 
@@ -572,6 +574,7 @@ std::vector<SampleFile> LevelTables()
         if (l.inEpisode)
             episode += "area " + folder + "_area\n";
     }
+    levels += SampleBuilderSet_LevelRows();
     return {{"levels\\levels.txt", levels}, {"levels\\areas.txt", areas},
             {"levels\\episodes.txt", episode + "episode_end\n"}};
 }
@@ -793,6 +796,7 @@ std::vector<SampleFile> SampleData_MemoryFiles(std::string* error)
     SampleYard_MemoryFiles(&files);
     SampleWorkshop_MemoryFiles(&files);
     SampleBuilder_MemoryFiles(&files);
+    SampleBuilderSet_MemoryFiles(&files);
     // The movie the start-up plays before the press-start page.
     std::string movieFailed;
     SampleMovie_MemoryFiles(&files, &movieFailed);

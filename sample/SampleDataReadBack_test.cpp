@@ -2,6 +2,7 @@
 // engine's file layer from a freshly written folder, with no error report,
 // each result checked; then every binary file cut short is refused.
 #include "sample/SampleData.h"
+#include "sample/SampleBuilderSet.h"
 #include "sample/SampleArena.h"
 #include "sample/SampleArenaCaster.h"
 #include "sample/SampleSpellBolt.h"
@@ -379,12 +380,14 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
         {"levels\\levels.txt",
          [] {
              Levels_ConfigureList();
-             // One row a level of the set, in its order.
-             ASSERT_EQ(gLevelCount, int32_t(std::size(kSampleLevels)));
-             for (int32_t i = 0; i < gLevelCount; ++i) {
+             // One row a level of the set, in its order, then the builder's resource set.
+             ASSERT_EQ(gLevelCount, int32_t(std::size(kSampleLevels)) + 1);
+             for (int32_t i = 0; i < int32_t(std::size(kSampleLevels)); ++i) {
                  EXPECT_STREQ(gLevels[i].folder, kSampleLevels[i].folder);
                  EXPECT_STREQ(gLevels[i].name, kSampleLevels[i].folder);
              }
+             EXPECT_STREQ(gLevels[gLevelCount - 1].folder, "Sets");
+             EXPECT_STREQ(gLevels[gLevelCount - 1].name, sample::kBuilderSetName);
              const auto level = [](const char* folder) { return gLevels[sample::SampleData_LevelIndex(folder)]; };
              // The yard: an ordinary level too.
              EXPECT_TRUE(level("yard").flags & kLevelScene);

@@ -19,7 +19,8 @@ using ry::test::SamplePlayRun;
 // The level's load requested build mode and its start applied it: the mode
 // word is 1 with nothing pending, the editor is active in the builder area,
 // the terrain stands, and the first player plays the builder's character,
-// roaming (state 1) with the four prompts of a player on its own.
+// roaming (state 1) with the four prompts of a player on its own, shown in
+// the builder's texts.
 TEST(SamplePlay, TheBuilderLevelStartsInBuildModeWithTheBuildersCharacter)
 {
     const PlayRun& run = SamplePlayRun();
@@ -40,7 +41,7 @@ TEST(SamplePlay, TheBuilderLevelStartsInBuildModeWithTheBuildersCharacter)
     EXPECT_STREQ(listed, "kubo_props") << "the character list's entry of the builder's character";
     EXPECT_STREQ(player, "kubo_props") << "the player was put into it";
     EXPECT_EQ(state, 1) << "roaming";
-    EXPECT_STREQ(prompts, "BUILDER_ACTIONS/BUILDER_RAISE/BUILDER_LOWER/BUILDER_LEVEL");
+    EXPECT_STREQ(prompts, "Actions/Raise/Lower/Level") << "the four prompts' keys, in the builder's texts";
 }
 
 // The frame read back in build mode: the builder's character, the camera's
@@ -78,4 +79,49 @@ TEST(SamplePlay, TheRaiseButtonLiftsTheTerrainUnderThePlayer)
     EXPECT_EQ(shown, to) << "the shown ground reached its target";
     EXPECT_NEAR(ground, float(to) * 0.03048f, 1e-3f) << "printed to a millimetre";
     EXPECT_NEAR(height, ground, 0.02f) << "the player stands on the raised ground";
+}
+
+// The palette comes from the builder's default set: its pieces file gives
+// one brick, named and priced by its line, on the bricks page (menu 6), and
+// the brick's base map gives its two-by-two footprint and its height of
+// three plates.
+TEST(SamplePlay, TheBuildersSetGivesThePaletteWithItsBaseMap)
+{
+    const PlayRun& run = SamplePlayRun();
+    int count = -1, menu = -1, cost = -1, sx = -1, sz = -1, ox = -1, oz = -1, height = -1;
+    char first[32] = {}, shown[32] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("builder pieces").c_str(),
+                          "count %d first %31s shown %31s menu %d cost %d footprint %d %d %d %d height %d", &count,
+                          first, shown, &menu, &cost, &sx, &sz, &ox, &oz, &height),
+              10)
+        << run.output;
+    EXPECT_EQ(count, 1);
+    EXPECT_STREQ(first, "brick2x2");
+    EXPECT_STREQ(shown, "Brick") << "its name key's text";
+    EXPECT_EQ(menu, 6);
+    EXPECT_EQ(cost, 10);
+    EXPECT_EQ(sx, 2);
+    EXPECT_EQ(sz, 2);
+    EXPECT_EQ(ox, 1);
+    EXPECT_EQ(oz, 1);
+    EXPECT_EQ(height, 3);
+}
+
+// The terrain finds its grass and rock in the builder's default set and
+// draws: the ground about the character is the set's green, shaded by the
+// terrain's height, across the lower half of the picture.
+TEST(SamplePlay, TheBuilderTerrainDrawsWithTheDefaultSetsGrass)
+{
+    const PlayRun& run = SamplePlayRun();
+    char materials[16] = {};
+    int count = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("builder ground").c_str(), "materials %15s grass %d pixels from %d %d to %d %d of %d %d",
+                          materials, &count, &x0, &y0, &x1, &y1, &w, &h),
+              8)
+        << run.output;
+    EXPECT_STREQ(materials, "both");
+    EXPECT_GT(count, w * h / 8) << "the ground fills a good part of the picture";
+    EXPECT_LT(x0, w / 4);
+    EXPECT_GT(x1, w * 3 / 4) << "from side to side";
+    EXPECT_GT(y1, h * 3 / 4) << "down to the picture's foot";
 }

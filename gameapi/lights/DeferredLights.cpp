@@ -127,6 +127,12 @@ void DynamicLightObject::SetPosition(const float* p) { std::memcpy(light.positio
 
 DynamicLightManager::DynamicLightManager(LevelContainer* c) : container(c) {}
 
+DynamicLightManager::~DynamicLightManager()
+{
+    while (DynamicLightObject* o = objects.First())
+        DestroyObject(static_cast<Placeable*>(o), 0, 0, nullptr);
+}
+
 void* DynamicLightManager::CreateObject(const void* parameters, int32_t kind, uint32_t, uint32_t,
                                         const EdCreationContext* context)
 {

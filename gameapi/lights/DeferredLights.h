@@ -40,6 +40,8 @@ public:
 class DynamicLightManager : public EdClassManager {
 public:
     explicit DynamicLightManager(LevelContainer* container);
+    // The manager owns its lights: those still listed go with it.
+    ~DynamicLightManager() override;
     const char* GetName() const override { return "DynamicLightManager"; }
     int32_t HandleThingEvent(uint32_t type, FrameworkEventData* event) override;
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -182,6 +184,27 @@ TEST_F(DeferredLights, AReplacedSpotTextureIsDestroyed)
     const int32_t handle = t->id;
     o->spotTextureHandle = handle;
     manager.DestroyObject(static_cast<Placeable*>(o), 0, 0, 0);
+    EXPECT_EQ(RyTexFromHandle(handle), nullptr);
+    RyTexInit(0);
+}
+
+// The manager owns its lights: one still listed when the manager goes (a
+// level's container destroyed before its scenes were removed) is destroyed
+// with it, its spot texture too.
+TEST_F(DeferredLights, ALightStillListedGoesWithItsManager)
+{
+    RyTexInit(8);
+    auto owner = std::make_unique<DynamicLightManager>(&container);
+    EdCreationContext context{1, 7, 0};
+    auto* o = static_cast<DynamicLightObject*>(
+        static_cast<Placeable*>(owner->CreateObject(nullptr, 0, 0, 0, &context)));
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(owner->CreateObject(nullptr, 0, 0, 0, &context), nullptr);
+    RyTexture* t = RyTexCreate(21, 4, 4, 0, 1, false, false, 0, nullptr, nullptr);
+    ASSERT_NE(t, nullptr);
+    const int32_t handle = t->id;
+    o->spotTextureHandle = handle;
+    owner.reset();
     EXPECT_EQ(RyTexFromHandle(handle), nullptr);
     RyTexInit(0);
 }

@@ -212,6 +212,16 @@ void RTL_CONTAINER::SetPosition(const float* position)
 
 RTLManager::RTLManager(LevelContainer* c) : container(c) {}
 
+RTLManager::~RTLManager()
+{
+    while (RTL_CONTAINER* o = objects.First())
+        DestroyObject(static_cast<Placeable*>(o), 0, 0, nullptr);
+    if (gCurrentRTLBlock == block)
+        gCurrentRTLBlock = nullptr;
+    delete block;
+    block = nullptr;
+}
+
 RTLBlock* RTLManager_EnsureBlock(RTLManager* manager)
 {
     if (!manager)

@@ -90,7 +90,8 @@ public:
 class RTLManager : public EdClassManager {
 public:
     explicit RTLManager(LevelContainer* container);
-    ~RTLManager() override = default;
+    // The manager owns its lights and their block: what is left goes with it.
+    ~RTLManager() override;
     const char* GetName() const override { return "RTLManager"; }
     int32_t HandleThingEvent(uint32_t type, FrameworkEventData* event) override;
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,

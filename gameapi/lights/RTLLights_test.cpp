@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <limits>
 #include <string>
 #include <vector>
@@ -254,6 +256,21 @@ TEST_F(RTLLights, RemovingASceneTakesOnlyItsLightsAndTheLastFreesTheBlock)
 // A scene slot's light set is its container's block: the slot has one once
 // a light of the slot is in it; asking for it gives a slot in use an empty
 // block; a free slot or one past the table has none.
+// Lights still listed when their manager goes (a level's container
+// destroyed before its scenes were removed) go with it, and so does its
+// block: the current block points at no freed memory.
+TEST_F(RTLLights, LightsStillListedGoWithTheirManagerAndItsBlock)
+{
+    auto owner = std::make_unique<RTLManager>(&container);
+    EdCreationContext context{1, 2, 0};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(owner->CreateObject(nullptr, 0, 0, 0, &context), nullptr);
+    ASSERT_NE(owner->block, nullptr);
+    ASSERT_EQ(gCurrentRTLBlock, owner->block);
+    owner.reset();
+    EXPECT_EQ(gCurrentRTLBlock, nullptr);
+}
+
 TEST_F(RTLLights, ASlotsLightSetIsItsContainersBlockOfLights)
 {
     SceneSlot& slot = gLevelEditor.slots[2];

@@ -143,6 +143,9 @@ struct SceneSpecial {
     // as the engine reads them; by default they are written about the position.
     bool localBox = false;
     float boxCentre[3] = {};
+    // The detail levels' switch distances; the part look-ups take the first
+    // level whose distance is 0 (none given: no level is active).
+    std::vector<float> levelDistances;
 };
 
 // One special record of the newest display layout: the placement matrix
@@ -164,7 +167,12 @@ inline void WriteSpecial(StreamBytes& b, const SceneSpecial& s)
     for (float h : s.halfExtent) r2 += h * h;
     b.f32(std::sqrt(r2)); // the sphere holds the box
     b.u32(s.firstLevel).u32(s.flags);  // first level, flags
-    b.null();                          // level distances
+    if (s.levelDistances.empty()) {
+        b.null(); // level distances
+    } else {
+        b.count(static_cast<uint32_t>(s.levelDistances.size()));
+        for (float d : s.levelDistances) b.f32(d);
+    }
     b.u32(0).u32(s.link).u16(0).u16(0); // instance, link
 }
 

@@ -189,11 +189,12 @@ void BuilderTerrain_WandTip(CharacterInstance* c, float* out)
     std::copy(point, point + 3, out);
 }
 
-// The first scene part's material of a named special: the builder's and the
-// level's objects first, then the world's specials without instances.
+// The first scene part's material of a named special: the level's objects
+// and the builder's game-wide sets (its default set) first, then the world's
+// specials without instances.
 RYMTL* BuilderTerrain_FindMaterial(WorldInfo* world, const char* name)
 {
-    KuboSpecial* special = KuboSpecial_FindByName(nullptr, world, name);
+    KuboSpecial* special = KuboSpecial_FindByName(gBuilderSetList, world, name);
     if (!special && world && world->specialSystem)
         special = SpecialSystem_FindSpecial(world->specialSystem, name, 1);
     if (!special || !special->object || !RySpecialIsValid(&special->object->drawn.special))

@@ -2,6 +2,7 @@
 
 #include "game/builder/BuilderModes.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
+#include "game/levels/LevelSets.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/WorldLoad.h"
 #include "physics/Agent.h"
@@ -12,6 +13,7 @@
 #include "physics/testing/BoxBody.h"
 #include "ry2api/ry3d/RySpecialScene_test.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -295,4 +297,49 @@ TEST(BuilderTerrainMaterials, TheLevelsNamedSpecialsGiveTheirFirstPartsMaterial)
     BuilderTerrain_FindMaterials(&terrain, &bare);
     EXPECT_EQ(terrain.grassMaterial, nullptr);
     EXPECT_EQ(terrain.rockMaterial, nullptr);
+}
+
+// A builder level keeps no grass or rock of its own: the builder's game-wide
+// set (its default set) gives them; the level's own object of a name wins.
+TEST(BuilderTerrainMaterials, TheBuildersGameWideSetGivesThemWhenTheLevelHasNone)
+{
+    ry::test::SpecialScene scene;
+    scene.specials[1].namePtr = "grassTest";
+    scene.specials[3].namePtr = "rockTest";
+    const RyHSpecial grassHandle{&scene.scene, &scene.specials[1]};
+    const RyHSpecial rockHandle{&scene.scene, &scene.specials[3]};
+    SpecialSystem setSpecials;
+    SpecialSystem_Init(&setSpecials);
+    LevelSet set;
+    std::snprintf(set.name, sizeof set.name, "BuilderDefault");
+    set.specials = &setSpecials;
+    LevelSetNode node{nullptr, nullptr, &set};
+    LevelSetList list;
+    list.head = list.tail = &node;
+    list.count = 1;
+    struct Installed {
+        LevelSetList* const kept = gBuilderSetList;
+        explicit Installed(LevelSetList* l) { gBuilderSetList = l; }
+        ~Installed() { gBuilderSetList = kept; }
+    } installed(&list);
+    gizmo_test::NamedSpecial grass(grassHandle);
+    gizmo_test::NamedSpecial rock(rockHandle);
+    grass.File(&setSpecials, "grassTest");
+    rock.File(&setSpecials, "rockTest");
+
+    WorldInfo world;
+    BuilderTerrain terrain;
+    BuilderTerrain_FindMaterials(&terrain, &world);
+    EXPECT_EQ(terrain.grassMaterial, RySpecialGetPart(&grassHandle, 0));
+    EXPECT_EQ(terrain.rockMaterial, RySpecialGetPart(&rockHandle, 0));
+    ASSERT_NE(terrain.grassMaterial, nullptr);
+
+    ry::test::SpecialScene level;
+    level.specials[1].namePtr = "grassTest";
+    const RyHSpecial ownHandle{&level.scene, &level.specials[1]};
+    ASSERT_NE(RySpecialGetPart(&ownHandle, 0), terrain.grassMaterial);
+    gizmo_test::LevelSpecialList own(world);
+    gizmo_test::NamedSpecial ownGrass(ownHandle);
+    ownGrass.File(own, "grassTest");
+    EXPECT_EQ(BuilderTerrain_FindMaterial(&world, "grassTest"), RySpecialGetPart(&ownHandle, 0));
 }

@@ -1,12 +1,14 @@
 // The builder walk: the builder level is asked for as the front end asks for
 // a level; it starts in build mode with the builder's character as the
 // player's, and a frame read back shows the character where it stands and
-// the builder's prompt row at the first player's side; then the player
-// raises the terrain where it stands with the raise button.
+// the builder's prompt row at the first player's side over the terrain's
+// grass; the palette its default set gave is read; then the player raises
+// the terrain where it stands with the raise button.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderScreens.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/characters/CharacterPool.h"
@@ -48,8 +50,9 @@ int32_t gHeightBefore = 0;
 
 int32_t Highest(const int8_t* corners) { return std::max({corners[0], corners[1], corners[2], corners[3]}); }
 
-// The printer's grey-white text of the prompt row, in the shot's lower left
-// (the row's rows stand from a third to two thirds down the lower half).
+// The printer's white text of the prompt row, in the shot's lower left (the
+// row's rows stand from a third to two thirds down the lower half): every
+// channel bright, which the green ground never is.
 int32_t PromptPixels()
 {
     int32_t n = 0;
@@ -57,9 +60,34 @@ int32_t PromptPixels()
         for (UINT x = 0; x < gShotWidth * 45 / 100; ++x) {
             const uint32_t p = gShot[size_t(y) * gShotWidth + x];
             const uint32_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
-            n += r == g && g == b && r >= 0x80;
+            n += std::min({r, g, b}) >= 0x80;
         }
     return n;
+}
+
+// The palette the level's sets gave: the count, then the first piece's
+// name, shown name, page, cost, footprint and its height map's first cell.
+void SawPieces(const WorldInfo* w)
+{
+    const BuilderPiece* p = w->builderPieces;
+    char text[300];
+    if (!p) {
+        std::snprintf(text, sizeof text, "count %d none", int(w->builderPieceCount));
+    } else {
+        std::snprintf(text, sizeof text, "count %d first %s shown %s menu %d cost %d footprint %d %d %d %d height %d",
+                      int(w->builderPieceCount), p->name, p->nameText ? p->nameText : "none", int(p->menu),
+                      int(p->cost), int(p->mapSizeX), int(p->mapSizeZ), int(p->mapOffsetX), int(p->mapOffsetZ),
+                      p->heightMap ? int(p->heightMap[0]) : -1);
+    }
+    Saw("builder pieces", text);
+}
+
+// The terrain's grass (its top faces, shaded by height): green above red
+// and blue.
+bool Grass(uint32_t rgb)
+{
+    const int32_t r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+    return g >= 0x18 && g > r + 8 && g > b + 8;
 }
 
 } // namespace
@@ -96,6 +124,7 @@ bool BuilderWalk(uint32_t in)
                           ListName(gBuilderCharacters[0]), player && player->typeName ? player->typeName : "none",
                           int(b->playerState[0]), Prompts(b).c_str());
             Saw("builder level", text);
+            SawPieces(w);
             step(BuilderStep::Shot);
         } else if (at > 1500) {
             char text[200];
@@ -118,6 +147,9 @@ bool BuilderWalk(uint32_t in)
             std::snprintf(text, sizeof text, "character %s prompt pixels %d", body.c_str(), int(PromptPixels()));
             Saw("builder frame", text);
             BuilderTerrain* t = BuilderTerrain_Of(gCurrentWorld);
+            std::snprintf(text, sizeof text, "materials %s grass %s",
+                          t && t->grassMaterial && t->rockMaterial ? "both" : "missing", ShotPixels(Grass).c_str());
+            Saw("builder ground", text);
             if (!t || !player || !BuilderTerrain_WorldToCell(t, player->position, &gCellI, &gCellJ)) {
                 Saw("builder raise", "no terrain cell under the player");
                 return true;

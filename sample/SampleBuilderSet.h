@@ -1,0 +1,35 @@
+#pragma once
+
+// The builder's game-wide resource set, "BuilderDefault", loaded with the
+// permanent data: its scene holds the terrain's two materials ("grassTest",
+// "rockTest"); its pieces file lists what a builder level's palette offers,
+// each piece with its base map; and the builder's texts.
+
+#include "sample/SampleData.h"
+#include "sample/writers/StringTableWriter.h"
+
+#include <string>
+#include <vector>
+
+namespace sample {
+
+inline constexpr const char* kBuilderSetName = "BuilderDefault";
+inline constexpr const char* kBuilderSetScenePath = "levels\\Sets\\BuilderDefault_ruv.gsc";
+inline constexpr const char* kBuilderPiecesPath = "levels\\Sets\\BuilderDefault.txt";
+inline constexpr const char* kBuilderBrickMapPath = "levels\\Builder\\BuilderBaseMap\\brick2x2.txt";
+// The palette's one piece, a two-by-two brick.
+inline constexpr const char* kBuilderBrickPiece = "brick2x2";
+// The terrain's colours (0xAARRGGBB): grass on the top faces, rock on the sides.
+inline constexpr uint32_t kBuilderGrassColour = 0xFF58A040u;
+inline constexpr uint32_t kBuilderRockColour = 0xFF8C7860u;
+
+// The level table's rows of the resource sets (a set is found by its row).
+std::string SampleBuilderSet_LevelRows();
+
+// The set's scene, pieces file and base maps, appended in writing order.
+void SampleBuilderSet_MemoryFiles(std::vector<SampleFile>* files);
+
+// The builder's texts, of the builder's text type.
+void SampleBuilderSet_Texts(std::vector<StringTableRow>* rows);
+
+} // namespace sample
