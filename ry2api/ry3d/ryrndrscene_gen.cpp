@@ -522,9 +522,12 @@ void RySceneDraw(RySceneGeometry* block)
 void RySceneDrawRecord(RySceneRecord* record)
 {
     if (!record) return;
-    // "Drawn this frame" lasts one frame: a record last drawn in an earlier
-    // frame draws its block again.
-    if (record->frame != ryFrameNumber && record->geometry) record->geometry->flags &= ~RY_BLOCK_DRAWN;
+    // "Drawn this frame" lasts one frame and one view: a record last drawn in
+    // an earlier frame, or for another view (the players' views of a split
+    // screen each show the scene), draws its block again.
+    if ((record->frame != ryFrameNumber || record->view != ryCurrentView) && record->geometry)
+        record->geometry->flags &= ~RY_BLOCK_DRAWN;
     record->frame = ryFrameNumber;
+    record->view = ryCurrentView;
     RySceneDraw(record->geometry);
 }

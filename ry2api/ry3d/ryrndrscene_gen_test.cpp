@@ -426,6 +426,25 @@ TEST_F(SceneDrawTest, StaticInstancesCopyTheirItemPairsOncePerFrame)
     EXPECT_EQ(Scene(0).size(), 4u);
 }
 
+// The players' views of a split screen each draw the scene once in a frame.
+TEST_F(SceneDrawTest, ARecordDrawsOncePerViewInAFrame)
+{
+    RySceneRecord record;
+    RySceneRecordInit(&record);
+    record.geometry = &block;
+    block.scene = &record;
+    ryCurrentView = 1;
+    RySceneDrawRecord(&record);
+    ASSERT_EQ(Scene(0).size(), 4u);
+    RySceneDrawRecord(&record);
+    EXPECT_EQ(Scene(0).size(), 4u) << "once in the view";
+    ryCurrentView = 2;
+    RySceneDrawRecord(&record);
+    EXPECT_EQ(Scene(0).size(), 8u) << "again in the other view";
+    ryCurrentView = 0;
+    block.scene = nullptr;
+}
+
 TEST_F(SceneDrawTest, AHiddenSceneEntryIsSkippedUntilItIsVisibleAgain)
 {
     RyGScene scene;
