@@ -522,12 +522,14 @@ void RySceneDraw(RySceneGeometry* block)
 void RySceneDrawRecord(RySceneRecord* record)
 {
     if (!record) return;
-    // "Drawn this frame" lasts one frame and one view: a record last drawn in
-    // an earlier frame, or for another view (the players' views of a split
-    // screen each show the scene), draws its block again.
-    if ((record->frame != ryFrameNumber || record->view != ryCurrentView) && record->geometry)
+    // "Drawn this frame" lasts one frame: a record last drawn in an earlier
+    // frame draws its block again. The views cut from a split screen each
+    // show the scene, so for them it lasts one view.
+    const int32_t view = ryCurrentView >= 0 && ryCurrentView < RY_VIEW_COUNT ? ryCurrentView : 0;
+    const int32_t key = ryViewTable[view].points.count >= 3 ? view : -1;
+    if ((record->frame != ryFrameNumber || record->view != key) && record->geometry)
         record->geometry->flags &= ~RY_BLOCK_DRAWN;
     record->frame = ryFrameNumber;
-    record->view = ryCurrentView;
+    record->view = key;
     RySceneDraw(record->geometry);
 }
