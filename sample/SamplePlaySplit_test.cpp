@@ -119,6 +119,33 @@ TEST(SamplePlay, WhileSplitTheDividerCrossesTheScreenBetweenTheTwoPlayers)
     EXPECT_EQ(side[0], -side[1]) << "the players are on either side: " << line;
 }
 
+// Walked to the floor's far side the views split wholly, and each draws only
+// its own half of the frame read back: the floor shows in both halves, so
+// neither view's drawing wipes the other's, and the first player stands in
+// the half its view keeps, the half the second view leaves.
+TEST(SamplePlay, WhollySplitEachViewDrawsItsOwnHalfOfTheFrame)
+{
+    const auto& run = SamplePlayRun();
+    const std::string cut = run.Saw("split cut");
+    SplitState s;
+    ASSERT_TRUE(ReadSplit(cut, &s)) << cut;
+    EXPECT_EQ(s.split, 1) << cut;
+    EXPECT_GT(s.weight[0], 0.5f) << "far apart the views are split off: " << cut;
+    int floor[2] = {-2, -2}, side[2] = {};
+    float at[4] = {};
+    const size_t from = cut.find("view 1 kept");
+    ASSERT_NE(from, std::string::npos) << cut;
+    ASSERT_EQ(std::sscanf(cut.c_str() + from,
+                          "view 1 kept floor %d at %f %f / view 2 kept floor %d at %f %f / first player side %d %d",
+                          &floor[0], &at[0], &at[1], &floor[1], &at[2], &at[3], &side[0], &side[1]),
+              8)
+        << cut;
+    EXPECT_EQ(floor[0], 1) << "the first view's half shows the floor: " << cut;
+    EXPECT_EQ(floor[1], 1) << "the second view's half shows the floor: " << cut;
+    EXPECT_EQ(side[0], 1) << "the first view keeps the first player: " << cut;
+    EXPECT_EQ(side[1], -1) << "the second view leaves the first player: " << cut;
+}
+
 // The second pad pulled out: its player drops out, the character is the
 // computer's again without a view, and the screen is one view.
 TEST(SamplePlay, PullingTheSecondPadOutDropsItsPlayerAndJoinsTheViews)

@@ -3,6 +3,7 @@
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/ry3d/ryviewsplit.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -359,18 +360,22 @@ void VirtualSplitScreen_SetupSplitViews(VirtualSplitScreen* s, const SplitScreen
         v.enabled = 1;
         view->engineView = uint8_t(1 + k);
         RyViewSetCamera(&v, &view->camera);
-        // The split line's clipped ends in clip space; the second view keeps
-        // the other side by taking them the other way round.
+        // The split line's clipped ends in clip space, taken so that the
+        // view keeps its own side: the side its normal points to.
         if (s->lineClipped) {
-            v.points.count = 2;
+            float ends[2][2];
             for (int e = 0; e < 2; ++e) {
-                const float* end = line.ends[k == 0 ? e : 1 - e];
-                v.points.points[e][0] = 2.0f * end[0] - 1.0f;
-                v.points.points[e][1] = 1.0f - 2.0f * end[1];
-                v.points.points[e][2] = 0.0f;
-                v.points.points[e][3] = 1.0f;
+                ends[e][0] = 2.0f * line.ends[e][0] - 1.0f;
+                ends[e][1] = 1.0f - 2.0f * line.ends[e][1];
             }
-            v.clipEnabled = 1;
+            const float towards[2] = {2.0f * view->sideNormal[0], -2.0f * view->sideNormal[1]};
+            const float along[2] = {ends[1][0] - ends[0][0], ends[1][1] - ends[0][1]};
+            const float side = -along[1] * towards[0] + along[0] * towards[1];
+            // Without a normal yet the second view takes the other side.
+            const bool swap = side != 0.0f ? side < 0.0f : k == 1;
+            const float* a = ends[swap ? 1 : 0];
+            const float* b = ends[swap ? 0 : 1];
+            RyViewSetSplitLine(&v, a[0], a[1], b[0], b[1]);
         }
         GiveCallbacks(v, callbacks);
     }

@@ -255,16 +255,33 @@ TEST_F(SplitStepsTest, EngineViewsFollowTheSplit)
         EXPECT_EQ(ryViewTable[2].enabled, c.split ? 1 : 0);
         EXPECT_EQ(ryViewTable[1].clipEnabled, c.split ? 1 : 0);
     }
-    // The clip line in clip space, each view taking it its own way round.
+    // Each view keeps the side of the divider its normal points to (the
+    // first the right, the second the left) and masks the other side: two
+    // corners and the divider's ends in clip space.
+    VirtualSplitScreen_GetSlotView(&s, 0)->sideNormal[0] = 1.0f;
+    VirtualSplitScreen_GetSlotView(&s, 1)->sideNormal[0] = -1.0f;
     s.mode = 0;
     s.singleView = 0;
     VirtualSplitScreen_SelectViews(&s, 0, callbacks);
-    ASSERT_EQ(ryViewTable[1].points.count, 2);
-    EXPECT_FLOAT_EQ(ryViewTable[1].points.points[0][0], -0.5f);
-    EXPECT_FLOAT_EQ(ryViewTable[1].points.points[0][1], 1.0f);
-    EXPECT_FLOAT_EQ(ryViewTable[1].points.points[1][0], 0.5f);
-    EXPECT_FLOAT_EQ(ryViewTable[1].points.points[1][1], -1.0f);
-    EXPECT_FLOAT_EQ(ryViewTable[2].points.points[0][0], 0.5f);
+    for (int e = 1; e <= 2; ++e) {
+        SCOPED_TRACE(e);
+        const RYVIEW& v = ryViewTable[e];
+        const auto masks = [&](float x, float y) {
+            for (int32_t i = 0; i < v.points.count; ++i)
+                if (v.points.points[i][0] == x && v.points.points[i][1] == y)
+                    return true;
+            return false;
+        };
+        const float kept = e == 1 ? 1.0f : -1.0f;
+        ASSERT_EQ(v.points.count, 4);
+        EXPECT_TRUE(masks(-kept, 1.0f));
+        EXPECT_TRUE(masks(-kept, -1.0f));
+        EXPECT_FALSE(masks(kept, 1.0f));
+        EXPECT_FALSE(masks(kept, -1.0f));
+        EXPECT_TRUE(masks(-0.5f, 1.0f));
+        EXPECT_TRUE(masks(0.5f, -1.0f));
+        EXPECT_GT(v.clipPlane[0] * kept + v.clipPlane[3], 0.0f) << "culling keeps the view's own side";
+    }
     EXPECT_EQ(ryViewTable[2].callbacks[2], &DrawPass);
 
     // One player in mode 0 draws one extra view.

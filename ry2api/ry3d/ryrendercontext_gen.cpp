@@ -124,6 +124,9 @@ int32_t CollectScreen(const RyRenderContext& c, int32_t passKind)
     return 1;
 }
 
+// A masked view has been drawn this frame.
+bool ryMaskedViewDrawn = false;
+
 void DrawContext(int number)
 {
     RyRenderContext& c = ryRenderContexts[number];
@@ -160,7 +163,9 @@ void DrawContext(int number)
         RyRenderEventPush(8);
         RyRenderEventPop();
         ApplyViewport(rect);
-        ClearViewport(c.clearFlags | 0x100, c.clearColour, 1.0f);
+        const bool keepColour = c.masked && ryMaskedViewDrawn;
+        ClearViewport(keepColour ? c.clearFlags & ~0x100u : c.clearFlags | 0x100, c.clearColour, 1.0f);
+        ryMaskedViewDrawn = ryMaskedViewDrawn || c.masked;
         DrawSlot(number, 0);
         ApplyViewport(rect);
     }
@@ -443,6 +448,7 @@ void RyRenderContextFromView(RyRenderContext* context, const RyViewSnapshot& vie
     context->viewport[3] = v.screenScale[1];
     context->clearFlags = v.clearFlags;
     context->clearColour = v.clearColour;
+    context->masked = v.points.count >= 3 ? 1 : 0;
     std::memcpy(context->viewProjection, view.viewProjectionMatrix, sizeof context->viewProjection);
 }
 
@@ -481,6 +487,7 @@ void RyDrawFrame()
     // The dynamic targets' pictures are ready before the views that show them.
     RyDynTargetPassesDraw();
 
+    ryMaskedViewDrawn = false;
     for (int number = 0; number < RY_RENDER_CONTEXTS; ++number)
         if (ryRenderContexts[number].active)
             DrawContext(number);

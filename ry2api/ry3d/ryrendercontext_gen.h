@@ -78,6 +78,9 @@ struct RyRenderContext {
     uint32_t captureTextures[4] = {}; // after slot 3, 7, 8 and the whole view; 1-based, 0 = none
     float viewProjection[16] = {};
     int32_t casterCount = 0; // shadow caster records of this context
+    // The view masks part of the screen (a split view): after the first such
+    // view of the frame, the colour the earlier one drew there is kept.
+    uint8_t masked = 0;
 };
 
 extern RyRenderContext ryRenderContexts[RY_RENDER_CONTEXTS];

@@ -3,6 +3,7 @@
 #include "ry2api/ry3d/rybuiltindata.h"
 #include "ry2api/ry3d/rybuiltinshaders.h"
 #include "ry2api/ry3d/ryrenderlock.h"
+#include "ry2api/ry3d/ryrndr_gen.h"
 #include "ry2api/ry3d/ryshaderprogram.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rymtlregister.h"
@@ -437,6 +438,24 @@ void RyDefaultMaterialCreate(int32_t texture)
         ryPrimDefaultMaterial2D = m;
 }
 
+void RyMaskMaterialCreate()
+{
+    if (ryRenderPass.maskMaterial)
+        return;
+    RYMTL* m = FixedMaterial();
+    if (!m)
+        return;
+    // Adds black, so the picture is left as it is, and writes the near depth
+    // whatever lies there, seen from both faces: what the view draws after it
+    // stays out of the masked part of the screen.
+    m->colour[0] = m->colour[1] = m->colour[2] = 0.0f;
+    SetBits(m, 20, 2, 2);
+    SetBits(m, 8, 4, 2);
+    SetBits(m, 22, 2, 2);
+    RyMtlUpdate(m);
+    ryRenderPass.maskMaterial = m;
+}
+
 void RyStartupMaterialsCreate()
 {
     for (RYMTL*& m : ryFixedMaterials.builtIn) {
@@ -446,6 +465,7 @@ void RyStartupMaterialsCreate()
         if (m)
             RyMtlUpdate(m);
     }
+    RyMaskMaterialCreate();
     if (!ryRenderTarget.texture)
         RyRenderTargetCreate();
 }

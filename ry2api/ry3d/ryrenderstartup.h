@@ -87,6 +87,8 @@ extern RyDynMtlCache ryDynMtlCache;
 void* RyDynMtlCreate(const int32_t key[5], int32_t kind, int32_t layer, int32_t blend);
 // The built-in materials not made yet and the off-screen render target.
 void RyStartupMaterialsCreate();
+// The material the views' mask polygons are drawn with (made once).
+void RyMaskMaterialCreate();
 
 // The off-screen render target: its configured size (1024 x 512 by default),
 // the texture made for it and the two materials that draw it.

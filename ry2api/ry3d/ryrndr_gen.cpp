@@ -6,6 +6,7 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryrenderframe.h"
 #include "ry2api/ry3d/ryrendertarget.h"
 #include "ry2api/ry3d/ryview.h"
@@ -64,6 +65,8 @@ void DrawMask(const RYVIEW& view)
     const int32_t n = std::min(view.points.count, RY_VIEW_LIST_POINTS);
     if (n < 3)
         return;
+    // The split regions are in normalised screen coordinates.
+    RyPrimCoordModePush(1, 0);
     RyPrimBegin2D(RY_PRIM_TRIANGLELIST, kMaskVertexFormat, ryRenderPass.maskMaterial, uint32_t(3 * (n - 2)), 0);
     RyPrimContext& c = g_PrimContext[0];
     for (int32_t i = 1; i + 1 < n; ++i) {
@@ -79,6 +82,7 @@ void DrawMask(const RYVIEW& view)
         }
     }
     RyPrimEnd2D(0);
+    RyPrimCoordModePop(0);
 }
 
 void DrawRenderTextures()
@@ -128,19 +132,23 @@ void RenderView(int32_t index, uint8_t repeat)
     view.passKind = 0;
     OpenStage();
 
-    // 4. The mask polygon as a fan of triangles.
-    if (view.points.count != 0)
+    // 4. The mask polygon as a fan of triangles. Its depth keeps the view's
+    // own draws out of the masked part, so it goes ahead of them.
+    int32_t maskScene = -1;
+    if (view.points.count != 0) {
         DrawMask(view);
+        maskScene = RyDListBuildScene();
+    }
 
     // 5.
     if (view.callbacks[0])
         view.callbacks[0](view.userWords[0]);
 
     // 6. Render-to-texture entries before the main view's stages.
-    int32_t setAside = -1;
+    int32_t setAside = maskScene;
     if (isMain) {
         view.enabled = 1;
-        setAside = RyDynTargetsRender();
+        setAside = RyDListSceneJoin(maskScene, RyDynTargetsRender());
         DrawRenderTextures();
         s.mainViewRequest = 0;
     }

@@ -523,8 +523,13 @@ void RySceneDrawRecord(RySceneRecord* record)
 {
     if (!record) return;
     // "Drawn this frame" lasts one frame: a record last drawn in an earlier
-    // frame draws its block again.
-    if (record->frame != ryFrameNumber && record->geometry) record->geometry->flags &= ~RY_BLOCK_DRAWN;
+    // frame draws its block again. The views cut from a split screen each
+    // show the scene, so for them it lasts one view.
+    const int32_t view = ryCurrentView >= 0 && ryCurrentView < RY_VIEW_COUNT ? ryCurrentView : 0;
+    const int32_t key = ryViewTable[view].points.count >= 3 ? view : -1;
+    if ((record->frame != ryFrameNumber || record->view != key) && record->geometry)
+        record->geometry->flags &= ~RY_BLOCK_DRAWN;
     record->frame = ryFrameNumber;
+    record->view = key;
     RySceneDraw(record->geometry);
 }

@@ -6,6 +6,7 @@
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
 #include "ry2api/ry3d/ryrenderstateemit.h"
+#include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/rydynamiclight_gen.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -424,6 +425,37 @@ TEST_F(SceneDrawTest, StaticInstancesCopyTheirItemPairsOncePerFrame)
     ryRndrScene.sceneDrawing = 0;
     RySceneDraw(&block);
     EXPECT_EQ(Scene(0).size(), 4u);
+}
+
+// The views cut from a split screen each draw the scene once in a frame;
+// other views share one drawing.
+TEST_F(SceneDrawTest, ARecordDrawsOncePerSplitViewInAFrame)
+{
+    RySceneRecord record;
+    RySceneRecordInit(&record);
+    record.geometry = &block;
+    block.scene = &record;
+    const int32_t saved[2] = {ryViewTable[1].points.count, ryViewTable[2].points.count};
+    ryCurrentView = 1;
+    RySceneDrawRecord(&record);
+    ASSERT_EQ(Scene(0).size(), 4u);
+    ryCurrentView = 2;
+    RySceneDrawRecord(&record);
+    EXPECT_EQ(Scene(0).size(), 4u) << "whole views draw it once";
+    ryFrameNumber += 1;
+    ryViewTable[1].points.count = ryViewTable[2].points.count = 4;
+    ryCurrentView = 1;
+    RySceneDrawRecord(&record);
+    ASSERT_EQ(Scene(0).size(), 8u);
+    RySceneDrawRecord(&record);
+    EXPECT_EQ(Scene(0).size(), 8u) << "once in the view";
+    ryCurrentView = 2;
+    RySceneDrawRecord(&record);
+    EXPECT_EQ(Scene(0).size(), 12u) << "again in the other split view";
+    ryViewTable[1].points.count = saved[0];
+    ryViewTable[2].points.count = saved[1];
+    ryCurrentView = 0;
+    block.scene = nullptr;
 }
 
 TEST_F(SceneDrawTest, AHiddenSceneEntryIsSkippedUntilItIsVisibleAgain)

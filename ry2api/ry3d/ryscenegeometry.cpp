@@ -19,6 +19,7 @@ void RySceneRecordInit(RySceneRecord* record)
 {
     if (!record) return;
     std::memset(record, 0, sizeof *record);
+    record->view = -1;
     record->currentZone = -1;
     record->defaultZone = -1;
     record->cameraZone = -1;

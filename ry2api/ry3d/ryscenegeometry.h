@@ -115,6 +115,7 @@ struct RySceneRecord {
     RyGScene* file;                  // the loaded scene, or null
     uint32_t frame;                  // last drawn frame
     RySceneGeometry* geometry;
+    int32_t view;                    // the view it was last drawn for
     // Zone visibility.
     int32_t currentZone;
     const int32_t* zoneSource;       // zone reference, or null

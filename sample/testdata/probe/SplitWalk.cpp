@@ -18,7 +18,7 @@
 namespace probe {
 namespace {
 
-enum class SplitStep { Request, Loading, Attach, Join, Settle, FirstMoves, SecondMoves, Apart, Held, Unplug };
+enum class SplitStep { Request, Loading, Attach, Join, Settle, FirstMoves, SecondMoves, Apart, Held, Wide, Cut, Unplug };
 SplitStep gStep = SplitStep::Request;
 uint32_t gFrom = 0;
 int32_t gLevel = -1;
@@ -74,6 +74,54 @@ std::string LineText()
     std::snprintf(text, sizeof text, "%s clipped %d ends %.2f %.2f %.2f %.2f players at %.2f %.2f side %d / %.2f %.2f side %d",
                   EngineViewsText().c_str(), s->lineClipped, e0[0], e0[1], e1[0], e1[1], at[0][0], at[0][1], side[0],
                   at[1][0], at[1][1], side[1]);
+    return text;
+}
+
+bool IsFloor(uint32_t rgb)
+{
+    const uint32_t r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+    return r > 0x20 && g > r && g > b;
+}
+
+// The side of engine view e's divider a screen point (0 to 1, y down) is on:
+// positive on the half the view keeps.
+float SideOf(int e, float x, float y)
+{
+    const float* p = ryViewTable[e].clipPlane;
+    return p[0] * (2.0f * x - 1.0f) + p[1] * (1.0f - 2.0f * y) + p[3];
+}
+
+// Each player's engine view: a point of the frame's floor well inside the
+// half it keeps and whether the shot shows the floor there; and on which side
+// of each view's divider the first player stands.
+std::string CutText()
+{
+    std::string text;
+    for (int e = 1; e <= 2; ++e) {
+        float fx = -1.0f, fy = 0.92f;
+        for (float x = 0.02f; x < 1.0f && fx < 0.0f; x += 0.04f)
+            if (SideOf(e, x, fy) > 0.2f)
+                fx = x;
+        int floor = -1;
+        if (fx >= 0.0f && gShotWidth && gShotHeight) {
+            const UINT px = UINT(fx * float(gShotWidth)), py = UINT(fy * float(gShotHeight));
+            floor = IsFloor(gShot[size_t(py) * gShotWidth + px]) ? 1 : 0;
+        }
+        char part[120];
+        std::snprintf(part, sizeof part, "view %d kept floor %d at %.2f %.2f / ", e, floor, fx, fy);
+        text += part;
+    }
+    UINT x = 0, y = 0;
+    const SplitScreenView* first = VirtualSplitScreen_GetSlotView(Framework_GetSplitScreen(), 0);
+    if (first && PixelOf(first->camera.viewProj, PlayerSlots[0]->position, 1000, 1000, &x, &y)) {
+        char part[80];
+        const float sx = float(x) / 1000.0f, sy = float(y) / 1000.0f;
+        std::snprintf(part, sizeof part, "first player side %d %d", SideOf(1, sx, sy) > 0.0f ? 1 : -1,
+                      SideOf(2, sx, sy) > 0.0f ? 1 : -1);
+        text += part;
+    } else {
+        text += "first player off the screen";
+    }
     return text;
 }
 
@@ -198,6 +246,25 @@ bool SplitWalk(uint32_t in)
             return false;
         Saw("split held", SplitText());
         Saw("split line", LineText());
+        SecondPad(-1.0f, 0.0f, false);
+        step(SplitStep::Wide);
+        return false;
+    case SplitStep::Wide:
+        // On to the floor's far side, until the views are wholly split.
+        if (PlayerSlots[1]->position[0] < -9.0f) {
+            SecondPad(0.0f, 0.0f, false);
+            step(SplitStep::Cut);
+        } else if (at > 400) {
+            SecondPad(0.0f, 0.0f, false);
+            Saw("split cut", "never at the floor's side: " + PositionText(PlayerSlots[1]->position));
+            step(SplitStep::Unplug);
+        }
+        return false;
+    case SplitStep::Cut:
+        // Standing far apart, each view's half of a frame read back.
+        if (at < 30 || !PlayerViewShotReady())
+            return false;
+        Saw("split cut", SplitText() + " " + CutText());
         step(SplitStep::Unplug);
         return false;
     case SplitStep::Unplug:
