@@ -312,3 +312,26 @@ TEST(SamplePlay, TheWorkshopWalkerGrabsTheShelfLedgeHangsAndClimbsOntoIt)
     EXPECT_NEAR(top[1], sample::kWorkshopShelfTop, 0.1f) << "standing on the shelf";
     EXPECT_GT(top[2], sample::kWorkshopShelfFrontZ + 0.2f) << "over the edge";
 }
+
+// The store's pot is an item placed in the workshop's gizmo file: it loads
+// with the type the level's own item-type file gives it (read before the
+// gizmo file), which throws, and with its own model, where it lies. That
+// model, one more box of its own detail level and material, leaves the hall,
+// the wall and the gate in the picture (the gate's edge tests read them).
+TEST(SamplePlay, TheStoresPotLoadsWithTheLevelsOwnItemTypeAndItsModel)
+{
+    const PlayRun& run = SamplePlayRun();
+    char type[32] = {}, levels[8] = {}, model[8] = {};
+    int throws = -1;
+    float at[3] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("pot").c_str(), "type %31s the level's %7s throws %d model %7s at %f %f %f", type,
+                          levels, &throws, model, &at[0], &at[1], &at[2]),
+              7)
+        << run.Saw("pot");
+    EXPECT_STREQ(type, sample::kWorkshopPotType);
+    EXPECT_STREQ(levels, "yes");
+    EXPECT_EQ(throws, 1);
+    EXPECT_STREQ(model, "yes");
+    for (int i : {0, 2})
+        EXPECT_NEAR(at[i], sample::kWorkshopPot[i], 0.01f) << run.Saw("pot");
+}

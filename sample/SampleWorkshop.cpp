@@ -10,6 +10,7 @@
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/items/GizItem.h"
 #include "game/pickups/GizmoPickup.h"
 #include "sample/SampleGizmos.h"
 #include "sample/SampleLighting.h"
@@ -41,8 +42,8 @@ constexpr GizmoTypeTableRow kWorkshopTypes[] = {
     {GizSwitch_Register, nullptr}, {Lift_Register, nullptr},
     // The lift room's push block and ledge.
     {PushBlocks_Register, nullptr}, {Ledge_Register, nullptr},
-    // The store room's crate and coin.
-    {Blowup_Register, nullptr}, {GizmoPickup_Register, nullptr},
+    // The store room's crate, coin and pot.
+    {Blowup_Register, nullptr}, {GizmoPickup_Register, nullptr}, {GizItem_Register, "GizItems"},
     {nullptr, nullptr}};
 
 // The wall's two halves either side of the gap.
@@ -244,6 +245,7 @@ void SampleWorkshop_MemoryFiles(std::vector<SampleFile>* files)
     files->push_back({"levels\\workshop\\workshop_area.txt", "character walker player\n"});
     files->push_back({"levels\\workshop\\workshop.txt", "character walker\n"});
     files->push_back({"levels\\workshop\\KuboSets.txt", kNone});
+    files->push_back({kWorkshopItemTypesPath, SampleWorkshopStore_ItemTypes()});
     files->push_back({kWorkshopScenePath, Scene()});
     files->push_back({kWorkshopPhysicsPath, Physics()});
 }

@@ -2,6 +2,9 @@
 
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemTypes.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
@@ -62,15 +65,29 @@ void BoxModel(const WorkshopScene& scene, const char* name, const float* at, flo
 
 } // namespace
 
+const char* SampleWorkshopStore_ItemTypes()
+{
+    return "; the items of the workshop\n"
+           "item_type pot\n"
+           " obj store_pot\n"
+           " throw\n"
+           "}\n";
+}
+
 void SampleWorkshopStore_Models(const WorkshopScene& scene)
 {
     BoxModel(scene, kWorkshopCrateName, kWorkshopCrate, kWorkshopCrateHalf, kWorkshopCrateColour);
+    BoxModel(scene, kWorkshopPotName, kWorkshopPot, kWorkshopPotHalf, kWorkshopPotColour);
 }
 
-// The stand-in the crate's row names its model by.
+// The stand-ins the crate's and the pot's rows name their models and the
+// pot's its type by.
 struct WorkshopStoreGizmos::Models {
     NamedModel crate{kWorkshopCrateName};
+    NamedModel pot{kWorkshopPotName};
+    ItemType potType;
     BlowUp* crateGizmo = nullptr;
+    GizItem* potGizmo = nullptr;
 };
 
 WorkshopStoreGizmos::WorkshopStoreGizmos() : models_(new Models) {}
@@ -80,6 +97,10 @@ WorkshopStoreGizmos::~WorkshopStoreGizmos()
     // The crate outlives the stand-in in the writer's system: it keeps no pointer to it.
     if (models_->crateGizmo && models_->crateGizmo->data)
         models_->crateGizmo->data->special = nullptr;
+    if (models_->potGizmo) {
+        models_->potGizmo->special = nullptr;
+        models_->potGizmo->type = nullptr;
+    }
     delete models_;
 }
 
@@ -92,7 +113,10 @@ bool WorkshopStoreGizmos::Make(SampleGizmos& gizmos)
     auto* coin = pickups ? dynamic_cast<GizmoPickup*>(
                                GizmoManager::CreateGizmo(pickups, gizmos.World(), kWorkshopCoin, 0, 0))
                          : nullptr;
-    if (!crate || !coin)
+    GizmoManager* items = gGizItemType >= 0 ? GizmoSys_GetManager(gizmos.System(), gGizItemType) : nullptr;
+    auto* pot = items ? dynamic_cast<GizItem*>(GizmoManager::CreateGizmo(items, gizmos.World(), kWorkshopPot, 0, 0))
+                      : nullptr;
+    if (!crate || !coin || !pot)
         return false;
 
     // The crate's record: its model, two hits, its studs; the gizmo owns it.
@@ -112,6 +136,14 @@ bool WorkshopStoreGizmos::Make(SampleGizmos& gizmos)
     std::strcpy(coin->name, kWorkshopCoinName);
     std::copy(kWorkshopCoin, kWorkshopCoin + 3, coin->position);
     coin->kindCode = 'g';
+
+    // The pot: its type and model by name, for the level's loader to find again.
+    std::strcpy(models_->potType.name, kWorkshopPotType);
+    models_->potGizmo = pot;
+    pot->type = &models_->potType;
+    pot->special = models_->pot.Special();
+    std::strcpy(pot->name, kWorkshopPotName);
+    std::copy(kWorkshopPot, kWorkshopPot + 3, pot->position);
 
     return true;
 }

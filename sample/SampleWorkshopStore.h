@@ -26,6 +26,16 @@ inline constexpr uint32_t kWorkshopCrateColour = 0xFF8E2CC8u;
 // The gold coin lying south-east of the crate.
 inline constexpr const char* kWorkshopCoinName = "store_coin";
 inline constexpr float kWorkshopCoin[3] = {-0.8f, 0.5f, -7.8f};
+// The pot lying by the store's back wall: an item of the level's own type,
+// which the player picks up, carries and throws.
+inline constexpr const char* kWorkshopPotName = "store_pot";
+inline constexpr const char* kWorkshopPotType = "pot";
+inline constexpr float kWorkshopPot[3] = {-5.0f, 0.0f, -8.0f};
+inline constexpr float kWorkshopPotHalf = 0.15f;
+inline constexpr uint32_t kWorkshopPotColour = 0xFF30A8A0u;
+// The level's item-type file: the pot's type, which throws.
+inline constexpr const char* kWorkshopItemTypesPath = "levels\\workshop\\PlayerItemTypes.txt";
+const char* SampleWorkshopStore_ItemTypes();
 // What the workshop's scene is made of, for the store to add its models to:
 // its meshes, the colour of each material, the display levels, the name
 // table, the specials, and each mesh's detail level and material.
@@ -38,13 +48,14 @@ struct WorkshopScene {
     std::vector<uint32_t>* meshLevels;
     std::vector<uint32_t>* meshMaterials;
 };
-// The crate's model: a box about its own origin, a detail level of its own
-// that only its special draws, its special where the crate stands.
+// The crate's and the pot's models: each a box about its own origin, a
+// detail level and a material of its own that only its special draws, its
+// special where it stands.
 void SampleWorkshopStore_Models(const WorkshopScene& scene);
 
-// The crate and the coin, made through the types' own managers of the
-// workshop's gizmo system (its types include the destroyable and pickup
-// types) and kept ready for its writer while this lives.
+// The crate, the coin and the pot, made through the types' own managers of
+// the workshop's gizmo system (its types include the destroyable, pickup and
+// item types) and kept ready for its writer while this lives.
 class WorkshopStoreGizmos {
 public:
     WorkshopStoreGizmos();

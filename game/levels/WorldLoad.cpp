@@ -948,6 +948,17 @@ void WorldInfo_Load(WorldInfo* world)
     if (hasText && world->flocks)
         Flock_LoadExtras(world->flocks, text.get(), false, &world->bufferCursor, world->bufferEnd);
 
+    // The item types of the level's own containers, the level first, then
+    // its sets; numbered after the permanent ones, with their scenes and bolts.
+    // Before the gizmo file: the items placed in it are read by their type's name.
+    AlignCursor(world, 8);
+    std::snprintf(path, sizeof path, "%s\\PlayerItemTypes.txt", world->levelFolderPath);
+    ItemTypes_AddContainer(world, ItemTypes_LoadContainer(path, world, &world->bufferCursor, &world->bufferEnd));
+    for (LevelSetNode* n = world->setList ? world->setList->head : nullptr; n; n = n->next)
+        ItemTypes_AddContainer(world, static_cast<ItemTypeTable*>(n->set->itemTypes));
+    ItemTypes_ResolveAll(world, 1);
+    ItemTypes_ResolveBoltTypes(world);
+
     // The gizmo file, or the common one.
     AlignCursor(world, 4);
     if (world->bufferCursor + 32 <= world->bufferEnd)
@@ -960,15 +971,6 @@ void WorldInfo_Load(WorldInfo* world)
     // The hack puzzles of the level text watch the gizmos just read.
     if (hasText && world->gizmoSys)
         GizmoTextPass(world, text.get());
-    // The item types of the level's own containers, the level first, then
-    // its sets; numbered after the permanent ones, with their scenes and bolts.
-    AlignCursor(world, 8);
-    std::snprintf(path, sizeof path, "%s\\PlayerItemTypes.txt", world->levelFolderPath);
-    ItemTypes_AddContainer(world, ItemTypes_LoadContainer(path, world, &world->bufferCursor, &world->bufferEnd));
-    for (LevelSetNode* n = world->setList ? world->setList->head : nullptr; n; n = n->next)
-        ItemTypes_AddContainer(world, static_cast<ItemTypeTable*>(n->set->itemTypes));
-    ItemTypes_ResolveAll(world, 1);
-    ItemTypes_ResolveBoltTypes(world);
     // The pickups' scale and gravity for this level.
     Pickups_ApplyLevelSettings(world);
     if (Aborted())

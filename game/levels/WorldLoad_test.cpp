@@ -24,6 +24,7 @@
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
 #include "game/shop/Shop.h"
 #include "game/pickups/GizmoPickup.h"
@@ -630,6 +631,52 @@ TEST_F(WorldLoadTest, TheLevelsItemTypesComeFromItsFolderWithTheirAbilitiesAndGo
     WorldInfo_UnloadAll(1);
     EXPECT_EQ(ItemType_GetTotalCount(w), 0);
     EXPECT_EQ(ItemType_FindByName(w, "Lamp"), nullptr);
+}
+
+// An item placed in the level's gizmo file is read by its type's name: the
+// level's own item types are in by then, and each has its template item.
+TEST_F(WorldLoadTest, AnItemPlacedInTheGizmoFileFindsItsTypeFromTheLevelsItemTypes)
+{
+    static const GizmoTypeTableRow kTypes[] = {{GizItem_Register, "GizItems"}, {nullptr, nullptr}};
+    GizmoTypeRegistry* const savedTypes = gGizmoTypes;
+    const int32_t savedItemType = gGizItemType;
+    static std::vector<uint8_t> region;
+    region.assign(1 << 16, 0);
+    uint8_t* cursor = region.data();
+    uint8_t* end = region.data() + region.size();
+    gGizmoTypes = nullptr;
+    RegisterGizmoTypes(&cursor, &end, kTypes, 256);
+    ASSERT_GE(gGizItemType, 0);
+    ItemTypes_RemoveAll();
+    root_->Write("levels\\Hub\\PlayerItemTypes.txt", "item_type Lamp\n obj lamp\n throw\n}\n");
+    // One item of the level's type: angles, type name, no object, plug mask, no breakable; then its placement.
+    gizmo_test::Giz item;
+    item.u16(0).u16(0).u16(0).str("Lamp").str("").u16(0).str("").i32(0).i32(0);
+    gizmo_test::Giz section;
+    section.i32(7).i32(1).raw(item.bytes.data(), item.bytes.size());
+    gizmo_test::Giz file;
+    file.i32(kGizmoFileVersion).section("GizItems", section).i32(0).u8(0);
+    root_->Write("levels\\Hub\\hub.giz", file.bytes);
+    rec_.gizmoFileLoads = false;
+    Load(0);
+    WorldInfo* w = gLoadingWorld;
+    ASSERT_NE(w->gizmoSys, nullptr);
+    const ItemType* lamp = ItemType_FindByName(w, "Lamp");
+    ASSERT_NE(lamp, nullptr);
+    GizmoManager* items = GizmoSys_GetManager(w->gizmoSys, gGizItemType);
+    ASSERT_NE(items, nullptr);
+    int32_t templates = 0, placed = 0;
+    for (GizmoBase* g = items->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g)) {
+        auto* i = static_cast<GizItem*>(g);
+        EXPECT_EQ(i->type, lamp) << g->name;
+        ++((i->status & kGizItemTemplate) ? templates : placed);
+    }
+    EXPECT_EQ(templates, 1);
+    EXPECT_EQ(placed, 1);
+    WorldInfo_UnloadAll(1);
+    ItemTypes_RemoveAll();
+    gGizmoTypes = savedTypes;
+    gGizItemType = savedItemType;
 }
 
 TEST_F(WorldLoadTest, AShopLevelGetsItsCountersAtLoadAndLosesThemAtUnload)

@@ -309,6 +309,12 @@ RySortEntry* BuildGroup(RySortEntry* entry, RyRenderState** remembered)
         } else if (!set->stateContext) {
             *remembered = nullptr;
         }
+        // A dynamic list records its draws' state against the frame's render
+        // state as it stood at each draw (a lit special's light-set lighting
+        // among it), and its material's snapshot follows it there: the state
+        // the list leaves is not the set's. The next list that takes no state
+        // of its own (static instances only) records the set's state afresh.
+        if (dynamic) *remembered = nullptr;
         if (!r->st_list.IsEmpty()) CallList(&list, m->drawOpcode, &r->st_list);
     }
     if (list.IsEmpty()) return nullptr;

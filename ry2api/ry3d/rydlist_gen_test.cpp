@@ -183,6 +183,41 @@ TEST_F(SceneTest, SceneRecordLinksDrawnMaterialsInKeyOrder)
     EXPECT_EQ(RyDListBuildScene(), -1);
 }
 
+// Static instances are recorded into a material's static list with no state
+// of their own: the group that calls such a list records the set's state
+// first, and again after a dynamic list, whose draws took the render state
+// as it stood at each of them (a lit object's lighting) and leave it so.
+TEST_F(SceneTest, AStaticListAfterADynamicOneRecordsTheSetsStateAgain)
+{
+    RYMTL* first = Material(1, 0);
+    RYMTL* moving = Material(2, 0);
+    RYMTL* after = Material(3, 0);
+    int geometry[3] = {1, 1, 1};
+    for (RYMTL* m : {first, after}) {
+        RyDListMarkDrawn(m->dlistRecord);
+        RyDListAppend(&m->dlistRecord->st_list, 179, 3, RyDListOperand(&geometry[m == first ? 0 : 2]));
+    }
+    RyDListRecordMaterialState(moving, moving->dlistRecord->snapshot, &ryRenderState, &moving->dlistRecord->dyn_list);
+    Draw(moving, &geometry[1]);
+    ASSERT_EQ(RyDListBuildScene(), 0);
+    const RyDListSceneRecord* scene = ryDListScenes[0];
+    ASSERT_EQ(scene->groupCount, 3);
+    // The commands of a group between its material command and its call of the static list.
+    const auto stateBeforeStatic = [](const RySortEntry* group) {
+        std::vector<uint8_t> ops;
+        for (const RyDListCmd& c : Walk(group->head)) {
+            if (c.opcode == RY_MTL_OP_OPAQUE)
+                break;
+            if (c.opcode != RY_DL_MATERIAL)
+                ops.push_back(c.opcode);
+        }
+        return ops;
+    };
+    const std::vector<uint8_t> firstState = stateBeforeStatic(scene->groups[0]);
+    EXPECT_FALSE(firstState.empty()) << "the first static list takes the set's state";
+    EXPECT_EQ(stateBeforeStatic(scene->groups[2]), firstState) << "so does the static list after the dynamic one";
+}
+
 TEST_F(SceneTest, TheAlternateModeDrawsByDescriptionBytes)
 {
     struct Case {

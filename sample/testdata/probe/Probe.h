@@ -127,6 +127,8 @@ bool WorkshopWalk(uint32_t in);
 bool WorkshopLiftWalk(uint32_t in);
 // The workshop's store room, after its gate (StoreWalk.cpp).
 bool WorkshopStoreWalk(uint32_t in);
+// Prints what the workshop's pot is once its level has loaded (WorkshopPot.cpp).
+void WorkshopPotSeen();
 bool PauseWalk(uint32_t in);
 bool SplitWalk(uint32_t in);
 bool BuilderWalk(uint32_t in);

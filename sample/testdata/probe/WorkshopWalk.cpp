@@ -125,6 +125,7 @@ bool WorkshopWalk(uint32_t in)
         if (!lever || !gate)
             return true;
         Saw("gate at start", GateText(gate));
+        WorkshopPotSeen();
         Pad(0.0f, 0.6f, false);
         step(WorkshopStep::ToSwitch);
         return false;
