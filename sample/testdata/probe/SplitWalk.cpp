@@ -98,10 +98,13 @@ std::string CutText()
 {
     std::string text;
     for (int e = 1; e <= 2; ++e) {
+        // Low in the frame, where the floor lies; up a little where the
+        // divider leaves the bottom row too little of this view's half.
         float fx = -1.0f, fy = 0.92f;
-        for (float x = 0.02f; x < 1.0f && fx < 0.0f; x += 0.04f)
-            if (SideOf(e, x, fy) > 0.2f)
-                fx = x;
+        for (float y = 0.92f; y > 0.6f && fx < 0.0f; y -= 0.04f)
+            for (float x = 0.02f; x < 1.0f && fx < 0.0f; x += 0.04f)
+                if (SideOf(e, x, y) > 0.2f)
+                    fx = x, fy = y;
         int floor = -1;
         if (fx >= 0.0f && gShotWidth && gShotHeight) {
             const UINT px = UINT(fx * float(gShotWidth)), py = UINT(fy * float(gShotHeight));
