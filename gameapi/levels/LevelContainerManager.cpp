@@ -430,6 +430,11 @@ void FrameworkThings_DrawLevelScene()
     bool perView = false;
     SplitScreenView* view = FrameworkThings_FindSceneView(Framework_GetSplitScreen(), ryCurrentView, &perView);
     if (!perView) {
+        // The current camera made current again inside the view's pass: the
+        // view's first camera of the frame lists its lights, so the scene's
+        // instances are sorted into their shadow passes as it is drawn.
+        RYCAMERA current = ryFrameState.currentCamera;
+        RyCameraSet(&ryFrameState, &current, 1);
         RyDrawScene(scene);
         return;
     }
