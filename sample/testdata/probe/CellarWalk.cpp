@@ -103,12 +103,13 @@ float RegionWeightAtCamera()
 
 // How coloured the lower part of the frame (the floor before the walker) is:
 // its pixels whose largest and smallest channel differ by more than 40, the
-// mean difference, and the mean brightness (red + green + blue).
+// mean difference, and the mean brightness (red + green + blue). The rows end
+// above the line where the interface shows its prompts over the picture.
 std::string Colourfulness()
 {
     int coloured = 0, pixels = 0;
     double sum = 0, bright = 0;
-    for (UINT y = gShotHeight * 55 / 100; y < gShotHeight * 95 / 100; ++y)
+    for (UINT y = gShotHeight * 55 / 100; y < gShotHeight * 80 / 100; ++y)
         for (UINT x = 0; x < gShotWidth; ++x) {
             const uint32_t rgb = gShot[size_t(y) * gShotWidth + x];
             const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
