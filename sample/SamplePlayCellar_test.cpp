@@ -114,8 +114,8 @@ TEST(SamplePlay, TheCellarsLampCastsShadowsInEveryFrameItLights)
 // player's view records the deferred pass for it and hands its record to the
 // deferred filter, which draws the crate's shadow maps and lays their shadow
 // over the scene drawn into the scene targets. In the frames read back from
-// outside the region the floor about the crate is still drawn and lit: the
-// pass starts from the view's own picture.
+// outside the region the floor about the crate is still drawn, and lit
+// beside the crate's shadow: the pass starts from the view's own picture.
 TEST(SamplePlay, TheCellarsDeferredLampReachesTheDeferredFilterOverTheDrawnFloor)
 {
     const PlayRun& run = SamplePlayRun();
@@ -132,7 +132,46 @@ TEST(SamplePlay, TheCellarsDeferredLampReachesTheDeferredFilterOverTheDrawnFloor
         EXPECT_GE(listed, 1) << stand << ": the lamp's record is in the view's light list";
         EXPECT_EQ(shadowOnly, 1) << stand;
         EXPECT_EQ(filter, 1) << stand << ": the deferred filter counted it";
-        for (float at : {shade, side, front, beyond})
+        EXPECT_GT(shade, 50.0f) << stand << ": the floor in the crate's shadow is drawn";
+        for (float at : {side, front, beyond})
             EXPECT_GT(at, 150.0f) << stand << ": the floor is drawn and lit";
+    }
+}
+
+// At each outside stand the probe reads the view once with the lamps'
+// shadows switched off and once more with them, the camera still: the floor
+// where the lamp's light toward it passes through the crate is darker by
+// about the shadow's strength (0.6) than the same floor without the shadow,
+// the open floor beside it on three sides is as bright in both, and the
+// shadow darkens only a small part of the picture (the crate's and the
+// walkers' shadows) and brightens none of it beyond the few pixels at the
+// edges of what the camera's last settling moved.
+TEST(SamplePlay, TheCellarsLampShadowDarkensTheFloorOnlyWhereItsLightIsBlocked)
+{
+    const PlayRun& run = SamplePlayRun();
+    for (const char* stand : {"cellar outside unshadowed", "cellar outside again unshadowed"}) {
+        const std::string line = run.Saw(stand);
+        float moved = -1, shade = -1, shadeWithout = -1, beside[3] = {-1, -1, -1}, without[3] = {-1, -1, -1};
+        int darker = -1, brighter = -1;
+        size_t pixels = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(),
+                              "camera moved %f darker %d brighter %d of %zu shade %f unshadowed %f beside %f %f %f "
+                              "unshadowed %f %f %f",
+                              &moved, &darker, &brighter, &pixels, &shade, &shadeWithout, &beside[0], &beside[1],
+                              &beside[2], &without[0], &without[1], &without[2]),
+                  12)
+            << stand << ": " << line << "\n"
+            << run.output;
+        EXPECT_LT(moved, 0.05f) << stand << ": both frames show the same view";
+        EXPECT_GT(shadeWithout, 150.0f) << stand << ": without the shadow the lamp lights that floor";
+        EXPECT_LT(shade, shadeWithout * 0.6f) << stand << ": the crate's shadow darkens it";
+        EXPECT_GT(shade, shadeWithout * 0.25f) << stand << ": by the shadow's strength, not to black";
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GT(without[i], 150.0f) << stand << ": open floor " << i;
+            EXPECT_NEAR(beside[i], without[i], 8.0f) << stand << ": the open floor " << i << " keeps its light";
+        }
+        EXPECT_GT(darker, 0) << stand;
+        EXPECT_LT(size_t(darker), pixels * 8 / 100) << stand << ": only the shadows darken";
+        EXPECT_LT(size_t(brighter), pixels / 100) << stand << ": the shadow brightens nothing";
     }
 }

@@ -430,6 +430,14 @@ void FrameworkThings_DrawLevelScene()
     bool perView = false;
     SplitScreenView* view = FrameworkThings_FindSceneView(Framework_GetSplitScreen(), ryCurrentView, &perView);
     if (!perView) {
+        // The framework's camera of the current view made current inside the
+        // view's pass: the view's first camera of the frame lists its lights,
+        // so the scene's instances are sorted into their shadow passes.
+        if (GameFramework* framework = gGameFramework)
+            if (RYCAMERA* camera = GameFramework_GetViewCamera(framework, framework->currentView)) {
+                RYCAMERA copy = *camera;
+                RyCameraSet(&ryFrameState, &copy, 0);
+            }
         RyDrawScene(scene);
         return;
     }

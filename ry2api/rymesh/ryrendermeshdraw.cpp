@@ -12,8 +12,10 @@
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rydynamiclight_gen.h"
 #include "ry2api/ry3d/rylightset.h"
+#include "ry2api/ry3d/ryshaderprogram.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/rycore/ryassert.h"
+#include "ry2api/rymesh/ryshadowpassprograms_programs.h"
 
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 
@@ -330,6 +332,22 @@ void RyMtlRefreshForDraw()
     RyRenderOpHandler handler = ryCurrentRenderOps ? ryCurrentRenderOps->handlers[0] : nullptr;
     if (material && handler)
         handler(RyDListOperand(material));
+}
+
+void RyShadowPassShadersCreate()
+{
+    auto pair = [](const uint32_t* vertexCode, const uint32_t* pixelCode) {
+        const RyShaderProgram* p = RyShaderProgramGet(RyShaderProgramCreate(vertexCode, pixelCode));
+        return RyShaderPair{p ? p->vertexShader : nullptr, p ? p->pixelShader : nullptr};
+    };
+    const RyShaderPair textured[2] = {pair(kRyShadowPassTexturedVS, kRyShadowPassTexturedPackedPS),
+                                      pair(kRyShadowPassTexturedVS, kRyShadowPassTexturedDepthPS)};
+    const RyShaderPair plain[2] = {pair(kRyShadowPassVS, kRyShadowPassPackedPS),
+                                   pair(kRyShadowPassVS, kRyShadowPassDepthPS)};
+    // Textured first, then plain; within each, pass-flag bit 2 set then
+    // clear; within those, the colour variant then the depth-only one.
+    for (int i = 0; i < 8; ++i)
+        ryShadowPassShaders[i] = (i < 4 ? textured : plain)[i & 1];
 }
 
 void RyShadowPassSetMaterial(const RYMTL* material)

@@ -75,3 +75,6 @@ extern RyShaderPair ryShadowPassShaders[8];
 extern uint32_t ryColourShadowMapMode;
 extern const RyDynamicLight* ryShadowPassLight;
 void RyShadowPassSetMaterial(const RYMTL* material);
+// Makes the eight pairs from the built-in shadow-pass programs; called once
+// with the screen programs. Pairs whose programs fail stay empty.
+void RyShadowPassShadersCreate();

@@ -7,6 +7,7 @@
 #include "ry2api/rymesh/PC/ryvertexformat.h"
 #include "ry2api/rymesh/rymeshinit.h"
 #include "ry2api/rymesh/ryrendermesh.h"
+#include "ry2api/rymesh/ryrendermeshdraw.h"
 #include "ry2api/rymesh/ryscreenprograms_programs.h"
 
 #include <cmath>
@@ -126,6 +127,7 @@ void CreatePrograms()
         p.depthLinear = Program(kRyScreenDepthVS, kRyScreenDepthLinearPS);
         p.packedDepthLinear = Program(kRyScreenDepthVS, kRyScreenPackedDepthLinearPS);
     }
+    RyShadowPassShadersCreate();
 }
 
 } // namespace

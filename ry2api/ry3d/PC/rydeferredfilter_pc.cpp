@@ -132,6 +132,16 @@ int32_t RenderSetCount(const RyLightRenderRecord* light)
 
 bool ListEmpty(const RYDLIST& list) { return list.IsEmpty(); }
 
+void ShadowPassMaterial(uint64_t operand) { RyShadowPassSetMaterial(RyDListOperandPtr<const RYMTL>(operand)); }
+
+// The reduced pass's handlers with the shadow pass's set-material.
+RyRenderOpTable ShadowPassOps()
+{
+    RyRenderOpTable t = RyReducedRenderOps();
+    t.handlers[128 - RY_RENDER_OP_FIRST] = ShadowPassMaterial;
+    return t;
+}
+
 // Mode 5 with neither a colour nor a depth texture has no size to apply a
 // viewport to.
 bool NoTarget() { return ryPassMode == 5 && !ryPass5Colour && !ryPass5Depth; }
@@ -403,12 +413,20 @@ void RyDeferredShadowPass(RyDeferredFilter* filter, const RyLightRenderRecord* l
             float scissor[4];
             RyDeferredCasterScissor(r, k, cube, scissor);
             RyScissorSet(scissor[0], scissor[1], scissor[2], scissor[3]);
+            // The casters are seen from the set's own camera, each material
+            // through the shadow pass's programs.
+            static RyRenderOpTable shadowOps = ShadowPassOps();
             RyViewLists view = {};
             view.hasCamera = 0;
             std::memcpy(view.rect, r, sizeof view.rect);
+            view.viewMatrix = set->lightView;
+            view.projectionMatrix = set->projection;
             view.lists[0][0] = set->casters[0].head;
             view.lists[1][0] = set->casters[1].head;
+            view.ops = &shadowOps;
+            ryShadowPassLight = set->light;
             RyDrawViewLists(&view);
+            ryShadowPassLight = nullptr;
         }
         RyScissorSet(0.0f, 0.0f, 1.0f, 1.0f);
         RyDeferredShadowRecordSplit(filter, light, k, drawn);

@@ -8,6 +8,7 @@
 #include "ry2api/ry3d/rygamma.h"
 #include "ry2api/ry3d/rytexinit.h"
 #include "ry2api/rymesh/rymeshinit.h"
+#include "ry2api/rymesh/ryrendermeshdraw.h"
 #include "ry2api/shaderbuilder/ShaderBuilderGen.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryrenderthread.h"
@@ -316,11 +317,19 @@ bool RyDeviceCreateOrReset(RYDEVICE* record, int placement)
 
     d3d->GetAdapterIdentifier(0, 0, &s.identifier);
     record->gpuVendorId = s.identifier.VendorId;
-    // Without a depth-texture format the scene's depth and the shadow maps'
-    // are kept packed in colour targets, and the shaders read them so.
+    // The emulation's depth textures sample only through a comparison, so
+    // the depths the programs read back are kept packed in colour targets:
+    // the scene's in a scene target, the shadow maps' in the atlas's colour
+    // target, which the casters draw their depth into; the atlas's depth
+    // target is its depth buffer.
     if (record->depthTextureFormats[0] == 0) {
         ryShaderPreambleInputs.sceneDepthFormat = 1;
-        ryShaderPreambleInputs.shadowDepthFormat = 3;
+        const bool atlas =
+            d3d->CheckDeviceFormat(0, kHal, mode.format, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, kFormatA8R8G8B8) >= 0;
+        record->depthTextureFormats[1] = atlas ? kFormatA8R8G8B8 : D3DFORMAT(0);
+        record->depthTextureFormats[2] = atlas ? kFormatD24S8 : D3DFORMAT(0);
+        ryShaderPreambleInputs.shadowDepthFormat = atlas ? 1 : 0;
+        ryColourShadowMapMode = atlas ? 1 : 0;
     }
 
     ProbeMultisampling(d3d, p.BackBufferFormat, p.Windowed);

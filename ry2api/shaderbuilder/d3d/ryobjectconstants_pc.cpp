@@ -248,7 +248,9 @@ void OpWorld(uint64_t operand) { RyDrawSetWorldMatrixReduced(RyDListOperandPtr<c
 void OpWorldKeep(uint64_t operand) { RyDrawSetWorldMatrixReduced(RyDListOperandPtr<const float>(operand), 1); }
 void OpWorldPair(uint64_t operand) { RyDrawSetWorldMatrixPairReduced(RyDListOperandPtr<const float>(operand)); }
 
-RyRenderOpTable ReducedTable()
+} // namespace
+
+RyRenderOpTable RyReducedRenderOps()
 {
     RyRenderOpTable t = ryDefaultRenderOps;
     t.handlers[0x83 - RY_RENDER_OP_FIRST] = OpWorld;
@@ -256,8 +258,6 @@ RyRenderOpTable ReducedTable()
     t.handlers[0x8C - RY_RENDER_OP_FIRST] = OpWorldPair;
     return t;
 }
-
-} // namespace
 
 void RyViewMatricesSet(const RyViewLists* view)
 {
@@ -290,9 +290,9 @@ int32_t RyDrawViewLists(const RyViewLists* view)
     // No stage's texture is known any more: the view's first texture of every
     // stage reaches the device even when it is the one bound before.
     std::memset(static_cast<void*>(ryDeviceCache.textures), 0xFF, sizeof ryDeviceCache.textures);
-    static RyRenderOpTable reduced = ReducedTable();
+    static RyRenderOpTable reduced = RyReducedRenderOps();
     RyRenderOpTable* previous = ryCurrentRenderOps;
-    ryCurrentRenderOps = &reduced;
+    ryCurrentRenderOps = view->ops ? view->ops : &reduced;
     for (const auto& set : view->lists) {
         RySetRenderState(D3DRS_ZENABLE, 1);
         RySetRenderState(D3DRS_ZWRITEENABLE, 1);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct RyDListCmd;
+struct RyRenderOpTable;
 
 // Uniform ids these handlers set.
 enum : uint32_t {
@@ -62,7 +63,12 @@ struct RyViewLists {
     const float* viewMatrix;
     const float* projectionMatrix;
     const RyDListCmd* lists[2][2]; // two list sets of two lists; null = empty
+    // The handlers the lists run with; null: the reduced view pass's own.
+    RyRenderOpTable* ops;
 };
+// The reduced view pass's handlers: the default ones with its world-matrix
+// commands, the base of other passes' tables.
+RyRenderOpTable RyReducedRenderOps();
 // Loads the view's camera (when it has matrices), its projection values for
 // camera kind 4 and the identity world before its lists are drawn.
 void RyViewMatricesSet(const RyViewLists* view);

@@ -1157,12 +1157,22 @@ float4 velocity(VertexOutput vout)
 #endif
 
 #if defined(DEPTHRT_OUTPUT) || defined(RENDER_FOR_SHADOW)
-// Depth written to a colour target: z / w of the projected position.
+// Depth written to a colour target: z / w of the projected position. Where
+// the device keeps that depth packed in colour, it takes 24 bits of red,
+// green and blue, most significant first, as its readers decode it.
 float4 depthColour(VertexOutput vout)
 {
 #pragma ry2_use(varying, varying_clip)
     float z = varying_clip.z / varying_clip.w;
+#if (defined(RENDER_FOR_SHADOW) && defined(_SHADOWZ_FROMCOLOR)) || (!defined(RENDER_FOR_SHADOW) && defined(_SCENEZ_FROMCOLOR))
+    float v = floor(saturate(z) * 16777215.0 + 0.5);
+    float r = floor(v / 65536.0);
+    float g = floor((v - r * 65536.0) / 256.0);
+    float b = v - r * 65536.0 - g * 256.0;
+    return float4(r, g, b, 255.0) / 255.0;
+#else
     return float4(z, z, z, 1);
+#endif
 }
 #endif
 

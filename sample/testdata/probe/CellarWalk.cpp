@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace probe {
 namespace {
@@ -37,7 +38,7 @@ constexpr float kOutsideZ = -4.0f;
 // that the frame read was recorded with that state.
 constexpr uint32_t kSteadyFrames = 3;
 
-enum class CellarStep { Request, Loading, Stand, Shot, WalkIn, WalkOut };
+enum class CellarStep { Request, Loading, Stand, Shot, Unshadowed, UnshadowedShot, Reshadowed, ReshadowedShot, WalkIn, WalkOut };
 CellarStep gCellarStep = CellarStep::Request;
 uint32_t gCellarFrom = 0;
 int32_t gCellarLevel = -1;
@@ -50,6 +51,37 @@ uint32_t gColourFrames = 0;
 bool gWantInside = false;
 
 const char* const kStandNames[3] = {"cellar outside", "cellar inside", "cellar outside again"};
+// At an outside stand the view is read without the lamp's shadow and then
+// with it again, the camera still: the frame without it is kept here.
+std::vector<uint32_t> gUnshadowedShot;
+float gUnshadowedViewProjection[16] = {};
+float gLastViewProjection[16] = {};
+
+// Whether the player view's camera is where it was at the last call (to a
+// thousandth in each term of its view projection), and where it is.
+bool CameraStill()
+{
+    const RyRenderContext* context = PlayerViewContext();
+    if (!context)
+        return false;
+    bool still = true;
+    for (int i = 0; i < 16; ++i)
+        still = still && std::fabs(context->viewProjection[i] - gLastViewProjection[i]) < 1e-3f;
+    std::copy(context->viewProjection, context->viewProjection + 16, gLastViewProjection);
+    return still;
+}
+
+// Whether a light record handed on for the player view carries a shadow.
+bool ViewShadowed()
+{
+    const RyRenderContext* context = PlayerViewContext();
+    const int v = context ? int(context - ryRenderContexts) : -1;
+    bool shadowed = false;
+    if (v >= 0 && v < 3)
+        for (int32_t i = 0; i < ryRenderFrame.views[v].lightCount && i < RY_SNAPSHOT_LIGHTS_MAX; ++i)
+            shadowed = shadowed || (ryRenderFrame.views[v].lights[i] && ryRenderFrame.views[v].lights[i]->shadow);
+    return shadowed;
+}
 
 // The level's post effect manager and its first region.
 const PostEffectManager* Regions()
@@ -71,12 +103,13 @@ float RegionWeightAtCamera()
 
 // How coloured the lower part of the frame (the floor before the walker) is:
 // its pixels whose largest and smallest channel differ by more than 40, the
-// mean difference, and the mean brightness (red + green + blue).
+// mean difference, and the mean brightness (red + green + blue). The rows end
+// above the line where the interface shows its prompts over the picture.
 std::string Colourfulness()
 {
     int coloured = 0, pixels = 0;
     double sum = 0, bright = 0;
-    for (UINT y = gShotHeight * 55 / 100; y < gShotHeight * 95 / 100; ++y)
+    for (UINT y = gShotHeight * 55 / 100; y < gShotHeight * 80 / 100; ++y)
         for (UINT x = 0; x < gShotWidth; ++x) {
             const uint32_t rgb = gShot[size_t(y) * gShotWidth + x];
             const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
@@ -142,20 +175,52 @@ const RyDynamicLight* DeferredLamp()
 
 // The mean red + green + blue of the frame read back about where a floor
 // point lands through the view's projection; -1 out of the picture.
-double FloorBrightness(float x, float z)
+double FloorBrightness(float x, float z, const std::vector<uint32_t>& shot = gShot,
+                       const float* viewProjection = gShotViewProjection)
 {
     const float at[3] = {x, 0.0f, z};
     UINT px = 0, py = 0;
-    if (!gShotHasView || !PixelOf(gShotViewProjection, at, gShotWidth, gShotHeight, &px, &py) || px < 1 || py < 1 ||
+    if (!gShotHasView || shot.size() != size_t(gShotWidth) * gShotHeight ||
+        !PixelOf(viewProjection, at, gShotWidth, gShotHeight, &px, &py) || px < 1 || py < 1 ||
         px + 1 >= gShotWidth || py + 1 >= gShotHeight)
         return -1.0;
     double sum = 0;
     for (UINT y = py - 1; y <= py + 1; ++y)
         for (UINT x0 = px - 1; x0 <= px + 1; ++x0) {
-            const uint32_t rgb = gShot[size_t(y) * gShotWidth + x0];
+            const uint32_t rgb = shot[size_t(y) * gShotWidth + x0];
             sum += double((rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF));
         }
     return sum / 9.0;
+}
+
+int Brightness(uint32_t rgb) { return int((rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF)); }
+
+// The frame read with the lamp's shadow beside the same view read without
+// it: the pixels the shadow made darker or brighter (by more than 30 of
+// red + green + blue), how far the camera moved between them (the largest
+// change of a term of its view projection), and the floor in the crate's
+// shadow and beside it in both frames.
+std::string ShadowedAgainstUnshadowed()
+{
+    const std::vector<uint32_t>& lit = gUnshadowedShot;
+    float moved = lit.size() == gShot.size() ? 0.0f : 1.0f;
+    for (int i = 0; i < 16; ++i)
+        moved = std::max(moved, std::fabs(gUnshadowedViewProjection[i] - gShotViewProjection[i]));
+    int darker = 0, brighter = 0;
+    for (size_t i = 0; lit.size() == gShot.size() && i < lit.size(); ++i) {
+        const int d = Brightness(lit[i]) - Brightness(gShot[i]);
+        darker += d > 30;
+        brighter += d < -30;
+    }
+    char text[240];
+    std::snprintf(text, sizeof text,
+                  "camera moved %.4f darker %d brighter %d of %zu shade %.1f unshadowed %.1f beside %.1f %.1f %.1f "
+                  "unshadowed %.1f %.1f %.1f",
+                  moved, darker, brighter, lit.size(), FloorBrightness(-3.0f, 0.0f),
+                  FloorBrightness(-3.0f, 0.0f, lit), FloorBrightness(-3.0f, 1.5f), FloorBrightness(-3.0f, -1.5f),
+                  FloorBrightness(-1.75f, 0.0f), FloorBrightness(-3.0f, 1.5f, lit),
+                  FloorBrightness(-3.0f, -1.5f, lit), FloorBrightness(-1.75f, 0.0f, lit));
+    return text;
 }
 
 // What the frame made of the deferred lamp: the player view's listed light
@@ -266,13 +331,54 @@ bool CellarWalk(uint32_t in)
         Saw(kStandNames[gStand], text);
         Saw((std::string(kStandNames[gStand]) + " lamp").c_str(), LampText());
         Saw((std::string(kStandNames[gStand]) + " deferred shadow").c_str(), DeferredShadowText());
-        if (++gStand == 3)
-            return true;
-        // In, then out again.
-        Pad(0.0f, gStand == 1 ? 1.0f : -1.0f, false);
-        step(gStand == 1 ? CellarStep::WalkIn : CellarStep::WalkOut);
+        if (gStand != 1) {
+            // Outside, the view is read again without the lamp's shadow, and
+            // then with it once more.
+            ryShadowsOffWord = 1;
+            step(CellarStep::Unshadowed);
+            return false;
+        }
+        ++gStand;
+        Pad(0.0f, -1.0f, false);
+        step(CellarStep::WalkOut);
         return false;
     }
+    case CellarStep::Unshadowed:
+    case CellarStep::Reshadowed: {
+        // Once the view's frames have been handed on as wanted, the camera
+        // still, for a few frames, a frame is read.
+        const bool without = gCellarStep == CellarStep::Unshadowed;
+        const bool still = CameraStill();
+        gSteady = still && ViewShadowed() != without ? gSteady + 1 : 0;
+        if (gSteady >= kSteadyFrames) {
+            gShotTaken.store(false);
+            ryFrameEndCallback = TakeShot;
+            step(without ? CellarStep::UnshadowedShot : CellarStep::ReshadowedShot);
+        } else if (at > 600) {
+            ryShadowsOffWord = 0;
+            Saw((std::string(kStandNames[gStand]) + " unshadowed").c_str(),
+                without ? "the shadow stayed" : "the shadow never came back");
+            return true;
+        }
+        return false;
+    }
+    case CellarStep::UnshadowedShot:
+        if (!gShotTaken.load(std::memory_order_acquire))
+            return false;
+        gUnshadowedShot = gShot;
+        std::copy(gShotViewProjection, gShotViewProjection + 16, gUnshadowedViewProjection);
+        ryShadowsOffWord = 0;
+        step(CellarStep::Reshadowed);
+        return false;
+    case CellarStep::ReshadowedShot:
+        if (!gShotTaken.load(std::memory_order_acquire))
+            return false;
+        Saw((std::string(kStandNames[gStand]) + " unshadowed").c_str(), ShadowedAgainstUnshadowed());
+        if (++gStand == 3)
+            return true;
+        Pad(0.0f, 1.0f, false);
+        step(CellarStep::WalkIn);
+        return false;
     case CellarStep::WalkIn:
     case CellarStep::WalkOut: {
         const bool inward = gCellarStep == CellarStep::WalkIn;
