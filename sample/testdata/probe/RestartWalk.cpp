@@ -278,6 +278,7 @@ bool OnGoal(uint32_t)
 
 uint32_t gSaves = 0;
 bool gWasBusy = false;
+uint32_t gQueued = 0; // the save ring's write index last frame
 
 // The level's end takes the walker back to the hub with the hall marked done.
 bool BackInHub(uint32_t) { return LevelPlaying(gHub); }
@@ -470,10 +471,14 @@ void RestartFrame()
     if (gOver)
         return;
     ++gFrames;
+    // A write is counted once queued or seen busy: a short one can be queued
+    // and done between two frames on a loaded machine.
     const bool busy = RySaveCoreBusy();
-    if (busy && !gWasBusy)
+    const uint32_t queued = RySave.writeIndex.load(std::memory_order_acquire);
+    if ((busy && !gWasBusy) || queued != gQueued)
         ++gSaves;
     gWasBusy = busy;
+    gQueued = queued;
     if (!RyBgProcGetState() && RyBgProcGlobal()->pending.load() == 0 && !busy)
         ++gCounted;
     if (gCounted >= kBudget) {
