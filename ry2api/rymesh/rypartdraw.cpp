@@ -246,6 +246,8 @@ uint32_t RyPartWriteQuads(RyVertexBuffer* vb, RyPartRenderDef* def, const RyPart
         const float f = std::floor(t);
         if (!(f <= 62.0f))
             continue; // its life is over (or its time is not a number)
+        if (t < -float(RY_PART_KEYS))
+            continue; // born more than a life after the clock: a free or returned slot's marker time
         const uint32_t k = f > 0.0f ? uint32_t(f) : 0;
         float p[4];
         RyPartPosition(p, &part, def, age, emitter, positionMode);

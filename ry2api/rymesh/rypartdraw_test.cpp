@@ -153,6 +153,23 @@ TEST_F(ParticleTest, KeysAreInterpolatedOverTheLifeAndTheLifeEndsAtKey63)
     }
 }
 
+// A slot handed to an emitter but not yet written, or in a returned block,
+// keeps its last particle's position, motion and rate under a marker time far
+// past the clock: it is not drawn, wherever its motion would put it.
+TEST_F(ParticleTest, SlotsWithMarkerTimesAreNotDrawn)
+{
+    for (const float marker : {32768.0f, 1e10f}) {
+        RyPartBlock* b = Block(RY_PART_BLOCK_LAST);
+        b->particles[3] = Live(10);
+        b->particles[4] = RyPart{{0.5f, 0, 10}, marker, {0.001f, 0, 0}, 256.0f};
+        const Batch batch = Draw(b, 0.5f);
+        ASSERT_EQ(batch.Vertices(), 6u) << marker;
+        float A[3];
+        batch.Pos(1, A);
+        EXPECT_NEAR(A[0], -1.5f, 1e-4f) << "the live particle's quad, " << marker;
+    }
+}
+
 TEST_F(ParticleTest, ParticlesFadeInPastTheNearDistance)
 {
     struct Case {
