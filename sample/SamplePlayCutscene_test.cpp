@@ -21,6 +21,7 @@ using ry::test::SamplePlayRun;
 // One "cutscene first" or "cutscene second" line.
 struct Shot {
     float frame = 0, mismatch = 0, actionFrame = 0;
+    int actionSteps = -1;
     int camera = 0, targetX = 0, targetY = 0, flameNear = -1, actorNear = -1, action = -1;
     unsigned width = 0, height = 0, flameX = 0, flameY = 0, flamePixel = 0, actorX = 0, actorY = 0, actorPixel = 0;
 };
@@ -29,10 +30,10 @@ bool Read(const std::string& line, Shot* s)
 {
     return std::sscanf(line.c_str(),
                        "frame %f camera %d view mismatch %f target at %d %d of %u %u flame %u %u %x near %d actor %u "
-                       "%u %x near %d action %d action frame %f",
+                       "%u %x near %d action %d action frame %f steps %d",
                        &s->frame, &s->camera, &s->mismatch, &s->targetX, &s->targetY, &s->width, &s->height,
                        &s->flameX, &s->flameY, &s->flamePixel, &s->flameNear, &s->actorX, &s->actorY, &s->actorPixel,
-                       &s->actorNear, &s->action, &s->actionFrame) == 17;
+                       &s->actorNear, &s->action, &s->actionFrame, &s->actionSteps) == 18;
 }
 
 // How close to a point the colour looked for must lie (pixels): the walker's
@@ -88,7 +89,7 @@ TEST(SamplePlay, TheOpeningCutscenesFramesFollowItsCameraTrackAndItsActorWalks)
     }
     // The walker goes from the right of the picture to its left.
     EXPECT_GT(first.actorX, second.actorX + 300) << run.Saw("cutscene first") << "\n" << run.Saw("cutscene second");
-    EXPECT_NE(first.actionFrame, second.actionFrame) << "its walk runs on";
+    EXPECT_GT(second.actionSteps, first.actionSteps) << "its walk runs on";
 }
 
 // A press of the request button (Cross) shows the "Skip" prompt in the

@@ -148,10 +148,19 @@ std::string PointText(const float* at, bool (*is)(uint32_t))
 
 // One shot with the cutscene's clock and the torch held at or past the
 // frame: false while it waits. Both go on afterwards.
+// The frames on which the walker's action frame moved: a looping walk's frame
+// alone may come round to the same value at the second shot.
+int gActorSteps = 0;
+float gActorLastFrame = -1.0f;
+
 bool ShotAt(const char* what, float frame, uint32_t at)
 {
     LevelCutscene* c = Intro();
     SceneAnimInstance* inst = c ? c->instance : nullptr;
+    if (c && c->actorStates && c->actorStateCount) {
+        gActorSteps += c->actorStates[0].currentFrame != gActorLastFrame;
+        gActorLastFrame = c->actorStates[0].currentFrame;
+    }
     RyHSpecial torch{};
     if (!inst || !Torch(&torch)) {
         Saw(what, inst ? "no torch" : "no cutscene playing");
@@ -193,11 +202,11 @@ bool ShotAt(const char* what, float frame, uint32_t at)
     char text[400];
     std::snprintf(text, sizeof text,
                   "frame %.2f camera %d view mismatch %.5f target at %d %d of %u %u flame %s actor %s action %d "
-                  "action frame %.2f",
+                  "action frame %.2f steps %d",
                   t, int(gCutscenes.currentCamera == inst), ViewMismatch(camera), centred ? int(cx) : -1,
                   centred ? int(cy) : -1, gShotWidth, gShotHeight, PointText(RySpecialGetPos(&torch), Flame).c_str(),
                   PointText(actor, Walker).c_str(), state ? int(state->current) : -1,
-                  state ? state->currentFrame : 0.0f);
+                  state ? state->currentFrame : 0.0f, gActorSteps);
     Saw(what, text);
     return true;
 }
