@@ -6,6 +6,7 @@
 #include "game/actions/ActionYaw.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/MeleeContact.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
 
 #include <algorithm>
@@ -17,8 +18,10 @@
 namespace probe {
 namespace {
 
-// Within this of the caster the walker stands and punches.
-constexpr float kReach = 1.0f;
+// A punch lands only within the two bodies' radii and the combat reach of
+// each other (the target search looks further): the walker stands this far
+// inside that and punches.
+constexpr float kWellWithin = 0.15f;
 // The way round the wall's east end, and the wall's north face.
 constexpr float kRoundTheWall[2] = {sample::kArenaWall[0] + sample::kArenaWallHalf[0] + 0.8f,
                                     sample::kArenaWall[2] + sample::kArenaWallHalf[2] + 0.6f};
@@ -37,6 +40,11 @@ int gReelFrames = 0, gDazedFrames = 0, gDazedAnimation = -1, gThen = -2;
 float gReelTo[3] = {};
 
 void Punch(bool down) { PadButton(SDL_CONTROLLER_BUTTON_X, down); }
+
+float PunchReach(const CharacterInstance* c, const CharacterInstance* k)
+{
+    return c->scaledRadius + k->scaledRadius + gCombatSettings.tuningFloats[1];
+}
 
 bool Stunned(const CharacterInstance* k)
 {
@@ -73,7 +81,7 @@ bool ArenaStun(uint32_t at, CharacterInstance* c, const CharacterInstance* k)
             // Back from a respawn, south of the wall: round its east end first.
             WalkTowards(c, kRoundTheWall[0], kRoundTheWall[1], 0.4f, 1.0f);
             Punch(false);
-        } else if (std::hypot(dx, dz) > kReach) {
+        } else if (std::hypot(dx, dz) > PunchReach(c, k) - kWellWithin) {
             SteerTowards(c, dx, dz, std::hypot(dx, dz) > 2.0f ? 1.0f : 0.6f, false);
             Punch(false);
         } else if (at % 8 < 2) {
@@ -107,8 +115,12 @@ bool ArenaStun(uint32_t at, CharacterInstance* c, const CharacterInstance* k)
         Pad(0.0f, 0.0f, false);
         Punch(false);
         if (gLeg < 3) {
-            Saw("stun", "never, presses " + std::to_string(gPresses) + " caster " + StateText(k) + " walker " +
-                            StateText(c));
+            char reach[80];
+            std::snprintf(reach, sizeof reach, " apart %.2f reach %.2f",
+                          std::hypot(k->position[0] - c->position[0], k->position[2] - c->position[2]),
+                          PunchReach(c, k));
+            Saw("stun", "never, presses " + std::to_string(gPresses) + reach + " caster " + StateText(k) +
+                            " walker " + StateText(c));
             return true;
         }
         // The slide, along the line from the walker through the caster and across it.
