@@ -9,8 +9,6 @@
 #include "game/levels/Lightning.h"
 #include "game/spells/SpellPoints.h"
 #include "game/app/NeighbourSteps.h"
-#include "gameapi/effects/objects/part/EffectParts.h"
-#include "gameapi/effects/objects/part/Parts.h"
 
 void Lighting_LevelReset(WorldInfo* world)
 {
@@ -25,8 +23,3 @@ void DoorGuide_LevelReset(WorldInfo* world)
         gGuideManager->Restart(world);
 }
 
-void Effects_LevelReset()
-{
-    TimedEffect_ResetAll();
-    Parts_Reset();
-}

@@ -1,4 +1,6 @@
 #include "game/levels/LevelStart.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/Parts.h"
 #include "game/app/GameInterfaceHook.h"
 #include "game/sound/AudioOptions.h"
 #include "game/front-end/GuiVariables.h"
@@ -241,12 +243,15 @@ void Level_StartReset(int32_t restart)
     if (st.storyVariant == 1)
         RedLetter_Lookup(world);
 
+    // The flying parts of the last play go, whatever the restart: dropped studs and hearts at rest
+    // would stay drawn where they lay, in the level that starts.
+    Parts_Reset();
     if (!(flags & kRestartPlayers)) {
         KeptTakeOvers_Restore(0);
     } else {
         GamePanels_Reset();
-        // Timed effects left running by the last play all end, and its flying parts go.
-        Effects_LevelReset();
+        // Timed effects left running by the last play all end.
+        TimedEffect_ResetAll();
         CharLogic_ResetWorld(world);
         // (The AI system record is made afresh by the AI level start.) The kept mounts come back
         // for the level that starts (1: a level change).

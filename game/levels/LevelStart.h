@@ -45,7 +45,6 @@ struct GuiVariable {
 // subsystems' own routines, called by name).
 void Lighting_LevelReset(WorldInfo* world);
 void DoorGuide_LevelReset(WorldInfo* world);
-void Effects_LevelReset();
 
 struct LevelStartState {
     uint32_t restartFlags = 0;

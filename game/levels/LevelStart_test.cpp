@@ -492,6 +492,26 @@ TEST_F(LevelStartRecordsTest, EachResetLeavesItsSubsystemInItsStartState)
                  partLive |= (effectParts.parts[i].flags & PART_STATE_LIVE) != 0;
              return timedEffects.records[0].state == -1 && timedEffects.anyActive == 0 && !partLive;
          }},
+        // Any start: a heart dropped in the last level, lying at rest, is not left to be drawn in this one.
+        {"the flying parts", 0,
+         [](LevelStartRecordsTest*) {
+             alignas(16) static uint8_t pool[sizeof(EffectPart) * 2 + 16];
+             uint8_t* bump = pool;
+             Parts_Init(2, &bump, pool + sizeof pool, 0);
+             static const float at[3] = {6.0f, 0.1f, 1.7f};
+             static const float still[3] = {};
+             PartDesc desc = partModule.defaults;
+             desc.position = at;
+             desc.velocity = still;
+             desc.life = 0.0f; // no end of its own
+             Part_Create(&desc, 0);
+         },
+         [](const LevelStartRecordsTest*) {
+             bool partLive = false;
+             for (int32_t i = 0; i < effectParts.count; ++i)
+                 partLive |= (effectParts.parts[i].flags & PART_STATE_LIVE) != 0;
+             return !partLive;
+         }},
         // No piece marker of the builder HUD still points at a gizmo of the last play.
         {"the builder HUD markers", 0,
          [](LevelStartRecordsTest* t) {
@@ -555,7 +575,7 @@ TEST_F(LevelStartRecordsTest, EachResetLeavesItsSubsystemInItsStartState)
     gHub.focus[kHubFocusArea] = HubFocus{};
 }
 
-// The start runs the hub, cutscene and rail resets with the others; the effects only on a full restart.
+// The start runs the hub, cutscene and rail resets with the others; the timed effects only on a full restart.
 TEST_F(LevelStartRecordsTest, TheStartRunsTheRailAndCutsceneResetsAndTheEffectsOnAFullRestart)
 {
     MinecartRecord carts[1];
