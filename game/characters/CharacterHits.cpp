@@ -457,7 +457,8 @@ int32_t Character_TakeHitEx(CharacterInstance* victim, CharacterInstance* attack
     return Character_Stun(victim, attacker, stunTime, flags, kind, forced, minimum);
 }
 
-void Character_HitReaction(CharacterInstance* victim, CharacterInstance* attacker, int32_t setProtection, int32_t)
+void Character_HitReaction(CharacterInstance* victim, CharacterInstance* attacker, int32_t setProtection,
+                           int32_t turnToAttacker)
 {
     if (!victim)
         return;
@@ -502,6 +503,8 @@ void Character_HitReaction(CharacterInstance* victim, CharacterInstance* attacke
     victim->typeBlock.byte3815 = kept;
     if (setProtection)
         victim->protectionTimer = 0.4f;
+    if (turnToAttacker && attacker && attacker != victim && (victim->sched & kCharTurnsToAttackers))
+        FaceTowards(victim, attacker->centre);
 }
 
 void Character_ShieldHit(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage)

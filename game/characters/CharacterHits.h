@@ -70,6 +70,10 @@ void Character_RumbleStrength(CharacterInstance* character, float strength);
 // 0 no effect, 1 stunned or hit points lost, 2 killed.
 int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags,
                           int32_t noSpecialDeath);
+// The scheduling flag (+4540) of a character that a hit reaction turns to face its attacker.
+constexpr uint32_t kCharTurnsToAttackers = 0x40;
+// A short hurt animation; with `turn` a victim that turns to face attackers
+// faces one other than itself.
 void Character_HitReaction(CharacterInstance* victim, CharacterInstance* attacker, int32_t setProtection,
                            int32_t turn);
 // 0 not stunned, 1 stunned, 2 stunned with a knock-down animation. Also

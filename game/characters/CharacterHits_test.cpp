@@ -341,6 +341,40 @@ TEST_F(CharacterHitsTest, AVictimWithoutHurtAnimationsKeepsItsAction)
     EXPECT_EQ(v->typeBlock.action.id, 7);
 }
 
+TEST_F(CharacterHitsTest, AHitReactionTurnsTheVictimToItsAttackerOnlyWhenAskedAndTheVictimTurnsToAttackers)
+{
+    Anims({445});
+    struct Case {
+        int32_t turn;
+        bool turnsToAttackers;
+        int attacker; // 0 none, 1 another, 2 the victim itself
+        bool turns;
+    };
+    const Case cases[] = {
+        {1, true, 1, true},
+        {0, true, 1, false},  // not asked to
+        {1, false, 1, false}, // not a victim that turns
+        {1, true, 0, false},  // no one to face
+        {1, true, 2, false},  // its own blow
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "turn " << k.turn << " turns " << k.turnsToAttackers << " attacker "
+                                        << k.attacker);
+        CharacterInstance* v = Victim(3);
+        CharacterInstance* other = Victim(3);
+        v->lastBoltType = gBasicBoltType;
+        v->sched = k.turnsToAttackers ? kCharTurnsToAttackers : 0u;
+        v->centre[0] = 1.0f, v->centre[2] = 1.0f;
+        other->centre[0] = 3.0f, other->centre[2] = 1.0f; // due +x: yaw 16384
+        v->yaw = v->targetYaw = v->bodyYaw = 0;
+        CharacterInstance* attacker = k.attacker == 1 ? other : k.attacker == 2 ? v : nullptr;
+        Character_HitReaction(v, attacker, 0, k.turn);
+        ASSERT_EQ(v->typeBlock.action.id, gHitActions.takeHit);
+        EXPECT_EQ(v->yaw, k.turns ? 16384 : 0);
+        EXPECT_EQ(v->bodyYaw, k.turns ? 16384 : 0);
+    }
+}
+
 TEST_F(CharacterHitsTest, StunsOfPlayersNeedTheirFlagAndOneCandidateDrawsNoRandomNumber)
 {
     CharacterInstance* p = Player();
