@@ -125,7 +125,8 @@ bool WorkshopLiftWalk(uint32_t in)
         Pad(std::clamp(2.0f * (gBlockStart[0] - c->position[0]), -0.3f, 0.3f), 0.8f, false);
         if (gFixedActions.push >= 0 && c->typeBlock.action.id == gFixedActions.push)
             ++gPushFrames;
-        if (block->placement[2] > gBlockStart[2] + 1.0f) {
+        // Past the test's metre by more than the printed positions round off.
+        if (block->placement[2] > gBlockStart[2] + 1.05f) {
             Pad(0.0f, 0.0f, false);
             char text[200];
             std::snprintf(text, sizeof text, "from %s to %s pushing frames %d action %d push %d",
