@@ -103,9 +103,12 @@ int32_t SceneTable_AddScene(LevelEditor* table, const SceneAddRequest* request)
     int32_t taken = -1;
     std::unique_lock<std::mutex> hold(SceneTable_SlotLock());
     if (request->name) {
+        // A name is its container's: two worlds holding one level each add
+        // the level's scenes under the level's names, and each world's slots
+        // are removed with that world alone.
         for (int32_t i = 0; i < kSceneSlotCount && taken < 0; ++i) {
             SceneSlot& slot = table->slots[i];
-            if (RyStrICmp(slot.name, request->name) != 0)
+            if (RyStrICmp(slot.name, request->name) != 0 || slot.container != container)
                 continue;
             CopyCut(slot.path, request->path, kScenePathBytes);
             if (request->scene && slot.state == kSceneSlotScene) {

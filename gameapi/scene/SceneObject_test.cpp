@@ -405,6 +405,55 @@ TEST_F(SceneObjects, TheRenderPassSkipsDisabledLayersHiddenObjectsAndHiddenSlots
     EXPECT_FALSE(SceneObjectManager::IsDrawn(o[0]));
 }
 
+// Two worlds holding one level (the level loaded again while the last
+// visit's world stays) each add the level's scene under the level's slot
+// name, each with its own container. Each world's scene keeps a slot of its
+// own: the first world going removes only its objects, the second's stay
+// and are drawn until it goes in turn.
+TEST_F(SceneObjects, TwoWorldsHoldingOneLevelEachRemoveOnlyTheirOwnScene)
+{
+    LevelContainer secondContainer{"Level again", nullptr};
+    SceneObjectManager second(&secondContainer);
+    LevelContainer::AddThing(&container, manager.get());
+    LevelContainer::AddThing(&secondContainer, &second);
+    SpecialScene& firstScene = NewScene(2);
+    SpecialScene& secondScene = NewScene(2);
+    const auto add = [](SpecialScene& scene, LevelContainer* owner) {
+        SceneAddRequest request;
+        request.name = "courtyard_scene";
+        request.path = "levels\\courtyard\\courtyard.gsc";
+        request.scene = reinterpret_cast<RYSCENE*>(&scene.scene);
+        request.flags = kSceneSlotActive | kSceneSlotVisible;
+        request.container = owner;
+        return SceneTable_AddScene(&gLevelEditor, &request);
+    };
+    const int32_t firstSlot = add(firstScene, &container);
+    const int32_t secondSlot = add(secondScene, &secondContainer);
+    ASSERT_GE(firstSlot, 0);
+    ASSERT_GE(secondSlot, 0);
+    EXPECT_NE(firstSlot, secondSlot);
+    EXPECT_EQ(manager->count, 2);
+    EXPECT_EQ(second.count, 2);
+    // The same container adding its scene again under the name keeps its slot.
+    EXPECT_EQ(add(secondScene, &secondContainer), secondSlot);
+    EXPECT_EQ(second.count, 2);
+
+    SceneTable_RemoveScene(&gLevelEditor, firstSlot, nullptr);
+    EXPECT_EQ(manager->count, 0);
+    ASSERT_EQ(second.count, 2);
+    for (SceneObject* o = second.first; o; o = o->next) {
+        EXPECT_EQ(o->GetSceneSlot(), secondSlot);
+        EXPECT_TRUE(SceneObjectManager::IsDrawn(o));
+    }
+    EXPECT_EQ(gLevelEditor.slots[secondSlot].scene, reinterpret_cast<RYSCENE*>(&secondScene.scene));
+
+    SceneTable_RemoveScene(&gLevelEditor, secondSlot, nullptr);
+    EXPECT_EQ(second.count, 0);
+    EXPECT_EQ(gLevelEditor.slotsInUse, 0);
+    container.things.Unlink(manager.get());
+    secondContainer.things.Unlink(&second);
+}
+
 // An object that counts its draws.
 class CountedObject : public SceneObject {
 public:
