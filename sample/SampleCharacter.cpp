@@ -21,6 +21,7 @@
 #include "sample/writers/RySceneWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <iterator>
@@ -118,6 +119,8 @@ struct CharacterFiles {
     float half[3];
     // A vehicle's body is centred on its origin, the place of its physics body's middle; others stand on it.
     bool centred = false;
+    // The model's hand locator, when it has one.
+    const float* hand = nullptr;
 };
 
 // The walker's punches jab forward, the third the furthest; its cast leans forward.
@@ -139,7 +142,7 @@ constexpr float kCartOffsets[][2] = {{0.0f, 0.0f}, {0.0f, 0.0f}};
 
 const CharacterFiles kCharacters[] = {
     {"walker", kWalkerDefinition, kWalkerAnimSet, kWalkerAnimPack, kWalkerModel, kWalkerAnimations,
-     std::size(kWalkerAnimations), kWalkerOffsets, kPaletteGreen, {0.3f, 0.9f, 0.3f}},
+     std::size(kWalkerAnimations), kWalkerOffsets, kPaletteGreen, {0.3f, 0.9f, 0.3f}, false, kWalkerHand},
     {"prowler", kProwlerDefinition, kProwlerAnimSet, kProwlerAnimPack, kProwlerModel, kProwlerAnimations,
      std::size(kProwlerAnimations), kProwlerOffsets, kPaletteViolet, {0.4f, 0.5f, 0.4f}},
     {"caster", kCasterDefinition, kCasterAnimSet, kCasterAnimPack, kCasterModel, kCasterAnimations,
@@ -287,7 +290,12 @@ std::string ModelScene(const CharacterFiles& ch)
                                   .null()
                                   .u32(0xFFFFFFFFu)
                                   .s;
-    f.skeletons = ry::test::StreamBytes().count(1).bytes(ry::test::Skeleton(4, 1, false, layer)).s;
+    const std::array<float, 3> hand = ch.hand ? std::array<float, 3>{ch.hand[0], ch.hand[1], ch.hand[2]}
+                                              : std::array<float, 3>{};
+    f.skeletons = ry::test::StreamBytes()
+                      .count(1)
+                      .bytes(ry::test::Skeleton(4, 1, false, layer, ch.hand ? 1 : 0, 0.0f, ch.hand ? &hand : nullptr))
+                      .s;
     return f.Bytes();
 }
 

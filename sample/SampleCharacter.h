@@ -36,6 +36,12 @@ inline constexpr SampleAnimation kWalkerAnimations[] = {{"idle", "idle"},       
                                                         {"fall", "jump"},        {"punch1_1", "punch1"},
                                                         {"punch1_2", "punch2"}, {"punch1_3", "punch3"},
                                                         {"shoot", "cast"}};
+// The walker's hand: the model's one locator (its index 0), beside the body
+// on its right at chest height and a little ahead, where a carried item is
+// held and a throw leaves from.
+inline constexpr int kWalkerHandLocator = 0;
+inline constexpr float kWalkerHand[3] = {0.4f, 0.9f, 0.15f};
+
 // The frame of a "shoot" animation whose key frame releases the bolt (its
 // game data's hit frame), out of the animations' 30.
 inline constexpr int kShootReleaseFrame = 12;

@@ -597,10 +597,13 @@ const SampleFile kTextFiles[] = {
     // the walker's position and it stands on the floor where it is placed.
     // Its jump clears the platform's top; its blob shadow reaches 0.3 past
     // its model's sides. It punches, and casts the spell bolt at once when
-    // its button is pressed (it has no aimed casting).
+    // its button is pressed (it has no aimed casting). Its model's one
+    // locator is its hand: the hand it throws from and its right hand, where
+    // items are held.
     {"chars\\walker\\walker.txt",
      "tiptoe_speed 1\nwalk_speed 2\nrun_speed 4\njump_speed 3\nradius 0.3\nminy 0\nmaxy 1\nblobshadow_size 0.6\n"
-     "can_punch\nicon walker_icon\nbolt_type spell\nnum_shoot_targets 0\n"},
+     "can_punch\nicon walker_icon\nbolt_type spell\nnum_shoot_targets 0\nhand_locators 0\n"
+     "define_locator right_hand 0\n"},
     // The prowler: slower than the walker, lower and wider, four hits to
     // knock down; what it carries falls when it is killed. It is a baddie:
     // the players are its opponents.
@@ -615,7 +618,8 @@ const SampleFile kTextFiles[] = {
                                "run_speed 8\nradius 0.6\nminy 0\nmaxy 0.6\nhit_points 5\n"},
     {"chars\\collection.txt", SampleHubShop_Collection()},
     {"chars\\pivots.txt", kNone},
-    {"chars\\defined_locators.txt", kNone},
+    // The item places a character type may name a locator for.
+    {"chars\\defined_locators.txt", "right_hand\n"},
     {"chars\\animindexes.txt", kNone},
     {"chars\\specialmoves.txt", kNone},
     // Sound.

@@ -69,8 +69,11 @@ const char* SampleWorkshopStore_ItemTypes()
 {
     return "; the items of the workshop\n"
            "item_type pot\n"
-           " obj store_pot\n"
+           " obj pot_in_hand\n"
            " throw\n"
+           " hold_locator\n"
+           "  locator right_hand\n"
+           " }\n"
            "}\n";
 }
 
@@ -78,6 +81,7 @@ void SampleWorkshopStore_Models(const WorkshopScene& scene)
 {
     BoxModel(scene, kWorkshopCrateName, kWorkshopCrate, kWorkshopCrateHalf, kWorkshopCrateColour);
     BoxModel(scene, kWorkshopPotName, kWorkshopPot, kWorkshopPotHalf, kWorkshopPotColour);
+    BoxModel(scene, kWorkshopPotTypeModel, kWorkshopPotTypeModelAt, kWorkshopPotHalf, kWorkshopPotColour);
 }
 
 // The stand-ins the crate's and the pot's rows name their models and the

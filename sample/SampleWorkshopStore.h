@@ -33,6 +33,12 @@ inline constexpr const char* kWorkshopPotType = "pot";
 inline constexpr float kWorkshopPot[3] = {-5.0f, 0.0f, -8.0f};
 inline constexpr float kWorkshopPotHalf = 0.15f;
 inline constexpr uint32_t kWorkshopPotColour = 0xFF30A8A0u;
+// The pot type's own model, the one a character draws at its hand: a copy of
+// the pot's look kept below the floor, out of sight, for the placed pot's
+// model is hidden while the pot is carried. The level's objects are found
+// by their names with the game's prefix, which the scene's name carries.
+inline constexpr const char* kWorkshopPotTypeModel = "boo_pot_in_hand";
+inline constexpr float kWorkshopPotTypeModelAt[3] = {kWorkshopPot[0], -4.0f, kWorkshopPot[2]};
 // The level's item-type file: the pot's type, which throws.
 inline constexpr const char* kWorkshopItemTypesPath = "levels\\workshop\\PlayerItemTypes.txt";
 const char* SampleWorkshopStore_ItemTypes();

@@ -162,7 +162,6 @@ void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
     Character_UpdateTechnoUseOf(world, c);
     SpellItCharacter_Step(world, c);
     Character_UpdatePuzzleUseOf(world, c);
-    Character_UpdateItemUse(c, attack, use, 0);
     Character_UpdateWaiting(c, nullptr, nullptr, nullptr, nullptr);
     Character_UpdateChoose(c, pad);
     SpellWheel_CharacterUpdate(c);
@@ -193,8 +192,6 @@ void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
         SuperCarry_UpdateFacing(c, pad->stickAngle);
     Barrel_Steer(c);
     BuildItStep(c);
-    Character_UpdateItemUse(c, attack, use, 1);
-    Character_UpdateThrowAiming(world, c);
     Character_LocomoteStep(world, c);
     Character_UpdateThrowDetonator(c, 0);
     if (Detonator_CharacterType(c) >= 0) // only characters with detonators place them
@@ -205,7 +202,6 @@ void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
     RideObject_Update(world, c);
     if (c->flags4536 & kCarryThrowRelease)
         SuperCarry_ReleaseObject(c, kReleaseThrow);
-    Character_UpdateItemUse(c, attack, use, 2);
 }
 
 void CharActions_RunAllRoutines()

@@ -42,6 +42,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharText.h"
 #include "game/gizmos/GizmoTechno.h"
+#include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/actions/Jumping.h"
@@ -320,6 +321,8 @@ void CharControl_Default(CharacterInstance* c)
     if (CharControl_HoverVariant(c))
         Character_HoverJumpStep(c, in.jumpPressed, 0);
     CharControl_LaterGizmoSteps(c, in);
+    // The throw decision, before the punch and the casts can start on the same press.
+    Character_UpdateItemUse(c, in.attackPressed, in.actionPressed, 1);
     // The scream of types that can; the characters carry no ability record whose sonar flag would add to it.
     if (c->entry && CharText_HasFlag(c->entry, "can_scream"))
         CharAbility_Sonar(gCurrentWorld, c);
@@ -332,6 +335,7 @@ void CharControl_Default(CharacterInstance* c)
 
     CharAction_DefenceUpdate(c, in.attackPressed, in.attackHeld, in.jumpPressed, 0);
     CharAction_ComboUpdate(c, in.attackPressed, in.attackHeld, in.jumpPressed, in.actionPressed);
+    Character_UpdateItemUse(c, in.attackPressed, in.actionPressed, 2);
     if (const int32_t variant = AwkwardVariant(c); variant >= 0)
         Character_UpdateAwkwardShapes(c, variant);
     // The game's optional control hook, last of the frame, is installed by nothing.

@@ -31,6 +31,13 @@
 #include "game/actions/TypeAnimsTestSupport_test.h"
 
 #include "game/combat/Blasts.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemNamesTestSupport_test.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
+#include "game/items/ItemUse.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +230,53 @@ TEST_F(CharControlTest, AFollowerLeavesWithNoVelocityBeforeAnyGravity)
     CharControl_Default(c.get());
     EXPECT_EQ(c->velocity[0], 0.0f);
     EXPECT_EQ(c->velocity[1], 0.0f);
+}
+
+// The throw is decided inside the control routine, before the punch and the
+// casts that read the same frame's buttons: a use press with a throwing item
+// in hand starts the throw there, an attack press does not.
+TEST_F(CharControlTest, AUsePressWithAThrowingItemInHandStartsTheThrowWithinTheControlRoutine)
+{
+    const ItemUseServices savedUse = gItemUseServices;
+    gItemUseServices = ItemUseServices{};
+    const ry::items_test::DefinedLocatorNames locators("right_hand\n");
+    static const char kPot[] = "item_type pot\n obj pot\n throw\n hold_locator\n  locator right_hand\n }\n}\n";
+    uint8_t region[4096];
+    uint8_t* cursor = region;
+    uint8_t* end = region + sizeof region;
+    ItemTypeTable* types = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kPot), sizeof kPot - 1, &cursor, &end);
+    ASSERT_NE(types, nullptr);
+    struct Case {
+        uint32_t pressed;
+        bool throws;
+    } cases[] = {{gCharButtons.action, true}, {gCharButtons.attack, false}};
+    for (const Case& k : cases) {
+        GizItem pot;
+        pot.type = &types->records[0];
+        auto hero = std::make_unique<CharacterInstance>();
+        hero->entry = &entry;
+        hero->typeBlock.control = &pad;
+        hero->typeBlock.action.id = -1;
+        hero->playerIndex = 0;
+        hero->stateFlags = kCharStateMask | kCharPlayerControlled;
+        model.Give(hero.get());
+        Character_InitItemSlots(Character_ItemArea(hero.get()));
+        ItemSlot* slot = Character_AddItem(hero.get(), &pot, 1, 1, 0, 0.0f, 0);
+        ASSERT_NE(slot, nullptr);
+        ASSERT_EQ(Character_GetHeldItem(hero.get()), slot);
+        // A throw with no target is what the use marker shows.
+        hero->typeBlock.useLink.currentInfo = GLOW_THROW_NO_TGT;
+        pad.requested = pad.words[1] = k.pressed;
+        CharControl_Default(hero.get());
+        EXPECT_EQ(Character_InItemAction(hero.get(), kPhaseThrow) != 0, k.throws) << k.pressed;
+        if (k.throws) {
+            EXPECT_EQ(hero->typeBlock.action.object, slot);
+        }
+        pad.requested = pad.words[1] = 0;
+        Character_RemoveItems(hero.get(), 1, 1, 0, 0, 0);
+        pot.owner = nullptr;
+    }
+    gItemUseServices = savedUse;
 }
 
 void OwnControl(CharacterInstance*) {}

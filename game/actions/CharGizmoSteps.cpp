@@ -12,6 +12,7 @@
 #include "game/sound/GameSfx.h"
 #include "game/controls/GamePads.h"
 #include "game/items/ItemSlots.h"
+#include "game/items/ItemUse.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
@@ -152,7 +153,10 @@ void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
     // An AI character's grapple frame is its script's (Grapple_UpdateHang).
     if (Character_IsPlayerControlled(c))
         Character_GrappleStep(gCurrentWorld, c, 0, false, Game_FrameTime);
+    Character_UpdateThrowAiming(gCurrentWorld, c);
     SecurityDoor_CharacterStep(gCurrentWorld, c, in.actionPressed != 0, Game_FrameTime);
+    // The item phases and the pick-up, before the switches and casts below can take the press.
+    Character_UpdateItemUse(c, in.attackPressed, in.actionPressed, 0);
     SignalCharacter_Step(gCurrentWorld, c, Game_FrameTime);
     GizSwitch_CharacterStep(gCurrentWorld, c, in.actionPressed != 0, Game_FrameTime);
     // Casting at magic targets is held on the use button.

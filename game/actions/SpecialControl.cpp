@@ -14,6 +14,7 @@
 #include "game/characters/HitSteps.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/TakeOver.h"
+#include "game/items/ItemUse.h"
 #include "game/characters/TractorBeam.h"
 #include "game/vehicles/VehicleRoutines.h"
 #include "game/camera/CharacterCamera.h"
@@ -272,8 +273,8 @@ void CharControl_Vehicle(CharacterInstance* c)
     Step(c, SpecialStep::PathControl);
     if (c->followPlayers)
         return;
-    // The item step is the routine list's (CharAction_RunRoutines), as for every character. A vehicle carried and
-    // not yet let go would stop here; no vehicle is ever marked carried.
+    Character_UpdateItemUse(c, in.attackPressed, in.actionPressed, 0);
+    // A vehicle carried and not yet let go would stop here; no vehicle is ever marked carried.
 
     VehicleVerticalSpeed(c);
     ScriptedAnimation(c);
@@ -520,7 +521,10 @@ void SpecialControl_DefaultStep(CharacterInstance* c, SpecialStep step)
     // Steps the game has no routine of its own for yet.
     case SpecialStep::PathControl: case SpecialStep::Housekeeping: case SpecialStep::Interaction:
     case SpecialStep::Tubes: case SpecialStep::Destroyables: case SpecialStep::Chatter:
-    case SpecialStep::TypeSound: case SpecialStep::SuperCounters: case SpecialStep::ItemThrow:
+    case SpecialStep::ItemThrow:
+        Character_UpdateThrowAiming(gCurrentWorld, c);
+        break;
+    case SpecialStep::TypeSound: case SpecialStep::SuperCounters:
     case SpecialStep::DigSpots: case SpecialStep::Recoil: case SpecialStep::AlternateFire:
         break;
     }

@@ -485,7 +485,11 @@ void PlugOffers(CharacterInstance* c, UseLinkRecord* link)
 // Plugging the matching item into the use-target plug, or taking the plug's item out.
 bool PlugOrUnclip(CharacterInstance* c, UseLinkRecord* link)
 {
-    auto* plug = link ? dynamic_cast<GizmoPlug*>(static_cast<GizmoBase*>(link->currentObject)) : nullptr;
+    // Only the plug offers hold a plug: other use targets (a switch's handle, a character) are no gizmo to cast.
+    const int32_t kind = link ? UseInfo_Kind(link->currentInfo) : -1;
+    if (kind != GLOW_PLUG_ITEM && kind != GLOW_UNCLIP_ITEM)
+        return false;
+    auto* plug = dynamic_cast<GizmoPlug*>(static_cast<GizmoBase*>(link->currentObject));
     if (!plug)
         return false;
     CharItemArea* a = Character_ItemArea(c);

@@ -1160,6 +1160,20 @@ TEST_F(ItemMeleeFixture, AUsePressNextToATargetBashesAndAnAttackAloneNeedsAHeldB
     }
 }
 
+// A use press while the use target is another gizmo's (a switch offers its
+// handle, not the gizmo) plugs nothing, unclips nothing and reads no gizmo
+// out of the handle.
+TEST_F(ItemMeleeFixture, AUsePressAtASwitchsHandleLeavesThePlugsAlone)
+{
+    gizmo_test::TestGizmo* lever = Place(gizmo_test::kTypeA, "lever");
+    ASSERT_NE(Give(c_, 2), nullptr);
+    c_->typeBlock.useLink.currentObject = Gizmo_Handle(lever);
+    c_->typeBlock.useLink.currentInfo = GLOW_SWITCH;
+    Character_UpdateItemUse(c_, 0, 1, 0);
+    EXPECT_FALSE(Character_InItemAction(c_, -1));
+    Character_RemoveItems(c_, 1, 1, 0, 0, 0);
+}
+
 TEST_F(ItemAttackFixture, ACarriedComboItemStartsTheComboFirstUnlessAHeldWandForbidsIt)
 {
     // The game's combo starts when the type has its first combo set.

@@ -593,10 +593,11 @@ inline std::string Locator(uint32_t version, std::initializer_list<uint32_t> fla
 
 // One "HGOL" chunk of the version with `joints` joints in a chain; `blends`
 // replaces the one default blend record (count and records). Marker k sits
-// k + 1 along x from joint k of the chain (the last joint for the ones past it).
+// k + 1 along x from joint k of the chain (the last joint for the ones past it),
+// or at `markerPlaces[k]` from it when places are given.
 // Each joint stands `lift` above its parent (the root above the origin).
 inline std::string Skeleton(uint32_t version, int joints, bool attachments = false, const std::string& blends = "",
-                            int markers = 0, float lift = 0.0f)
+                            int markers = 0, float lift = 0.0f, const std::array<float, 3>* markerPlaces = nullptr)
 {
     StreamBytes b;
     b.chunk("HGOL", version);
@@ -614,7 +615,12 @@ inline std::string Skeleton(uint32_t version, int joints, bool attachments = fal
         b.count(static_cast<uint32_t>(markers));
         for (int k = 0; k < markers; ++k) {
             b.u32(0);
-            for (int i = 0; i < 16; ++i) b.f32(i % 5 == 0 ? 1.0f : i == 12 ? float(k + 1) : 0.0f);
+            for (int i = 0; i < 16; ++i) {
+                if (markerPlaces && i >= 12 && i < 15)
+                    b.f32(markerPlaces[k][size_t(i - 12)]);
+                else
+                    b.f32(i % 5 == 0 ? 1.0f : i == 12 ? float(k + 1) : 0.0f);
+            }
             b.u8(static_cast<uint32_t>(k < joints ? k : joints - 1));
         }
     } else {

@@ -22,6 +22,7 @@ const LevelWalk kLevelWalks[] = {
     {"yard", YardWalk},
     {"builder", BuilderWalk},
     {"workshop", WorkshopWalk},
+    {"workshop", WorkshopThrowWalk},
     {"sample", PauseWalk},
     {"sample", SplitWalk},
     {nullptr, nullptr},

@@ -129,6 +129,8 @@ bool WorkshopLiftWalk(uint32_t in);
 bool WorkshopStoreWalk(uint32_t in);
 // Prints what the workshop's pot is once its level has loaded (WorkshopPot.cpp).
 void WorkshopPotSeen();
+// The workshop played again: its pot picked up, carried and thrown (WorkshopThrowWalk.cpp).
+bool WorkshopThrowWalk(uint32_t in);
 bool PauseWalk(uint32_t in);
 bool SplitWalk(uint32_t in);
 bool BuilderWalk(uint32_t in);
