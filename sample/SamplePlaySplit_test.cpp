@@ -161,3 +161,68 @@ TEST(SamplePlay, PullingTheSecondPadOutDropsItsPlayerAndJoinsTheViews)
     EXPECT_EQ(run.Saw("split unplugged"), "missing");
     EXPECT_NE(left.find("engine views 1 0"), std::string::npos) << "one view again: " << left;
 }
+
+namespace {
+
+// "view 1 eye X Y Z player X Y Z at SX SY / view 2 eye ... / "
+struct ViewCamera {
+    float eye[3] = {}, player[3] = {}, at[2] = {-1, -1};
+};
+bool ReadViewCameras(const std::string& line, ViewCamera* views)
+{
+    const char* text = line.c_str();
+    for (int k = 0; k < 2; ++k) {
+        int used = 0, number = 0;
+        ViewCamera& v = views[k];
+        if (std::sscanf(text, "view %d eye %f %f %f player %f %f %f at %f %f / %n", &number, &v.eye[0], &v.eye[1],
+                        &v.eye[2], &v.player[0], &v.player[1], &v.player[2], &v.at[0], &v.at[1], &used) != 9 ||
+            number != k + 1 || used == 0)
+            return false;
+        text += used;
+    }
+    return true;
+}
+
+} // namespace
+
+// Each player's view has a camera of its own that slides from the shared
+// camera to one framing that player alone as the split weight grows: just
+// split, both eyes are still the shared one's; far apart, each eye stands
+// behind its own player and shows it near the middle of the picture.
+TEST(SamplePlay, WhileSplitEachViewsCameraFollowsItsOwnPlayer)
+{
+    const auto& run = SamplePlayRun();
+    ViewCamera held[2], cut[2];
+    ASSERT_TRUE(ReadViewCameras(run.Saw("split held cameras"), held)) << run.Saw("split held cameras");
+    ASSERT_TRUE(ReadViewCameras(run.Saw("split cut cameras"), cut)) << run.Saw("split cut cameras");
+    const auto apart = [](const ViewCamera* v) { return std::hypot(v[0].eye[0] - v[1].eye[0], v[0].eye[2] - v[1].eye[2]); };
+    EXPECT_LT(apart(held), 0.5f) << "barely split, the views share the camera: " << run.Saw("split held cameras");
+    EXPECT_GT(cut[1].player[0] - held[1].player[0], -10.0f);
+    EXPECT_LT(cut[1].player[0] - held[1].player[0], -2.0f) << "the second player walked on, away from the first";
+    EXPECT_GT(apart(cut), 0.8f * std::fabs(cut[0].player[0] - cut[1].player[0]))
+        << "the eyes went apart with the players: " << run.Saw("split cut cameras");
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_NEAR(cut[k].eye[0], cut[k].player[0], 1.5f) << "view " << k + 1 << "'s eye is behind its player";
+        EXPECT_LT(cut[k].eye[2], cut[k].player[2]) << "and looks towards it";
+        EXPECT_NEAR(cut[k].at[0], 0.5f, 0.15f) << "view " << k + 1 << " shows its player near the middle";
+        EXPECT_NEAR(cut[k].at[1], 0.5f, 0.2f) << "view " << k + 1 << " shows its player near the middle";
+    }
+}
+
+// Once the second player has left, the screen is one view again, drawn with
+// the level's camera, and the frame read back shows the first player where
+// that camera puts it.
+TEST(SamplePlay, AfterTheSecondPlayerLeavesTheOneViewShowsTheFirstPlayer)
+{
+    const auto& run = SamplePlayRun();
+    const std::string line = run.Saw("split joined view");
+    int views[2] = {-1, -1}, walker = -1;
+    float at[2] = {};
+    ASSERT_EQ(std::sscanf(line.c_str(), "engine views %d %d first player at %f %f walker %d of 9", &views[0], &views[1],
+                          &at[0], &at[1], &walker),
+              5)
+        << line;
+    EXPECT_EQ(views[0], 1);
+    EXPECT_EQ(views[1], 0) << "one view";
+    EXPECT_GE(walker, 5) << "the walker is drawn where the camera puts it: " << line;
+}

@@ -165,9 +165,12 @@ void ChoosePlayers(const GameCamera* c, int32_t only, Framed* f)
 int32_t YawOffset(const CamPlayer& p) { return p.flying ? Angle_Diff16(0, p.flightYaw) : 0; }
 
 // The sock evaluation between switching off the socks that do not apply and
-// switching them back on, then the arena bounds and the blend stretch.
+// switching them back on, then the arena bounds and the blend stretch. With
+// frameAlone set, a player no sock holds is framed all the same: its focus
+// seen from the offset the level's camera has without a sock, so a player's
+// own camera follows it through a level without socks.
 int32_t EvaluateSocksFor(GameCamera* c, int32_t previousMode, const Framed& f, int32_t split,
-                                 int32_t pullbackOffset, SockStepResult* r)
+                         int32_t pullbackOffset, SockStepResult* r, bool frameAlone = false)
 {
     int32_t list[SOCK_COUNT];
     const int32_t n = Socks_ListForPlayers(list);
@@ -195,6 +198,12 @@ int32_t EvaluateSocksFor(GameCamera* c, int32_t previousMode, const Framed& f, i
     Socks_SwitchOnList(list, n);
     std::memcpy(r->eye, q.eye, sizeof r->eye);
     std::memcpy(r->target, q.target, sizeof r->target);
+    if (frameAlone && f.count > 0 && !(flags & SOCK_CAMERA_FRAMED)) {
+        float offset[3];
+        RyVecSub(offset, r->eye, r->target);
+        std::memcpy(r->target, f.focus[0], sizeof r->target);
+        RyVecAdd(r->eye, r->target, offset);
+    }
     r->blendTime = q.blendTime * 1.5f;
     r->eyeSeekRate = q.eyeSeekRate;
     r->aimSeekRate = q.aimSeekRate;
@@ -307,7 +316,7 @@ int32_t GameCam_SockStepForPlayer(GameCamera* c, int32_t previousMode, int32_t p
     if (f.count == 0)
         return 0;
     EvaluateSocksFor(c, previousMode, f, entry ? entry->splitSockSettings : 0,
-                             entry ? entry->sockPullbackUseOffset : 0, r);
+                     entry ? entry->sockPullbackUseOffset : 0, r, true);
     Nudge(c, f, 1.0f, r);
     const CamPlayer& p = f.player[0];
     const float extra = entry ? (p.inVehicleState && entry->vehicleExtraPullback > 0.0f

@@ -127,6 +127,43 @@ TEST_F(SplitCameraTest, TheReferenceCameraFramesItsPlayerWithTheAreasSettings)
     EXPECT_FLOAT_EQ(r1->focus[0], 30.0f);
 }
 
+// Where no sock holds the player (a level without socks), its reference
+// camera still frames it alone: its focus seen from the offset of the view
+// the sock evaluation left, so the camera follows the player. A sock that
+// frames the player keeps its own view.
+TEST_F(SplitCameraTest, TheReferenceCameraFollowsItsPlayerWhereNoSockFramesIt)
+{
+    world_.evaluate = [](SockCameraQuery* q) {
+        q->eye[0] = 0.0f, q->eye[1] = 3.0f, q->eye[2] = -11.0f;
+        q->target[0] = q->target[1] = q->target[2] = 0.0f;
+        return 0;
+    };
+    GameCamera* r = &gGameCamReference[0];
+    float focus[3];
+    for (const float x : {4.0f, -7.0f}) {
+        world_.players[0].position[0] = x;
+        Sync();
+        GameCam_Reset(r);
+        GameCam_UpdateReference(r, 0);
+        GameCam_CharacterFocusPoint(world_.players[0], focus, r->eye);
+        EXPECT_FLOAT_EQ(r->target[0], focus[0]) << x;
+        EXPECT_FLOAT_EQ(r->target[1], focus[1]) << x;
+        EXPECT_FLOAT_EQ(r->desiredEye[0], focus[0]) << x;
+        EXPECT_FLOAT_EQ(r->desiredEye[1], focus[1] + 3.0f) << x;
+        EXPECT_FLOAT_EQ(r->desiredEye[2], focus[2] - 11.0f) << x;
+    }
+    world_.evaluate = [](SockCameraQuery* q) {
+        q->eye[0] = 1.0f, q->eye[1] = 2.0f, q->eye[2] = 3.0f;
+        q->target[0] = q->target[1] = q->target[2] = 0.0f;
+        return SOCK_CAMERA_FRAMED;
+    };
+    GameCam_Reset(r);
+    GameCam_UpdateReference(r, 0);
+    EXPECT_FLOAT_EQ(r->desiredEye[0], 1.0f);
+    EXPECT_FLOAT_EQ(r->desiredEye[2], 3.0f);
+    EXPECT_FLOAT_EQ(r->target[0], 0.0f);
+}
+
 TEST_F(SplitCameraTest, TheViewReferenceIsPulledBackByTheClamp)
 {
     UseSocks();

@@ -359,7 +359,6 @@ void VirtualSplitScreen_SetupSplitViews(VirtualSplitScreen* s, const SplitScreen
             continue;
         v.enabled = 1;
         view->engineView = uint8_t(1 + k);
-        RyViewSetCamera(&v, &view->camera);
         // The split line's clipped ends in clip space, taken so that the
         // view keeps its own side: the side its normal points to.
         if (s->lineClipped) {
@@ -377,6 +376,10 @@ void VirtualSplitScreen_SetupSplitViews(VirtualSplitScreen* s, const SplitScreen
             const float* b = ends[swap ? 0 : 1];
             RyViewSetSplitLine(&v, a[0], a[1], b[0], b[1]);
         }
+        // The view takes its camera once a frame: after the line, so the
+        // line's plane is carried into the camera's view and world spaces
+        // that culling reads.
+        RyViewSetCamera(&v, &view->camera);
         GiveCallbacks(v, callbacks);
     }
 }

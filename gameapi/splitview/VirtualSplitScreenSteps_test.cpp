@@ -1,6 +1,7 @@
 #include "gameapi/splitview/VirtualSplitScreen.h"
 
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/rycamera.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
@@ -290,6 +291,52 @@ TEST_F(SplitStepsTest, EngineViewsFollowTheSplit)
     EXPECT_EQ(ryViewTable[1].enabled, 1);
     EXPECT_EQ(ryViewTable[1].callbacks[2], nullptr);
     EXPECT_EQ(ryViewTable[2].enabled, 0);
+    std::memcpy(static_cast<void*>(ryViewTable), saved, sizeof saved);
+}
+
+// Each split view culls with the divider carried through its own camera:
+// seen from a view's own eye, what lies on the side it keeps is drawn and
+// what lies on the side it masks is culled, whichever view is being drawn.
+TEST_F(SplitStepsTest, EachViewCullsTheOtherSideOfTheDividerThroughItsOwnCamera)
+{
+    RYVIEW saved[RY_VIEW_COUNT];
+    std::memcpy(static_cast<void*>(saved), ryViewTable, sizeof saved);
+    const int32_t savedCurrent = ryCurrentView;
+    const float eyeX[2] = {0.0f, 20.0f};
+    for (int32_t k = 0; k < 2; ++k) {
+        SplitScreenView* view = VirtualSplitScreen_GetSlotView(&s, k);
+        ASSERT_NE(view, nullptr);
+        RYCAMERA& c = view->camera;
+        c = RYCAMERA{};
+        RyMtxSetIdentity(c.world);
+        c.world[12] = eyeX[k], c.world[13] = 2.0f, c.world[14] = -10.0f;
+        c.fov = 1.0471976f, c.aspect = 0.75f, c.nearDist = 0.1f, c.farDist = 100.0f;
+        RyCameraUpdate(&c, 0);
+        view->sideNormal[0] = k == 0 ? 1.0f : -1.0f;
+    }
+    // An upright divider down the middle of the screen; the first view keeps
+    // the right, the second the left.
+    s.lineClipped = 1;
+    gSplitScreenSteps.line.ends[0][0] = 0.5f, gSplitScreenSteps.line.ends[0][1] = 0.0f;
+    gSplitScreenSteps.line.ends[1][0] = 0.5f, gSplitScreenSteps.line.ends[1][1] = 1.0f;
+    s.mode = 0;
+    for (RYVIEW& v : ryViewTable)
+        v.updated = 0;
+    VirtualSplitScreen_SelectViews(&s, 0, nullptr);
+    for (int32_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const RYCAMERA& c = VirtualSplitScreen_GetSlotView(&s, k)->camera;
+        ryCurrentView = 1 + k;
+        ryViewTable[ryCurrentView].passKind = 0;
+        const float kept = k == 0 ? 3.0f : -3.0f;
+        const float keptPoint[3] = {eyeX[k] + kept, 2.0f, 0.0f};
+        const float maskedPoint[3] = {eyeX[k] - kept, 2.0f, 0.0f};
+        EXPECT_EQ(RyViewCullSphere(&c, keptPoint, 0.5f, nullptr), 0u) << "its own side is drawn";
+        EXPECT_EQ(RyViewCullSphere(&c, maskedPoint, 0.5f, nullptr), 1u) << "the masked side is culled";
+        const float centre[4] = {maskedPoint[0], 2.0f, 0.0f, 0.0f}, half[4] = {0.5f, 0.5f, 0.5f, 0.0f};
+        EXPECT_EQ(RyViewCullBoxPlanes(&c, centre, half, 0.0f), 0u) << "so is a box there, in world space";
+    }
+    ryCurrentView = savedCurrent;
     std::memcpy(static_cast<void*>(ryViewTable), saved, sizeof saved);
 }
 

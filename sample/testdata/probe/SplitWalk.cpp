@@ -5,10 +5,13 @@
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/characters/CharacterPool.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/Players.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/rycamera.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <cmath>
@@ -18,7 +21,7 @@
 namespace probe {
 namespace {
 
-enum class SplitStep { Request, Loading, Attach, Join, Settle, FirstMoves, SecondMoves, Apart, Held, Wide, Cut, Unplug };
+enum class SplitStep { Request, Loading, Attach, Join, Settle, FirstMoves, SecondMoves, Apart, Held, Wide, Cut, Unplug, Joined };
 SplitStep gStep = SplitStep::Request;
 uint32_t gFrom = 0;
 int32_t gLevel = -1;
@@ -125,6 +128,63 @@ std::string CutText()
     } else {
         text += "first player off the screen";
     }
+    return text;
+}
+
+// Each player's view camera as the split gives it: the view's eye and its
+// player's place, and where the player stands on the screen through the
+// view's camera ("off" when it is not in the picture).
+std::string ViewCamerasText()
+{
+    VirtualSplitScreen* s = Framework_GetSplitScreen();
+    std::string text;
+    for (int k = 0; k < 2; ++k) {
+        const SplitScreenView* v = VirtualSplitScreen_GetSlotView(s, k);
+        if (!v || !PlayerSlots[k]) {
+            text += "view " + std::to_string(k + 1) + " none / ";
+            continue;
+        }
+        UINT x = 0, y = 0;
+        char at[40] = "off";
+        if (PixelOf(v->camera.viewProj, PlayerSlots[k]->position, 1000, 1000, &x, &y))
+            std::snprintf(at, sizeof at, "%.2f %.2f", float(x) / 1000.0f, float(y) / 1000.0f);
+        text += "view " + std::to_string(k + 1) + " eye " + PositionText(v->camera.world + 12) + " player " +
+                PositionText(PlayerSlots[k]->position) + " at " + at + " / ";
+    }
+    return text;
+}
+
+bool IsWalker(uint32_t rgb)
+{
+    const uint32_t r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+    return g > 0x18 && g > 2 * r && g > 2 * b;
+}
+
+// The one view left after the join: the first player's middle through the
+// camera the level is drawn with, and whether the frame shows the walker there.
+std::string JoinedViewText()
+{
+    const RYCAMERA* drawn = gGameFramework ? GameFramework_GetViewCamera(gGameFramework, 0) : nullptr;
+    if (!drawn || !PlayerSlots[0] || !gShotWidth || !gShotHeight)
+        return "no view camera";
+    RYCAMERA camera = *drawn;
+    RyCameraUpdate(&camera, 1);
+    const float* p = PlayerSlots[0]->position;
+    const float middle[3] = {p[0], p[1] + 0.9f, p[2]};
+    UINT x = 0, y = 0;
+    if (!PixelOf(camera.viewProj, middle, gShotWidth, gShotHeight, &x, &y))
+        return "first player off the screen";
+    // The walker's colour at its middle or a few pixels round it.
+    int seen = 0;
+    for (int dy = -4; dy <= 4; dy += 4)
+        for (int dx = -4; dx <= 4; dx += 4) {
+            const int px = int(x) + dx, py = int(y) + dy;
+            if (px >= 0 && py >= 0 && px < int(gShotWidth) && py < int(gShotHeight))
+                seen += IsWalker(gShot[size_t(py) * gShotWidth + size_t(px)]) ? 1 : 0;
+        }
+    char text[120];
+    std::snprintf(text, sizeof text, "first player at %.2f %.2f walker %d of 9", float(x) / float(gShotWidth),
+                  float(y) / float(gShotHeight), seen);
     return text;
 }
 
@@ -248,6 +308,7 @@ bool SplitWalk(uint32_t in)
         if (at < 30)
             return false;
         Saw("split held", SplitText());
+        Saw("split held cameras", ViewCamerasText());
         Saw("split line", LineText());
         SecondPad(-1.0f, 0.0f, false);
         step(SplitStep::Wide);
@@ -268,6 +329,7 @@ bool SplitWalk(uint32_t in)
         if (at < 30 || !PlayerViewShotReady())
             return false;
         Saw("split cut", SplitText() + " " + CutText());
+        Saw("split cut cameras", ViewCamerasText());
         step(SplitStep::Unplug);
         return false;
     case SplitStep::Unplug:
@@ -277,13 +339,20 @@ bool SplitWalk(uint32_t in)
         if (at > 1 && PlayerSlots[1] && !SecondIsPlayers() &&
             !VirtualSplitScreen_IsSplit(Framework_GetSplitScreen())) {
             Saw("split left", SplitText() + " pads " + PadsText() + " " + EngineViewsText());
-            return true;
+            step(SplitStep::Joined);
+            return false;
         }
         if (at > 300) {
             Saw("split left", "never: " + SplitText() + " pads " + PadsText());
             return true;
         }
         return false;
+    case SplitStep::Joined:
+        // Whole again: a frame read back of the one view the level is drawn with.
+        if (at < 30 || !PlayerViewShotReady())
+            return false;
+        Saw("split joined view", EngineViewsText() + " " + JoinedViewText());
+        return true;
     }
     return true;
 }
