@@ -362,6 +362,14 @@ void Builder_AddTemplate(BuilderEditor* b, GizmoBase* g)
             break;
         }
     }
+    // A set's gizmo carries no class of its own: the level's piece of its name gives it.
+    if (!g->builderClass)
+        for (const BuilderPiece* piece = gCurrentWorld ? gCurrentWorld->builderPieces : nullptr; piece;
+             piece = piece->next)
+            if (RyStrICmp(piece->name, g->name) == 0) {
+                g->builderClass = Builder_PieceClass(b, piece);
+                break;
+            }
     Builder_ListAppend(b->templates, g);
 }
 
