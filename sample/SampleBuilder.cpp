@@ -1,6 +1,8 @@
 #include "sample/SampleBuilder.h"
 
-#include "sample/writers/RySceneWriter.h"
+#include "sample/SampleBuilderSet.h"
+
+#include "game/gizmos/GizmoPlatform.h"
 
 namespace sample {
 
@@ -11,8 +13,14 @@ void SampleBuilder_MemoryFiles(std::vector<SampleFile>* files)
     files->push_back({"levels\\builder\\builder_area.txt", "character kubo_props player\ncharacter walker player\n"});
     files->push_back({"levels\\builder\\builder.txt", "character kubo_props\ncharacter walker\n"});
     files->push_back({"levels\\builder\\KuboSets.txt", "; none in the builder level\n"});
-    // An empty scene: the terrain draws the ground.
-    files->push_back({kBuilderScenePath, ry::test::SceneFile().Bytes()});
+    // The terrain draws the ground; the scene holds the model a placed brick
+    // draws, the platform's one-step column piece (its top at the origin,
+    // two studs square), in the level's special names.
+    constexpr float kStud = 0.0762f, kHalfStep = kPlatformStep * 0.5f;
+    files->push_back({kBuilderScenePath, SampleBuilderSet_BoxSpecialsScene({{"boo_platform1",
+                                                                             {0.0f, -kHalfStep, 0.0f},
+                                                                             {kStud, kHalfStep, kStud},
+                                                                             kBuilderBrickColour}})});
     // The builder's character moves as the walker does, a little smaller; it
     // places props and base plates and shapes the terrain.
     files->push_back({"chars\\kubo_props\\kubo_props.txt",

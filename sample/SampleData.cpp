@@ -830,6 +830,7 @@ std::vector<std::string> SampleData_Paths()
     paths.push_back(kBuilderLightingPath);
     paths.push_back(kBuilderFlowPath);
     paths.push_back(kBuilderGizmoPath);
+    paths.push_back(kBuilderSetGizmoPath);
     return paths;
 }
 
@@ -932,14 +933,16 @@ bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
     if (!WriteDiskFile(SampleData_DiskPath(folder, kWorkshopFlowPath), workshopFlow, error))
         return false;
     // The gizmo writer keeps backups of a file it replaces; the folder is the writer's, so the old one goes.
-    for (const char* path : {kGizmoPath, kArenaGizmoPath, kYardGizmoPath, kWorkshopGizmoPath, kBuilderGizmoPath})
+    for (const char* path : {kGizmoPath, kArenaGizmoPath, kYardGizmoPath, kWorkshopGizmoPath, kBuilderGizmoPath,
+                             kBuilderSetGizmoPath})
         std::filesystem::remove(SampleData_DiskPath(folder, path), ec);
     if (!WriteGizmos(error) || !WriteEmptyGizmos(kArenaGizmoPath, error) || !WriteEmptyGizmos(kYardGizmoPath, error) ||
-        !WriteEmptyGizmos(kBuilderGizmoPath, error) ||
+        !WriteEmptyGizmos(kBuilderGizmoPath, error) || !SampleBuilderSet_WriteGizmos(error) ||
         !SampleHub_Write(folder, error) || !SampleWorkshop_WriteGizmos(error))
         return false;
     // The gizmo writer leaves its temporary file beside the real one.
-    for (const char* path : {kGizmoPath, kArenaGizmoPath, kYardGizmoPath, kWorkshopGizmoPath, kBuilderGizmoPath})
+    for (const char* path : {kGizmoPath, kArenaGizmoPath, kYardGizmoPath, kWorkshopGizmoPath, kBuilderGizmoPath,
+                             kBuilderSetGizmoPath})
         std::filesystem::remove(SampleData_DiskPath(folder, std::string(path) + ".tmp"), ec);
 
     if (!SampleCellar_Write(folder, error))

@@ -125,3 +125,27 @@ TEST(SamplePlay, TheBuilderTerrainDrawsWithTheDefaultSetsGrass)
     EXPECT_GT(x1, w * 3 / 4) << "from side to side";
     EXPECT_GT(y1, h * 3 / 4) << "down to the picture's foot";
 }
+
+// The palette's brick is a gizmo of the builder's default set: its gizmo
+// file's platform named as the piece, one step high, registered as a
+// template at the level's start, given the props class of its piece's
+// bricks page and bound to the piece both ways, so the palette offers it.
+TEST(SamplePlay, TheBuildersSetGivesThePalettesBrickATemplateGizmo)
+{
+    const PlayRun& run = SamplePlayRun();
+    int templates = -1, offered = -1, height = -1;
+    unsigned cls = 0;
+    char name[32] = {}, type[16] = {}, bound[8] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("builder templates").c_str(),
+                          "templates %d offered %d template %31s type %15s class %u height %d bound %7s", &templates,
+                          &offered, name, type, &cls, &height, bound),
+              7)
+        << run.output;
+    EXPECT_EQ(templates, 1);
+    EXPECT_EQ(offered, 1) << "the palette offers the brick on every page";
+    EXPECT_STREQ(name, "brick2x2");
+    EXPECT_STREQ(type, "platform");
+    EXPECT_EQ(cls, 0x1000u) << "the props class";
+    EXPECT_EQ(height, 1) << "three plates: one platform step";
+    EXPECT_STREQ(bound, "yes");
+}

@@ -3,11 +3,16 @@
 // player's, and a frame read back shows the character where it stands and
 // the builder's prompt row at the first player's side over the terrain's
 // grass; the palette its default set gave is read; then the player raises
-// the terrain where it stands with the raise button.
+// the terrain where it stands with the raise button. Last, the palette's
+// templates: the gizmos of the builder's sets the builder may instance, each
+// bound to its piece.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPlayerServices.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoPlatform.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderScreens.h"
 #include "game/builder/terrain/BuilderTerrain.h"
@@ -80,6 +85,22 @@ void SawPieces(const WorldInfo* w)
                       p->heightMap ? int(p->heightMap[0]) : -1);
     }
     Saw("builder pieces", text);
+}
+
+// The builder's templates and the palette they make: the template count,
+// the entries offered on every page, and the first piece's template: its
+// type, its class word, its height and whether it points back at the piece.
+void SawTemplates(BuilderEditor* b, WorldInfo* w)
+{
+    const BuilderPiece* p = w ? w->builderPieces : nullptr;
+    const GizmoBase* t = p ? p->templateGizmo : nullptr;
+    const auto* brick = dynamic_cast<const GizmoPlatform*>(t);
+    char text[300];
+    std::snprintf(text, sizeof text, "templates %d offered %d template %s type %s class %u height %d bound %s",
+                  int(b->templates.count), int(Builder_OfferedTemplateEntries(b, w, 20, nullptr)),
+                  t ? t->name : "none", brick ? "platform" : t ? "other" : "none", t ? unsigned(t->builderClass) : 0u,
+                  brick ? int(brick->height) : -1, t && t->builderPiece == p ? "yes" : "no");
+    Saw("builder templates", text);
 }
 
 // The terrain's grass (its top faces, shaded by height): green above red
@@ -180,6 +201,7 @@ bool BuilderWalk(uint32_t in)
                           int(Highest(t->shown[gCellI][gCellJ])), double(player->position[1]),
                           double(float(target) * kTerrainStep));
             Saw("builder raise", text);
+            SawTemplates(theBuilderEditor, gCurrentWorld);
             return true;
         }
         if (at > 900) {
