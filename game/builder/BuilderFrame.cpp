@@ -349,7 +349,8 @@ void Builder_ReleasePieceInstances(BuilderEditor* b, WorldInfo* w)
 
 void Builder_AddTemplate(BuilderEditor* b, GizmoBase* g)
 {
-    if (!b || !g || !g->manager || g->templateGizmo)
+    // Only a gizmo marked referenceable is a template.
+    if (!b || !g || !g->manager || !(g->flags & kGizmoReferenceable))
         return;
     const int32_t type = g->manager->typeIndex;
     if (!gGizmoTypes || type >= gGizmoTypes->count || !(gGizmoTypes->records[type].hooks.flags & kGizmoTypeBuilderPiece))

@@ -198,6 +198,8 @@ TEST_F(FrameFixture, ALaterTemplateOfTheSameTypeAndNameReplacesTheEarlier)
     std::strcpy(other.name, "Arch");
     arch.manager = upper.manager = managers[0].get();
     other.manager = managers[1].get();
+    for (GizmoBase* g : {&arch, &upper, &other})
+        g->flags |= kGizmoReferenceable;
     builder->templates = BuilderPointerList{};
     Builder_AddTemplate(builder.get(), &arch);
     Builder_AddTemplate(builder.get(), &other);
@@ -205,11 +207,14 @@ TEST_F(FrameFixture, ALaterTemplateOfTheSameTypeAndNameReplacesTheEarlier)
     ASSERT_EQ(builder->templates.count, 2);
     EXPECT_EQ(static_cast<BuilderListNode*>(builder->templates.head)->item, &other);
     EXPECT_EQ(static_cast<BuilderListNode*>(builder->templates.tail)->item, &upper);
-    // Instances and types that are not builder types are no templates.
-    GizmoBase instance;
-    instance.manager = managers[0].get();
+    // Gizmos not marked referenceable (an instance among them) and types
+    // that are not builder types are no templates.
+    GizmoBase instance, unmarked;
+    instance.manager = unmarked.manager = managers[0].get();
     instance.templateGizmo = &arch;
+    std::strcpy(unmarked.name, "Gate");
     Builder_AddTemplate(builder.get(), &instance);
+    Builder_AddTemplate(builder.get(), &unmarked);
     records[0].hooks.flags = 0;
     GizmoBase plain;
     plain.manager = managers[0].get();
@@ -248,6 +253,8 @@ TEST_F(FrameFixture, ATemplateTakesTheClassOfThePieceOfItsName)
         std::strcpy(unnamed.name, "NoPiece");
         set.manager = unnamed.manager = managers[0].get();
         set.builderClass = c.preset;
+        set.flags |= kGizmoReferenceable;
+        unnamed.flags |= kGizmoReferenceable;
         Builder_AddTemplate(builder.get(), &set);
         Builder_AddTemplate(builder.get(), &unnamed);
         EXPECT_EQ(set.builderClass, c.expected) << "menu " << int(c.menu);
