@@ -449,12 +449,13 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              CharListEntry* list = CharList_Load("chars\\chars.txt", &at, permEnd, 700, &count, 0, nullptr);
              *PermBuffer_Cursor() = at;
              ASSERT_NE(list, nullptr);
-             ASSERT_EQ(count, 5);
+             ASSERT_EQ(count, 6);
              EXPECT_STREQ(list[0].name, "walker");
              EXPECT_STREQ(list[1].name, "prowler");
              EXPECT_STREQ(list[2].name, "cart");
              EXPECT_STREQ(list[3].name, "caster");
              EXPECT_STREQ(list[4].name, "kubo_props");
+             EXPECT_STREQ(list[5].name, "kubo_bricks");
          }},
         {"chars\\pivots.txt",
          [&] {

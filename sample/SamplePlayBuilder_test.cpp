@@ -149,3 +149,23 @@ TEST(SamplePlay, TheBuildersSetGivesThePalettesBrickATemplateGizmo)
     EXPECT_EQ(height, 1) << "three plates: one platform step";
     EXPECT_STREQ(bound, "yes");
 }
+
+// In build mode the right shoulder switches the player to the party's next
+// character, the props-only builder character the area lists as a player:
+// it stays in build mode and roams, its builder class the props one.
+TEST(SamplePlay, TheBuilderPlayerSwitchesToThePropsCharacter)
+{
+    const PlayRun& run = SamplePlayRun();
+    char from[32] = {}, to[32] = {};
+    int mode = -1, state = -1;
+    unsigned abilities = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("builder switch").c_str(), "from %31s to %31s mode %d state %d abilities %u", from,
+                          to, &mode, &state, &abilities),
+              5)
+        << run.output;
+    EXPECT_STREQ(from, "kubo_props");
+    EXPECT_STREQ(to, "kubo_bricks");
+    EXPECT_EQ(mode, 1) << "still building";
+    EXPECT_EQ(state, 1) << "roaming";
+    EXPECT_EQ(abilities, 0x1000u) << "props only";
+}

@@ -5,7 +5,8 @@
 // grass; the palette its default set gave is read; then the player raises
 // the terrain where it stands with the raise button. Last, the palette's
 // templates: the gizmos of the builder's sets the builder may instance, each
-// bound to its piece.
+// bound to its piece; and the player switches to the party's props-only
+// builder character.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/builder/BuilderEditor.h"
@@ -28,7 +29,7 @@
 namespace probe {
 namespace {
 
-enum class BuilderStep { Request, Loading, Shot, Raise };
+enum class BuilderStep { Request, Loading, Shot, Raise, Switch };
 BuilderStep gBuilderStep = BuilderStep::Request;
 uint32_t gBuilderFrom = 0;
 int32_t gBuilderLevel = -1;
@@ -50,6 +51,9 @@ std::string Prompts(const BuilderEditor* b)
 
 // The raise button: the builder's second prompt (the pad's circle).
 constexpr SDL_GameControllerButton kRaiseButton = SDL_CONTROLLER_BUTTON_B;
+// The switch to the party's next character (the right shoulder).
+constexpr SDL_GameControllerButton kNextCharacterButton = SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
+std::string gTypeBefore;
 int32_t gCellI = -1, gCellJ = -1;
 int32_t gHeightBefore = 0;
 
@@ -202,7 +206,11 @@ bool BuilderWalk(uint32_t in)
                           double(float(target) * kTerrainStep));
             Saw("builder raise", text);
             SawTemplates(theBuilderEditor, gCurrentWorld);
-            return true;
+            // The party's next character: the props one.
+            gTypeBefore = player->typeName ? player->typeName : "none";
+            PadButton(kNextCharacterButton, true);
+            step(BuilderStep::Switch);
+            return false;
         }
         if (at > 900) {
             PadButton(kRaiseButton, false);
@@ -213,6 +221,31 @@ bool BuilderWalk(uint32_t in)
                           theBuilderEditor ? int(theBuilderEditor->changed) : -1,
                           gCurrentWorld && gCurrentWorld->gizmoSys ? "yes" : "none");
             Saw("builder raise", text);
+            return true;
+        }
+        return false;
+    }
+    case BuilderStep::Switch: {
+        // Held for one frame; the switch happens at the press.
+        if (at == 1)
+            PadButton(kNextCharacterButton, false);
+        const char* now = player && player->typeName ? player->typeName : "none";
+        const BuilderEditor* b = theBuilderEditor;
+        if (at > 1 && gTypeBefore != now && b) {
+            char text[300];
+            std::snprintf(text, sizeof text, "from %s to %s mode %d state %d abilities %u prompt %s",
+                          gTypeBefore.c_str(), now, int(gBuilderMode), int(b->playerState[0]),
+                          unsigned(player->entry && player->entry->params ? player->entry->params->builderAbilities
+                                                                         : 0u),
+                          b->promptText[0][0] ? b->promptText[0][0] : "none");
+            Saw("builder switch", text);
+            return true;
+        }
+        if (at > 300) {
+            char text[200];
+            std::snprintf(text, sizeof text, "never switched from %s, mode %d state %d", gTypeBefore.c_str(),
+                          int(gBuilderMode), b ? int(b->playerState[0]) : -1);
+            Saw("builder switch", text);
             return true;
         }
         return false;
