@@ -746,8 +746,8 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                  CharSysProject* project = CharSysProjectFile_FindProject(file, c.perm);
                  ASSERT_NE(project, nullptr);
                  const bool walker = std::strcmp(paths[i], sample::kWalkerProject) == 0;
-                 ASSERT_EQ(project->definitionFiles.size(), walker ? 5u : 0u);
-                 ASSERT_EQ(project->animSetFiles.size(), walker ? 5u : 0u);
+                 ASSERT_EQ(project->definitionFiles.size(), walker ? 6u : 0u);
+                 ASSERT_EQ(project->animSetFiles.size(), walker ? 6u : 0u);
                  if (walker) {
                      EXPECT_STREQ(project->definitionFiles[0]->fullPath, sample::kWalkerDefinition);
                      EXPECT_STREQ(project->animSetFiles[0]->fullPath, sample::kWalkerAnimSet);
@@ -757,6 +757,8 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                      EXPECT_STREQ(project->animSetFiles[2]->fullPath, sample::kCasterAnimSet);
                      EXPECT_STREQ(project->definitionFiles[4]->fullPath, sample::kBuilderCharDefinition);
                      EXPECT_STREQ(project->animSetFiles[4]->fullPath, sample::kBuilderCharAnimSet);
+                     EXPECT_STREQ(project->definitionFiles[5]->fullPath, sample::kBuilderPropsDefinition);
+                     EXPECT_STREQ(project->animSetFiles[5]->fullPath, sample::kBuilderPropsAnimSet);
                  }
              }
          }},
