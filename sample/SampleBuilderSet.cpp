@@ -1,8 +1,13 @@
 #include "sample/SampleBuilderSet.h"
 
+#include "sample/SampleGizmos.h"
 #include "sample/writers/RySceneWriter.h"
 
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoPlatform.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace sample {
 namespace {
@@ -15,39 +20,44 @@ using ry::test::DisplayLevel;
 // material. The set's scene is never drawn as it stands.
 std::string SetScene()
 {
-    static const float kCentre[3] = {0.0f, 0.0f, 0.0f}, kHalf[3] = {0.1f, 0.1f, 0.1f};
-    const uint32_t colours[] = {kBuilderGrassColour, kBuilderRockColour};
-    const char* names[] = {"grassTest", "rockTest"};
+    return SampleBuilderSet_BoxSpecialsScene({{"grassTest", {0.0f, 0.0f, 0.0f}, {0.1f, 0.1f, 0.1f}, kBuilderGrassColour},
+                                              {"rockTest", {0.0f, 0.0f, 0.0f}, {0.1f, 0.1f, 0.1f}, kBuilderRockColour}});
+}
+
+} // namespace
+
+std::string SampleBuilderSet_BoxSpecialsScene(const std::vector<BuilderBoxSpecial>& boxes)
+{
     std::vector<ry::test::SceneMesh> meshes;
     std::vector<DisplayCommand> commands;
-    for (uint32_t i = 0; i < 2; ++i) {
-        meshes.push_back(ry::test::BoxMesh(kCentre, kHalf, colours[i]));
+    std::vector<uint32_t> colours;
+    for (uint32_t i = 0; i < boxes.size(); ++i) {
+        meshes.push_back(ry::test::BoxMesh(boxes[i].centre, boxes[i].half, boxes[i].colour));
+        colours.push_back(boxes[i].colour);
         commands.push_back({ry::test::kDisplayMaterial, i});
     }
-    std::vector<DisplayLevel> levels(2);
+    std::vector<DisplayLevel> levels(boxes.size());
     ry::test::SceneFile f;
     ry::test::SceneNames table;
     std::vector<ry::test::SceneSpecial> specials;
-    for (uint32_t i = 0; i < 2; ++i) {
+    for (uint32_t i = 0; i < boxes.size(); ++i) {
         commands.push_back({ry::test::kDisplayMatrix, 0});
         levels[i].items.push_back(static_cast<uint32_t>(commands.size()));
         commands.push_back({ry::test::kDisplayMesh, i});
         levels[i].materials.push_back(i);
         ry::test::SceneSpecial s;
-        s.name = table.Add(names[i]);
-        std::copy(kHalf, kHalf + 3, s.halfExtent);
+        s.name = table.Add(boxes[i].name);
+        std::copy(boxes[i].half, boxes[i].half + 3, s.halfExtent);
         s.firstLevel = i;
         s.levelDistances = {0.0f};
         specials.push_back(s);
     }
     f.names = table.Chunk();
     f.meshes = ry::test::MeshChunk(meshes);
-    f.materials = ry::test::PlainMaterials({kBuilderGrassColour, kBuilderRockColour});
+    f.materials = ry::test::PlainMaterials(colours);
     f.display = ry::test::DisplayChunk(commands, levels, specials, {ry::test::PackedIdentity()});
     return f.Bytes();
 }
-
-} // namespace
 
 std::string SampleBuilderSet_LevelRows()
 {
@@ -66,6 +76,32 @@ void SampleBuilderSet_MemoryFiles(std::vector<SampleFile>* files)
                       "cost 10 icon Icon_Brick2x2 map brick2x2\n"});
     files->push_back({kBuilderBrickMapPath, "mapx 2\nmapz 2\nmapoffx 1\nmapoffz 1\nstudsnap 1\n"
                                             "heightmap\n3 3\n3 3\n"});
+}
+
+bool SampleBuilderSet_WriteGizmos(std::string* error)
+{
+    static constexpr GizmoTypeTableRow kTypes[] = {{Platform_Register, nullptr}, {nullptr, nullptr}};
+    SampleGizmos gizmos(kTypes);
+    static const float kOrigin[3] = {0.0f, 0.0f, 0.0f};
+    GizmoManager* platforms = gizmos.Platforms();
+    auto* brick = platforms ? dynamic_cast<GizmoPlatform*>(
+                                  GizmoManager::CreateGizmo(platforms, gizmos.World(), kOrigin, 0, 0))
+                            : nullptr;
+    if (!brick) {
+        if (error)
+            *error = "the builder set's brick could not be made";
+        return false;
+    }
+    // A template the builder may instance: referenceable, named as its piece.
+    std::strcpy(brick->name, kBuilderBrickPiece);
+    brick->height = kBuilderBrickSteps;
+    brick->flags |= kGizmoReferenceable;
+    if (!SaveGizmoSys(gizmos.System(), gizmos.World(), kBuilderSetGizmoPath, nullptr)) {
+        if (error)
+            *error = std::string("cannot write ") + kBuilderSetGizmoPath;
+        return false;
+    }
+    return true;
 }
 
 void SampleBuilderSet_Texts(std::vector<StringTableRow>* rows)

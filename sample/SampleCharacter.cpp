@@ -151,6 +151,8 @@ const CharacterFiles kCharacters[] = {
      kCartOffsets, kPaletteRed, {0.6f, 0.3f, 1.0f}, true},
     {"kubo_props", kBuilderCharDefinition, kBuilderCharAnimSet, kBuilderCharAnimPack, kBuilderCharModel,
      kWalkerAnimations, std::size(kWalkerAnimations), kWalkerOffsets, kBuilderCharColour, {0.25f, 0.6f, 0.25f}},
+    {"kubo_bricks", kBuilderPropsDefinition, kBuilderPropsAnimSet, kBuilderPropsAnimPack, kBuilderPropsModel,
+     kWalkerAnimations, std::size(kWalkerAnimations), kWalkerOffsets, kBuilderPropsColour, {0.25f, 0.6f, 0.25f}},
 };
 static_assert(std::size(kWalkerOffsets) == std::size(kWalkerAnimations));
 static_assert(std::size(kProwlerOffsets) == std::size(kProwlerAnimations));

@@ -88,6 +88,15 @@ inline constexpr const char* kBuilderCharModel = "kubo_props\\kubo_props";
 // Its body's colour (0xAARRGGBB), which a frame read back looks for.
 inline constexpr uint32_t kBuilderCharColour = 0xFFE6A01Eu;
 
+// A second builder character, the walker's moves again, that places props
+// only: the one a player switches to for laying bricks.
+inline constexpr const char* kBuilderPropsCharacter = "kubo_bricks";
+inline constexpr const char* kBuilderPropsDefinition = "chars\\kubo_bricks\\kubo_bricks.cd";
+inline constexpr const char* kBuilderPropsAnimSet = "chars\\kubo_bricks\\kubo_bricks.as";
+inline constexpr const char* kBuilderPropsAnimPack = "chars\\kubo_bricks\\kubo_bricks.pak";
+inline constexpr const char* kBuilderPropsModel = "kubo_bricks\\kubo_bricks";
+inline constexpr uint32_t kBuilderPropsColour = 0xFF2896E6u;
+
 // Appends the character's files; false with a message when the character
 // system's classes cannot be made or an object stream cannot be written.
 bool SampleCharacter_Files(std::vector<SampleFile>* files, std::string* error);

@@ -590,7 +590,8 @@ const SampleFile kTextFiles[] = {
     // The character list and the character's own text file.
     {"chars\\chars.txt", "char_start dir walker file walker char_end\nchar_start dir prowler file prowler char_end\n"
                          "char_start dir cart file cart char_end\nchar_start dir caster file caster char_end\n"
-                         "char_start dir kubo_props file kubo_props char_end\n"},
+                         "char_start dir kubo_props file kubo_props char_end\n"
+                         "char_start dir kubo_bricks file kubo_bricks char_end\n"},
     // The walker's speeds (a character without them never moves) and its
     // collision capsule: radius 0.3, its centre 0.5 above the position (the
     // body point) and its top 1.0 above that, so that the capsule's foot is
@@ -834,6 +835,7 @@ std::vector<std::string> SampleData_Paths()
     paths.push_back(kBuilderLightingPath);
     paths.push_back(kBuilderFlowPath);
     paths.push_back(kBuilderGizmoPath);
+    paths.push_back(kBuilderSetGizmoPath);
     return paths;
 }
 
@@ -936,14 +938,16 @@ bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
     if (!WriteDiskFile(SampleData_DiskPath(folder, kWorkshopFlowPath), workshopFlow, error))
         return false;
     // The gizmo writer keeps backups of a file it replaces; the folder is the writer's, so the old one goes.
-    for (const char* path : {kGizmoPath, kArenaGizmoPath, kYardGizmoPath, kWorkshopGizmoPath, kBuilderGizmoPath})
+    for (const char* path : {kGizmoPath, kArenaGizmoPath, kYardGizmoPath, kWorkshopGizmoPath, kBuilderGizmoPath,
+                             kBuilderSetGizmoPath})
         std::filesystem::remove(SampleData_DiskPath(folder, path), ec);
     if (!WriteGizmos(error) || !WriteEmptyGizmos(kArenaGizmoPath, error) || !WriteEmptyGizmos(kYardGizmoPath, error) ||
-        !WriteEmptyGizmos(kBuilderGizmoPath, error) ||
+        !WriteEmptyGizmos(kBuilderGizmoPath, error) || !SampleBuilderSet_WriteGizmos(error) ||
         !SampleHub_Write(folder, error) || !SampleWorkshop_WriteGizmos(error))
         return false;
     // The gizmo writer leaves its temporary file beside the real one.
-    for (const char* path : {kGizmoPath, kArenaGizmoPath, kYardGizmoPath, kWorkshopGizmoPath, kBuilderGizmoPath})
+    for (const char* path : {kGizmoPath, kArenaGizmoPath, kYardGizmoPath, kWorkshopGizmoPath, kBuilderGizmoPath,
+                             kBuilderSetGizmoPath})
         std::filesystem::remove(SampleData_DiskPath(folder, std::string(path) + ".tmp"), ec);
 
     if (!SampleCellar_Write(folder, error))

@@ -449,12 +449,13 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              CharListEntry* list = CharList_Load("chars\\chars.txt", &at, permEnd, 700, &count, 0, nullptr);
              *PermBuffer_Cursor() = at;
              ASSERT_NE(list, nullptr);
-             ASSERT_EQ(count, 5);
+             ASSERT_EQ(count, 6);
              EXPECT_STREQ(list[0].name, "walker");
              EXPECT_STREQ(list[1].name, "prowler");
              EXPECT_STREQ(list[2].name, "cart");
              EXPECT_STREQ(list[3].name, "caster");
              EXPECT_STREQ(list[4].name, "kubo_props");
+             EXPECT_STREQ(list[5].name, "kubo_bricks");
          }},
         {"chars\\pivots.txt",
          [&] {
@@ -745,8 +746,8 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                  CharSysProject* project = CharSysProjectFile_FindProject(file, c.perm);
                  ASSERT_NE(project, nullptr);
                  const bool walker = std::strcmp(paths[i], sample::kWalkerProject) == 0;
-                 ASSERT_EQ(project->definitionFiles.size(), walker ? 5u : 0u);
-                 ASSERT_EQ(project->animSetFiles.size(), walker ? 5u : 0u);
+                 ASSERT_EQ(project->definitionFiles.size(), walker ? 6u : 0u);
+                 ASSERT_EQ(project->animSetFiles.size(), walker ? 6u : 0u);
                  if (walker) {
                      EXPECT_STREQ(project->definitionFiles[0]->fullPath, sample::kWalkerDefinition);
                      EXPECT_STREQ(project->animSetFiles[0]->fullPath, sample::kWalkerAnimSet);
@@ -756,6 +757,8 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                      EXPECT_STREQ(project->animSetFiles[2]->fullPath, sample::kCasterAnimSet);
                      EXPECT_STREQ(project->definitionFiles[4]->fullPath, sample::kBuilderCharDefinition);
                      EXPECT_STREQ(project->animSetFiles[4]->fullPath, sample::kBuilderCharAnimSet);
+                     EXPECT_STREQ(project->definitionFiles[5]->fullPath, sample::kBuilderPropsDefinition);
+                     EXPECT_STREQ(project->animSetFiles[5]->fullPath, sample::kBuilderPropsAnimSet);
                  }
              }
          }},

@@ -125,3 +125,47 @@ TEST(SamplePlay, TheBuilderTerrainDrawsWithTheDefaultSetsGrass)
     EXPECT_GT(x1, w * 3 / 4) << "from side to side";
     EXPECT_GT(y1, h * 3 / 4) << "down to the picture's foot";
 }
+
+// The palette's brick is a gizmo of the builder's default set: its gizmo
+// file's platform named as the piece, one step high, registered as a
+// template at the level's start, given the props class of its piece's
+// bricks page and bound to the piece both ways, so the palette offers it.
+TEST(SamplePlay, TheBuildersSetGivesThePalettesBrickATemplateGizmo)
+{
+    const PlayRun& run = SamplePlayRun();
+    int templates = -1, offered = -1, height = -1;
+    unsigned cls = 0;
+    char name[32] = {}, type[16] = {}, bound[8] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("builder templates").c_str(),
+                          "templates %d offered %d template %31s type %15s class %u height %d bound %7s", &templates,
+                          &offered, name, type, &cls, &height, bound),
+              7)
+        << run.output;
+    EXPECT_EQ(templates, 1);
+    EXPECT_EQ(offered, 1) << "the palette offers the brick on every page";
+    EXPECT_STREQ(name, "brick2x2");
+    EXPECT_STREQ(type, "platform");
+    EXPECT_EQ(cls, 0x1000u) << "the props class";
+    EXPECT_EQ(height, 1) << "three plates: one platform step";
+    EXPECT_STREQ(bound, "yes");
+}
+
+// In build mode the right shoulder switches the player to the party's next
+// character, the props-only builder character the area lists as a player:
+// it stays in build mode and roams, its builder class the props one.
+TEST(SamplePlay, TheBuilderPlayerSwitchesToThePropsCharacter)
+{
+    const PlayRun& run = SamplePlayRun();
+    char from[32] = {}, to[32] = {};
+    int mode = -1, state = -1;
+    unsigned abilities = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("builder switch").c_str(), "from %31s to %31s mode %d state %d abilities %u", from,
+                          to, &mode, &state, &abilities),
+              5)
+        << run.output;
+    EXPECT_STREQ(from, "kubo_props");
+    EXPECT_STREQ(to, "kubo_bricks");
+    EXPECT_EQ(mode, 1) << "still building";
+    EXPECT_EQ(state, 1) << "roaming";
+    EXPECT_EQ(abilities, 0x1000u) << "props only";
+}

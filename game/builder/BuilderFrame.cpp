@@ -349,7 +349,8 @@ void Builder_ReleasePieceInstances(BuilderEditor* b, WorldInfo* w)
 
 void Builder_AddTemplate(BuilderEditor* b, GizmoBase* g)
 {
-    if (!b || !g || !g->manager || g->templateGizmo)
+    // Only a gizmo marked referenceable is a template.
+    if (!b || !g || !g->manager || !(g->flags & kGizmoReferenceable))
         return;
     const int32_t type = g->manager->typeIndex;
     if (!gGizmoTypes || type >= gGizmoTypes->count || !(gGizmoTypes->records[type].hooks.flags & kGizmoTypeBuilderPiece))
@@ -362,6 +363,14 @@ void Builder_AddTemplate(BuilderEditor* b, GizmoBase* g)
             break;
         }
     }
+    // A set's gizmo carries no class of its own: the level's piece of its name gives it.
+    if (!g->builderClass)
+        for (const BuilderPiece* piece = gCurrentWorld ? gCurrentWorld->builderPieces : nullptr; piece;
+             piece = piece->next)
+            if (RyStrICmp(piece->name, g->name) == 0) {
+                g->builderClass = Builder_PieceClass(b, piece);
+                break;
+            }
     Builder_ListAppend(b->templates, g);
 }
 

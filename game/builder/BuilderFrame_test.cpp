@@ -198,6 +198,8 @@ TEST_F(FrameFixture, ALaterTemplateOfTheSameTypeAndNameReplacesTheEarlier)
     std::strcpy(other.name, "Arch");
     arch.manager = upper.manager = managers[0].get();
     other.manager = managers[1].get();
+    for (GizmoBase* g : {&arch, &upper, &other})
+        g->flags |= kGizmoReferenceable;
     builder->templates = BuilderPointerList{};
     Builder_AddTemplate(builder.get(), &arch);
     Builder_AddTemplate(builder.get(), &other);
@@ -205,11 +207,14 @@ TEST_F(FrameFixture, ALaterTemplateOfTheSameTypeAndNameReplacesTheEarlier)
     ASSERT_EQ(builder->templates.count, 2);
     EXPECT_EQ(static_cast<BuilderListNode*>(builder->templates.head)->item, &other);
     EXPECT_EQ(static_cast<BuilderListNode*>(builder->templates.tail)->item, &upper);
-    // Instances and types that are not builder types are no templates.
-    GizmoBase instance;
-    instance.manager = managers[0].get();
+    // Gizmos not marked referenceable (an instance among them) and types
+    // that are not builder types are no templates.
+    GizmoBase instance, unmarked;
+    instance.manager = unmarked.manager = managers[0].get();
     instance.templateGizmo = &arch;
+    std::strcpy(unmarked.name, "Gate");
     Builder_AddTemplate(builder.get(), &instance);
+    Builder_AddTemplate(builder.get(), &unmarked);
     records[0].hooks.flags = 0;
     GizmoBase plain;
     plain.manager = managers[0].get();
@@ -218,6 +223,49 @@ TEST_F(FrameFixture, ALaterTemplateOfTheSameTypeAndNameReplacesTheEarlier)
     Builder_ResetPlayers(builder.get());
     EXPECT_EQ(builder->templates.count, 0);
     EXPECT_EQ(builder->templates.head, nullptr);
+}
+
+// A set's gizmo comes without a class word: registering it as a template
+// gives it the class of the level's piece of its name (its palette's), so
+// the binding takes it; a class it has already is kept, and a gizmo that no
+// piece names stays without one.
+TEST_F(FrameFixture, ATemplateTakesTheClassOfThePieceOfItsName)
+{
+    for (GizmoTypeRecord& r : records)
+        r.hooks.flags |= kGizmoTypeBuilderPiece;
+    const struct {
+        uint8_t menu;
+        uint32_t preset, expected;
+    } cases[] = {
+        {6, 0, 0x1000},  // bricks: props
+        {4, 0, 0x1000},  // props
+        {16, 0, 0x1},    // blank base plates
+        {18, 0, 0x1},    // complex base plates
+        {11, 0, 0x10},   // creatures
+        {13, 0, 0x10},   // enemies
+        {6, 0x200, 0x200}, // its own class stays
+    };
+    for (const auto& c : cases) {
+        builder->templates = BuilderPointerList{};
+        pieces[0].menu = c.menu;
+        GizmoBase set, unnamed;
+        std::strcpy(set.name, "PIECE0");
+        std::strcpy(unnamed.name, "NoPiece");
+        set.manager = unnamed.manager = managers[0].get();
+        set.builderClass = c.preset;
+        set.flags |= kGizmoReferenceable;
+        unnamed.flags |= kGizmoReferenceable;
+        Builder_AddTemplate(builder.get(), &set);
+        Builder_AddTemplate(builder.get(), &unnamed);
+        EXPECT_EQ(set.builderClass, c.expected) << "menu " << int(c.menu);
+        EXPECT_EQ(unnamed.builderClass, 0u);
+        Builder_BindPieces(builder.get(), &world);
+        EXPECT_EQ(pieces[0].templateGizmo, &set) << "menu " << int(c.menu);
+        EXPECT_EQ(set.builderPiece, &pieces[0]);
+        Builder_ResetPlayers(builder.get());
+        for (int32_t i = 0; i < kPieces; ++i)
+            pieces[i].templateGizmo = templates[i].get();
+    }
 }
 
 TEST_F(FrameFixture, ReleasingPieceInstancesCountsTheChainAndClearsEveryPiecePointer)

@@ -199,6 +199,21 @@ void BindInstances(BuilderEditor* b, WorldInfo* world, GizmoSys* sys)
 
 } // namespace
 
+uint32_t Builder_PieceClass(const BuilderEditor* b, const BuilderPiece* piece)
+{
+    if (!b || !piece)
+        return 0;
+    switch (piece->menu) {
+    case 16:
+    case 17:
+    case 18: return Builder_FindClass(b, "BasePlate");
+    case 11:
+    case 12:
+    case 13: return Builder_FindClass(b, "Creatures");
+    default: return Builder_FindClass(b, "Props");
+    }
+}
+
 void Builder_BindPieces(BuilderEditor* b, WorldInfo* world)
 {
     if (!world)

@@ -47,6 +47,10 @@ BuilderPiece* Builder_FindPiece(BuilderEditor* builder, GizmoBase* gizmo, WorldI
 // theirs, in the level and in every loaded set.
 void Builder_BindPieces(BuilderEditor* builder, WorldInfo* world);
 
+// The class a piece gives its template: its palette's (base plates,
+// creatures, or props for every other menu); 0 without a piece.
+uint32_t Builder_PieceClass(const BuilderEditor* builder, const BuilderPiece* piece);
+
 // A base plate a character carries snaps to the plate cell under the
 // carrier instead (centred on it, at the plate level under its feet).
 void Builder_SnapToGrid(BuilderEditor* builder, const CharacterInstance* carrier, GizmoBase* gizmo, const float* in,

@@ -222,6 +222,9 @@ TEST_F(NeighboursFixture, TheLevelStartTakesTemplatesFromTheBuildersSetsThenTheL
     GizmoSys* builderSys = sys;
     sys = CreateGizmoSys(&world, &cursor, &end); // the level's set: a system of its own
     GizmoBase* own = Make<GizmoBase>(kTypeThing, "CRATE");
+    // The sets' gizmos are marked as templates.
+    for (GizmoBase* g : {shared, lamp, own})
+        g->flags |= kGizmoReferenceable;
     LevelSet builderSet, levelSet;
     builderSet.gizmoSys = builderSys;
     levelSet.gizmoSys = sys;

@@ -15,6 +15,7 @@
 #include "game/characters/PlayerStart.h"
 #include "game/characters/PlayersLevel.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharTypesTestSupport_test.h"
 #include "game/controls/GamePads.h"
@@ -264,11 +265,11 @@ protected:
             e.bottom = 0.0f;
             e.top = 1.0f;
             world.params[i].hitPoints = 4;
-            world.params[i].switchFlags = kSwitchAlwaysSelectable;
+            world.params[i].flagWords[kFlagWordC] = kSwitchAlwaysSelectable;
             world.types[i].anims[kAnimIdle] = CharAnimInfo{};
             world.records[i].id = static_cast<int16_t>(i);
             world.records[i].definition = world.definitions[i].get();
-            world.records[i].flags = kCharRecordSelectable;
+            world.records[i].flags = kCharRecordVariants;
             world.records[i].context = &context_;
             world.definitions[i]->materialTablesBuilt = 1; // the mappings carry their materials
         }

@@ -15,6 +15,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/chartypes/CharCollection.h"
+#include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharTable.h"
 #include "game/camera/GameCamera.h"
 #include "game/transitions/ScreenFade.h"
@@ -93,15 +94,15 @@ bool VehicleAreaAllows(const CharacterInstance* c, const CharListEntry* e, const
 // Whether the walk may stop at type T for this character.
 bool Valid(const CharacterInstance* c, const CharRecord* r, bool player)
 {
-    if (!(r->flags & kCharRecordSelectable))
+    if (!(r->flags & kCharRecordVariants)) // a record loaded for play, not for a cutscene
         return false;
     const int32_t t = r->id;
     const CharacterParams* p = ParamsOf(t);
     const CharListEntry* e = CharList_Entry(t);
     if (!p || !e)
         return false;
-    const bool always = (p->switchFlags & kSwitchAlwaysSelectable) != 0;
-    const bool withAll = (p->switchFlags & kSwitchWithAllCharacters) != 0;
+    const bool always = (p->flagWords[kFlagWordC] & kSwitchAlwaysSelectable) != 0;
+    const bool withAll = (p->flagWords[kFlagWordC] & kSwitchWithAllCharacters) != 0;
     const bool bothAreas = gVehicleAreaFlag && gBonusAreaFlag;
     const bool inParty = InParty(t);
     const bool placed = IdTable28_Find(t) >= 0; // in the game's placement table
@@ -129,12 +130,21 @@ bool Valid(const CharacterInstance* c, const CharRecord* r, bool player)
 
 } // namespace
 
+void Character_SetParty(const int16_t* types)
+{
+    int32_t n = 0;
+    while (types && types[n] != -1)
+        ++n;
+    gSwitchState.party = n ? types : nullptr;
+    gSwitchState.partyCount = n;
+}
+
 void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t playSound)
 {
     if (!c || !c->record || !c->entry)
         return;
     const CharacterParams* own = ParamsOf(c->typeId);
-    const uint32_t flags = own ? own->switchFlags : 0;
+    const uint32_t flags = own ? own->flagWords[kFlagWordC] : 0;
     if (gCharacterLevel.doorStartLevel || ScreenFade_CurrentLevel() != 0.0f ||
         c->typeBlock.controller || (flags & kSwitchNever) || Busy(c) ||
         (ActionType_Get(c->typeBlock.action.id) && (ActionType_Get(c->typeBlock.action.id)->flags & kActionNoSwitch)) ||

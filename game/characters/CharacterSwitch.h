@@ -25,5 +25,8 @@ struct SwitchState {
 };
 extern SwitchState gSwitchState;
 
+// The party the switch offers: the types of a list ended by -1 (none for null).
+void Character_SetParty(const int16_t* types);
+
 // direction < 0 previous, > 0 next, 0: read the pad.
 void Character_SwitchCharacter(CharacterInstance* character, int32_t direction, int32_t playSound);

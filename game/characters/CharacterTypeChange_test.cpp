@@ -160,7 +160,7 @@ TEST_F(CharacterTypeChangeTest, TheTypesDropKeywordsAndBrawlerGroupComeWithItAnd
     for (const Case& k : cases) {
         world.params[1] = CharacterParams{};
         world.params[1].hitPoints = 4;
-        world.params[1].switchFlags = kSwitchAlwaysSelectable;
+        world.params[1].flagWords[kFlagWordC] = kSwitchAlwaysSelectable;
         const std::string text = k.text;
         ASSERT_GE(CharText_Parse(1, "x", "x", nullptr, nullptr, text.data(), uint32_t(text.size()), 0, nullptr, nullptr),
                   0);

@@ -6,6 +6,7 @@
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterSwitch.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/GroundContact.h"
 #include "game/characters/HitPoints.h"
@@ -143,6 +144,8 @@ void Characters_LevelStart()
     // The area text's player list (type ids ended by 0xFFFF, -1 as a signed id).
     static_assert(sizeof(gPlayerIds[0]) == sizeof(int16_t));
     gCharacterLevel.defaultPlayers = reinterpret_cast<const int16_t*>(gPlayerIds);
+    // The area's players are the party a player may switch between.
+    Character_SetParty(gCharacterLevel.defaultPlayers);
     Players_CreateForLevel();
 }
 

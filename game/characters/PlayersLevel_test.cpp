@@ -15,9 +15,14 @@
 #include "game/levels/Terrain.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "game/chartypes/CharCollection.h"
+#include "game/chartypes/CharText.h"
+#include "game/characters/CharacterSwitch.h"
+#include "game/characters/PlayersLevel.h"
 #include "game/transitions/ScreenFade.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace chartest;
@@ -456,6 +461,54 @@ TEST_F(SwitchTest, OnlyASwitchFromTheGroundKeepsTheVerticalHold)
     EXPECT_EQ(player->typeBlock.verticalHold, 0.0f);
 }
 
+// The party is the area's players (a list ended by -1); a builder character's
+// own text makes it selectable without being collected, while a plain type
+// outside the unlock list and outside the party is passed over.
+TEST_F(SwitchTest, TheAreaPlayersAreThePartyAndBuilderCharactersNeedNoCollecting)
+{
+    Keep(gExtras);
+    gExtras.mask = 0; // no all-characters extra
+    for (CharacterParams& p : world.params)
+        p.flagWords[kFlagWordC] = 0;
+    const std::string text = "builder_ability Props\n";
+    for (int32_t t : {0, 3})
+        ASSERT_GE(CharText_Parse(t, "x", "x", nullptr, nullptr, text.data(), uint32_t(text.size()), 0, nullptr,
+                                 nullptr),
+                  0);
+    const int16_t players[] = {0, 1, 3, -1};
+    Character_SetParty(players);
+    EXPECT_EQ(gSwitchState.partyCount, 3);
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 3) << "1 is in the party but needs collecting; 2 is outside it";
+    Frame(0, 0);
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 0);
+    Character_SetParty(nullptr);
+    EXPECT_EQ(gSwitchState.partyCount, 0);
+    Frame(0, 0);
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 0) << "no party: nothing to switch to";
+}
+
+// A level's start hands the area's player list to the switch as its party.
+TEST_F(PlayersLevelTest, TheLevelStartMakesTheAreaPlayersTheParty)
+{
+    uint16_t kept[kPlayerListCapacity + 1];
+    std::copy(std::begin(gPlayerIds), std::end(gPlayerIds), kept);
+    const SwitchState keptSwitch = gSwitchState;
+    gPlayerIds[0] = 2;
+    gPlayerIds[1] = 1;
+    gPlayerIds[2] = 0xFFFF;
+    Characters_LevelStart();
+    ASSERT_EQ(gSwitchState.partyCount, 2);
+    EXPECT_EQ(gSwitchState.party[0], 2);
+    EXPECT_EQ(gSwitchState.party[1], 1);
+    ASSERT_NE(PlayerSlots[0], nullptr);
+    EXPECT_EQ(PlayerSlots[0]->typeId, 2);
+    std::copy(std::begin(kept), std::end(kept), gPlayerIds);
+    gSwitchState = keptSwitch;
+}
+
 // The game's swap hook: a player switching onto a builder character starts
 // over in the builder (its menu choice cleared); other characters leave it alone.
 TEST_F(SwitchTest, SwitchingOntoABuilderCharacterStartsThePlayerOverInTheBuilder)
@@ -577,9 +630,9 @@ TEST_F(SwitchTest, TypesOutsideThePartyNeedTheExtraOrAPlacement)
     gExtras.mask = 0;
     for (CharacterParams& p : world.params) {
         p.unlockIndex = 3;
-        p.switchFlags = 0;
+        p.flagWords[kFlagWordC] = 0;
     }
-    world.params[1].switchFlags = kSwitchAlwaysSelectable; // the own type may switch
+    world.params[1].flagWords[kFlagWordC] = kSwitchAlwaysSelectable; // the own type may switch
     // Type 3 alone has a record in the game's placement table.
     chartypes::test::CollectedTypes placed({3});
     Frame(0, 0);

@@ -94,6 +94,8 @@ void CharTable_UnloadContext(CharTable* table, ResContext* context);
 extern void (*gCharUnloadRecordHook)(CharRecord* record);
 
 constexpr uint8_t kCharRecordModelsLoaded = 0x1;
+// Set by the loader from its list item's load flag: the record's variant
+// models load, and the players' switch offers only such records.
 constexpr uint8_t kCharRecordVariants = 0x2;
 
 // Creates a record for every listed character (not meeting the mask) that

@@ -54,7 +54,6 @@ struct CharacterParams {
     uint8_t customisable = 0;
     // Switching: negative for a type outside the unlock list.
     int32_t unlockIndex = -1;
-    uint32_t switchFlags = 0;    // kSwitch* bits
     float killSurfaceHeight = 0.0f;
     // The feet of a four-legged type: min x, min z, max x, max z about the
     // position; all 0 for a type that tilts on the movement step's normal.
@@ -369,7 +368,7 @@ constexpr uint32_t kTypeExplodeOnImpact = 0x10000000; // "explode_on_impact"
 constexpr uint32_t kTypeFlattenPush = 0x20000000;  // "flatten_push"
 constexpr uint32_t kTypeNoCollision = 0x40000000;  // "no_collision"
 constexpr uint32_t kTypeSuperStrength = 0x80000000u; // "super_strength"
-// Switch flags (CharacterParams::switchFlags).
+// The switch's bits of flag word C.
 constexpr uint32_t kSwitchAlwaysSelectable = 0x10;
 constexpr uint32_t kSwitchWithAllCharacters = 0x20;
 constexpr uint32_t kSwitchNever = 0x20000000;
@@ -381,7 +380,7 @@ constexpr uint32_t kParamsCategoryB = 0x200000;
 struct CharRecord {
     int16_t id = -1;
     uint16_t users = 0;
-    uint8_t flags = 0; // bit 1: the players may switch to it
+    uint8_t flags = 0; // kCharRecordModelsLoaded, kCharRecordVariants (CharLoading.h)
     CharDefinition* definition = nullptr;
     ResContext* context = nullptr;
     CharRecord* next = nullptr;
@@ -406,8 +405,6 @@ struct CharAnimController {
     int16_t target = -1;      // the action blended to
     uint8_t snap = 0;         // set: the next evaluation snaps to the pose
 };
-
-constexpr uint8_t kCharRecordSelectable = 0x2;
 
 // What the set-up reads of a definition's animation (its game data and timing).
 struct CharAnimInfo {

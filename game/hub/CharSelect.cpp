@@ -411,7 +411,7 @@ int32_t CharType_FindSpare()
     for (int32_t type = 0; type < gCharListCount; ++type) {
         const CharacterParams* params = CharList_Params(type);
         const CharListEntry* entry = CharList_Entry(type);
-        if (!params || !entry || !(params->switchFlags & kSwitchWithAllCharacters) ||
+        if (!params || !entry || !(params->flagWords[kFlagWordC] & kSwitchWithAllCharacters) ||
             (entry->kindFlags & (kCharFlagVehicleCapable | kCharFlagParty)))
             continue;
         if (CharType_IsAvailable(type, -1, 0) && CharTable_FindRecord(nullptr, nullptr, type) && !PlayersUse(type) &&

@@ -261,10 +261,10 @@ TEST_F(CharSelectGrid, TheSpareTypeIsTheFirstSelectableFreeLoadedOneNotInPlay)
 {
     CharacterParams params[8];
     for (int16_t t = 1; t < 8; ++t) {
-        params[t].switchFlags = kSwitchWithAllCharacters;
+        params[t].flagWords[kFlagWordC] = kSwitchWithAllCharacters;
         list_[t].params = &params[t];
     }
-    params[kMage].switchFlags = 0; // not selectable with every character
+    params[kMage].flagWords[kFlagWordC] = 0; // not selectable with every character
 
     CharTable* keptTable = gCharTable;
     gCharTable = nullptr;

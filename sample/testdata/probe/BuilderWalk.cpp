@@ -3,11 +3,17 @@
 // player's, and a frame read back shows the character where it stands and
 // the builder's prompt row at the first player's side over the terrain's
 // grass; the palette its default set gave is read; then the player raises
-// the terrain where it stands with the raise button.
+// the terrain where it stands with the raise button. Last, the palette's
+// templates: the gizmos of the builder's sets the builder may instance, each
+// bound to its piece; and the player switches to the party's props-only
+// builder character.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPlayerServices.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoPlatform.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderScreens.h"
 #include "game/builder/terrain/BuilderTerrain.h"
@@ -23,7 +29,7 @@
 namespace probe {
 namespace {
 
-enum class BuilderStep { Request, Loading, Shot, Raise };
+enum class BuilderStep { Request, Loading, Shot, Raise, Switch };
 BuilderStep gBuilderStep = BuilderStep::Request;
 uint32_t gBuilderFrom = 0;
 int32_t gBuilderLevel = -1;
@@ -45,6 +51,9 @@ std::string Prompts(const BuilderEditor* b)
 
 // The raise button: the builder's second prompt (the pad's circle).
 constexpr SDL_GameControllerButton kRaiseButton = SDL_CONTROLLER_BUTTON_B;
+// The switch to the party's next character (the right shoulder).
+constexpr SDL_GameControllerButton kNextCharacterButton = SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
+std::string gTypeBefore;
 int32_t gCellI = -1, gCellJ = -1;
 int32_t gHeightBefore = 0;
 
@@ -80,6 +89,22 @@ void SawPieces(const WorldInfo* w)
                       p->heightMap ? int(p->heightMap[0]) : -1);
     }
     Saw("builder pieces", text);
+}
+
+// The builder's templates and the palette they make: the template count,
+// the entries offered on every page, and the first piece's template: its
+// type, its class word, its height and whether it points back at the piece.
+void SawTemplates(BuilderEditor* b, WorldInfo* w)
+{
+    const BuilderPiece* p = w ? w->builderPieces : nullptr;
+    const GizmoBase* t = p ? p->templateGizmo : nullptr;
+    const auto* brick = dynamic_cast<const GizmoPlatform*>(t);
+    char text[300];
+    std::snprintf(text, sizeof text, "templates %d offered %d template %s type %s class %u height %d bound %s",
+                  int(b->templates.count), int(Builder_OfferedTemplateEntries(b, w, 20, nullptr)),
+                  t ? t->name : "none", brick ? "platform" : t ? "other" : "none", t ? unsigned(t->builderClass) : 0u,
+                  brick ? int(brick->height) : -1, t && t->builderPiece == p ? "yes" : "no");
+    Saw("builder templates", text);
 }
 
 // The terrain's grass (its top faces, shaded by height): green above red
@@ -180,7 +205,12 @@ bool BuilderWalk(uint32_t in)
                           int(Highest(t->shown[gCellI][gCellJ])), double(player->position[1]),
                           double(float(target) * kTerrainStep));
             Saw("builder raise", text);
-            return true;
+            SawTemplates(theBuilderEditor, gCurrentWorld);
+            // The party's next character: the props one.
+            gTypeBefore = player->typeName ? player->typeName : "none";
+            PadButton(kNextCharacterButton, true);
+            step(BuilderStep::Switch);
+            return false;
         }
         if (at > 900) {
             PadButton(kRaiseButton, false);
@@ -191,6 +221,31 @@ bool BuilderWalk(uint32_t in)
                           theBuilderEditor ? int(theBuilderEditor->changed) : -1,
                           gCurrentWorld && gCurrentWorld->gizmoSys ? "yes" : "none");
             Saw("builder raise", text);
+            return true;
+        }
+        return false;
+    }
+    case BuilderStep::Switch: {
+        // Held for one frame; the switch happens at the press.
+        if (at == 1)
+            PadButton(kNextCharacterButton, false);
+        const char* now = player && player->typeName ? player->typeName : "none";
+        const BuilderEditor* b = theBuilderEditor;
+        if (at > 1 && gTypeBefore != now && b) {
+            char text[300];
+            std::snprintf(text, sizeof text, "from %s to %s mode %d state %d abilities %u prompt %s",
+                          gTypeBefore.c_str(), now, int(gBuilderMode), int(b->playerState[0]),
+                          unsigned(player->entry && player->entry->params ? player->entry->params->builderAbilities
+                                                                         : 0u),
+                          b->promptText[0][0] ? b->promptText[0][0] : "none");
+            Saw("builder switch", text);
+            return true;
+        }
+        if (at > 300) {
+            char text[200];
+            std::snprintf(text, sizeof text, "never switched from %s, mode %d state %d", gTypeBefore.c_str(),
+                          int(gBuilderMode), b ? int(b->playerState[0]) : -1);
+            Saw("builder switch", text);
             return true;
         }
         return false;
