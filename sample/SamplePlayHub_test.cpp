@@ -129,6 +129,16 @@ TEST(SamplePlay, ThePausePageOffersResumeOptionsAndLeaveAndItsOptionsLineOpensTh
     EXPECT_EQ(run.Saw("options back"), "page 2 menus 1") << run.output;
 }
 
+// Play in the hub is in the hub mode, without free play; the level its door
+// leads to is played outside it.
+TEST(SamplePlay, TheHubIsPlayedInTheHubModeAndItsLevelsOutsideIt)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("hub mode in hub"), "mode 1 free play 0") << run.output;
+    EXPECT_EQ(run.Saw("hub mode in level"), "mode 0 free play 0") << run.output;
+}
+
 // In the level the hub's door led to, the pause page's leave line and the
 // leave question's yes take the player back to the hub, where play goes on.
 TEST(SamplePlay, LeavingALevelEnteredFromTheHubThroughThePausePageTakesThePlayerBackToTheHub)

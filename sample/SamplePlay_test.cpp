@@ -105,6 +105,15 @@ TEST(SamplePlay, TheGameBootsThroughTheFrontEndIntoPlayOfTheSampleLevel)
 // back from the device: the floor beside its feet, inside the shadow's reach
 // (0.6 from its middle, past its model's sides at 0.3), is darker the nearer
 // it is, and the floor beyond the shadow is evenly lit on both sides.
+// The main menu's new game starts from cleared save data: the game state byte
+// a new game gives and the level entries' unset words.
+TEST(SamplePlay, ChoosingNewGameInTheMainMenuClearsTheSaveData)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("new game save data"), "state 0 then 5 level words 65535") << run.output;
+}
+
 TEST(SamplePlay, TheWalkersShadowDarkensTheFloorBesideItsFeet)
 {
     const PlayRun& run = SamplePlayRun();

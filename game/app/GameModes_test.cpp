@@ -9,7 +9,11 @@
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/gui/GUIClip.h"
+#include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/FrameworkEvent.h"
+#include "game/progress/SaveData.h"
+#include "ry2api/rycore/PC/rysavecore_pc.h"
+#include "ry2api/rycore/rysavecore.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <vector>
@@ -347,6 +351,35 @@ TEST_F(GameCoreTest, NewGameEventChoosesTheFirstLevelByTheStoredChoice)
     KuboGameThing_HandleGameEvent(&thing_, 0x40005, nullptr);
     EXPECT_EQ(gPendingLevel, nullptr);
     EXPECT_EQ(gNewGame.newGameFlag, 0);
+}
+
+// The main menu's new game (no slot current) clears the save data's progress;
+// a load game with a slot current keeps it for the load. Both leave the level.
+TEST_F(GameCoreTest, ChoosingNewGameInTheMainMenuClearsTheSaveData)
+{
+    std::vector<uint8_t> region(kSaveDataBytes + 64, 0);
+    const SaveData keptSave = gSaveData;
+    RySaveCore* const keptCore = RySave.core;
+    RySaveCore_pc core;
+    const RySaveFileSet kinds[2] = {{0, 1, "Progress", 0, 16, 16, 1}, {1, 4, "Extra", 0, 16, 16, 1}};
+    RySaveCoreSetKinds(&core, &kinds[0], &kinds[1]);
+    RySave.core = &core;
+    uint8_t* cursor = region.data();
+    ASSERT_TRUE(SaveData_Allocate(&cursor, region.data() + region.size()));
+    uint8_t* base = gSaveData.block.data;
+    for (int32_t slot : {1, -1}) {
+        SCOPED_TRACE(testing::Message() << "slot " << slot);
+        base[0x0001] = 2;
+        base[0x1C + 1] = 1; // the first level's story done
+        gNewGame.exitState = 0;
+        FrameworkSaveCore_SetCurrentSlot(slot);
+        EXPECT_EQ(KuboGameThing_HandleGameEvent(&thing_, 0x40003, nullptr), 1);
+        EXPECT_EQ(gNewGame.exitState, 2);
+        EXPECT_EQ(base[0x0001], slot == -1 ? 5 : 2);
+        EXPECT_EQ(base[0x1C + 1], slot == -1 ? 0 : 1);
+    }
+    RySave.core = keptCore;
+    gSaveData = keptSave;
 }
 
 TEST_F(GameCoreTest, ResumeRequestsNeedAPauseAndAreConsumedByTheNextUpdate)

@@ -20,7 +20,9 @@
 #include "game/transitions/Fade.h"
 #include "gameapi/framework/GameFramework.h"
 #include "game/app/NeighbourSteps.h"
+#include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/FrameworkEvent.h"
+#include "game/progress/SaveData.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIClipNotice.h"
 #include "gameapi/gui/MenuText.h"
@@ -94,6 +96,15 @@ void LevelExitRequest(KuboGameThing*, FrameworkEventData*)
     gNewGame.exitState = 2;
 }
 
+// New game or load game chosen in the main menu: the level is left, and a new
+// game (the menu's choice clears the current slot) starts from cleared save data.
+void NewOrLoadGame(KuboGameThing* thing, FrameworkEventData* event)
+{
+    LevelExitRequest(thing, event);
+    if (FrameworkSaveCore_CurrentSlot() == -1)
+        Game_NewGame(1);
+}
+
 void TrailerRequest(KuboGameThing* thing, FrameworkEventData* event)
 {
     if ((thing->mode != kModePlayEntering && thing->mode != kModePlay) || !TitlesIsCurrent())
@@ -150,7 +161,7 @@ const EventRow kEvents[] = {
     {0x40002, ReturnToTitles},
     {0x100001, ReturnToTitles},
     {0x100002, ReturnToTitles},
-    {0x40003, LevelExitRequest},
+    {0x40003, NewOrLoadGame},
     {0x40004, [](KuboGameThing*, FrameworkEventData*) { LevelTable_MenuStep(); }},
     {0x40005, [](KuboGameThing*, FrameworkEventData*) { OnNewGame(); }},
     {0x40006, TrailerRequest},

@@ -1,4 +1,5 @@
 #include "game/hub/HubState.h"
+#include "game/app/PlayModes.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -243,7 +244,12 @@ int32_t Hub_DependentCharacters(const uint16_t* ids, int32_t count, uint16_t* ou
 void Hub_LevelReset(WorldInfo* world)
 {
     Hub_ResetFocus();
-    // A hub area starts with its characters listed: the players, the area's and their dependants.
-    if (world && world->area && (world->area->flags & kAreaHub))
+    // A hub area starts the hub mode with its characters listed: the players, the area's and their
+    // dependants. The mode lasts while play is in a hub area.
+    if (world && world->area && (world->area->flags & kAreaHub)) {
+        HubMode_Begin(0);
         Hub_BuildAreaCharacterList(world->area);
+    } else {
+        gPlayState.hubMode = 0;
+    }
 }

@@ -15,6 +15,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/app/GameRules.h"
+#include "game/app/PlayModes.h"
 #include "game/progress/SaveData.h"
 #include "tools/testmain/TestSupport.h"
 
@@ -299,6 +300,33 @@ TEST_F(HubStateTest, AHubAreasStartListsTheAreasCharacters)
 }
 
 } // namespace
+
+// Play in a hub area is in the hub mode: its start sets the mode, ends free play and
+// restarts the mode's timer; a level outside the hub ends the mode.
+TEST_F(HubStateTest, AHubAreasStartBeginsTheHubModeAndOtherAreasEndIt)
+{
+    const PlayState kept = gPlayState;
+    WorldInfo world;
+    AreaRecord area{};
+    world.area = &area;
+    gPlayState.freePlay = 1;
+    gPlayState.hubMode = 1;
+    Hub_LevelReset(&world);
+    EXPECT_EQ(gPlayState.hubMode, 0) << "not a hub area";
+    EXPECT_EQ(gPlayState.freePlay, 1) << "free play goes on outside the hub";
+
+    area.flags = kAreaHub;
+    GameTimer_Set(&gPlayState.hubTimer, 12.0f);
+    Hub_LevelReset(&world);
+    EXPECT_EQ(gPlayState.hubMode, 1);
+    EXPECT_EQ(gPlayState.freePlay, 0);
+    EXPECT_EQ(gPlayState.hubTimer.time, 0.0f);
+
+    world.area = nullptr;
+    Hub_LevelReset(&world);
+    EXPECT_EQ(gPlayState.hubMode, 0) << "no area";
+    gPlayState = kept;
+}
 
 // After the start-up install the hub's list starts with the types the players'
 // slots play now; an empty slot gives no entry to the party.

@@ -267,7 +267,7 @@ void Level_StartReset(int32_t restart)
             Party_UpdateCharacterFlags(c, 0);
             PartyCharacter d;
             const bool described = DescribeForParty(c, &d) != 0;
-            if (!st.hubMode && !gPlayState.freePlay && described && !d.drivesAnother && GotoInactive(world, c)) {
+            if (!gPlayState.hubMode && !gPlayState.freePlay && described && !d.drivesAnother && GotoInactive(world, c)) {
                 // Parked: out of play and out of the physics scene, with no player control.
                 Character_ResetPhysicsBody(c, 0);
                 continue;

@@ -49,7 +49,6 @@ void DoorGuide_LevelReset(WorldInfo* world);
 struct LevelStartState {
     uint32_t restartFlags = 0;
     int32_t startWords[2] = {};
-    int32_t hubMode = 0;
     int32_t builderLevel = 0;
     int32_t secondPlayer = 0;
     int32_t currentYear = 1;

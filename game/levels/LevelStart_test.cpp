@@ -766,19 +766,23 @@ TEST_F(PartyScriptsTest, ThePlayerFlagMovesTheCharactersScriptGroup)
 // character is parked at "InActive", out of play, and keeps none.
 TEST_F(PartyScriptsTest, AFullRestartGivesEachPlayerItsScriptGroup)
 {
+    AreaRecord hubArea;
+    hubArea.flags = kAreaHub;
     for (int32_t hub : {1, 0}) {
         SCOPED_TRACE(testing::Message() << "hub " << hub);
         instance_ = AIScriptInstance{};
         player_->stateFlags = kCharActive;
         player_->controlWord = 0;
-        gLevelStart.hubMode = hub;
+        world_.area = hub ? &hubArea : nullptr;
         gLevelStart.restartFlags = kRestartPlayers;
         Level_StartReset(1);
         EXPECT_STREQ(ScriptName(), hub ? "PlayerControl" : "party");
         EXPECT_STREQ(StateName(), hub ? "Base" : "InActive");
         EXPECT_EQ(Controlled(), hub != 0);
         EXPECT_EQ((player_->stateFlags & kCharActive) != 0, hub != 0);
+        EXPECT_EQ(gPlayState.hubMode, hub);
     }
+    world_.area = nullptr;
 }
 
 

@@ -10,6 +10,7 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/app/PlayModes.h"
 #include "game/front-end/PausePage.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/hub/HubState.h"
@@ -31,6 +32,12 @@
 
 namespace probe {
 namespace {
+
+// The play state's hub mode and free play words.
+std::string HubModeText()
+{
+    return "mode " + std::to_string(gPlayState.hubMode) + " free play " + std::to_string(gPlayState.freePlay);
+}
 
 enum class HubStep {
     Request, Loading, Token, Playing, Pause, Paused, ToOptions, Options, OptionsBack, ToResume, Resume, Resumed,
@@ -173,6 +180,7 @@ bool HubWalk(uint32_t in)
                           world->level->flags & kLevelHub ? "yes" : "no", doors,
                           PositionText(PlayerSlots[0]->position).c_str());
             Saw("hub", text);
+            Saw("hub mode in hub", HubModeText());
             step(HubStep::Token);
         } else if (at > 1500) {
             Saw("hub", "never played");
@@ -301,6 +309,7 @@ bool HubWalk(uint32_t in)
         if (LevelPlaying(gDoorLevel)) {
             Saw("hub door", std::string("into ") + world->level->name + " at " +
                                 PositionText(PlayerSlots[0]->position));
+            Saw("hub mode in level", HubModeText());
             Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
             step(HubStep::LevelPause);
             return false;

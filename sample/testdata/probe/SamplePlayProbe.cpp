@@ -15,6 +15,7 @@
 #include "ry2api/rycore/rysavecore.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryframetimer.h"
+#include "game/progress/SaveData.h"
 #include "game/actions/CharControl.h"
 #include "game/camera/CameraNeighbours.h"
 #include "game/characters/CharacterInstance.h"
@@ -977,6 +978,7 @@ Front gFront = Front::PressStart;
 uint32_t gFrontFrame = 0;
 std::vector<int32_t> gPages;
 int32_t gChoicePage = -1;
+int32_t gStateBeforeNewGame = -1;
 
 void FrontEndFrame()
 {
@@ -1012,8 +1014,10 @@ void FrontEndFrame()
         }
         break;
     case Front::MainMenu:
-        if (in == 20)
+        if (in == 20) {
+            gStateBeforeNewGame = gSaveData.block.data ? gSaveData.block.U8(1) : -1;
             Pad(0.0f, 0.0f, true);
+        }
         if (in == 24) {
             Pad(0.0f, 0.0f, false);
             gFront = Front::Chosen;
@@ -1024,6 +1028,12 @@ void FrontEndFrame()
         // A new game with saving: the first slot of the slot list (23), yes
         // to saving there (24), and, the save made, past the autosave notice (28).
         if (flow->currentPage != gChoicePage) {
+            // The new game's choice has cleared the save data: its game state byte and the
+            // first level's entry words.
+            if (gChoicePage == -1 && gSaveData.block.data)
+                Saw("new game save data", "state " + std::to_string(gStateBeforeNewGame) + " then " +
+                                              std::to_string(gSaveData.block.U8(1)) + " level words " +
+                                              std::to_string(gSaveData.block.U16(0x1C + 8)));
             // A new page: A is let go, so that the next press is a new one.
             gChoicePage = flow->currentPage;
             gFrontFrame = gFrames;
