@@ -15,11 +15,14 @@ namespace {
 
 bool gDriving = false;
 float gGameFov = 0.0f;
+float gEngineFov = 0.0f;
 
 void StopDriving(RYCAMERA* view)
 {
     if (gDriving && view)
         view->fov = gGameFov;
+    if (gDriving)
+        engineCameraBlock.lens.fov = gEngineFov;
     gDriving = false;
 }
 
@@ -38,12 +41,15 @@ int32_t Cutscene_CameraView(float* matrix)
         RyMtxMul(matrix, matrix, inst->origin);
     std::memcpy(gCutscenes.cameraPosition, matrix + 12, sizeof gCutscenes.cameraPosition);
     gCutscenes.cameraPositionValid = 1;
+    if (!gDriving)
+        gEngineFov = engineCameraBlock.lens.fov;
     if (view) {
         if (!gDriving)
             gGameFov = view->fov;
         CameraLens lens{inst->cameraLens.focalLength, kCutsceneFilmWidth, kCutsceneFilmHeight, 0};
+        // The engine camera the frame projects through takes the same lens.
         if (const float fov = Camera_FovFromLens(&lens, view); fov > 0.0f)
-            view->fov = fov;
+            view->fov = engineCameraBlock.lens.fov = fov;
     }
     gDriving = true;
     return 1;

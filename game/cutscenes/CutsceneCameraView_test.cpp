@@ -9,6 +9,7 @@
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "gameapi/cutscene/SceneObjSample.h"
 #include "gameapi/framework/GameFrameworkRun.h"
+#include "ry2api/ry3d/ryframestate.h"
 
 #include <cmath>
 #include <cstring>
@@ -99,6 +100,7 @@ TEST_F(CutsceneCameraViewTest, TheCameraTrackDrivesTheGameCameraWhileTheCutscene
         EXPECT_NEAR(gCutscenes.cameraPosition[0], x, 1e-4f);
         const float focal = 35.0f + 3.5f * x;
         EXPECT_NEAR(view_.fov, 2.0f * std::atan(12.7f * 0.945f / focal), 1e-4f) << "the lens's field of view";
+        EXPECT_FLOAT_EQ(ryFrameState.currentCamera.fov, view_.fov) << "the engine camera projects through the same lens";
     }
 
     // Placed, the view moves with the placement.
@@ -112,6 +114,7 @@ TEST_F(CutsceneCameraViewTest, TheCameraTrackDrivesTheGameCameraWhileTheCutscene
     SceneAnim_Stop(&inst_);
     GameCam_Update(0);
     EXPECT_FLOAT_EQ(view_.fov, 1.0f);
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.fov, 1.0f);
     EXPECT_GT(std::fabs(gGameCamDefault->output[14] + 10.0f), 1e-3f) << "the players' view, not the cutscene's";
 }
 
