@@ -18,6 +18,9 @@ float Distance(const float* a, const float* b)
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
+// How far from the hand's point a thrown item may start: about its own size.
+constexpr float kHandReach = 0.3f;
+
 } // namespace
 
 // Picked up, the pot fills one of the walker's item slots as the item in its
@@ -60,4 +63,23 @@ TEST(SamplePlay, TheWorkshopPotIsDrawnAtTheWalkersHand)
         << line;
     // The hand is the model's locator beside the body, not the body's centre.
     EXPECT_GT(Distance(hand, body), 0.3f) << line;
+}
+
+// Thrown with the action button, the pot's flight starts from the walker's
+// hand: within a short reach of the hand's point, nearer to it than to the
+// body's centre, and the pot no longer carried.
+TEST(SamplePlay, TheWorkshopPotIsThrownFromTheWalkersHand)
+{
+    const PlayRun& run = SamplePlayRun();
+    const std::string line = run.Saw("store pot thrown");
+    float from[3] = {}, hand[3] = {}, body[3] = {}, offHand = -1.0f, offBody = -1.0f;
+    int thrown = -1;
+    ASSERT_EQ(std::sscanf(line.c_str(), "from %f %f %f hand %f %f %f off %f body %f %f %f off %f thrown %d", &from[0],
+                          &from[1], &from[2], &hand[0], &hand[1], &hand[2], &offHand, &body[0], &body[1], &body[2],
+                          &offBody, &thrown),
+              12)
+        << line;
+    EXPECT_EQ(thrown, 1) << line;
+    EXPECT_LT(Distance(from, hand), kHandReach) << line;
+    EXPECT_LT(Distance(from, hand), Distance(from, body)) << line;
 }

@@ -16,6 +16,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
+#include "game/characters/UseTargets.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharText.h"
 #include "game/levels/AreaTable.h"
@@ -264,8 +265,9 @@ TEST_F(CharControlTest, AUsePressWithAThrowingItemInHandStartsTheThrowWithinTheC
         ItemSlot* slot = Character_AddItem(hero.get(), &pot, 1, 1, 0, 0.0f, 0);
         ASSERT_NE(slot, nullptr);
         ASSERT_EQ(Character_GetHeldItem(hero.get()), slot);
-        // A throw with no target is what the use marker shows.
+        // A throw with no target is what the use marker shows; it names the thrower.
         hero->typeBlock.useLink.currentInfo = GLOW_THROW_NO_TGT;
+        hero->typeBlock.useLink.currentObject = hero.get();
         pad.requested = pad.words[1] = k.pressed;
         CharControl_Default(hero.get());
         EXPECT_EQ(Character_InItemAction(hero.get(), kPhaseThrow) != 0, k.throws) << k.pressed;
@@ -276,6 +278,52 @@ TEST_F(CharControlTest, AUsePressWithAThrowingItemInHandStartsTheThrowWithinTheC
         Character_RemoveItems(hero.get(), 1, 1, 0, 0, 0);
         pot.owner = nullptr;
     }
+    gItemUseServices = savedUse;
+}
+
+TEST_F(CharControlTest, AThrowWithoutTargetIsOfferedRecordedByTheUseMarkerAndStartedByTheUsePress)
+{
+    const ItemUseServices savedUse = gItemUseServices;
+    gItemUseServices = ItemUseServices{};
+    const ry::items_test::DefinedLocatorNames locators("right_hand\n");
+    static const char kPot[] = "item_type pot\n obj pot\n throw\n hold_locator\n  locator right_hand\n }\n}\n";
+    uint8_t region[4096];
+    uint8_t* cursor = region;
+    uint8_t* end = region + sizeof region;
+    ItemTypeTable* types = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kPot), sizeof kPot - 1, &cursor, &end);
+    ASSERT_NE(types, nullptr);
+    GizItem pot;
+    pot.type = &types->records[0];
+    auto hero = std::make_unique<CharacterInstance>();
+    hero->entry = &entry;
+    hero->typeBlock.control = &pad;
+    hero->typeBlock.action.id = -1;
+    hero->playerIndex = 0;
+    hero->stateFlags = kCharStateMask | kCharPlayerControlled;
+    model.Give(hero.get());
+    Character_InitItemSlots(Character_ItemArea(hero.get()));
+    ItemSlot* slot = Character_AddItem(hero.get(), &pot, 1, 1, 0, 0.0f, 0);
+    ASSERT_NE(slot, nullptr);
+    UseLinkRecord* link = Character_UseLink(hero.get());
+    LinkRecord_Init(link);
+    // Frames without a press, as the game runs them: the control routine offers, the use
+    // marker takes the offer once its delay is over, the routine list starts the next offer.
+    pad.requested = pad.words[1] = 0;
+    for (int frame = 0; frame < 100 && !link->currentObject; ++frame) {
+        CharControl_Default(hero.get());
+        Character_UpdateUseMarker(hero.get());
+        link->requestedObject = nullptr;
+    }
+    ASSERT_NE(link->currentObject, nullptr) << "the offer of a throw without target is never recorded";
+    EXPECT_EQ(UseInfo_Kind(link->currentInfo), GLOW_THROW_NO_TGT);
+    EXPECT_EQ(Character_IsUsingWithoutTarget(hero.get()), 1);
+    pad.requested = pad.words[1] = gCharButtons.action;
+    CharControl_Default(hero.get());
+    EXPECT_TRUE(Character_InItemAction(hero.get(), kPhaseThrow));
+    EXPECT_EQ(hero->typeBlock.action.object, slot);
+    pad.requested = pad.words[1] = 0;
+    Character_RemoveItems(hero.get(), 1, 1, 0, 0, 0);
+    pot.owner = nullptr;
     gItemUseServices = savedUse;
 }
 

@@ -577,13 +577,14 @@ void ThrowPass(CharacterInstance* c, int32_t attackIntent, int32_t useIntent)
                                                            : GLOW_THROW_PLUG;
         Offer(c, glow, a->throwTarget, ThrowTarget_Class(a->throwWord));
     } else if (a->heldAbilities & kItemAbilityThrow) {
-        Offer(c, GLOW_THROW_NO_TGT, nullptr, 0);
+        // A use is only recorded with an object: a throw without target names the thrower.
+        Offer(c, GLOW_THROW_NO_TGT, c, 0);
     }
     if (attackIntent)
         need |= kThrowWithAttack;
     else if (!useIntent)
         return;
-    if (!link || (!link->currentObject && UseInfo_Kind(link->currentInfo) != GLOW_THROW_NO_TGT))
+    if (!link || !link->currentObject)
         return;
     const bool blowUp = UseInfo_Kind(link->currentInfo) == GLOW_THROW_BLOWUP;
     ItemSlot* s = Character_SelectBestItem(c, Lo(need), Hi(need), blowUp ? Lo(kBanana) : 0, 0, 2, 1);

@@ -110,10 +110,11 @@ ItemSlot* SlotOf(CharacterInstance* c, const GizItem* item)
 // Whether the level's own model of the pot is drawn where the pot is.
 bool Shown(const GizItem* pot) { return pot->special && pot->special->object && pot->special->object->IsVisible(); }
 
+// The kind of the walker's current use; a record without object keeps its last kind and means none.
 int UseKind(CharacterInstance* c)
 {
     const UseLinkRecord* link = Character_UseLink(c);
-    return link ? UseInfo_Kind(link->currentInfo) : -1;
+    return link && link->currentObject ? UseInfo_Kind(link->currentInfo) : -1;
 }
 
 } // namespace
