@@ -233,27 +233,26 @@ TEST_F(CharControlTest, AFollowerLeavesWithNoVelocityBeforeAnyGravity)
     EXPECT_EQ(c->velocity[1], 0.0f);
 }
 
-// The throw is decided inside the control routine, before the punch and the
-// casts that read the same frame's buttons: a use press with a throwing item
-// in hand starts the throw there, an attack press does not.
-TEST_F(CharControlTest, AUsePressWithAThrowingItemInHandStartsTheThrowWithinTheControlRoutine)
-{
+// A player holding a throwing pot, its item-use services cleared.
+struct CharThrowTest : CharControlTest {
     const ItemUseServices savedUse = gItemUseServices;
-    gItemUseServices = ItemUseServices{};
-    const ry::items_test::DefinedLocatorNames locators("right_hand\n");
-    static const char kPot[] = "item_type pot\n obj pot\n throw\n hold_locator\n  locator right_hand\n }\n}\n";
+    const ry::items_test::DefinedLocatorNames locators{"right_hand\n"};
     uint8_t region[4096];
-    uint8_t* cursor = region;
-    uint8_t* end = region + sizeof region;
-    ItemTypeTable* types = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kPot), sizeof kPot - 1, &cursor, &end);
-    ASSERT_NE(types, nullptr);
-    struct Case {
-        uint32_t pressed;
-        bool throws;
-    } cases[] = {{gCharButtons.action, true}, {gCharButtons.attack, false}};
-    for (const Case& k : cases) {
-        GizItem pot;
-        pot.type = &types->records[0];
+    ItemTypeTable* types = nullptr;
+
+    CharThrowTest()
+    {
+        gItemUseServices = ItemUseServices{};
+        static const char kPot[] = "item_type pot\n obj pot\n throw\n hold_locator\n  locator right_hand\n }\n}\n";
+        uint8_t* cursor = region;
+        uint8_t* end = region + sizeof region;
+        types = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kPot), sizeof kPot - 1, &cursor, &end);
+    }
+    ~CharThrowTest() override { gItemUseServices = savedUse; }
+
+    std::unique_ptr<CharacterInstance> Thrower(GizItem* pot, ItemSlot** slot)
+    {
+        pot->type = &types->records[0];
         auto hero = std::make_unique<CharacterInstance>();
         hero->entry = &entry;
         hero->typeBlock.control = &pad;
@@ -262,7 +261,25 @@ TEST_F(CharControlTest, AUsePressWithAThrowingItemInHandStartsTheThrowWithinTheC
         hero->stateFlags = kCharStateMask | kCharPlayerControlled;
         model.Give(hero.get());
         Character_InitItemSlots(Character_ItemArea(hero.get()));
-        ItemSlot* slot = Character_AddItem(hero.get(), &pot, 1, 1, 0, 0.0f, 0);
+        *slot = Character_AddItem(hero.get(), pot, 1, 1, 0, 0.0f, 0);
+        return hero;
+    }
+};
+
+// The throw is decided inside the control routine, before the punch and the
+// casts that read the same frame's buttons: a use press with a throwing item
+// in hand starts the throw there, an attack press does not.
+TEST_F(CharThrowTest, AUsePressWithAThrowingItemInHandStartsTheThrowWithinTheControlRoutine)
+{
+    ASSERT_NE(types, nullptr);
+    struct Case {
+        uint32_t pressed;
+        bool throws;
+    } cases[] = {{gCharButtons.action, true}, {gCharButtons.attack, false}};
+    for (const Case& k : cases) {
+        GizItem pot;
+        ItemSlot* slot = nullptr;
+        auto hero = Thrower(&pot, &slot);
         ASSERT_NE(slot, nullptr);
         ASSERT_EQ(Character_GetHeldItem(hero.get()), slot);
         // A throw with no target is what the use marker shows; it names the thrower.
@@ -278,31 +295,14 @@ TEST_F(CharControlTest, AUsePressWithAThrowingItemInHandStartsTheThrowWithinTheC
         Character_RemoveItems(hero.get(), 1, 1, 0, 0, 0);
         pot.owner = nullptr;
     }
-    gItemUseServices = savedUse;
 }
 
-TEST_F(CharControlTest, AThrowWithoutTargetIsOfferedRecordedByTheUseMarkerAndStartedByTheUsePress)
+TEST_F(CharThrowTest, AThrowWithoutTargetIsOfferedRecordedByTheUseMarkerAndStartedByTheUsePress)
 {
-    const ItemUseServices savedUse = gItemUseServices;
-    gItemUseServices = ItemUseServices{};
-    const ry::items_test::DefinedLocatorNames locators("right_hand\n");
-    static const char kPot[] = "item_type pot\n obj pot\n throw\n hold_locator\n  locator right_hand\n }\n}\n";
-    uint8_t region[4096];
-    uint8_t* cursor = region;
-    uint8_t* end = region + sizeof region;
-    ItemTypeTable* types = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kPot), sizeof kPot - 1, &cursor, &end);
     ASSERT_NE(types, nullptr);
     GizItem pot;
-    pot.type = &types->records[0];
-    auto hero = std::make_unique<CharacterInstance>();
-    hero->entry = &entry;
-    hero->typeBlock.control = &pad;
-    hero->typeBlock.action.id = -1;
-    hero->playerIndex = 0;
-    hero->stateFlags = kCharStateMask | kCharPlayerControlled;
-    model.Give(hero.get());
-    Character_InitItemSlots(Character_ItemArea(hero.get()));
-    ItemSlot* slot = Character_AddItem(hero.get(), &pot, 1, 1, 0, 0.0f, 0);
+    ItemSlot* slot = nullptr;
+    auto hero = Thrower(&pot, &slot);
     ASSERT_NE(slot, nullptr);
     UseLinkRecord* link = Character_UseLink(hero.get());
     LinkRecord_Init(link);
@@ -324,7 +324,6 @@ TEST_F(CharControlTest, AThrowWithoutTargetIsOfferedRecordedByTheUseMarkerAndSta
     pad.requested = pad.words[1] = 0;
     Character_RemoveItems(hero.get(), 1, 1, 0, 0, 0);
     pot.owner = nullptr;
-    gItemUseServices = savedUse;
 }
 
 void OwnControl(CharacterInstance*) {}
