@@ -312,6 +312,28 @@ TEST_F(LevelStartTest, GameFlagsArePublishedWithTheirAllowedValues)
 
 namespace {
 
+// One flying part at rest at the given place, in a fresh pool of two.
+void OneRestingPart(const float* at, float life)
+{
+    alignas(16) static uint8_t pool[sizeof(EffectPart) * 2 + 16];
+    uint8_t* bump = pool;
+    Parts_Init(2, &bump, pool + sizeof pool, 0);
+    static const float still[3] = {};
+    PartDesc desc = partModule.defaults;
+    desc.position = at;
+    desc.velocity = still;
+    desc.life = life;
+    Part_Create(&desc, 0);
+}
+
+bool AnyPartLive()
+{
+    bool live = false;
+    for (int32_t i = 0; i < effectParts.count; ++i)
+        live |= (effectParts.parts[i].flags & PART_STATE_LIVE) != 0;
+    return live;
+}
+
 // The level start over real records: each subsystem's reset works on the state the test sets up.
 class LevelStartRecordsTest : public GameCoreTest {
 protected:
@@ -476,42 +498,19 @@ TEST_F(LevelStartRecordsTest, EachResetLeavesItsSubsystemInItsStartState)
          [](LevelStartRecordsTest*) {
              timedEffects.records[0].state = 5;
              timedEffects.anyActive = 1;
-             alignas(16) static uint8_t pool[sizeof(EffectPart) * 2 + 16];
-             uint8_t* bump = pool;
-             Parts_Init(2, &bump, pool + sizeof pool, 0);
              static const float at[3] = {0.0f, 1.0f, 0.0f};
-             static const float still[3] = {};
-             PartDesc desc = partModule.defaults;
-             desc.position = at;
-             desc.velocity = still;
-             Part_Create(&desc, 0);
+             OneRestingPart(at, partModule.defaults.life);
          },
          [](const LevelStartRecordsTest*) {
-             bool partLive = false;
-             for (int32_t i = 0; i < effectParts.count; ++i)
-                 partLive |= (effectParts.parts[i].flags & PART_STATE_LIVE) != 0;
-             return timedEffects.records[0].state == -1 && timedEffects.anyActive == 0 && !partLive;
+             return timedEffects.records[0].state == -1 && timedEffects.anyActive == 0 && !AnyPartLive();
          }},
         // Any start: a heart dropped in the last level, lying at rest, is not left to be drawn in this one.
         {"the flying parts", 0,
          [](LevelStartRecordsTest*) {
-             alignas(16) static uint8_t pool[sizeof(EffectPart) * 2 + 16];
-             uint8_t* bump = pool;
-             Parts_Init(2, &bump, pool + sizeof pool, 0);
              static const float at[3] = {6.0f, 0.1f, 1.7f};
-             static const float still[3] = {};
-             PartDesc desc = partModule.defaults;
-             desc.position = at;
-             desc.velocity = still;
-             desc.life = 0.0f; // no end of its own
-             Part_Create(&desc, 0);
+             OneRestingPart(at, 0.0f); // no end of its own
          },
-         [](const LevelStartRecordsTest*) {
-             bool partLive = false;
-             for (int32_t i = 0; i < effectParts.count; ++i)
-                 partLive |= (effectParts.parts[i].flags & PART_STATE_LIVE) != 0;
-             return !partLive;
-         }},
+         [](const LevelStartRecordsTest*) { return !AnyPartLive(); }},
         // No piece marker of the builder HUD still points at a gizmo of the last play.
         {"the builder HUD markers", 0,
          [](LevelStartRecordsTest* t) {
