@@ -1,5 +1,6 @@
 #include "game/cutscenes/CutsceneCameraView.h"
 
+#include "game/app/PlayFrame.h"
 #include "game/camera/CameraUtilities.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "gameapi/cutscene/CameraCopies.h"
@@ -24,6 +25,7 @@ void StopDriving(RYCAMERA* view)
     if (gDriving)
         engineCameraBlock.lens.fov = gEngineFov;
     gDriving = false;
+    gPlayFrame.cutsceneOwnsCamera = 0;
 }
 
 } // namespace
@@ -52,5 +54,7 @@ int32_t Cutscene_CameraView(float* matrix)
             view->fov = engineCameraBlock.lens.fov = fov;
     }
     gDriving = true;
+    // The main pass leaves out the world's own draws while the cutscene's camera shows the scene.
+    gPlayFrame.cutsceneOwnsCamera = 1;
     return 1;
 }

@@ -3,6 +3,7 @@
 // and the game's own view back once the cutscene stops.
 #include "game/cutscenes/CutsceneCameraView.h"
 
+#include "game/app/PlayFrame.h"
 #include "game/camera/CameraTestSupport_test.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "gameapi/cutscene/CutSceneImage_test.h"
@@ -129,6 +130,25 @@ TEST_F(CutsceneCameraViewTest, NoCurrentCameraOrNoTrackLeavesTheGameCameraItsOwn
     EXPECT_EQ(Cutscene_CameraView(m), 1);
     EXPECT_EQ(Cutscene_CameraView(nullptr), 0);
     EXPECT_FLOAT_EQ(view_.fov, 1.0f);
+}
+
+// The main pass leaves out the world's own draws (the players' characters
+// among them, whose lights the level's scenery would take) exactly while the
+// track's camera drives the view.
+TEST_F(CutsceneCameraViewTest, TheMainPassKnowsTheCutscenesCameraShowsTheSceneOnlyWhileItDrives)
+{
+    GameCam_Update(0);
+    EXPECT_EQ(gPlayFrame.cutsceneOwnsCamera, 0) << "no cutscene camera";
+    gCutscenes.currentCamera = &inst_;
+    inst_.cameraLens.tracked = 0;
+    GameCam_Update(0);
+    EXPECT_EQ(gPlayFrame.cutsceneOwnsCamera, 0) << "never placed by a track";
+    StepTo(2.0f);
+    GameCam_Update(0);
+    EXPECT_EQ(gPlayFrame.cutsceneOwnsCamera, 1);
+    SceneAnim_Stop(&inst_);
+    GameCam_Update(0);
+    EXPECT_EQ(gPlayFrame.cutsceneOwnsCamera, 0) << "stopped, the world is drawn again";
 }
 
 TEST_F(CutsceneCameraViewTest, AMalformedCameraTrackIsRefusedAtLoad)
