@@ -1,9 +1,10 @@
 // The courtyard's opening cutscene, played before the courtyard's own walk:
 // at the level's first start its camera track drives the game's view and its
 // actor walks across the yard, as frames read back at two times of the track
-// show; the request button shows the skip prompt and the confirm button ends
-// the cutscene at once; play then goes on with the player's camera, the
-// cutscene counted as played (it is the level's intro, played once).
+// show, the yard's floor lit in them; the request button shows the skip
+// prompt and the confirm button ends the cutscene at once; play then goes on
+// with the player's camera, the cutscene counted as played (it is the level's
+// intro, played once).
 #include "sample/SampleCutscene.h"
 #include "sample/SamplePlayRun_test.h"
 
@@ -90,6 +91,27 @@ TEST(SamplePlay, TheOpeningCutscenesFramesFollowItsCameraTrackAndItsActorWalks)
     // The walker goes from the right of the picture to its left.
     EXPECT_GT(first.actorX, second.actorX + 300) << run.Saw("cutscene first") << "\n" << run.Saw("cutscene second");
     EXPECT_GT(second.actionSteps, first.actionSteps) << "its walk runs on";
+}
+
+// In both frames a point of the yard's floor, clear of the torch and the
+// walker, shows the floor's blue-grey, lit: neither the black the frame is
+// cleared to (a floor not drawn) nor the black of a floor drawn without light.
+TEST(SamplePlay, TheOpeningCutscenesFramesShowTheYardsFloorLit)
+{
+    const PlayRun& run = SamplePlayRun();
+    for (const char* what : {"cutscene first", "cutscene second"}) {
+        const std::string line = run.Saw(what);
+        SCOPED_TRACE(line);
+        const size_t at = line.find(" floor ");
+        ASSERT_NE(at, std::string::npos) << run.output;
+        unsigned x = 0, y = 0, pixel = 0;
+        ASSERT_EQ(std::sscanf(line.c_str() + at, " floor %u %u %x", &x, &y, &pixel), 3) << "the point is in the picture";
+        const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
+        EXPECT_GE(b, 8) << "lit, not black";
+        EXPECT_GT(b, r) << "the flagstone's blue-grey";
+        EXPECT_GE(g, r);
+        EXPECT_GE(b, g);
+    }
 }
 
 // A press of the request button (Cross) shows the "Skip" prompt in the

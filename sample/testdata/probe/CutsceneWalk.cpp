@@ -1,8 +1,8 @@
 // The courtyard's opening cutscene at its first start: two frames read back
-// at two times of its track (the view, the torch's flame and the walking
-// actor where the track puts them), the skip prompt shown by the request
-// button and the cutscene ended by the confirm button, then the player's own
-// view.
+// at two times of its track (the view, the torch's flame, the walking actor
+// where the track puts them and the lit floor), the skip prompt shown by the
+// request button and the cutscene ended by the confirm button, then the
+// player's own view.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/characters/Players.h"
@@ -146,6 +146,27 @@ std::string PointText(const float* at, bool (*is)(uint32_t))
     return text;
 }
 
+// A point of the yard's floor clear of the torch and the walker, seen through
+// the track's camera at a frame: beyond the walker's line, two metres to the
+// other side of the point the camera looks at.
+void FloorPoint(const float* target, const float* actor, float* at)
+{
+    at[0] = actor[0] > target[0] ? target[0] - 2.0f : target[0] + 2.0f;
+    at[1] = 0.0f;
+    at[2] = 6.0f;
+}
+
+// Where a point lands in the shot and the pixel there; "out" when outside the picture.
+std::string PixelText(const float* at)
+{
+    UINT x = 0, y = 0;
+    if (!gShotHasView || !PixelOf(gShotViewProjection, at, gShotWidth, gShotHeight, &x, &y))
+        return "out";
+    char text[40];
+    std::snprintf(text, sizeof text, "%u %u %06x", x, y, gShot[size_t(y) * gShotWidth + x]);
+    return text;
+}
+
 // One shot with the cutscene's clock and the torch held at or past the
 // frame: false while it waits. Both go on afterwards.
 // The frames on which the walker's action frame moved: a looping walk's frame
@@ -195,6 +216,8 @@ bool ShotAt(const char* what, float frame, uint32_t at)
     TrackCamera(t, camera);
     sample::SampleCutscene_CameraAt(t, eye, target);
     sample::SampleCutscene_ActorAt(t, actor);
+    float floor[3];
+    FloorPoint(target, actor, floor);
     actor[1] += 0.9f; // the walker's middle
     UINT cx = 0, cy = 0;
     const bool centred = gShotHasView && PixelOf(gShotViewProjection, target, gShotWidth, gShotHeight, &cx, &cy);
@@ -202,11 +225,11 @@ bool ShotAt(const char* what, float frame, uint32_t at)
     char text[400];
     std::snprintf(text, sizeof text,
                   "frame %.2f camera %d view mismatch %.5f target at %d %d of %u %u flame %s actor %s action %d "
-                  "action frame %.2f steps %d",
+                  "action frame %.2f steps %d floor %s",
                   t, int(gCutscenes.currentCamera == inst), ViewMismatch(camera), centred ? int(cx) : -1,
                   centred ? int(cy) : -1, gShotWidth, gShotHeight, PointText(RySpecialGetPos(&torch), Flame).c_str(),
                   PointText(actor, Walker).c_str(), state ? int(state->current) : -1,
-                  state ? state->currentFrame : 0.0f, gActorSteps);
+                  state ? state->currentFrame : 0.0f, gActorSteps, PixelText(floor).c_str());
     Saw(what, text);
     return true;
 }
