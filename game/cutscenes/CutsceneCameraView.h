@@ -10,7 +10,8 @@ constexpr float kCutsceneFilmHeight = 0.945f;
 // matrix (moved by the instance's placement) written while the current
 // cutscene camera plays and a camera track has placed it; 0 otherwise, and
 // the game camera chooses its own view. While it drives, the view camera
-// and the engine camera take the field of view of the camera's lens and the
-// cutscene state its position; the game's fields of view come back once it
-// stops.
+// and the engine camera take the field of view of the camera's lens, the
+// cutscene state its position and the play frame's cutscene-camera flag is
+// set (the main pass leaves out the world's own draws); the game's fields of
+// view come back and the flag clears once it stops.
 int32_t Cutscene_CameraView(float* matrix);
