@@ -21,7 +21,9 @@ constexpr int kStudOrigin = 160; // the grid's cell of the origin
 
 // Triangle going down opens the palette wheel of the props character (state
 // 13) with its eight entries; stepping to the bricks entry and pressing cross
-// opens the palette page (state 2) of the bricks menu, the brick's.
+// opens the palette page (state 2) of the bricks menu, the brick's, with its
+// back and select prompts; cross there takes the brick, and the carrying
+// state (17) offers to cancel or put it down.
 TEST(SamplePlay, TheBuildersTriangleOpensThePaletteAndItsBricksPage)
 {
     const PlayRun& run = SamplePlayRun();
@@ -31,9 +33,20 @@ TEST(SamplePlay, TheBuildersTriangleOpensThePaletteAndItsBricksPage)
     EXPECT_EQ(state, 13) << "the palette wheel";
     EXPECT_EQ(entries, 8);
     int menu = -1;
-    ASSERT_EQ(std::sscanf(run.Saw("builder page").c_str(), "state %d menu %d", &state, &menu), 2) << run.output;
+    char back[16] = {}, select[16] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("builder page").c_str(), "state %d menu %d prompts %15s %15s", &state, &menu, back,
+                          select),
+              4)
+        << run.output;
     EXPECT_EQ(state, 2) << "the palette page";
     EXPECT_EQ(menu, 6) << "the bricks page, where the brick's piece line puts it";
+    EXPECT_STREQ(back, "Back");
+    EXPECT_STREQ(select, "Select");
+    char prompts[64] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("builder carry").c_str(), "state %d prompts %63[^\n]", &state, prompts), 2)
+        << run.output;
+    EXPECT_EQ(state, 17) << "carrying";
+    EXPECT_STREQ(prompts, "Cancel/Put down");
 }
 
 // The brick taken from the page and put down: a new gizmo of the brick's

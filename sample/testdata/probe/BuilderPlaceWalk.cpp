@@ -34,6 +34,7 @@ uint32_t gPlaceFrom = 0;
 constexpr float kOut[2] = {0.6f, -1.0f}, kBack[2] = {0.6f, -1.5f};
 // The wheel's entry of the bricks page (the palette's sixth menu).
 constexpr int32_t kBricksEntry = 150;
+bool gCarryShown = false;
 GizmoBase* gPlaced = nullptr;
 float gPlacedTop[3] = {};
 
@@ -155,8 +156,9 @@ bool BuilderPlaceWalk(uint32_t in)
         // Right steps the wheel to the bricks entry; cross opens its page.
         if (State(b) == kBuilderStatePalette) {
             char text[200];
-            std::snprintf(text, sizeof text, "state %d menu %d entry %s", State(b), int(b->paletteMenu[0]),
-                          b->menuEntry[0] ? "chosen" : "none");
+            const char* const* prompt = b->promptText[0];
+            std::snprintf(text, sizeof text, "state %d menu %d prompts %s %s", State(b), int(b->paletteMenu[0]),
+                          prompt[0] ? prompt[0] : "none", prompt[3] ? prompt[3] : "none");
             Saw("builder page", text);
             step(PlaceStep::Page);
             return false;
@@ -175,8 +177,17 @@ bool BuilderPlaceWalk(uint32_t in)
             return Stop("builder carry", "never carried");
         gTap.Step(SDL_CONTROLLER_BUTTON_A, at);
         return false;
-    case PlaceStep::Carry:
-        // Circle puts it down once the player stands.
+    case PlaceStep::Carry: {
+        // Once the carrying frame has shown its prompts, circle puts the brick
+        // down while the player stands.
+        const char* const* prompt = b->promptText[0];
+        if (!gCarryShown && prompt[1]) {
+            char text[200];
+            std::snprintf(text, sizeof text, "state %d prompts %s/%s", State(b), prompt[0] ? prompt[0] : "none",
+                          prompt[1]);
+            Saw("builder carry", text);
+            gCarryShown = true;
+        }
         if (b->placedPiece[0]) {
             gPlaced = b->placedPiece[0];
             step(PlaceStep::Placing);
@@ -184,9 +195,10 @@ bool BuilderPlaceWalk(uint32_t in)
         }
         if (at > 300)
             return Stop("builder place", "never placed");
-        if (player->onGround)
+        if (gCarryShown && player->onGround)
             gTap.Step(SDL_CONTROLLER_BUTTON_B, at);
         return false;
+    }
     case PlaceStep::Placing: {
         // The place action ends with the player roaming again.
         if (State(b) == kBuilderStateRoaming) {
