@@ -119,6 +119,16 @@ void SampleBuilderSet_Texts(std::vector<StringTableRow>* rows)
         {"BUILDER_KUBOPIECE", "Piece"},
         {"BUILDER_TEMPPIECEHINT", "Place it"},
         {"BUILDER_TEMPITEMHINT", "Choose it"},
+        // The prompts of the menus and of a carried or targeted piece.
+        {"BUILDER_BACK", "Back"},
+        {"BUILDER_SELECT", "Select"},
+        {"BUILDER_CANCEL", "Cancel"},
+        {"BUILDER_PUTDOWN", "Put down"},
+        {"BUILDER_PICKUP", "Pick up"},
+        {"BUILDER_PICKUPCOPY", "Pick up"},
+        {"BUILDER_TARGET", "Target"},
+        {"BUILDER_ACTIONSTARGET", "Actions"},
+        {"BUILDER_COPYLAST", "Copy last"},
         // The palette's brick and its page.
         {"BUILDER_PIECE_BRICK", "Brick"},
         {"BUILDER_HINT_PIECE_BRICK", "A plain brick"},

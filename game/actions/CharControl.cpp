@@ -29,6 +29,7 @@
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/StuntMotion.h"
 #include "game/vehicles/VehicleLocomote.h"
+#include "game/builder/BuilderCharacterStep.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPlayerStates.h"
@@ -269,8 +270,13 @@ void CharControl_Default(CharacterInstance* c)
     // from every step and gives it back at the end.
     GamePadState saved;
     bool restore = false;
-    // The builder's own step for the character runs from the builder's event step.
-    if (BuiltByBuilder() && pad && CharControl_BuilderTakesCharacter(c)) {
+    // In a level built by the builder, the builder reads the pad's presses and
+    // holds for its own step first; whether it takes the input is asked before.
+    const bool builderLevel = BuiltByBuilder();
+    const bool taken = builderLevel && pad && CharControl_BuilderTakesCharacter(c);
+    if (builderLevel)
+        Builder_CharacterStep(theBuilderEditor, c, Game_FrameTime);
+    if (taken) {
         saved = *pad;
         restore = true;
         pad->words[0] = pad->words[1] = pad->requested = 0;

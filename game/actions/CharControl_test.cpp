@@ -10,6 +10,7 @@
 #include "game/characters/CharacterSounds.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderEditorScope_test.h"
+#include "game/builder/BuilderPlayerUpdate.h"
 #include "game/camera/CameraNeighbours.h"
 #include "game/camera/SockRules.h"
 #include "game/characters/CharacterPool.h"
@@ -900,3 +901,45 @@ TEST_F(BladeHumSound, AVictimsDoomedVoiceIsItsDefinitionsDoomedSample)
 
 } // namespace
 
+
+// In a level built by the builder the control routine hands the builder the
+// frame's presses of triangle, circle and square and the hold times of
+// square, circle and the tag button, even while the builder hides the pad
+// from the routine's other steps; elsewhere the builder sees nothing.
+TEST_F(CharControlTest, TheBuildersStepReadsThePressesAndHoldsOfThePad)
+{
+    LevelRecord level;
+    WorldInfo world;
+    world.level = &level;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    game::test::BuilderEditorScope builder(1);
+    c->playerIndex = 0;
+    const uint32_t triangle = gBuilderButtonMasks[0], circle = gBuilderButtonMasks[1], square = gBuilderButtonMasks[2];
+    struct Frame {
+        uint32_t flags2, busyState, pressed, held;
+        uint8_t presses;
+        float squareHold, circleHold, switchHold; // in frames
+    } frames[] = {
+        {0, 1, triangle, triangle | square, 0, 0, 0, 0}, // not a builder's level
+        {kLevel2BuiltByBuilder, 1, triangle, triangle, kBuilderPressTriangle, 0, 0, 1},
+        {kLevel2BuiltByBuilder, 1, 0, triangle | square, 0, 1, 0, 2},
+        {kLevel2BuiltByBuilder, 5, square | circle, square | circle, kBuilderPressSquare | kBuilderPressCircle, 2, 1, 0},
+        {kLevel2BuiltByBuilder, 1, 0, 0, 0, 0, 0, 0},
+    };
+    int32_t n = 0;
+    for (const Frame& f : frames) {
+        level.flags2 = f.flags2;
+        builder.editor->playerState[0] = f.busyState;
+        pad.requested = f.pressed;
+        pad.words[1] = f.held;
+        CharControl_Default(c.get());
+        EXPECT_EQ(c->builderPresses, f.presses) << n;
+        EXPECT_FLOAT_EQ(c->builderHold[kBuilderHoldSquare], f.squareHold * Game_FrameTime) << n;
+        EXPECT_FLOAT_EQ(c->builderHold[kBuilderHoldCircle], f.circleHold * Game_FrameTime) << n;
+        EXPECT_FLOAT_EQ(c->builderHold[kBuilderHoldSwitch], f.switchHold * Game_FrameTime) << n;
+        EXPECT_EQ(pad.requested, f.pressed) << "the hidden pad comes back" << n;
+        ++n;
+    }
+    gCurrentWorld = savedWorld;
+}

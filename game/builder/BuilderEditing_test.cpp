@@ -1,6 +1,8 @@
 #include "game/builder/BuilderAdjust.h"
 #include "game/builder/BuilderBuildAction.h"
 #include "game/builder/BuilderCarry.h"
+#include "game/builder/BuilderCharacterStep.h"
+#include "game/characters/Tagging.h"
 #include "game/builder/BuilderFind.h"
 #include "game/builder/BuilderFrame.h"
 #include "game/levels/LevelTable.h"
@@ -145,6 +147,36 @@ TEST_F(EditingFixture, TestSwitchHoldPromptsThenStarts)
     builder->tutorialStep = 1;
     Builder_UpdatePlayer(builder.get(), c, 0.01f);
     EXPECT_FALSE(restart.Take());
+}
+
+// The pad through the builder's character step: triangle going down opens
+// the palette once, and holding it on opens nothing more; the tag button held
+// from free roam starts the test play once its hold reaches 1.35 s.
+TEST_F(EditingFixture, ThePadsPressesAndHoldsReachThePlayerUpdate)
+{
+    CharacterInstance* c = Player(0);
+    GamePadState& pad = pads[0];
+    const auto frame = [&](uint32_t down, uint32_t hold, float dt) {
+        pad.requested = down;
+        pad.words[1] = hold;
+        Builder_CharacterStep(builder.get(), c, dt);
+        Builder_UpdatePlayer(builder.get(), c, dt);
+    };
+    frame(gBuilderButtonMasks[0], gBuilderButtonMasks[0], 0.05f);
+    EXPECT_EQ(builder->playerState[0], 13) << "the palette wheel opens";
+    builder->playerState[0] = 1;
+    for (int32_t i = 0; i < 5; ++i)
+        frame(0, gBuilderButtonMasks[0], 0.05f);
+    EXPECT_EQ(builder->playerState[0], 1) << "a held triangle opens nothing";
+    int32_t frames = 0;
+    bool started = false;
+    while (!started && frames < 40) {
+        frame(0, kTagButton, 0.0625f);
+        started = restart.Take();
+        ++frames;
+    }
+    EXPECT_TRUE(started);
+    EXPECT_EQ(frames, 22) << "the first frame from 1.35 s, in sixteenths of a second";
 }
 
 TEST_F(EditingFixture, BasicTutorialStepTwoShowsTargetPromptsButTriangleOpensNothing)

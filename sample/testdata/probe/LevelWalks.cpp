@@ -21,6 +21,7 @@ const LevelWalk kLevelWalks[] = {
     {"hub", HubWalk},
     {"yard", YardWalk},
     {"builder", BuilderWalk},
+    {"builder", BuilderPlaceWalk},
     {"workshop", WorkshopWalk},
     {"workshop", WorkshopThrowWalk},
     {"sample", PauseWalk},

@@ -134,6 +134,8 @@ bool WorkshopThrowWalk(uint32_t in);
 bool PauseWalk(uint32_t in);
 bool SplitWalk(uint32_t in);
 bool BuilderWalk(uint32_t in);
+// The builder's brick taken from the palette and placed, after the builder walk (BuilderPlaceWalk.cpp).
+bool BuilderPlaceWalk(uint32_t in);
 
 // The frame of a save-slot boot (SlotsWalk.cpp), null when the probe plays the walks.
 void (*SlotsProbeFrame())();
