@@ -79,19 +79,13 @@ constexpr uint32_t kPaletteHeart = 0xFFE0183Cu;
 // The character token's model, which the hub's token draws with.
 constexpr uint32_t kPaletteToken = 0xFFC86428u;
 
-// The floor spans -10..10 in x and z at height 0; the two boxes stand on it.
-constexpr float kFloorHalf = 10.0f;
-constexpr float kBoxHalf[3] = {1.0f, 1.0f, 1.0f};
-constexpr float kBoxA[3] = {-4.0f, 1.0f, 2.0f};
-constexpr float kBoxB[3] = {3.0f, 1.0f, -3.0f};
-
 // The level's drawable geometry: the floor and two boxes, one material each.
 ry::test::SceneGeometry LevelGeometry()
 {
     ry::test::SceneGeometry g;
-    g.meshes.push_back(ry::test::FloorMesh(-kFloorHalf, -kFloorHalf, kFloorHalf, kFloorHalf, 0.0f, kPaletteFloor));
-    g.meshes.push_back(ry::test::BoxMesh(kBoxA, kBoxHalf, kPaletteRed));
-    g.meshes.push_back(ry::test::BoxMesh(kBoxB, kBoxHalf, kPaletteBlue));
+    g.meshes.push_back(ry::test::FloorMesh(-kSampleFloorHalf, -kSampleFloorHalf, kSampleFloorHalf, kSampleFloorHalf, 0.0f, kPaletteFloor));
+    g.meshes.push_back(ry::test::BoxMesh(kSampleBoxA, kSampleBoxHalf, kPaletteRed));
+    g.meshes.push_back(ry::test::BoxMesh(kSampleBoxB, kSampleBoxHalf, kPaletteBlue));
     g.materials = {0, 1, 2};
     g.materialCount = 3;
     return g;
@@ -103,9 +97,9 @@ ry::test::SceneGeometry LevelGeometry()
 // origin, which each platform clones and moves to its height.
 std::string LevelPhysics()
 {
-    ry::test::KineBox floor{"floor", {0.0f, -0.5f, 0.0f}, {kFloorHalf, 0.5f, kFloorHalf}, 0};
-    ry::test::KineBox boxA{"box_a", {kBoxA[0], kBoxA[1], kBoxA[2]}, {kBoxHalf[0], kBoxHalf[1], kBoxHalf[2]}, 0};
-    ry::test::KineBox boxB{"box_b", {kBoxB[0], kBoxB[1], kBoxB[2]}, {kBoxHalf[0], kBoxHalf[1], kBoxHalf[2]}, 0};
+    ry::test::KineBox floor{"floor", {0.0f, -0.5f, 0.0f}, {kSampleFloorHalf, 0.5f, kSampleFloorHalf}, 0};
+    ry::test::KineBox boxA{"box_a", {kSampleBoxA[0], kSampleBoxA[1], kSampleBoxA[2]}, {kSampleBoxHalf[0], kSampleBoxHalf[1], kSampleBoxHalf[2]}, 0};
+    ry::test::KineBox boxB{"box_b", {kSampleBoxB[0], kSampleBoxB[1], kSampleBoxB[2]}, {kSampleBoxHalf[0], kSampleBoxHalf[1], kSampleBoxHalf[2]}, 0};
     ry::test::KineBox top{std::string(kLevelSpecialPrefix) + kPlatformPieceTable[0].modelName,
                           {kPlatform[0], kPlatform[1], kPlatform[2]},
                           {kPlatformTopHalf, kPlatformTopThickness * 0.5f, kPlatformTopHalf},

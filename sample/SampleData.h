@@ -41,6 +41,12 @@ inline constexpr SampleLevel kSampleLevels[] = {
     {"workshop", "a switch, its gate and the level's flow", "", "", true},
     {"builder", "a level of the builder's own, built in play", "built_by_builder\n", "can_use_builder\n", false},
 };
+// The sample level's floor spans -10..10 in x and z at height 0; its two
+// boxes stand on it.
+inline constexpr float kSampleFloorHalf = 10.0f;
+inline constexpr float kSampleBoxHalf[3] = {1.0f, 1.0f, 1.0f};
+inline constexpr float kSampleBoxA[3] = {-4.0f, 1.0f, 2.0f};
+inline constexpr float kSampleBoxB[3] = {3.0f, 1.0f, -3.0f};
 // The walker's HUD icon: its icon name and the tile's colour (0xAARRGGBB).
 inline constexpr const char* kSampleWalkerIcon = "walker_icon";
 inline constexpr uint32_t kSampleWalkerIconColour = 0xFF3CB4E6u;

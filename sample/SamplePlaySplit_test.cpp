@@ -119,10 +119,13 @@ TEST(SamplePlay, WhileSplitTheDividerCrossesTheScreenBetweenTheTwoPlayers)
     EXPECT_EQ(side[0], -side[1]) << "the players are on either side: " << line;
 }
 
-// Walked to the floor's far side the views split wholly, and each draws only
-// its own half of the frame read back: the floor shows in both halves, so
-// neither view's drawing wipes the other's, and the first player stands in
-// the half its view keeps, the half the second view leaves.
+// Walked to the floor's far side the views split wholly, and each draws its
+// own half of the frame read back through its own player's camera: a bare
+// floor point near that player, projected through the view's camera into
+// the half the view keeps, shows the floor there; each player stands in its
+// own view's half where that view's camera puts it and is drawn there; and
+// the first player is on the first view's side of the divider, the side the
+// second view leaves.
 TEST(SamplePlay, WhollySplitEachViewDrawsItsOwnHalfOfTheFrame)
 {
     const auto& run = SamplePlayRun();
@@ -131,17 +134,24 @@ TEST(SamplePlay, WhollySplitEachViewDrawsItsOwnHalfOfTheFrame)
     ASSERT_TRUE(ReadSplit(cut, &s)) << cut;
     EXPECT_EQ(s.split, 1) << cut;
     EXPECT_GT(s.weight[0], 0.5f) << "far apart the views are split off: " << cut;
-    int floor[2] = {-2, -2}, side[2] = {};
-    float at[4] = {};
-    const size_t from = cut.find("view 1 kept");
+    const size_t from = cut.find("view 1 floor");
     ASSERT_NE(from, std::string::npos) << cut;
-    ASSERT_EQ(std::sscanf(cut.c_str() + from,
-                          "view 1 kept floor %d at %f %f / view 2 kept floor %d at %f %f / first player side %d %d",
-                          &floor[0], &at[0], &at[1], &floor[1], &at[2], &at[3], &side[0], &side[1]),
-              8)
-        << cut;
-    EXPECT_EQ(floor[0], 1) << "the first view's half shows the floor: " << cut;
-    EXPECT_EQ(floor[1], 1) << "the second view's half shows the floor: " << cut;
+    const char* text = cut.c_str() + from;
+    for (int e = 1; e <= 2; ++e) {
+        int number = 0, floor = -2, walker = -2, kept = -1, used = 0;
+        float at[4] = {};
+        ASSERT_EQ(std::sscanf(text, "view %d floor %d at %f %f walker %d of 9 at %f %f kept %d / %n", &number, &floor,
+                              &at[0], &at[1], &walker, &at[2], &at[3], &kept, &used),
+                  8)
+            << cut;
+        ASSERT_EQ(number, e) << cut;
+        text += used;
+        EXPECT_EQ(floor, 1) << "view " << e << "'s half shows the floor its camera puts there: " << cut;
+        EXPECT_EQ(kept, 1) << "view " << e << "'s camera puts its player in its own half: " << cut;
+        EXPECT_GE(walker, 5) << "player " << e << " is drawn where its view's camera puts it: " << cut;
+    }
+    int side[2] = {};
+    ASSERT_EQ(std::sscanf(text, "first player side %d %d", &side[0], &side[1]), 2) << cut;
     EXPECT_EQ(side[0], 1) << "the first view keeps the first player: " << cut;
     EXPECT_EQ(side[1], -1) << "the second view leaves the first player: " << cut;
 }

@@ -7,11 +7,14 @@
 #include "game/cutscenes/CutsceneDepthOfField.h"
 #include "game/app/NeighbourSteps.h"
 #include "game/basics/PermBuffer.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerManager.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -94,11 +97,18 @@ void Camera_SetDefaultPerm()
     RyCameraSet(&ryFrameState, &gPermCamera, 0);
 }
 
-// The scene's camera is the framework's camera of the current view.
+// The scene's camera is the framework's camera of the current view; an
+// engine view cut off for one player of a split screen is the framework's,
+// and draws through that player's view camera, as its level scene does.
 void Camera_SetSceneCamera()
 {
     GameFramework* framework = gGameFramework;
     if (!framework)
         return;
+    bool perView = false;
+    if (SplitScreenView* view = FrameworkThings_FindSceneView(Framework_GetSplitScreen(), ryCurrentView, &perView)) {
+        PlayerViews_DrawCamera(&view->camera);
+        return;
+    }
     PlayerViews_DrawCamera(GameFramework_GetViewCamera(framework, framework->currentView));
 }

@@ -5,14 +5,17 @@
 #include "game/spells/MiniCutCaptions.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/levels/LevelContainer.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rycamera.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -192,6 +195,42 @@ TEST(CameraSteps, TheSceneCameraIsTheFrameworksCameraOfTheCurrentView)
     EXPECT_EQ(ryFrameState.currentCamera.world[13], 3.0f);
     EXPECT_EQ(ryFrameState.currentCamera.world[14], 4.0f);
     EXPECT_EQ(camera.world[12], 2.0f) << "the framework's record is not changed";
+
+    // Split, each engine view cut off for a player draws through that
+    // player's view camera; another engine view takes the second player's,
+    // as the level scene does.
+    auto state = std::make_unique<VirtualSplitScreen>();
+    VirtualSplitScreen_Init(state.get());
+    state->mode = 2;
+    state->activeSlots = 2;
+    state->viewCount = 2;
+    for (int k = 0; k < 2; ++k) {
+        state->slots[k].player = uint8_t(k);
+        state->slots[k].playerSlot = int16_t(k);
+        state->slots[k].view = int8_t(k);
+        state->views[k].splitWeight = 1.0f;
+        state->views[k].engineView = uint8_t(1 + k);
+        state->views[k].camera = camera;
+        state->views[k].camera.world[12] = k == 0 ? -7.0f : 7.0f;
+    }
+    VirtualSplitScreen* keptSplit = Framework_GetSplitScreen();
+    const int32_t keptEngineView = ryCurrentView;
+    Framework_SetSplitScreen(state.get());
+    const struct {
+        int32_t engineView;
+        float x;
+    } views[] = {{1, -7.0f}, {2, 7.0f}, {0, 7.0f}};
+    for (const auto& v : views) {
+        ryCurrentView = v.engineView;
+        Camera_SetSceneCamera();
+        EXPECT_EQ(ryFrameState.currentCamera.world[12], v.x) << "engine view " << v.engineView;
+    }
+    state->views[0].splitWeight = state->views[1].splitWeight = 0.0f;
+    ryCurrentView = 1;
+    Camera_SetSceneCamera();
+    EXPECT_EQ(ryFrameState.currentCamera.world[12], 2.0f) << "whole again: the framework's camera";
+    Framework_SetSplitScreen(keptSplit);
+    ryCurrentView = keptEngineView;
     GameFramework_SetViewCamera(framework, savedViewCamera, 0, 0);
     framework->currentView = savedView;
     ryFrameState.currentCamera = savedCurrent;

@@ -5,11 +5,15 @@
 #include "game/chartypes/CharRecords.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/rycore/RyCameraTestSupport_test.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -39,10 +43,11 @@ protected:
         CharSys_SetRenderServices(previous_);
         ryFrameState.currentCamera = savedCamera_;
     }
-    static void At(float* m, float z)
+    static void At(float* m, float z, float x = 0.0f)
     {
         for (int i = 0; i < 16; ++i)
             m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+        m[12] = x;
         m[14] = z;
     }
 
@@ -89,6 +94,44 @@ TEST_F(CharRecordVisibilityTest, WithoutARecordDefinitionOrLoadedModelItCountsAs
     EXPECT_EQ(CharRecord_TestVisible(&record, 50.0f, behind, nullptr, nullptr), 1);
     loaded = true;
     EXPECT_EQ(CharRecord_TestVisible(&record, 50.0f, behind, nullptr, nullptr), 0);
+}
+
+// Split, each player's view draws the characters through its own camera:
+// a character either view camera shows is seen, one only the current camera
+// shows is not; with the split weights back at 0 the current camera decides.
+TEST_F(CharRecordVisibilityTest, WhileSplitTheViewsOwnCamerasDecide)
+{
+    auto split = std::make_unique<VirtualSplitScreen>();
+    VirtualSplitScreen_Init(split.get());
+    split->mode = 2;
+    split->activeSlots = 2;
+    split->viewCount = 2;
+    for (int k = 0; k < 2; ++k) {
+        split->slots[k].player = uint8_t(k);
+        split->slots[k].view = int8_t(k);
+        split->views[k].splitWeight = 1.0f;
+    }
+    split->views[0].camera = ry::test::CameraAt(-40.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    split->views[1].camera = ry::test::CameraAt(40.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    VirtualSplitScreen* kept = Framework_GetSplitScreen();
+    Framework_SetSplitScreen(split.get());
+    ASSERT_EQ(VirtualSplitScreen_IsSplit(split.get()), 1);
+
+    float first[16], second[16], middle[16];
+    At(first, 10.0f, -40.0f);
+    At(second, 10.0f, 40.0f);
+    At(middle, 10.0f);
+    EXPECT_EQ(CharRecord_TestVisible(&record, 50.0f, first, nullptr, nullptr), 1) << "before the first view";
+    EXPECT_EQ(CharRecord_TestVisible(&record, 50.0f, second, nullptr, nullptr), 1) << "before the second view";
+    EXPECT_EQ(CharRecord_TestVisible(&record, 50.0f, middle, nullptr, nullptr), 0)
+        << "before the current camera alone";
+    EXPECT_EQ(CharRecord_TestVisible(&record, 50.0f, middle, second, nullptr), 1) << "its mirror before a view";
+
+    for (SplitScreenView& v : split->views)
+        v.splitWeight = 0.0f;
+    EXPECT_EQ(CharRecord_TestVisible(&record, 50.0f, first, nullptr, nullptr), 0) << "whole: the current camera";
+    EXPECT_EQ(CharRecord_TestVisible(&record, 50.0f, middle, nullptr, nullptr), 1) << "whole: the current camera";
+    Framework_SetSplitScreen(kept);
 }
 
 } // namespace

@@ -132,12 +132,13 @@ bool DeviceFrame::Frame(const std::function<void()>& record, bool keep)
     return true;
 }
 
-void DeviceFrame::ViewsFrame(bool keep)
+void DeviceFrame::ViewsFrame(bool keep, bool viewContexts)
 {
     cursor_ = memory_.data();
     RyRenderStateEmitReset();
     RyRenderViews();
-    ryViewsRecorded = 0; // context 0 stays the rig's
+    if (!viewContexts)
+        ryViewsRecorded = 0;
     Present(keep);
 }
 

@@ -28,7 +28,10 @@ public:
     bool Frame(const std::function<void()>& record, bool keep);
     // One frame recorded by the engine's view loop (the views' stages and the
     // dynamic targets' pictures), handed over, drawn and presented as Frame's.
-    void ViewsFrame(bool keep);
+    // With viewContexts each view is drawn by its own render context, where
+    // it lies on the screen and masked as the hand-over gives it; else
+    // context 0 stays the rig's.
+    void ViewsFrame(bool keep, bool viewContexts = false);
     // Gives back everything Start took; also run by the destructor.
     void Stop();
 

@@ -1,6 +1,8 @@
 // Owner: SC
 #include "ry2api/ry3d/ryscenegeometry.h"
 
+#include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/ryscenedlistset.h"
 #include "ry2api/ry3d/ryshadowsets.h"
 
 #include <cstring>
@@ -76,6 +78,9 @@ namespace {
 struct MadeGeometry {
     RySceneRecord record;
     RySceneGeometry block;
+    // The render state as the block was last drawn: its static instances are
+    // gathered into the frame after the drawer may have moved the camera on.
+    RyRenderState stateCopy;
     int32_t instances;
     float* thresholds;
     float (*boxes)[8];
@@ -151,6 +156,8 @@ bool RySceneGeometryMake(RyGScene* scene)
     b.specialCount = int32_t(display->specialCount);
     b.specials = display->specials;
     b.shadowFirst = b.shadowLast = b.shadowFirstInstance = -1;
+    made->stateCopy = ryRenderState;
+    b.stateCopy = &made->stateCopy;
     RySceneRecordInit(&made->record);
     made->record.geometry = &b;
     b.scene = &made->record;
@@ -159,6 +166,9 @@ bool RySceneGeometryMake(RyGScene* scene)
         return false;
     }
     *slot = {scene, made};
+    // The scene's own display-list set states its lists from that copy.
+    if (RYDLISTSET* set = RySceneDListSetOf(scene))
+        set->stateContext = b.stateCopy;
     return true;
 }
 
@@ -169,6 +179,9 @@ void RySceneGeometryUnmake(RyGScene* scene)
         if (e.scene != scene) continue;
         // A record bound over ours since stays bound.
         if (RySceneRecordOf(scene) == &e.made->record) RySceneRecordBind(scene, nullptr);
+        if (RYDLISTSET* set = RySceneDListSetOf(scene))
+            if (set->stateContext == &e.made->stateCopy)
+                set->stateContext = &ryRenderState;
         FreeMade(e.made);
         e = {};
         return;

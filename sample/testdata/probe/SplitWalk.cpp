@@ -4,6 +4,8 @@
 // splits; the second pad pulled out drops its player and the views join.
 #include "sample/testdata/probe/Probe.h"
 
+#include "sample/SampleData.h"
+
 #include "game/characters/CharacterPool.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/Players.h"
@@ -94,31 +96,96 @@ float SideOf(int e, float x, float y)
     return p[0] * (2.0f * x - 1.0f) + p[1] * (1.0f - 2.0f * y) + p[3];
 }
 
-// Each player's engine view: a point of the frame's floor well inside the
-// half it keeps and whether the shot shows the floor there; and on which side
-// of each view's divider the first player stands.
+bool IsWalker(uint32_t rgb)
+{
+    const uint32_t r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+    return g > 0x18 && g > 2 * r && g > 2 * b;
+}
+
+// How many of nine shot pixels at and a few pixels round (x, y) show a walker.
+int WalkerAround(UINT x, UINT y)
+{
+    int seen = 0;
+    for (int dy = -4; dy <= 4; dy += 4)
+        for (int dx = -4; dx <= 4; dx += 4) {
+            const int px = int(x) + dx, py = int(y) + dy;
+            if (px >= 0 && py >= 0 && px < int(gShotWidth) && py < int(gShotHeight))
+                seen += IsWalker(gShot[size_t(py) * gShotWidth + size_t(px)]) ? 1 : 0;
+        }
+    return seen;
+}
+
+// Whether a floor point lies clear of the floor's edge, of the level's
+// boxes and of both players.
+bool BareFloor(float x, float z)
+{
+    const float margin = 0.15f;
+    if (std::fabs(x) > sample::kSampleFloorHalf - margin || std::fabs(z) > sample::kSampleFloorHalf - margin)
+        return false;
+    for (const float* b : {sample::kSampleBoxA, sample::kSampleBoxB})
+        if (std::fabs(x - b[0]) < sample::kSampleBoxHalf[0] + margin &&
+            std::fabs(z - b[2]) < sample::kSampleBoxHalf[2] + margin)
+            return false;
+    for (CharacterInstance* c : {PlayerSlots[0], PlayerSlots[1]})
+        if (c && std::hypot(x - c->position[0], z - c->position[2]) < 0.7f)
+            return false;
+    return true;
+}
+
+// Each player's engine view, through that view's own camera: the bare floor
+// point near its player that lands deepest inside the half the view keeps,
+// and whether the shot shows the floor there; where the player's body lands
+// in that half and how much walker the shot shows there. Then on which side
+// of each view's divider the first player stands through the first view's
+// camera.
 std::string CutText()
 {
+    VirtualSplitScreen* s = Framework_GetSplitScreen();
     std::string text;
     for (int e = 1; e <= 2; ++e) {
-        // Low in the frame, where the floor lies; up a little where the
-        // divider leaves the bottom row too little of this view's half.
-        float fx = -1.0f, fy = 0.92f;
-        for (float y = 0.92f; y > 0.6f && fx < 0.0f; y -= 0.04f)
-            for (float x = 0.02f; x < 1.0f && fx < 0.0f; x += 0.04f)
-                if (SideOf(e, x, y) > 0.2f)
-                    fx = x, fy = y;
-        int floor = -1;
-        if (fx >= 0.0f && gShotWidth && gShotHeight) {
-            const UINT px = UINT(fx * float(gShotWidth)), py = UINT(fy * float(gShotHeight));
-            floor = IsFloor(gShot[size_t(py) * gShotWidth + px]) ? 1 : 0;
+        const SplitScreenView* v = VirtualSplitScreen_GetSlotView(s, e - 1);
+        const CharacterInstance* player = PlayerSlots[e - 1];
+        int floor = -1, walker = -1, kept = 0;
+        float fx = -1.0f, fy = -1.0f, wx = -1.0f, wy = -1.0f;
+        if (v && player && gShotWidth && gShotHeight) {
+            const float* camera = v->camera.viewProj;
+            float deepest = 0.05f;
+            UINT at[2] = {};
+            for (float dz = -6.0f; dz <= 12.0f; dz += 0.25f)
+                for (float dx = -6.0f; dx <= 6.0f; dx += 0.25f) {
+                    const float p[3] = {player->position[0] + dx, 0.0f, player->position[2] + dz};
+                    UINT x = 0, y = 0;
+                    if (!BareFloor(p[0], p[2]) || !PixelOf(camera, p, gShotWidth, gShotHeight, &x, &y))
+                        continue;
+                    const float sx = float(x) / float(gShotWidth), sy = float(y) / float(gShotHeight);
+                    const bool inside = sx > 0.03f && sx < 0.97f && sy > 0.03f && sy < 0.97f;
+                    const float side = SideOf(e, sx, sy);
+                    if (inside && side > deepest)
+                        deepest = side, at[0] = x, at[1] = y, floor = 0;
+                }
+            if (floor == 0) {
+                floor = IsFloor(gShot[size_t(at[1]) * gShotWidth + at[0]]) ? 1 : 0;
+                fx = float(at[0]) / float(gShotWidth), fy = float(at[1]) / float(gShotHeight);
+            }
+            // Up the player's body from its feet to its shoulders, the first
+            // point the view's half holds: the divider may cut the player.
+            for (float up = 0.3f; up < 1.65f && !kept; up += 0.15f) {
+                const float body[3] = {player->position[0], player->position[1] + up, player->position[2]};
+                UINT x = 0, y = 0;
+                if (!PixelOf(camera, body, gShotWidth, gShotHeight, &x, &y))
+                    continue;
+                wx = float(x) / float(gShotWidth), wy = float(y) / float(gShotHeight);
+                kept = SideOf(e, wx, wy) > 0.02f ? 1 : 0;
+                walker = WalkerAround(x, y);
+            }
         }
-        char part[120];
-        std::snprintf(part, sizeof part, "view %d kept floor %d at %.2f %.2f / ", e, floor, fx, fy);
+        char part[160];
+        std::snprintf(part, sizeof part, "view %d floor %d at %.2f %.2f walker %d of 9 at %.2f %.2f kept %d / ", e, floor,
+                      fx, fy, walker, wx, wy, kept);
         text += part;
     }
     UINT x = 0, y = 0;
-    const SplitScreenView* first = VirtualSplitScreen_GetSlotView(Framework_GetSplitScreen(), 0);
+    const SplitScreenView* first = VirtualSplitScreen_GetSlotView(s, 0);
     if (first && PixelOf(first->camera.viewProj, PlayerSlots[0]->position, 1000, 1000, &x, &y)) {
         char part[80];
         const float sx = float(x) / 1000.0f, sy = float(y) / 1000.0f;
@@ -154,12 +221,6 @@ std::string ViewCamerasText()
     return text;
 }
 
-bool IsWalker(uint32_t rgb)
-{
-    const uint32_t r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
-    return g > 0x18 && g > 2 * r && g > 2 * b;
-}
-
 // The one view left after the join: the first player's middle through the
 // camera the level is drawn with, and whether the frame shows the walker there.
 std::string JoinedViewText()
@@ -175,13 +236,7 @@ std::string JoinedViewText()
     if (!PixelOf(camera.viewProj, middle, gShotWidth, gShotHeight, &x, &y))
         return "first player off the screen";
     // The walker's colour at its middle or a few pixels round it.
-    int seen = 0;
-    for (int dy = -4; dy <= 4; dy += 4)
-        for (int dx = -4; dx <= 4; dx += 4) {
-            const int px = int(x) + dx, py = int(y) + dy;
-            if (px >= 0 && py >= 0 && px < int(gShotWidth) && py < int(gShotHeight))
-                seen += IsWalker(gShot[size_t(py) * gShotWidth + size_t(px)]) ? 1 : 0;
-        }
+    const int seen = WalkerAround(x, y);
     char text[120];
     std::snprintf(text, sizeof text, "first player at %.2f %.2f walker %d of 9", float(x) / float(gShotWidth),
                   float(y) / float(gShotHeight), seen);
