@@ -47,10 +47,7 @@ endforeach()
 
 # The whole program once more in one process, as a developer runs it: a suite
 # that leaves the state it changed behind fails the suites after it here.
+# It runs every suite back to back, so it gets the long bound: on a loaded
+# machine the largest programs take more than one suite's bound.
 add_test("${label}:WholeProgram" "${program}" "--gtest_brief=1")
-if(long_suites)
-  set(whole_timeout ${long_timeout})
-else()
-  set(whole_timeout ${timeout})
-endif()
-set_tests_properties("${label}:WholeProgram" PROPERTIES LABELS "${label}" TIMEOUT ${whole_timeout} COST 2000)
+set_tests_properties("${label}:WholeProgram" PROPERTIES LABELS "${label}" TIMEOUT ${long_timeout} COST 2000)
