@@ -259,6 +259,9 @@ int32_t GizItem::ReturnHome(GizItem* item)
         return 0;
     Bolts_ClearTarget(item);
     TargetLists_RemoveObject(item);
+    // A flight still up ends here: left flying, it would carry the item off home again, or a deleted one.
+    if (item->flight)
+        ItemUse_ReleaseFlight(item);
     item->flight = nullptr;
     item->itemFlags = static_cast<uint8_t>((item->itemFlags | kGizItemRespawnPending) &
                                            ~(kGizItemAvailable | kGizItemInCarry | kGizItemThrown));

@@ -8,6 +8,8 @@
 #include "game/items/ThrownItems.h"
 #include "gameapi/effects/objects/part/PartPoolScope_test.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "game/characters/CharacterPool.h"
 #include "game/items/ItemUse.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/FixedActionIds.h"
@@ -729,6 +731,52 @@ TEST_F(GizItemTest, AThrownItemComingToRestShortensTheOldestLooseItemOfItsType)
     }
     PlayerSlots[0] = saved[0];
     PlayerSlots[1] = saved[1];
+}
+
+// A thrown item that falls out of the level goes home once: its flight ends
+// with it, so no later frame of the flight moves it off home or reaches an
+// item that was deleted on its way there.
+TEST_F(GizItemTest, AThrownItemFallingOutOfTheLevelGoesHomeOnceAndItsFlightEnds)
+{
+    partest::PartPoolScope parts;
+    const CharacterLevel savedLevel = gCharacterLevel;
+    gCharacterLevel.killHeight = -4; // the floor a unit below
+    for (const int32_t persistent : {1, 0}) {
+        SCOPED_TRACE(persistent ? "a placed item" : "a run-time item");
+        const std::vector<GizItem*> items = LoadCrates(1, persistent);
+        ASSERT_EQ(items.size(), 1u);
+        GizItem* item = items[0];
+        item->Reset(&world);
+        item->placement.persistent = persistent;
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const float v[3] = {0, 0, 1};
+        EffectPart* p = ThrownItem_Launch(nullptr, m, v, item, 0, nullptr, 0.0f);
+        ASSERT_NE(p, nullptr);
+        item->flight = p;
+        p->position[1] = -6.0f;
+        ThrownItem_Update(p);
+        EXPECT_EQ(ThrownItem_Flight(p), nullptr) << "the flight is over";
+        EXPECT_FALSE(p->flags & PART_STATE_LIVE);
+        if (persistent) {
+            ASSERT_EQ(Items()->gizmos.count, 1u);
+            EXPECT_EQ(item->flight, nullptr);
+            EXPECT_FLOAT_EQ(item->current[1], item->home[1]);
+            EXPECT_FLOAT_EQ(item->respawn, 3.0f);
+            Items()->Update(&world, 1.0f);
+        } else {
+            EXPECT_EQ(Items()->gizmos.count, 0u) << "deleted on its way home";
+        }
+        // The part's next frame has nothing left to fly.
+        p->position[1] = -7.0f;
+        ThrownItem_Update(p);
+        Parts_Update(0.1f);
+        if (persistent) {
+            EXPECT_FLOAT_EQ(item->current[1], item->home[1]) << "still at home";
+            EXPECT_FLOAT_EQ(item->respawn, 2.0f) << "its respawn time runs, not started again";
+            GizmoManager::DeleteGizmo(item->manager, item, 0);
+        }
+    }
+    gCharacterLevel = savedLevel;
 }
 
 

@@ -430,6 +430,9 @@ void ThrownItem_OnEnd(EffectPart* p, int32_t)
     ItemFlight* f = ThrownItem_Flight(p);
     if (!f)
         return;
+    // The part is ending already: the item going home has no flight left to end.
+    if (GizItem* item = Item(f); item && item->flight == p)
+        item->flight = nullptr;
     GoHome(f);
     *f = ItemFlight{};
 }

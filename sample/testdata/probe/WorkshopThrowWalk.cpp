@@ -2,7 +2,7 @@
 // walker goes to the pot lying in the store room, picks it up with the action
 // button, carries it into the camera's view, where a frame read back shows it
 // at the hand, goes back along the store, throws it with the action button
-// and watches it land.
+// and watches it land, lie, go home and come back there, to be offered again.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/actions/SuperCarry.h"
@@ -31,17 +31,27 @@
 namespace probe {
 namespace {
 
-enum class ThrowStep { Request, Loading, ToPot, Offered, PickUp, Carry, Carried, Back, East, Aim, Throw, Flight };
+enum class ThrowStep {
+    Request, Loading, ToPot, Offered, PickUp, Carry, Carried, Back, East, Aim, Throw, Flight, Lying, Away, ToPotAgain
+};
 ThrowStep gThrowStep = ThrowStep::Request;
 uint32_t gThrowFrom = 0;
 int32_t gThrowLevel = -1;
 float gHandAtPress[3] = {};
 // Where the walker shows the pot it carries: in the room before the wall, in the camera's view.
 constexpr float kShowAt[2] = {-1.5f, -6.5f};
+// How far east of that it goes first, to come back facing west.
+constexpr float kShowPast = 1.5f;
 // Where it goes back to before it turns east and throws.
 constexpr float kThrowFrom[2] = {-4.6f, -8.1f};
 float gHighest = -1.0e9f;
 uint32_t gFlightFrames = 0;
+// The frames read back while the thrown pot lay: how many, how many showed it, the first that did.
+int gLyingShots = 0, gLyingShown = 0;
+std::string gLyingSeen;
+bool gShotPending = false;
+bool gGoneSeen = false;
+float gLyingAt[3] = {};
 
 GizItem* Pot()
 {
@@ -66,16 +76,22 @@ std::string Vec(const float* p)
     return text;
 }
 
-// The pot's teal, lit or in shade: green and blue both well above red, close to each other.
+// The pot's teal, lit or in shade: green and blue both above red, close to each other.
 bool PotTeal(uint32_t rgb)
 {
     const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
-    return g > r + 40 && b > r + 40 && std::abs(g - b) < 40;
+    return g > r + 20 && b > r + 20 && std::abs(g - b) < 40;
 }
 
-// The teal pixels within a square about the point's pixel in the last shot:
-// "at x y teal n nearest d", or why there is none.
-std::string TealNear(const float* point, int reach)
+// The pot lying on the lit floor: its teal, or all but black where it turns a face from the lamp.
+bool PotLying(uint32_t rgb)
+{
+    return PotTeal(rgb) || ((rgb >> 16 & 0xFF) < 40 && (rgb >> 8 & 0xFF) < 40 && (rgb & 0xFF) < 40);
+}
+
+// The matching pixels within a square about the point's pixel in the last shot:
+// "at x y <name> n nearest d", or why there is none.
+std::string PixelsNear(const float* point, int reach, bool (*is)(uint32_t), const char* name)
 {
     UINT x = 0, y = 0;
     if (!gShotHasView || gShot.empty())
@@ -87,16 +103,29 @@ std::string TealNear(const float* point, int reach)
         for (int dx = -reach; dx <= reach; ++dx) {
             const int px = int(x) + dx, py = int(y) + dy;
             if (px < 0 || py < 0 || px >= int(gShotWidth) || py >= int(gShotHeight) ||
-                !PotTeal(gShot[size_t(py) * gShotWidth + size_t(px)]))
+                !is(gShot[size_t(py) * gShotWidth + size_t(px)]))
                 continue;
             ++count;
             const int d = std::max(std::abs(dx), std::abs(dy));
             nearest = nearest < 0 ? d : std::min(nearest, d);
         }
     char text[96];
-    std::snprintf(text, sizeof text, "at %u %u teal %d nearest %d", x, y, count, nearest);
+    std::snprintf(text, sizeof text, "at %u %u %s %d nearest %d", x, y, name, count, nearest);
     return text;
 }
+
+// The colour of the point's pixel in the last shot, for the record.
+std::string ColourAt(const float* point)
+{
+    UINT x = 0, y = 0;
+    if (!gShotHasView || gShot.empty() || !PixelOf(gShotViewProjection, point, gShotWidth, gShotHeight, &x, &y))
+        return "none";
+    char text[16];
+    std::snprintf(text, sizeof text, "%06x", gShot[size_t(y) * gShotWidth + size_t(x)] & 0xFFFFFFu);
+    return text;
+}
+
+std::string TealNear(const float* point, int reach) { return PixelsNear(point, reach, PotTeal, "teal"); }
 
 ItemSlot* SlotOf(CharacterInstance* c, const GizItem* item)
 {
@@ -115,6 +144,18 @@ int UseKind(CharacterInstance* c)
 {
     const UseLinkRecord* link = Character_UseLink(c);
     return link && link->currentObject ? UseInfo_Kind(link->currentInfo) : -1;
+}
+
+// Where the pot is against its home, whether its model is shown, and its state bits.
+std::string Fate(const GizItem* pot)
+{
+    char text[200];
+    std::snprintf(text, sizeof text, "at %s home %s off %.2f shown %d free %d respawn %d carried %d thrown %d",
+                  Vec(pot->current).c_str(), Vec(pot->home).c_str(), Distance(pot->current, pot->home),
+                  Shown(pot) ? 1 : 0, (pot->itemFlags & kGizItemAvailable) ? 1 : 0,
+                  (pot->itemFlags & kGizItemRespawnPending) ? 1 : 0, (pot->itemFlags & kGizItemCarried) ? 1 : 0,
+                  (pot->itemFlags & kGizItemThrown) ? 1 : 0);
+    return text;
 }
 
 } // namespace
@@ -194,14 +235,18 @@ bool WorkshopThrowWalk(uint32_t in)
                                              " " + StateText(c));
         }
         return false;
-    case ThrowStep::Carry:
-        // Carried back towards the room's middle, where the camera sees it.
-        if (WalkTowards(c, kShowAt[0], kShowAt[1], 0.2f, 0.6f)) {
+    case ThrowStep::Carry: {
+        // Carried past the room's middle, then back west to it, where the camera sees it: walking
+        // west the walker's hand is on the camera's side of its body, not hidden behind it.
+        static bool past = false;
+        if (!past)
+            past = WalkTowards(c, kShowAt[0] + kShowPast, kShowAt[1], 0.2f, 0.6f);
+        else if (WalkTowards(c, kShowAt[0], kShowAt[1], 0.2f, 0.6f))
             step(ThrowStep::Carried);
-        } else if (at > 900) {
+        if (gThrowStep != ThrowStep::Carried && at > 900)
             return stop("store pot carried", "not carried to the middle, " + StateText(c));
-        }
         return false;
+    }
     case ThrowStep::Carried:
         // A frame read back: the pot's teal at the hand, none where it lay.
         if (PlayerViewShotReady()) {
@@ -271,12 +316,73 @@ bool WorkshopThrowWalk(uint32_t in)
                           pot->flight ? 1 : 0, (pot->itemFlags & kGizItemAvailable) ? 1 : 0,
                           (pot->itemFlags & kGizItemCarried) ? 1 : 0, slot ? "kept" : "none");
             Saw("store pot landed", text);
-            return true;
+            step(ThrowStep::Lying);
+            return false;
         }
         if (!pot->flight)
             return stop("store pot landed", "its flight ended in the air at " + Vec(pot->current));
         if (at > 900)
             return stop("store pot landed", "still flying at " + Vec(pot->current));
+        return false;
+    case ThrowStep::Lying:
+        // Lying where it fell until its flight ends and it goes home. It blinks through its last
+        // second, so frames are read back all the while: the first that shows it, and how many
+        // showed it and how many did not.
+        if (pot->flight) {
+            gShotPending = !PlayerViewShotReady();
+            if (!gShotPending) {
+                if (!gLyingShots)
+                    std::copy(pot->current, pot->current + 3, gLyingAt);
+                ++gLyingShots;
+                const std::string near = PixelsNear(gLyingAt, 16, PotLying, "pot");
+                int count = 0;
+                if (std::sscanf(near.c_str(), "at %*u %*u pot %d", &count) == 1 && count > 0) {
+                    if (!gLyingShown++)
+                        gLyingSeen = near + " lying at " + Vec(gLyingAt) + " colour " + ColourAt(gLyingAt);
+                }
+            }
+            if (at > 900)
+                return stop("store pot went home", "still lying at " + Vec(pot->current));
+            return false;
+        }
+        Saw("store pot lying", (gLyingShown ? gLyingSeen : std::string("never shown")) + " shots " +
+                                   std::to_string(gLyingShots) + " shown " + std::to_string(gLyingShown));
+        Saw("store pot went home", Fate(pot) + " frames " + std::to_string(at));
+        step(ThrowStep::Away);
+        return false;
+    case ThrowStep::Away:
+        // Away until its respawn time has passed: back at home, shown and free. A frame read
+        // back meanwhile, asked for once it had gone, shows nothing where it lay.
+        if (gLyingShots && !gGoneSeen && !(pot->itemFlags & kGizItemAvailable) && PlayerViewShotReady()) {
+            if (gShotPending) {
+                gShotPending = false; // asked for while it lay
+            } else {
+                gGoneSeen = true;
+                Saw("store pot gone", PixelsNear(gLyingAt, 16, PotLying, "pot") + " where it lay " + Vec(gLyingAt) +
+                                          " colour " + ColourAt(gLyingAt));
+            }
+        }
+        if (pot->itemFlags & kGizItemAvailable) {
+            if (!gGoneSeen)
+                Saw("store pot gone", "never, no frame read back while it was away");
+            Saw("store pot back", Fate(pot) + " frames " + std::to_string(at));
+            step(ThrowStep::ToPotAgain);
+        } else if (at > 900) {
+            return stop("store pot back", "not back, " + Fate(pot));
+        }
+        return false;
+    case ThrowStep::ToPotAgain:
+        // At it again: the pot back at home is the walker's pick-up target.
+        if (UseKind(c) == GLOW_PICKUP_ITEM && Character_UseLink(c)->currentObject == pot) {
+            Pad(0.0f, 0.0f, false);
+            Saw("store pot offered again", "at " + Vec(pot->current) + " walker " + Vec(c->centre));
+            return true;
+        }
+        if (StickKnown(c))
+            WalkTowards(c, pot->current[0], pot->current[2], 0.6f, 0.4f);
+        if (at > 900)
+            return stop("store pot offered again", "not offered, use kind " + std::to_string(UseKind(c)) + " " +
+                                                       StateText(c));
         return false;
     case ThrowStep::Request:
     case ThrowStep::Loading:
