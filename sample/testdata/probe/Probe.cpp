@@ -129,6 +129,12 @@ bool PlayerViewShotReady()
     return false;
 }
 
+bool CoinCyan(uint32_t rgb)
+{
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    return g >= 0x20 && g > 2 * r && b > 2 * r;
+}
+
 // The pixels of the shot the test names: their count and the box around them.
 std::string ShotPixels(bool (*is)(uint32_t rgb))
 {
