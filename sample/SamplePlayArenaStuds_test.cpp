@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 using ry::test::PlayRun;
@@ -18,8 +19,8 @@ namespace {
 // The stud models' cyan, lit or in shade.
 bool Cyan(unsigned rgb)
 {
-    const unsigned r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
-    return g >= 0x20 && g > 2 * r && b > 2 * r;
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    return g >= 0x20 && g > 2 * r && b > 2 * r && 4 * std::abs(g - b) <= g;
 }
 
 } // namespace

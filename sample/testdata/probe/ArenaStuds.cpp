@@ -11,6 +11,7 @@
 #include "gameapi/effects/objects/part/Parts.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -35,9 +36,10 @@ uint64_t gStudsBefore = 0, gStudsAfter = 0;
 // 0 waiting for the studs to rest, 1 reading a frame back, 2 walking over them, 3 over.
 int gLeg = 0;
 int gShots = 0;
-// The studs that came to rest, and their worth.
+// The studs that came to rest, and their worth; those at rest last frame.
 int gRested = 0;
 uint64_t gRestValue = 0;
+std::vector<const GizmoPickup*> gLastResting;
 uint32_t gOverAt = 0;
 std::string gPicture = "never read back", gTaken;
 
@@ -151,13 +153,20 @@ bool ArenaStudsCollect(uint32_t at, CharacterInstance* c)
         return over("stopped by the frame bound");
     const std::vector<GizmoPickup*> resting = RestingStuds();
     const size_t flying = StudParts().size();
+    // Each stud as it comes to rest (a rested stud lies 5 s, then goes).
+    for (const GizmoPickup* p : resting)
+        if (std::find(gLastResting.begin(), gLastResting.end(), p) == gLastResting.end()) {
+            ++gRested;
+            gRestValue += uint64_t(Pickups_Kind(p->kind)->value);
+        }
+    gLastResting.assign(resting.begin(), resting.end());
     switch (gLeg) {
     case 0:
-        // The walker stands while they fly and come to rest.
+        // The walker stands while they fly, until the first comes to rest.
         Pad(0.0f, 0.0f, false);
         if (gDropCount < 0 && at > 240)
             return over("nothing dropped");
-        if (gDropCount >= 0 && flying == 0 && !resting.empty())
+        if (gDropCount >= 0 && !resting.empty())
             gLeg = 1;
         else if (gDropCount >= 0 && flying == 0 && at > 240)
             return over("none came to rest");
@@ -168,9 +177,6 @@ bool ArenaStudsCollect(uint32_t at, CharacterInstance* c)
             return false;
         if (++gShots < 2)
             return false;
-        gRested = int(resting.size());
-        for (const GizmoPickup* p : resting)
-            gRestValue += uint64_t(Pickups_Kind(p->kind)->value);
         // Each resting stud where its middle projects; the first drawn, its
         // pixel and the stud colour's pixels about it.
         int drawn = 0, about = 0;
@@ -196,7 +202,8 @@ bool ArenaStudsCollect(uint32_t at, CharacterInstance* c)
         return false;
     }
     case 2: {
-        // Over each in turn, nearest first; done once all are taken and their worth counted.
+        // Over each in turn as it rests, nearest first; done once all are
+        // down and taken and their worth counted.
         const GizmoPickup* nearest = nullptr;
         float best = 1e9f;
         for (const GizmoPickup* p : resting) {
@@ -208,7 +215,7 @@ bool ArenaStudsCollect(uint32_t at, CharacterInstance* c)
         }
         if (nearest) {
             if (StickKnown(c))
-                WalkTowards(c, nearest->position[0], nearest->position[2], 0.05f, 0.6f);
+                WalkTowards(c, nearest->position[0], nearest->position[2], 0.1f, 1.0f);
             return false;
         }
         Pad(0.0f, 0.0f, false);
