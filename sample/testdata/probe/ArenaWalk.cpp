@@ -2,7 +2,7 @@
 // chases it over the level's graph and attacks it until the walker, killed,
 // respawns; the walker climbs the step, the prowler follows it over the graph
 // and jumps at the link up to the step's top, and the walker punches it until
-// it dies. Frames read back show the prowler in front of the wall as it
+// it dies and takes the studs it leaves (ArenaStuds.cpp). Frames read back show the prowler in front of the wall as it
 // closes in, at the top of its jump and standing where it landed, and its hit
 // flash. Back from its death, the walker casts a spell bolt at the prowler;
 // once the prowler is dead, it walks up to the caster, whose bolts take its
