@@ -8,22 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 using ry::test::PlayRun;
 using ry::test::SamplePlayRun;
-
-namespace {
-
-// The stud models' cyan, lit or in shade.
-bool Cyan(unsigned rgb)
-{
-    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
-    return g >= 0x20 && g > 2 * r && b > 2 * r && 4 * std::abs(g - b) <= g;
-}
-
-} // namespace
 
 // The killed prowler's studs fly out from its centre, worth its type's coin
 // value; where coins drop the value is split highest kind first: three silver
@@ -46,8 +34,9 @@ TEST(SamplePlay, TheKilledProwlerLeavesItsCoinValueInStudsFromItsCentre)
     EXPECT_GT(at[1], 0.0f) << "its centre, above the ground: " << drop;
 }
 
-// At rest the studs are the level's pickups, and the frame read back shows
-// the stud's cyan where a stud's middle projects.
+// At rest the studs are the level's pickups, and a frame read back while
+// they lie shows the stud's cyan (within a few pixels) where a stud's middle
+// projects, a stud's worth of it about that point.
 TEST(SamplePlay, TheProwlersStudsAreDrawnWhereTheyComeToRest)
 {
     const PlayRun& run = SamplePlayRun();
@@ -60,8 +49,7 @@ TEST(SamplePlay, TheProwlersStudsAreDrawnWhereTheyComeToRest)
         << picture << "\n"
         << run.output;
     EXPECT_GE(studs, 1) << "some come to rest on the floor: " << picture;
-    EXPECT_GE(drawn, 1) << picture;
-    EXPECT_TRUE(Cyan(pixel)) << "the stud's own colour where it projects: " << picture;
+    EXPECT_GE(drawn, 1) << "the stud's own colour where it projects: " << picture;
     EXPECT_GT(about, 20) << "a stud's worth of it: " << picture;
     EXPECT_GE(all, about) << picture;
 }

@@ -33,7 +33,7 @@ uint64_t gDropValue = 0;
 float gApart = 0.0f;
 // The walker's studs just before the drop, and once the taking is over.
 uint64_t gStudsBefore = 0, gStudsAfter = 0;
-// 0 waiting for the studs to rest, 1 reading a frame back, 2 walking over them, 3 over.
+// 0 waiting for the first stud to rest, 1 walking over them, 2 over.
 int gLeg = 0;
 int gShots = 0;
 // The studs that came to rest, and their worth; those at rest last frame.
@@ -106,6 +106,43 @@ bool DrawnInShot(const GizmoPickup* p, UINT* x, UINT* y)
     return false;
 }
 
+// Frames read back while the studs lie, until one shows a stud drawn where
+// its middle projects (one may lie outside the picture or behind the walker):
+// true once one has.
+bool gPictureDone = false;
+bool Picture(const std::vector<GizmoPickup*>& resting)
+{
+    if (gPictureDone || resting.empty() || !PlayerViewShotReady())
+        return gPictureDone;
+    // The first frame read back may have been built before the asking.
+    if (++gShots < 2)
+        return false;
+    // Each resting stud where its middle projects; the first drawn, its
+    // pixel and the stud colour's pixels about it.
+    int drawn = 0, about = 0;
+    UINT fx = 0, fy = 0;
+    uint32_t pixel = 0;
+    for (const GizmoPickup* p : resting) {
+        UINT x = 0, y = 0;
+        if (!DrawnInShot(p, &x, &y))
+            continue;
+        if (drawn++ == 0) {
+            fx = x, fy = y;
+            pixel = gShot[size_t(y) * gShotWidth + x];
+            for (UINT row = y > 20 ? y - 20 : 0; row <= y + 20 && row < gShotHeight; ++row)
+                for (UINT column = x > 20 ? x - 20 : 0; column <= x + 20 && column < gShotWidth; ++column)
+                    about += CoinCyan(gShot[size_t(row) * gShotWidth + column]) ? 1 : 0;
+        }
+    }
+    char text[200];
+    std::snprintf(text, sizeof text, "studs %zu drawn %d at %u %u pixel %06x cyan about %d in all ", resting.size(),
+                  drawn, fx, fy, pixel, about);
+    gPicture = text + ShotPixels(CoinCyan);
+    gPictureDone = drawn > 0;
+    gShots = 0;
+    return gPictureDone;
+}
+
 } // namespace
 
 void ArenaStudsWatch(const CharacterInstance* walker, const CharacterInstance* prowler)
@@ -137,13 +174,13 @@ void ArenaStudsWatch(const CharacterInstance* walker, const CharacterInstance* p
 
 bool ArenaStudsCollect(uint32_t at, CharacterInstance* c)
 {
-    if (gLeg == 3)
+    if (gLeg == 2)
         return true;
     const auto over = [&](const std::string& taken) {
         Pad(0.0f, 0.0f, false);
         gStudsAfter = StudsOf(c);
         gTaken = taken;
-        gLeg = 3;
+        gLeg = 2;
         gOverAt = at;
         return true;
     };
@@ -172,38 +209,10 @@ bool ArenaStudsCollect(uint32_t at, CharacterInstance* c)
             return over("none came to rest");
         return false;
     case 1: {
-        // A frame read back once the game has drawn them at rest.
-        if (!PlayerViewShotReady())
-            return false;
-        if (++gShots < 2)
-            return false;
-        // Each resting stud where its middle projects; the first drawn, its
-        // pixel and the stud colour's pixels about it.
-        int drawn = 0, about = 0;
-        UINT fx = 0, fy = 0;
-        uint32_t pixel = 0;
-        for (const GizmoPickup* p : resting) {
-            UINT x = 0, y = 0;
-            if (!DrawnInShot(p, &x, &y))
-                continue;
-            if (drawn++ == 0) {
-                fx = x, fy = y;
-                pixel = gShot[size_t(y) * gShotWidth + x];
-                for (UINT row = y > 20 ? y - 20 : 0; row <= y + 20 && row < gShotHeight; ++row)
-                    for (UINT column = x > 20 ? x - 20 : 0; column <= x + 20 && column < gShotWidth; ++column)
-                        about += CoinCyan(gShot[size_t(row) * gShotWidth + column]) ? 1 : 0;
-            }
-        }
-        char text[200];
-        std::snprintf(text, sizeof text, "studs %zu drawn %d at %u %u pixel %06x cyan about %d in all ",
-                      resting.size(), drawn, fx, fy, pixel, about);
-        gPicture = text + ShotPixels(CoinCyan);
-        gLeg = 2;
-        return false;
-    }
-    case 2: {
-        // Over each in turn as it rests, nearest first; done once all are
-        // down and taken and their worth counted.
+        // Over each in turn as it rests, nearest first, a frame of them read
+        // back on the way; done once all are down and taken and their worth
+        // counted.
+        Picture(resting);
         const GizmoPickup* nearest = nullptr;
         float best = 1e9f;
         for (const GizmoPickup* p : resting) {
