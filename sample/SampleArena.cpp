@@ -24,7 +24,8 @@ namespace {
 
 constexpr uint32_t kPaletteSand = 0xFFB4A078u;
 constexpr uint32_t kPaletteWall = 0xFF646464u;
-constexpr uint32_t kPaletteStep = 0xFF3C8C8Cu;
+// Brick, so that the studs' cyan stands out on it.
+constexpr uint32_t kPaletteStep = 0xFF8C5A46u;
 
 // The prowler patrols its path; a player within sight range makes it walk
 // to the first player (not the nearest when the chase began: the party's

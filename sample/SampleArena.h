@@ -64,10 +64,22 @@ inline constexpr float kArenaProwlerSight = 8.0f;
 // caster, which stands by the post.
 inline constexpr int kArenaProwlerRespawns = 1;
 inline constexpr float kArenaProwlerRespawnDelay = 40.0f;
+// The studs a killed prowler leaves where coins drop (its type's coin value): three silver studs.
+inline constexpr int kArenaProwlerCoinValue = 30;
 
 // The level's text tables and the files made in memory (its scene, physics
 // and scripts), appended in writing order.
 void SampleArena_MemoryFiles(std::vector<SampleFile>* files);
+
+// How far from the camera the level's pickups are drawn: the arena's whole
+// floor, from the camera's place behind the start.
+inline constexpr float kArenaPickupDrawDistance = 30.0f;
+// A silver stud in the corner west of the start, off every way the walks take.
+inline constexpr float kArenaCornerStud[3] = {-7.0f, 0.5f, -7.0f};
+inline constexpr const char* kArenaCornerStudName = "corner_stud";
+
+// The level's gizmo file: the corner's stud; its pickups drawn from afar.
+bool SampleArena_WriteGizmos(std::string* error);
 
 // The level's editor data: its lights, its navigation graph, the prowler's
 // spawner and its patrol path, as one editor stream; false when the classes

@@ -600,10 +600,12 @@ const SampleFile kTextFiles[] = {
      "can_punch\nicon walker_icon\nbolt_type spell\nnum_shoot_targets 0\nhand_locators 0\n"
      "define_locator right_hand 0\n"},
     // The prowler: slower than the walker, lower and wider, four hits to
-    // knock down; what it carries falls when it is killed. It is a baddie:
-    // the players are its opponents.
+    // knock down; what it carries falls when it is killed, and where coins
+    // drop it leaves three silver studs. It is a baddie: the players are its
+    // opponents.
     {"chars\\prowler\\prowler.txt", "tiptoe_speed 0.5\nwalk_speed 1.5\nrun_speed 3\njump_speed 3\nradius 0.4\nminy 0\n"
-                                     "maxy 0.6\nblobshadow_size 0.8\nhit_points 4\ndrop_all_items_when_killed\nbaddie\ncan_punch\n"},
+                                     "maxy 0.6\nblobshadow_size 0.8\nhit_points 4\ndrop_all_items_when_killed\nbaddie\ncan_punch\n"
+                                     "coin_value " + std::to_string(kArenaProwlerCoinValue) + "\n"},
     // The cart: a physics vehicle (the "vehicle" kind with the two bits that
     // make it a driven car rather than a ridden one) that a player may take
     // over, a little wider than its body so that the rider's reach finds it.
@@ -935,7 +937,7 @@ bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
     for (const char* path : {kGizmoPath, kArenaGizmoPath, kYardGizmoPath, kWorkshopGizmoPath, kBuilderGizmoPath,
                              kBuilderSetGizmoPath})
         std::filesystem::remove(SampleData_DiskPath(folder, path), ec);
-    if (!WriteGizmos(error) || !WriteEmptyGizmos(kArenaGizmoPath, error) || !WriteEmptyGizmos(kYardGizmoPath, error) ||
+    if (!WriteGizmos(error) || !SampleArena_WriteGizmos(error) || !WriteEmptyGizmos(kYardGizmoPath, error) ||
         !WriteEmptyGizmos(kBuilderGizmoPath, error) || !SampleBuilderSet_WriteGizmos(error) ||
         !SampleHub_Write(folder, error) || !SampleWorkshop_WriteGizmos(error))
         return false;

@@ -30,7 +30,8 @@ struct SampleLevel {
 };
 inline constexpr SampleLevel kSampleLevels[] = {
     {"sample", "an ordinary level (its camera scene may be missing), no AI", "newgame_level\n", "", true},
-    {"arena", "the walker and the prowler, with the level's AI scripts", "", "", true},
+    // Its area drops coins: a computer character killed there leaves its type's coin value.
+    {"arena", "the walker and the prowler, with the level's AI scripts", "", "bonus_area\n", true},
     {"courtyard", "a torch that swings with its flame", "", "", true},
     {"cellar", "the walker under the lamp, and a region whose post effect takes the colour out", "", "", true},
     {"hub", "a door per level; a loaded game past the first level goes on here", "hub_level\nloadgame_level\nshop_level\n",

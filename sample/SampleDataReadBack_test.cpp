@@ -423,6 +423,10 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              // The hub's area is a hub area: leaving a level for it sets the way back; no other is.
              for (int32_t i = 0; i < gAreaCount; ++i)
                  EXPECT_EQ(bool(gAreas[i].flags & kAreaHub), std::strcmp(kSampleLevels[i].folder, "hub") == 0) << kSampleLevels[i].folder;
+             // The arena is the one area that drops coins: its creatures leave their type's coin value.
+             for (int32_t i = 0; i < gAreaCount; ++i)
+                 EXPECT_EQ(bool(gAreas[i].flags & kAreaBonus), std::strcmp(kSampleLevels[i].folder, "arena") == 0)
+                     << kSampleLevels[i].folder;
              // The hall is the one peril area, whose hub panel shows its rescue once done.
              for (int32_t i = 0; i < gAreaCount; ++i)
                  EXPECT_EQ(bool(gAreas[i].flags & (1u << 31)), std::strcmp(kSampleLevels[i].folder, "hall") == 0)
@@ -1084,6 +1088,15 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              sample::SampleGizmos gizmos;
              ASSERT_TRUE(LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\arena\\arena"));
              EXPECT_EQ(gizmos.Doors()->gizmos.count, 0u);
+             // Its corner's stud; its pickups are drawn from across the level.
+             auto* pickups = dynamic_cast<GizmoPickupManager*>(gizmos.Pickups());
+             ASSERT_NE(pickups, nullptr);
+             ASSERT_EQ(pickups->gizmos.count, 1u);
+             const GizmoPickup* stud = Pickups_FindByName(gizmos.World(), sample::kArenaCornerStudName);
+             ASSERT_NE(stud, nullptr);
+             EXPECT_EQ(stud->kindCode, 's');
+             EXPECT_FLOAT_EQ(stud->position[0], sample::kArenaCornerStud[0]);
+             EXPECT_FLOAT_EQ(pickups->drawDistance, sample::kArenaPickupDrawDistance);
          }},
         {"levels\\hub\\hub.gsc",
          [&] {

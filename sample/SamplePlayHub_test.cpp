@@ -188,7 +188,9 @@ TEST(SamplePlay, BackInTheHubAfterItsLevelsItsStudIsDrawnAndTaken)
 // centred on the panels' title line. Only the hall, completed and a peril
 // area, shows its status on the panels' second line, its rescue counter in
 // the counter pink; before its completion the walker passing its door saw it
-// not done. Back at the start, away from the doors, no panel is drawn.
+// not done. The arena, a bonus area, shows the episode's records instead,
+// their counter on the second line. Back at the start, away from the doors,
+// no panel is drawn.
 TEST(SamplePlay, EachHubDoorShowsItsLevelsInfoPanelToAPlayerBeforeItAndNoneAway)
 {
     const PlayRun& run = SamplePlayRun();
@@ -210,15 +212,18 @@ TEST(SamplePlay, EachHubDoorShowsItsLevelsInfoPanelToAPlayerBeforeItAndNoneAway)
         // before it (the sample level, the arena and the rest) are not done.
         EXPECT_STREQ(p.done, std::string(door.level) == "hall" ? "yes" : "no") << line;
         EXPECT_FLOAT_EQ(p.fade, 1.0f);
+        // The arena drops coins, a bonus area: its panel is the episode's
+        // records, their title (the game's text 1) and the gold-brick count.
+        const bool bonus = std::string(door.level) == "arena";
         const ShotColour& t = p.title;
         const unsigned titleRow = RowOf(kTitleLine, t.height);
-        EXPECT_GT(t.count, 20) << line;
+        EXPECT_GT(t.count, bonus ? 10 : 20) << line;
         EXPECT_LE(t.box[3], titleRow + 4) << "on the title line: " << line;
         EXPECT_GE(t.box[1] + kGlyphRows, titleRow) << "on the title line: " << line;
         EXPECT_LT(t.box[0], t.width / 2) << "centred: " << line;
         EXPECT_GT(t.box[2], t.width / 2) << "centred: " << line;
         const ShotColour& c = p.counter;
-        if (std::string(door.level) == "hall") {
+        if (std::string(door.level) == "hall" || bonus) {
             const unsigned detailRow = RowOf(kDetailLine, c.height);
             EXPECT_GT(c.count, 5) << line;
             EXPECT_LE(c.box[3], detailRow + 4) << "on the second line: " << line;

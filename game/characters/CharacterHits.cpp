@@ -280,43 +280,64 @@ void ReleaseForHit(CharacterInstance* attacker, CharacterInstance* victim, uint3
 
 constexpr int64_t kCharacterStudsValue = 1250;
 
+bool CoinArea()
+{
+    const WorldInfo* world = gCurrentWorld;
+    return world && world->area && (world->area->flags & kAreaBonus);
+}
+
 // A dying non-player's value by the first rule that applies: its type's coin
 // value in an area that drops coins, the character studs extra's value; -1
 // when neither does.
 int64_t DropValue(const CharacterInstance* victim)
 {
-    const WorldInfo* world = gCurrentWorld;
-    if (world && world->area && (world->area->flags & kAreaBonus))
+    if (CoinArea())
         return victim->entry && victim->entry->params ? int64_t(victim->entry->params->coinValue) : 0;
     if (Extras_IsOn("CHEAT_CHARACTER_STUDS"))
         return kCharacterStudsValue;
     return -1;
 }
 
-// The value and hearts leave the victim's centre upwards, for no one in particular.
-void SpawnValue(int64_t value, int32_t hearts, const float* at)
+// The value and hearts leave the victim's centre upwards, for no one in
+// particular; a small value is split at random.
+void SpawnValue(int64_t value, int32_t hearts, const float* at, int32_t randomSplit)
 {
     static const float kUp[3] = {0.0f, 1.0f, 0.0f};
     if (at && (value > 0 || hearts > 0))
         Pickups_SpawnValue(value > 0 ? static_cast<uint64_t>(value) : 0, hearts, 0, at, kUp, -1, 1.0f,
-                           kPickupNoGround, nullptr, 0, 0);
+                           kPickupNoGround, nullptr, randomSplit, 0);
 }
 
-void DeathReward(CharacterInstance* victim)
+// What a dying non-player leaves: its value and whether a heart comes too.
+struct DeathDrop {
+    int64_t value = 0;
+    int32_t heart = 0;
+};
+
+// A dying player spills its studs; a non-player's drop is decided here and
+// spawned only once it is sure to die.
+DeathDrop DeathReward(CharacterInstance* victim)
 {
+    DeathDrop drop;
     if (IsPlayer(victim)) {
         if (!gHitSettings.studLossLock)
             Pickups_SpillStuds(victim, 1);
-        return;
+        return drop;
     }
-    int64_t value = DropValue(victim);
-    if (value < 0)
-        value = FixedAction_Is(victim->typeBlock.action.id, gFixedActions.frozen) || (victim->flags4544 & 0x80000u)
-                    ? 50 + 10 * static_cast<int64_t>(Random16() % 4)
-                    : 0;
-    const int32_t heart = Pickups_RollHeartDrop();
-    if (value || heart)
-        SpawnValue(value, heart, victim->centre);
+    drop.value = DropValue(victim);
+    if (drop.value < 0)
+        drop.value = FixedAction_Is(victim->typeBlock.action.id, gFixedActions.frozen) || (victim->flags4544 & 0x80000u)
+                         ? 50 + 10 * static_cast<int64_t>(Random16() % 4)
+                         : 0;
+    drop.heart = Pickups_RollHeartDrop();
+    return drop;
+}
+
+// The flourish of a random split only for small values outside coin areas.
+void SpawnDeathDrop(const DeathDrop& drop, const CharacterInstance* victim)
+{
+    if (drop.value || drop.heart)
+        SpawnValue(drop.value, drop.heart, victim->centre, drop.value < 2500 && !CoinArea() ? 1 : 0);
 }
 
 // A creature's carried studs are spilled as pickups before its container goes.
@@ -325,7 +346,7 @@ void SpillCarriedStuds(CharacterInstance* victim)
     StudContainer* box = victim->studContainer;
     if (IsPlayer(victim) || !box || box->studs <= 0 || gHitSettings.keepCarriedStuds)
         return;
-    SpawnValue(box->studs, 0, victim->centre);
+    SpawnValue(box->studs, 0, victim->centre, 0);
     box->studs = 0;
 }
 
@@ -759,8 +780,9 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
             } else if (remaining <= 0 && !onePoint) {
                 // Death, and its reward.
                 LoseHitPointsTo(attacker, victim, victim->hitPoints);
-                DeathReward(victim);
+                const DeathDrop drop = DeathReward(victim);
                 if (!(victim->flags4556 & 0x4000u)) {
+                    SpawnDeathDrop(drop, victim);
                     SpillCarriedStuds(victim);
                     Character_BreakIntoPieces(victim, -1, -1, 0, side.piecesLaunch ? 1.0f : 0.0f, 0, nullptr, 0.0f);
                     Character_Killed(victim, 3, attacker, 0, 0, 0.0f, 0);

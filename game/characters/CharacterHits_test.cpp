@@ -922,6 +922,70 @@ TEST_F(CharacterHitsTest, ADeathPaysItsRewardAndAMarkedVictimStaysAtZeroWithoutD
     EXPECT_EQ(kept->stateFlags >> 24, 0u);
 }
 
+// Outside coin areas a small drop (the character studs extra's 1250) is
+// split into stud kinds at random, for the flourish; in an area that drops
+// coins the type's value is split greedily, highest kind first. Either way
+// the studs leave the victim's centre.
+TEST_F(CharacterHitsTest, ADeathsSmallDropSplitsAtRandomOnlyOutsideCoinAreas)
+{
+    pickup_test::StudsInFlight studs;
+    static const ExtraDefinition kStuds{"CHEAT_CHARACTER_STUDS"};
+    Keep(gExtras);
+    extras_[0].definition = &kStuds;
+    Extras_Init(extras_);
+    Extras_SetOn(&kStuds, 1);
+    std::set<size_t> counts;
+    CharacterInstance* v = Victim(1);
+    v->centre[0] = 1.0f;
+    v->centre[1] = 0.5f;
+    v->centre[2] = -2.0f;
+    const CharacterInstance made = *v;
+    for (uint32_t seed = 0; seed < 64; ++seed) {
+        studs.Clear();
+        *v = made;
+        Game_SetRandomSeed(seed * 1021u);
+        ASSERT_EQ(Character_TakeHit(nullptr, v, -1, kHitFromNonPlayer | kHitNeverStun, 0), 2);
+        EXPECT_EQ(studs.Value(), 1250u);
+        counts.insert(studs.Parts().size());
+        for (const EffectPart* p : studs.Parts())
+            for (int i = 0; i < 3; ++i)
+                EXPECT_FLOAT_EQ(p->startPosition[i], v->centre[i]) << "from the victim's centre";
+    }
+    // The greedy split is always one blue, two gold and five silver studs;
+    // the random one, drawing kinds until the value is spent, often more.
+    EXPECT_GT(counts.size(), 1u) << "split at random";
+    Extras_SetOn(&kStuds, 0);
+
+    WorldInfo* keptWorld = gCurrentWorld;
+    WorldInfo world{};
+    AreaRecord area{};
+    area.flags = kAreaBonus;
+    world.area = &area;
+    world.level = &level_;
+    world.specialHandles = keptWorld->specialHandles;
+    gCurrentWorld = &world;
+    params[v->typeId].coinValue = 1250;
+    counts.clear();
+    for (uint32_t seed = 0; seed < 64; ++seed) {
+        studs.Clear();
+        *v = made;
+        Game_SetRandomSeed(seed * 1021u);
+        ASSERT_EQ(Character_TakeHit(nullptr, v, -1, kHitFromNonPlayer | kHitNeverStun, 0), 2);
+        EXPECT_EQ(studs.Value(), 1250u);
+        counts.insert(studs.Parts().size());
+    }
+    EXPECT_EQ(counts, std::set<size_t>{8}) << "greedy in a coin area";
+    // A marked victim stays at zero hit points and leaves nothing.
+    studs.Clear();
+    CharacterInstance* kept = Victim(1);
+    kept->flags4556 |= 0x4000;
+    EXPECT_EQ(Character_TakeHit(nullptr, kept, -1, kHitFromNonPlayer | kHitNeverStun, 0), 0);
+    EXPECT_EQ(kept->hitPoints, 0);
+    EXPECT_TRUE(studs.Parts().empty()) << "no drop without the death";
+    params[v->typeId].coinValue = 0;
+    gCurrentWorld = keptWorld;
+}
+
 namespace {
 
 TEST_F(CharacterHitsTest, ALethalPlayerHitMayOnlyStunAndTheSideChannelCancelsTheChance)

@@ -352,6 +352,9 @@ int32_t RyDListBuildScene()
     RyFrameMemAlign(16);
     int32_t groupCount = 0;
     RySortEntry** groups = nullptr;
+    // A set may be unregistered from a loading thread: the chain and the
+    // registered sets are walked under the lock that guards them.
+    RyDListLock();
     if (!ryFrameState.skipScene) {
         RyDListProcessQueues();
         groups = static_cast<RySortEntry**>(
@@ -380,6 +383,7 @@ int32_t RyDListBuildScene()
         }
     }
     ResetAfterScene();
+    RyDListUnlock();
 
     const bool dropped = ryFrameMemory.exhausted != 0;
     if (dropped || (groupCount == 0 && ryDListImmediate.IsEmpty())) {

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <thread>
 #include <vector>
 
 using namespace ry::test;
@@ -446,6 +449,58 @@ TEST(DListRegister, LoadedSetsJoinTheChainAndMalformedOnesAreRefused)
     EXPECT_EQ(entries[0].word0, 2u | (2u << 17) | (1u << 16)); // command 2 found; a material's bits differ
     EXPECT_EQ(drawn[0], 0u);
     EXPECT_EQ(set.flags & (RY_DLSET_REGISTERED | RY_DLSET_CLEARED), RY_DLSET_REGISTERED);
+}
+
+// A loading thread registers and unregisters scene sets (freeing each one's
+// sort entries once it is out) while the frame builds its scenes: the frame's
+// walk over the chain never meets a set on its way out.
+TEST(DListRegister, SetsComeAndGoOnAnotherThreadWhileScenesAreBuilt)
+{
+    FrameMemory memory;
+    MaterialPool pool;
+    RyDListFrameReset();
+    ryFrameState.skipScene = 0;
+    RYMTL* mats[2] = {RyMtlCreatePlain(1, 0), RyMtlCreatePlain(1, 0)};
+    RyDListProcessQueues();
+    const int32_t registeredBefore = ryDListGlobal.registeredCount;
+    constexpr int kSets = 20000;
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        for (int n = 0; n < kSets; ++n) {
+            auto records = std::make_unique<RYDLISTMTL[]>(2);
+            RYDLISTMTL* recordPtrs[2] = {&records[0], &records[1]};
+            uint32_t drawn[1] = {0};
+            auto sorts = std::make_unique<RySortEntry[]>(2);
+            sorts[0].count = 1;
+            sorts[1].first = 1;
+            sorts[1].count = 1;
+            RYDLISTSET set{};
+            set.materialCount = 2;
+            set.materials = mats;
+            set.records = recordPtrs;
+            set.drawn = drawn;
+            set.sortCount = 2;
+            set.sorts = sorts.get();
+            set.flags = RY_DLSET_CLEARED;
+            if (!RyDListRegisterSet(&set))
+                break;
+            RyDListUnregisterSet(&set);
+        }
+        done.store(true);
+    });
+    int built = 0;
+    while (!done.load()) {
+        RyFrameMemorySet(&memory.cursor, memory.base + memory.size);
+        memory.cursor = memory.base;
+        RyDListFrameReset();
+        RyDListBuildScene();
+        ++built;
+    }
+    loader.join();
+    EXPECT_GT(built, 0);
+    EXPECT_EQ(ryDListGlobal.registeredCount, registeredBefore) << "every set went out again";
+    for (const RySortEntry* e = ryDListGlobal.chain; e; e = e->next)
+        EXPECT_TRUE(e->set == &ryDListGlobal.set) << "only the global set's entries are left in the chain";
 }
 
 TEST(DListState, TwoGroupRecorder)

@@ -2,7 +2,7 @@
 // chases it over the level's graph and attacks it until the walker, killed,
 // respawns; the walker climbs the step, the prowler follows it over the graph
 // and jumps at the link up to the step's top, and the walker punches it until
-// it dies. Frames read back show the prowler in front of the wall as it
+// it dies and takes the studs it leaves (ArenaStuds.cpp). Frames read back show the prowler in front of the wall as it
 // closes in, at the top of its jump and standing where it landed, and its hit
 // flash. Back from its death, the walker casts a spell bolt at the prowler;
 // once the prowler is dead, it walks up to the caster, whose bolts take its
@@ -11,6 +11,7 @@
 // spawner to bring the prowler back.
 #include "sample/testdata/probe/ArenaBolts.h"
 #include "sample/testdata/probe/ArenaFarCast.h"
+#include "sample/testdata/probe/ArenaStuds.h"
 #include "sample/testdata/probe/ArenaStun.h"
 #include "sample/testdata/probe/Probe.h"
 
@@ -877,11 +878,12 @@ bool ArenaWalk(uint32_t in)
         // The walker goes up to the prowler, faces it and punches (the pad's
         // action button, pressed and let go) until it falls.
         const CharacterInstance* p = Prowler();
-        const CharacterInstance* c = PlayerSlots[0];
+        CharacterInstance* c = PlayerSlots[0];
         if (!c) {
             Saw("fight", "the walker is gone");
             return true;
         }
+        ArenaStudsWatch(c, p);
         if (p) {
             gProwlerLast = p;
             if (gProwlerHearts < 0)
@@ -928,7 +930,7 @@ bool ArenaWalk(uint32_t in)
             gProwlerHearts = std::min<int>(gProwlerHearts, p->hitPoints);
             if (!StickKnown(c)) {
             } else if (gProwlerDying) {
-                Pad(0.0f, 0.0f, false);
+                // It dies: the walker takes what it leaves (below).
                 Punch(false);
             } else if (d > 1.0f) {
                 SteerTowards(c, dx, dz, 0.6f, false);
@@ -944,7 +946,9 @@ bool ArenaWalk(uint32_t in)
         const bool gone = !p && gProwlerLast;
         if (gone && gProwlerDying && gProwlerGoneAfter < 0)
             gProwlerGoneAfter = int(at - gDyingFrom);
-        if (gone || (gProwlerDying && at - gDyingFrom > 600) || at > 3600) {
+        // Dying or gone, what it left is taken.
+        const bool studsOver = !gProwlerDying || ArenaStudsCollect(at - gDyingFrom, c);
+        if (((gone || (gProwlerDying && at - gDyingFrom > 600)) && studsOver) || at > 3600) {
             Pad(0.0f, 0.0f, false);
             Punch(false);
             // A frame still asked for is let through first: the next walk reads its own.
@@ -963,6 +967,7 @@ bool ArenaWalk(uint32_t in)
             for (int k : gComboAnims)
                 combo += (combo.empty() ? "" : " ") + std::to_string(k);
             Saw("combo", "animations " + combo + " step " + std::to_string(gComboStep));
+            ArenaStudsReport();
             if (gFlashShot != 2)
                 Saw("flash", "never read back, hit time " + std::to_string(gProwlerHitTime));
             std::snprintf(text, sizeof text, "state %s bolts %d", ScriptState(Caster()), gCasterEarlyBolts);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 
 namespace probe {
@@ -127,6 +128,12 @@ bool PlayerViewShotReady()
     if (!ryFrameEndCallback)
         ryFrameEndCallback = TakePlayerViewShot;
     return false;
+}
+
+bool CoinCyan(uint32_t rgb)
+{
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    return g >= 0x20 && g > 2 * r && b > 2 * r && 4 * std::abs(g - b) <= g;
 }
 
 // The pixels of the shot the test names: their count and the box around them.

@@ -82,6 +82,8 @@ void TakePlayerViewShot();
 // Asks for a frame read back with the player's view, called each frame until
 // it answers true: the shot has come and is in gShot.
 bool PlayerViewShotReady();
+// The stud models' colour (the things scene's coin box, lit or in shade); nothing of the levels is.
+bool CoinCyan(uint32_t rgb);
 // The shot's pixels that match: their count and the box around them.
 std::string ShotPixels(bool (*is)(uint32_t rgb));
 

@@ -410,14 +410,6 @@ bool HudFrame(uint32_t in)
     return false;
 }
 
-// The silver coin's model in the things scene is cyan; nothing else of the
-// level is.
-bool CoinCyan(uint32_t rgb)
-{
-    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
-    return g >= 0x30 && g > 2 * r && b > 2 * r;
-}
-
 // The silver coin beside the start: the walker is put down behind it, the
 // frame is read back once the coin has been drawn, then the walker is put
 // onto it and takes it, its ten studs counted to the player.
