@@ -1,6 +1,6 @@
 // Progress across a restart of the game, and a save killed in the middle of
 // its write. A first boot of the play probe on a fresh home starts a new
-// game, plays the hub into the hall and completes it, takes studs and saves
+// game, plays the hub (buying at its shop) into the hall and completes it, takes studs and saves
 // through the game's own save page; the test ends it with SIGTERM, as a user
 // ends the game. Each later boot on the same home loads the slot from the
 // front end and prints what it holds; three of them change the game and save
@@ -292,10 +292,13 @@ TEST(SampleRestart, ProgressSavedInPlaySurvivesTheEndOfTheGame)
 {
     REQUIRE_RUNS(r);
     // The new game starts with nothing; its save holds real progress: the
-    // hall done, the studs taken (the 30 awarded in the hub and the hall's
-    // goal coin of 10), the gold bricks given.
-    EXPECT_EQ(r.first.Saw("restart started"), "hall not done studs 0 gold bricks 0") << r.first.output;
-    EXPECT_EQ(r.first.Saw("restart saved"), "hall done studs 40 gold bricks 2") << r.first.output;
+    // hall done, the studs taken (the 30 awarded in the hub, less the shop's
+    // price of 10, and the hall's goal coin of 10), the gold bricks given,
+    // and the character bought at the hub's shop, owned and in the collection.
+    EXPECT_EQ(r.first.Saw("restart started"), "hall not done studs 0 gold bricks 0 prowler bought no collection no")
+        << r.first.output;
+    EXPECT_EQ(r.first.Saw("restart saved"), "hall done studs 30 gold bricks 2 prowler bought yes collection yes")
+        << r.first.output;
     // SIGTERM ends the game as a user ends it.
     EXPECT_EQ(r.first.exitStatus, 0) << r.first.output;
     ASSERT_FALSE(r.stops.empty());
@@ -303,6 +306,21 @@ TEST(SampleRestart, ProgressSavedInPlaySurvivesTheEndOfTheGame)
     const PlayRun& next = r.stops.front().run;
     EXPECT_EQ(next.Saw("restart loaded"), r.first.Saw("restart saved")) << next.output;
     EXPECT_EQ(next.Saw("restart level"), "hub slot 0") << next.output;
+}
+
+// The character bought at the hub's shop before the save is still bought
+// after the restart: the loaded game has it in the collection, and the shop,
+// opened on its counter, shows it as owned instead of for sale.
+TEST(SampleRestart, ThePurchaseAtTheShopSurvivesTheEndOfTheGame)
+{
+    REQUIRE_RUNS(r);
+    ASSERT_FALSE(r.stops.empty());
+    const std::string bought = "prowler bought yes collection yes";
+    EXPECT_NE(r.stops.front().run.Saw("restart loaded").find(bought), std::string::npos)
+        << r.stops.front().run.output;
+    EXPECT_NE(r.last.Saw("restart loaded").find(bought), std::string::npos) << r.last.output;
+    EXPECT_EQ(r.last.Saw("restart shop"), "counter Character Select item prowler owned") << r.last.output;
+    EXPECT_EQ(r.afterOver.Saw("restart shop"), "counter Character Select item prowler owned") << r.afterOver.output;
 }
 
 TEST(SampleRestart, ASaveKilledInItsWriteLeavesThePreviousSaveWhole)

@@ -1,21 +1,27 @@
 // The restart boots of the probe, chosen by RY_PROBE_RESTART in the
 // environment. "first" starts a new game in the first slot, goes to the hub,
-// takes the studs of an award there, walks through the hall's door and takes
-// the hall's goal coin (the level done), is given two gold bricks and saves
-// through the game's own save page; it prints what it saved and plays on
-// until the runner ends it. "load" loads the first slot from the front end
-// and prints what it holds; with RY_PROBE_RESTART_STOP_AT set it then changes
-// the counters and saves again, the process's file size held to that many
-// bytes: the write that would pass them stops its thread, the probe prints
-// so and the runner kills it there. "over" starts a new game from the front
-// end into the used first slot, confirming the overwrite, its write held the
-// same way.
+// takes the studs of an award there, takes the token of the character the
+// hub's shop sells and buys it there, walks through the hall's door and
+// takes the hall's goal coin (the level done), is given two gold bricks and
+// saves through the game's own save page; it prints what it saved and plays
+// on until the runner ends it. "load" loads the first slot from the front end
+// and prints what it holds, then opens the hub's shop and prints what it
+// shows of the bought character. With RY_PROBE_RESTART_STOP_AT set, "load"
+// instead changes the counters after the load and saves again, the process's
+// file size held to that many bytes: the write that would pass them stops
+// its thread, the probe prints so and the runner kills it there. "over"
+// starts a new game from the front end into the used first slot, confirming
+// the overwrite, its write held the same way.
 #include "sample/testdata/probe/Probe.h"
+
+#include "sample/SampleHubShop.h"
 
 #include "game/app/GameModes.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharCollection.h"
+#include "game/chartypes/CharList.h"
 #include "game/front-end/GameMenus.h"
 #include "game/front-end/MenuPages.h"
 #include "gameapi/framework/MenuStack.h"
@@ -28,6 +34,8 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/StudValues.h"
 #include "game/progress/ProgressCounters.h"
+#include "game/progress/SaveData.h"
+#include "game/shop/Shop.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/gui/GUIMenu.h"
@@ -101,13 +109,19 @@ void Finish(const char* why)
 
 const LevelRecord* Hall() { return LevelTable_GetRecord(LevelIndex("hall")); }
 
-// What the game holds of the progress the restart must keep.
+constexpr const char* kSold = sample::kHubShopCharacter;
+
+// What the game holds of the progress the restart must keep: the purchase is
+// the character's owned byte, the collection whether it may be played.
 std::string ProgressText()
 {
-    char text[160];
-    std::snprintf(text, sizeof text, "hall %s studs %llu gold bricks %d",
+    const int32_t sold = CharList_FindByName(kSold);
+    const bool owned = sold >= 0 && gSaveData.characterBytes && gSaveData.characterBytes[sold];
+    char text[200];
+    std::snprintf(text, sizeof text, "hall %s studs %llu gold bricks %d %s bought %s collection %s",
                   Level_IsCompleted(Hall()) ? "done" : "not done",
-                  static_cast<unsigned long long>(Progress_StudTotal()), int(gGameRewards.goldBricks));
+                  static_cast<unsigned long long>(Progress_StudTotal()), int(gGameRewards.goldBricks), kSold,
+                  owned ? "yes" : "no", sold >= 0 && CharType_IsAvailable(sold, -1, 0) ? "yes" : "no");
     return text;
 }
 
@@ -299,6 +313,52 @@ bool StudsAwarded(uint32_t in)
     return Progress_StudTotal() == gStudsBefore + kAward;
 }
 
+// The shop's counter pad opens its page, where A buys the selected
+// character and the pad's back button leaves.
+constexpr float kCounterAt[3] = {sample::kHubCounterAt[0], 0.1f, sample::kHubCounterAt[2]};
+bool ShopOpen() { return Menu_GetCurrentWord() == kShopMenuId; }
+bool Token(uint32_t in) { return HubTokenWalk(in); }
+bool ShopBought(uint32_t in)
+{
+    static uint32_t opened = 0;
+    CharacterInstance* c = PlayerSlots[0];
+    const Shop* shop = gCurrentWorld ? gCurrentWorld->shop : nullptr;
+    if (!c || !shop) {
+        Finish("the hub has no shop");
+        return false;
+    }
+    if (in == 1) {
+        opened = 0;
+        Character_PlaceAt(c, kCounterAt, 0, 1);
+    }
+    if (!opened && ShopOpen())
+        opened = in;
+    const int32_t sold = CharList_FindByName(kSold);
+    const bool bought = sold >= 0 && gSaveData.characterBytes && gSaveData.characterBytes[sold];
+    // The pad's A held for ten frames of each second the page is open, until the character is bought.
+    if (gPress.held >= 0) {
+        gPress.Step(SDL_CONTROLLER_BUTTON_A);
+        return false;
+    }
+    if (bought)
+        return true;
+    if (opened && (in - opened) % 60 == 30)
+        gPress.Step(SDL_CONTROLLER_BUTTON_A);
+    return false;
+}
+// The back button, pressed each second while the shop's page is up and no
+// system page takes the pad, leaves; leaving after a purchase saves through
+// the system menu's pages, and the step is done once they are gone.
+bool ShopLeft(uint32_t in)
+{
+    const bool system = gAPIMenuFlow && gAPIMenuFlow->IsMenuActive();
+    if (in % 60 == 1 && ShopOpen() && !system)
+        PadB(true);
+    if (in % 60 == 6)
+        PadB(false);
+    return in > 6 && !ShopOpen() && !system && !RySaveCoreBusy();
+}
+
 // The game's own save page: it saves the running game into its slot and goes back to play.
 uint32_t gSavesBefore = 0;
 bool Saved(uint32_t in)
@@ -336,6 +396,9 @@ const Step kFirstSteps[] = {
     {"into play", IntoPlay, 3000},
     {"hub", ToHub, 2000},
     {"studs", StudsAwarded, 600},
+    {"token", Token, 700},
+    {"shop buy", ShopBought, 1200},
+    {"shop left", ShopLeft, 3000},
     {"hall door", ThroughHallDoor, 600},
     {"goal", OnGoal, 2000},
     {"back in hub", BackInHub, 3000},
@@ -413,12 +476,36 @@ bool HeldSave(uint32_t in)
     return true;
 }
 
+// The loaded game's shop: on the counter's pad its page opens on the
+// character the shop sells, which it shows as bought.
+bool ShopShown(uint32_t in)
+{
+    CharacterInstance* c = PlayerSlots[0];
+    const Shop* shop = gCurrentWorld ? gCurrentWorld->shop : nullptr;
+    if (!c || !shop) {
+        Finish("the hub has no shop");
+        return false;
+    }
+    if (in == 1)
+        Character_PlaceAt(c, kCounterAt, 0, 1);
+    const ShopCategoryBase* counter = ShopOpen() ? shop->current : nullptr;
+    const ShopItemBase* item = counter ? counter->selected : nullptr;
+    if (!item)
+        return false;
+    static const char* const kStates[] = {"locked", "for sale", "owned"};
+    Saw("restart shop", std::string("counter ") + counter->name + " item " + item->name + " " +
+                            (item->state < 3 ? kStates[item->state] : "?"));
+    return true;
+}
+
 const Step kLoadSteps[] = {
     {"press start page", AtPressStart, 3000},
     {"main menu", PressStart, 600},
     {"load game", ToLoadGame, 1500},
     {"into play", IntoPlay, 3000},
     {"report", ReportLoaded, 10},
+    {"shop shown", ShopShown, 600},
+    {"shop left", ShopLeft, 3000},
     {nullptr, nullptr, 0},
 };
 
