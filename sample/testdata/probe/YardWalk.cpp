@@ -61,12 +61,16 @@ CharacterInstance* gParked = nullptr;
 int gParkedHitsBefore = -1, gParkedHitsLeast = -1;
 float gRamSpeed = 0.0f, gParkedPending = 0.0f;
 bool gRamMet = false;
-// The points behind the parked cart the driven one makes for in turn before
-// it runs at it, so that it comes from straight behind and the blow knocks
-// the parked cart forward into the wall: the run-up's start, then its end.
-constexpr float kRamRunUp[][2] = {{0.0f, -10.0f}, {0.0f, -5.0f}};
+// The point behind the parked cart the driven one makes for before it runs
+// at it, so that it comes from straight behind and the blow knocks the parked
+// cart forward into the wall.
+constexpr float kRamRunUp[][2] = {{0.0f, -8.0f}};
 size_t gRamWaypoint = 0;
-constexpr float kBackTo = 3.0f;
+// The cart backs off the wall until it is this far down the yard: well behind
+// the run-up point, which then lies ahead of it wherever the back-off ends. A
+// point behind it, or beside it closer than its turning circle, it would turn
+// about on the spot and never reach.
+constexpr float kBackTo = -4.0f;
 
 // The in-use cart nearest the point.
 CharacterInstance* CartNear(const float* at)
@@ -415,10 +419,10 @@ bool YardWalk(uint32_t in)
             return true;
         }
         const float z = pv->body->matrix.row[3].z;
-        if (z < kBackTo || at > 600) {
+        if (z < kBackTo || at > 900) {
             PadButton(kReverseButton, false);
             Saw("cart back", VehicleText(vehicle));
-            if (at > 600)
+            if (at > 900)
                 return true;
             gParkedHitsBefore = gParkedHitsLeast = gParked ? gParked->hitPoints : -1;
             step(YardStep::Ram);
