@@ -23,6 +23,7 @@
 #include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rysavecore.h"
+#include "ry2api/rycore/rystring.h"
 #include "tools/testmain/FreshProcess.h"
 #include "tools/testmain/TestSupport.h"
 
@@ -261,9 +262,9 @@ TEST_F(GameEndToEnd, FromTheLegalScreenThroughALevelAndBack)
 
 // The same framework object on the real engine, headless on Mesa with the
 // dummy audio driver, in a fresh process: the default start-up services, the
-// GUI's start-up job and the permanent load posted
-// to the engine's own background-process thread, and a GUI double that
-// announces the legal page once it is up.
+// GUI's start-up job and the permanent load posted to the engine's own
+// background-process thread, and the legal page played by the page runtime,
+// whose clip end moves the legal screen on.
 namespace engine_run {
 
 std::function<void()> gBeforeUpdate;
@@ -282,21 +283,24 @@ std::string ThreadName()
     return name;
 }
 
-// The GUI's side of the legal page: once the page shows it reports it to
-// the framework's listeners, as the page runtime does when its clip ends.
-struct LegalPageGui {
-    bool sent = false;
-    void Frame()
+// Hears the page runtime's clip-end notices ahead of the game: how often the
+// legal page's came, and what stood when it came.
+struct LegalPageEnd : IFrameworkEventListener {
+    static constexpr uint32_t kClipFinished = 0x20001;
+    LegalPageEnd() : IFrameworkEventListener(kClipFinished) {}
+    int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override
     {
-        if (sent || !game::test::LegalPageGui::Shown())
-            return;
-        GUIClip legal;
-        GUIString_Assign(&legal.name, "Legal", 5);
-        FrameworkEventGUIData page;
-        GUIClip_FillNotice(&page, &legal);
-        FrameworkListenerList_Dispatch(&gKuboGameFramework.listeners, 0x20001, &page);
-        sent = true;
+        const GUIClip* clip = type == kClipFinished ? GUIClip_FromNotice(event) : nullptr;
+        if (!clip || !clip->Name() || RyStrICmp(clip->Name(), "Legal") != 0)
+            return 1;
+        ++notices;
+        pageUp = game::test::LegalPageGui::Shown();
+        screenState = gLegalScreenState;
+        return 1;
     }
+    int notices = 0;
+    bool pageUp = false;
+    int32_t screenState = -1;
 };
 
 } // namespace engine_run
@@ -338,7 +342,9 @@ TEST_F(GameEngineEndToEnd, TheRealEngineLoadsThePermanentDataBehindTheLegalScree
         KuboGameThing* thing = KuboGameThing_Instance();
         ASSERT_NE(thing, nullptr);
         const int initOnceBefore = gKuboGameFramework.initOnceRuns;
-        LegalPageGui gui;
+        // Heard before the game, which takes the page down on the notice.
+        LegalPageEnd legalEnd;
+        CMListBase::PushBack(&gKuboGameFramework.listeners, static_cast<IFrameworkEventListener*>(&legalEnd));
         uint32_t frames = 0;
         uint32_t initFrame = 0;
         bool modeZeroWhileLoading = false;
@@ -367,8 +373,6 @@ TEST_F(GameEngineEndToEnd, TheRealEngineLoadsThePermanentDataBehindTheLegalScree
                 gate.store(true);
                 loaded = WaitFor([] { return PermData_IsLoaded(); });
             }
-            if (gate.load())
-                gui.Frame();
             if (!startHistory.empty()) {
                 if (thing->mode == kModePrepareArea && ++restFrames >= 5)
                     gKuboGameFramework.quit = 1;
@@ -413,7 +417,13 @@ TEST_F(GameEngineEndToEnd, TheRealEngineLoadsThePermanentDataBehindTheLegalScree
         EXPECT_EQ(loaderThread, "bgprocThread");
         EXPECT_TRUE(modeZeroWhileLoading);
         EXPECT_TRUE(loaded);
-        EXPECT_TRUE(gui.sent);
+        // The page's own clip ended once, while it was up and the legal screen waited for it;
+        // the game took the page on the notice.
+        EXPECT_EQ(legalEnd.notices, 1);
+        EXPECT_TRUE(legalEnd.pageUp);
+        EXPECT_EQ(legalEnd.screenState, 2);
+        EXPECT_EQ(thing->legalPage.load(), nullptr);
+        EXPECT_FALSE(game::test::LegalPageGui::Shown());
         EXPECT_EQ(gLegalScreenState, 5);
         EXPECT_EQ(startHistory, (std::vector<int32_t>{kModeLegal, kModeStartGame, kModeGoToTitles, kModePrepareArea}));
         EXPECT_TRUE(startFramesEqual);
