@@ -37,8 +37,9 @@ void Show(GizmoPickup* p, bool on)
 float AICond_PickupBeenTurnedOn(RY_AICOND_ARGS)
 {
     (void)system, (void)instance, (void)creature, (void)setup;
-    const GizmoPickup* p = Pickups_FindByName(gCurrentWorld, word);
-    return AIGame_Truth(p && const_cast<GizmoPickup*>(p)->IsOn());
+    // Once shown the pickup stays "turned on", after it is collected or
+    // switched off again.
+    return AIGame_Truth(Pickups_HasAppeared(Pickups_FindByName(gCurrentWorld, word)) != 0);
 }
 
 int32_t AIAct_TurnOnPickup(RY_AIACT_ARGS)

@@ -302,8 +302,19 @@ void ObjectLink_CopyFromTemplate(GizmoBase* gizmo, WorldInfo* level, int32_t arg
 
 void ObjectLink_Copy(GizmoObjectLink* destination, const GizmoObjectLink* source)
 {
-    if (destination && source)
-        *destination = *source;
+    if (!destination || !source || destination == source)
+        return;
+    // Each link owns its pending name; the copy gets a name of its own.
+    char* name = nullptr;
+    if (source->pendingName) {
+        const size_t size = RyStrLen(source->pendingName) + 1;
+        name = static_cast<char*>(RyMemAlloc(0, size, 1, "GizmoLinkName"));
+        if (name)
+            std::memcpy(name, source->pendingName, size);
+    }
+    RyMemFree(0, destination->pendingName);
+    *destination = *source;
+    destination->pendingName = name;
 }
 
 void GizmoBase::CopyPosition(float* out) const

@@ -231,6 +231,7 @@ void ObjectLink_Reset(GizmoBase* gizmo);
 void ObjectLink_AttachSpecial(GizmoBase* gizmo, KuboSpecial* special, bool keepOffset);
 void ObjectLink_AttachLocator(GizmoBase* gizmo, WorldInfo* level, const char* name, uint8_t locator);
 void ObjectLink_CopyFromTemplate(GizmoBase* gizmo, WorldInfo* level, int32_t arg);
+// The whole record, with a pending name of the destination's own.
 void ObjectLink_Copy(GizmoObjectLink* destination, const GizmoObjectLink* source);
 void ObjectLink_Save(GizmoBase* gizmo);
 // False when the record did not fit the bytes left to read.

@@ -158,6 +158,31 @@ TEST_F(GizmoBaseTest, DrawAloneRestoresTheListExactly)
     EXPECT_EQ(m->gizmos.count, 4u);
 }
 
+// A copied link owns its own pending name: freeing either link leaves the other's intact.
+TEST_F(GizmoBaseTest, ACopiedPendingLinkKeepsItsOwnName)
+{
+    TestGizmo* a = Place(kTypeA, "hat");
+    TestGizmo* b = Place(kTypeA, "cap");
+    ObjectLink_AttachLocator(a, &world, "hero", 5);
+    ASSERT_NE(a->objectLink, nullptr);
+    ASSERT_STREQ(a->objectLink->pendingName, "hero");
+    ObjectLink_AttachLocator(b, &world, "guard", 2);
+    ObjectLink_Reset(b);
+    ASSERT_NE(b->objectLink, nullptr);
+    EXPECT_EQ(b->objectLink->pendingName, nullptr) << "a reset link is empty";
+    EXPECT_EQ(b->objectLink->kind, 0);
+    ObjectLink_AttachLocator(b, &world, "guard", 2);
+    ObjectLink_Copy(b->objectLink, a->objectLink); // b's own pending name goes
+    ASSERT_NE(b->objectLink->pendingName, nullptr);
+    EXPECT_NE(b->objectLink->pendingName, a->objectLink->pendingName);
+    EXPECT_EQ(b->objectLink->kind, 3);
+    EXPECT_EQ(b->objectLink->extra, 5);
+    ObjectLink_Copy(b->objectLink, b->objectLink);
+    ObjectLink_Free(a);
+    EXPECT_STREQ(b->objectLink->pendingName, "hero");
+    ObjectLink_Free(b);
+}
+
 // A manager registered with the level's container answers level start only for that container.
 TEST_F(GizmoBaseTest, LevelStartResolvesPendingLocatorsOnlyForTheLevelsContainer)
 {

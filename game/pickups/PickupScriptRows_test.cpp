@@ -31,14 +31,11 @@ TEST_F(PickupScriptRowsTest, ScriptsSwitchShowAndAskAboutPickups)
     GizmoPickup* c = Place('s', 2, 0, 0, "c");
     b->group = c->group = 4;
     c->stateBits |= kPickupCollected;
-    EXPECT_FLOAT_EQ(AICond_PickupBeenTurnedOn(nullptr, nullptr, nullptr, "MK_A", 0), 1.0f);
-    EXPECT_FLOAT_EQ(AICond_PickupBeenTurnedOn(nullptr, nullptr, nullptr, "none", 0), 0.0f);
     auto turnOn = [](char** w, int32_t n, int32_t first) { return AIAct_TurnOnPickup(nullptr, nullptr, nullptr, w, n, first); };
     Run([&](char** w, int32_t n) { turnOn(w, n, 0); }, {"name=mk_a", "OFF"});
     EXPECT_TRUE(a->IsOn()); // only the first call acts
     Run([&](char** w, int32_t n) { turnOn(w, n, 1); }, {"name=mk_a", "OFF"});
     EXPECT_FALSE(a->IsOn());
-    EXPECT_FLOAT_EQ(AICond_PickupBeenTurnedOn(nullptr, nullptr, nullptr, "mk_a", 0), 0.0f);
 
     auto show = [](char** w, int32_t n) { FlowAct_SetPickupVisibility(nullptr, nullptr, w, n); };
     Run(show, {"id=4", "FALSE"});
@@ -52,6 +49,28 @@ TEST_F(PickupScriptRowsTest, ScriptsSwitchShowAndAskAboutPickups)
     EXPECT_TRUE(a->Has(kPickupAppeared));
     Run(show, {"FALSE"}); // neither a name nor an id: nothing
     EXPECT_TRUE(a->IsOn());
+}
+
+TEST_F(PickupScriptRowsTest, APickupStaysTurnedOnForScriptsOnceShown)
+{
+    GizmoPickup* a = Place('m', 0, 0, 0, "mk_a");
+    auto beenOn = [](const char* name) { return AICond_PickupBeenTurnedOn(nullptr, nullptr, nullptr, name, 0); };
+    auto turnOn = [&](std::vector<std::string> line) {
+        Run([](char** w, int32_t n) { AIAct_TurnOnPickup(nullptr, nullptr, nullptr, w, n, 1); }, std::move(line));
+    };
+    EXPECT_TRUE(a->IsOn());
+    EXPECT_FLOAT_EQ(beenOn("mk_a"), 0.0f) << "placed in view, but never switched on";
+    turnOn({"name=MK_A"});
+    EXPECT_FLOAT_EQ(beenOn("mk_a"), 1.0f);
+    turnOn({"name=mk_a", "OFF"});
+    ASSERT_FALSE(a->IsOn());
+    EXPECT_FLOAT_EQ(beenOn("MK_A"), 1.0f) << "switched off again, it has still been on";
+    a->stateBits |= kPickupCollected;
+    EXPECT_FLOAT_EQ(beenOn("mk_a"), 1.0f) << "collected, it has still been on";
+    Pickups()->LoadProgress(&world, nullptr);
+    EXPECT_FLOAT_EQ(beenOn("mk_a"), 0.0f) << "the level played afresh forgets it";
+    EXPECT_FLOAT_EQ(beenOn("none"), 0.0f);
+    EXPECT_FLOAT_EQ(beenOn(nullptr), 0.0f);
 }
 
 TEST_F(PickupScriptRowsTest, AScriptSpillsAValueAtACharacter)
