@@ -22,6 +22,9 @@ namespace {
 
 // The frames the walker has, from the prowler's death, to see and take them.
 constexpr uint32_t kBound = 900;
+// The frames the walker stands, from the first stud's rest, while frames of
+// the studs are read back (well inside the 5 s a rested stud lies).
+constexpr uint32_t kStandForPicture = 120;
 // A stud counts as drawn when a pixel of its colour lies this near where its middle projects.
 constexpr int kDrawnWithin = 4;
 
@@ -35,6 +38,7 @@ float gApart = 0.0f;
 uint64_t gStudsBefore = 0, gStudsAfter = 0;
 // 0 waiting for the first stud to rest, 1 walking over them, 2 over.
 int gLeg = 0;
+uint32_t gLegOneAt = 0;
 int gShots = 0;
 // The studs that came to rest, and their worth; those at rest last frame.
 int gRested = 0;
@@ -203,16 +207,22 @@ bool ArenaStudsCollect(uint32_t at, CharacterInstance* c)
         Pad(0.0f, 0.0f, false);
         if (gDropCount < 0 && at > 240)
             return over("nothing dropped");
-        if (gDropCount >= 0 && !resting.empty())
+        if (gDropCount >= 0 && !resting.empty()) {
             gLeg = 1;
+            gLegOneAt = at;
+        }
         else if (gDropCount >= 0 && flying == 0 && at > 240)
             return over("none came to rest");
         return false;
     case 1: {
-        // Over each in turn as it rests, nearest first, a frame of them read
-        // back on the way; done once all are down and taken and their worth
-        // counted.
-        Picture(resting);
+        // The walker stands while frames of the studs are read back (walking
+        // off at once, it could take a lone stud before any frame showed it),
+        // then goes over each in turn as it rests, nearest first; done once all
+        // are down and taken and their worth counted.
+        if (!Picture(resting) && at - gLegOneAt < kStandForPicture) {
+            Pad(0.0f, 0.0f, false);
+            return false;
+        }
         const GizmoPickup* nearest = nullptr;
         float best = 1e9f;
         for (const GizmoPickup* p : resting) {
