@@ -24,7 +24,7 @@ namespace {
 constexpr uint32_t kBound = 900;
 // The frames the walker stands, from the first stud's rest, while frames of
 // the studs are read back (well inside the 5 s a rested stud lies).
-constexpr uint32_t kStandForPicture = 120;
+constexpr uint32_t kStandForPicture = 60;
 // A stud counts as drawn when a pixel of its colour lies this near where its middle projects.
 constexpr int kDrawnWithin = 4;
 
