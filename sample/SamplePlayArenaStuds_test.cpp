@@ -41,14 +41,18 @@ TEST(SamplePlay, TheProwlersStudsAreDrawnWhereTheyComeToRest)
 {
     const PlayRun& run = SamplePlayRun();
     const std::string picture = run.Saw("prowler drop picture");
-    int studs = -1, drawn = -1, about = -1, all = -1;
+    int studs = -1, inView = -1, drawn = -1, about = -1, all = -1;
     unsigned x = 0, y = 0, pixel = 0;
-    ASSERT_EQ(std::sscanf(picture.c_str(), "studs %d drawn %d at %u %u pixel %x cyan about %d in all %d", &studs,
-                          &drawn, &x, &y, &pixel, &about, &all),
-              7)
+    ASSERT_EQ(std::sscanf(picture.c_str(), "studs %d in view %d drawn %d at %u %u pixel %x cyan about %d in all %d",
+                          &studs, &inView, &drawn, &x, &y, &pixel, &about, &all),
+              8)
         << picture << "\n"
         << run.output;
     EXPECT_GE(studs, 1) << "some come to rest on the floor: " << picture;
+    // The drop scatters at random: at times the only stud at rest lies past
+    // the fixed camera's picture, and there is nothing to see.
+    if (inView == 0)
+        GTEST_SKIP() << "no resting stud inside the picture: " << picture;
     EXPECT_GE(drawn, 1) << "the stud's own colour where it projects: " << picture;
     EXPECT_GT(about, 20) << "a stud's worth of it: " << picture;
     EXPECT_GE(all, about) << picture;

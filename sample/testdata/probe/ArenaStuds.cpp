@@ -94,11 +94,17 @@ uint64_t StudsOf(const CharacterInstance* c)
     return r ? r->studs : 0;
 }
 
-// Where a resting stud's middle lands in the shot, and whether its colour is there.
-bool DrawnInShot(const GizmoPickup* p, UINT* x, UINT* y)
+// Where a resting stud's middle lands in the shot (false outside it), and
+// whether its colour is there.
+bool InShot(const GizmoPickup* p, UINT* x, UINT* y)
 {
     const float middle[3] = {p->position[0], p->position[1] + 0.25f * gPickupScale, p->position[2]};
-    if (!gShotHasView || !PixelOf(gShotViewProjection, middle, gShotWidth, gShotHeight, x, y))
+    return gShotHasView && PixelOf(gShotViewProjection, middle, gShotWidth, gShotHeight, x, y);
+}
+
+bool DrawnInShot(const GizmoPickup* p, UINT* x, UINT* y)
+{
+    if (!InShot(p, x, y))
         return false;
     for (int dy = -kDrawnWithin; dy <= kDrawnWithin; ++dy)
         for (int dx = -kDrawnWithin; dx <= kDrawnWithin; ++dx) {
@@ -123,11 +129,12 @@ bool Picture(const std::vector<GizmoPickup*>& resting)
         return false;
     // Each resting stud where its middle projects; the first drawn, its
     // pixel and the stud colour's pixels about it.
-    int drawn = 0, about = 0;
+    int inView = 0, drawn = 0, about = 0;
     UINT fx = 0, fy = 0;
     uint32_t pixel = 0;
     for (const GizmoPickup* p : resting) {
         UINT x = 0, y = 0;
+        inView += InShot(p, &x, &y) ? 1 : 0;
         if (!DrawnInShot(p, &x, &y))
             continue;
         if (drawn++ == 0) {
@@ -139,8 +146,8 @@ bool Picture(const std::vector<GizmoPickup*>& resting)
         }
     }
     char text[200];
-    std::snprintf(text, sizeof text, "studs %zu drawn %d at %u %u pixel %06x cyan about %d in all ", resting.size(),
-                  drawn, fx, fy, pixel, about);
+    std::snprintf(text, sizeof text, "studs %zu in view %d drawn %d at %u %u pixel %06x cyan about %d in all ",
+                  resting.size(), inView, drawn, fx, fy, pixel, about);
     gPicture = text + ShotPixels(CoinCyan);
     gPictureDone = drawn > 0;
     gShots = 0;
