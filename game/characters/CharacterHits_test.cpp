@@ -940,17 +940,22 @@ TEST_F(CharacterHitsTest, ADeathsSmallDropSplitsAtRandomOnlyOutsideCoinAreas)
     v->centre[1] = 0.5f;
     v->centre[2] = -2.0f;
     const CharacterInstance made = *v;
-    for (uint32_t seed = 0; seed < 64; ++seed) {
-        studs.Clear();
-        *v = made;
-        Game_SetRandomSeed(seed * 1021u);
-        ASSERT_EQ(Character_TakeHit(nullptr, v, -1, kHitFromNonPlayer | kHitNeverStun, 0), 2);
-        EXPECT_EQ(studs.Value(), 1250u);
-        counts.insert(studs.Parts().size());
-        for (const EffectPart* p : studs.Parts())
-            for (int i = 0; i < 3; ++i)
-                EXPECT_FLOAT_EQ(p->startPosition[i], v->centre[i]) << "from the victim's centre";
-    }
+    // The victim killed over 64 seeds: how many studs each drop made.
+    const auto killAtEachSeed = [&] {
+        counts.clear();
+        for (uint32_t seed = 0; seed < 64; ++seed) {
+            studs.Clear();
+            *v = made;
+            Game_SetRandomSeed(seed * 1021u);
+            ASSERT_EQ(Character_TakeHit(nullptr, v, -1, kHitFromNonPlayer | kHitNeverStun, 0), 2);
+            EXPECT_EQ(studs.Value(), 1250u);
+            counts.insert(studs.Parts().size());
+            for (const EffectPart* p : studs.Parts())
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_FLOAT_EQ(p->startPosition[i], v->centre[i]) << "from the victim's centre";
+        }
+    };
+    killAtEachSeed();
     // The greedy split is always one blue, two gold and five silver studs;
     // the random one, drawing kinds until the value is spent, often more.
     EXPECT_GT(counts.size(), 1u) << "split at random";
@@ -965,15 +970,7 @@ TEST_F(CharacterHitsTest, ADeathsSmallDropSplitsAtRandomOnlyOutsideCoinAreas)
     world.specialHandles = keptWorld->specialHandles;
     gCurrentWorld = &world;
     params[v->typeId].coinValue = 1250;
-    counts.clear();
-    for (uint32_t seed = 0; seed < 64; ++seed) {
-        studs.Clear();
-        *v = made;
-        Game_SetRandomSeed(seed * 1021u);
-        ASSERT_EQ(Character_TakeHit(nullptr, v, -1, kHitFromNonPlayer | kHitNeverStun, 0), 2);
-        EXPECT_EQ(studs.Value(), 1250u);
-        counts.insert(studs.Parts().size());
-    }
+    killAtEachSeed();
     EXPECT_EQ(counts, std::set<size_t>{8}) << "greedy in a coin area";
     // A marked victim stays at zero hit points and leaves nothing.
     studs.Clear();
