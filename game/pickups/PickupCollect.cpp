@@ -17,6 +17,7 @@
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
+#include "game/pickups/PickupParts.h"
 #include "game/pickups/StudValues.h"
 #include "game/hud/StatusDisplay.h"
 #include "game/hud/WorldText.h"
@@ -306,6 +307,7 @@ void Character_CollectPickups(WorldInfo* level, CharacterInstance* c)
     if (!c || (c->stateFlags & kCharStateMask) != kCharStateMask || (c->stateFlags & kCharNoCollect) ||
         gPickupGame.builderMode == 1)
         return;
+    Pickups_TouchParts(c);
     GizmoPickupManager* m = Pickups_GetManager(level);
     GizmoPickup* p = Pickups_FindTouched(m, c, 0);
     if (!p)

@@ -567,6 +567,47 @@ TEST_F(PickupCollectTest, HeartPartsHomeGhostsHangAndHeartsCanBeSwitchedOff)
     EXPECT_EQ(Pickups_SpawnHeartPart(&players[0], at, zero, 1.0f, kPickupNoGround, nullptr), nullptr);
 }
 
+// A player's character touching a flying part takes it: a stud counts, a
+// heart heals once it is half a second old and only a hurt character, a ghost
+// coin only sounds; a torpedo, a part out of reach and a character out of the
+// player slots take nothing.
+TEST_F(PickupCollectTest, APlayerTouchingAFlyingPartTakesIt)
+{
+    const float zero[3] = {};
+    const float onPlayer[3] = {100.0f, 0.6f, 100.0f}; // player 0's centre is (100, 0.5, 100)
+    const float away[3] = {100.0f, 0.6f, 104.0f};
+    EffectPart* stud = Pickups_SpawnStudPart(kPickupGold, onPlayer, zero, kPickupNoGround, 1.0f);
+    EffectPart* far = Pickups_SpawnStudPart(kPickupGold, away, zero, kPickupNoGround, 1.0f);
+    EffectPart* torpedo = Pickups_SpawnTorpedoPart(onPlayer, zero, kPickupNoGround, 1.0f);
+    EffectPart* ghost = Pickups_SpawnGhostPart(onPlayer, zero, kPickupNoGround, 1.0f);
+    EffectPart* heart = Pickups_SpawnHeartPart(&players[0], onPlayer, zero, 1.0f, kPickupNoGround, nullptr);
+    ASSERT_TRUE(stud && far && torpedo && ghost && heart);
+    players[0].hitPoints = 2;
+    CharacterInstance creature = players[1]; // in play, in no player slot
+    Put(&creature, 100.0f, 0.0f, 104.0f);
+    Character_CollectPickups(&world, &creature);
+    EXPECT_TRUE(far->flags & PART_STATE_LIVE) << "a creature takes no part";
+
+    Character_CollectPickups(&world, &players[0]);
+    EXPECT_FALSE(stud->flags & PART_STATE_LIVE);
+    EXPECT_GT(Studs(0), 0u);
+    EXPECT_FALSE(ghost->flags & PART_STATE_LIVE);
+    EXPECT_TRUE(far->flags & PART_STATE_LIVE);
+    EXPECT_TRUE(torpedo->flags & PART_STATE_LIVE);
+    EXPECT_TRUE(heart->flags & PART_STATE_LIVE) << "too young";
+    EXPECT_EQ(players[0].hitPoints, 2);
+
+    heart->age = 0.6f;
+    players[0].hitPoints = 4;
+    Character_CollectPickups(&world, &players[0]);
+    EXPECT_TRUE(heart->flags & PART_STATE_LIVE) << "not hurt";
+    players[0].hitPoints = 2;
+    Character_CollectPickups(&world, &players[0]);
+    EXPECT_FALSE(heart->flags & PART_STATE_LIVE);
+    EXPECT_EQ(players[0].hitPoints, 3);
+    EXPECT_EQ(Count(60), 1) << "the heart's sound";
+}
+
 TEST_F(PickupCollectTest, DrawingCullsByZoneAndDistance)
 {
     uint8_t zones[2] = {1, 0};

@@ -9,6 +9,7 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/app/GameDrawing.h"
 #include "game/pickups/PickupKinds.h"
+#include "game/pickups/PickupCollect.h"
 #include "game/pickups/StudValues.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
@@ -26,6 +27,8 @@ constexpr uint32_t kStudPartFlags = 86;
 constexpr uint32_t kSparklePartFlags = 598;
 constexpr uint32_t kHomingFlag = 0x400;
 constexpr float kLaunchSpeed = 3.0f;
+// The kinds a part's model is looked up in, in order.
+constexpr int32_t kPartKinds[5] = {kPickupSilver, kPickupGold, kPickupBlue, kPickupPurple, kPickupGhost};
 
 float Random01() { return static_cast<float>(Game_Random()) / 65536.0f; }
 
@@ -124,9 +127,8 @@ void Pickups_KindFromModel(int32_t model, GizmoPickup* pickup)
 {
     if (!pickup)
         return;
-    static const int32_t kOrder[5] = {kPickupSilver, kPickupGold, kPickupBlue, kPickupPurple, kPickupGhost};
     int32_t kind = kPickupSilver, variant = 0;
-    for (int32_t k : kOrder) {
+    for (int32_t k : kPartKinds) {
         const PickupKind* r = Pickups_Kind(k);
         if (r && model >= r->modelId && model <= r->modelId + 3) {
             kind = k;
@@ -344,4 +346,67 @@ void Pickups_StudPartRest(EffectPart* part)
     p->stateBits = static_cast<uint16_t>((p->stateBits & ~kPickupOwnedBits) | kPickupShown);
     p->drawFade = 1.0f;
     Part_Kill(part, PART_KILL_SILENT);
+}
+
+namespace {
+
+// The kind whose models a pickup part shows: a stud kind, the ghost coin or
+// the heart; -1 for other parts (torpedoes and the rest).
+int32_t TouchableKind(const EffectPart* p)
+{
+    const int32_t model = Pickups_PartModel(p);
+    if (model < 0)
+        return -1;
+    if (const PickupKind* heart = Pickups_Kind(kPickupHeart); heart && model == heart->modelId)
+        return kPickupHeart;
+    for (int32_t kind : kPartKinds)
+        if (const PickupKind* k = Pickups_Kind(kind); k && model >= k->modelId && model <= k->modelId + 3)
+            return kind;
+    return -1;
+}
+
+} // namespace
+
+void Game_PartTouched(CharacterInstance* c, EffectPart* p)
+{
+    const int32_t kind = TouchableKind(p);
+    if (!c || kind < 0)
+        return;
+    const PickupKind* k = Pickups_Kind(kind);
+    if (kind == kPickupHeart) {
+        if (p->age <= 0.5f)
+            return;
+        const bool hurt = c->hitPoints > 0 && c->hitPoints < c->maxHitPoints;
+        if (!Pickups_VehicleArea(gCurrentWorld) && !hurt)
+            return;
+        Pickups_HeartPickedUp(c, p->position, 1, 0);
+        Part_Kill(p, PART_KILL_SILENT);
+        return;
+    }
+    if (kind == kPickupGhost) {
+        Pickups_PlayNamed(k->collectSample, p->position);
+    } else {
+        GizmoPickup probe;
+        Pickups_KindFromModel(Pickups_PartModel(p), &probe);
+        Pickups_CollectCoin(gCurrentWorld, p->position, probe.kind, probe.variant, c);
+    }
+    Part_Kill(p, PART_KILL_SILENT);
+}
+
+void Pickups_TouchParts(CharacterInstance* c)
+{
+    if (!c || (c != PlayerSlots[0] && c != PlayerSlots[1]))
+        return;
+    for (int32_t i = 0; i < effectParts.count; ++i) {
+        EffectPart* p = &effectParts.parts[i];
+        if (!(p->flags & PART_STATE_LIVE) || p->owner != kPickupPartOwner)
+            continue;
+        const int32_t kind = TouchableKind(p);
+        const PickupKind* k = kind >= 0 ? Pickups_Kind(kind) : nullptr;
+        if (!k)
+            continue;
+        const float h = p->drawScale * k->collectHalfHeight;
+        if (Math_EllipsoidsOverlap(p->position, p->radius2, h, c->centre, c->scaledRadius, c->halfHeight))
+            Game_PartTouched(c, p);
+    }
 }

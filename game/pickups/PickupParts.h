@@ -41,3 +41,11 @@ void Pickups_SparkleBlue(EffectPart* part);
 void Pickups_SparklePurple(EffectPart* part);
 void Pickups_StudPartCollected(EffectPart* part);
 void Pickups_StudPartRest(EffectPart* part);
+
+// The part-touch handler: a heart part older than half a second heals the
+// character (in vehicle areas always, elsewhere only while it is hurt and
+// alive) and goes; a stud part counts for the character and goes; a ghost
+// coin only sounds and goes, this game having no ghost collectors.
+void Game_PartTouched(CharacterInstance* character, EffectPart* part);
+// Hands every pickup part a player's character overlaps to Game_PartTouched.
+void Pickups_TouchParts(CharacterInstance* character);
