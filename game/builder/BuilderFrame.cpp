@@ -412,7 +412,7 @@ void Builder_UnlinkPieceLinks(BuilderEditor* b, GizmoBase* g, uint8_t dropCarrie
         DropLinks(b, r->supportHead, false);
 }
 
-int32_t Builder_GetFocusPosition(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, float* out)
+int32_t Builder_GetFocusPosition(BuilderEditor* b, WorldInfo* w, const CharacterInstance* c, float* out)
 {
     if (!b || !c || gBuilderMode != 1)
         return 0;

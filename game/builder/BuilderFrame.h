@@ -27,7 +27,15 @@ void Builder_AddTemplate(BuilderEditor* builder, GizmoBase* gizmo);
 void Builder_RemovePlaced(BuilderEditor* builder, GizmoBase* gizmo);
 // Forgets the gizmo and frees its carried and support links (build mode, links in use).
 void Builder_UnlinkPieceLinks(BuilderEditor* builder, GizmoBase* gizmo, uint8_t dropCarried, uint8_t dropSupport);
-int32_t Builder_GetFocusPosition(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character, float* out);
+// The point the game camera frames for a build-mode player: 1 when one was written.
+int32_t Builder_GetFocusPosition(BuilderEditor* builder, WorldInfo* world, const CharacterInstance* character,
+                                 float* out);
+// The camera's name for it.
+inline int32_t Builder_GetFramingPoint(BuilderEditor* builder, WorldInfo* world, const CharacterInstance* character,
+                                       float* out)
+{
+    return Builder_GetFocusPosition(builder, world, character, out);
+}
 void Builder_DrawConnections(BuilderEditor* builder, WorldInfo* world);
 void Builder_Draw(BuilderEditor* builder, WorldInfo* world);
 // The builder's own render-state bracket around its drawing (no engine state behind it).

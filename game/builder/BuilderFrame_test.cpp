@@ -8,6 +8,9 @@
 #include "game/characters/CharacterPool.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/camera/CameraNeighbours.h"
+#include "game/camera/CameraPlayers.h"
+#include "game/camera/CameraUpdate.h"
 #include "game/gizmos/BeamQuadsTestSupport_test.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoLightBeam.h"
@@ -319,7 +322,7 @@ struct GroundSlab {
 TEST_F(FrameFixture, FocusProbeStandsOnTheGroundCappedByTheRaisedTerrain)
 {
     // No definition keyword sets the ground-focus flag: the test's character has it.
-    gBuilderPlayerServices.groundFocus = [](CharacterInstance*) { return 1; };
+    gBuilderPlayerServices.groundFocus = [](const CharacterInstance*) { return 1; };
     CharacterInstance* c = Player(0);
     c->position[0] = c->position[1] = c->position[2] = 0.0f;
     float out[3];
@@ -355,6 +358,40 @@ TEST_F(FrameFixture, FocusProbeStandsOnTheGroundCappedByTheRaisedTerrain)
     world.builderTerrain = nullptr;
     gBuilderMode = 2;
     EXPECT_EQ(Builder_GetFocusPosition(builder.get(), &world, c, out), 0);
+}
+
+// The game camera frames what a build-mode player works on: its focus is drawn
+// towards the target piece, and stays on the player in other states and out of build mode.
+TEST_F(FrameFixture, TheCameraFramesThePieceABuildModePlayerWorksOn)
+{
+    CharacterInstance* c = who[0];
+    c->stateFlags |= kCharActive;
+    c->position[0] = c->position[1] = c->position[2] = 0.0f;
+    builder->targetGizmo[0] = Place(1, 6.0f, 0.0f, 0.0f);
+    const float eye[3] = {0.0f, 4.0f, -10.0f};
+    const struct {
+        int32_t state, mode;
+        bool framesPiece;
+    } kCases[] = {
+        {kBuilderStateChange, 1, true},  {kBuilderStateRotate, 1, true},   {kBuilderStatePlayMenu, 1, true},
+        {kBuilderStateRoaming, 1, false}, {kBuilderStateCarrying, 1, false}, {kBuilderStateChange, 2, false},
+    };
+    for (const auto& k : kCases) {
+        builder->playerState[0] = k.state;
+        gBuilderMode = k.mode;
+        CamPlayer p{};
+        ASSERT_EQ(GameCam_ReadPlayer(0, &p), 1);
+        float focus[3];
+        GameCam_CharacterFocusPoint(p, focus, eye);
+        if (k.framesPiece) {
+            EXPECT_EQ(p.hasSecondary, 1) << k.state;
+            EXPECT_GT(focus[0], 1.0f) << "drawn towards the piece, state " << k.state;
+            EXPECT_LT(focus[0], 6.0f) << "but not onto it, state " << k.state;
+        } else {
+            EXPECT_EQ(p.hasSecondary, 0) << k.state << " mode " << k.mode;
+            EXPECT_EQ(focus[0], 0.0f) << k.state << " mode " << k.mode;
+        }
+    }
 }
 
 TEST_F(FrameFixture, WiringBeamsLeaveOutSocketsAndOneComplexGizmo)

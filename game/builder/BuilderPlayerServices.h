@@ -34,7 +34,7 @@ int32_t Builder_AnimId(int32_t role);
 
 struct BuilderPlayerServices {
     // The character definition's ground-focus flag (no definition keyword sets it: empty).
-    int32_t (*groundFocus)(CharacterInstance* character) = nullptr;
+    int32_t (*groundFocus)(const CharacterInstance* character) = nullptr;
 };
 extern BuilderPlayerServices gBuilderPlayerServices;
 

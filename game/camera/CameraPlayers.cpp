@@ -1,6 +1,8 @@
 #include "game/camera/CameraPlayers.h"
 
 #include "game/camera/CameraNeighbours.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderFrame.h"
 #include "game/builder/BuilderModes.h"
 #include "game/camera/SockRules.h"
 #include "game/characters/CharacterInstance.h"
@@ -132,6 +134,14 @@ void ReadFraming(const CharacterInstance* c, CamPlayer& p)
         p.hasSecondary = 1;
         for (int32_t i = 0; i < 3; ++i)
             p.secondary[i] = (c->centre[i] + c->typeBlock.controller->centre[i]) * 0.5f;
+        p.secondaryWeight = 0.0f;
+    }
+    // In build mode the builder names the point it frames for a player: the ground
+    // under it, or the piece it works on.
+    float built[3];
+    if (Builder_GetFocusPosition(theBuilderEditor, gCurrentWorld, c, built)) {
+        p.hasSecondary = 1;
+        std::memcpy(p.secondary, built, sizeof built);
         p.secondaryWeight = 0.0f;
     }
     if (c->throwValue >= kThrowFollowValue)
