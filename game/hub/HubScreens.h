@@ -14,6 +14,7 @@ struct HubScreen {
     void (*draw)();
     // Called every frame while the screen is up with its timer in seconds.
     void (*update)(const float* timer);
+    // Three further words every entry carries (0, -1, 0); nothing of this game reads them.
     int32_t word4;
     int32_t word5;
     int32_t word6;
