@@ -3,6 +3,7 @@
 // co-op mode; the creature-swarm grid.
 
 #include "game/aiscript/AICharacterPass.h"
+#include "game/app/GameHooks.h"
 #include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGamePlacement.h"
@@ -162,8 +163,8 @@ void AIGame_ActivateCharacter(AISystem* system, CharacterInstance* c)
         return;
     if (c->ai.spawnerSlot == 255) {
         Character_ResetPhysicsBody(c, 1);
-        // The game's activation hook: a player character gets the script of the game mode, others keep theirs.
-        Party_UpdateCharacterFlags(c, 1);
+        // The game's party refresh: a player character gets the script of the game mode, others keep theirs.
+        GameHook_RefreshPartyFlag(c);
     } else {
         Character_ReactivateAtSpawner(c, system);
     }

@@ -1,6 +1,7 @@
 #include "game/app/GameCoreTestSupport_test.h"
 
 #include "game/app/Pause.h"
+#include "game/hub/HubScreens.h"
 
 #include "game/hud/GameTimers.h"
 #include "game/hud/KuboapiText.h"
@@ -239,6 +240,22 @@ TEST_F(ChallengeScreenTest, TheTimedModeBlinksTheTimeTheAreaHasLeftNeverBelowZer
     Challenge_DrawTimer();
     ASSERT_EQ(Draws().size(), 2u);
     EXPECT_EQ(Draws()[0], Time(0.0f) + " 7F4C4C4C");
+}
+
+// The hub screens draw the challenge's end screen through the table's entry only while it is up.
+TEST_F(ChallengeScreenTest, TheHubScreensDrawTheChallengeEndOnlyWhileItIsUp)
+{
+    gGameTimers.play.time = 0.1f;
+    gGameTimers.areaChallenge.time = 95.0f;
+    HubScreens_Draw();
+    EXPECT_TRUE(Draws().empty());
+    HubScreen_Show(kHubScreenChallengeEnd);
+    HubScreens_Draw();
+    EXPECT_EQ(Draws(), (std::vector<std::string>{Time(0.0f) + " 7F4C4C4C", kCounter}));
+    HubScreen_Close();
+    Draws().clear();
+    HubScreens_Draw();
+    EXPECT_TRUE(Draws().empty());
 }
 
 TEST_F(ChallengeScreenTest, OtherModesShowTheTextOnlyWhenSwitchedOnAndTheOverlayHidesAllButTheCounter)

@@ -32,6 +32,8 @@
 #include "game/levels/LevelSelection.h"
 #include "game/specials/FloatingBricks.h"
 #include "game/app/Pause.h"
+#include "game/hub/HubScreens.h"
+#include "game/app/KuboGameThingHooks.h"
 #include "game/app/PlayModes.h"
 #include "game/basics/GameAngles.h"
 #include "ry2api/rycore/rymathsconv.h"
@@ -109,6 +111,8 @@ GameStep gPlaySetUp[] = {
     {"Profile_StartFrameTimer", Profile_StartFrameTimer},
     {"Hud_SetTextMode", Hud_SetTextMode},
 };
+// A boss fight that has taken its hits starts its challenge.
+GameStep gPlayBossChallenge[] = {{"Challenge_Start", [] { Challenge_Start(2, 1); }}};
 GameStep gPlayEnd[] = {
     {"ScreenOverlay_SetTextMode", ScreenOverlay_SetTextMode},
     {"PickupGroup_Update", PickupGroup_Update},
@@ -185,6 +189,8 @@ GameStep gWorldPlay[] = {
      }, StepWhen::NoCutscene},
     {"Area_Step", Area_Step, StepWhen::NoCutscene},
     {"Level_Step", Level_Step, StepWhen::NoCutscene},
+    // The hub screen over play (the challenge's end) and its timer.
+    {"HubScreens_Step", HubScreens_Step},
     {"Bolts_Step", Bolts_Step, StepWhen::NoCutscene},
     {"Game_CountDownTimers", [] {
          if (gCutscenePlaying)
@@ -272,6 +278,7 @@ GameStep gChangeSteps[] = {
     {"FloatingBricks_LevelEnd", FloatingBricks_LevelEnd},
     {"Builder_LevelEnd", Builder_LevelEnd},
     {"Pause_ClearState", Pause_ClearCurrent},
+    {"HubScreen_Close", HubScreen_Close},
     {"GameCam_Reset", GameCam_Reset},
     {"Level_ReleaseThings", Level_ReleaseThings},
     // The front end's title objects and pictures were the level's.
@@ -380,6 +387,17 @@ GameStep gStage800End[] = {{"PlayFrame_EndOfPass", PlayFrame_EndOfPass}};
 
 template <size_t N> void Run(GameStep (&rows)[N]) { GameSteps_Run(rows, N); }
 
+constexpr uint32_t kLevelNoBossChallenge = 1u << 24;
+constexpr int32_t kBossChallengeHits = 9;
+
+bool BossChallengeDue()
+{
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    return gPlayFrame.bossFlag == 1 && gCurrentWorld && gCurrentWorld->area &&
+           gPlayFrame.areaHitCounter > kBossChallengeHits && !(level && (level->flags & kLevelNoBossChallenge)) &&
+           !gTrailer.pauseLatch && !gCutscenePlaying && Transition_Level() == 0.0f;
+}
+
 } // namespace
 
 WorldViewRecord gWorldViewRecord;
@@ -404,8 +422,11 @@ void Game_PlayModeUpdate(KuboGameThing* thing)
     Run(gPlaySetUp);
 
     const float frameTime = Game_FrameTime;
-    if (!gPlayFrame.overlayPause)
+    if (!gPlayFrame.overlayPause) {
+        if (BossChallengeDue())
+            Run(gPlayBossChallenge);
         World_Update(gCurrentWorld, &thing->introDone);
+    }
     if (gDoorDestination >= 0 && !gPlayFrame.overlayPause)
         gPlayFrame.worldClock += Game_FrameTime;
     if (gCurrentAreaIndex >= 0 && !gPlayFrame.overlayPause)
@@ -437,7 +458,7 @@ void World_Update(WorldInfo* world, int32_t* introDone)
         *introDone = 0;
     Run(gWorldLast);
     const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
-    if (!(level && (level->flags & 0xE0)) && !gCutscenePlaying && !Paused())
+    if (!(level && (level->flags & 0xE0)) && gPlayFrame.bossFlag != 1 && !gCutscenePlaying && !Paused())
         Run(gWorldCharacterEnd);
 }
 

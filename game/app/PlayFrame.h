@@ -66,5 +66,9 @@ struct PlayFrameState {
     uint8_t levelEnding = 0;
     // The level's play timer: seconds of play since the level start set-up.
     float levelPlayTime = 0.0f;
+    // 1 while a boss fight runs, and the hits the current area's boss counter has taken: ten
+    // hits start the fight's challenge. No boss code of this game sets them yet.
+    int32_t bossFlag = 0;
+    int32_t areaHitCounter = 0;
 };
 extern PlayFrameState gPlayFrame;

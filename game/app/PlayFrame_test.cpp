@@ -808,6 +808,64 @@ TEST_F(GameCoreTest, PlayFrameSwitchesToTheLevelChangeOnlyWhenItMay)
     EXPECT_FALSE(rec_.Saw("Cutscene_Step"));
 }
 
+// A boss fight whose area counter has taken ten hits starts its challenge before the world
+// step, unless the level keeps it out, a pause latch holds, a cutscene plays or a transition covers
+// the screen at all. The start asks to be skipped, so the challenge words stay as they were.
+TEST_F(GameCoreTest, ABossFightWithTenHitsStartsItsChallengeBeforeTheWorldStep)
+{
+    LevelRecord level;
+    AreaRecord area;
+    WorldInfo world;
+    world.level = &level;
+    world.area = &area;
+    gCurrentWorld = &world;
+    Game_SetMode(&thing_, kModePlay);
+    struct Case {
+        int32_t boss, hits;
+        uint32_t levelFlags;
+        uint8_t latch;
+        int32_t cutscene;
+        float cover;
+        bool starts;
+    } cases[] = {
+        {1, 10, 0, 0, 0, 0.0f, true},        {1, 9, 0, 0, 0, 0.0f, false},
+        {0, 10, 0, 0, 0, 0.0f, false},       {2, 10, 0, 0, 0, 0.0f, false},
+        {1, 10, 1u << 24, 0, 0, 0.0f, false}, {1, 10, 0, 1, 0, 0.0f, false},
+        {1, 10, 0, 0, 1, 0.0f, false},       {1, 10, 0, 0, 0, 0.25f, false},
+    };
+    for (const Case& c : cases) {
+        rec_.steps.clear();
+        gPlayFrame.bossFlag = c.boss;
+        gPlayFrame.areaHitCounter = c.hits;
+        level.flags = c.levelFlags;
+        gTrailer.pauseLatch = c.latch;
+        gCutscenePlaying = c.cutscene;
+        Transition_Start(kStandardTransition, 1, c.cover);
+        gPlayState.challengeMode = 0;
+        gPlayState.challengeEndSound = 1;
+        Game_PlayModeUpdate(&thing_);
+        EXPECT_EQ(rec_.Saw("Challenge_Start"), c.starts) << c.boss << " " << c.hits << " " << c.cover;
+        if (c.starts) {
+            EXPECT_TRUE(rec_.InOrder({"Challenge_Start", "StillScreen_StoreState"}));
+        }
+        EXPECT_EQ(gPlayState.challengeMode, 0);
+        EXPECT_EQ(gPlayState.challengeEndSound, 1);
+    }
+    // Run for real the skipped start leaves the words alone too.
+    rec_.real = {"Challenge_Start"};
+    gTrailer.pauseLatch = 0;
+    gCutscenePlaying = 0;
+    Transition_Start(kStandardTransition, 1, 0.0f);
+    gPlayFrame.bossFlag = 1;
+    gPlayFrame.areaHitCounter = 10;
+    level.flags = 0;
+    Game_PlayModeUpdate(&thing_);
+    EXPECT_EQ(gPlayState.challengeMode, 0);
+    EXPECT_EQ(gPlayState.challengeEndSound, 1);
+    gPlayFrame.bossFlag = gPlayFrame.areaHitCounter = 0;
+    gCurrentWorld = nullptr;
+}
+
 // The frame that starts a level change records the players' characters for the next level: their types, hit
 // points and who plays, restored in full after a move on and only who plays after a restart. Without selection
 // records nothing is recorded and nothing is restored.

@@ -8,7 +8,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/progress/Completion.h"
 #include "game/extras/Extras.h"
+#include "game/hud/GameTimers.h"
 #include "game/hud/WorldText.h"
+#include "game/app/Pause.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/progress/SaveData.h"
@@ -246,8 +248,10 @@ void HubMode_Begin(int32_t kind)
 void Challenge_Begin()
 {
     gPlayState.challengeMode = 1;
-    GameTimer_Set(&gPlayState.challengeTimer, 0.0f);
+    // The challenge clock the game timers run and the challenge screen reads.
+    GameTimer_Set(&gGameTimers.areaChallenge, 0.0f);
     Extras_SwitchOff(0);
+    gChallengeScreen.shownValue = 0;
 }
 
 void Challenge_SetPlayer(int32_t index)

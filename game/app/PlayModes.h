@@ -13,8 +13,7 @@ struct WorldInfo;
 
 struct PlayState {
     int32_t freePlay = 0;
-    int32_t challengeMode = 0; // 1 begun, 2 timed, 3 with its start sound
-    GameTimer challengeTimer;
+    int32_t challengeMode = 0; // 1 begun, 2 timed, 3 with its start sound; its clock is the game timers'
     int32_t challengePlayer = 0;
     int32_t challengeEndSound = 0;
     int32_t hubMode = 0;

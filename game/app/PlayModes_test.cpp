@@ -15,6 +15,9 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 
+#include "game/app/Pause.h"
+#include "game/hud/GameTimers.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -258,6 +261,29 @@ TEST_F(PlayModesTest, AChallengeDrawnForAMissingSecondPlayerTakesTheFirst)
     EXPECT_EQ(gPlayState.challengeMode, 2);
     EXPECT_EQ(shown(), 1);
     EXPECT_EQ(Game_IsPlainPlay(), 0);
+}
+
+// A challenge begins with the challenge clock the game timers run back at 0 (whatever an earlier
+// challenge left on it) and its counter cleared; from then the timers count it in a challenge area.
+TEST_F(PlayModesTest, BeginningAChallengeRestartsTheClockTheTimersRunAndClearsItsCounter)
+{
+    const GameTimerSet savedTimers = gGameTimers;
+    GameTimer_Set(&gGameTimers.areaChallenge, 40.0f);
+    gChallengeScreen.shownValue = 7;
+    Challenge_Begin();
+    EXPECT_EQ(gPlayState.challengeMode, 1);
+    EXPECT_EQ(gGameTimers.areaChallenge.time, 0.0f);
+    EXPECT_EQ(gChallengeScreen.shownValue, 0);
+    GameTimerConditions c;
+    c.levelFlags = kLevelFlagPlayerTimers;
+    c.playerPresent = 1;
+    c.hasArea = 1;
+    c.areaFlags = kAreaFlagChallengeClock;
+    c.challengeState = gPlayState.challengeMode;
+    GameTimers_Step(&c, 0.25f, nullptr);
+    EXPECT_FLOAT_EQ(gGameTimers.areaChallenge.time, 0.25f);
+    gGameTimers = savedTimers;
+    gChallengeScreen = ChallengeScreenState{};
 }
 
 // Handing the challenge to a player eases the default camera over for 1.5 seconds.

@@ -124,6 +124,7 @@ void Level_Exit(const char* cutscene, LevelRecord* target, int32_t completed)
                 // No special-run finishing step is built: the run's flags alone mark it.
                 gSpecialRun.completed = 1;
             }
+            gLevelSelection.currentTime = Level_FinishingTime(level);
             Level_RecordBestTime(level, current);
         }
     }

@@ -20,6 +20,8 @@
 
 #include "ry2api/rycore/rymemorymanager.h"
 
+#include "game/hud/GameTimers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -203,6 +205,29 @@ TEST_F(LevelEndTest, OnlyTheFirstCompletionClearsTheExitFlag)
     Level_Exit(nullptr, nullptr, 1);
     EXPECT_EQ(times_[5].flags, 1u << 25);
     EXPECT_EQ(gLevelEnd.exitFlag, 1);
+}
+
+// A completed level keeps the fastest time its level clock showed at the finish; a level without
+// a clock has no time to keep.
+TEST_F(LevelEndTest, ACompletionKeepsTheFastestTimeOfTheLevelsClock)
+{
+    const GameTimerSet savedTimers = gGameTimers;
+    levels_[1].flags |= kLevelFlagLevelClock;
+    struct Case {
+        float clock, best;
+    } cases[] = {{42.5f, 42.5f}, {50.0f, 42.5f}, {30.0f, 30.0f}};
+    for (const Case& c : cases) {
+        GameTimer_Set(&gGameTimers.levelClock, c.clock);
+        Level_Exit(nullptr, nullptr, 1);
+        EXPECT_FLOAT_EQ(times_[1].bestTime, c.best) << c.clock;
+    }
+    levels_[1].flags &= ~kLevelFlagLevelClock;
+    times_[1].bestTime = 0.0f;
+    GameTimer_Set(&gGameTimers.levelClock, 12.0f);
+    Level_Exit(nullptr, nullptr, 1);
+    EXPECT_EQ(times_[1].bestTime, 0.0f);
+    gGameTimers = savedTimers;
+    gLevelSelection.currentTime = 0.0f;
 }
 
 TEST_F(LevelEndTest, ACompletionRecordsTheCharactersInThePlayersSlots)

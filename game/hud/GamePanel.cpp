@@ -7,6 +7,7 @@
 #include "game/front-end/Credits.h"
 #include "game/hud/CharacterHud.h"
 #include "game/hud/GameTimers.h"
+#include "game/hub/HubScreens.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/Panel.h"
 #include "game/hud/PlayerHud.h"
@@ -457,6 +458,7 @@ void GamePanel::DrawWorldHud(WorldInfo* world)
     Level_DrawTitle(world, ScreenFade_GetLevel(&gScreenFadeTable),
                     ControlsOverlay_IsOpen() ? ControlsOverlay_GetFade() : 0.0f);
     LevelDescriptors_Call(world, kSlotDrawHud);
+    HubScreens_Draw();
     if (world->gizmoSys)
         GizmoSys_DrawHud(world->gizmoSys, world, 0);
     Level_DrawStreamCandidate(world, gGameTimers.play.time);

@@ -129,6 +129,9 @@ TEST_F(GamePanelTest, FrameRateReadOut)
 } // namespace
 
 #include "game/hud/Panel.h"
+#include "game/app/PlayModes.h"
+#include "game/hub/HubScreens.h"
+#include "gameapi/framework/FrameworkText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"
@@ -398,6 +401,46 @@ TEST_F(GamePanelDrawTest, TheWorldsAreaAndLevelDrawTheirHudWithThePanel)
     gCurrentWorld = nullptr;
     panel.Draw();
     EXPECT_EQ(drawn.size(), 2u);
+    gCurrentWorld = saved;
+}
+
+// The hub screen up over play is drawn with the panel: the challenge's end screen shows the time
+// left (none, past the limit) until it is closed.
+TEST_F(GamePanelDrawTest, TheChallengeEndScreenIsDrawnWithThePanelWhileItIsUp)
+{
+    const GameTimerSet savedTimers = gGameTimers;
+    AreaRecord area;
+    area.timeTrialTime = 90;
+    LevelRecord level;
+    WorldInfo world;
+    world.area = &area;
+    world.level = &level;
+    WorldInfo* const saved = gCurrentWorld;
+    gCurrentWorld = &world;
+    gPlayState.challengeMode = 2;
+    gGameTimers.play.time = 0.1f;
+    gGameTimers.areaChallenge.time = 95.0f;
+    char left[32];
+    FormatTime(0.0f, 0, 1, 1, left, sizeof left);
+    auto printedTime = [&] {
+        for (const std::string& t : Printed())
+            if (t == left)
+                return true;
+        return false;
+    };
+    GamePanel panel;
+    panel.Draw();
+    EXPECT_FALSE(printedTime());
+    HubScreen_Show(kHubScreenChallengeEnd);
+    prints_.Clear();
+    panel.Draw();
+    EXPECT_TRUE(printedTime()) << left;
+    HubScreen_Close();
+    prints_.Clear();
+    panel.Draw();
+    EXPECT_FALSE(printedTime());
+    gPlayState.challengeMode = 0;
+    gGameTimers = savedTimers;
     gCurrentWorld = saved;
 }
 

@@ -1,5 +1,6 @@
 #include "game/hud/HudSteps.h"
 
+#include "game/app/GameHooks.h"
 #include "game/front-end/FrontEndLevels.h"
 #include "game/front-end/LangText.h"
 #include "game/gizmos/GizmoMessages.h"
@@ -53,9 +54,11 @@ void ScreenOverlay_TimeStep()
         ScreenOverlay_Step();
 }
 
-// Fog colours and the world fade move towards their targets every frame, paused or not.
+// Fog colours and the world fade move towards their targets every frame, paused or not. The game's
+// screen hook is asked first; it only looks at the current area and never holds the screen.
 void ScreenOverlay_FrameStep()
 {
+    GameHook_PollArea();
     FrameFx_AnimateFogColours(0);
     WorldFade_Update(Game_FrameTime);
 }

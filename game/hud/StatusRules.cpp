@@ -7,6 +7,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/StudValues.h"
@@ -37,12 +38,6 @@ uint32_t LevelEntry(const LevelRecord* level)
 }
 void OrWord(uint32_t at, uint32_t bits) { gSaveData.block.SetU32(at, gSaveData.block.U32(at) | bits); }
 float BestTime(uint32_t entry) { return gSaveData.block.F32(entry + 16); }
-void SetBestTime(uint32_t entry, float t)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &t, sizeof bits);
-    gSaveData.block.SetU32(entry + 16, bits);
-}
 
 uint64_t Add(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
 
@@ -58,8 +53,9 @@ void TimedArea(StatusState* s, StatusResults* out, uint32_t entry)
         out->newBest = true;
         Reward_Grant(kRewardBestTime);
     }
-    if (beats)
-        SetBestTime(entry, s->newTime);
+    // The area's record keeps the faster time (the level code's rule, also kept out while building).
+    gLevelSelection.currentTime = s->newTime;
+    Area_RecordBestTime(s->areaRecord);
     if ((s->flags & kStatusSourceBit8) && !(gSaveData.block.U32(entry + 8) & kAreaStoryCompleted)) {
         OrWord(entry + 8, kAreaStoryCompleted);
         Reward_Grant(kRewardAreaComplete);

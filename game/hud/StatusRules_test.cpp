@@ -18,6 +18,8 @@
 #include "game/app/PlayModes.h"
 #include "game/progress/SaveData.h"
 
+#include "game/levels/LevelSelection.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -280,6 +282,13 @@ TEST_F(StatusRulesTest, ATimedAreaBeatenTheFirstTimeKeepsTheNewBestAndCompletesT
     EXPECT_FALSE(results.newBest);
     EXPECT_FLOAT_EQ(Best(1), 40.0f);
     EXPECT_EQ(gGameRewards.goldBricks, 1);
+
+    // While the builder's mode word is set no best time is kept.
+    gLevelSelection.builderMode = 1;
+    GameTimer_Set(&gGameTimers.areaChallenge, 35.0f);
+    Finish(0, 1, &state, &results);
+    EXPECT_FLOAT_EQ(Best(1), 40.0f);
+    gLevelSelection.builderMode = 0;
 
     // A stored best that is no number counts as none: the next time replaces it.
     SetBest(1, std::numeric_limits<float>::quiet_NaN());

@@ -29,6 +29,7 @@
 #include "game/levels/LevelHelpers.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/LevelTable.h"
+#include "game/hud/GameTimers.h"
 #include "game/app/LevelFlow.h"
 #include "game/builder/BuilderModes.h"
 #include "game/progress/BuilderSlotRecords.h"
@@ -195,17 +196,26 @@ float Level_RecordBestTime(LevelRecord* level, LevelRecord* alternative)
     return best ? Improve(&best->bestTime) : 0.0f;
 }
 
+float Level_FinishingTime(const LevelRecord* level)
+{
+    return level && (level->flags & kLevelFlagLevelClock) ? gGameTimers.levelClock.time : 0.0f;
+}
+
 float Level_RecordTime(LevelRecord* level, LevelRecord* alternative) { return Level_RecordBestTime(level, alternative); }
 
-float Area_RecordBestTime(AreaRecord* area)
+float Area_RecordBestTime(const AreaRecord* area)
 {
     if (!area || !BestTimeAllowed())
         return 0.0f;
-    // The area save entry's best time (seconds) at byte 16; the entries are
-    // word-aligned in the aligned save block.
+    // The area save entry's best time (seconds) at byte 16.
     uint8_t* entry = AreaSave_Entry(area->index);
-    float* stored = entry ? reinterpret_cast<float*>(entry + 16) : nullptr;
-    return stored ? Improve(stored) : 0.0f;
+    if (!entry)
+        return 0.0f;
+    float stored;
+    std::memcpy(&stored, entry + 16, sizeof stored);
+    const float recorded = Improve(&stored);
+    std::memcpy(entry + 16, &stored, sizeof stored);
+    return recorded;
 }
 
 int32_t Level_GetPlayerCharacters(const LevelRecord* level, int16_t* outIds, int32_t n)

@@ -68,8 +68,11 @@ void Level_SelectStartLevel();
 void Level_SelectNewGameLevel();
 void Level_OnComplete(WorldInfo* world);
 int32_t Level_TestKindSetting(const WorldInfo* world);
+// The time the level finished in: its level clock when the level runs one, else 0.
+float Level_FinishingTime(const LevelRecord* level);
+// The best times are recorded with gLevelSelection.currentTime.
 float Level_RecordBestTime(LevelRecord* level, LevelRecord* alternative);
-float Area_RecordBestTime(AreaRecord* area);
+float Area_RecordBestTime(const AreaRecord* area);
 int32_t Level_GetPlayerCharacters(const LevelRecord* level, int16_t* outIds, int32_t n);
 int32_t Level_IsRepeatVariant(const LevelRecord* level);
 // The first character of the world's level lists (its roster) whose
