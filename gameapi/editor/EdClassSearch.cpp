@@ -64,7 +64,8 @@ bool EdClass_GetObjectName(const EdClassRecord* record, void* object, char* buff
         // Without a name property the class's helper may name its objects.
         if (!object || !record->helper)
             return false;
-        char named[256] = {};
+        char named[256];
+        named[0] = '\0';
         const int32_t length = record->helper->GetObjectName(object, named);
         if (length <= 0)
             return false;
