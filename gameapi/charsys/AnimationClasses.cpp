@@ -629,44 +629,59 @@ EdClassRecord* AddTrackParams(EdClassRegistry* registry, const char* name, const
     return record;
 }
 
+// Editor widget tables: {name, value, 0}, ended by a null name.
+const EdWidgetEntry kTransitionTypes[] = {{"Linear", 0, 0}, {"Spline", 1, 0}, {"Snap", 2, 0}, {nullptr, 0, 0}};
+const EdWidgetEntry kAnimationPositions[] = {{"Relative", 0, 0}, {"Absolute", 1, 0}, {nullptr, 0, 0}};
+const EdWidgetEntry kPlaybackOptions[] = {{"Manual", 0, 0}, {"Automatic", 1, 0}, {nullptr, 0, 0}};
+const EdWidgetEntry kPlayModes[] = {{"Stop At End", 0, 0},
+                                    {"Looping", 1, 0},
+                                    {"Ping Pong", 2, 0},
+                                    {"Goto First Frame at End", 3, 0},
+                                    {nullptr, 0, 0}};
+
 void AddTrackProperties(EdClassRegistry* registry, EdClassRecord* record, bool legacy)
 {
-    auto add = [&](const char* type, const char* name, uint32_t number, uint32_t flags, bool legacyRef) {
+    auto add = [&](const char* type, const char* name, uint32_t number, uint32_t flags, bool legacyRef,
+                   void* widget) {
         EdClass_AddProperty(record, new EdRefKeyframeList(registry, type, name, kNumbered + number, 0, flags,
-                                                          legacyRef));
+                                                          legacyRef, widget));
     };
-    add("Int", "Type", 1, 0x20008000, legacy);
-    add("Vec3", "OriginalValueVec", 6, 0x20008000, legacy);
-    add("Int", "Absolute", 7, 0x20008000, legacy);
-    add("Char", "LedFile", 8, 0x20008100, legacy);
-    add("Float", "OriginalValue", 5, 0x30008000, false);
+    add("Int", "Type", 1, 0x20008000, legacy, EdWidgetStub_IntEnum());
+    add("Vec3", "OriginalValueVec", 6, 0x20008000, legacy, EdWidgetStub_Vector());
+    add("Int", "Absolute", 7, 0x20008000, legacy, EdWidgetStub_Int());
+    add("Char", "LedFile", 8, 0x20008100, legacy, EdWidgetStub_Char());
+    add("Float", "OriginalValue", 5, 0x30008000, false, EdWidgetStub_Float());
 }
 
+// Keys of the legacy "Keyframe" class carry no widgets; the others do, the
+// transition type with its table where one is given.
 void AddKeyProperties(EdClassRegistry* registry, EdClassRecord* record, bool withVector, uint32_t mainFlags,
-                      uint32_t splineFlags)
+                      uint32_t splineFlags, bool widgets, const EdWidgetEntry* transitionTable = nullptr)
 {
-    auto add = [&](const char* type, const char* name, uint32_t number, uint32_t flags) {
-        EdClass_AddProperty(record, new EdRefKeyframe(registry, type, name, kNumbered + number, 0, flags));
+    auto add = [&](const char* type, const char* name, uint32_t number, uint32_t flags, void* widget) {
+        EdClass_AddProperty(record, new EdRefKeyframe(registry, type, name, kNumbered + number, 0, flags,
+                                                      widgets ? widget : nullptr));
     };
-    add("Float", "Frame", 1, mainFlags);
-    add("Float", "FrameValue", 2, mainFlags);
+    add("Float", "Frame", 1, mainFlags, EdWidgetStub_Float());
+    add("Float", "FrameValue", 2, mainFlags, EdWidgetStub_Float());
     if (withVector)
-        add("Vec3", "FrameValueVec", 3, mainFlags);
-    add("Int", "TransitionType", 4, mainFlags);
-    add("Char", "LedFile", 5, 0x20008100);
-    add("Float", "Spline_In", 6, splineFlags);
-    add("Float", "Spline_Out", 7, splineFlags);
+        add("Vec3", "FrameValueVec", 3, mainFlags, EdWidgetStub_Vector());
+    add("Int", "TransitionType", 4, mainFlags, EdWidgetStub_IntEnum(transitionTable));
+    add("Char", "LedFile", 5, 0x20008100, EdWidgetStub_Char());
+    add("Float", "Spline_In", 6, splineFlags, EdWidgetStub_Float());
+    add("Float", "Spline_Out", 7, splineFlags, EdWidgetStub_Float());
 }
 
 void AddEventProperties(EdClassRegistry* registry, EdClassRecord* record)
 {
-    auto add = [&](const char* type, const char* name, uint32_t number, uint32_t flags) {
-        EdClass_AddProperty(record, new EdRefKeyframeEvent(registry, type, name, kNumbered + number, 0, flags));
+    auto add = [&](const char* type, const char* name, uint32_t number, uint32_t flags, void* widget) {
+        EdClass_AddProperty(record,
+                            new EdRefKeyframeEvent(registry, type, name, kNumbered + number, 0, flags, widget));
     };
-    add("Float", "Frame", 1, 0x20008000);
-    add("Int", "Type", 2, 0x20008000);
-    add("Int", "Fired", 3, 0x20008000);
-    add("Char", "LedFile", 4, 0x20008100);
+    add("Float", "Frame", 1, 0x20008000, EdWidgetStub_Float());
+    add("Int", "Type", 2, 0x20008000, EdWidgetStub_IntEnum());
+    add("Int", "Fired", 3, 0x20008000, EdWidgetStub_Int());
+    add("Char", "LedFile", 4, 0x20008100, EdWidgetStub_Char());
 }
 
 void AddEmbedded(EdClassRegistry* registry, EdClassRecord* record, const char* type, const char* name,
@@ -713,8 +728,8 @@ EdClassRecord* Animation_ResolveClass(const char* name)
 // ---- numbered properties -----------------------------------------------------------------
 
 EdRefNumbered::EdRefNumbered(EdClassRegistry* registry, const char* typeName, const char* name, uint32_t number,
-                             int32_t size, uint32_t flags)
-    : EdRef(registry, typeName, name, number, size, flags)
+                             int32_t size, uint32_t flags, void* widget)
+    : EdRef(registry, typeName, name, number, size, flags, widget)
 {
 }
 
@@ -866,8 +881,8 @@ int32_t EdRefAnimationInstance::SetValue(void* object, int32_t typeId, const voi
 }
 
 EdRefKeyframeList::EdRefKeyframeList(EdClassRegistry* registry, const char* typeName, const char* name,
-                                     uint32_t number, int32_t size, uint32_t flags, bool legacy)
-    : EdRefNumbered(registry, typeName, name, number, size, flags), m_legacy(legacy)
+                                     uint32_t number, int32_t size, uint32_t flags, bool legacy, void* widget)
+    : EdRefNumbered(registry, typeName, name, number, size, flags, widget), m_legacy(legacy)
 {
 }
 
@@ -1226,14 +1241,14 @@ void Keyframe_DefineClass(EdClassRegistry* registry)
 {
     EdClassRecord* r = AddClass(registry, "Keyframe", &gLegacyKeyframeHelper, kObjectFlags, "anim", nullptr);
     if (r)
-        AddKeyProperties(registry, r, true, 0x8000, 0x8000);
+        AddKeyProperties(registry, r, true, 0x8000, 0x8000, false);
 }
 
 void KeyframeSub_DefineClass(EdClassRegistry* registry)
 {
     EdClassRecord* r = AddClass(registry, "KeyframeSub", &gLegacyKeyframeSubHelper, kSubFlags, "anim", nullptr);
     if (r)
-        AddKeyProperties(registry, r, true, 0x20008000, 0x8000);
+        AddKeyProperties(registry, r, true, 0x20008000, 0x8000, true);
 }
 
 void KeyframeSubList_DefineClass(EdClassRegistry* registry)
@@ -1278,16 +1293,18 @@ void Animation_DefineClass(EdClassRegistry* registry)
         AddClass(registry, "Animation", &gLegacyAnimationHelper, kAnimationFlags, "anim", "Level Editor");
     if (!r)
         return;
-    auto add = [&](const char* type, const char* name, uint32_t number, int32_t size, uint32_t flags) {
-        EdClass_AddProperty(r, new EdRefLegacyAnimationObject(registry, type, name, kNumbered + number, size, flags));
+    auto add = [&](const char* type, const char* name, uint32_t number, int32_t size, uint32_t flags,
+                   void* widget = nullptr) {
+        EdClass_AddProperty(
+            r, new EdRefLegacyAnimationObject(registry, type, name, kNumbered + number, size, flags, widget));
     };
     add("String", "Name", 1, 253, 0x20008002);
-    add("Float", "FPS", 2, 0, 0x8000);
+    add("Float", "FPS", 2, 0, 0x8000, EdWidgetStub_Float());
     add("Int", "Play Mode", 3, 0, 0x8000);
     add("Int", "Position", 4, 0, 0x8000);
     add("String", "Group Name", 5, 253, 0x8000);
-    add("Float", "EndFrame", 6, 0, 0x20008000);
-    add("Char", "LED File", 7, 0, 0x30008100);
+    add("Float", "EndFrame", 6, 0, 0x20008000, EdWidgetStub_Float());
+    add("Char", "LED File", 7, 0, 0x30008100, EdWidgetStub_Char());
     add("Char", "Playback Options", 8, 0, 0x8000);
     LinkParams(r, params, &gLegacyAnimationHelper.params);
     AddChild(registry, "Animation", "KeyframeList");
@@ -1298,14 +1315,14 @@ void KeyframeSub2_DefineClass(EdClassRegistry* registry)
 {
     EdClassRecord* r = AddClass(registry, "KeyframeSub", &gKeyframeSubHelper, kSubFlags, "anim", nullptr);
     if (r)
-        AddKeyProperties(registry, r, true, 0x20008000, 0x8000);
+        AddKeyProperties(registry, r, true, 0x20008000, 0x8000, true);
 }
 
 void Keyframe2_DefineClass(EdClassRegistry* registry)
 {
     EdClassRecord* r = AddClass(registry, "Keyframe 2.0", &gKeyframeHelper, kObjectFlags, "anim", nullptr);
     if (r)
-        AddKeyProperties(registry, r, false, 0x8000, 0x8000);
+        AddKeyProperties(registry, r, false, 0x8000, 0x8000, true, kTransitionTypes);
 }
 
 void KeyframeVector2_DefineClass(EdClassRegistry* registry)
@@ -1314,7 +1331,8 @@ void KeyframeVector2_DefineClass(EdClassRegistry* registry)
     if (!r)
         return;
     AddEmbedded(registry, r, "Keyframe 2.0", "Keyframe", 0, 0);
-    EdClass_AddProperty(r, new EdRefKeyframe(registry, "Vec3", "FrameValueVec", kNumbered + 3, 0, 0x8000));
+    EdClass_AddProperty(r, new EdRefKeyframe(registry, "Vec3", "FrameValueVec", kNumbered + 3, 0, 0x8000,
+                                             EdWidgetStub_Vector()));
 }
 
 void KeyframeTrack2_DefineClass(EdClassRegistry* registry)
@@ -1393,13 +1411,15 @@ void Animation2_DefineClass(EdClassRegistry* registry)
     EdClassRecord* r = AddClass(registry, "Animation 2.0", helper, kAnimationFlags, "anim", "Level Editor");
     if (!r)
         return;
-    auto add = [&](const char* type, const char* name, uint32_t number, int32_t size, uint32_t flags) {
-        EdClass_AddProperty(r, new EdRefAnimationObject(registry, type, name, kNumbered + number, size, flags));
+    auto add = [&](const char* type, const char* name, uint32_t number, int32_t size, uint32_t flags,
+                   void* widget = nullptr) {
+        EdClass_AddProperty(r,
+                            new EdRefAnimationObject(registry, type, name, kNumbered + number, size, flags, widget));
     };
     add("String", "Name", 1, 253, 0x20008002);
-    add("Int", "Position", 4, 0, 0x8000);
-    add("Float", "EndFrame", 5, 0, 0x20008000);
-    add("Char", "LED File", 6, 0, 0x30008100);
+    add("Int", "Position", 4, 0, 0x8000, EdWidgetStub_IntEnum(kAnimationPositions));
+    add("Float", "EndFrame", 5, 0, 0x20008000, EdWidgetStub_Float());
+    add("Char", "LED File", 6, 0, 0x30008100, EdWidgetStub_Char());
     LinkParams(r, params, &gAnimationParams);
     AddChild(registry, "Animation 2.0", "KeyframeTrack 2.0");
     AddChild(registry, "Animation 2.0", "KeyframeTrackRotation 2.0");
@@ -1430,10 +1450,11 @@ void AnimationInstance2_DefineClass(EdClassRegistry* registry)
                                      EdWidgetStub_Float()));
     EdClass_AddProperty(r, new EdRef(registry, "char", "LEDid", EdMemberOffset(probe, probe.sceneSlot), 0,
                                      0x10008100));
-    EdClass_AddProperty(r, new EdRefAnimationInstance(registry, "Char", "Playback Options", kNumbered + 1, 0, 0x8000));
+    EdClass_AddProperty(r, new EdRefAnimationInstance(registry, "Char", "Playback Options", kNumbered + 1, 0, 0x8000,
+                                                      EdWidgetStub_CharEnum(kPlaybackOptions)));
     EdClass_AddProperty(r, new EdRefAnimationInstance(registry, "String", "Group Name", kNumbered + 2, 128, 0x8000));
     EdClass_AddProperty(r, new EdRef(registry, "Int", "Play Mode", EdMemberOffset(probe, probe.PlayMode), 0, 0x8000,
-                                     EdWidgetStub_IntEnum()));
+                                     EdWidgetStub_IntEnum(kPlayModes)));
     LinkParams(r, params, &gAnimationInstanceParams);
     helper->Listen();
 }

@@ -64,7 +64,7 @@ EdClassRecord* Animation_ResolveClass(const char* name);
 class EdRefNumbered : public EdRef {
 public:
     EdRefNumbered(EdClassRegistry* registry, const char* typeName, const char* name, uint32_t number, int32_t size,
-                  uint32_t flags);
+                  uint32_t flags, void* widget = nullptr);
     void* GetDataPtr(void* object) const override;
     uint32_t Number() const { return memberOffset & 0x7FFFFFFFu; }
 
@@ -96,7 +96,7 @@ public:
 class EdRefKeyframeList : public EdRefNumbered {
 public:
     EdRefKeyframeList(EdClassRegistry* registry, const char* typeName, const char* name, uint32_t number,
-                      int32_t size, uint32_t flags, bool legacy = false);
+                      int32_t size, uint32_t flags, bool legacy = false, void* widget = nullptr);
     int32_t GetValue(void* object, int32_t typeId, void* destination, int32_t limit) const override;
     int32_t SetValue(void* object, int32_t typeId, const void* source, int32_t limit) override;
 

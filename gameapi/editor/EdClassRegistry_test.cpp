@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -395,6 +396,46 @@ TEST(EdClassSearch, NamesInEmbeddedObjectsAndDuplicateNames)
             p = next;
         }
     }
+}
+
+// Names its objects itself: the class has no name property.
+class TaggedHelper : public ArrayHelper {
+public:
+    int32_t GetObjectName(void* object, char* buffer) override
+    {
+        std::memset(buffer, 0, 32);
+        std::snprintf(buffer, 32, "tag%d", *static_cast<int32_t*>(object));
+        return 32;
+    }
+};
+
+TEST(EdClassSearch, AClassWithoutANamePropertyIsNamedByItsHelper)
+{
+    RegistryScope scope;
+    EdClassRegistry* r = scope.get();
+    TaggedHelper tagged;
+    ArrayHelper plain;
+    EdClassRecord* withTags = EdClassRegistry_AddClass(r, "Tagged", &tagged, 0, nullptr, nullptr, 1);
+    EdClassRecord* without = EdClassRegistry_AddClass(r, "Plain", &plain, 0, nullptr, nullptr, 1);
+    for (EdClassRecord* record : {withTags, without})
+        EdClass_AddProperty(record, new EdRef(r, "Int", "Id", 0, 0, 0));
+    int32_t seven = 7;
+    char text[64];
+    ASSERT_TRUE(EdClass_GetObjectName(withTags, &seven, text, sizeof text));
+    EXPECT_STREQ(text, "tag7");
+    ClassObjectRef ref{withTags, &seven, nullptr};
+    ClassObjectRef_GetText(&ref, text, sizeof text);
+    EXPECT_STREQ(text, "Tagged.tag7");
+    // The base helper names nothing.
+    EXPECT_FALSE(EdClass_GetObjectName(without, &seven, text, sizeof text));
+    ClassObjectRef plainRef{without, &seven, nullptr};
+    ClassObjectRef_GetText(&plainRef, text, sizeof text);
+    EXPECT_STREQ(text, "Plain.No_Name");
+    // A short buffer is cut and terminated.
+    ASSERT_TRUE(EdClass_GetObjectName(withTags, &seven, text, 3));
+    EXPECT_STREQ(text, "ta");
+    for (EdClassRecord* record : {withTags, without})
+        delete record->firstProperty;
 }
 
 TEST(EdClassSearch, PropertyLookUpsAndLedPaths)

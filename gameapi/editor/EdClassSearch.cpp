@@ -58,8 +58,22 @@ bool EdClass_GetObjectName(const EdClassRecord* record, void* object, char* buff
     if (!buffer || size <= 0)
         return false;
     buffer[0] = '\0';
-    if (!record || !(record->memberFlags & ED_REF_NAME))
+    if (!record)
         return false;
+    if (!(record->memberFlags & ED_REF_NAME)) {
+        // Without a name property the class's helper may name its objects.
+        if (!object || !record->helper)
+            return false;
+        char named[256];
+        named[0] = '\0';
+        const int32_t length = record->helper->GetObjectName(object, named);
+        if (length <= 0)
+            return false;
+        named[sizeof named - 1] = '\0';
+        RyStrNCpy(buffer, named, size);
+        buffer[size - 1] = '\0';
+        return true;
+    }
     EdFoundMember member{};
     if (!EdClass_FindFlaggedMember(record, &member, object, ED_REF_NAME, 1) || !member.object)
         return false;

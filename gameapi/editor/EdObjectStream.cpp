@@ -1057,6 +1057,12 @@ bool ShouldSaveObject(const EdClassRecord* record, void* object, const EdSeriali
 {
     if (!record || !object || !context)
         return false;
+    // A class with a helper is asked through the helper's query test, which
+    // every helper inherits: hidden objects, the level file, class and object.
+    if (EdClassInterface* helper = record->helper; helper && helper->classRecord == record) {
+        const EdObjectQuery query{context->sceneSlotFilter, context->classFilter, context->objectFilter};
+        return helper->MatchesQuery(object, &query) && helper->ShouldSave(object, context) != 0;
+    }
     if (EdObject_GetAttributes(record, object) & 0x10000000)
         return false;
     if (context->sceneSlotFilter != -1) {

@@ -313,6 +313,48 @@ TEST_F(ObjectStreamTest, WrittenObjectsReadBackWithMembersAndComponents)
     EXPECT_EQ(WriteAll(), bytes);
 }
 
+struct Crate {
+    int32_t id;
+};
+
+// Lets only even crates be written, after the test every helper inherits.
+class EvenCrateHelper : public PoolHelper<Crate> {
+public:
+    int MatchesQuery(void* object, const void* query) override
+    {
+        ++asked;
+        return static_cast<const Crate*>(object)->id % 2 == 0 && EdClassInterface::MatchesQuery(object, query);
+    }
+    int asked = 0;
+};
+
+TEST_F(ObjectStreamTest, TheHelpersQueryTestDecidesWhichObjectsAreWritten)
+{
+    EvenCrateHelper crates;
+    EdClassRecord* crate = EdClassRegistry_AddClass(r, "Crate", &crates, 0, nullptr, nullptr, 1.0f);
+    Add(crate, "Int", "Id", offsetof(Crate, id), 4, 0);
+    for (int32_t id : {1, 2, 3, 4}) {
+        crates.objects.push_back(Crate{id});
+        crates.parents.push_back(nullptr);
+    }
+    MakeWidget(5, "hidden").attributes = 0x10000000u;
+    MakeWidget(6, "shown");
+    const std::vector<uint8_t> bytes = WriteAll();
+    EXPECT_GE(crates.asked, 4);
+    crates.objects.clear();
+    crates.parents.clear();
+    ClearPools();
+
+    ClassObjectList list;
+    EdSerialiseContext context;
+    ASSERT_TRUE(ReadAll(bytes, &list, &context)) << context.error;
+    ASSERT_EQ(crates.objects.size(), 2u);
+    EXPECT_EQ(crates.objects[0].id, 2);
+    EXPECT_EQ(crates.objects[1].id, 4);
+    ASSERT_EQ(widgetHelper.objects.size(), 1u);
+    EXPECT_STREQ(widgetHelper.objects[0].label, "shown");
+}
+
 TEST_F(ObjectStreamTest, ParameterObjectsTravelBeforeTheirObjectsAndReachTheCreation)
 {
     PoolHelper<LampParams> paramsHelper;

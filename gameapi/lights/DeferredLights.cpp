@@ -287,8 +287,9 @@ void RyDynamicLightEditor::UnloadScene(int32_t sceneSlot)
 // ---- the properties
 
 EdRefDynamicLightParams::EdRefDynamicLightParams(EdClassRegistry* registry, const char* typeName, const char* name,
-                                                 uint32_t offset, uint32_t key, int32_t size, uint32_t flags)
-    : EdRef(registry, typeName, name, offset, size, flags)
+                                                 uint32_t offset, uint32_t key, int32_t size, uint32_t flags,
+                                                 void* widget)
+    : EdRef(registry, typeName, name, offset, size, flags, widget)
 {
     extra = key;
 }
@@ -416,12 +417,14 @@ void DeferredDynamicLight_DefineClass(EdClassRegistry* registry)
     EdClassRegistry_AddPlaceableHelper(registry, helper);
     const DynamicLightObject probe(-1, nullptr);
     const RyDynamicLight& l = probe.light;
-    auto field = [&](const char* type, const char* name, const auto& member, int32_t size, uint32_t flags = 0) {
+    auto field = [&](const char* type, const char* name, const auto& member, int32_t size, uint32_t flags = 0,
+                     void* widget = nullptr) {
         EdClass_AddProperty(record, new EdRefDynamicLightParams(registry, type, name, EdMemberOffset(probe, member),
-                                                                0, size, flags));
+                                                                0, size, flags, widget));
     };
-    auto keyed = [&](const char* type, const char* name, uint32_t key, int32_t size, uint32_t flags = 0) {
-        EdClass_AddProperty(record, new EdRefDynamicLightParams(registry, type, name, 0, key, size, flags));
+    auto keyed = [&](const char* type, const char* name, uint32_t key, int32_t size, uint32_t flags = 0,
+                     void* widget = nullptr) {
+        EdClass_AddProperty(record, new EdRefDynamicLightParams(registry, type, name, 0, key, size, flags, widget));
     };
     constexpr uint32_t kOld = ED_REF_NOT_SAVED;
     EdClass_AddProperty(record, new EdRef(registry, "Placeable", "Placeable", 0, 0, 0));
@@ -437,15 +440,16 @@ void DeferredDynamicLight_DefineClass(EdClassRegistry* registry)
     keyed("Char", "Shading Model", kKeyShadingModel, 1);
     field("Char", "Terrain Shadows", l.terrainShadows, 1);
     field("Char", "Specials Shadows", l.specialsShadows, 1);
-    field("Vec3", "Position", l.position, 12, 0x8);
-    field("Vec3", "Direction", l.direction, 12);
+    field("Vec3", "Position", l.position, 12, 0x8, EdWidgetStub_Vector());
+    field("Vec3", "Direction", l.direction, 12, 0, EdWidgetStub_Vector());
     field("Float", "Inner Radius", l.attenuationStart, 4);
     field("Float", "Outer Radius", l.range, 4);
     field("Float", "Spot FOV", l.coneAngle, 4);
     field("Float", "Spot Cone Inner FOV", l.innerConeAngle, 4);
     field("Float", "Spot Near Plane", l.nearDistance, 4);
     field("Float", "Spot Aspect Ratio", l.aspect, 4);
-    keyed("String", "Spot Texture", kKeySpotTexture, kSpotTextureNameBytes);
+    // A texture file name ("*.tex").
+    keyed("String", "Spot Texture", kKeySpotTexture, kSpotTextureNameBytes, 0, EdWidgetStub_String());
     field("Colour3", "Base Color", l.colour, 12);
     field("Float", "Ambient Intensity", l.ambientIntensity, 4);
     field("Float", "Diffuse Intensity", l.diffuseIntensity, 4);

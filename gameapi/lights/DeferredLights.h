@@ -81,7 +81,7 @@ class EdRefDynamicLightParams : public EdRef {
 public:
     // key 0: the light field at memberOffset; otherwise a keyed property.
     EdRefDynamicLightParams(EdClassRegistry* registry, const char* typeName, const char* name, uint32_t memberOffset,
-                            uint32_t key, int32_t size, uint32_t flags);
+                            uint32_t key, int32_t size, uint32_t flags, void* widget = nullptr);
     int32_t GetValue(void* object, int32_t typeId, void* destination, int32_t limit) const override;
     int32_t SetValue(void* object, int32_t typeId, const void* source, int32_t limit) override;
 };

@@ -3,6 +3,7 @@
 #include "gameapi/lights/DeferredLights.h"
 
 #include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/editor/EdClassSearch.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -87,6 +88,27 @@ TEST_F(DeferredLights, ManagerLightsArePointLightsAndCopiesKeepTheirSource)
     EXPECT_EQ(copy->light.type, 0);
     EXPECT_EQ(copy->light.shadowKind, 1);
     EXPECT_EQ(copy->version, 1);
+}
+
+TEST_F(DeferredLights, TheHelperNamesALightAsItsNamePropertyDoesInThirtyTwoBytes)
+{
+    DynamicLightObject* o = Make();
+    void* object = static_cast<Placeable*>(o);
+    static_cast<Placeable*>(o)->SetName("Porch Lamp");
+    char byClass[64];
+    ASSERT_TRUE(EdClass_GetObjectName(record, object, byClass, sizeof byClass));
+    EXPECT_STREQ(byClass, "Porch Lamp");
+    char byHelper[64];
+    std::memset(byHelper, 'x', sizeof byHelper);
+    EXPECT_EQ(RyDynamicLightEditor_Get()->GetObjectName(object, byHelper), 32);
+    EXPECT_STREQ(byHelper, "Porch Lamp");
+    EXPECT_EQ(byHelper[31], '\0');
+    EXPECT_EQ(byHelper[32], 'x');
+    // A longer name is cut to the 32 bytes.
+    static_cast<Placeable*>(o)->SetName("A lamp whose name runs past thirty-two characters");
+    EXPECT_EQ(RyDynamicLightEditor_Get()->GetObjectName(object, byHelper), 32);
+    EXPECT_EQ(std::strlen(byHelper), 31u);
+    EXPECT_EQ(byHelper[32], 'x');
 }
 
 TEST_F(DeferredLights, TypeChangesAndLegacyProperties)

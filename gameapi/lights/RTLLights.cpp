@@ -433,8 +433,8 @@ void RTLHelper::UnloadScene(int32_t sceneSlot)
 }
 
 EdRefRTL::EdRefRTL(EdClassRegistry* registry, const char* typeName, const char* name, uint32_t key, int32_t size,
-                   uint32_t flags)
-    : EdRef(registry, typeName, name, 0, size, flags)
+                   uint32_t flags, void* widget)
+    : EdRef(registry, typeName, name, 0, size, flags, widget)
 {
     extra = key;
 }
@@ -583,8 +583,9 @@ void RTLLight_DefineClass(EdClassRegistry* registry)
         return;
     helper->classRecord = record;
     EdClassRegistry_AddPlaceableHelper(registry, helper);
-    auto add = [&](const char* type, const char* name, uint32_t key, int32_t size, uint32_t flags) {
-        EdClass_AddProperty(record, new EdRefRTL(registry, type, name, key, size, flags));
+    auto add = [&](const char* type, const char* name, uint32_t key, int32_t size, uint32_t flags,
+                   void* widget = nullptr) {
+        EdClass_AddProperty(record, new EdRefRTL(registry, type, name, key, size, flags, widget));
     };
     EdClass_AddProperty(record, new EdRef(registry, "Placeable", "Placeable", 0, 0, 0));
     add("Ptr", "Mesh", kKeyMesh, 8, 0x10000400);
@@ -598,7 +599,7 @@ void RTLLight_DefineClass(EdClassRegistry* registry)
     add("Float", "High Rand", kKeyHighRand, 4, 0);
     add("Float", "Low Time", kKeyLowTime, 4, 0);
     add("Float", "Low Rand", kKeyLowRand, 4, 0);
-    add("VuMtx", "Pos/Rot", kKeyPosRot, 64, 0x18);
+    add("VuMtx", "Pos/Rot", kKeyPosRot, 64, 0x18, EdWidgetStub_Matrix());
     add("Float", "Inner", kKeyInner, 4, 0);
     add("Float", "Outer", kKeyOuter, 4, 0);
     add("Int", "Associate IDs", kKeyAssociate, 4, 0);

@@ -148,7 +148,7 @@ void RTLBlock_UpdateColours(RTLBlock* block, float time);
 class EdRefRTL : public EdRef {
 public:
     EdRefRTL(EdClassRegistry* registry, const char* typeName, const char* name, uint32_t key, int32_t size,
-             uint32_t flags);
+             uint32_t flags, void* widget = nullptr);
     int32_t GetValue(void* object, int32_t typeId, void* destination, int32_t limit) const override;
     int32_t SetValue(void* object, int32_t typeId, const void* source, int32_t limit) override;
 };

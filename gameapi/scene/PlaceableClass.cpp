@@ -128,10 +128,15 @@ void Placeable_DefineClass(EdClassRegistry* registry)
         return;
     record->factory = &factory;
     const PlaceableStub probe;
-    EdClass_AddProperty(record, new EdRef(registry, "Int", "Attributes", EdMemberOffset(probe, probe.spareWord), 4, 0x1));
+    // The platform is an enum without named choices.
+    static const EdWidgetEntry kNoChoices[] = {{nullptr, 0, 0}};
+    EdClass_AddProperty(record, new EdRef(registry, "Int", "Attributes", EdMemberOffset(probe, probe.spareWord), 4, 0x1,
+                                          EdWidgetStub_Int()));
     EdClass_AddProperty(record, new EdRefPlaceable(registry, "String", "Name", kPlaceableName, 253, 0x2));
-    EdClass_AddProperty(record,
-                        new EdRef(registry, "Char", "LEDFile", EdMemberOffset(probe, probe.sceneSlot), 1, 0x11000100));
-    EdClass_AddProperty(record, new EdRef(registry, "Char", "Platform", EdMemberOffset(probe, probe.spareByte), 1, 0x200));
-    EdClass_AddProperty(record, new EdRefPlaceable(registry, "VuMtx", "Mtx", kPlaceableMatrix, 64, 0x38));
+    EdClass_AddProperty(record, new EdRef(registry, "Char", "LEDFile", EdMemberOffset(probe, probe.sceneSlot), 1,
+                                          0x11000100, EdWidgetStub_Char()));
+    EdClass_AddProperty(record, new EdRef(registry, "Char", "Platform", EdMemberOffset(probe, probe.spareByte), 1,
+                                          0x200, EdWidgetStub_CharEnum(kNoChoices)));
+    EdClass_AddProperty(record, new EdRefPlaceable(registry, "VuMtx", "Mtx", kPlaceableMatrix, 64, 0x38,
+                                                   EdWidgetStub_Matrix()));
 }

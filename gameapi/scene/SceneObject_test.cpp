@@ -5,6 +5,7 @@
 
 #include "gameapi/charsys/Animation.h"
 #include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/editor/EdObjectStream.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
 #include "gameapi/framework/GameFramework.h"
@@ -529,6 +530,41 @@ TEST_F(SceneObjects, TheQueryTestTakesLevelFileClassAndObjectAndSkipsHiddenOnes)
     AsObject(first)->spareWord |= 0x10000000u;
     EXPECT_EQ(helper->MatchesQuery(first, &any), 0);
     EXPECT_EQ(helper->MatchesQuery(second, &any), 1);
+}
+
+TEST_F(SceneObjects, TheWriterSavesWhatTheQueryTestAcceptsForTheStreamsFilters)
+{
+    SpecialScene& scene = NewScene(2);
+    AddScene(5, scene);
+    void* first = static_cast<Placeable*>(manager->first);
+    void* second = static_cast<Placeable*>(manager->first->next);
+    // Made from scene data: never written.
+    EdSerialiseContext context;
+    EXPECT_FALSE(ShouldSaveObject(record, first, &context));
+    AsObject(first)->spareWord = AsObject(second)->spareWord = 0;
+    struct Case {
+        int32_t slot;
+        const EdClassRecord* classFilter;
+        const void* objectFilter;
+        bool saved;
+    };
+    const Case cases[] = {
+        {-1, nullptr, nullptr, true},
+        {5, nullptr, nullptr, true},
+        {4, nullptr, nullptr, false},
+        {5, EdClassRegistry_FindClass(&registry, "Placeable"), nullptr, false},
+        {5, nullptr, second, false},
+    };
+    for (const Case& c : cases) {
+        context.sceneSlotFilter = c.slot;
+        context.classFilter = c.classFilter;
+        context.objectFilter = c.objectFilter;
+        EXPECT_EQ(ShouldSaveObject(record, first, &context), c.saved) << c.slot;
+    }
+    context = EdSerialiseContext{};
+    AsObject(second)->spareWord |= 0x10000000u;
+    EXPECT_TRUE(ShouldSaveObject(record, first, &context));
+    EXPECT_FALSE(ShouldSaveObject(record, second, &context));
 }
 
 } // namespace
