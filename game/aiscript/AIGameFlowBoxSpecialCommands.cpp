@@ -6,6 +6,7 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/locomote/GizmoLocomote.h"
 #include "game/specials/KuboSpecial.h"
 
 #include <cstring>
@@ -38,6 +39,8 @@ void FlowAct_SetVisibility(RY_FLOWACT_ARGS)
     KuboSpecial* special = AIGame_FlowSpecialByWords(flow, words, count, &on);
     if (!special)
         return;
+    // The level's side first: a hidden piece of a construction lets go of its joins.
+    GizmoLocomote_ReleaseObject(special, on ? 1 : 0, GizmoWorld_CurrentLevel());
     special->SetVisible(on ? 1 : 0);
     KuboSpecial* from = LevelSpecial(AIGame_FindKeyValue(words, count, "pos_from_special="));
     if (from && from != special)

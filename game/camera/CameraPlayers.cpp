@@ -26,6 +26,9 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "game/levels/AreaTable.h"
+#include "game/locomote/LocomoteCharacter.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
 #include "gameapi/scene/Socks.h"
 #include "ry2api/rycore/rypad.h"
 
@@ -127,8 +130,32 @@ void ReadPad(const CharacterInstance* c, CamPlayer& p)
     p.padActive = pad->stickMagnitude > 0.0f || (pad->words[1] & gameButtons) != 0;
 }
 
+// A construction keeps no framing weight of its own: its piece is weighed
+// against the character by their distances from the eye.
+constexpr float kConstructionFramingWeight = 0.0f;
+
+// A character levitating a piece frames the piece, when it belongs to one of
+// the current level's constructions.
+bool ReadLocomoteFraming(const CharacterInstance* c, CamPlayer& p)
+{
+    if (gLocomoteCaster.locomoteAction < 0 || c->typeBlock.action.id != gLocomoteCaster.locomoteAction)
+        return false;
+    auto* piece = static_cast<LocomotePiece*>(c->typeBlock.action.object);
+    GizmoSys* sys = GizmoWorld_GizmoSys(gCurrentWorld);
+    GizmoManager* m = sys && gGizmoLocomoteType >= 0 ? GizmoSys_GetManager(sys, gGizmoLocomoteType) : nullptr;
+    auto* g = piece ? dynamic_cast<GizmoLocomote*>(GizmoLocomote_FindByPieceObject(m, piece->special)) : nullptr;
+    if (!g)
+        return false;
+    GizmoLocomote_GetPieceViewPoint(g, piece, nullptr, p.secondary, 0);
+    p.hasSecondary = 1;
+    p.secondaryWeight = kConstructionFramingWeight;
+    return true;
+}
+
 void ReadFraming(const CharacterInstance* c, CamPlayer& p)
 {
+    // what it holds or pushes names no collision object: held objects never count as the hit.
+    p.hasHeldObject = 0;
     // A rider frames itself and what it rides, weighted by the eye.
     if (p.ridesOther) {
         p.hasSecondary = 1;
@@ -137,20 +164,21 @@ void ReadFraming(const CharacterInstance* c, CamPlayer& p)
         p.secondaryWeight = 0.0f;
     }
     // In build mode the builder names the point it frames for a player: the ground
-    // under it, or the piece it works on.
+    // under it, or the piece it works on. Otherwise what the action frames replaces the ride.
     float built[3];
     if (Builder_GetFocusPosition(theBuilderEditor, gCurrentWorld, c, built)) {
         p.hasSecondary = 1;
         std::memcpy(p.secondary, built, sizeof built);
         p.secondaryWeight = 0.0f;
+        return;
     }
+    if (ReadLocomoteFraming(c, p))
+        return;
     if (c->throwValue >= kThrowFollowValue)
         if (const PlacedDetonator* thrown = Thing_FindOwnedBy(c, kThrownRange)) {
             p.thrownObject = thrown;
             std::memcpy(p.thrownPoint, thrown->world, sizeof p.thrownPoint);
         }
-    // what it holds or pushes names no collision object: held objects never count as the hit.
-    p.hasHeldObject = 0;
 }
 
 } // namespace

@@ -340,6 +340,8 @@ struct LocomoteBoltHit {
 };
 void GizmoLocomote_OnBoltHit(GizmoLocomote* gizmo, KuboSpecial* special, WorldInfo* level, const LocomoteBoltHit* hit);
 void GizmoLocomote_OnBoltHitAll(KuboSpecial* special, WorldInfo* level, const LocomoteBoltHit* hit);
+// The level side of showing (flag 1) or hiding (flag 0) a scene special: a hidden
+// one lets go of every stud join a construction's piece over it holds.
 void GizmoLocomote_ReleaseObject(KuboSpecial* special, int32_t flag, WorldInfo* level);
 
 // Contact tests on the studs.

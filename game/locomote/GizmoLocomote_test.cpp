@@ -51,6 +51,9 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include "game/specials/FloatingBricks.h"
+#include "game/aiscript/AIGameScriptSupport_test.h"
+#include "game/camera/CameraNeighbours.h"
+#include "game/camera/CameraUpdate.h"
 
 #include <gtest/gtest.h>
 
@@ -454,6 +457,57 @@ TEST_F(LocomoteTest, BeingUsedAsksTheFirstPlayerInTheAction)
     gLocomoteCaster.locomoteAction = keptAction;
 }
 
+// The game camera takes in the piece a player levitates when the piece is one
+// of the current level's constructions; a stray piece, or another action, leaves
+// the focus on the character.
+TEST_F(LocomoteTest, TheCameraFramesThePieceAPlayerLevitates)
+{
+    GizmoLocomote* g = Make(2);
+    CharacterInstance* const kept = PlayerSlots[0];
+    const int32_t keptAction = gLocomoteCaster.locomoteAction;
+    gLocomoteCaster.locomoteAction = 128; // "Locomote"
+    CharacterInstance player;
+    player.stateFlags |= kCharActive | kCharPlayerControlled;
+    player.playerIndex = 0;
+    PlayerSlots[0] = &player;
+    LocomotePiece* piece = g->Piece(1);
+    static_cast<LocoPart*>(piece->special)->Matrix()[14] = 10.0f;
+    LocomotePiece stray;
+    stray.special = Part(MOTION_DYNAMIC);
+    static_cast<LocoPart*>(stray.special)->Matrix()[14] = 10.0f;
+    const float eye[3] = {0.0f, 0.0f, -10.0f};
+
+    struct Case {
+        int32_t action;
+        LocomotePiece* carried;
+        bool framed;
+    };
+    const Case cases[] = {
+        {128, piece, true},
+        {128, &stray, false},
+        {128, nullptr, false},
+        {-1, piece, false},
+    };
+    for (const Case& k : cases) {
+        player.typeBlock.action.id = static_cast<int16_t>(k.action);
+        player.typeBlock.action.object = k.carried;
+        CamPlayer p;
+        ASSERT_EQ(GameCamN_GetPlayer(0, &p), 1);
+        EXPECT_EQ(p.hasSecondary, k.framed ? 1 : 0) << k.action << " " << (k.carried == &stray);
+        float focus[3];
+        GameCam_CharacterFocusPoint(p, focus, eye);
+        if (k.framed) {
+            EXPECT_EQ(p.secondary[2], 10.0f);
+            EXPECT_GT(focus[2], 0.0f) << "drawn towards the piece";
+            EXPECT_LT(focus[2], 10.0f);
+        } else {
+            EXPECT_EQ(focus[2], 0.0f);
+        }
+    }
+    PlayerSlots[0] = kept;
+    gLocomoteCaster.locomoteAction = keptAction;
+}
+
 TEST_F(LocomoteTest, ProgressKeepsFinishedPiecesAndTheNinthReadsBitSeven)
 {
     GizmoLocomote* g = Make(9);
@@ -625,6 +679,37 @@ TEST_F(LocomoteJoinTest, ClickedPieceJoinsWhatTouchesItAndLosesItsState)
     GizmoLocomote_RebuildJoins(g, a, &world);
     EXPECT_EQ(a->state, kLocoLevitate);
     EXPECT_TRUE(g->joins.empty());
+}
+
+// A flow box hiding a scene special lets the construction's piece over it go of
+// its joins; showing it again, or hiding another special, keeps them.
+TEST_F(LocomoteJoinTest, AFlowBoxHidingAPieceReleasesItsJoins)
+{
+    GizmoLocomote* g = Build();
+    LocomotePiece *a = g->Piece(0), *b = g->Piece(1);
+    a->state = kLocoClicked;
+    Translate(M(b), 0.03f, 1.0f, 0);
+    GizmoLocomote_RebuildJoins(g, a, &world);
+    ASSERT_EQ(g->joins.size(), 2u);
+    LocoPart* other = Part(MOTION_FIXED, "lamp");
+    struct Case {
+        std::vector<std::string> words;
+        size_t joinsLeft;
+    };
+    const Case cases[] = {
+        {{"name=" + Obj(a)->name}, 2u},
+        {{"name=lamp", "FALSE"}, 2u},
+        {{"name=" + Obj(b)->name, "FALSE"}, 1u}, // the join to the piece below goes
+        {{"name=" + Obj(a)->name, "FALSE"}, 0u},
+    };
+    for (const Case& k : cases) {
+        ASSERT_TRUE(AIGameTest_RunFlowCommand(nullptr, "SetVisibility", k.words));
+        EXPECT_EQ(g->joins.size(), k.joinsLeft) << k.words[0];
+    }
+    EXPECT_FALSE(other->Object()->IsVisible());
+    EXPECT_FALSE(Obj(a)->Object()->IsVisible());
+    EXPECT_EQ(GizmoLocomote_GetJoinedNeighbours(g, a, nullptr, 8, 0), 0);
+    EXPECT_EQ(GizmoLocomote_GetJoinedNeighbours(g, b, nullptr, 8, 0), 0);
 }
 
 TEST_F(LocomoteJoinTest, AssemblyWithoutABasePlateIsGlued)

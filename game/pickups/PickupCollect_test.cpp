@@ -608,6 +608,42 @@ TEST_F(PickupCollectTest, APlayerTouchingAFlyingPartTakesIt)
     EXPECT_EQ(Count(60), 1) << "the heart's sound";
 }
 
+// A touched ghost coin counts for a ghost character, or for anyone while the
+// ghost extra is on; anyone else only hears it. It goes either way.
+TEST_F(PickupCollectTest, AGhostCoinCountsForGhostsOrWithTheGhostExtra)
+{
+    const ExtrasState savedExtras = gExtras;
+    Extras_Init(Extras_GameList());
+    const int32_t ghostExtra = Extras_FindByName("CHEAT_COLLECTGHOSTSTUDS");
+    ASSERT_GE(ghostExtra, 0);
+    CharacterParams params;
+    CharListEntry type;
+    type.params = &params;
+    CharListEntry* const savedEntry = players[0].entry;
+    players[0].entry = &type;
+    const float zero[3] = {};
+    const float onPlayer[3] = {100.0f, 0.6f, 100.0f};
+    struct Case {
+        bool ghost, extra, counted;
+    };
+    const Case cases[] = {{false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+    for (const Case& k : cases) {
+        params.traits = k.ghost ? kTypeGhost : 0u;
+        Extras_SetOn(gExtras.list[ghostExtra].definition, k.extra ? 1 : 0);
+        EffectPart* coin = Pickups_SpawnGhostPart(onPlayer, zero, kPickupNoGround, 1.0f);
+        ASSERT_NE(coin, nullptr);
+        const uint64_t before = Studs(0);
+        Character_CollectPickups(&world, &players[0]);
+        EXPECT_FALSE(coin->flags & PART_STATE_LIVE) << k.ghost << k.extra;
+        if (k.counted)
+            EXPECT_GE(Studs(0) - before, uint64_t{Pickups_Kind(kPickupGhost)->value}) << k.ghost << k.extra;
+        else
+            EXPECT_EQ(Studs(0), before) << "heard only";
+    }
+    players[0].entry = savedEntry;
+    gExtras = savedExtras;
+}
+
 TEST_F(PickupCollectTest, DrawingCullsByZoneAndDistance)
 {
     uint8_t zones[2] = {1, 0};

@@ -2,6 +2,9 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/extras/Extras.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/GizmoPickup.h"
@@ -350,6 +353,13 @@ void Pickups_StudPartRest(EffectPart* part)
 
 namespace {
 
+// Ghost coins count for a ghost character, or for anyone while the ghost extra is on.
+bool CollectsGhosts(const CharacterInstance* c)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return (p && (p->traits & kTypeGhost)) || Extras_IsOn("CHEAT_COLLECTGHOSTSTUDS");
+}
+
 // The kind whose models a pickup part shows: a stud kind, the ghost coin or
 // the heart; -1 for other parts (torpedoes and the rest).
 int32_t TouchableKind(const EffectPart* p)
@@ -383,8 +393,8 @@ void Game_PartTouched(CharacterInstance* c, EffectPart* p)
         Part_Kill(p, PART_KILL_SILENT);
         return;
     }
-    if (kind == kPickupGhost) {
-        Pickups_PlayNamed(k->collectSample, p->position);
+    if (kind == kPickupGhost && !CollectsGhosts(c)) {
+        Pickups_PlayNamed(k->collectSample, p->position); // heard, not counted
     } else {
         GizmoPickup probe;
         Pickups_KindFromModel(Pickups_PartModel(p), &probe);

@@ -45,7 +45,8 @@ void Pickups_StudPartRest(EffectPart* part);
 // The part-touch handler: a heart part older than half a second heals the
 // character (in vehicle areas always, elsewhere only while it is hurt and
 // alive) and goes; a stud part counts for the character and goes; a ghost
-// coin only sounds and goes, this game having no ghost collectors.
+// coin counts the same for a ghost character or while the ghost extra is on,
+// and for anyone else only sounds, and goes.
 void Game_PartTouched(CharacterInstance* character, EffectPart* part);
 // Hands every pickup part a player's character overlaps to Game_PartTouched.
 void Pickups_TouchParts(CharacterInstance* character);
