@@ -95,6 +95,10 @@ class CutsceneCharDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The actors here are given their characters by hand, as the scene
+        // holds them: no level's actor redirect (left by an earlier level) applies.
+        keptRedirect_ = cutSceneHooks.actorRedirect.load();
+        cutSceneHooks.actorRedirect.store(nullptr);
         cu2test::Cu2 scene(12);
         scene.Actors({{"Hero", CU2_ACTOR_VISIBLE | CU2_ACTOR_KEEP_STATE}, {"Guard", CU2_ACTOR_VISIBLE}});
         image_ = scene.bytes;
@@ -167,6 +171,7 @@ protected:
         ryFrameState.currentCamera = keptCamera_;
         ryRenderQueues.billboardCount = 0;
         ryLightSets = keptLightSets_;
+        cutSceneHooks.actorRedirect.store(keptRedirect_);
         ryRenderOptions = savedOptions_;
         ryRenderStateFade = savedOptions_;
         gCutsceneServices = CutsceneServices_Defaults();
@@ -179,6 +184,7 @@ protected:
         void Hook(const float* at, RyObjectLighting*) override { gLitAt.push_back(at[0]); }
     } litAt_;
     RyLightSetSystem keptLightSets_{};
+    CutsceneActorRedirectHook keptRedirect_ = nullptr;
     KineScene* previousWorld_ = nullptr;
     RyRenderFade savedOptions_{};
     ry::test::FrameworkGlobalsKept keptFramework_;
