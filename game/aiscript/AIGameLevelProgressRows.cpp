@@ -23,6 +23,7 @@
 #include "game/front-end/ContentUnlockedMenu.h"
 #include "game/front-end/SpellTable.h"
 #include "game/hud/BossHud.h"
+#include "game/hud/GamePanel.h"
 #include "game/hud/PricePanel.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/AreaTable.h"
@@ -419,10 +420,12 @@ int32_t AIAct_ProcCharacterPurchase(RY_AIACT_ARGS)
         if (DistanceSq(p->position, target->position) >= 1.5f) {
             if (gPricePanel.characterId == target->typeId)
                 PricePanel_Hide(&gPricePanel);
+            Panel_HideCharacterPrompt(gGamePanels[0], target->typeId);
             continue;
         }
         const int32_t price = Character_GetPrice(target->typeId, -1);
         PricePanel_Show(&gPricePanel, target->typeId, price);
+        Panel_ShowCharacterPrompt(gGamePanels[0], target->typeId);
         if (gPricePanel.appearance < 1.0f || !BuyPressed(p))
             return 0;
         if (price < 0 || gPickupGame.sharedStuds < uint64_t(price))
@@ -432,6 +435,7 @@ int32_t AIAct_ProcCharacterPurchase(RY_AIACT_ARGS)
         target->tagByte &= uint8_t(~2u);
         PricePanel_NotifyPurchase(&gPricePanel);
         PricePanel_Hide(&gPricePanel);
+        Panel_HideCharacterPrompt(gGamePanels[0], target->typeId);
         if (line.scratchBytes[1])
             Character_ResetActionState(target);
         const uint32_t typeFlags = target->entry ? target->entry->kindFlags : 0;

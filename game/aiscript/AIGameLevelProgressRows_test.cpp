@@ -39,7 +39,11 @@
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 
+#include "game/hud/GamePanel.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <cstring>
 #include <string>
@@ -644,9 +648,17 @@ TEST_F(HintAndPurchaseRows, PurchaseWaitsForThePanelTheButtonAndTheStuds)
     static int icon;
     gGameSwitches.purchaseIcon = WorldTextObject{&icon, &icon};
 
+    // The game panel's character prompt follows the buyer coming within reach and leaving it.
+    GamePanel* const keptPanel = gGamePanels[0];
+    auto panel = std::make_unique<GamePanel>();
+    gGamePanels[0] = panel.get();
+    panel->promptCharacter = 7;
+    panel->promptValue = 1.0f;
+
     AIScriptInstance line{};
     EXPECT_EQ(Row("ProcCharacterPurchase", {"character=Vendor"}, &line, buyer), 0);
     EXPECT_EQ(gPricePanel.shown, 0.0f) << "too far away";
+    EXPECT_EQ(panel->promptValue, 0.0f);
     ASSERT_EQ(Shown("?").size(), 1u);
     EXPECT_EQ(Shown("?")[0]->green, 200);
     int32_t icons = 0;
@@ -659,6 +671,8 @@ TEST_F(HintAndPurchaseRows, PurchaseWaitsForThePanelTheButtonAndTheStuds)
     EXPECT_EQ(gPricePanel.shown, 1.0f);
     EXPECT_EQ(gPricePanel.characterId, 7);
     EXPECT_EQ(gPricePanel.price, 500);
+    EXPECT_EQ(panel->promptValue, 1.0f);
+    EXPECT_EQ(panel->promptCharacter, 7);
     EXPECT_EQ(Row("ProcCharacterPurchase", {}, &line, buyer, 0), 0) << "the panel is still sliding in";
     EXPECT_FLOAT_EQ(PricePanel_Update(&gPricePanel, 0.5f), 0.5f);
     EXPECT_FLOAT_EQ(PricePanel_Update(&gPricePanel, 0.75f), 1.0f);
@@ -676,6 +690,9 @@ TEST_F(HintAndPurchaseRows, PurchaseWaitsForThePanelTheButtonAndTheStuds)
     EXPECT_EQ(vendor->tagByte, 0) << "taggable now";
     EXPECT_EQ(gPricePanel.shown, 0.0f);
     EXPECT_EQ(gPricePanel.purchased, 1);
+    EXPECT_EQ(panel->promptValue, 0.0f) << "bought: the prompt goes";
+    gGamePanels[0] = keptPanel;
+    panel.reset();
     EXPECT_EQ(vendor->typeBlock.action.id, -1) << "the reset switch clears its action";
     // The buyer's player steers the bought character now: the pad and the control word went with it,
     // and what the buyer keeps has bits 0, 2 and 16 cleared.

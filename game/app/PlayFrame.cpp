@@ -181,6 +181,8 @@ GameStep gWorldPlay[] = {
     {"Support_WorldStep", Support_WorldStep, StepWhen::NoCutscene},
     {"SpecialSfx_Update", [] { SpecialSfx_Update(gCurrentWorld); }, StepWhen::NoCutscene},
     {"Hint_Update", [] { Hint_Update(Game_FrameTime); }, StepWhen::NoCutscene},
+    // A cutscene takes the hint off the screen; it fades in again after.
+    {"Hint_ClearAlpha", Hint_ClearAlpha, StepWhen::Cutscene},
     {"Paths_UpdateAttached", [] { Paths_UpdateAttached(gCurrentWorld); }, StepWhen::NoCutscene},
     {"Effect_UpdateRain", [] {
          const EffectRef rain = gEffectSlots[kEffectSlotRain];

@@ -20,6 +20,7 @@
 #include "game/levels/SuperCounter.h"
 #include "game/progress/SaveData.h"
 #include "game/front-end/TitleLevels.h"
+#include "game/hud/Hints.h"
 #include "game/hud/TitleLogo.h"
 #include "game/vehicles/VehicleManager.h"
 #include "gameapi/charsys/WorldViewCamera.h"
@@ -149,11 +150,19 @@ TEST_F(GameCoreTest, TheLevelDataStepsFollowTheSupportWorldStepOutsideCutscenes)
     order.insert(order.end(), steps.begin(), steps.end());
     order.push_back("Area_Step");
     EXPECT_TRUE(rec_.InOrder(order));
+    EXPECT_FALSE(rec_.Saw("Hint_ClearAlpha"));
     rec_.steps.clear();
+    // A cutscene takes the shown hint off at once (the real step runs).
+    rec_.real.insert("Hint_ClearAlpha");
+    const float keptAlpha = gHints.alpha;
+    gHints.alpha = 0.6f;
     gCutscenePlaying = 1;
     World_Update(nullptr, nullptr);
     for (const std::string& step : steps)
         EXPECT_FALSE(rec_.Saw(step)) << step;
+    EXPECT_TRUE(rec_.InOrder({"CharActions_RoutinesStep", "Hint_ClearAlpha", "Lightning_Step"}));
+    EXPECT_EQ(gHints.alpha, 0.0f);
+    gHints.alpha = keptAlpha;
 }
 
 TEST_F(GameCoreTest, DuringACutsceneCharactersAndPathControlRestAndOnlyPadsRefresh)

@@ -1,5 +1,7 @@
 #include "game/cutscenes/CutsceneCharacters.h"
 
+#include "gameapi/cutscene/SceneAnimInstance.h"
+
 namespace {
 
 constexpr float kUpdatesPerSecond = 60.0f;
@@ -196,7 +198,7 @@ void LevelCutscene_CreateActorStates(LevelCutscene* c, uint8_t** cursor, uint8_t
     for (uint32_t i = 0; i < data->actorCount; ++i)
         new (&states[i]) CutsceneObjectState{};
     for (uint32_t i = 0; i < data->actorCount; ++i)
-        states[i].actor = data->actors[i].character;
+        states[i].actor = SceneAnim_ActorBinding(c->instance, i);
     *cursor = reinterpret_cast<uint8_t*>(at + size);
     c->actorStates = states;
     c->actorStateCount = data->actorCount;
@@ -240,12 +242,13 @@ void CutsceneAnim_ResetActors(CutScenePlayer* instance)
     for (uint32_t i = 0; i < data->actorCount; ++i) {
         CutsceneObjectState& st = states[i];
         CharInst* puppet = st.puppet;
-        if (st.actor != data->actors[i].character && puppet) {
+        void* actor = SceneAnim_ActorBinding(instance, i);
+        if (st.actor != actor && puppet) {
             ReleasePuppet(puppet); // another character plays it now
             puppet = nullptr;
         }
         st = CutsceneObjectState{};
-        st.actor = data->actors[i].character;
+        st.actor = actor;
         st.puppet = puppet;
     }
 }

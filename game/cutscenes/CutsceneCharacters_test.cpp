@@ -58,6 +58,8 @@ TEST(CutsceneActorActionTest, NonLoopingActionsHoldAtTheExitLoopingOnesWrap)
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneActors.h"
+#include "gameapi/cutscene/SceneAnimInstance.h"
 #include "game/cutscenes/CutsceneReflections.h"
 #include "game/levels/Terrain.h"
 #include "game/characters/GroundProbe.h"
@@ -93,6 +95,10 @@ class CutsceneCharDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The actors here are given their characters by hand, as the scene
+        // holds them: no level's actor redirect (left by an earlier level) applies.
+        keptRedirect_ = cutSceneHooks.actorRedirect.load();
+        cutSceneHooks.actorRedirect.store(nullptr);
         cu2test::Cu2 scene(12);
         scene.Actors({{"Hero", CU2_ACTOR_VISIBLE | CU2_ACTOR_KEEP_STATE}, {"Guard", CU2_ACTOR_VISIBLE}});
         image_ = scene.bytes;
@@ -165,6 +171,7 @@ protected:
         ryFrameState.currentCamera = keptCamera_;
         ryRenderQueues.billboardCount = 0;
         ryLightSets = keptLightSets_;
+        cutSceneHooks.actorRedirect.store(keptRedirect_);
         ryRenderOptions = savedOptions_;
         ryRenderStateFade = savedOptions_;
         gCutsceneServices = CutsceneServices_Defaults();
@@ -177,6 +184,7 @@ protected:
         void Hook(const float* at, RyObjectLighting*) override { gLitAt.push_back(at[0]); }
     } litAt_;
     RyLightSetSystem keptLightSets_{};
+    CutsceneActorRedirectHook keptRedirect_ = nullptr;
     KineScene* previousWorld_ = nullptr;
     RyRenderFade savedOptions_{};
     ry::test::FrameworkGlobalsKept keptFramework_;
@@ -403,6 +411,39 @@ TEST_F(CutsceneCharDrawTest, TheActorsTracksMoveItRequestItsActionFadeItAndHideI
     CutsceneActor_PlaceCharacter(&instance_, 1, 30.0f);
     EXPECT_FLOAT_EQ(live_.position[0], 10.0f);
     instance_.base = instance_.current = data_;
+    CutScene_ReleaseData(data);
+}
+
+// The level's cutscenes install the actor redirect: the states take the
+// characters of bound actors only, and a reset asks again.
+TEST_F(CutsceneCharDrawTest, TheActorStatesTakeTheirCharactersThroughTheActorRedirect)
+{
+    cu2test::Cu2 scene(12);
+    scene.Actors({{"Hero", CU2_ACTOR_VISIBLE | CU2_ACTOR_KEEP_STATE}, {"Guard", CU2_ACTOR_VISIBLE}});
+    std::vector<uint8_t> image = scene.bytes;
+    CutSceneData* data = CutScene_FromImage(image.data(), uint32_t(image.size()), nullptr, nullptr, 0);
+    ASSERT_NE(data, nullptr);
+    data->actors[0].character = &puppet_;
+    data->actors[1].character = &live_;
+    const CutsceneActorRedirectHook kept = cutSceneHooks.actorRedirect.load();
+    cutSceneHooks.actorRedirect.store(CutsceneActor_Redirect);
+    LevelCutscene_ReleaseActorStates(&cutscene_);
+    instance_.base = instance_.current = data;
+    uint8_t* cursor = region_.data();
+    LevelCutscene_CreateActorStates(&cutscene_, &cursor, region_.data() + region_.size());
+    ASSERT_EQ(cutscene_.actorStateCount, 2);
+    EXPECT_EQ(cutscene_.actorStates[0].actor, &puppet_) << "bound: its character";
+    EXPECT_EQ(cutscene_.actorStates[1].actor, nullptr) << "not bound: no character plays it";
+    data->actors[1].record[88] |= CU2_ACTOR_KEEP_STATE;
+    CutsceneAnim_ResetActors(&instance_);
+    EXPECT_EQ(cutscene_.actorStates[1].actor, &live_) << "bound since: read again";
+    EXPECT_EQ(SceneAnim_ActorBinding(&instance_, 2), nullptr) << "past the scene's actors";
+
+    cutSceneHooks.actorRedirect.store(kept);
+    LevelCutscene_ReleaseActorStates(&cutscene_);
+    instance_.base = instance_.current = data_;
+    cursor = region_.data();
+    LevelCutscene_CreateActorStates(&cutscene_, &cursor, region_.data() + region_.size());
     CutScene_ReleaseData(data);
 }
 

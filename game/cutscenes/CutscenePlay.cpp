@@ -145,6 +145,7 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
     auto* set = new (header) LevelCutsceneSet();
     cutSceneHooks.draw.store(CutsceneChar_Draw); // the actors of level cutscenes
     cutSceneHooks.actorsReset.store(CutsceneAnim_ResetActors);
+    cutSceneHooks.actorRedirect.store(CutsceneActor_Redirect);
     // One bit per character type that an actor of the set's scenes plays.
     const size_t typeWords = gCharListCount > 0 ? (static_cast<size_t>(gCharListCount) + 31) / 32 : 0;
     if (typeWords) {
@@ -446,6 +447,7 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
     // The scene's effect sets start in the level's placed effects.
     gSceneAnimEffectVfx = world && world->container ? world->container->vfxThing : nullptr;
     cutSceneHooks.actorsReset.store(CutsceneAnim_ResetActors);
+    cutSceneHooks.actorRedirect.store(CutsceneActor_Redirect);
     if ((c->flags & kCutsceneTakesOver) && !(world && gCreditsLevel && world->level == gCreditsLevel))
         HudObj_EnsureOptionBits(nullptr, 1, 1);
     SceneAnim_Reset(inst);

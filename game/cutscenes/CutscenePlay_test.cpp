@@ -14,6 +14,7 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneActors.h"
 #include "game/levels/AreaTable.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/levels/GameWorld.h"
@@ -1189,6 +1190,7 @@ TEST_F(StartUpCutsceneTest, ItsActorsArePuppetsOfTheirEntriesDrawnAtTheirPlaceWi
     EXPECT_EQ(cutSceneHooks.sceneLoaded.load(), StartUpCutscene_ObjectHook);
     EXPECT_EQ(cutSceneHooks.objectEnd.load(), nullptr);
     EXPECT_EQ(cutSceneHooks.node.load(), nullptr);
+    EXPECT_EQ(cutSceneHooks.actorRedirect.load(), &CutsceneActor_Redirect);
     ASSERT_NE(o->instance, nullptr);
     ASSERT_EQ(o->characters.size(), 1u);
     ASSERT_NE(o->characters[0].scene, nullptr);
@@ -1405,9 +1407,11 @@ TEST_F(CutscenePlayTest, TheSetBindsItsScenesActorsMarksTheirTypesAndGivesEachAS
     EXPECT_EQ(c->actorStates[1].actor, nullptr);
     EXPECT_EQ(c->actorStates[0].requested, 255) << "no action requested yet";
     EXPECT_EQ(cutSceneHooks.draw.load(), &CutsceneChar_Draw);
+    EXPECT_EQ(cutSceneHooks.actorRedirect.load(), &CutsceneActor_Redirect) << "the states came through it";
 
     LevelCutscenes_Destroy(set);
     cutSceneHooks.draw.store(nullptr);
+    cutSceneHooks.actorRedirect.store(nullptr);
 }
 
 TEST_F(CutscenePlayTest, ACutsceneThatTakesOverResetsThePanelAndKeepsTheStatusDisplayAway)

@@ -1,5 +1,6 @@
 #include "game/cutscenes/StartUpCutscene.h"
 
+#include "game/cutscenes/CutsceneActors.h"
 #include "game/cutscenes/CutsceneCharacters.h"
 #include "game/levels/LevelLights.h"
 #include "gameapi/charsys/CharSysEngine.h"
@@ -33,6 +34,7 @@ void StartUpCutscene_InstallHooks()
     cutSceneHooks.draw.store(StartUpCutscene_DrawChar);
     cutSceneHooks.sceneLoaded.store(StartUpCutscene_ObjectHook);
     cutSceneHooks.actorsReset.store(CutsceneAnim_ResetActors);
+    cutSceneHooks.actorRedirect.store(CutsceneActor_Redirect);
     cutSceneHooks.objectEnd.store(nullptr);
     cutSceneHooks.node.store(nullptr);
 }

@@ -216,8 +216,12 @@ bool GizmoHint_TextIsPlaceholder(const char* name)
 
 void GizmoHint_Withdraw(void* type)
 {
-    if (type && gHints.current == type)
+    if (!type)
+        return;
+    if (gHints.current == type)
         Hint_Show(nullptr, 0, 0);
+    // The type's record from the second on (the gizmo slot is not a type) may show again.
+    Hint_EnableByName(static_cast<const HintRecord*>(type)->name, 1);
 }
 
 bool GizmoHint_CanUse(CharacterInstance* c)

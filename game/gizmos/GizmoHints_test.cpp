@@ -154,12 +154,18 @@ TEST_F(GizmoHintTest, TriggeringShowsNearHintsAndNegativeSettingsWithdrawOnce)
     EXPECT_EQ(tip->playedCount, 1u);
     FreeRecord()->id = 0;
 
-    // Shown, the type's record is withdrawn, once.
+    // Shown, the type's record is withdrawn, once: taken off the screen and
+    // made pending again, so it may show again.
     tip->settings = -1;
     tip->hintType = TipRecord();
     gHints.current = TipRecord();
+    TipRecord()->state = kHintDone;
+    FreeRecord()->state = kHintDone;
+    FreeRecord()->name = TipRecord()->name; // the gizmo slot is never a type's record
     GizmoHint_TriggerNearest(Hints(), player.get());
     EXPECT_EQ(gHints.current, nullptr);
+    EXPECT_EQ(TipRecord()->state, kHintPending);
+    EXPECT_EQ(FreeRecord()->state, kHintDone);
     EXPECT_FALSE(tip->flags & kGizmoActive);
     gHints.current = TipRecord();
     GizmoHint_TriggerNearest(Hints(), player.get());

@@ -108,6 +108,8 @@ struct WorldInfo {
     // script-changed lights (null: nothing saved or restored).
     struct RTLBlock* lightSet = nullptr;
     struct LightBackupRecord* lightBackup = nullptr;
+    // The level's animated light channels, stepped by the level's frame (null: none).
+    struct LightChannelObject* lightChannels = nullptr;
     // The lowest scene-instance byte the level's specials and gizmos get.
     uint8_t instanceByte = 0;
     // The level's playable cutscenes (null: none) and its common-object scenes.

@@ -1,5 +1,6 @@
 #include "game/levels/LevelMemory.h"
 
+#include "game/front-end/LevelEnd.h"
 #include "gameapi/framework/GameFramework.h"
 
 #include <algorithm>
@@ -23,6 +24,8 @@ bool FrameworkFigures(LevelMemoryFigures* out)
         return false;
     out->cursor = gGameFramework->frame.memoryCurrent;
     out->end = gGameFramework->frame.memoryEnd;
+    // The level area below the regions is the size the game object's memory layout gives.
+    out->levelAreaSize = Game_GetFirstMemorySize();
     return true;
 }
 

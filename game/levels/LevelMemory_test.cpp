@@ -1,5 +1,8 @@
 #include "game/levels/LevelMemory.h"
 
+#include "game/app/KuboGame.h"
+#include "game/app/KuboGameFramework.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -84,6 +87,38 @@ TEST_F(LevelMemory, AResplitWithoutARequestChangesNothingTheSecondTime)
     EXPECT_EQ(gLevelMemory.regions[0].start, gLevelMemory.permanentEnd + 0x200000);
     EXPECT_EQ(LevelMemory_Resplit(0), 1) << "the request is spent: back to the smallest first region";
     EXPECT_EQ(LevelMemory_Resplit(0), 0);
+}
+
+// The framework's own figures: its memory after the permanent data, and the
+// game object's level area below the regions.
+TEST_F(LevelMemory, TheFrameworksFiguresKeepTheGameObjectsLevelAreaBelowTheRegions)
+{
+    gLevelMemoryFigures = savedFigures_;
+    std::vector<uint8_t> memory(0x2400000);
+    GameFramework* const keptFramework = gGameFramework;
+    IKuboGame* const keptGame = gKuboGame;
+    FrameworkFrameState& frame = gKuboGameFramework.frame;
+    uint8_t* const keptCurrent = frame.memoryCurrent;
+    uint8_t* const keptEnd = frame.memoryEnd;
+    frame.memoryCurrent = memory.data() + 64;
+    frame.memoryEnd = memory.data() + memory.size();
+    gGameFramework = &gKuboGameFramework;
+    {
+        DovanGame game;
+        gKuboGame = &game;
+        LevelMemory_Setup();
+    }
+    const LevelMemoryState& m = gLevelMemory;
+    EXPECT_EQ(m.permanentEnd, memory.data() + 64);
+    EXPECT_EQ(m.regions[0].start, memory.data() + 64 + 0x2200000) << "the game object's 0x2200000 bytes first";
+    EXPECT_EQ(m.regions[1].end, memory.data() + memory.size());
+    gKuboGame = nullptr;
+    LevelMemory_Setup();
+    EXPECT_EQ(m.regions[0].start, memory.data() + 64) << "no game object: no level area";
+    frame.memoryCurrent = keptCurrent;
+    frame.memoryEnd = keptEnd;
+    gGameFramework = keptFramework;
+    gKuboGame = keptGame;
 }
 
 TEST_F(LevelMemory, WithoutFiguresOrRoomNothingIsSplit)

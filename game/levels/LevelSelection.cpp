@@ -1,4 +1,6 @@
 #include "game/levels/LevelSelection.h"
+
+#include "gameapi/lights/EnvironmentEffects.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/characters/CharacterInstance.h"
@@ -356,6 +358,7 @@ void Level_FrameUpdate(WorldInfo* world)
     ZoneVisibility_FrameStep();
     Lighting_UpdateGlobalShadowLights();
     gLevelLightTime += gGameFixedTimeStep;
+    LightChannels_Update(world ? world->lightChannels : nullptr, Game_FrameTime);
     Game_UpdateLighting();
     if (world && world->level && world->level->callbacks[kSlotPlayUpdate])
         world->level->callbacks[kSlotPlayUpdate](world);

@@ -23,6 +23,7 @@
 #include "game/characters/Players.h"
 #include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
+#include "gameapi/lights/EnvironmentEffects.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -247,6 +248,54 @@ TEST_F(LevelSelectionTest, TitleTextFromCaptionsAndNames)
     EXPECT_STREQ(LevelTitle_Text(&world, nullptr), "By the lake");
     EXPECT_EQ(LevelTitle_AlphaByte(gLevelSelection.titleTimer, 0.0f, 0.0f), 128);
     Level_DrawTitle(&world, 0.0f, 0.0f); // printed with no font loaded: nothing drawn, nothing read past
+}
+
+TEST_F(LevelSelectionTest, TheLevelFrameStepsTheLevelsLightChannels)
+{
+    LightChannelObject lights{};
+    LightChannel& flicker = lights.channels[0];
+    flicker.mode = LIGHT_CHANNEL_FLICKER;
+    flicker.timer = 0.3f;
+    flicker.offMin = 0.2f; // no ranges: the timers are exact
+    flicker.onMin = 0.4f;
+    for (int k = 0; k < 3; ++k)
+        flicker.a[k] = 1.0f, flicker.b[k] = 0.25f;
+    // A channel of another group than the level's mask stands still; so does
+    // one behind the first channel that is off.
+    LightChannel& otherGroup = lights.channels[1];
+    otherGroup.mode = 5;
+    otherGroup.groupMask = 0x2;
+    otherGroup.a[0] = 7.0f;
+    lights.channels[3].mode = 5;
+    lights.channels[3].a[0] = 9.0f;
+    const LightChannelGlobals savedGlobals = lightChannels;
+    lightChannels.groupMask = 0x1;
+    const float savedFrame = Game_FrameTime;
+    Game_FrameTime = 0.5f;
+
+    WorldInfo world;
+    world.level = &levels_[0];
+    world.lightChannels = &lights;
+    Level_FrameUpdate(&world);
+    EXPECT_FLOAT_EQ(lightChannels.frameTime, 0.5f);
+    EXPECT_FLOAT_EQ(flicker.current[0], 1.0f) << "on: value A";
+    EXPECT_FLOAT_EQ(flicker.timer, -0.2f) << "then off for the off time";
+    Level_FrameUpdate(&world);
+    EXPECT_FLOAT_EQ(flicker.current[1], 0.25f) << "off: value B";
+    EXPECT_FLOAT_EQ(flicker.timer, 0.4f) << "then on for the on time";
+    EXPECT_FLOAT_EQ(otherGroup.current[0], 0.0f);
+    EXPECT_FLOAT_EQ(lights.channels[3].current[0], 0.0f);
+    lightChannels.groupMask = 0x3;
+    Level_FrameUpdate(&world);
+    EXPECT_FLOAT_EQ(otherGroup.current[0], 7.0f) << "a shared group bit lets it run";
+
+    // A world without channels still takes the frame time.
+    world.lightChannels = nullptr;
+    Game_FrameTime = 0.25f;
+    Level_FrameUpdate(&world);
+    EXPECT_FLOAT_EQ(lightChannels.frameTime, 0.25f);
+    Game_FrameTime = savedFrame;
+    lightChannels = savedGlobals;
 }
 
 int gPlayUpdates = 0;

@@ -1331,6 +1331,7 @@ void WorldInfo_Unload(WorldInfo* world)
     // Nor may the lighting capture a light set the unload frees.
     Framework_ClearLevelLightSet(&gKuboGameFramework, world->lightSet);
     world->lightSet = nullptr;
+    world->lightChannels = nullptr; // they lived in the level's memory
     // The builder lets go of the level's pieces while their sets still stand.
     Builder_LevelUnload(world);
     // The level's item types lived in its buffer and its sets.

@@ -165,8 +165,15 @@ void AnimationInstance_Init(AnimationInstance* instance, const AnimationBinding&
     instance->binding = binding;
     instance->animation = animation;
     instance->GroupName = ShortString_Create("[none]");
-    if (binding.targetClass && binding.object && animation)
-        animation->ApplyFrame(instance->currentFrame, BoundObject(instance));
+    if (binding.targetClass && binding.object && animation) {
+        // What the tracks do not key keeps the object's own value: matrix
+        // tracks take the object's matrix before the first frame is shown.
+        void* object = BoundObject(instance);
+        for (KeyframeTrack* t = animation->tracks.First(); t; t = CSListHeader<KeyframeTrack>::Next(t))
+            if (t->property)
+                t->CaptureValue(object);
+        animation->ApplyFrame(instance->currentFrame, object);
+    }
 }
 
 void AnimationInstance_Update(AnimationInstance* instance, float timeStep)

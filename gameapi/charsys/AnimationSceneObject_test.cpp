@@ -203,3 +203,55 @@ TEST_F(AnimatedSceneObjects, AStreamedAnimationMovesTheSpecialEachFrame)
 }
 
 } // namespace
+
+namespace {
+
+// An animation whose matrix track keys only the height: the instance bound to
+// "gate" (at x = 10, unit scale) keeps its x and its scale while it rises.
+TEST_F(AnimatedSceneObjects, AnInstanceKeepsWhatItsMatrixTrackDoesNotKey)
+{
+    EdCreationContext context{1, kSlot, 0};
+    AnimationParams animationParams{};
+    std::strcpy(animationParams.className, "SceneObject");
+    auto* animation = static_cast<Animation*>(Helper("Animation 2.0")->CreateObject(&animationParams, 0, 0, 0, &context));
+    ASSERT_NE(animation, nullptr);
+    animation->SetName("Rise");
+    animation->EndFrame = 30.0f;
+    KeyframeTrackParams trackParams{kTrackMatrix, "Mtx"};
+    KeyframeTrackMatrix* matrix = nullptr;
+    {
+        AnimationCreationParent parent(animation);
+        matrix = static_cast<KeyframeTrackMatrix*>(
+            Helper("KeyframeMatrixTrack 2.0")->CreateObject(&trackParams, 0, 0, 0, &context));
+    }
+    ASSERT_NE(matrix, nullptr);
+    for (float frame : {0.0f, 30.0f}) {
+        AnimationCreationParent parent(&matrix->PositionY);
+        auto* k = static_cast<Keyframe*>(Helper("Keyframe 2.0")->CreateObject(nullptr, 0, 0, 0, &context));
+        ASSERT_NE(k, nullptr);
+        k->Frame = frame;
+        k->FrameValue = frame / 5.0f;
+    }
+    AnimationInstanceParams instanceParams{};
+    std::strcpy(instanceParams.object, "gate");
+    std::strcpy(instanceParams.className, "SceneObject");
+    std::strcpy(instanceParams.animationToPlay, "Rise");
+    auto* instance = static_cast<AnimationInstance*>(
+        Helper("Animation Instance 2.0")->CreateObject(&instanceParams, 0, 0, 0, &context));
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(instance->binding.object, nullptr);
+    instance->playing = 1;
+
+    ThingProcessData frame;
+    frame.frameTime = 0.5f; // 15 frames
+    animations->Update(&frame, nullptr, 0);
+    float m[16];
+    static_cast<Placeable*>(instance->binding.object)->GetMatrix(m);
+    EXPECT_FLOAT_EQ(m[13], 3.0f);
+    EXPECT_FLOAT_EQ(m[12], 10.0f) << "x is not keyed: the gate's own";
+    EXPECT_FLOAT_EQ(m[0], 1.0f) << "nor the scale";
+    EXPECT_FLOAT_EQ(m[5], 1.0f);
+    EXPECT_FLOAT_EQ(m[10], 1.0f);
+}
+
+} // namespace

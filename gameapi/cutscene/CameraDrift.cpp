@@ -129,7 +129,11 @@ void Camera_SetTransformDrifting(CameraDrift* c, const float* m)
 
 void Camera_PlaceUnder(CameraDrift* camera, const float* m)
 {
+    if (!camera || !m)
+        return;
     alignas(16) float placed[16];
     RyMtxMul(placed, m, camera->base);
+    placed[3] = placed[7] = placed[11] = 0.0f;
+    placed[15] = 1.0f;
     Camera_SetTransformDrifting(camera, placed);
 }

@@ -32,6 +32,7 @@ void CutSceneHooks_Reset()
     cutSceneHooks.objectEnd = nullptr;
     cutSceneHooks.sceneLoaded = nullptr;
     cutSceneHooks.actorsReset = nullptr;
+    cutSceneHooks.actorRedirect = nullptr;
     cutSceneHooks.node = nullptr;
 }
 CutSceneScenePaths (*cutSceneScenePaths)(RyGScene* scene) = nullptr;

@@ -298,6 +298,9 @@ using CutsceneDrawHook = void (*)(int32_t object, CutScenePlayer* instance, floa
 using CutsceneObjectEndHook = void (*)(CutScenePlayer* instance, int32_t object, float time);
 using CutsceneSceneLoadedHook = void (*)(CutSceneData* scene);
 using CutsceneActorsResetHook = void (*)(CutScenePlayer* instance);
+// What plays an actor object: the game's binding of the actor (written to
+// binding), else the actor entry itself.
+using CutsceneActorRedirectHook = void* (*)(CutSceneActor* actor, void** binding);
 using CutsceneNodeHook = void (*)(CutScenePlayer* instance, int32_t node, const float* matrix);
 struct CutSceneHooks {
     void (*setActorMatrix)(SpecialObject* object, const float* matrix);
@@ -309,6 +312,7 @@ struct CutSceneHooks {
     std::atomic<CutsceneObjectEndHook> objectEnd{nullptr};
     std::atomic<CutsceneSceneLoadedHook> sceneLoaded{nullptr};
     std::atomic<CutsceneActorsResetHook> actorsReset{nullptr};
+    std::atomic<CutsceneActorRedirectHook> actorRedirect{nullptr};
     std::atomic<CutsceneNodeHook> node{nullptr};
 };
 // Clears every hook.

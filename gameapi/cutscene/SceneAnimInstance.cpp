@@ -174,6 +174,19 @@ void SceneAnim_Create(SceneAnimInstance* p, float frames, float fps)
     Link(gStepping ? gPending : gList, p);
 }
 
+void* SceneAnim_ActorBinding(const SceneAnimInstance* p, uint32_t object)
+{
+    CutSceneData* d = p ? p->base : nullptr;
+    if (!d || !d->actors || object >= d->actorCount)
+        return nullptr;
+    const CutsceneActorRedirectHook redirect = cutSceneHooks.actorRedirect.load();
+    if (!redirect)
+        return d->actors[object].character;
+    void* binding = nullptr;
+    redirect(&d->actors[object], &binding);
+    return binding;
+}
+
 void SceneAnim_CommitPending()
 {
     while (SceneAnimInstance* p = gPending) {

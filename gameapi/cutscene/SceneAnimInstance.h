@@ -54,6 +54,11 @@ extern uint32_t gSceneAnimFrameStamp; // 1..255
 // Links a new instance into the instance list (the pending list while the
 // instances are being stepped) and gives it its defaults.
 void SceneAnim_Create(SceneAnimInstance* instance, float frames, float fps);
+// What plays actor object i of the instance's scene, through the game's
+// actor-redirect hook: the actor's binding, null for an actor the game has
+// not bound. Without the hook, the character the scene's actor holds; null
+// outside the scene's actors.
+void* SceneAnim_ActorBinding(const SceneAnimInstance* instance, uint32_t object);
 // Moves the pending instances into the list.
 void SceneAnim_CommitPending();
 SceneAnimInstance* SceneAnim_First();

@@ -21,6 +21,7 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryscenequery.h"
 #include "ry2api/rycore/ryaccessors.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
 #include "gameapi/levels/LevelContainer.h"
 
@@ -495,8 +496,12 @@ void SaveSkin_UpdateCamera(SaveGameUISkinning* s)
     if (!s)
         return;
     SaveSkin_ReadMarkers(s, s->titleScene);
-    if (auto* camera = dynamic_cast<GUICamera*>(s->menuCamera))
-        std::memcpy(camera->controller.viewMatrix, s->view, sizeof s->view);
+    if (auto* camera = dynamic_cast<GUICamera*>(s->menuCamera)) {
+        GUICamera::Controller& c = camera->controller;
+        std::memcpy(c.drift.base, s->view, sizeof s->view);
+        Camera_PlaceUnder(&c.drift, RyMtxIdentity);
+        std::memcpy(c.viewMatrix, c.drift.output, sizeof c.viewMatrix);
+    }
 }
 
 void SaveSkin_SetCamera(SaveGameUISkinning* s, int32_t set, int32_t depthOfField)

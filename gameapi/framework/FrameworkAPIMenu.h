@@ -290,6 +290,8 @@ public:
     void BuildPages();
     // Adds the handlers to the pages' handler list and registers the flow's GUI functions.
     void RegisterPageHandlers();
+    // Appends the splash page's handler to the play engine's list unless it is listed.
+    void ListSplashHandler();
     // Back to no state; every slot cleared and the fade page shown from frame 0.
     void Reset();
     // Where many pages leave to: the warning, the main menu, the device change or none.

@@ -201,6 +201,18 @@ void APIMenuFlow::BuildPages()
     promptsPage.Bind();
 }
 
+namespace {
+
+void ListOnce(GUIPageHandler* handler)
+{
+    for (GUIPageHandler* h = gGUIPageHandlers.First(); h; h = CSListHeader<GUIPageHandler>::Next(h))
+        if (h == handler)
+            return;
+    gGUIPageHandlers.Append(handler);
+}
+
+} // namespace
+
 void APIMenuFlow::RegisterPageHandlers()
 {
     if (!GUIEventFunctions_Find("OnSaveSlotsMenuGetCount")) {
@@ -213,14 +225,11 @@ void APIMenuFlow::RegisterPageHandlers()
                                      &compositePage, &animatingSaveLogo, &pressStartScreen, &mainMenuScreen,
                                      &trailersPage, &levelSelectPage,   &networkMenuScreen, &optionsPage,
                                      &leaderboardPage, &serverListPage};
-    for (GUIPageHandler* handler : order) {
-        bool listed = false;
-        for (GUIPageHandler* h = gGUIPageHandlers.First(); h && !listed; h = CSListHeader<GUIPageHandler>::Next(h))
-            listed = h == handler;
-        if (!listed)
-            gGUIPageHandlers.Append(handler);
-    }
+    for (GUIPageHandler* handler : order)
+        ListOnce(handler);
 }
+
+void APIMenuFlow::ListSplashHandler() { ListOnce(&splashPage); }
 
 void APIMenuFlow::Update(ThingProcessData* data, const int32_t* registration, int32_t parameter)
 {

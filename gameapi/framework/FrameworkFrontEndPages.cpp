@@ -305,7 +305,8 @@ void APIMenuFlow::StartGame()
         }
         for (GUIPageHandler* h = gGUIPageHandlers.First(); h;) {
             GUIPageHandler* next = CSListHeader<GUIPageHandler>::Next(h);
-            if (h->pageName && splashPage.pageName && GUIName_Equals(h->pageName, splashPage.pageName))
+            if (h == &splashPage ||
+                (h->pageName && splashPage.pageName && GUIName_Equals(h->pageName, splashPage.pageName)))
                 gGUIPageHandlers.Unlink(h);
             h = next;
         }

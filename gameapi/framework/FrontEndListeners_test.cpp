@@ -10,6 +10,8 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
+#include "ry2api/rycore/ryquat.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -324,6 +326,24 @@ TEST_F(SaveSkinSceneTest, PagesSwitchTheRealScenesAndHandTheCameraItsView)
     camera_.controller.viewMatrix[12] = 99.0f;
     SaveSkin_UpdateCamera(&skin());
     EXPECT_FLOAT_EQ(v[12], 5.0f);
+    // With the menu scenes' drift armed the view passes through it: the
+    // camera stands on the view, picks a point beside it and eases there.
+    CameraDrift& drift = camera_.controller.drift;
+    for (float& rate : drift.rates)
+        rate = 0.5f;
+    drift.extraAmplitude[0] = 1.0f;
+    drift.minimumSpeed = 100.0f;
+    RyMtxToQuat(v, drift.targetRotation); // no turning
+    SaveSkin_UpdateCamera(&skin());
+    EXPECT_FLOAT_EQ(v[12], 5.0f);
+    ASSERT_EQ(drift.drifting, 1);
+    const float aim = drift.target[0];
+    EXPECT_NEAR(aim, 5.0f, 1.0f);
+    SaveSkin_UpdateCamera(&skin());
+    EXPECT_NEAR(v[12], 5.0f + (aim - 5.0f) * 0.5f, 1e-4f) << "half way in one frame";
+    EXPECT_FLOAT_EQ(v[14], 0.0f);
+    drift = CameraDrift{};
+    SaveSkin_UpdateCamera(&skin());
 
     Enter(4);
     EXPECT_FALSE(Visible(titleSlot_));

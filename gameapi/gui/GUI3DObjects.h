@@ -4,6 +4,7 @@
 // models, cameras, lights (with the GUI thing's default light) and splines.
 // What they draw and how they reach the engine's scenes lives with the draw.
 
+#include "gameapi/cutscene/CameraDrift.h"
 #include "gameapi/gui/GUIDrawObject.h"
 #include "ry2api/ry3d/rypostfxparams.h"
 #include "ry2api/rycore/rycamera.h"
@@ -141,6 +142,9 @@ public:
         // The depth-of-field parameters handed with the view; valid while set.
         RYDOFPARAMETERS depthOfField;
         uint8_t hasDepthOfField = 0;
+        // The menu scenes' drift: the view the front end hands on each frame
+        // is its base, and what it gives is the view matrix.
+        CameraDrift drift;
     } controller;
     GUIString* lookAtSpline = nullptr;
 };

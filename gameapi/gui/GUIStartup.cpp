@@ -20,7 +20,6 @@
 
 GUIDrawObject* gGUIPopupMessage = nullptr;
 GUIDrawObject* gGUISubtitleMessage = nullptr;
-uint8_t gGUIFrontendEnabled = 1;
 GameGUI::GUIFont* gGUIFrameworkFont = nullptr;
 
 namespace {
@@ -137,10 +136,18 @@ bool GUI_LoadLanguageSelect(FrameworkLanguageSelect* screen, const int32_t* lang
 PageCollection* GUI_LoadFrontend(const void* screen)
 {
     GameGUIThing* gui = GameGUIThing::Instance();
-    if (!gui || !gGUIFrontendEnabled)
+    if (!gui || !gEngineFrontEndGUI)
         return nullptr;
     gui->AddUser(screen);
-    return gui->LoadGUIFile("GUI\\Frontend.gix", false, false);
+    PageCollection* collection = gui->LoadGUIFile("GUI\\Frontend.gix", false, false);
+    // The system menu flow keeps the collection until the game starts, and
+    // only now takes the splash page's events; starting unlists both.
+    if (FrameworkAPIMenu::APIMenuFlow* flow = gAPIMenuFlow; flow && screen == flow) {
+        std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+        flow->frontEndCollection = collection;
+        flow->ListSplashHandler();
+    }
+    return collection;
 }
 
 void GUI_LoadStartupFiles(RyBgProcMessage*)
@@ -184,6 +191,9 @@ void GUI_LoadStartupFiles(RyBgProcMessage*)
             if (flow->requestedPage == -1)
                 flow->RequestPage(3);
         }
+        // The framework's own front end has a GUI file of its own.
+        if (gEngineFrontEndGUI && gAPIMenuFlow)
+            GUI_LoadFrontend(gAPIMenuFlow);
         WaitForStage(5);
     }
     // With level effects on, the levels load the scripts instead.

@@ -38,12 +38,11 @@ void GUI_LoadGameFramework();
 // language's place in the list (ended by 23), sets stage 1 and shows the page
 // "LanguageSelect"; false when the file gave nothing.
 bool GUI_LoadLanguageSelect(FrameworkLanguageSelect* screen, const int32_t* languages, int32_t currentLanguage);
-// When the front-end GUI is on, "GUI\Frontend.gix" for the screen; the
-// collection it gave, else null.
+// When the engine's front-end GUI switch is on, "GUI\Frontend.gix" for the
+// screen; the collection it gave, else null. For the system menu flow the
+// collection is the flow's front-end collection and its splash page handler
+// is listed. The start-up task loads it for the flow once the system menus are in.
 PageCollection* GUI_LoadFrontend(const void* screen);
-
-// On at start: the front end has its own GUI file.
-extern uint8_t gGUIFrontendEnabled;
 // The framework's GUI font ("FONT"), one use held; null until it loaded.
 extern GameGUI::GUIFont* gGUIFrameworkFont;
 

@@ -1,5 +1,6 @@
 #include "gameapi/gui/GUIStartup.h"
 
+#include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
 #include "gameapi/framework/FrameworkSystemMenus.h"
@@ -168,15 +169,56 @@ TEST_F(GUIStartupTest, TheLanguageSelectScreenPointsItsMenuAndShowsItsPage)
     EXPECT_EQ(PlayEngine::roots[0], PlayEngine::FindPage("LanguageSelect"));
     EXPECT_EQ(std::count(gui->users.begin(), gui->users.end(), &screen), 1);
 
-    // The front end's file, while its switch is on.
-    EXPECT_EQ(GUI_LoadFrontend(&screen), nullptr);
+    // The front end's file, only while the engine's front-end switch is on.
     files.Write("GUI\\Frontend.gix", Project(GUIBlock("page", {{"Name", "Front"}})));
-    gGUIFrontendEnabled = 0;
     EXPECT_EQ(GUI_LoadFrontend(&screen), nullptr);
-    gGUIFrontendEnabled = 1;
+    gEngineFrontEndGUI = 1;
     PageCollection* front = GUI_LoadFrontend(&screen);
+    gEngineFrontEndGUI = 0;
     ASSERT_NE(front, nullptr);
     EXPECT_STREQ(front->pages.First()->Name(), "Front");
+    EXPECT_EQ(framework->apiMenuFlow.frontEndCollection, nullptr) << "another screen's file is not the flow's";
+}
+
+bool SplashListed(const FrameworkAPIMenu::APIMenuFlow& flow)
+{
+    for (GUIPageHandler* h = gGUIPageHandlers.First(); h; h = CSListHeader<GUIPageHandler>::Next(h))
+        if (h == &flow.splashPage)
+            return true;
+    return false;
+}
+
+TEST_F(GUIStartupTest, WithTheFrontEndSwitchOnTheTaskLoadsTheFrontEndForTheFlowUntilTheGameStarts)
+{
+    files.Write("framework-data\\GUI\\APIMenu.gix", Project(GUIBlock("page", {{"Name", "Intro"}})));
+    files.Write("GUI\\Frontend.gix", Project(GUIBlock("page", {{"Name", "Front"}})));
+    gGameFramework = framework;
+    FrameworkAPIMenu::APIMenuFlow& flow = framework->apiMenuFlow;
+    ASSERT_EQ(gAPIMenuFlow, &flow);
+    GUI_CreateThing();
+    gEngineFrontEndGUI = 1;
+    std::thread task([] { GUI_LoadStartupFiles(nullptr); });
+    ASSERT_TRUE(FramesUntil([] { return gFrameworkThing.startupState.load() == 4 && gAPIMenuFlow->frontEndCollection; }));
+    {
+        std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+        ASSERT_NE(flow.frontEndCollection->pages.First(), nullptr);
+        EXPECT_STREQ(flow.frontEndCollection->pages.First()->Name(), "Front");
+        EXPECT_TRUE(SplashListed(flow));
+    }
+    gFrameworkThing.startupState.store(5);
+    ASSERT_TRUE(FramesUntil([] { return gFrameworkThing.startupState.load() == 7; }));
+    task.join();
+    gEngineFrontEndGUI = 0;
+    GameGUIThing* gui = GameGUIThing::Instance();
+    EXPECT_EQ(std::count(gui->users.begin(), gui->users.end(), static_cast<const void*>(&flow)), 1);
+
+    // The game starting lets the front end's file and its splash page go.
+    framework->movieEnded = 1;
+    flow.StartGame();
+    EXPECT_EQ(flow.frontEndCollection, nullptr);
+    EXPECT_FALSE(SplashListed(flow));
+    gGUIFrameworkFont = nullptr;
+    GUI_Fonts().assets.DeleteAll();
 }
 
 TEST_F(GUIStartupTest, TheTaskWaitsForTheLanguageShowsTheBootFileAndTakesTheFrameworkFont)
