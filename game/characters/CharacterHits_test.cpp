@@ -55,6 +55,23 @@ void NextDraw(uint32_t value)
         }
 }
 
+// The current world while it lives: the loaded level's, in a bonus area, which drops coins.
+struct CoinArea {
+    explicit CoinArea(LevelRecord* level)
+    {
+        area.flags = kAreaBonus;
+        world.area = &area;
+        world.level = level;
+        world.specialHandles = kept->specialHandles; // the level's things, loaded
+        gCurrentWorld = &world;
+    }
+    ~CoinArea() { Leave(); }
+    void Leave() { gCurrentWorld = kept; }
+    WorldInfo* const kept = gCurrentWorld;
+    WorldInfo world{};
+    AreaRecord area{};
+};
+
 class CharacterHitsTest : public CharacterLevelTest {
 protected:
     void SetUp() override
@@ -874,14 +891,7 @@ TEST_F(CharacterHitsTest, ADeathPaysItsRewardAndAMarkedVictimStaysAtZeroWithoutD
     EXPECT_EQ(drops, (std::set<uint64_t>{50, 60, 70, 80}));
     // In an area that drops coins the type's coin value comes first: a frozen
     // creature of a type worth nothing drops nothing.
-    WorldInfo* keptWorld = gCurrentWorld;
-    WorldInfo world{};
-    AreaRecord area{};
-    area.flags = kAreaBonus;
-    world.area = &area;
-    world.level = &level_;
-    world.specialHandles = keptWorld->specialHandles; // the level's things, loaded
-    gCurrentWorld = &world;
+    CoinArea coinArea(&level_);
     CharacterInstance* plain = Victim(1);
     plain->typeBlock.action.id = 43;
     studs.Clear();
@@ -892,7 +902,7 @@ TEST_F(CharacterHitsTest, ADeathPaysItsRewardAndAMarkedVictimStaysAtZeroWithoutD
     Character_TakeHit(nullptr, coins, -1, kHitFromNonPlayer | kHitNeverStun, 0);
     EXPECT_EQ(studs.Value(), 300u);
     params[plain->typeId].coinValue = 0;
-    gCurrentWorld = keptWorld;
+    coinArea.Leave();
     // A player spills its loss of the first kind from its record unless the lock is set.
     const PlayerStudRecord keptRecord = gPlayerStudRecords[0];
     gPlayerStudRecords[0] = PlayerStudRecord{};
@@ -961,14 +971,7 @@ TEST_F(CharacterHitsTest, ADeathsSmallDropSplitsAtRandomOnlyOutsideCoinAreas)
     EXPECT_GT(counts.size(), 1u) << "split at random";
     Extras_SetOn(&kStuds, 0);
 
-    WorldInfo* keptWorld = gCurrentWorld;
-    WorldInfo world{};
-    AreaRecord area{};
-    area.flags = kAreaBonus;
-    world.area = &area;
-    world.level = &level_;
-    world.specialHandles = keptWorld->specialHandles;
-    gCurrentWorld = &world;
+    CoinArea coinArea(&level_);
     params[v->typeId].coinValue = 1250;
     killAtEachSeed();
     EXPECT_EQ(counts, std::set<size_t>{8}) << "greedy in a coin area";
@@ -980,7 +983,6 @@ TEST_F(CharacterHitsTest, ADeathsSmallDropSplitsAtRandomOnlyOutsideCoinAreas)
     EXPECT_EQ(kept->hitPoints, 0);
     EXPECT_TRUE(studs.Parts().empty()) << "no drop without the death";
     params[v->typeId].coinValue = 0;
-    gCurrentWorld = keptWorld;
 }
 
 namespace {
