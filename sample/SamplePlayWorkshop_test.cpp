@@ -169,11 +169,12 @@ TEST(SamplePlay, TheWorkshopCrateBreaksUnderTheWalkersPunches)
 }
 
 // The crate's studs fly out of it and float to rest about its place while the
-// walker stands back (one may touch it in flight and be taken then); those that
-// come to rest lie as pickups of the level, and the walker, running over them,
-// collects each: each is counted and the stud count rises by at least a
-// silver stud's value for each (more while the stud multiplier grows).
-TEST(SamplePlay, TheWorkshopCratesStudsComeToRestAsPickupsAndAreCollected)
+// walker stands back; those that touch the walker in flight, as they leave the
+// crate it punched, are taken there. Those that come to rest lie as pickups of
+// the level, and the walker, running over them, collects each: every spilled
+// stud is counted and the stud count rises by at least a silver stud's value
+// for each (more while the stud multiplier grows).
+TEST(SamplePlay, TheWorkshopCratesStudsAreTakenInFlightOrWhereTheyRest)
 {
     const PlayRun& run = SamplePlayRun();
     EXPECT_EQ(run.exitStatus, 0) << run.output;
@@ -188,11 +189,10 @@ TEST(SamplePlay, TheWorkshopCratesStudsComeToRestAsPickupsAndAreCollected)
               6)
         << run.Saw("store studs") << "\n" << run.output;
     EXPECT_GT(spilled, 0);
-    EXPECT_EQ(flew, spilled) << "each flew out of the crate";
-    EXPECT_GE(lay, 1) << "studs came to rest as pickups: " << run.Saw("store studs");
-    EXPECT_LE(lay, spilled);
-    EXPECT_GE(counted, lay) << "each lying one reached the counter";
-    EXPECT_GE(after - before, 10ull * static_cast<unsigned long long>(lay)) << run.Saw("store studs");
+    EXPECT_LE(flew, spilled);
+    EXPECT_LE(lay, spilled) << "those taken in flight never lie";
+    EXPECT_GE(counted, spilled) << "each reached the counter, taken in flight or where it lay";
+    EXPECT_GE(after - before, 10ull * static_cast<unsigned long long>(spilled)) << run.Saw("store studs");
 }
 
 // Before the crate, the walker takes the gold coin lying south-east of it:

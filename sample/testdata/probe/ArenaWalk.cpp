@@ -137,6 +137,8 @@ int gChaseShot = 0;
 // stood, how far the bolt flew and in how many frames, and what the prowler
 // took.
 int gSpell = 0;
+// The least distance between the walker and the prowler for the killing blow.
+constexpr float kLastBlowFrom = 0.85f;
 uint32_t gSpellPress = 0;
 int gSpellStarted = -1, gSpellReleased = -1;
 float gSpellReleaseFrame = -1.0f;
@@ -934,6 +936,12 @@ bool ArenaWalk(uint32_t in)
                 Punch(false);
             } else if (d > 1.0f) {
                 SteerTowards(c, dx, dz, 0.6f, false);
+                Punch(false);
+            } else if (p->hitPoints == 1 && d < kLastBlowFrom) {
+                // The last blow lands from the edge of the walker's reach: the
+                // studs it knocks out of the prowler's centre set out clear of
+                // the walker, which would take them at once where they start.
+                SteerTowards(c, -dx, -dz, 0.3f, false);
                 Punch(false);
             } else if (at % 8 < 2) {
                 SteerTowards(c, dx, dz, 0.2f, false);

@@ -196,9 +196,9 @@ bool WorkshopStoreWalk(uint32_t in)
     }
     case StoreStep::Studs: {
         // The spilled studs fly out and float to rest about the crate's place,
-        // where each becomes a pickup of the level that lies for a while: the
-        // walker stands back east of them until none is in flight, then runs
-        // over each lying one.
+        // where each becomes a pickup of the level that lies for a while; one
+        // that touches the walker in flight is taken there. The walker stands
+        // back east of them until none is in flight, then runs over each lying one.
         static bool settled = false;
         int lying = 0, left = 0;
         GizmoPickup* nearest = nullptr;
@@ -233,9 +233,10 @@ bool WorkshopStoreWalk(uint32_t in)
             }
             return false;
         }
-        // Done once each has been taken and its icon has reached the counter.
+        // Done once each has been taken, in flight or where it lay, and its icon
+        // has reached the counter.
         const uint32_t counted = gPickupGame.pickupCounter - gCountedBefore;
-        if (left == 0 && counted >= uint32_t(gStudsSeen)) {
+        if (left == 0 && counted >= uint32_t(SpilledCount())) {
             Pad(0.0f, 0.0f, false);
             char text[160];
             std::snprintf(text, sizeof text, "spilled %d flew %d lay %d counted %u studs %llu to %llu", SpilledCount(),
