@@ -366,6 +366,7 @@ void ActionTypes_Install()
     gGameTable[1 + 133].handler = Cloak_ActionMove;
     gGameTable[1 + 71].handler = PickUpDetonator_Move;
     gGameTable[1 + 153].handler = LightUp_ActionMove;
+    gGameTable[1 + 96].handler = Phobia_ActionMove;
     gFlattenServices.flatten = Fixed("Flatten");
     gFlattenServices.zipDown = Fixed("ZipDown");
 }
