@@ -97,11 +97,6 @@ void* WandLight_FindWand(CharacterInstance* c);
 bool WandLight_TipPoint(CharacterInstance* c, void* wand, float out[3]);
 // The entries backed by the game's own routines.
 WandLightServices WandLightServices_Defaults();
-// The casting character released facing a point: the wand light's turn to it.
-inline void Cast_ReleaseAtPoint(CharacterInstance* character, const float* point)
-{
-    LightUp_StartTurn(character, point);
-}
 
 // True when the character's current action keeps it from lighting up: the busy
 // actions (Choose only while its animation is set), Cloaked, and for a character

@@ -341,8 +341,9 @@ void Obstacle_AttractCaster(GizmoObstacle* o, int32_t pass)
             nearest = c;
         }
     }
+    // The cast released at the point: the light's holder turns to face it.
     if (nearest && !(o->gameFlags & kSpecialNoPull))
-        Cast_ReleaseAtPoint(nearest, o->interactionPoint);
+        LightUp_StartTurn(nearest, o->interactionPoint);
 }
 
 int32_t Obstacle_BoltAllowed(GizmoObstacleManager*, GizmoObstacle*, const SpellBoltRecord* bolt)
