@@ -325,13 +325,12 @@ void Obstacle_AttractCaster(GizmoObstacle* o, int32_t pass)
 {
     if (!o || pass != 0 || !(o->gameFlags & kSpecialWandLight) || S().castingAction < 0)
         return;
-    constexpr uint8_t kCastHolding = 1; // the casting stage that holds the light up
     CharacterInstance* nearest = nullptr;
     float best = 1.0e6f;
     for (int32_t slot = 0; slot < kMaxPlayers; ++slot) {
         CharacterInstance* c = Player(slot);
         if (!c || (c->stateFlags & kCharStateMask) != kCharStateMask || ActionOf(c) != S().castingAction ||
-            c->typeBlock.action.subState != kCastHolding)
+            c->typeBlock.action.subState != kLightHolding)
             continue;
         const float d[3] = {c->position[0] - o->interactionPoint[0], c->position[1] - o->interactionPoint[1],
                             c->position[2] - o->interactionPoint[2]};
