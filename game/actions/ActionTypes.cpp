@@ -27,6 +27,7 @@
 #include "game/characters/CharacterCombat.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/actions/Phobias.h"
+#include "game/gizmos/PlantPots.h"
 #include "game/characters/SocialActions.h"
 #include "game/spells/SpellSelect.h"
 #include "game/characters/Climbing.h"
@@ -337,6 +338,8 @@ void ActionTypes_Install()
     f.magic = Fixed("Magic");
     SocialActions_ResolveIds();
     Phobias_ResolveIds();
+    // The obstacles that answer only to a lit wand pull the caster of that light.
+    gPotRules.castingAction = f.lightUp;
     WallActions_Install();
     gGameTable[1 + 74].handler = Hang_Move;
     gGameTable[1 + 75].handler = Glide_Move;
@@ -363,6 +366,7 @@ void ActionTypes_Install()
     gGameTable[1 + 133].handler = Cloak_ActionMove;
     gGameTable[1 + 71].handler = PickUpDetonator_Move;
     gGameTable[1 + 153].handler = LightUp_ActionMove;
+    gGameTable[1 + 96].handler = Phobia_ActionMove;
     gFlattenServices.flatten = Fixed("Flatten");
     gFlattenServices.zipDown = Fixed("ZipDown");
 }

@@ -7,6 +7,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterPuzzle.h"
+#include "game/characters/CharacterRuleHooks.h"
 #include "game/characters/CharacterTechno.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/GizmoBuildIt.h"
@@ -199,6 +200,9 @@ void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
     LightUp_Update(world, c);
     WandLight_UpdateCharacter(world, c);
     Phobia_Update(c);
+    // The enchanted book offers its prompt to a player who comes near unseen.
+    if (c->typeId >= 0 && c->typeId == gCharacterRules.cloakBook)
+        Character_CloakProximityPrompt(c);
     RideObject_Update(world, c);
     if (c->flags4536 & kCarryThrowRelease)
         SuperCarry_ReleaseObject(c, kReleaseThrow);

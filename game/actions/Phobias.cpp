@@ -284,6 +284,11 @@ void Phobia_PickAnim(CharacterInstance* c)
         SetAnim(c);
 }
 
+uint32_t Phobia_ActionMove(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
+{
+    return Phobia_Move(c) ? 1u : 0u;
+}
+
 int32_t Phobia_Move(CharacterInstance* c)
 {
     if (!c)

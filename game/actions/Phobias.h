@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct CharacterInstance;
+struct GamePadState;
 
 struct PhobiaName {
     const char* name;
@@ -61,6 +62,9 @@ int32_t Phobia_IsSafe(const float* position, CharacterInstance* c);
 void Phobia_Update(CharacterInstance* c);
 // 1 when it set the movement.
 int32_t Phobia_Move(CharacterInstance* c);
+// The Phobia row's movement handler over Phobia_Move.
+uint32_t Phobia_ActionMove(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad, float amount,
+                           float rates[3]);
 void Phobia_PickAnim(CharacterInstance* c);
 // The fear mask once a worn protective object takes bit 1 away.
 uint32_t PhobiaMask_Adjust(const CharacterInstance* c, uint32_t mask);

@@ -195,6 +195,31 @@ TEST_F(Phobias, TheActionTableInstallResolvesTheIds)
     }
 }
 
+// The Phobia row moves a cowering character by its phobia rules: walking off
+// along its facing at the type's walk speed, standing in the second idle.
+TEST_F(Phobias, ThePhobiaRowMovesTheCharacterByItsAnimation)
+{
+    const SocialActionIds social = gSocialActions;
+    ActionTypes_Install();
+    gSocialActions = social;
+    const ActionType* row = ActionType_Get(ActionType_FindByName("Phobia"));
+    ASSERT_NE(row->handler, nullptr);
+    CharacterInstance& c = characters[0];
+    params[0].walkSpeed = 1.5f;
+    params[0].tiptoeSpeed = 0.5f;
+    c.facingYaw = 0x4000; // along +x
+    float rates[3] = {};
+    c.typeBlock.action.animation = static_cast<int16_t>(gPhobiaIds.animWalk);
+    EXPECT_EQ(row->handler(&c, 0, nullptr, 0.0f, rates), 1u);
+    EXPECT_NEAR(c.desiredVelocity[0], 1.5f, 1e-4f);
+    EXPECT_NEAR(c.desiredVelocity[2], 0.0f, 1e-4f);
+    c.typeBlock.action.animation = static_cast<int16_t>(gPhobiaIds.animIdle3);
+    EXPECT_EQ(row->handler(&c, 0, nullptr, 0.0f, rates), 1u);
+    EXPECT_NEAR(c.desiredVelocity[0], 0.5f, 1e-4f) << "other animations creep at the tiptoe speed";
+    c.typeBlock.action.animation = static_cast<int16_t>(gPhobiaIds.animIdle2);
+    EXPECT_EQ(row->handler(&c, 0, nullptr, 0.0f, rates), 0u) << "the second idle stands";
+}
+
 // What a type fears and its scared sound come from its own record: a fright
 // plays the "sfx_phobia" sample; a type without one is silent.
 TEST_F(Phobias, AFrightPlaysTheTypesScaredSound)

@@ -24,6 +24,7 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterSounds.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -316,7 +317,18 @@ void CharControl_Vehicle(CharacterInstance* c)
     Punch(c, in);
     Step(c, SpecialStep::Chatter);
 
-    // The vehicle moves silently: no engine sound is given.
+    // The engine: idle while deactivated, the throttle's share of the run
+    // speed for a player, the speed a computer driver reports for the others.
+    // No type keeps the bit that would take the body's own speed instead.
+    {
+        const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+        const float run = p ? p->runSpeed : 0.0f;
+        float engine = 0.0f;
+        if (c->typeBlock.action.id != kDeactivated)
+            engine = player ? std::fabs(c->throttle) : run > 0.0f ? c->pushSpeed / run : 0.0f;
+        // Starting from silence counts as starting off.
+        Character_PlayMoveLoop(c, c->moveIntensity <= 0.0f && engine > 0.0f ? 0 : 1, engine);
+    }
 
     if (!Character_TestStateBit20(c) && player && (On("CHEAT_BEEPBEEP") || Has(c, "can_always_beepbeep")) &&
         (in.actionPressed || (in.attackPressed && !vehicleArea))) {

@@ -10,6 +10,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterSounds.h"
 #include "game/characters/LocatorModelTestSupport_test.h"
 #include "game/characters/CharacterTempChange.h"
 #include "game/characters/Players.h"
@@ -220,6 +221,53 @@ TEST_F(SpecialControlTest, ACannonTurningFiveDegreesASecondOrSlowerIsSilent)
     c->targetYaw = 5000;
     CharControl_Cannon(c.get());
     EXPECT_EQ(Voices(kCannonTurnSample), 0) << "only while the stick is pushed";
+}
+
+// The vehicle's engine is its type's movement loop: for a player it follows
+// the throttle, for a computer driver the speed it reports against the run
+// speed, and it idles down while the vehicle is deactivated.
+TEST_F(SpecialControlTest, TheEngineLoopFollowsTheThrottleOrTheReportedSpeed)
+{
+    Text("vehicle\n");
+    sound_ = std::make_unique<ry::test::SoundScope>(std::vector<std::string>{"sfxnone", "engine"});
+    uint16_t sounds[32];
+    std::fill(std::begin(sounds), std::end(sounds), uint16_t{0xFFFF});
+    sounds[kCharSoundMoveLoop] = uint16_t(sound_->Index("engine"));
+    params.sounds = sounds;
+    auto engine = [&]() -> const SoundObject* {
+        for (const SfxVoiceSlot& slot : sound_->sound()->voices)
+            if (slot.object && slot.object->sampleAsked == sound_->Index("engine"))
+                return slot.object;
+        return nullptr;
+    };
+    Game_FrameTime = 0.25f;
+    c->stateFlags = kCharPlayerControlled;
+    c->throttle = -0.5f; // reversing counts as much as driving on
+    CharControl_Vehicle(c.get());
+    ASSERT_NE(engine(), nullptr) << "the loop starts with the first frame";
+    EXPECT_FLOAT_EQ(c->moveIntensity, 0.25f);
+    CharControl_Vehicle(c.get());
+    EXPECT_FLOAT_EQ(c->moveIntensity, 0.5f) << "up to the throttle's share";
+    EXPECT_FLOAT_EQ(engine()->volumeFactor, 0.5f * 0.5f + 0.5f);
+    EXPECT_EQ(Voices("engine"), 1) << "one voice, kept";
+
+    // A computer driver: its reported speed of 1.0 is a quarter of the run speed.
+    c->stateFlags &= ~kCharPlayerControlled;
+    c->throttle = 1.0f;
+    c->pushSpeed = 1.0f;
+    CharControl_Vehicle(c.get());
+    EXPECT_FLOAT_EQ(c->moveIntensity, 0.25f);
+    EXPECT_FLOAT_EQ(engine()->volumeFactor, (0.5f * 0.25f + 0.5f) * 0.6f) << "a computer's is quieter";
+
+    // Deactivated, the engine falls back to idle whatever is reported.
+    c->stateFlags |= kCharPlayerControlled;
+    c->typeBlock.action.id = ActionType_FindByName("Deactivated");
+    ASSERT_GE(c->typeBlock.action.id, 0);
+    c->typeBlock.action.remaining = 100.0f;
+    CharControl_Vehicle(c.get());
+    ASSERT_EQ(c->typeBlock.action.id, ActionType_FindByName("Deactivated"));
+    EXPECT_FLOAT_EQ(c->moveIntensity, 0.0f);
+    params.sounds = nullptr;
 }
 
 TEST_F(SpecialControlTest, TheSmartBombChargeKeepsItsTimeWhenReleasedAndGoesOffAtTwoSeconds)

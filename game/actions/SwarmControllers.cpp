@@ -3,6 +3,7 @@
 #include "game/actions/SwarmManager.h"
 
 #include "game/basics/GameAngles.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -106,6 +107,11 @@ bool KrawlyCrowdHandler::Build()
     if (!pack)
         return false;
     if (source) {
+        // The crowd runs round the object's own spline, read as the marches read theirs.
+        VadadazPathSpline levelPath;
+        levelPath.path = static_cast<const RySceneSpline*>(source);
+        const SwarmSpline* spline = gVadadazServices.objectSpline ? gVadadazServices.objectSpline(source) : &levelPath;
+        PackTrack_Init(&track, spline);
         VadadazTypeList list;
         VadadazPack_ParseMemberTypes(&list, manager->Types(), ObjectName(source));
         const float density = manager->settings ? manager->settings->density : 1.0f;

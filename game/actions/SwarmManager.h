@@ -410,6 +410,9 @@ public:
     float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     int32_t columns = 0, rows = 0;
     uint16_t yaw = 0;
+    // The closed track round the stands, made from the source object's spline
+    // when the pack is built; empty for a grid crowd.
+    LocatorPath track;
 };
 
 // A march's pack walks its group's path: without one it is not built.

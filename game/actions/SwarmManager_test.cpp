@@ -11,6 +11,7 @@
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/ShortString.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "ry2api/rycore/ryd3dstate.h"
@@ -623,6 +624,43 @@ TEST_F(SwarmTest, TheCrowdControllerHandlesTheFirstHundredCrowdsAndDrivesTheWave
     ASSERT_NE(m.crowdController, nullptr); // made again, in state 0 next
     EXPECT_EQ(m.groupCount, 100) << "the old groups went with the rebuild";
     EXPECT_EQ(m.crowdController->count, 100);
+}
+
+// A crowd built over its level path gets the closed track round the path's
+// points: an open path closes on its second point, one that ends where it
+// starts is kept as it is.
+TEST_F(SwarmTest, ACrowdBuiltFromItsPathRunsRoundTheClosedTrackOfThatPath)
+{
+    swarm_test::SwarmLevelPaths paths;
+    paths.Add("CrowdSPD", {{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 1, 2}});
+    paths.Add("CrowdSPDring", {{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0.05f, 0, 0.05f}});
+    VadadazSettings settings;
+    settings.testMode = 2;
+    cVadadazManager m(nullptr, &settings);
+    m.Types()[8].loaded = 1;
+    ThingProcessData data;
+    data.frameTime = 0.02f;
+    VadadazManager_Update(&m, &data); // the handlers are made
+    ASSERT_NE(m.crowdController, nullptr);
+    ASSERT_EQ(m.crowdController->count, 2);
+    auto* open = static_cast<KrawlyCrowdHandler*>(m.crowdController->handlers[0]);
+    auto* ring = static_cast<KrawlyCrowdHandler*>(m.crowdController->handlers[1]);
+    EXPECT_EQ(open->track.PointCount(), 0) << "no track before the pack is built";
+    VadadazManager_Update(&m, &data); // each builds its pack
+    ASSERT_EQ(open->built, 1);
+    EXPECT_STREQ(ShortString_Text(open->track.name), "CrowdSPD");
+    ASSERT_EQ(open->track.PointCount(), 4);
+    EXPECT_EQ(open->track.points[0], 2.0f); // the path's second point first
+    EXPECT_EQ(open->track.points[2], 0.0f);
+    EXPECT_EQ(open->track.points[12], open->track.points[0]) << "closed on its first point";
+    EXPECT_EQ(open->track.points[14], open->track.points[2]);
+    EXPECT_FLOAT_EQ(open->track.length, 2.0f + 2.0f + std::sqrt(8.0f));
+    EXPECT_FLOAT_EQ(open->track.centroid[0], 4.0f / 3.0f);
+    EXPECT_FLOAT_EQ(open->track.centroid[2], 4.0f / 3.0f);
+    ASSERT_EQ(ring->built, 1);
+    EXPECT_EQ(ring->track.PointCount(), 3) << "ends within 0.1 of its start: already closed";
+    EXPECT_FLOAT_EQ(ring->track.centroid[0], 2.0f);
+    EXPECT_FLOAT_EQ(ring->track.centroid[2], 1.0f);
 }
 
 TEST_F(SwarmTest, AMarchWithoutAPathIsNotBuiltAndTriesAgain)

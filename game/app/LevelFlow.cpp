@@ -2,6 +2,7 @@
 #include "game/app/LevelFlow.h"
 #include "game/sound/GameMusic.h"
 #include "game/characters/CharSlotTable.h"
+#include "game/characters/CharacterSight.h"
 
 #include "game/levels/SuperCounter.h"
 
@@ -98,6 +99,11 @@ GameStep gLevelStartSteps[] = {
     {"LevelResources_Step", LevelResources_Step},
     {"AIGame_LevelStart", [] { AIGame_LevelStart(gCurrentWorld); }},
     {"CharSlots_LevelStart", [] { CharSlots_LevelStart(gCurrentWorld, gLevelAISystem); }},
+    {"AIGame_ResetHostility",
+     [] {
+         if (gResetHostilityAtLevelStart)
+             AIGame_ResetHostility(0);
+     }},
     {"Level_StartReset", Level_StartReset},
     {"SuperCounters_BindGizmos", [] { SuperCounters_BindGizmos(gCurrentWorld); }},
     {"SuperCounters_RemoveCollectedCharacters",

@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterSight.h"
 #include "game/cutscenes/MovieTable.h"
 #include "game/app/KuboGame.h"
 #include "game/app/PlayModes.h"
@@ -332,6 +333,42 @@ TEST_F(GameCoreTest, LevelStartFadesInTheStandardTransitionUnlessAnotherRuns)
         EXPECT_EQ(thing_.mode, kModeLevelIntro) << c.what;
     }
     EXPECT_TRUE(rec_.InOrder({"AIGame_LevelStart", "Level_StartReset", "FloatingBricks_LevelStart", "CharLogic_LevelStart"}));
+}
+
+// A level's start clears the fights the characters brought from before: a
+// baddie's hostility to a goodie and its target go, unless the game turned
+// the reset off.
+TEST_F(GameCoreTest, LevelStartClearsTheHostilityLeftFromBefore)
+{
+    rec_.real.insert("AIGame_ResetHostility");
+    CharacterInstance* const keptInstances = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
+    const int32_t keptSwitch = gResetHostilityAtLevelStart;
+    std::vector<CharacterInstance> characters(2);
+    for (int32_t i = 0; i < 2; ++i) {
+        characters[i].index = static_cast<uint8_t>(i);
+        characters[i].stateFlags = kCharActive;
+    }
+    CharacterInstance& goodie = characters[0];
+    CharacterInstance& baddie = characters[1];
+    baddie.sideFlags |= kCharSideBaddie;
+    gCharacterInstances = characters.data();
+    gCharacterCount = 2;
+    for (const int32_t on : {0, 1}) {
+        gResetHostilityAtLevelStart = on;
+        baddie.hostilityMask = Character_Bit(goodie.index);
+        goodie.hostilityMask = Character_Bit(baddie.index);
+        baddie.ai.target = &goodie;
+        Game_SetMode(&thing_, kModeLevelStart);
+        Game_LevelStart(&thing_);
+        EXPECT_EQ(baddie.hostilityMask, on ? 0u : Character_Bit(goodie.index)) << on;
+        EXPECT_EQ(goodie.hostilityMask, on ? 0u : Character_Bit(baddie.index)) << on;
+        EXPECT_EQ(baddie.ai.target, on ? nullptr : &goodie) << on;
+    }
+    EXPECT_TRUE(rec_.InOrder({"CharSlots_LevelStart", "AIGame_ResetHostility", "Level_StartReset"}));
+    gResetHostilityAtLevelStart = keptSwitch;
+    gCharacterInstances = keptInstances;
+    gCharacterCount = keptCount;
 }
 
 // The intro's last frame hands over to play: the characters' AI areas are

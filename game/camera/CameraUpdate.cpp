@@ -3,6 +3,7 @@
 // engine hand-over and the players' visibility test.
 #include "game/camera/CameraUpdate.h"
 #include "game/camera/CameraCut.h"
+#include "game/actions/Minecarts.h"
 
 #include "game/camera/NetWorkGameCamera.h"
 #include "game/camera/SockRules.h"
@@ -305,6 +306,8 @@ void GameCam_Update(int32_t viewIndex)
         GameCam_ResetStickLook(c);
         return;
     }
+    // The rails are asked before the mode is chosen; they keep the view as it is.
+    Minecart_CameraHook();
 
     // Mode selection.
     const int32_t previous = c->mode;

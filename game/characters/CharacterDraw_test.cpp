@@ -20,6 +20,8 @@
 #include "game/transitions/ScreenDrawsTestSupport_test.h"
 #include "ry2api/ry3d/DrawnSceneTestSupport_test.h"
 #include "game/app/GameDrawing.h"
+#include "game/hud/WorldText.h"
+#include "game/pickups/CrestIcons.h"
 #include "game/characters/UseTargets.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
@@ -1333,20 +1335,44 @@ TEST_F(CharacterExtrasTest, OnlyTheCartDriverDrawsItsSeatsAtTheirLocatorsWithThe
     ItemTypes_RemoveLevel(&world);
 }
 
+// The marker over the head is the game's overhead icon: a world-text item of
+// thing 428 standing just above the body top for the frame it is drawn in.
 TEST_F(CharacterExtrasTest, TheMarkerThingFloatsJustAboveTheBodyTop)
 {
+    Keep(gWorldTextPool);
+    Keep(gWorldTextCursor);
+    std::vector<uint8_t> text(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    uint8_t* cursor = text.data();
+    uint8_t* end = text.data() + text.size();
+    ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+    auto icons = [] {
+        std::vector<const WorldTextEntry*> out;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i)
+            if (gWorldTextPool[i].inUse && gWorldTextPool[i].objectId == 428)
+                out.push_back(&gWorldTextPool[i]);
+        return out;
+    };
     CharacterInstance* c = Make(1, 2, 3);
     c->capsuleTop = 1.5f;
     Character_DrawExtras(c);
-    EXPECT_EQ(Count(428), 0) << "switched off";
+    EXPECT_TRUE(icons().empty()) << "switched off";
     c->markerThingOn = 1;
     Character_DrawExtras(c);
-    ASSERT_EQ(Count(428), 1);
-    EXPECT_FLOAT_EQ(MatrixThings().back().matrix[13], 3.6f);
-    ClearThings();
+    ASSERT_EQ(icons().size(), 1u);
+    const WorldTextEntry* icon = icons()[0];
+    EXPECT_FLOAT_EQ(icon->start[0], 1.0f);
+    EXPECT_FLOAT_EQ(icon->start[1], 3.6f);
+    EXPECT_FLOAT_EQ(icon->start[2], 3.0f);
+    EXPECT_FLOAT_EQ(icon->end[1], 3.6f) << "it stands where it is shown";
+    EXPECT_TRUE(icon->flags & kWTOneFrame);
+    EXPECT_EQ(icon->draw, &OverheadIcon_Draw);
+    EXPECT_EQ(Count(428), 0) << "not drawn a second time in the character's own pass";
+    WorldText_Update();
+    WorldText_Update();
+    EXPECT_TRUE(icons().empty()) << "gone once its frame is over";
     c->flags4548 |= 0x40000; // bit 2 of +4550
     Character_DrawExtras(c);
-    EXPECT_EQ(Count(428), 0);
+    EXPECT_TRUE(icons().empty());
 }
 
 // The cast hook: the first cast type always, the second only in animation 21.

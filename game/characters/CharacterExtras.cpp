@@ -7,6 +7,7 @@
 
 #include "game/characters/CharacterHands.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterOverheadIcon.h"
 #include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
@@ -383,17 +384,14 @@ void DrawDetonators(CharacterInstance* c)
     }
 }
 
-// Item 30: the marker thing just above the body top.
+// Item 30: the marker thing just above the body top, shown for this frame as
+// the game's overhead icon.
 void DrawMarkerThing(CharacterInstance* c)
 {
     if (!ThingLoaded(kThingMarker) || !c->markerThingOn || (c->flags4548 & 0x40000))
         return;
-    float m[16];
-    std::memcpy(m, RyMtxIdentity, sizeof m);
-    m[12] = c->position[0];
-    m[13] = c->position[1] + c->capsuleTop * c->scale + 0.1f;
-    m[14] = c->position[2];
-    DrawThing(kThingMarker, m);
+    const float at[3] = {c->position[0], c->position[1] + c->capsuleTop * c->scale + 0.1f, c->position[2]};
+    Character_ShowOverheadIcon(at, kThingMarker);
 }
 
 // Item 2: the partner this character carries or steers, drawn with its mirror.

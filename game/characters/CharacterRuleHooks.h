@@ -26,6 +26,7 @@ struct CharacterRuleServices {
     int32_t hoverAnimation = -1;
     int32_t liftOffAnimation = 551; // the take-off still running on the ground
     int16_t werewolfTeacher = -1;   // type id, -1 absent
+    int16_t cloakBook = -1;         // the enchanted book's type id, -1 absent
     // The game's prompt string.
     const char* promptText = nullptr;
     int32_t plantCarryAction = 47;

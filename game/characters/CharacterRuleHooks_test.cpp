@@ -1,5 +1,6 @@
 #include "game/characters/CharacterRuleHooks.h"
 
+#include "game/actions/CharActionRoutines.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -301,6 +302,39 @@ TEST_F(CharacterRuleHooksTest, CloakBookPromptsTheFirstVisiblePlayerAndAPressSta
     WorldText_Clear();
     players[1].position[0] = 0.8f; // d = 0.64
     Character_CloakProximityPrompt(&book);
+    EXPECT_TRUE(Prompts().empty());
+}
+
+// The book's prompt comes from the per-character action routines, for the
+// enchanted book's type only.
+TEST_F(CharacterRuleHooksTest, TheActionRoutinesPromptForTheEnchantedBookOnly)
+{
+    CharacterInstance player;
+    player.playerIndex = 0;
+    player.stateFlags = 0x10000; // seen only as a shimmer
+    player.position[0] = 0.5f;
+    PlayerSlots[0] = &player;
+    gCharacterRules.promptText = "prompt";
+    gCharacterRules.cloakBook = 7;
+    CharacterInstance other;
+    other.typeId = 6;
+    other.typeBlock.action.id = -1;
+    CharAction_RunRoutines(nullptr, &other);
+    EXPECT_TRUE(Prompts().empty()) << "another type prompts nobody";
+    EXPECT_EQ(player.promptShown, 0);
+    CharacterInstance book;
+    book.typeId = 7;
+    book.typeBlock.action.id = -1;
+    CharAction_RunRoutines(nullptr, &book);
+    ASSERT_EQ(Prompts().size(), 1u);
+    EXPECT_STREQ(Prompts()[0]->text, "prompt");
+    EXPECT_EQ(player.promptShown, 1);
+    // Without the role bound no character is the book.
+    WorldText_Clear();
+    player.promptShown = 0;
+    gCharacterRules.cloakBook = -1;
+    book.typeId = -1;
+    CharAction_RunRoutines(nullptr, &book);
     EXPECT_TRUE(Prompts().empty());
 }
 

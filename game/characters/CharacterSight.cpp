@@ -19,6 +19,7 @@
 #include <cmath>
 
 CharacterSightState gCharacterSight;
+int32_t gResetHostilityAtLevelStart = 1;
 int32_t (*gCharacterExemption)(const CharacterInstance* c, int32_t kind) = nullptr;
 int32_t (*gCharacterZoneInView)(const CharacterInstance* c) = nullptr;
 

@@ -72,6 +72,9 @@ void AIGame_UpdateHostility(AISystem* system, int32_t avoidCount, CharacterInsta
                             uint64_t* hostileUnion);
 void Character_NoteAttackEvent(CharacterInstance* c, const float* position, int32_t alsoB);
 void AIGame_ResetHostility(int32_t keepWhenFighting);
+// While set, the level start set-up clears the hostility left from before
+// (AIGame_ResetHostility with 0); on unless the game turns it off.
+extern int32_t gResetHostilityAtLevelStart;
 
 // Whether a party character breaks the truce by its type (without the
 // attack-event rule).

@@ -106,6 +106,16 @@ void Rumble(CharacterInstance* c, int32_t frames)
 
 bool BodyLoaded() { return Game_ThingObject(nullptr, kThrownDetonatorBody) != nullptr; }
 
+// The throw of the action's moment: a player's character throws one; a
+// creature the player does not steer attacks with a fan of three.
+void ThrowNow(CharacterInstance* c)
+{
+    if (c->playerIndex < 0)
+        Character_ThrowDetonatorSpread(c, 3, 6.0f, kThrownDetonatorBody);
+    else
+        Character_ThrowDetonator(c);
+}
+
 } // namespace
 
 int32_t Character_UpdateThrowDetonator(CharacterInstance* c, int32_t strict)
@@ -128,11 +138,11 @@ int32_t Character_UpdateThrowDetonator(CharacterInstance* c, int32_t strict)
                 const float key = KeyFrame(c, a.animation, 2);
                 if (c->animation.frame > 0.0f && c->animation.frame >= key) {
                     a.flags |= kThrown;
-                    Character_ThrowDetonator(c);
+                    ThrowNow(c);
                 }
             } else if (a.timer < 1.5f) {
                 a.flags |= kThrown;
-                Character_ThrowDetonator(c);
+                ThrowNow(c);
             }
         }
         return 0;

@@ -194,14 +194,16 @@ void Players_CreateForLevel()
     }
 
     int32_t slot = 0;
+    // Each player made takes the next start point in turn, from the first.
+    Players_ResetStartCursor();
     for (int32_t i = 0; i < n; ++i) {
         // Kept for respawn: a player's character killed in play comes back at
         // its respawn point instead of leaving the level.
         CharacterInstance* c = Character_CreateOfType(list[i], 1);
         if (!c)
             continue;
-        const PlayerStartPoint& start = gPlayerStartPoints[slot];
-        Character_PlaceAt(c, start.position ? start.position : kPlayerStartZero, start.yaw, 0);
+        const float* at = Players_NextStartPoint();
+        Character_PlaceAt(c, at ? at : kPlayerStartZero, gPlayerStartPoints[slot].yaw, 0);
         PlayerSlots[slot] = c;
         c->typeBlock.slotBlock = Player_GetSlotBlock(slot);
         c->playerIndex = static_cast<int8_t>(slot);

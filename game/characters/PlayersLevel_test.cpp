@@ -88,6 +88,25 @@ TEST_F(PlayersLevelTest, DefaultListCreatesPlayersAtTheirStartPoints)
     EXPECT_EQ(gPlayerCount, 2);
 }
 
+// The players take the start points in turn from the first whatever was asked
+// of them before; a point without a position falls back on the first one's.
+TEST_F(PlayersLevelTest, PlayersTakeTheStartPointsInTurnFromTheFirst)
+{
+    const int16_t defaults[] = {2, 1, 3, -1};
+    gCharacterLevel.defaultPlayers = defaults;
+    for (int i = 0; i < 3; ++i)
+        Players_NextStartPoint(); // an earlier level's cursor
+    gPlayerStartPoints[1].position = nullptr;
+    Players_CreateForLevel();
+    ASSERT_NE(PlayerSlots[2], nullptr);
+    EXPECT_FLOAT_EQ(PlayerSlots[0]->position[0], 0.0f);
+    EXPECT_FLOAT_EQ(PlayerSlots[1]->position[0], 0.0f) << "start point 1 has no position: start point 0's";
+    EXPECT_EQ(PlayerSlots[1]->yaw, 1000) << "its own yaw";
+    EXPECT_FLOAT_EQ(PlayerSlots[2]->position[0], 20.0f);
+    EXPECT_EQ(PlayerSlots[2]->yaw, 2000);
+    EXPECT_EQ(Players_NextStartPoint(), starts[3]) << "the cursor stands after the last player made";
+}
+
 // A player's character killed in play stays in its record and, once its
 // death has run its course in the dead pass, comes back at its start with
 // its hearts full.

@@ -5,6 +5,7 @@
 #include "game/controls/GamePads.h"
 
 #include "game/actions/CharActionRoutines.h"
+#include "game/characters/ActionBlock.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/combat/Blasts.h"
 #include "game/actions/FixedActionIds.h"
@@ -151,6 +152,41 @@ TEST_F(ThrownDetonatorsTest, TheCharactersRoutinesRunTheThrow)
     Press(true);
     CharAction_RunRoutines(nullptr, &c);
     EXPECT_EQ(c.typeBlock.action.id, gFixedActions.throwDetonator);
+}
+
+// A creature no player steers, sent into the throw by its script, attacks
+// with the spread: three at once, the middle one out in front and the two
+// beside it thrown back over its shoulders; a player's throw stays one.
+TEST_F(ThrownDetonatorsTest, ACreaturesThrowInTheRoutinesIsASpreadOfThree)
+{
+    CharacterInstance creature;
+    creature.stateFlags = 3u;
+    creature.playerIndex = -1;
+    CharActionBlock& a = creature.typeBlock.action;
+    Character_SetAction(&a, gFixedActions.throwDetonator);
+    a.timer = 1.0f; // without a throw animation it throws once less than 1.5 s remain
+    CharAction_RunRoutines(nullptr, &creature);
+    const std::vector<EffectPart*> parts = Parts();
+    ASSERT_EQ(parts.size(), 3u);
+    const float z[3] = {-3.0f, 3.0f, -3.0f}; // spread values -6, 0 and 6, facing +z
+    for (size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_FLOAT_EQ(parts[i]->gravity, -7.5f) << i;
+        EXPECT_EQ(parts[i]->partFlags, 0x390u) << i;
+        EXPECT_NEAR(parts[i]->velocity[1], 5.4f, 1e-4f) << i;
+        EXPECT_NEAR(parts[i]->velocity[2], z[i], 1e-4f) << i;
+    }
+    for (int i = 0; i < 90 && a.id != -1; ++i)
+        CharAction_RunRoutines(nullptr, &creature);
+    EXPECT_EQ(a.id, -1);
+    EXPECT_EQ(Parts().size(), 3u) << "one spread an action";
+
+    CharacterInstance player;
+    Player(player);
+    Character_SetAction(&player.typeBlock.action, gFixedActions.throwDetonator);
+    player.typeBlock.action.timer = 1.0f;
+    Press(false);
+    CharAction_RunRoutines(nullptr, &player);
+    EXPECT_EQ(Parts().size(), 4u) << "a player's character throws one";
 }
 
 // The throw animation: "throw3" in ground mode 1, else "throw2" with the pose

@@ -40,6 +40,9 @@
 #include "game/sound/GameSfx.h"
 #include "game/basics/GameRandom.h"
 #include "game/gizmos/PlantPots.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/actions/WandLight.h"
+#include "game/characters/ActionBlock.h"
 #include "game/actions/TargetRecord.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -701,6 +704,57 @@ private:
     GameCamera* savedCamera_ = nullptr;
 };
 using ObstacleSetPlayTest = ObstaclePlayTest;
+
+// An obstacle that answers only to a lit wand turns the nearest player holding
+// its light up to face the obstacle's interaction point, in the obstacles'
+// late step; a no-pull obstacle and one of another kind leave everyone be.
+TEST_F(ObstaclePlayTest, AWandLightObstacleTurnsTheNearestHolderOfTheLightToItsPoint)
+{
+    const PotRuleServices savedRules = gPotRules;
+    const WandLightServices savedLight = gWandLight;
+    constexpr int16_t kLightUp = 153;
+    constexpr int32_t kTurn = 9;
+    gWandLight = WandLightServices{};
+    gWandLight.lightUpAction = kLightUp;
+    gWandLight.turn = kTurn;
+    gPotRules.castingAction = kLightUp;
+    actiontest::TypeAnims anims;
+    anims.Have({kTurn}, 0.5f);
+    CharacterInstance near, far;
+    for (CharacterInstance* c : {&near, &far}) {
+        anims.Give(c);
+        c->stateFlags = kCharStateMask;
+        Character_SetAction(&c->typeBlock.action, kLightUp);
+        c->typeBlock.action.subState = kLightHolding;
+    }
+    far.position[2] = -6.0f;
+    PlayerSlots[0] = &far;
+    PlayerSlots[1] = &near;
+    GizmoObstacle* o = Make(4);
+    o->interactionPoint[0] = 3.0f; // due +x of the nearer holder
+    struct Case {
+        uint32_t flags;
+        bool turns;
+        const char* what;
+    } cases[] = {{kSpecialWardrobe, false, "not a wand-light obstacle"},
+                 {kSpecialWandLight | kSpecialNoPull, false, "it pulls nobody"},
+                 {kSpecialWandLight, true, "the nearest holder turns to it"}};
+    for (const Case& k : cases) {
+        o->gameFlags = k.flags;
+        near.facingYaw = far.facingYaw = 0;
+        GizmoObstacle_Manager(&world)->PostUpdate(&world, 1.0f / 60);
+        EXPECT_EQ(near.typeBlock.action.subState, k.turns ? kLightTurning : kLightHolding) << k.what;
+        EXPECT_EQ(near.facingYaw, k.turns ? 0x4000 : 0) << k.what;
+        EXPECT_EQ(far.typeBlock.action.subState, kLightHolding) << k.what;
+    }
+    // Already turning, the holder is not in the holding stage: it is not pulled again.
+    near.facingYaw = 0;
+    GizmoObstacle_Manager(&world)->PostUpdate(&world, 1.0f / 60);
+    EXPECT_EQ(near.facingYaw, 0);
+    EXPECT_EQ(far.typeBlock.action.subState, kLightTurning) << "now the only holder";
+    gWandLight = savedLight;
+    gPotRules = savedRules;
+}
 
 TEST_F(ObstacleSetPlayTest, StartAndReturnPlayAtTheirSpeedsAndCallTheGameHooks)
 {

@@ -1,6 +1,7 @@
 #include "game/gizmos/PlantPots.h"
 
 #include "game/actions/ActionAsks.h"
+#include "game/actions/WandLight.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterDeath.h"
@@ -317,9 +318,32 @@ void Obstacle_UpdateSpecial(GizmoObstacle* o, int32_t pass)
     }
 }
 
-// No cast stage, release-at-point or builder-area routine is built: no caster is pulled to the
-// light and no obstacle is registered with a builder area.
-void Obstacle_AttractCaster(GizmoObstacle*, int32_t) {}
+// An obstacle that answers only to a lit wand turns the nearest player holding
+// the light up towards its interaction point. No builder-area list is built:
+// no obstacle is registered with one.
+void Obstacle_AttractCaster(GizmoObstacle* o, int32_t pass)
+{
+    if (!o || pass != 0 || !(o->gameFlags & kSpecialWandLight) || S().castingAction < 0)
+        return;
+    CharacterInstance* nearest = nullptr;
+    float best = 1.0e6f;
+    for (int32_t slot = 0; slot < kMaxPlayers; ++slot) {
+        CharacterInstance* c = Player(slot);
+        if (!c || (c->stateFlags & kCharStateMask) != kCharStateMask || ActionOf(c) != S().castingAction ||
+            c->typeBlock.action.subState != kLightHolding)
+            continue;
+        const float d[3] = {c->position[0] - o->interactionPoint[0], c->position[1] - o->interactionPoint[1],
+                            c->position[2] - o->interactionPoint[2]};
+        const float d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        if (d2 < best) {
+            best = d2;
+            nearest = c;
+        }
+    }
+    // The cast released at the point: the light's holder turns to face it.
+    if (nearest && !(o->gameFlags & kSpecialNoPull))
+        LightUp_StartTurn(nearest, o->interactionPoint);
+}
 
 int32_t Obstacle_BoltAllowed(GizmoObstacleManager*, GizmoObstacle*, const SpellBoltRecord* bolt)
 {
