@@ -1168,8 +1168,12 @@ TEST_P(ScreenFrameTest, ACastersStencilShadowDarkensTheFloorBelowItOnly)
     RyShadowEllipsoid shape{};
     shape.centre[1] = 0.5f;
     shape.axis[0][0] = shape.axis[1][1] = shape.axis[2][2] = 0.25f;
+    // The entry's other work buffers are the test's own, so the draw makes none.
+    alignas(16) uint8_t work[2][112] = {};
     RyModelCasterEntry entry{};
     entry.buffers[0] = &shape;
+    entry.buffers[1] = work[0];
+    entry.buffers[2] = work[1];
     entry.counts[0] = 1;
     RyModelBlock block{};
     block.casters = &entry;
