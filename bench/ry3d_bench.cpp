@@ -1393,7 +1393,7 @@ void BM_RyFrameStencilShadow(benchmark::State& state)
     }
     context.casterCount = 0;
     context.postPassStencilShadows = 0;
-    ryShadowVolumeBuilder = nullptr;
+    ryShadowVolumeBuilder = RyShadowCastersExtrude;
     RyEngineSettings = saved;
 }
 BENCHMARK(BM_RyFrameStencilShadow)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

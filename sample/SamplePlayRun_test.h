@@ -22,4 +22,8 @@ struct PlayRun {
 // into a temporary data folder, played from a fresh home.
 const PlayRun& SamplePlayRun();
 
+// One more such run as on a renderer the game finds without enhanced
+// graphics: the probe plays the forward walks only (suite SampleForward).
+const PlayRun& SampleForwardPlayRun();
+
 } // namespace ry::test

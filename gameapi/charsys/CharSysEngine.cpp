@@ -12,6 +12,7 @@
 #include "ry2api/ry3d/ryframememory.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryscenequery.h"
+#include "ry2api/ry3d/ryshadowvolume.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/ryaccessors2.h"
@@ -40,6 +41,12 @@ struct Level {
     std::vector<RyModelLayer> layers;
     RyModelBlock block{};
     RyModel model{};
+    // The model's stencil shadow: one ellipsoid about its box, in the root
+    // joint's space, as its one caster entry; the entry's other two work
+    // buffers are the level's own too, so the draw makes none.
+    RyShadowEllipsoid shadowShape{};
+    alignas(16) uint8_t casterWork[2][112] = {};
+    RyModelCasterEntry caster{};
     std::vector<uint16_t> remap; // to the first level's joints (levels after the first)
     // The skeleton's markers are the model's locators, numbered in file order:
     // each its matrix relative to the joint its byte names (255: the model's root).
@@ -68,6 +75,33 @@ void AppendParts(std::vector<RyHSpecial*>& parts, RyHSpecial* const* list, uint3
 {
     for (int32_t j = 0; j < joints; ++j)
         parts.push_back(list && uint32_t(j) < count ? list[j] : nullptr);
+}
+
+// The caster entry at the root joint: the box's centre and half-sizes taken
+// into the root's rest space (through its inverse bind matrix). A model
+// without a box casts nothing.
+void GiveShadowShape(Level& l)
+{
+    const float* lo = l.block.box;
+    const float* hi = l.block.box + 3;
+    float half[3];
+    for (int c = 0; c < 3; ++c)
+        half[c] = (hi[c] - lo[c]) * 0.5f;
+    if (!(half[0] > 0.0f) || !(half[1] > 0.0f) || !(half[2] > 0.0f) || l.model.jointCount <= 0)
+        return;
+    const float* inverse = &l.inverseBind[0];
+    const float centre[3] = {(lo[0] + hi[0]) * 0.5f, (lo[1] + hi[1]) * 0.5f, (lo[2] + hi[2]) * 0.5f};
+    RyVecMtxMul(l.shadowShape.centre, centre, inverse);
+    for (int a = 0; a < 3; ++a)
+        for (int c = 0; c < 3; ++c)
+            l.shadowShape.axis[a][c] = half[a] * inverse[a * 4 + c]; // the axis as a direction: no translation
+    l.caster.joint = 0;
+    l.caster.buffers[0] = &l.shadowShape;
+    l.caster.buffers[1] = l.casterWork[0];
+    l.caster.buffers[2] = l.casterWork[1];
+    l.caster.counts[0] = 1;
+    l.block.casters = &l.caster;
+    l.block.casterCount = 1;
 }
 
 bool Build(Level& l, const RyGScene* scene)
@@ -113,7 +147,7 @@ bool Build(Level& l, const RyGScene* scene)
     l.block.casterCount = 0;
     l.model.version = 0;
     l.model.block = &l.block;
-    l.model.noCasters = 1;
+    l.model.noCasters = 0;
     l.model.jointCount = n;
     l.model.joints = l.joints.data();
     l.model.idMapSize = r->jointMap.data ? r->jointMap.count : 0;
@@ -128,6 +162,7 @@ bool Build(Level& l, const RyGScene* scene)
     for (int32_t j = 0; j < n; ++j)
         RyMtxInvert(&l.inverseBind[size_t(j) * 16], rest[j]);
     l.block.inverseBind = reinterpret_cast<const float(*)[16]>(l.inverseBind.data());
+    GiveShadowShape(l);
     for (uint32_t k = 0; s.markers && k < s.markerCount; ++k) {
         RyJointLocator locator{};
         std::memcpy(locator.local, &s.markers[k].matrix.m[0][0], sizeof locator.local);
@@ -357,16 +392,23 @@ int32_t DrawModel(const CharSysModelDraw* d)
     const int32_t layers = std::min(d->layerCount, 32);
     for (int32_t i = 0; i < layers; ++i)
         list[i] = int16_t(d->layerIds[i]);
-    if (!d->jointMatrices)
-        return RyModelDrawBindPose(&l->model, d->world, layers, list) ? 1 : 0;
-    // The draw may rewrite joints it remaps; the instance's pose stays as is.
-    const size_t bytes = size_t(l->model.jointCount) * 64;
-    alignas(16) float joints[RY_MODEL_MAX_JOINTS][16];
-    std::memcpy(joints, d->jointMatrices, bytes);
-    return RyModelDraw(&l->model, d->world, layers, list, joints, nullptr, 0, d->prevWorld,
-                       d->prevJoints ? reinterpret_cast<const float(*)[16]>(d->prevJoints) : nullptr)
-               ? 1
-               : 0;
+    // A character drawn without its shadow records no caster.
+    const uint8_t casters = ryShadowCasters.enabled;
+    if (d->shadowOff)
+        ryShadowCasters.enabled = 0;
+    uint32_t drawn = 0;
+    if (!d->jointMatrices) {
+        drawn = RyModelDrawBindPose(&l->model, d->world, layers, list);
+    } else {
+        // The draw may rewrite joints it remaps; the instance's pose stays as is.
+        const size_t bytes = size_t(l->model.jointCount) * 64;
+        alignas(16) float joints[RY_MODEL_MAX_JOINTS][16];
+        std::memcpy(joints, d->jointMatrices, bytes);
+        drawn = RyModelDraw(&l->model, d->world, layers, list, joints, nullptr, 0, d->prevWorld,
+                            d->prevJoints ? reinterpret_cast<const float(*)[16]>(d->prevJoints) : nullptr);
+    }
+    ryShadowCasters.enabled = casters;
+    return drawn ? 1 : 0;
 }
 
 const CharSysRenderServices kEngineServices = {

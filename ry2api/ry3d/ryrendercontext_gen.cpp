@@ -19,6 +19,8 @@
 #include "ry2api/ry3d/rydynamiclight_gen.h"
 #include "ry2api/rymesh/ryrendermeshdraw.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/ry3d/rylightrender.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rytexinit.h"
 #include "ry2api/ry3d/rytexture.h"
@@ -34,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 RyRenderContext ryRenderContexts[RY_RENDER_CONTEXTS];
 RyLayerEntry ryLayerEntries[RY_LAYER_ENTRIES_MAX];
@@ -435,10 +438,33 @@ void RyViewportClamp(const float in[4], float out[4])
 
 uint8_t ryViewsRecorded = 0;
 
+namespace {
+// The dynamic lights handed to each context, copied: the game moves its own
+// while the render thread draws the frame.
+std::optional<RyDynamicLight> ryContextLightCopies[RY_RENDER_CONTEXTS][RY_CONTEXT_LIGHTS_MAX];
+} // namespace
+
 void RyRenderContextFromView(RyRenderContext* context, const RyViewSnapshot& view)
 {
     if (!context)
         return;
+    // The view's point and spot lights that light the scene are the
+    // context's dynamic lights, drawn by the forward light pass.
+    const int32_t number = int32_t(context - ryRenderContexts);
+    context->lightCount = 0;
+    std::fill(std::begin(context->lights), std::end(context->lights), nullptr);
+    if (number >= 0 && number < RY_RENDER_CONTEXTS) {
+        const RYVIEW& settings = view.settings;
+        const int32_t count = view.enabled ? std::min(settings.lightCount, int32_t(RY_VIEW_MAX_LIGHTS)) : 0;
+        for (int32_t i = 0; i < count && context->lightCount < RY_CONTEXT_LIGHTS_MAX; ++i) {
+            const RyDynamicLight* l = settings.lights[i];
+            if (!l || !l->enabled || (l->type != 1 && l->type != 2) || l->shadowMode == 2)
+                continue;
+            std::optional<RyDynamicLight>& copy = ryContextLightCopies[number][context->lightCount];
+            copy.emplace(*l);
+            context->lights[context->lightCount++] = &*copy;
+        }
+    }
     const RYVIEW& v = view.settings;
     context->active = view.enabled;
     context->viewNumber = view.viewIndex;
@@ -526,7 +552,124 @@ void RyDrawFrame()
 // Stencil shadow volumes
 
 RyShadowVolumes ryShadowVolumes;
-void (*ryShadowVolumeBuilder)(int32_t contextNumber, RyShadowVolumes* volumes) = nullptr;
+RyHandedShadowCasters ryHandedShadowCasters;
+void (*ryShadowVolumeBuilder)(int32_t contextNumber, RyShadowVolumes* volumes) = RyShadowCastersExtrude;
+
+namespace {
+
+// The light a view's casters are extruded from: its first enabled light
+// that casts shadows, directional or point; null when it has none.
+const RyDynamicLight* ShadowLightOf(const RYVIEW& view)
+{
+    const int32_t count = std::min(view.lightCount, int32_t(RY_VIEW_MAX_LIGHTS));
+    for (int32_t i = 0; i < count; ++i) {
+        const RyDynamicLight* l = view.lights[i];
+        if (l && l->enabled && (l->shadowMode == 1 || l->shadowMode == 2) && (l->type == 0 || l->type == 1))
+            return l;
+    }
+    return nullptr;
+}
+
+void Normalise(float v[3], const float fallback[3])
+{
+    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (!(length > 1e-6f) || !std::isfinite(length)) {
+        v[0] = fallback[0], v[1] = fallback[1], v[2] = fallback[2];
+        return;
+    }
+    v[0] /= length, v[1] /= length, v[2] /= length;
+}
+
+} // namespace
+
+void RyShadowCastersHandOver(bool toContexts)
+{
+    RyShadowCasterTable& table = ryShadowCasters;
+    RyHandedShadowCasters& handed = ryHandedShadowCasters;
+    if (toContexts) {
+        const RySettings& s = RyEngineSettings;
+        const bool stencilShadows = s.shadowsEnabled && s.shadowMethod == 1 && ryShadowsOffWord == 0;
+        const int32_t recorded = std::clamp(table.count, 0, RY_SHADOW_CASTERS);
+        static constexpr float kDown[3] = {0.0f, -1.0f, 0.0f};
+        int32_t out = 0;
+        for (int v = 0; v < RY_RENDER_CONTEXTS; ++v) {
+            handed.first[v] = out;
+            const RyDynamicLight* light = ShadowLightOf(ryViewTable[v]);
+            float* direction = handed.lightDirection[v];
+            std::copy(kDown, kDown + 3, direction);
+            if (light && light->type == 0) {
+                std::copy(light->direction, light->direction + 3, direction);
+                Normalise(direction, kDown);
+            }
+            const int32_t from = out;
+            for (int32_t i = 0; i < recorded && out < RY_HANDED_SHADOW_CASTERS; ++i) {
+                const RyShadowCasterRecord& r = table.records[i];
+                if (r.view != v)
+                    continue;
+                RyHandedShadowCaster& h = handed.records[out];
+                std::memcpy(h.matrix, r.matrix, sizeof h.matrix);
+                h.ellipsoidCount = uint8_t(r.buffers[0] ? std::clamp(r.counts[0], 0, RY_CASTER_ELLIPSOIDS_MAX) : 0);
+                if (h.ellipsoidCount)
+                    std::memcpy(h.ellipsoids, r.buffers[0], sizeof(RyShadowEllipsoid) * h.ellipsoidCount);
+                h.capsuleCount = uint8_t(r.buffers[1] ? std::clamp(r.counts[1], 0, RY_CASTER_CAPSULES_MAX) : 0);
+                if (h.capsuleCount)
+                    std::memcpy(h.capsules, r.buffers[1], sizeof(RyShadowCapsule) * h.capsuleCount);
+                if (light && light->type == 1) {
+                    std::copy(light->position, light->position + 3, h.light);
+                } else {
+                    h.light[0] = RY_SHADOW_DIRECTIONAL_MARK;
+                    h.light[1] = h.light[2] = 0.0f;
+                }
+                h.lightIndex = 0;
+                ++out;
+            }
+            RyRenderContext& c = ryRenderContexts[v];
+            c.casterCount = out - from;
+            c.postPassStencilShadows = stencilShadows && table.viewHasCasters[v] && c.casterCount > 0 ? 1 : 0;
+        }
+    }
+    table.count = 0;
+    table.frameCount = 0;
+    for (int v = 0; v < RY_RENDER_CONTEXTS; ++v) {
+        table.viewCounts[v] = 0;
+        table.viewHasCasters[v] = 0;
+    }
+}
+
+void RyShadowCastersExtrude(int32_t contextNumber, RyShadowVolumes* volumes)
+{
+    if (!volumes || contextNumber < 0 || contextNumber >= RY_RENDER_CONTEXTS)
+        return;
+    const RyHandedShadowCasters& handed = ryHandedShadowCasters;
+    const int32_t first = std::clamp(handed.first[contextNumber], 0, RY_HANDED_SHADOW_CASTERS);
+    const int32_t count = std::clamp(ryRenderContexts[contextNumber].casterCount, 0, RY_HANDED_SHADOW_CASTERS - first);
+    RyShadowVolumeBegin(volumes->vertices, RY_SHADOW_VOLUME_VERTICES_MAX);
+    float vector[3] = {0.0f, -4.0f, 0.0f};
+    for (int32_t i = 0; i < count; ++i) {
+        const RyHandedShadowCaster& h = handed.records[first + i];
+        if (h.light[0] >= RY_SHADOW_DIRECTIONAL_MARK) {
+            // (0, -1, 0) turned by the light basis onto the light's
+            // direction, then held steep: the shadow falls below its caster,
+            // leaning with the light.
+            const float* d = handed.lightDirection[contextNumber];
+            vector[0] = d[0], vector[1] = -4.0f, vector[2] = d[2];
+        } else {
+            // Away from the point light through the caster's place.
+            static constexpr float kDown[3] = {0.0f, -1.0f, 0.0f};
+            float away[3] = {h.matrix[12] - h.light[0], h.matrix[13] - h.light[1], h.matrix[14] - h.light[2]};
+            Normalise(away, kDown);
+            vector[0] = away[0] * 4.0f, vector[1] = away[1] * 4.0f, vector[2] = away[2] * 4.0f;
+        }
+        RyShadowSetDirection(vector);
+        for (int k = 0; k < h.ellipsoidCount; ++k)
+            RyShadowVolumeEllipsoid(&h.ellipsoids[k], h.matrix, vector);
+        for (int k = 0; k < h.capsuleCount; ++k)
+            RyShadowVolumeCapsule(&h.capsules[k], h.matrix, vector);
+    }
+    volumes->vertexCount = ryShadowBuild.vertexIndex;
+    volumes->capCount = 0;
+    ++volumes->statistics;
+}
 
 namespace {
 
@@ -602,6 +745,20 @@ void RyStencilShadowPass(RyRenderContext* context)
     }
     device->SetVertexShaderConstantF(0, context->viewProjection, 4);
     RySetShaderPair(&kNoShaders);
+    // Without the volume shader the fixed-function path places the world
+    // space volumes through the device's transforms: the context's view
+    // projection, put back after.
+    D3DMATRIX savedWorld{}, savedView{}, savedProjection{};
+    device->GetTransform(256 /* WORLD */, &savedWorld);
+    device->GetTransform(2 /* VIEW */, &savedView);
+    device->GetTransform(3 /* PROJECTION */, &savedProjection);
+    D3DMATRIX identity{}, viewProjection{};
+    for (int i = 0; i < 4; ++i)
+        identity.m[i][i] = 1.0f;
+    std::memcpy(viewProjection.m, context->viewProjection, sizeof viewProjection.m);
+    device->SetTransform(256, &identity);
+    device->SetTransform(2, &identity);
+    device->SetTransform(3, &viewProjection);
 
     const DWORD volumeStates[][2] = {
         {D3DRS_ZWRITEENABLE, 0},      {D3DRS_ZENABLE, 1},          {D3DRS_ZFUNC, 4},
@@ -618,6 +775,9 @@ void RyStencilShadowPass(RyRenderContext* context)
     RySetRenderState(D3DRS_CULLMODE, 3);
     RySetRenderState(D3DRS_STENCILZFAIL, 5);
     DrawVolumes(count);
+    device->SetTransform(256, &savedWorld);
+    device->SetTransform(2, &savedView);
+    device->SetTransform(3, &savedProjection);
 
     RySetRenderState(D3DRS_ALPHABLENDENABLE, 0);
     RySetRenderState(D3DRS_COLORWRITEENABLE, 15);

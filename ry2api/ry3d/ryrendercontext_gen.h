@@ -5,6 +5,7 @@
 // each frame, the layer entries the scene code records for them, and
 // RyDrawFrame, which turns one frame's display lists into device calls.
 
+#include "ry2api/ry3d/ryshadowvolume.h"
 #include "ry2api/rycore/ryassert.h"
 
 #include <cstdint>
@@ -161,9 +162,49 @@ struct RyShadowVolumes {
     uint32_t statistics;
 };
 extern RyShadowVolumes ryShadowVolumes;
-// The caster extrusion that fills the volumes of a context (the scene code's
-// builders); null builds nothing.
+
+// The shadow casters handed over with the frame: one contiguous run per
+// render context, the runs in context order. Each holds its shapes by value
+// (the models that recorded them may go before the frame is drawn), at the
+// caster's world matrix, and the light it is extruded from.
+constexpr int32_t RY_HANDED_SHADOW_CASTERS = 400;
+constexpr int32_t RY_CASTER_ELLIPSOIDS_MAX = 1;
+constexpr int32_t RY_CASTER_CAPSULES_MAX = 2;
+// A light x of this or more marks a directional light.
+constexpr float RY_SHADOW_DIRECTIONAL_MARK = 65536.0f;
+struct RyHandedShadowCaster {
+    float matrix[16];
+    RyShadowEllipsoid ellipsoids[RY_CASTER_ELLIPSOIDS_MAX];
+    uint8_t ellipsoidCount;
+    RyShadowCapsule capsules[RY_CASTER_CAPSULES_MAX];
+    uint8_t capsuleCount;
+    float light[3]; // point light position, or the directional mark in x
+    uint8_t lightIndex;
+};
+struct RyHandedShadowCasters {
+    RyHandedShadowCaster records[RY_HANDED_SHADOW_CASTERS];
+    int32_t first[RY_RENDER_CONTEXTS]; // each context's run starts here
+    // Per context: where its directional shadow light's light travels (unit;
+    // straight down without one), the light basis the extrusion turns
+    // (0, -1, 0) by.
+    float lightDirection[RY_RENDER_CONTEXTS][3];
+};
+extern RyHandedShadowCasters ryHandedShadowCasters;
+// At the frame hand-over, on the main thread while the render thread waits:
+// moves the caster records the frame's model draws made for each view into
+// the handed-over casters, lights them from the view's first shadow-casting
+// directional or point light, sets each context's caster count and its
+// post-pass record's stencil-shadows byte (shadows on, stencil shadows in
+// use, the frame's shadows not switched off, casters in the view), and
+// empties the records for the next frame. Without toContexts (a frame
+// recorded without the view loop) the contexts keep what their recorder set.
+void RyShadowCastersHandOver(bool toContexts);
+
+// The caster extrusion that fills the volumes of a context; by default the
+// handed-over casters' shapes extruded from their light (RyShadowCastersExtrude);
+// null builds nothing.
 extern void (*ryShadowVolumeBuilder)(int32_t contextNumber, RyShadowVolumes* volumes);
+void RyShadowCastersExtrude(int32_t contextNumber, RyShadowVolumes* volumes);
 void RyShadowVolumesBuild(int32_t contextNumber);
 // Darkens by 40 % what lies inside the context's shadow volumes, leaving
 // pixels whose stencil bit 7 is set alone; the whole stencil ends at 0.

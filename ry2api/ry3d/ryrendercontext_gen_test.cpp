@@ -439,7 +439,7 @@ TEST_F(DrawFrameTest, StencilShadowPassCountsVolumesByDepthFailThenShadesAndClea
     EXPECT_EQ(device->Count("DrawPrimitiveUP"), 1u); // the shade quad
     EXPECT_EQ(ryShadowVolumes.vertexCount, 0u);
 
-    ryShadowVolumeBuilder = nullptr;
+    ryShadowVolumeBuilder = RyShadowCastersExtrude;
     RyEngineSettings.shadowsEnabled = 0;
     ryDevice = nullptr;
 }

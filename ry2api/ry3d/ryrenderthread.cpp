@@ -186,11 +186,14 @@ void RyRenderThreadSync()
         RyViewSnapshotTake(&frame.views[v], &ryViewTable[v], v);
     // Each view's render context draws what the view loop recorded for it,
     // where the view lies on the screen, after the view's clear.
-    if (ryViewsRecorded) {
+    // The shadow casters the views' model draws recorded go with them.
+    const bool fromViews = ryViewsRecorded != 0;
+    if (fromViews) {
         for (int v = 0; v < RY_RENDER_VIEWS; ++v)
             RyRenderContextFromView(&ryRenderContexts[v], frame.views[v]);
         ryViewsRecorded = 0;
     }
+    RyShadowCastersHandOver(fromViews);
 
     // 7.
     frame.postEffects.master = ryFrameState.postEffectsAvailable;

@@ -84,13 +84,16 @@ void RyShadowSetDirection(float* dir)
     dir[0] = sy * cp * len;
     dir[1] = sp * len;
     dir[2] = cy * cp * len;
-    // Two unit vectors perpendicular to the direction and to each other.
+    // Two unit vectors perpendicular to the direction and to each other. The
+    // circle turns clockwise as the light sees it, as the cylinder's and the
+    // capsule's outlines do: the volumes' walls then face outward as the
+    // stencil pass counts them.
     const float right[3] = {cy, 0.0f, -sy};
     const float up[3] = {-sy * sp, cp, -cy * sp};
     for (int k = 0; k < 8; ++k) {
         const float c = RyCosAngle(k * 8192), s = RySinAngle(k * 8192);
         for (int i = 0; i < 3; ++i)
-            ryShadowBuild.circle[k][i] = c * right[i] + s * up[i];
+            ryShadowBuild.circle[k][i] = c * right[i] - s * up[i];
     }
 }
 

@@ -155,6 +155,14 @@ TEST_F(ShadowVolumes, EllipsoidOutlineIsTheCircleThroughItsAxes)
         EXPECT_NEAR(r[0] * d[0] + r[1] * d[1] + r[2] * d[2], 0.0f, 1e-3f);
         ExpectNear3(V(6 * k + 5), V(6 * ((k + 1) & 7)), "closing edge");
     }
+    // It turns about the light as the cylinder's outline does (clockwise as
+    // the light sees it), so the walls of both face the same way.
+    const float* p0 = V(0);
+    const float* p1 = V(6);
+    const float a[3] = {p0[0] - 1, p0[1] - 2, p0[2] - 3}, b[3] = {p1[0] - 1, p1[1] - 2, p1[2] - 3};
+    const float turn = (a[1] * b[2] - a[2] * b[1]) * d[0] + (a[2] * b[0] - a[0] * b[2]) * d[1] +
+                       (a[0] * b[1] - a[1] * b[0]) * d[2];
+    EXPECT_LT(turn, 0.0f);
 }
 
 TEST_F(ShadowVolumes, CylinderAndCapsuleOutlines)
@@ -165,7 +173,8 @@ TEST_F(ShadowVolumes, CylinderAndCapsuleOutlines)
     RyShadowVolumeCapsule(&cyl, identity, d);
     ASSERT_EQ(ryShadowBuild.batchCount, 1u);
     EXPECT_EQ(ryShadowBuild.batchEdges[0], 4u);
-    // s = A x d normalised = (0, 0, -1); r = 1.
+    // s = A x d normalised = (0, 0, -1); r = 1. Clockwise as the light sees
+    // it: (corner 0 x corner 1) . d < 0.
     const float corners[4][3] = {{3, 0, -1}, {-3, 0, -1}, {-3, 0, 1}, {3, 0, 1}};
     for (int k = 0; k < 4; ++k)
         ExpectNear3(V(6 * k), corners[k], "cylinder corner");

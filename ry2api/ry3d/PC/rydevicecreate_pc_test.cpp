@@ -5,6 +5,7 @@
 #include "ry2api/ry3d/PC/RyDeviceWindow_test.h"
 #include "ry2api/ry3d/PC/RyEffectSurface.h"
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/PC/rytargetmodes_pc.h"
 #include "ry2api/ry3d/PC/rytex_pc.h"
@@ -12,6 +13,7 @@
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/rydynamiclight_gen.h"
+#include "ry2api/ry3d/rylightrender.h"
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/ry3d/ryqfnt_gen.h"
 #include "ry2api/ry3d/ryqfonttext.h"
@@ -1124,6 +1126,134 @@ INSTANTIATE_TEST_SUITE_P(ThreadedAndInline, ScreenFrameTest, ::testing::Values(t
 } // namespace
 
 
+
+
+// Stencil shadows as the game gets them: a model with one caster entry (an
+// ellipsoid over a grey floor) records its caster while the view is drawn,
+// the hand-over gives the view's render context its caster and its post
+// pass's stencil-shadows byte, and the frame's shadow pass extrudes the
+// ellipsoid away from the view's shadow lamp, which leans toward +x. The
+// view looks straight down on the floor (x across, z up the picture, depth
+// from the height). The floor below the ellipsoid, a little toward +x, is
+// darkened by 40 %; the floor round it keeps its grey; a frame with the
+// frame's shadows switched off, or a model that casts none, darkens nothing.
+TEST_P(ScreenFrameTest, ACastersStencilShadowDarkensTheFloorBelowItOnly)
+{
+    ASSERT_TRUE(Create());
+    ry::test::MaterialPool pool;
+    RyVertexBuffer floorBuffer;
+    RyRenderMesh floor;
+    constexpr uint32_t kGrey = 0xFF808080u;
+    {
+        RyGLContextSection section;
+        RyDeviceRestore(1);
+        RyRenderTargetsBindDefault(&ryDeviceRecord);
+        RyRenderStateDefaults();
+        RyVertexFormatCacheReset();
+        RyMeshDrawStateReset();
+        m_vbMaskBits = 0xFFFFFFFFu;
+        MakeQuadMesh(&floorBuffer, &floor, {-1.0f, -1.0f, 1.0f, 1.0f}, 0.5f, kGrey);
+    }
+    RYMTL* material = UnculledMaterial();
+    ASSERT_NE(material, nullptr);
+    StartFrames(GetParam());
+    const RySettings saved = RyEngineSettings;
+    RyEngineSettings.useHires = 0; // stencil shadows
+    RyEngineSettings.shadowsEnabled = 1;
+    RyEngineSettings.shadowMethod = 1;
+    RyEngineSettings.dynamicLightQuality = 1;
+    Tevra::TvrDirect3DDevice::SetScreenshotCallback(KeepPresented);
+
+    // The caster: an ellipsoid of radius 0.25 half a unit above the floor.
+    RyShadowEllipsoid shape{};
+    shape.centre[1] = 0.5f;
+    shape.axis[0][0] = shape.axis[1][1] = shape.axis[2][2] = 0.25f;
+    // The entry's other work buffers are the test's own, so the draw makes none.
+    alignas(16) uint8_t work[2][112] = {};
+    RyModelCasterEntry entry{};
+    entry.buffers[0] = &shape;
+    entry.buffers[1] = work[0];
+    entry.buffers[2] = work[1];
+    entry.counts[0] = 1;
+    RyModelBlock block{};
+    block.casters = &entry;
+    block.casterCount = 1;
+    RyModel model{};
+    model.block = &block;
+    model.jointCount = 1;
+    const float joints[1][16] = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    RyDynamicLight lamp;
+    lamp.enabled = 1;
+    lamp.type = 0;
+    lamp.shadowMode = 1;
+    lamp.direction[0] = 0.6f, lamp.direction[1] = -0.8f, lamp.direction[2] = 0.0f;
+    // Straight down: x across, z up the picture, height y to depth 0.5 - 0.02 y.
+    const float lookDown[16] = {1, 0, 0, 0, 0, 0, -0.02f, 0, 0, 1, 0, 0, 0, 0, 0.5f, 1};
+
+    struct Case {
+        const char* name;
+        uint32_t shadowsOff;
+        uint8_t noCasters;
+        bool shadowed;
+    } const cases[] = {
+        {"shadows on", 0, 0, true},
+        {"the frame's shadows off", 1, 0, false},
+        {"a model without casters", 0, 1, false},
+        {"shadows on again", 0, 0, true},
+    };
+    auto grey = [](uint32_t pixel) { return int(pixel & 0xFF); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ryShadowsOffWord = c.shadowsOff;
+        model.noCasters = c.noCasters;
+        RYVIEW& view = ryViewTable[0];
+        view.enabled = 1;
+        view.screenOffset[0] = view.screenOffset[1] = 0.0f;
+        view.screenScale[0] = view.screenScale[1] = 1.0f;
+        view.clearFlags = 0x100 | 0x200;
+        view.clearColour = kFrameClear;
+        view.updated = 1;
+        std::memcpy(view.viewProjection, lookDown, sizeof lookDown);
+        view.lights[0] = &lamp;
+        view.lightCount = 1;
+        ryCurrentView = 0;
+        RyModelAddShadowCasters(&model, nullptr, joints, nullptr);
+        ryViewsRecorded = 1;
+        DrawMeshFrame(material, &floor);
+        if (HasFatalFailure())
+            break;
+        EXPECT_EQ(ryRenderContexts[0].casterCount, c.noCasters ? 0 : 1);
+        EXPECT_EQ(ryRenderContexts[0].postPassStencilShadows, c.shadowed ? 1 : 0);
+        // The ellipsoid's outline (8 pixels round) falls on the floor 0.075
+        // toward +x, with the lamp (2.4 pixels, from 26.4 to 42.4 across):
+        // its middle and inside its rim are shadowed, the far side's rim
+        // (41) too, and the near side's (25) not.
+        EXPECT_NEAR(grey(At(25, 32)), 0x80, 3) << std::hex << At(25, 32);
+        for (const auto& [x, y] : {std::pair{34, 32}, std::pair{29, 32}, std::pair{41, 32}, std::pair{34, 27},
+                                   std::pair{34, 37}}) {
+            const int expected = c.shadowed ? 0x80 * 6 / 10 : 0x80;
+            EXPECT_NEAR(grey(At(x, y)), expected, 3) << x << "," << y << " " << std::hex << At(x, y);
+        }
+        // Nothing beyond its outline is: every darker pixel lies within 11
+        // pixels of the shadow's middle, and the floor far from it is grey.
+        int stray = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                stray += grey(At(x, y)) < 0x7C && std::hypot(x - 34.0, y - 32.0) > 11.0;
+        EXPECT_EQ(stray, 0);
+        for (const auto& [x, y] : {std::pair{4, 4}, std::pair{60, 32}, std::pair{34, 60}})
+            EXPECT_NEAR(grey(At(x, y)), 0x80, 2) << x << "," << y;
+    }
+    ryShadowsOffWord = 0;
+    ryViewTable[0] = RYVIEW{};
+    ForgetLightFrames();
+    RyEngineSettings = saved;
+    RyGLContextSection section;
+    RyRenderMeshDestroy(&floor);
+    RyMeshDrawStateReset();
+    RyVertexFormatSweep();
+    RyVertexFormatSweep();
+}
 
 #include "ry2api/ry3d/PC/RyRecordingDevice_test.h"
 

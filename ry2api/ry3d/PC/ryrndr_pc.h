@@ -201,7 +201,11 @@ struct RyModelJoint {
     uint8_t data[95];
 };
 
-// A shadow-caster entry of a model: its joint and three work buffers.
+// A shadow-caster entry of a model: its joint and three work buffers. The
+// stencil shadow pass reads buffer 0 as the entry's ellipsoids
+// (RyShadowEllipsoid, counts[0] of them, at most one) and buffer 1 as its
+// cylinders and capsules (RyShadowCapsule, counts[1], at most two), in the
+// joint's space; buffer 2 is not read.
 struct RyModelCasterEntry {
     uint8_t joint;
     void* buffers[3];                // 64, 112 and 96 bytes, made on first use
@@ -253,6 +257,7 @@ struct RyShadowCasterRecord {
     void* buffers[3];
     int32_t counts[3];
     RyShadowCasterSettings settings;
+    uint8_t view; // the view whose draw recorded it
 };
 struct RyShadowCasterTable {
     RyShadowCasterRecord records[RY_SHADOW_CASTERS];

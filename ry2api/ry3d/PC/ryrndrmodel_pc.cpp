@@ -105,6 +105,7 @@ void RyModelAddShadowCasters(const RyModel* model, const float* world, const flo
         D3DXMatrixMultiply(r.matrix, joints[j], w);
         for (int k = 0; k < 3; ++k) r.buffers[k] = entry.buffers[k], r.counts[k] = entry.counts[k];
         r.settings = t.current;
+        r.view = uint8_t(v);
         ++t.count;
         ++t.viewCounts[v];
         ++t.frameCount;

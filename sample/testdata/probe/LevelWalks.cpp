@@ -10,6 +10,8 @@
 #include "game/levels/LevelTable.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <cstdlib>
+
 namespace probe {
 
 const LevelWalk kLevelWalks[] = {
@@ -28,6 +30,17 @@ const LevelWalk kLevelWalks[] = {
     {"sample", SplitWalk},
     {nullptr, nullptr},
 };
+
+const LevelWalk kForwardWalks[] = {
+    {"cellar", CellarStencilWalk},
+    {nullptr, nullptr},
+};
+
+bool ForwardBoot()
+{
+    static const bool forward = std::getenv("RY_PROBE_FORWARD") != nullptr;
+    return forward;
+}
 
 int32_t LevelIndex(const char* name)
 {

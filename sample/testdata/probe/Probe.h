@@ -116,6 +116,13 @@ bool CourtyardWalk(uint32_t in);
 // The courtyard started again after a visit to the arena, then the arena again and the cellar (RevisitWalk.cpp).
 bool RevisitWalk(uint32_t in);
 bool CellarWalk(uint32_t in);
+// The cellar's stencil shadows, on a boot as on a renderer without enhanced
+// graphics (CellarStencilWalk.cpp).
+bool CellarStencilWalk(uint32_t in);
+// Whether this boot plays as on a renderer without enhanced graphics
+// (RY_PROBE_FORWARD set): it walks the forward walks only.
+bool ForwardBoot();
+extern const LevelWalk kForwardWalks[];
 bool HubWalk(uint32_t in);
 // The hub's shop: the token its character needs, taken on the hub's first visit (at: frames since
 // that step began, from 1), and the shop, the last part of the hub walk (in: frames since the hub walk began).

@@ -64,6 +64,7 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
+#include "ry2api/rycore/rysettings.h"
 #include "game/controls/GamePads.h"
 #include "game/controls/PadSlotRecord.h"
 #include "game/gizmos/GizmoDoor.h"
@@ -864,6 +865,12 @@ bool WalkFrame()
     case Walk::Joined:
         if (in < 30)
             return false;
+        if (ForwardBoot()) {
+            // This boot walks the forward walks only.
+            gLevelWalk = kForwardWalks;
+            Next(Walk::Levels);
+            return false;
+        }
         std::copy(c->position, c->position + 3, gMark);
         Pad(0.0f, 1.0f, false);
         Next(Walk::Forward);
@@ -1263,6 +1270,10 @@ struct Install {
     Install()
     {
         gFrameworkFrameObserver = SlotsProbeFrame() ? SlotsProbeFrame() : RestartProbeFrame() ? RestartProbeFrame() : Frame;
+        // As a renderer the game finds without enhanced graphics: the
+        // settings read at start-up take the forward path.
+        if (ForwardBoot())
+            RySetEnhancedGraphicsAvailable(false);
         // Every frame is a sixtieth of a second of play, however long it takes to run.
         RySetFixedFrameTime(1.0f / 60.0f);
     }
