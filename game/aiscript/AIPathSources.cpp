@@ -38,7 +38,6 @@ const char* GizmoTypeOf(int32_t kind)
     case kMagic: return "Magic";
     case kObstacle: return "GizObstacle";
     case kGrapple: return "Grapple";
-    case kDig: return "GizDig";
     case kLift: return "Lift";
     default: return nullptr;
     }
@@ -55,6 +54,7 @@ void* FindSource(int32_t kind, const char* name)
     case kCutscene: return ObjList_FindInstanceByName(w->cutscenes, name);
     case kGizmo: return GizmoSys_FindManagedGizmo(GizmoWorld_GizmoSys(w), -1, name);
     case kFlowBox: return w->flow ? GIZFLOW_FindBoxByName(w->flow, name) : nullptr;
+    case kDig: return GizmoDig_FindByName(w, name);
     case kObject:
         // The object of this kind is one of the level's zip-up points.
         for (int32_t i = 0; w->zipUpPoints && i < w->zipUpPointCount; ++i)

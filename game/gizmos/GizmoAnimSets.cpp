@@ -14,17 +14,20 @@ void GizmoFile_WriteAnimSets(GameAnimSet* set, GizmoAnimSetCallback callback, vo
         GizmoFile_WriteU8(0);
         return;
     }
-    GizmoFile_WriteU8(set->objectCount);
     std::vector<GameAnimObj*> objects;
     for (GameAnimObj* o = set->objects; o; o = o->next)
         objects.push_back(o);
-    // The count byte is the set's own; never write more entries than it says.
+    // The count byte is the set's own; never write more entries than it says,
+    // nor promise more than the list holds.
     const size_t n = objects.size() < set->objectCount ? objects.size() : set->objectCount;
+    GizmoFile_WriteU8(static_cast<uint8_t>(n));
     for (size_t i = n; i-- > 0;) {
         GameAnimObj* o = objects[i];
         const char* name = o->special ? o->special->Name() : nullptr;
         GizmoFile_WriteAnimSetEntry(name, o->startFrame, o->endFrame, o->flags & 0xFFFFu);
-        if (o->userData && callback)
+        // The reader hands only named entries to its callback: an unnamed one
+        // carries no data of the owner's, or every entry after it would be misread.
+        if (o->userData && callback && name && name[0])
             callback(o, argument);
     }
 }

@@ -116,7 +116,10 @@ public:
     virtual bool QueryTypeFlag() { return false; }
     virtual void* UpdateAttachment(int32_t, void* attachment, int32_t) { return attachment; }
     virtual void OnInstanced(WorldInfo*, int32_t) {}
-    virtual bool AdjustSize(int32_t) { return false; }
+    // A drag of the gizmo's size by a delta (y up grows it); true when it
+    // changed. The ladder and the lift take it; AdjustSize is the same slot.
+    virtual bool DragProperty(const float*) { return false; }
+    bool AdjustSize(const float* input) { return DragProperty(input); }
     virtual int32_t GetNumProperties() { return 0; }
     virtual int32_t GetActiveProperty() { return -1; }
     virtual bool GetPropertyPosition(int32_t, float*) { return false; }

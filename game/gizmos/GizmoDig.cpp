@@ -556,7 +556,8 @@ int32_t GizmoDig_GetWorkPoint(GizmoDig* spot, float* out)
     }
     if (!spot->animSet)
         return 0;
-    return GameAnimSet_GetAveragePosition(spot->animSet, out, 2, 1, 1, 0) == 1 ? 1 : 0;
+    // Where the set's objects stand now (frame choice 3: their current time).
+    return GameAnimSet_GetAveragePosition(spot->animSet, out, 3, 1, 1, 0) == 1 ? 1 : 0;
 }
 
 int32_t GizmoDig_IsFinished(GizmoDig* spot)

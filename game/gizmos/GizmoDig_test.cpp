@@ -227,6 +227,47 @@ TEST_F(DigTest, RegistersFromTheGameTable)
     EXPECT_TRUE(found);
 }
 
+// Where a spot is worked: a spot with pieces at the middle of their end
+// places; one over still objects where those objects stand now; none without
+// a set or without objects.
+TEST_F(DigTest, TheWorkPointIsThePiecesEndOrWhereTheSetsObjectsStandNow)
+{
+    GizmoDig* pieces = Make(2.0f);
+    ASSERT_TRUE(pieces->HasPieces());
+    float at[3] = {};
+    EXPECT_EQ(GizmoDig_GetWorkPoint(pieces, at), 1);
+    EXPECT_FLOAT_EQ(at[0], pieces->endCentre[0]);
+    EXPECT_FLOAT_EQ(at[1], pieces->endCentre[1]);
+    EXPECT_FLOAT_EQ(at[2], pieces->endCentre[2]);
+
+    GizmoDig* still = Make(-3.0f, false, kDigModeFix);
+    EXPECT_EQ(GizmoDig_GetWorkPoint(still, at), 0) << "a set without objects";
+    KuboSpecial* panel[2] = {anims->Add("panel0", 0, -3.0f, 0.5f, 1.0f), anims->Add("panel1", 0, -2.0f, 1.5f, 1.0f)};
+    for (const char* name : {"panel0", "panel1"}) {
+        GizmoObjectRef ref;
+        std::snprintf(ref.name, sizeof ref.name, "%s", name);
+        GizmoDig_AddSetObject(still->animSet, ref, still->name);
+    }
+    still->Reset(&world);
+    ASSERT_FALSE(still->HasPieces()) << "still objects are no pieces";
+    ASSERT_EQ(GizmoDig_GetWorkPoint(still, at), 1);
+    EXPECT_FLOAT_EQ(at[0], -2.5f);
+    EXPECT_FLOAT_EQ(at[1], 1.0f);
+    EXPECT_FLOAT_EQ(at[2], 1.0f);
+    // The panel is moved: the point follows it.
+    const float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1.0f, 1.5f, 3.0f, 1};
+    panel[1]->SetMatrix(moved);
+    ASSERT_EQ(GizmoDig_GetWorkPoint(still, at), 1);
+    EXPECT_FLOAT_EQ(at[0], -2.0f);
+    EXPECT_FLOAT_EQ(at[2], 2.0f);
+
+    GameAnimSet* set = still->animSet;
+    still->animSet = nullptr;
+    EXPECT_EQ(GizmoDig_GetWorkPoint(still, at), 0) << "no set";
+    still->animSet = set;
+    EXPECT_EQ(GizmoDig_GetWorkPoint(nullptr, at), 0);
+}
+
 TEST_F(DigTest, ThreeStrokesCompleteTheSpotAndTheRewardComesOnceAlsoAfterALoad)
 {
     GizmoDig* d = Make(0.0f);

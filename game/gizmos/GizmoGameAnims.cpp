@@ -35,11 +35,11 @@
 #include <map>
 
 GameAnimObj* GameAnimObj_AddNamed(GameAnimSet* set, const GizmoObjectRef& ref, const char* typeName,
-                                  const char* gizmoName)
+                                  const char* gizmoName, bool append)
 {
     if (!set || !ref.name[0])
         return nullptr;
-    GameAnimObj* object = GameAnimObj_CreateByName(set, ref.name, ref.a, ref.b, 1, 1);
+    GameAnimObj* object = GameAnimObj_CreateByName(set, ref.name, ref.a, ref.b, append ? 1 : 0, 1);
     if (!object) {
         GizmoFile_ReportMissing(ref.name, typeName, gizmoName);
         return nullptr;
@@ -50,7 +50,7 @@ GameAnimObj* GameAnimObj_AddNamed(GameAnimSet* set, const GizmoObjectRef& ref, c
 
 void GizSwitch_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref)
 {
-    GameAnimObj* object = GameAnimObj_AddNamed(set, ref, "GizSwitch", nullptr);
+    GameAnimObj* object = GameAnimObj_AddNamed(set, ref, "GizSwitch", nullptr, false);
     if (object && object->userData && set->userDataSize >= sizeof ref.extra)
         std::memcpy(object->userData, &ref.extra, sizeof ref.extra);
 }

@@ -11,12 +11,15 @@ struct DigPiece;
 struct GameAnimObj;
 struct GameAnimSet;
 struct GizmoObjectRef;
-// One object the file names, appended so the set keeps the file's order; the
-// low flag half is the owning gizmo's. A name the level lacks is reported (with
-// the type and gizmo names) and leaves the set without it: null.
+// One object the file names, appended so the set keeps the file's order (or
+// put at the list's head); the low flag half is the owning gizmo's. A name the
+// level lacks is reported (with the type and gizmo names) and leaves the set
+// without it: null.
 GameAnimObj* GameAnimObj_AddNamed(GameAnimSet* set, const GizmoObjectRef& ref, const char* typeName,
-                                  const char* gizmoName);
-// Adds an object the switch's file names to its set, with its extra value as the object's user data.
+                                  const char* gizmoName, bool append = true);
+// Adds an object the switch's file names to its set, with its extra value as
+// the object's user data. Each goes to the list's head, as the set's writer
+// (last object first) expects, so a saved switch reads back in the same order.
 void GizSwitch_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref);
 // Adds an object the dig spot's file names to its set (missing ones reported with the spot's name).
 void GizmoDig_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* spotName);

@@ -220,7 +220,8 @@ TEST_F(GizmoGameAnimsTest, ALeverReadFromTheLevelFileAnimatesTheLevelsOwnObjects
     ASSERT_EQ(Switches()->gizmos.count, 1u);
     auto* sw = static_cast<GizSwitch*>(Switches()->gizmos.First());
 
-    // A set of the level's system, over the named specials in file order.
+    // A set of the level's system, over the named specials, each put at the
+    // list's head: the last the file names first (its writer puts the last first).
     GameAnimSet* set = sw->animSet;
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->system, &animSys);
@@ -228,13 +229,16 @@ TEST_F(GizmoGameAnimsTest, ALeverReadFromTheLevelFileAnimatesTheLevelsOwnObjects
     ASSERT_EQ(set->objectCount, 2);
     GameAnimObj* first = set->objects;
     GameAnimObj* second = first->next;
-    EXPECT_EQ(first->special, handle);
-    EXPECT_EQ(second->special, base);
-    EXPECT_EQ(first->endFrame, 30.0f); // the file's range clamped to the animation
-    EXPECT_EQ(first->flags & 0xFFFFu, 0x0105u);
+    EXPECT_EQ(first->special, base);
+    EXPECT_EQ(second->special, handle);
+    EXPECT_EQ(second->endFrame, 30.0f); // the file's range clamped to the animation
+    EXPECT_EQ(first->endFrame, 12.0f);
+    EXPECT_EQ(second->flags & 0xFFFFu, 0x0105u);
     int16_t extra = 0;
-    std::memcpy(&extra, second->userData, sizeof extra);
+    std::memcpy(&extra, first->userData, sizeof extra);
     EXPECT_EQ(extra, 42);
+    std::memcpy(&extra, second->userData, sizeof extra);
+    EXPECT_EQ(extra, 40);
     // The part the level lacks is reported with the type; the file still reads whole.
     EXPECT_NE(std::strstr(sys->errorText, "no_such_part"), nullptr);
     EXPECT_NE(std::strstr(sys->errorText, "GizSwitch"), nullptr);

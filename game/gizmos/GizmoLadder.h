@@ -44,7 +44,7 @@ public:
 
     // Up to at most 50, down to no less than 6.
     bool Step(bool up, bool down);
-    bool DragProperty(const float* delta);
+    bool DragProperty(const float* delta) override;
     bool HasBuildPieces() override { return true; }
     // The bricks a build-it pile assembles the ladder from: base, one-step rungs, top;
     // scattered the same way every time. Mode 1 raises them out of the ground instead.

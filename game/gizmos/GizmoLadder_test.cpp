@@ -173,6 +173,12 @@ TEST_F(LadderTest, PropertiesAndProgress)
     EXPECT_TRUE(l->DragProperty(drag));
     EXPECT_EQ(l->height, 7);
     EXPECT_FALSE(l->DragProperty(nullptr));
+    // The base's size slot reaches the ladder's drag; a gizmo without one refuses.
+    GizmoBase* base = l;
+    EXPECT_TRUE(base->AdjustSize(drag));
+    EXPECT_EQ(l->height, 8);
+    GizmoBase plain;
+    EXPECT_FALSE(plain.AdjustSize(drag));
     l->SetProperty(0, 60.9f);
     EXPECT_EQ(l->height, 60);
     float p[3] = {};

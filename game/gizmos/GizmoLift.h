@@ -57,7 +57,7 @@ public:
     // Up to at most 16, down to no less than 4.
     bool Step(bool up, bool down);
     // Drag up or down steps the height; true when it changed.
-    bool DragProperty(const float* delta);
+    bool DragProperty(const float* delta) override;
     bool HoldMode() const { return socketState == kLiftHoldMode; }
     // One frame of the state machine; the parts move when the offset changed.
     void Advance(float dt);

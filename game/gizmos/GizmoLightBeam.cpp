@@ -1027,8 +1027,8 @@ void GizmoLightBeamManager::PostUpdate(WorldInfo* level, float dt)
             g->Place();
             if (Throws(g))
                 g->segment.SetRetrace(true);
-            else
-                MarkAllThrowers(this);
+            else // a moved receiver may now sit in any beam of the level
+                GizmoLightBeam_RetraceAll(level);
         }
         if (g->Kind() == kLightLamp || (g->Kind() == kLightMirror && g->Has(kLightLit)))
             Sound(kLightSoundHum, g->position, g->soundHandle);

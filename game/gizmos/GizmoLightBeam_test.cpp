@@ -10,6 +10,7 @@
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/LightBeamCharacter.h"
 #include "game/levels/GameWorld.h"
@@ -339,6 +340,39 @@ TEST_F(LightBeamTest, AThinBeamFindsReceiversWithinTenDegreesFacingItAndInReach)
     ClearWalls();
     Frames(3);
     EXPECT_EQ(behind->GetOutput(0, 0), 1u);
+}
+
+// A receiver on a turning scene object: while it faces away the lamp's beam
+// runs past it; once the object has turned it round, every beam of the level
+// is traced again and the lamp lights it (the path test alone never would:
+// its ray still hits nothing).
+TEST_F(LightBeamTest, AReceiverTurnedIntoABeamByItsObjectIsLitAtOnce)
+{
+    GizmoLightBeam* lamp = Make(kLightLamp, 0, 1, 0);
+    GizmoLightBeam* r = Make(kLightReceiver, 0, 1, -5, 0);
+    // The object stands one unit behind the receiver, which keeps that offset on it.
+    float m[16];
+    RyMtxSetIdentity(m);
+    m[13] = 1.0f;
+    m[14] = -6.0f;
+    SceneSpecial object(m);
+    ObjectLink_AttachSpecial(r, object, true);
+    ASSERT_NE(r->objectLink, nullptr);
+    Frames(3);
+    EXPECT_EQ(r->GetOutput(0, 0), 0u) << "facing along the beam";
+    EXPECT_EQ(lamp->segment.HitKind(), kLightHitNone);
+    EXPECT_FALSE(lamp->segment.Retrace());
+
+    RyMtxSetIdentity(m);
+    RyMtxRotateY(m, 0x8000);
+    m[13] = 1.0f;
+    m[14] = -6.0f;
+    object.get()->SetMatrix(m);
+    Frames(3);
+    EXPECT_EQ(lamp->segment.HitKind(), kLightHitReceiver);
+    EXPECT_EQ(r->sourceLink, lamp);
+    EXPECT_EQ(r->GetOutput(0, 0), 1u);
+    ObjectLink_Free(r);
 }
 
 TEST_F(LightBeamTest, ChainsStopAtTenSegmentsAtTerminalAndAtALoop)

@@ -574,6 +574,11 @@ GizmoBase* GizmoMagicManager::CloneGizmo(WorldInfo* level, GizmoBase* from, cons
     auto* c = dynamic_cast<GizmoMagic*>(CreateGizmo(this, level, at, angleY, 0));
     if (!c)
         return nullptr;
+    // The common fields come along too: the template's object link, as a record of the copy's own.
+    if (t->objectLink) {
+        ObjectLink_Reset(c);
+        ObjectLink_Copy(c->objectLink, t->objectLink);
+    }
     c->swapSpecial = t->swapSpecial;
     std::memcpy(c->centre, t->centre, sizeof c->centre);
     c->claim = t->claim;

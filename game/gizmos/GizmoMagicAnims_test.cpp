@@ -379,6 +379,37 @@ TEST_F(GizmoMagicAnims, ACopyOfATargetPlaysInstancesOfItsObjectsMovedToWhereItIs
     EXPECT_FLOAT_EQ(lid->GetPosition()[0], 0.0f) << "the template's object stays";
 }
 
+// A copy carries the template's common fields, its object link among them:
+// a link of its own to the same object at the same offset, so that either
+// may go without the other.
+TEST_F(GizmoMagicAnims, ACopyTakesTheTemplatesObjectLinkAsALinkOfItsOwn)
+{
+    KuboSpecial* cart = Named("cart", 4);
+    ASSERT_TRUE(LoadGizBytes(MagicFile({{"crate", 0.0f, 0.0f, kMagicLineOfSight, -1, {"cart"}}})));
+    GizmoMagic* t = Target("crate");
+    ASSERT_NE(t, nullptr);
+    ObjectLink_AttachSpecial(t, cart, false);
+    ASSERT_NE(t->objectLink, nullptr);
+    const float offset[3] = {0.5f, 1.0f, -2.0f};
+    std::memcpy(t->objectLink->offset, offset, sizeof offset);
+    const float at[3] = {3.0f, 0.0f, 0.0f};
+    auto* copy = static_cast<GizmoMagic*>(Magic()->CloneGizmo(&world, t, at, 0, 0, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->objectLink, nullptr);
+    EXPECT_NE(copy->objectLink, t->objectLink);
+    EXPECT_EQ(copy->objectLink->kind, 1);
+    EXPECT_EQ(copy->objectLink->target, cart);
+    EXPECT_FLOAT_EQ(copy->objectLink->offset[2], -2.0f);
+    ObjectLink_Free(t);
+    ASSERT_NE(copy->objectLink, nullptr);
+    EXPECT_EQ(copy->objectLink->target, cart);
+
+    // A template without a link makes a copy without one.
+    auto* bare = static_cast<GizmoMagic*>(Magic()->CloneGizmo(&world, t, at, 0, 0, 0, 0));
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->objectLink, nullptr);
+}
+
 class Answers : public GizmoMagicInterface {
 public:
     int32_t CanUseMagic(CharacterInstance*) override { return 1; }

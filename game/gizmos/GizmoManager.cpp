@@ -189,6 +189,8 @@ GizmoBase* GizmoManager::InstanceGizmo(GizmoManager* manager, WorldInfo* level, 
         gizmo->name[0] = 0;
     if (level && level->level && !(level->level->flags & 1))
         GizmoGroup_AddInstance(level, gizmo, groupId, groupFlag);
+    // A template on a scene object puts its instance on this level's object of that name.
+    ObjectLink_CopyFromTemplate(gizmo, level, cloneArg);
     gizmo->PlacementChanged(1);
     ++manager->instanceCount;
     return gizmo;

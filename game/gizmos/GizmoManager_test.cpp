@@ -183,6 +183,44 @@ TEST_F(GizmoBaseTest, ACopiedPendingLinkKeepsItsOwnName)
     ObjectLink_Free(b);
 }
 
+// An instance of a template that rides a scene object rides this level's
+// object of the same name, at the template's offset; a template on nothing,
+// or on a character's locator, gives its instance no such link.
+TEST_F(GizmoBaseTest, AnInstanceRidesThisLevelsObjectOfItsTemplatesObjectsName)
+{
+    WorldInfo setLevel;
+    LevelSpecials setSpecials(setLevel);
+    KuboSpecial* setCart = setSpecials.Add("cart");
+    LevelSpecials specials(world);
+    KuboSpecial* cart = specials.Add("cart");
+    ASSERT_NE(setCart, cart);
+
+    TestGizmo* rider = Place(kTypeA, "rider");
+    ObjectLink_AttachSpecial(rider, setCart, false);
+    ASSERT_NE(rider->objectLink, nullptr);
+    const float offset[3] = {1.0f, 2.0f, 3.0f};
+    std::memcpy(rider->objectLink->offset, offset, sizeof offset);
+    const float at[3] = {4.0f, 0.0f, 0.0f};
+    GizmoBase* copy = GizmoManager::InstanceGizmo(Manager(kTypeA), &world, rider, at, 0, 0, 0, -1, 0, 0, 0);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->objectLink, nullptr);
+    EXPECT_EQ(copy->objectLink->kind, 1);
+    EXPECT_EQ(copy->objectLink->target, cart) << "this level's object, not the template's";
+    EXPECT_FLOAT_EQ(copy->objectLink->offset[0], 1.0f);
+    EXPECT_FLOAT_EQ(copy->objectLink->offset[2], 3.0f);
+
+    TestGizmo* walker = Place(kTypeA, "walker");
+    EXPECT_EQ(GizmoManager::InstanceGizmo(Manager(kTypeA), &world, walker, at, 0, 0, 0, -1, 0, 0, 0)->objectLink,
+              nullptr);
+    TestGizmo* hat = Place(kTypeA, "hat");
+    ObjectLink_AttachLocator(hat, &world, "hero", 1);
+    GizmoBase* hatCopy = GizmoManager::InstanceGizmo(Manager(kTypeA), &world, hat, at, 0, 0, 0, -1, 0, 0, 0);
+    EXPECT_TRUE(!hatCopy->objectLink || hatCopy->objectLink->kind != 1);
+    ObjectLink_Free(rider);
+    ObjectLink_Free(copy);
+    ObjectLink_Free(hat);
+}
+
 // A manager registered with the level's container answers level start only for that container.
 TEST_F(GizmoBaseTest, LevelStartResolvesPendingLocatorsOnlyForTheLevelsContainer)
 {

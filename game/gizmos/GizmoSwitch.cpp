@@ -5,6 +5,7 @@
 #include "game/builder/BuilderPieces.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GameAnimSet.h"
+#include "game/gizmos/GizmoAnimSets.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -32,6 +33,7 @@ namespace {
 constexpr uint32_t kPieceMultiSwitch = 0x40;
 // A switch object keeps its file's 16-bit extra value in its own record.
 constexpr uint32_t kSwitchObjectRecord = 8;
+constexpr uint32_t kSwitchSectionVersion = 5;
 
 } // namespace
 
@@ -92,7 +94,21 @@ void ReadObjects(GizSwitch* sw)
     }
 }
 
-void WriteObjects(const GizSwitch* sw) { GizmoFile_WriteObjectRef(sw->objects, true); }
+// Each named object's extra value, kept at the start of its record.
+void WriteObjectExtra(GameAnimObj* object, void*)
+{
+    int16_t extra = 0;
+    std::memcpy(&extra, object->userData, sizeof extra);
+    GizmoFile_WriteS16(extra);
+}
+
+// The set as it stands: objects the level lacked when it was read are not in it
+// and are not written again.
+void WriteObjects(const GizSwitch* sw)
+{
+    int32_t version = static_cast<int32_t>(kSwitchSectionVersion);
+    GizmoFile_WriteAnimSets(sw->animSet, WriteObjectExtra, &version);
+}
 
 void WriteFlag(uint32_t flags, uint32_t bit) { GizmoFile_WriteS8((flags & bit) ? 1 : 0); }
 } // namespace

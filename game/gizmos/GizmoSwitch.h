@@ -81,7 +81,7 @@ public:
     GizmoProgress* CreateProgress(WorldInfo* level) override;
     void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
     void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
-    uint32_t GetSectionVersion() override { return 5; }
+    uint32_t GetSectionVersion() override { return 5; } // the version SaveData writes
     void PreloadSounds(WorldInfo* level, int32_t, int32_t, int32_t) override;
     // The ghost: the set moved from its object origin to the placement, faded to the colour's top byte.
     uint32_t DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY, int32_t angleZ,

@@ -469,6 +469,41 @@ TEST_F(GizSwitchTest, SectionsOfEachVersion)
     EXPECT_EQ(Switches()->CloneGizmo(nullptr, sw, at, 0, 0, 0, 0), nullptr);
 }
 
+// A saved switch writes its set as it stands and reads back into the same
+// objects, in order, each with its extra value; a name the level lacked when
+// the switch was read made no object and is not written again.
+TEST_F(GizSwitchTest, ASavedSwitchKeepsItsSetsObjectsInOrderWithTheirExtraValues)
+{
+    GizSwitch* sw = Make(2.0f); // its handle, "handle0"
+    std::strcpy(sw->name, "lever");
+    AddObject(sw, "wheel", 2.5f, 1.0f, 0.0f);
+    GizmoObjectRef ghost{};
+    std::strcpy(ghost.name, "ghost");
+    GizSwitch_AddSetObject(sw->animSet, ghost);
+    sw->objects.push_back(ghost);
+    ASSERT_EQ(sw->animSet->objectCount, 2);
+    const int16_t extras[] = {-3, 7}; // list order: the last added first, "wheel" then "handle0"
+    int32_t i = 0;
+    for (GameAnimObj* o = sw->animSet->objects; o; o = o->next)
+        std::memcpy(o->userData, &extras[i++], sizeof(int16_t));
+
+    ASSERT_TRUE(SaveAndReload());
+    auto* back = static_cast<GizSwitch*>(Switches()->gizmos.First());
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back->name, "lever");
+    ASSERT_EQ(back->objects.size(), 2u);
+    EXPECT_STREQ(back->objects[0].name, "handle0");
+    EXPECT_EQ(back->objects[0].extra, 7);
+    EXPECT_STREQ(back->objects[1].name, "wheel");
+    EXPECT_EQ(back->objects[1].extra, -3);
+    ASSERT_NE(back->animSet->objects, nullptr);
+    EXPECT_STREQ(back->animSet->objects->special->Name(), "wheel") << "the set's own order survives";
+    ASSERT_EQ(back->animSet->objectCount, 2);
+    int16_t first = 0;
+    std::memcpy(&first, back->animSet->objects->userData, sizeof first);
+    EXPECT_EQ(first, -3) << "the set's records hold the values read";
+}
+
 TEST_F(GizSwitchTest, CutSectionsReadWithoutCrashing)
 {
     Giz body;

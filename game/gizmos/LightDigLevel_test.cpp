@@ -3,6 +3,7 @@
 // hand mirror and turns it until the far receiver lights a flow box's gizmo,
 // then digs the spot to completion; a build-it pile registered by the test's
 // own table assembles in the builder's play mode.
+#include "game/aiscript/AIPathSources.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoDig.h"
@@ -14,6 +15,7 @@
 #include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/basics/GameMaths.h"
+#include "gameapi/ai/AIPathControl.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/scene/SceneObject.h"
 #include "physics/KineScene.h"
@@ -207,9 +209,18 @@ TEST_F(LightDigLevelTest, TheMirrorLightsTheFarReceiverAndTheSpotIsDug)
     EXPECT_TRUE(door->flags & kGizmoActive);
     Character_StopLightBeamAction(&player);
 
-    // Then the spot is dug to completion and its studs come once.
+    // Then the spot is dug to completion and its studs come once. A path
+    // controller named after it ("digfix=") opens its edges once it is dug.
     GizmoDig* spot = GizmoDig_FindByName(&world, "spot");
     ASSERT_NE(spot, nullptr);
+    const AIPathTargetHooks keptPathHooks = gAIPathTargetHooks;
+    AIGame_InstallPathSources();
+    AIPathController route;
+    route.kind = kAIPathDigSpot;
+    route.target = AIGame_PathSourceFind(kAIPathDigSpot, "SPOT");
+    EXPECT_EQ(route.target, spot) << "found by name in any case";
+    EXPECT_EQ(AIGame_PathSourceFind(kAIPathDigSpot, "near"), nullptr) << "a light beam is no dig spot";
+    EXPECT_FALSE(AIPathController_Decide(&route));
     DigCharacter digger;
     digger.position[0] = 2.0f;
     digger.position[2] = 3.2f;
@@ -222,6 +233,8 @@ TEST_F(LightDigLevelTest, TheMirrorLightsTheFarReceiverAndTheSpotIsDug)
         Frame();
     }
     EXPECT_EQ(spot->strokesDone, 3);
+    EXPECT_TRUE(AIPathController_Decide(&route));
+    gAIPathTargetHooks = keptPathHooks;
     ASSERT_EQ(spot->pieces.size(), 1u);
     // The piece eases to its end, and the reward comes as it gets there.
     for (int32_t i = 0; i < 120 && !spot->GetOutput(0, 0); ++i)
