@@ -98,6 +98,48 @@ protected:
 
     EdClassInterface* Helper(const char* name) { return EdClassRegistry_FindClass(registry, name)->helper; }
 
+    // The scene objects' "Rise" animation of 30 frames, with its matrix track (null on failure).
+    KeyframeTrackMatrix* RiseMatrixTrack(EdCreationContext& context, Animation** made = nullptr)
+    {
+        AnimationParams animationParams{};
+        std::strcpy(animationParams.className, "SceneObject");
+        auto* animation =
+            static_cast<Animation*>(Helper("Animation 2.0")->CreateObject(&animationParams, 0, 0, 0, &context));
+        if (made)
+            *made = animation;
+        if (!animation)
+            return nullptr;
+        animation->SetName("Rise");
+        animation->EndFrame = 30.0f;
+        KeyframeTrackParams trackParams{kTrackMatrix, "Mtx"};
+        AnimationCreationParent parent(animation);
+        return static_cast<KeyframeTrackMatrix*>(
+            Helper("KeyframeMatrixTrack 2.0")->CreateObject(&trackParams, 0, 0, 0, &context));
+    }
+
+    // A key of the track at the frame (null on failure).
+    Keyframe* Key(EdCreationContext& context, KeyframeTrack* track, float frame, float value)
+    {
+        AnimationCreationParent parent(track);
+        auto* k = static_cast<Keyframe*>(Helper("Keyframe 2.0")->CreateObject(nullptr, 0, 0, 0, &context));
+        if (k) {
+            k->Frame = frame;
+            k->FrameValue = value;
+        }
+        return k;
+    }
+
+    // The instance playing "Rise" on the scene object "gate".
+    AnimationInstance* RiseOnTheGate(EdCreationContext& context)
+    {
+        AnimationInstanceParams instanceParams{};
+        std::strcpy(instanceParams.object, "gate");
+        std::strcpy(instanceParams.className, "SceneObject");
+        std::strcpy(instanceParams.animationToPlay, "Rise");
+        return static_cast<AnimationInstance*>(
+            Helper("Animation Instance 2.0")->CreateObject(&instanceParams, 0, 0, 0, &context));
+    }
+
     ed::test::RegistryScope scope;
     EdClassRegistry* registry = nullptr;
     TwoSpecials scene;
@@ -111,28 +153,14 @@ TEST_F(AnimatedSceneObjects, AStreamedAnimationMovesTheSpecialEachFrame)
     ASSERT_EQ(scene.specials[1].matrix.m[3][0], 10.0f);
     EdCreationContext context{1, kSlot, 0};
     // The editor's objects, made through the class helpers.
-    AnimationParams animationParams{};
-    std::strcpy(animationParams.className, "SceneObject");
-    auto* animation = static_cast<Animation*>(Helper("Animation 2.0")->CreateObject(&animationParams, 0, 0, 0, &context));
+    Animation* animation = nullptr;
+    KeyframeTrackMatrix* matrix = RiseMatrixTrack(context, &animation);
     ASSERT_NE(animation, nullptr);
-    animation->SetName("Rise");
-    animation->EndFrame = 30.0f;
-    KeyframeTrackParams trackParams{kTrackMatrix, "Mtx"};
-    KeyframeTrackMatrix* matrix = nullptr;
-    {
-        AnimationCreationParent parent(animation);
-        matrix = static_cast<KeyframeTrackMatrix*>(
-            Helper("KeyframeMatrixTrack 2.0")->CreateObject(&trackParams, 0, 0, 0, &context));
-    }
     ASSERT_NE(matrix, nullptr);
     ASSERT_NE(matrix->property, nullptr) << "the placeable's matrix, found inside the class's base";
     matrix->CaptureValue(static_cast<Placeable*>(objects->first)); // keeps x and the scale
     auto key = [&](KeyframeTrack* track, float frame, float value) {
-        AnimationCreationParent parent(track);
-        auto* k = static_cast<Keyframe*>(Helper("Keyframe 2.0")->CreateObject(nullptr, 0, 0, 0, &context));
-        ASSERT_NE(k, nullptr);
-        k->Frame = frame;
-        k->FrameValue = value;
+        ASSERT_NE(Key(context, track, frame, value), nullptr);
     };
     key(&matrix->PositionY, 0.0f, 0.0f);
     key(&matrix->PositionY, 30.0f, 6.0f);
@@ -140,12 +168,7 @@ TEST_F(AnimatedSceneObjects, AStreamedAnimationMovesTheSpecialEachFrame)
                              static_cast<KeyframeTrack*>(&matrix->ScaleZ)})
         key(s, 0.0f, 1.0f);
     key(&matrix->PositionX, 0.0f, 10.0f);
-    AnimationInstanceParams instanceParams{};
-    std::strcpy(instanceParams.object, "gate");
-    std::strcpy(instanceParams.className, "SceneObject");
-    std::strcpy(instanceParams.animationToPlay, "Rise");
-    auto* instance = static_cast<AnimationInstance*>(
-        Helper("Animation Instance 2.0")->CreateObject(&instanceParams, 0, 0, 0, &context));
+    AnimationInstance* instance = RiseOnTheGate(context);
     ASSERT_NE(instance, nullptr);
     ASSERT_NE(instance->binding.object, nullptr) << "found among the scene objects by name";
     instance->PlaybackOptions = 1;
@@ -211,33 +234,11 @@ namespace {
 TEST_F(AnimatedSceneObjects, AnInstanceKeepsWhatItsMatrixTrackDoesNotKey)
 {
     EdCreationContext context{1, kSlot, 0};
-    AnimationParams animationParams{};
-    std::strcpy(animationParams.className, "SceneObject");
-    auto* animation = static_cast<Animation*>(Helper("Animation 2.0")->CreateObject(&animationParams, 0, 0, 0, &context));
-    ASSERT_NE(animation, nullptr);
-    animation->SetName("Rise");
-    animation->EndFrame = 30.0f;
-    KeyframeTrackParams trackParams{kTrackMatrix, "Mtx"};
-    KeyframeTrackMatrix* matrix = nullptr;
-    {
-        AnimationCreationParent parent(animation);
-        matrix = static_cast<KeyframeTrackMatrix*>(
-            Helper("KeyframeMatrixTrack 2.0")->CreateObject(&trackParams, 0, 0, 0, &context));
-    }
+    KeyframeTrackMatrix* matrix = RiseMatrixTrack(context);
     ASSERT_NE(matrix, nullptr);
-    for (float frame : {0.0f, 30.0f}) {
-        AnimationCreationParent parent(&matrix->PositionY);
-        auto* k = static_cast<Keyframe*>(Helper("Keyframe 2.0")->CreateObject(nullptr, 0, 0, 0, &context));
-        ASSERT_NE(k, nullptr);
-        k->Frame = frame;
-        k->FrameValue = frame / 5.0f;
-    }
-    AnimationInstanceParams instanceParams{};
-    std::strcpy(instanceParams.object, "gate");
-    std::strcpy(instanceParams.className, "SceneObject");
-    std::strcpy(instanceParams.animationToPlay, "Rise");
-    auto* instance = static_cast<AnimationInstance*>(
-        Helper("Animation Instance 2.0")->CreateObject(&instanceParams, 0, 0, 0, &context));
+    for (float frame : {0.0f, 30.0f})
+        ASSERT_NE(Key(context, &matrix->PositionY, frame, frame / 5.0f), nullptr);
+    AnimationInstance* instance = RiseOnTheGate(context);
     ASSERT_NE(instance, nullptr);
     ASSERT_NE(instance->binding.object, nullptr);
     instance->playing = 1;

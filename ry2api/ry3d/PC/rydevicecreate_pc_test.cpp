@@ -499,6 +499,17 @@ protected:
         RyFrameMemorySet(nullptr, nullptr);
         DeviceCreateTest::TearDown();
     }
+    // The device as the start-up leaves it, with the mesh draw caches cleared;
+    // the caller holds the GL section.
+    static void ResetDrawState()
+    {
+        RyDeviceRestore(1);
+        RyRenderTargetsBindDefault(&ryDeviceRecord);
+        RyRenderStateDefaults();
+        RyVertexFormatCacheReset();
+        RyMeshDrawStateReset();
+        m_vbMaskBits = 0xFFFFFFFFu;
+    }
     // The frame end's hand-over, the kick and the wait for the drawn frame.
     static uint32_t At(int x, int y) { return g_presented[size_t(y) * size_t(g_presentedWidth) + size_t(x)]; }
     // One frame whose main layer of context 0 draws the mesh with the
@@ -626,12 +637,7 @@ TEST_P(ScreenFrameTest, RecordedSceneIsDrawnInItsContextsMainLayer)
     constexpr uint32_t kGreen = 0xFF00FF00u;
     {
         RyGLContextSection section;
-        RyDeviceRestore(1);
-        RyRenderTargetsBindDefault(&ryDeviceRecord);
-        RyRenderStateDefaults();
-        RyVertexFormatCacheReset();
-        RyMeshDrawStateReset();
-        m_vbMaskBits = 0xFFFFFFFFu;
+        ResetDrawState();
         uint16_t desc[16] = {};
         desc[RYMESH_POSITION] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_3, 0);
         desc[RYMESH_COLOUR] = RyVertexDescEntry(RYMESH_TYPE_COLOUR, 12);
@@ -755,12 +761,7 @@ TEST_P(ScreenFrameTest, DynamicLightsLightTheMarkedPixelsAndAmbientDims)
     constexpr uint32_t kGreen = 0xFF00FF00u;
     {
         RyGLContextSection section;
-        RyDeviceRestore(1);
-        RyRenderTargetsBindDefault(&ryDeviceRecord);
-        RyRenderStateDefaults();
-        RyVertexFormatCacheReset();
-        RyMeshDrawStateReset();
-        m_vbMaskBits = 0xFFFFFFFFu;
+        ResetDrawState();
         MakeQuadMesh(&sceneBuffer, &scene, {-1.0f, -1.0f, 0.0f, 1.0f}, 0.5f, kGreen);
         MakeQuadMesh(&volumeBuffer, &volume, {-1.0f, -1.0f, 1.0f, 1.0f}, 0.7f, 0xFFFFFFFFu);
     }
@@ -1146,12 +1147,7 @@ TEST_P(ScreenFrameTest, ACastersStencilShadowDarkensTheFloorBelowItOnly)
     constexpr uint32_t kGrey = 0xFF808080u;
     {
         RyGLContextSection section;
-        RyDeviceRestore(1);
-        RyRenderTargetsBindDefault(&ryDeviceRecord);
-        RyRenderStateDefaults();
-        RyVertexFormatCacheReset();
-        RyMeshDrawStateReset();
-        m_vbMaskBits = 0xFFFFFFFFu;
+        ResetDrawState();
         MakeQuadMesh(&floorBuffer, &floor, {-1.0f, -1.0f, 1.0f, 1.0f}, 0.5f, kGrey);
     }
     RYMTL* material = UnculledMaterial();
