@@ -1038,7 +1038,10 @@ TEST_F(UndoTest, TheAutomaticCommitReloadsTheShownLevelThenSavesItsSlot)
     RySave.readIndex = RySave.writeIndex = 0;
     levelRecord.builderWord = 4u << 16;
     MakeLevel();
-    std::strcpy(record.firstName, "BuilderLevel07");
+    // The slot's number is the level table's name's; the record's own first
+    // name field is only kept with the level.
+    std::strcpy(levelRecord.name, "BuilderMagic07");
+    std::strcpy(record.firstName, "BuilderMagic03");
     Snapshot();
     Crate()->value = 77; // what a test run left behind
     record.state = kBuilderRecordValidated;
