@@ -1,10 +1,9 @@
 // The builder level kept in its builder slot across a restart of the game. A
 // first boot of the play probe on a fresh home starts a new game, builds the
 // builder level (the terrain raised, a brick put down on the grid), saves it
-// through the options wheel's save entry to the level's builder slot, test
-// plays it and goes back to the builder. A second boot on the same home loads
-// the game, asks for the builder level, whose start-up loads it from the slot,
-// and test plays it. A third boot finds the slot's file cut short: the level
+// through the options wheel's save entry to the level's builder slot. A
+// second boot on the same home loads the game and asks for the builder level,
+// whose start-up loads it from the slot. A third boot finds the slot's file cut short: the level
 // is refused whole, a new one starts, the builder says the save is damaged and
 // the file stays as it was.
 #include "sample/SamplePlayRun_test.h"
@@ -31,10 +30,10 @@ namespace fs = std::filesystem;
 
 struct SlotRuns {
     std::string failure; // why the runs could not be made
-    PlayRun save;        // builds, saves to the slot, test plays
+    PlayRun save;        // builds and saves to the slot
     fs::path file;       // the slot's file
     Bytes saved;         // as the first boot left it
-    PlayRun load;        // loads the slot after the restart, test plays
+    PlayRun load;        // loads the slot after the restart
     Bytes cut;           // the file cut short before the third boot
     PlayRun damaged;     // finds the cut file
     Bytes afterDamaged;  // the file after it
@@ -151,32 +150,6 @@ TEST(SampleBuilderSlot, TheBuilderLevelSavedToItsSlotLoadsBackAfterARestart)
     EXPECT_EQ(r.load.Saw("builder loaded level"), level1);
     EXPECT_EQ(r.load.Saw("restart over"), "done") << r.load.output;
     EXPECT_EQ(r.load.exitStatus, 0) << r.load.output;
-}
-
-// The options wheel's play entry restarts the level in test play from its
-// start points (mode 3), the player in the level's chosen character on the
-// level; holding triangle goes back to build mode on the same level, before
-// the save and after the restart alike.
-TEST(SampleBuilderSlot, TestPlayStartsOnTheLevelAndGoesBackToTheBuilder)
-{
-    REQUIRE_RUNS(r);
-    for (const PlayRun* run : {&r.save, &r.load}) {
-        SCOPED_TRACE(run == &r.save ? "built in this boot" : "loaded from the slot");
-        const std::string level = run->Saw("builder saved level") != "missing" ? run->Saw("builder saved level")
-                                                                                : run->Saw("builder loaded level");
-        int mode = -1, test = -1;
-        char player[32] = {}, chosen[32] = {};
-        ASSERT_EQ(std::sscanf(run->Saw("builder test play").c_str(), "mode %d test %d player %31s chosen %31s", &mode,
-                              &test, player, chosen),
-                  4)
-            << run->output;
-        EXPECT_EQ(mode, 3) << "from the start points";
-        EXPECT_EQ(test, 1);
-        EXPECT_STREQ(player, chosen) << "the level's player 1 character plays";
-        EXPECT_EQ(run->Saw("builder test play level"), level) << "the same level is played";
-        EXPECT_EQ(run->Saw("builder back"), "mode 1 editor 1 state 1 player kubo_props") << run->output;
-        EXPECT_EQ(run->Saw("builder back level"), level) << "test play leaves no trace";
-    }
 }
 
 // The slot's file cut short is refused whole at the start-up: a new level

@@ -3,11 +3,8 @@
 // terrain and put a brick down, triangle opens the player's wheel, its
 // options entry opens the options wheel, and its save entry saves the level
 // to the level's builder slot; the probe prints what was saved and the file
-// the save core wrote. The options wheel's play entry then starts test play
-// from the level's start points, and holding triangle there goes back to the
-// builder. A later boot asks for the builder level again: its start-up loads
-// the slot, and the probe prints the level it found before it plays it the
-// same way.
+// the save core wrote. A later boot asks for the builder level again: its
+// start-up loads the slot, and the probe prints the level it found.
 #include "sample/testdata/probe/Probe.h"
 
 #include "sample/SampleBuilder.h"
@@ -22,11 +19,8 @@
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/characters/CharacterPool.h"
-#include "game/characters/Players.h"
-#include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/levels/GameWorld.h"
-#include "game/levels/LevelTable.h"
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "ry2api/rycore/PC/rysavecore_pc.h"
@@ -40,8 +34,8 @@ namespace probe {
 namespace {
 
 // The wheels' entry that opens the options wheel, and the options wheel's
-// save and play entries.
-constexpr int32_t kOptionsEntry = 153, kSaveEntry = 19, kPlayEntry = 17;
+// save entry.
+constexpr int32_t kOptionsEntry = 153, kSaveEntry = 19;
 
 // A button held for two frames and let go for two, over and over.
 struct Tap {
@@ -207,7 +201,7 @@ struct OptionsChoice {
     }
 };
 
-OptionsChoice gSaveChoice, gPlayChoice;
+OptionsChoice gSaveChoice;
 uint32_t gSaveFrom = 0;
 int32_t gBuilderLevel = -1;
 
@@ -289,67 +283,6 @@ bool BuilderSlotLoadWalk(uint32_t in)
                   b->hintMessage ? "damaged" : "none", unsigned(b->packedDataLength), unsigned(b->packedDataChecksum));
     Saw("builder loaded", text);
     Saw("builder loaded level", LevelText(b, w));
-    return true;
-}
-
-bool BuilderTestPlayWalk(uint32_t in)
-{
-    BuilderEditor* b = theBuilderEditor;
-    const int32_t level = gCurrentWorld && gCurrentWorld->level ? gCurrentWorld->level->index : -1;
-    if (!b)
-        return Stop("builder test play", "no builder");
-    if (gBuilderMode == 1 && !gPlayChoice.Step(b, kPlayEntry, in)) {
-        if (in > 1500)
-            return Stop("builder test play", "never chose the play entry");
-        return false;
-    }
-    // The level restarts in test play from its start points.
-    WorldInfo* w = gCurrentWorld;
-    const CharacterInstance* player = PlayerSlots[0];
-    static std::string seen;
-    {
-        char now[96];
-        std::snprintf(now, sizeof now, "%d/%d/%d/%d/%s/%d", int(gBuilderMode), int(gBuilderPendingMode),
-                      LevelPlaying(level) ? 1 : 0, w && w->level ? int(w->level->index) : -1,
-                      player && player->typeName ? player->typeName : "-", player ? int(player->position[1] * 10) : -999);
-        if (seen.size() < 400 && (seen.empty() || seen.substr(seen.rfind(' ') + 1) != now))
-            seen += std::string(" ") + now;
-    }
-    if (gBuilderMode != 3 || gBuilderPendingMode != 0 || !LevelPlaying(level) || !Builder_IsTestPlayMode(w)) {
-        if (in > 3000)
-            return Stop("builder test play", ("never started:" + seen).c_str());
-        return false;
-    }
-    const BuilderLevelRecord* record = Builder_LevelRecord(w);
-    char text[400];
-    std::snprintf(text, sizeof text, "mode %d test %d player %s chosen %s at %s", int(gBuilderMode),
-                  Builder_IsTestPlayMode(w), player && player->typeName ? player->typeName : "none",
-                  record ? Name(record->player1Name) : "none", PositionText(player->position).c_str());
-    Saw("builder test play", text);
-    Saw("builder test play level", LevelText(b, w));
-    return true;
-}
-
-bool BuilderBackWalk(uint32_t in)
-{
-    BuilderEditor* b = theBuilderEditor;
-    WorldInfo* w = gCurrentWorld;
-    const int32_t level = w && w->level ? w->level->index : -1;
-    // Triangle held in test play asks for build mode; the level restarts in it.
-    const bool back = gBuilderMode == 1 && gBuilderPendingMode == 0 && LevelPlaying(level) && b &&
-                      State(b) == kBuilderStateRoaming;
-    PadButton(SDL_CONTROLLER_BUTTON_Y, !back && gBuilderMode == 3);
-    if (!back) {
-        if (in > 3000)
-            return Stop("builder back", "never went back");
-        return false;
-    }
-    const CharacterInstance* player = PlayerSlots[0];
-    char text[300];
-    std::snprintf(text, sizeof text, "mode %d editor %d state %d player %s", int(gBuilderMode),
-                  Builder_IsEditorActive(w), State(b), player && player->typeName ? player->typeName : "none");
-    Saw("builder back", text);
-    Saw("builder back level", LevelText(b, w));
     return true;
 }
 

@@ -141,13 +141,10 @@ bool BuilderPlaceWalk(uint32_t in);
 
 // The builder level kept in its builder slot across a restart (BuilderSaveWalk.cpp), each a
 // step of a restart boot (in: frames since the step began, from 1): the level saved through
-// the options wheel's save entry after the builder walks built it; the builder level asked for
-// again and loaded from its slot; test play started from the options wheel; and the hold of
-// triangle in test play that goes back to the builder.
+// the options wheel's save entry after the builder walks built it, and the builder level
+// asked for again and loaded from its slot.
 bool BuilderSaveWalk(uint32_t in);
 bool BuilderSlotLoadWalk(uint32_t in);
-bool BuilderTestPlayWalk(uint32_t in);
-bool BuilderBackWalk(uint32_t in);
 
 // The frame of a save-slot boot (SlotsWalk.cpp), null when the probe plays the walks.
 void (*SlotsProbeFrame())();

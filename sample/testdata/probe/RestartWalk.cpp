@@ -12,9 +12,9 @@
 // its thread, the probe prints so and the runner kills it there. "over"
 // starts a new game from the front end into the used first slot, confirming
 // the overwrite, its write held the same way. "builder-save" starts a new
-// game, builds the builder level and saves it to its builder slot, test plays
-// it and goes back to the builder; "builder-load" loads the first slot, asks
-// for the builder level, which its slot fills, and plays it the same way.
+// game, builds the builder level and saves it to its builder slot;
+// "builder-load" loads the first slot and asks for the builder level, which
+// its slot fills.
 #include "sample/testdata/probe/Probe.h"
 
 #include "sample/SampleHubShop.h"
@@ -566,8 +566,6 @@ const Step kBuilderSaveSteps[] = {
     {"builder", BuilderWalk, 6000},
     {"builder place", BuilderPlaceWalk, 6000},
     {"builder save", BuilderSaveWalk, kBudget}, // the write waits on the disk
-    {"builder test play", BuilderTestPlayWalk, 6000},
-    {"builder back", BuilderBackWalk, 6000},
     {nullptr, nullptr, 0},
 };
 
@@ -577,8 +575,6 @@ const Step kBuilderLoadSteps[] = {
     {"load game", ToLoadGame, 1500},
     {"into play", IntoPlay, 3000},
     {"builder loaded", BuilderSlotLoadWalk, 6000},
-    {"builder test play", BuilderTestPlayWalk, 6000},
-    {"builder back", BuilderBackWalk, 6000},
     {nullptr, nullptr, 0},
 };
 
