@@ -1,4 +1,6 @@
 #include "game/builder/BuilderLevelFile.h"
+#include "game/builder/BuilderAdjust.h"
+#include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderSaveRequestsTestSupport_test.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "game/builder/BuilderSoundsTestSupport_test.h"
@@ -1062,6 +1064,87 @@ TEST_F(UndoTest, TheAutomaticCommitReloadsTheShownLevelThenSavesItsSlot)
     EXPECT_EQ(Builder_UpdateAutoCommit(builder.get(), &world), 3) << "while the save runs";
     builder->savePending = 0;
     EXPECT_EQ(Builder_UpdateAutoCommit(builder.get(), &world), 1);
+}
+
+// The options wheel's save: the player waits in the commit state from a
+// commit that has not run yet (the save system just found ready) until the
+// level was reloaded and saved to its slot, and roams again after; the
+// rebuild on the way does not end the wait.
+TEST_F(UndoTest, APlayerWaitsInTheCommitStateUntilTheSlotSaveIsDone)
+{
+    struct IdleSave {
+        RySaveSystem::RySaveCore* kept = RySave.core;
+        std::unique_ptr<RySaveSystem::RySaveCore> core{RySaveCoreCreate()};
+        ~IdleSave()
+        {
+            core.reset();
+            RySave.core = kept;
+        }
+    } idle;
+    saveRequests.ChooseSlot();
+    RySave.readIndex = RySave.writeIndex = 0;
+    std::strcpy(levelRecord.name, "BuilderMagic03");
+    MakeLevel();
+    Snapshot();
+    ASSERT_EQ(builder->autoState, 0);
+    builder->autoRequest = 1;
+    builder->playerState[0] = kBuilderStateCommitWait;
+    Game_FrameTime = 0.25f;
+    std::vector<int32_t> states;
+    int32_t saves = 0;
+    for (int32_t frame = 0; frame < 12 && builder->playerState[0] == kBuilderStateCommitWait; ++frame) {
+        Builder_UpdateAdjust(builder.get(), &world, &player, Game_FrameTime);
+        states.push_back(builder->autoState);
+        if (saveRequests.Take() == 3) {
+            ++saves;
+            builder->savePending = 0; // the save system's answer
+        }
+    }
+    EXPECT_EQ(saves, 1) << "the level was saved once";
+    EXPECT_EQ(builder->saveSlot, 2);
+    EXPECT_EQ(builder->playerState[0], kBuilderStateRoaming);
+    EXPECT_EQ(builder->autoRequest, 0);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.front(), 1) << "the first frame only found the save system ready";
+    EXPECT_EQ(states.back(), 1);
+}
+
+// Saving is offered while the save system is free and its device, the save
+// core with a game slot chosen, stands ready: the framework's no-device flag,
+// which the device pages set on every new game and load here, refuses
+// nothing.
+TEST_F(UndoTest, SavingIsOfferedWithTheCoresChosenSlot)
+{
+    struct IdleSave {
+        RySaveSystem::RySaveCore* kept = RySave.core;
+        std::unique_ptr<RySaveSystem::RySaveCore> core{RySaveCoreCreate()};
+        ~IdleSave()
+        {
+            core.reset();
+            RySave.core = kept;
+        }
+    } idle;
+    const int32_t keptMode = gBuilderMode;
+    RySave.readIndex = RySave.writeIndex = 0;
+    saveRequests.ChooseSlot();
+    struct Case {
+        const char* what;
+        int32_t mode, slot;
+        uint32_t flags;
+        int32_t cannot;
+    } cases[] = {{"no builder session", 0, -1, 0, 0},
+                 {"a chosen slot", 1, 0, 0, 0},
+                 {"a chosen slot, the no-device flag set", 1, 0, FrameworkSave::kNoDevice, 0},
+                 {"no slot chosen", 1, -1, 0, 1},
+                 {"playing without saving", 1, 0, FrameworkSave::kPlayWithoutSaving, 1}};
+    for (const Case& k : cases) {
+        gBuilderMode = k.mode;
+        RySave.core->selectedSlot = k.slot;
+        gFrameworkSave->saveFlags = k.flags;
+        EXPECT_EQ(Builder_CannotSave(builder.get()), k.cannot) << k.what;
+    }
+    gFrameworkSave->saveFlags = 0;
+    gBuilderMode = keptMode;
 }
 
 TEST_F(UndoTest, ANewLevelGetsItsStartsAndExitOnTheGrid)
