@@ -14,10 +14,10 @@
 namespace sample {
 
 inline constexpr const char* kBuilderLevel = "BuilderMagic01";
-inline constexpr const char* kBuilderScenePath = "levels\\BuilderMagic01\\BuilderMagic01_ruv.gsc";
-inline constexpr const char* kBuilderLightingPath = "levels\\BuilderMagic01\\BuilderMagic01.led";
-inline constexpr const char* kBuilderFlowPath = "levels\\BuilderMagic01\\BuilderMagic01.git";
-inline constexpr const char* kBuilderGizmoPath = "levels\\BuilderMagic01\\BuilderMagic01.giz";
+inline constexpr const char* kBuilderScenePath = "levels\\buildermagic01\\buildermagic01_ruv.gsc";
+inline constexpr const char* kBuilderLightingPath = "levels\\buildermagic01\\buildermagic01.led";
+inline constexpr const char* kBuilderFlowPath = "levels\\buildermagic01\\buildermagic01.git";
+inline constexpr const char* kBuilderGizmoPath = "levels\\buildermagic01\\buildermagic01.giz";
 
 // The level's and area's tables and the builder character's text file,
 // appended in writing order.

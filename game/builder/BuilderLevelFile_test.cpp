@@ -49,6 +49,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <thread>
+
 #include <algorithm>
 #include <cstring>
 #include <cstdlib>
@@ -1216,8 +1220,9 @@ protected:
         framework_ = std::make_unique<GameFramework>();
         CMListBase::PushBack(&framework_->listeners, static_cast<IFrameworkEventListener*>(builder.get()));
         ASSERT_TRUE(save.ok);
-        // The wait for a slot's load: the saving page's step, then the core's finish.
-        gBuilderStartServices.waitStep = [] { self->Finish(2); };
+        // The wait for a slot's load, which the start-up asks of the core
+        // directly: the core's thread reads the item meanwhile.
+        gBuilderStartServices.waitStep = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
         // A new level would instance its first start point from this template.
         startTemplate = Place(gizmo_test::kTypeA, "StartP1_Ob");
         startArena.assign(3u << 20, 0);
@@ -1453,6 +1458,61 @@ TEST_F(LevelEndToEnd, LevelsSavedInTwoSlotsAreBothFoundAtTheNextStartUp)
     EXPECT_EQ(builder->premadeLoaded, 0);
     EXPECT_EQ(RySave.writeIndex.load(), posted);
     EXPECT_EQ(RySave.error.load(), 0u);
+}
+
+// A slot's item file cut short on the device, as a write cut off by a crash
+// leaves it: the start-up refuses the level whole, a new one starts with the
+// builder's hint that the save is damaged, the file keeps its bytes, and the
+// slot's other level still loads.
+TEST_F(LevelEndToEnd, ALevelWhoseItemFileIsCutShortIsRefusedWholeAndKept)
+{
+    StartCore();
+    ry::test::FileLayerRoot root;
+    MakeLevel();
+    terrain->target[20][30][2] = 3;
+    terrain->shown[20][30][2] = 3;
+    builder->blockBuffer = block.data();
+    builder->imageBuffer = image.data();
+    std::strcpy(record.levelName, "DUNES");
+    ASSERT_GT(Builder_SaveLevel(builder.get(), &world, 0), kBuilderBlockHeader);
+    Finish(3);
+    std::strcpy(record.levelName, "HILLS");
+    ASSERT_GT(Builder_SaveLevel(builder.get(), &world, 5), kBuilderBlockHeader);
+    dataLength = builder->packedDataLength;
+    checksum = builder->packedDataChecksum;
+    Finish(3);
+
+    std::string posix;
+    ASSERT_TRUE(RySavePosixPath(RySaveItemPath(0, core->fileSets[1], 0), posix));
+    const uintmax_t whole = std::filesystem::file_size(posix);
+    std::filesystem::resize_file(posix, whole / 2);
+    std::vector<char> cut(size_t(whole / 2));
+    {
+        std::ifstream in(posix, std::ios::binary);
+        in.read(cut.data(), std::streamsize(cut.size()));
+    }
+
+    RestartCore();
+    Start("BuilderMagic01");
+    EXPECT_EQ(builder->premadeLoaded, 0);
+    EXPECT_EQ(builder->loadError, 1);
+    EXPECT_STREQ(world.builderRecord->levelName, "MY LEVEL") << "a new level";
+    ASSERT_NE(builder->hintMessage, nullptr);
+    EXPECT_STREQ(builder->hintMessage, kSlotDamagedText);
+    EXPECT_EQ(RySave.error.load(), 0u) << "the core's error is taken";
+    std::vector<char> after(cut.size() + 1);
+    {
+        std::ifstream in(posix, std::ios::binary);
+        in.read(after.data(), std::streamsize(after.size()));
+        after.resize(size_t(in.gcount()));
+    }
+    EXPECT_TRUE(after == cut) << "the file holds " << after.size() << " bytes";
+
+    builder->hintMessage = nullptr;
+    Start("BuilderMagic06");
+    EXPECT_EQ(builder->premadeLoaded, 1);
+    ExpectTheLevel("HILLS");
+    EXPECT_EQ(builder->hintMessage, nullptr);
 }
 
 } // namespace

@@ -295,9 +295,9 @@ GizmoBase* FindTemplate(GizmoSys* gizmoSys, WorldInfo* level, int32_t type, cons
         return found;
     if ((found = GizmoWorld_FindByName(level, type, name, true)))
         return found;
-    // Then the shared lists: the level's sets, then the builder's global sets,
-    // whose gizmos are the templates of a builder level's pieces.
-    return Gizmo_FindByName(gBuilderSetList, level, name, type, 1);
+    // Then the builder's global sets, whose gizmos are the templates of a
+    // builder level's pieces.
+    return Gizmo_FindByName(gBuilderSetList, nullptr, name, type, 1);
 }
 
 // The section data of one type; reading resumes at the section's end whatever the type read.
