@@ -11,17 +11,17 @@ void SampleBuilder_MemoryFiles(std::vector<SampleFile>* files)
     // The builder's character is the one the players start as; the walker
     // stays listed for a level played from it. The props character is the
     // party's too, for a player to switch to.
-    files->push_back({"levels\\builder\\builder_area.txt",
+    files->push_back({"levels\\BuilderMagic01\\BuilderMagic01_area.txt",
                       "character kubo_props player\ncharacter walker player\ncharacter kubo_bricks player\n"});
     // The terrain's build area (its walls stand a plate and a half either side
     // of its middle and two plates from its front) holds the level's start at
     // the origin, in front of the camera that looks at the origin from the
     // front: the terrain's corner at x = -36 cells, its front 14 cells before
     // the origin.
-    files->push_back({"levels\\builder\\builder.txt",
+    files->push_back({"levels\\BuilderMagic01\\BuilderMagic01.txt",
                       "character kubo_props\ncharacter walker\ncharacter kubo_bricks\n"
                       "builderterrain_start\npos_x -10.9728\npos_z 17.6784\nbuilderterrain_end\n"});
-    files->push_back({"levels\\builder\\KuboSets.txt", "; none in the builder level\n"});
+    files->push_back({"levels\\BuilderMagic01\\KuboSets.txt", "; none in the builder level\n"});
     // The terrain draws the ground; the scene holds the model a placed brick
     // draws, the platform's one-step column piece (its top at the origin,
     // two studs square), in the level's special names.

@@ -40,7 +40,8 @@ inline constexpr SampleLevel kSampleLevels[] = {
      false},
     {"yard", "a cart to drive", "", "", true},
     {"workshop", "a switch, its gate and the level's flow", "", "", true},
-    {"builder", "a level of the builder's own, built in play", "built_by_builder\n", "can_use_builder\n", false},
+    {"BuilderMagic01", "a level of the builder's own, built in play and saved to the first builder slot",
+     "built_by_builder\n", "can_use_builder\nbuilder_player_defaults walker walker\n", false},
 };
 // The sample level's floor spans -10..10 in x and z at height 0; its two
 // boxes stand on it.

@@ -1,4 +1,6 @@
 #include "game/basics/GameRandom.h"
+#include "game/builder/BuilderLevelFile.h"
+#include "game/progress/BuilderSlotRecords.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/controls/ControlDefaults.h"
 
@@ -139,8 +141,10 @@ void KuboGameFramework_PlatformStartUp(KuboGameFramework* f)
 
 void KuboGameFramework_StartSaves(KuboGameFramework* f)
 {
-    // The save block is the core's one kind of file; the framework's save
-    // object starts the core and hears its results.
+    // The save block is the core's first kind of file, the builder's level
+    // blocks its second (one item per builder slot, each a whole block
+    // buffer); the framework's save object starts the core and hears its
+    // results.
     if (!f || !gSaveData.block.data || RySave.core)
         return;
     RySaveCore* core = RySaveCoreCreate();
@@ -149,7 +153,9 @@ void KuboGameFramework_StartSaves(KuboGameFramework* f)
     RySave.core = core;
     const uint32_t size = static_cast<uint32_t>(gSaveData.block.size);
     const RySaveFileSet progress = {0, 1, "GameSave", 0, size, size, 1};
-    RySaveCoreSetKinds(core, &progress, nullptr);
+    const RySaveFileSet builderLevels = {1, kBuilderSlotRecords, "BuilderLevel", 0, kBuilderBlockBytes, kBuilderBlockBytes,
+                                         1};
+    RySaveCoreSetKinds(core, &progress, &builderLevels);
     f->save.Start(0, 0);
 }
 

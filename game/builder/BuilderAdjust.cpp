@@ -352,7 +352,9 @@ int32_t Builder_UpdateAdjust(BuilderEditor* b, WorldInfo* w, CharacterInstance* 
     const int32_t state = b->playerState[p];
     if (state == kBuilderStateCommitWait) {
         Builder_UpdateAutoCommit(b, w);
-        if (b->autoState == 1) {
+        // A commit that only now found the save system ready still holds the
+        // request: the player waits until it has been served.
+        if (b->autoState == 1 && !b->autoRequest) {
             Builder_SetPlayerState(b, c, kBuilderStateRoaming);
         } else if (b->autoState == 5) {
             Builder_UpdateAutoCommit(b, w);

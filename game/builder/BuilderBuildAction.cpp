@@ -330,7 +330,8 @@ float KeyFrame(CharacterInstance* c, int32_t k) { return Builder_KeyFrameTime(c,
 GizmoBase* Builder_InstanceTemplate(WorldInfo* w, GizmoBase* templateGizmo, const float* at, uint16_t yaw)
 {
     GizmoManager* m = templateGizmo ? templateGizmo->manager : nullptr;
-    GizmoBase* n = m ? GizmoManager::InstanceGizmo(m, w, templateGizmo, at, 0, yaw, 0, -1, 0, 0, 1) : nullptr;
+    // Not a run-time gizmo: a piece belongs to the level and is packed with it.
+    GizmoBase* n = m ? GizmoManager::InstanceGizmo(m, w, templateGizmo, at, 0, yaw, 0, -1, 0, 0, 0) : nullptr;
     if (n && !n->builderClass)
         n->builderClass = templateGizmo->builderClass;
     return n;

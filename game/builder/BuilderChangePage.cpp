@@ -152,7 +152,7 @@ int32_t Builder_ChangePageUpdate(BuilderEditor* b, WorldInfo* w, CharacterInstan
     GizmoBase* templateGizmo = chosen->templateGizmo;
     GizmoBase* g = templateGizmo->manager
                        ? GizmoManager::InstanceGizmo(templateGizmo->manager, w, templateGizmo, pivot, ax, ay, az, -1, 0,
-                                                     0, 1)
+                                                     0, 0)
                        : nullptr;
     if (!g) {
         Builder_Rumble(c, 2);

@@ -16,6 +16,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "host/fs/ReplaceFile.h"
@@ -648,8 +649,12 @@ uint32_t Builder_SaveLevel(BuilderEditor* builder, WorldInfo* world, int32_t sav
     builder->saveBlock = builder->blockBuffer;
     builder->saveSlot = saveSlot;
     builder->savePending.store(1, std::memory_order_release);
-    if (!RequestBuilderSave())
+    if (!RequestBuilderSave()) {
         builder->savePending.store(0, std::memory_order_release);
+        char slot[16];
+        std::snprintf(slot, sizeof slot, "%d", int(saveSlot));
+        Log("the save system refused the save of slot %s%s", slot, "");
+    }
     return length;
 }
 
@@ -684,10 +689,14 @@ int32_t Builder_CannotSave(const BuilderEditor* builder)
         return 0;
     if (builder && builder->tutorialActive && !builder->tutorialComplete)
         return 1;
-    // The save system must be free and have a storage device to save to.
     const FrameworkSave* save = gFrameworkSave;
-    return !save || !save->Free() || (save->saveFlags & FrameworkSave::kNoDevice) ? 1 : 0;
+    return !save || !save->Free() || !Builder_SaveDeviceReady() ? 1 : 0;
 }
+
+// The framework's no-device flag answers the platform's device pages, which
+// this system passes through on every new game and load while its one device
+// stands ready; the device a save goes to is the core's chosen game slot.
+int32_t Builder_SaveDeviceReady() { return RySave.core && FrameworkSaveCore_CurrentSlot() >= 0 ? 1 : 0; }
 
 int32_t Builder_LevelSlotOf(const LevelRecord* level)
 {

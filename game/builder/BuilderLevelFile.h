@@ -87,6 +87,8 @@ int32_t Builder_SaveSystemReady();
 // The save lock (set by the game) answers 0 whatever the state.
 extern int32_t gBuilderSaveLock;
 int32_t Builder_CannotSave(const BuilderEditor* builder);
+// 1 when there is a storage device to save to: the save core with a game slot chosen.
+int32_t Builder_SaveDeviceReady();
 
 // The builder level slot a level-table record names (255: none).
 int32_t Builder_LevelSlotOf(const struct LevelRecord* level);

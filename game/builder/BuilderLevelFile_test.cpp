@@ -1,4 +1,6 @@
 #include "game/builder/BuilderLevelFile.h"
+#include "game/builder/BuilderAdjust.h"
+#include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderSaveRequestsTestSupport_test.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "game/builder/BuilderSoundsTestSupport_test.h"
@@ -46,6 +48,10 @@
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 #include <algorithm>
 #include <cstring>
@@ -1038,7 +1044,10 @@ TEST_F(UndoTest, TheAutomaticCommitReloadsTheShownLevelThenSavesItsSlot)
     RySave.readIndex = RySave.writeIndex = 0;
     levelRecord.builderWord = 4u << 16;
     MakeLevel();
-    std::strcpy(record.firstName, "BuilderLevel07");
+    // The slot's number is the level table's name's; the record's own first
+    // name field is only kept with the level.
+    std::strcpy(levelRecord.name, "BuilderMagic07");
+    std::strcpy(record.firstName, "BuilderMagic03");
     Snapshot();
     Crate()->value = 77; // what a test run left behind
     record.state = kBuilderRecordValidated;
@@ -1059,6 +1068,87 @@ TEST_F(UndoTest, TheAutomaticCommitReloadsTheShownLevelThenSavesItsSlot)
     EXPECT_EQ(Builder_UpdateAutoCommit(builder.get(), &world), 3) << "while the save runs";
     builder->savePending = 0;
     EXPECT_EQ(Builder_UpdateAutoCommit(builder.get(), &world), 1);
+}
+
+// The options wheel's save: the player waits in the commit state from a
+// commit that has not run yet (the save system just found ready) until the
+// level was reloaded and saved to its slot, and roams again after; the
+// rebuild on the way does not end the wait.
+TEST_F(UndoTest, APlayerWaitsInTheCommitStateUntilTheSlotSaveIsDone)
+{
+    struct IdleSave {
+        RySaveSystem::RySaveCore* kept = RySave.core;
+        std::unique_ptr<RySaveSystem::RySaveCore> core{RySaveCoreCreate()};
+        ~IdleSave()
+        {
+            core.reset();
+            RySave.core = kept;
+        }
+    } idle;
+    saveRequests.ChooseSlot();
+    RySave.readIndex = RySave.writeIndex = 0;
+    std::strcpy(levelRecord.name, "BuilderMagic03");
+    MakeLevel();
+    Snapshot();
+    ASSERT_EQ(builder->autoState, 0);
+    builder->autoRequest = 1;
+    builder->playerState[0] = kBuilderStateCommitWait;
+    Game_FrameTime = 0.25f;
+    std::vector<int32_t> states;
+    int32_t saves = 0;
+    for (int32_t frame = 0; frame < 12 && builder->playerState[0] == kBuilderStateCommitWait; ++frame) {
+        Builder_UpdateAdjust(builder.get(), &world, &player, Game_FrameTime);
+        states.push_back(builder->autoState);
+        if (saveRequests.Take() == 3) {
+            ++saves;
+            builder->savePending = 0; // the save system's answer
+        }
+    }
+    EXPECT_EQ(saves, 1) << "the level was saved once";
+    EXPECT_EQ(builder->saveSlot, 2);
+    EXPECT_EQ(builder->playerState[0], kBuilderStateRoaming);
+    EXPECT_EQ(builder->autoRequest, 0);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.front(), 1) << "the first frame only found the save system ready";
+    EXPECT_EQ(states.back(), 1);
+}
+
+// Saving is offered while the save system is free and its device, the save
+// core with a game slot chosen, stands ready: the framework's no-device flag,
+// which the device pages set on every new game and load here, refuses
+// nothing.
+TEST_F(UndoTest, SavingIsOfferedWithTheCoresChosenSlot)
+{
+    struct IdleSave {
+        RySaveSystem::RySaveCore* kept = RySave.core;
+        std::unique_ptr<RySaveSystem::RySaveCore> core{RySaveCoreCreate()};
+        ~IdleSave()
+        {
+            core.reset();
+            RySave.core = kept;
+        }
+    } idle;
+    const int32_t keptMode = gBuilderMode;
+    RySave.readIndex = RySave.writeIndex = 0;
+    saveRequests.ChooseSlot();
+    struct Case {
+        const char* what;
+        int32_t mode, slot;
+        uint32_t flags;
+        int32_t cannot;
+    } cases[] = {{"no builder session", 0, -1, 0, 0},
+                 {"a chosen slot", 1, 0, 0, 0},
+                 {"a chosen slot, the no-device flag set", 1, 0, FrameworkSave::kNoDevice, 0},
+                 {"no slot chosen", 1, -1, 0, 1},
+                 {"playing without saving", 1, 0, FrameworkSave::kPlayWithoutSaving, 1}};
+    for (const Case& k : cases) {
+        gBuilderMode = k.mode;
+        RySave.core->selectedSlot = k.slot;
+        gFrameworkSave->saveFlags = k.flags;
+        EXPECT_EQ(Builder_CannotSave(builder.get()), k.cannot) << k.what;
+    }
+    gFrameworkSave->saveFlags = 0;
+    gBuilderMode = keptMode;
 }
 
 TEST_F(UndoTest, ANewLevelGetsItsStartsAndExitOnTheGrid)
@@ -1130,8 +1220,9 @@ protected:
         framework_ = std::make_unique<GameFramework>();
         CMListBase::PushBack(&framework_->listeners, static_cast<IFrameworkEventListener*>(builder.get()));
         ASSERT_TRUE(save.ok);
-        // The wait for a slot's load: the saving page's step, then the core's finish.
-        gBuilderStartServices.waitStep = [] { self->Finish(2); };
+        // The wait for a slot's load, which the start-up asks of the core
+        // directly: the core's thread reads the item meanwhile.
+        gBuilderStartServices.waitStep = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
         // A new level would instance its first start point from this template.
         startTemplate = Place(gizmo_test::kTypeA, "StartP1_Ob");
         startArena.assign(3u << 20, 0);
@@ -1367,6 +1458,61 @@ TEST_F(LevelEndToEnd, LevelsSavedInTwoSlotsAreBothFoundAtTheNextStartUp)
     EXPECT_EQ(builder->premadeLoaded, 0);
     EXPECT_EQ(RySave.writeIndex.load(), posted);
     EXPECT_EQ(RySave.error.load(), 0u);
+}
+
+// A slot's item file cut short on the device, as a write cut off by a crash
+// leaves it: the start-up refuses the level whole, a new one starts with the
+// builder's hint that the save is damaged, the file keeps its bytes, and the
+// slot's other level still loads.
+TEST_F(LevelEndToEnd, ALevelWhoseItemFileIsCutShortIsRefusedWholeAndKept)
+{
+    StartCore();
+    ry::test::FileLayerRoot root;
+    MakeLevel();
+    terrain->target[20][30][2] = 3;
+    terrain->shown[20][30][2] = 3;
+    builder->blockBuffer = block.data();
+    builder->imageBuffer = image.data();
+    std::strcpy(record.levelName, "DUNES");
+    ASSERT_GT(Builder_SaveLevel(builder.get(), &world, 0), kBuilderBlockHeader);
+    Finish(3);
+    std::strcpy(record.levelName, "HILLS");
+    ASSERT_GT(Builder_SaveLevel(builder.get(), &world, 5), kBuilderBlockHeader);
+    dataLength = builder->packedDataLength;
+    checksum = builder->packedDataChecksum;
+    Finish(3);
+
+    std::string posix;
+    ASSERT_TRUE(RySavePosixPath(RySaveItemPath(0, core->fileSets[1], 0), posix));
+    const uintmax_t whole = std::filesystem::file_size(posix);
+    std::filesystem::resize_file(posix, whole / 2);
+    std::vector<char> cut(size_t(whole / 2));
+    {
+        std::ifstream in(posix, std::ios::binary);
+        in.read(cut.data(), std::streamsize(cut.size()));
+    }
+
+    RestartCore();
+    Start("BuilderMagic01");
+    EXPECT_EQ(builder->premadeLoaded, 0);
+    EXPECT_EQ(builder->loadError, 1);
+    EXPECT_STREQ(world.builderRecord->levelName, "MY LEVEL") << "a new level";
+    ASSERT_NE(builder->hintMessage, nullptr);
+    EXPECT_STREQ(builder->hintMessage, kSlotDamagedText);
+    EXPECT_EQ(RySave.error.load(), 0u) << "the core's error is taken";
+    std::vector<char> after(cut.size() + 1);
+    {
+        std::ifstream in(posix, std::ios::binary);
+        in.read(after.data(), std::streamsize(after.size()));
+        after.resize(size_t(in.gcount()));
+    }
+    EXPECT_TRUE(after == cut) << "the file holds " << after.size() << " bytes";
+
+    builder->hintMessage = nullptr;
+    Start("BuilderMagic06");
+    EXPECT_EQ(builder->premadeLoaded, 1);
+    ExpectTheLevel("HILLS");
+    EXPECT_EQ(builder->hintMessage, nullptr);
 }
 
 } // namespace

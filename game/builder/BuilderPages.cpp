@@ -217,7 +217,7 @@ GizmoBase* ReplaceByVariant(BuilderEditor* b, WorldInfo* w, int32_t p, GizmoBase
     GizmoBase* templateGizmo = chosen ? chosen->templateGizmo : nullptr;
     GizmoManager* manager = templateGizmo ? templateGizmo->manager : nullptr;
     GizmoBase* g =
-        manager ? GizmoManager::InstanceGizmo(manager, w, templateGizmo, pivot, ax, ay, az, -1, 0, 0, 1) : nullptr;
+        manager ? GizmoManager::InstanceGizmo(manager, w, templateGizmo, pivot, ax, ay, az, -1, 0, 0, 0) : nullptr;
     if (!g)
         return nullptr;
     if (!g->builderClass)

@@ -195,7 +195,7 @@ int32_t Builder_RepeatPiece(BuilderEditor* builder, WorldInfo* world, CharacterI
     float P[3];
     Builder_GetPivot(builder, target, P);
     const uint16_t yaw = target->angleY;
-    GizmoBase* copy = GizmoManager::InstanceGizmo(manager, world, root, P, 0, yaw, 0, -1, 0, 0, 1);
+    GizmoBase* copy = GizmoManager::InstanceGizmo(manager, world, root, P, 0, yaw, 0, -1, 0, 0, 0);
     if (!copy)
         return 0;
     const int32_t h = Builder_RestHeight(builder, copy, P, yaw);

@@ -14,9 +14,32 @@
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/rysavecore.h"
 #include "tools/testmain/TestSupport.h"
 
+#include <memory>
 #include <utility>
+
+namespace {
+
+// A save core with the first game slot chosen: the device a level is saved to.
+struct ChosenSlot {
+    RySaveSystem::RySaveCore* kept = RySave.core;
+    std::unique_ptr<RySaveSystem::RySaveCore> core{RySaveCoreCreate()};
+    ChosenSlot()
+    {
+        RySave.core = core.get();
+        RySave.readIndex = RySave.writeIndex = 0;
+        core->selectedSlot = 0;
+    }
+    ~ChosenSlot()
+    {
+        core.reset();
+        RySave.core = kept;
+    }
+};
+
+} // namespace
 
 namespace {
 
@@ -84,6 +107,7 @@ TEST_F(StatesFixture, StateClassAndBusy)
 TEST_F(StatesFixture, OptionsWheelLeavesOutSaveWhenSavingIsNotPossible)
 {
     // A free save system with a device: the level can be saved.
+    ChosenSlot device;
     FrameworkSave* const keptSave = gFrameworkSave;
     FrameworkSave saveSystem;
     gFrameworkSave = &saveSystem;
@@ -309,6 +333,7 @@ TEST_F(StatesFixture, PagesOpenOverTheCharactersHeadInItsView)
 // The options wheel leaves out its save entry while the level cannot be saved.
 TEST_F(StatesFixture, TheOptionsWheelOffersSavingOnlyWhenTheLevelCanBeSaved)
 {
+    ChosenSlot device;
     FrameworkSave* const keptSave = gFrameworkSave;
     const int32_t keptLock = gBuilderSaveLock;
     FrameworkSave save;
@@ -320,10 +345,13 @@ TEST_F(StatesFixture, TheOptionsWheelOffersSavingOnlyWhenTheLevelCanBeSaved)
         uint8_t tutorial, complete;
         int32_t lock;
         int32_t entries;
+        int32_t slot = 0; // the game slot chosen on the core, -1 none
     } cases[] = {
         {1, &save, 0, 0, 0, 0, 9},
         {1, nullptr, 0, 0, 0, 0, 8},
-        {1, &save, FrameworkSave::kNoDevice, 0, 0, 0, 8},
+        // The device pages' flag: the core with its chosen slot is the device.
+        {1, &save, FrameworkSave::kNoDevice, 0, 0, 0, 9},
+        {1, &save, 0, 0, 0, 0, 8, -1},
         {1, &save, FrameworkSave::kSavingOff, 0, 0, 0, 8},
         {1, &save, 0, 1, 0, 0, 8},
         {1, &save, 0, 1, 1, 0, 9},
@@ -332,13 +360,14 @@ TEST_F(StatesFixture, TheOptionsWheelOffersSavingOnlyWhenTheLevelCanBeSaved)
     };
     for (const Case& k : cases) {
         gBuilderMode = k.mode;
+        device.core->selectedSlot = k.slot;
         gFrameworkSave = k.system;
         save.saveFlags = k.flags;
         builder->tutorialActive = k.tutorial;
         builder->tutorialComplete = k.complete;
         gBuilderSaveLock = k.lock;
         Builder_OpenOptionsMenu(builder.get(), c, 0, -1);
-        EXPECT_EQ(builder->menuCount[0], k.entries) << k.mode << " " << k.flags << " " << int(k.tutorial);
+        EXPECT_EQ(builder->menuCount[0], k.entries) << k.mode << " " << k.flags << " " << int(k.tutorial) << " " << k.slot;
     }
     builder->tutorialActive = 0;
     gFrameworkSave = keptSave;

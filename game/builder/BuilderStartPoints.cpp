@@ -277,7 +277,7 @@ void Builder_CreateDefaultObjects(BuilderEditor*, WorldInfo* world)
             continue;
         const float at[3] = {SnapDown(d.base[0], Builder_StudSize()), SnapDown(d.base[1], Builder_PlateHeight()),
                              SnapDown(d.base[2], Builder_StudSize())};
-        GizmoManager::InstanceGizmo(manager, world, found, at, 0, 0, 0, -1, 0, 0, 1);
+        GizmoManager::InstanceGizmo(manager, world, found, at, 0, 0, 0, -1, 0, 0, 0);
     }
 }
 

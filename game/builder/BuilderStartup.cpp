@@ -21,6 +21,9 @@
 #include "game/levels/Terrain.h"
 #include "game/levels/WorldLoad.h"
 #include "game/basics/PermBuffer.h"
+#include "game/chartypes/CharList.h"
+#include "game/progress/SaveData.h"
+#include "gameapi/framework/FrameworkEngine.h"
 #include "ry2api/rycore/rysavecore.h"
 #include "platform/foundation/system/CDebugLog.h"
 
@@ -98,6 +101,16 @@ void Builder_InitLevelRecord(BuilderEditor*, WorldInfo* world, BuilderLevelRecor
     }
     if (record->state != 0)
         return;
+    // A new level's players: the area's builder defaults, else the game's.
+    if (!world->area || !(world->area->flags & kAreaStoredBuilderLevel))
+        for (int32_t p = 0; p < 2; ++p) {
+            const int16_t area = world->area ? world->area->builderDefaultPlayers[p] : int16_t(-1);
+            const int16_t id = area != -1 ? area : gDefaultCharacters[p];
+            const bool listed = gCharList && id >= 0 && id < gCharListCount;
+            (p == 0 ? record->player1Character : record->player2Character) = listed ? id : int16_t(-1);
+            std::snprintf(p == 0 ? record->player1Name : record->player2Name, 32, "%s",
+                          listed ? gCharList[id].name : "");
+        }
     record->levelOption = 0;
     if (!record->levelName[0])
         Builder_DefaultLevelName(record->levelName);
@@ -149,20 +162,32 @@ int32_t Builder_StartLevel(BuilderEditor* b, WorldInfo* world)
         b->saveSlot = digits ? (name[12] - '0') * 10 + (name[13] - '0') - 1 : -1;
         // Builder levels are the save system's second file set, one item per slot.
         if (b->saveSlot != -1 && Builder_SaveSystemReady() && RySaveIsFilePresent(RySave.core, 1, b->saveSlot)) {
+            // The level's load holds the main thread, where the framework's
+            // save pages would hand a load to the save core: the core is asked
+            // directly, and its thread awaited.
             b->loadError = 0;
-            Builder_LoadLevelBlock(b, b->blockBuffer, nullptr, b->saveSlot);
+            b->saveBlock = b->blockBuffer;
+            RySaveClearErrors();
+            if (!FrameworkSaveCore_Queue(2, b->blockBuffer, 1, b->saveSlot))
+                b->loadError = 1;
             int32_t steps = 0;
-            while (!b->loadError && b->loadPending.load(std::memory_order_acquire) && steps++ < kLoadWaitSteps)
+            const auto working = [] {
+                return RySaveCoreBusy() || RySave.readIndex.load(std::memory_order_acquire) !=
+                                               RySave.writeIndex.load(std::memory_order_acquire);
+            };
+            while (!b->loadError && working() && steps++ < kLoadWaitSteps)
                 gBuilderStartServices.waitStep();
-            if (b->loadPending.load(std::memory_order_acquire)) {
+            if (!b->loadError && working()) {
                 Log("the save slot of %s did not load in time", name);
                 b->loadError = 1;
             }
-            if (!b->loadError) {
-                const auto* block = b->saveBlock ? static_cast<const uint8_t*>(b->saveBlock) : b->blockBuffer;
-                if (Builder_BuildLevelFromBlock(b, world, block, b->imageBuffer))
-                    b->premadeLoaded = 1;
+            // A slot's item that does not read whole is the core's error.
+            if (RySave.error.load() != 0) {
+                b->loadError = 1;
+                RySaveClearErrors();
             }
+            if (!b->loadError && Builder_BuildLevelFromBlock(b, world, b->blockBuffer, b->imageBuffer))
+                b->premadeLoaded = 1;
             slotRefused = !b->premadeLoaded;
         }
     }

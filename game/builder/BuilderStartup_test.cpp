@@ -49,6 +49,9 @@ struct StartupTest : gizmo_test::GizmoFixture {
         GizmoFixture::SetUp();
         core.reset(RySaveCoreCreate());
         ASSERT_NE(core, nullptr);
+        // The builder's levels are the core's second kind, an item a slot.
+        const RySaveFileSet levels = {1, 26, "BuilderLevel", 0, kBuilderBlockBytes, kBuilderBlockBytes, 1};
+        RySaveCoreSetKinds(core.get(), nullptr, &levels);
         RySave.readIndex = RySave.writeIndex = 0;
         // Every builder item of the selected slot is on the device.
         core->filePresent[1] = ~0u;
@@ -79,26 +82,38 @@ struct StartupTest : gizmo_test::GizmoFixture {
             n += g->templateGizmo == startTemplate ? 1 : 0;
         return n;
     }
-    // The slot's content: on the first wait step after the load's request the
-    // core has read these bytes into the block (the rest of it cleared), and
-    // its finish reaches the builder.
-    void SlotHolds(const std::vector<uint8_t>& bytes)
+    // The load the start-up posted to the save core: the item asked for, -1
+    // when none was posted; the command leaves the ring.
+    int32_t TakeLoad()
+    {
+        const uint32_t read = RySave.readIndex.load();
+        if (read == RySave.writeIndex.load())
+            return -1;
+        const RySaveCommand c = RySave.ring[read];
+        RySave.readIndex = (read + 1) & (RY_SAVE_RING - 1);
+        return c.command == 2 && c.fileSet == &core->fileSets[1] ? c.fileIndex : -2;
+    }
+    // The slot's content: on the first wait step after the load was posted
+    // the core's thread has read these bytes into the block (the rest of it
+    // cleared), or, for a short item, failed the read.
+    void SlotHolds(const std::vector<uint8_t>& bytes, bool whole = true)
     {
         static std::vector<uint8_t> stored;
         static StartupTest* self;
+        static bool readable;
         stored = bytes;
         self = this;
+        readable = whole;
         gBuilderStartServices.waitStep = [] {
-            if (self->saveRequests.Take() != 4)
+            if (self->TakeLoad() < 0)
                 return;
-            BuilderEditor* b = self->builder.get();
-            auto* to = b->saveBlock ? static_cast<uint8_t*>(b->saveBlock) : b->blockBuffer;
+            if (!readable) {
+                RySave.error = 1; // the core's read error
+                return;
+            }
+            auto* to = self->core->destination;
             std::memset(to, 0, kBuilderBlockBytes - 4);
             std::memcpy(to, stored.data(), stored.size());
-            FrameworkSaveFinishedData done;
-            done.operation = 2;
-            done.fileSet = 1;
-            b->HandleEvent(kEventSaveResult, &done);
         };
     }
     void Start(const char* name)
@@ -118,23 +133,24 @@ TEST_F(StartupTest, MagicLevelsNameTheirSaveSlot)
     Start("BuilderMagic01");
     EXPECT_EQ(builder->isPremadeLevel, 1);
     EXPECT_EQ(builder->saveSlot, 0);
-    EXPECT_EQ(saveRequests.Take(), 4) << "slot 0 was asked for";
+    EXPECT_EQ(TakeLoad(), 0) << "slot 0 was asked of the save core";
+    EXPECT_EQ(saveRequests.Take(), 0) << "not through the framework's pages, which wait for frames";
     EXPECT_EQ(builder->loadPending, 0);
-    EXPECT_EQ(NewLevels(), 1) << "an answer that never comes starts a new level";
+    EXPECT_EQ(NewLevels(), 1) << "a load that never ends starts a new level";
     EXPECT_EQ(builder->premadeLoaded, 0);
 
     Start("BuilderMagic00");
     EXPECT_EQ(builder->saveSlot, -1);
-    EXPECT_EQ(saveRequests.Take(), 0);
+    EXPECT_EQ(TakeLoad(), -1);
     EXPECT_EQ(NewLevels(), 2);
 
     // An empty slot is not asked for; its neighbours still are.
     core->filePresent[1] &= ~(1u << 2);
     Start("BuilderMagic03");
     EXPECT_EQ(builder->saveSlot, 2);
-    EXPECT_EQ(saveRequests.Take(), 0);
+    EXPECT_EQ(TakeLoad(), -1);
     Start("BuilderMagic04");
-    EXPECT_EQ(saveRequests.Take(), 4);
+    EXPECT_EQ(TakeLoad(), 3);
 }
 
 TEST_F(StartupTest, BuffersAndTheEditBlockFollowTheModeWord)
@@ -227,13 +243,15 @@ TEST_F(StartupTest, ASlotThatDoesNotLoadStartsANewLevelAndSaysSo)
     struct Spoilt {
         const char* what;
         std::vector<uint8_t> bytes;
+        bool readable = true; // false: the item is shorter than the core reads
     };
     std::vector<uint8_t> cut(whole.begin(), whole.begin() + whole.size() / 2);
     std::vector<uint8_t> flipped = whole;
     flipped[whole.size() / 2] ^= 0xFF;
-    for (const Spoilt& k : {Spoilt{"cut short", cut}, Spoilt{"a byte changed", flipped}}) {
+    for (const Spoilt& k : {Spoilt{"cut short", cut}, Spoilt{"a byte changed", flipped},
+                            Spoilt{"the slot's item cut short", whole, false}}) {
         SCOPED_TRACE(k.what);
-        SlotHolds(k.bytes);
+        SlotHolds(k.bytes, k.readable);
         const int32_t before = NewLevels();
         Start("BuilderMagic02");
         EXPECT_EQ(builder->premadeLoaded, 0);
@@ -242,6 +260,8 @@ TEST_F(StartupTest, ASlotThatDoesNotLoadStartsANewLevelAndSaysSo)
         EXPECT_STREQ(builder->hintMessage, kSlotDamagedText);
         EXPECT_FLOAT_EQ(builder->hintTime, kSlotDamagedSeconds);
         EXPECT_EQ(saveRequests.Take(), 0) << "nothing saved back over the slot";
+        EXPECT_EQ(TakeLoad(), -1) << "nothing else asked of the core";
+        EXPECT_EQ(RySave.error.load(), 0u) << "the core's error is taken";
     }
     builder->hintMessage = nullptr;
     // A level whose slot loads says nothing.

@@ -29,6 +29,7 @@
 #include "game/sound/SpecialSfx.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -250,7 +251,17 @@ int32_t Builder_UpdateAutoCommit(BuilderEditor* b, WorldInfo* world)
         if (!b->autoRequest)
             break;
         // What is saved is the last built state, not what a test run left behind.
-        Builder_ReloadShownSnapshot(b, world);
+        // The rebuild clears the players' states: a player waiting for the
+        // commit goes on waiting for it.
+        {
+            bool waiting[kBuilderPlayers] = {};
+            for (int32_t p = 0; p < kBuilderPlayers; ++p)
+                waiting[p] = b->playerState[p] == kBuilderStateCommitWait;
+            Builder_ReloadShownSnapshot(b, world);
+            for (int32_t p = 0; p < kBuilderPlayers; ++p)
+                if (waiting[p])
+                    b->playerState[p] = kBuilderStateCommitWait;
+        }
         b->autoTimer = 0.5f;
         b->autoRequest = 0;
         b->autoState = 2;
@@ -260,10 +271,12 @@ int32_t Builder_UpdateAutoCommit(BuilderEditor* b, WorldInfo* world)
             b->autoTimer -= Game_FrameTime;
             break;
         }
-        if (BuilderLevelRecord* record = RecordOf(world)) {
-            // The premade names carry the level's number at characters 12 and 13.
-            const char* name = record->firstName;
-            const bool digits = name[12] >= '0' && name[12] <= '9' && name[13] >= '0' && name[13] <= '9';
+        if (RecordOf(world) && world->level) {
+            // The level table's builder levels ("BuilderMagic01") carry their
+            // slot's number at characters 12 and 13, as the start-up reads it.
+            const char* name = world->level->name;
+            const bool digits = std::strlen(name) >= 14 && name[12] >= '0' && name[12] <= '9' && name[13] >= '0' &&
+                                name[13] <= '9';
             const int32_t n = digits ? (name[12] - '0') * 10 + (name[13] - '0') : 0;
             if (n >= 1)
                 Builder_SaveLevel(b, world, n - 1);

@@ -6,6 +6,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoAnimSets.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/levels/LevelSets.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "platform/foundation/system/CDebugLog.h"
 #include "ry2api/ry3d/ryfilevalues.h"
@@ -292,7 +293,11 @@ GizmoBase* FindTemplate(GizmoSys* gizmoSys, WorldInfo* level, int32_t type, cons
     GizmoBase* found = Gizmo_AsBase(GizmoSys_FindGizmo(gizmoSys, type, name));
     if (found && (found->flags & kGizmoReferenceable))
         return found;
-    return GizmoWorld_FindByName(level, type, name, true);
+    if ((found = GizmoWorld_FindByName(level, type, name, true)))
+        return found;
+    // Then the builder's global sets, whose gizmos are the templates of a
+    // builder level's pieces.
+    return Gizmo_FindByName(gBuilderSetList, nullptr, name, type, 1);
 }
 
 // The section data of one type; reading resumes at the section's end whatever the type read.

@@ -206,8 +206,16 @@ int32_t FrameworkSaveCore_LastUsedSlot()
 
 void FrameworkSaveCore_SetCurrentSlot(int32_t slot)
 {
-    if (RySave.core)
-        RySave.core->selectedSlot = slot;
+    RySaveCore* core = RySave.core;
+    if (!core)
+        return;
+    core->selectedSlot = slot;
+    // The chosen slot's items are looked up, so that what it holds besides
+    // the main data (the builder's levels) is known to be there.
+    if (slot >= 0)
+        core->OnOperationChanged();
+    else
+        core->filePresent[0] = core->filePresent[1] = 0;
 }
 
 bool FrameworkSaveCore_SlotRecord(int32_t slot, FrameworkSaveSlotRecord* record)

@@ -9,6 +9,8 @@
 // builder character.
 #include "sample/testdata/probe/Probe.h"
 
+#include "sample/SampleBuilder.h"
+
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPlayerServices.h"
@@ -127,7 +129,7 @@ bool BuilderWalk(uint32_t in)
     const CharacterInstance* player = PlayerSlots[0];
     switch (gBuilderStep) {
     case BuilderStep::Request:
-        gBuilderLevel = LevelIndex("builder");
+        gBuilderLevel = LevelIndex(sample::kBuilderLevel);
         if (gBuilderLevel < 0) {
             Saw("builder level", "not in the level list");
             return true;

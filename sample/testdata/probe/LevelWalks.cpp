@@ -1,6 +1,8 @@
 // The levels the probe plays after the sample level, in order.
 #include "sample/testdata/probe/Probe.h"
 
+#include "sample/SampleBuilder.h"
+
 #include "game/app/GameModes.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/characters/Players.h"
@@ -22,8 +24,8 @@ const LevelWalk kLevelWalks[] = {
     {"cellar", CellarWalk},
     {"hub", HubWalk},
     {"yard", YardWalk},
-    {"builder", BuilderWalk},
-    {"builder", BuilderPlaceWalk},
+    {sample::kBuilderLevel, BuilderWalk},
+    {sample::kBuilderLevel, BuilderPlaceWalk},
     {"workshop", WorkshopWalk},
     {"workshop", WorkshopThrowWalk},
     {"sample", PauseWalk},

@@ -146,6 +146,13 @@ bool BuilderWalk(uint32_t in);
 // The builder's brick taken from the palette and placed, after the builder walk (BuilderPlaceWalk.cpp).
 bool BuilderPlaceWalk(uint32_t in);
 
+// The builder level kept in its builder slot across a restart (BuilderSaveWalk.cpp), each a
+// step of a restart boot (in: frames since the step began, from 1): the level saved through
+// the options wheel's save entry after the builder walks built it, and the builder level
+// asked for again and loaded from its slot.
+bool BuilderSaveWalk(uint32_t in);
+bool BuilderSlotLoadWalk(uint32_t in);
+
 // The frame of a save-slot boot (SlotsWalk.cpp), null when the probe plays the walks.
 void (*SlotsProbeFrame())();
 // The frame of a restart boot (RestartWalk.cpp), null when the probe plays the walks.

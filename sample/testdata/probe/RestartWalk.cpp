@@ -11,7 +11,10 @@
 // file size held to that many bytes: the write that would pass them stops
 // its thread, the probe prints so and the runner kills it there. "over"
 // starts a new game from the front end into the used first slot, confirming
-// the overwrite, its write held the same way.
+// the overwrite, its write held the same way. "builder-save" starts a new
+// game, builds the builder level and saves it to its builder slot;
+// "builder-load" loads the first slot and asks for the builder level, which
+// its slot fills.
 #include "sample/testdata/probe/Probe.h"
 
 #include "sample/SampleHubShop.h"
@@ -59,7 +62,7 @@ using FrameworkAPIMenu::APIMenuFlow;
 using FrameworkAPIMenu::APIPage_MainMenuScreen;
 using FrameworkAPIMenu::gAPISaveSlotsMenu;
 
-enum class Mode { None, First, Load, Over };
+enum class Mode { None, First, Load, Over, BuilderSave, BuilderLoad };
 
 Mode ModeOf()
 {
@@ -72,6 +75,10 @@ Mode ModeOf()
         return Mode::Load;
     if (std::strcmp(mode, "over") == 0)
         return Mode::Over;
+    if (std::strcmp(mode, "builder-save") == 0)
+        return Mode::BuilderSave;
+    if (std::strcmp(mode, "builder-load") == 0)
+        return Mode::BuilderLoad;
     return Mode::None;
 }
 // Read once, on first use: the probe's start-up asks before this unit's own statics may be set.
@@ -549,6 +556,28 @@ const Step kOverSteps[] = {
     {nullptr, nullptr, 0},
 };
 
+// ---- "builder-save" and "builder-load": the builder level kept in its builder slot.
+
+const Step kBuilderSaveSteps[] = {
+    {"press start page", AtPressStart, 3000},
+    {"main menu", PressStart, 600},
+    {"new game", ToNewGame, 1500},
+    {"into play", IntoPlay, 3000},
+    {"builder", BuilderWalk, 6000},
+    {"builder place", BuilderPlaceWalk, 6000},
+    {"builder save", BuilderSaveWalk, kBudget}, // the write waits on the disk
+    {nullptr, nullptr, 0},
+};
+
+const Step kBuilderLoadSteps[] = {
+    {"press start page", AtPressStart, 3000},
+    {"main menu", PressStart, 600},
+    {"load game", ToLoadGame, 1500},
+    {"into play", IntoPlay, 3000},
+    {"builder loaded", BuilderSlotLoadWalk, 6000},
+    {nullptr, nullptr, 0},
+};
+
 const Step* gSteps = nullptr;
 int32_t gStep = 0;
 uint32_t gStepFrame = 0;
@@ -573,10 +602,12 @@ void RestartFrame()
         return;
     }
     if (!gSteps)
-        gSteps = TheMode() == Mode::First  ? kFirstSteps
-                 : TheMode() == Mode::Over ? kOverSteps
-                 : StopAt() > 0            ? kStopSteps
-                                           : kLoadSteps;
+        gSteps = TheMode() == Mode::First         ? kFirstSteps
+                 : TheMode() == Mode::Over        ? kOverSteps
+                 : TheMode() == Mode::BuilderSave ? kBuilderSaveSteps
+                 : TheMode() == Mode::BuilderLoad ? kBuilderLoadSteps
+                 : StopAt() > 0                   ? kStopSteps
+                                                  : kLoadSteps;
     const Step& step = gSteps[gStep];
     if (!step.name) {
         Finish("done");

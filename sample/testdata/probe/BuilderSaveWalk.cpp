@@ -1,0 +1,289 @@
+// The builder level kept in its builder slot across a restart, worked through
+// the builder's own menus with the pad. After the builder walks raised the
+// terrain and put a brick down, triangle opens the player's wheel, its
+// options entry opens the options wheel, and its save entry saves the level
+// to the level's builder slot; the probe prints what was saved and the file
+// the save core wrote. A later boot asks for the builder level again: its
+// start-up loads the slot, and the probe prints the level it found.
+#include "sample/testdata/probe/Probe.h"
+
+#include "sample/SampleBuilder.h"
+
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderGizmoWalk.h"
+#include "game/builder/BuilderGrid.h"
+#include "game/builder/BuilderLevelFile.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderPlacement.h"
+#include "game/builder/BuilderPlayerStates.h"
+#include "game/builder/terrain/BuilderTerrain.h"
+#include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoBase.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkImpose.h"
+#include "ry2api/rycore/PC/rysavecore_pc.h"
+#include "ry2api/rycore/rysavecore.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace probe {
+namespace {
+
+// The wheels' entry that opens the options wheel, and the options wheel's
+// save entry.
+constexpr int32_t kOptionsEntry = 153, kSaveEntry = 19;
+
+// A button held for two frames and let go for two, over and over.
+struct Tap {
+    SDL_GameControllerButton button = SDL_CONTROLLER_BUTTON_INVALID;
+    uint32_t from = 0;
+    void Step(SDL_GameControllerButton b, uint32_t at)
+    {
+        if (button != b || at < from) {
+            Release();
+            button = b;
+            from = at;
+        }
+        const uint32_t phase = (at - from) % 4;
+        if (phase == 0 || phase == 2)
+            Press(b, phase == 0);
+    }
+    static void Press(SDL_GameControllerButton b, bool down)
+    {
+        if (b == SDL_CONTROLLER_BUTTON_A)
+            Pad(0.0f, 0.0f, down);
+        else
+            PadButton(b, down);
+    }
+    void Release()
+    {
+        if (button != SDL_CONTROLLER_BUTTON_INVALID)
+            Press(button, false);
+        button = SDL_CONTROLLER_BUTTON_INVALID;
+    }
+};
+Tap gTap;
+
+int32_t State(const BuilderEditor* b) { return b ? int32_t(b->playerState[0]) : -1; }
+
+// The wheel's entry under the first player's cursor, -1 none.
+int32_t CursorEntry(const BuilderEditor* b)
+{
+    const int32_t i = b ? b->pageCursor[0] : -1;
+    return b && b->menuLayout[0] && i >= 0 && i < b->menuCount[0] ? b->menuLayout[0][3 * i] : -1;
+}
+
+// Whether the entry is on the menu the first player has open.
+bool Offers(const BuilderEditor* b, int32_t entry)
+{
+    for (int32_t i = 0; b && b->menuLayout[0] && i < b->menuCount[0]; ++i)
+        if (b->menuLayout[0][3 * i] == entry)
+            return true;
+    return false;
+}
+
+// The level's placed pieces (not the palette's templates): their number,
+// then each one's piece, grid cell and plate level, in the walk's order.
+std::string PiecesText(BuilderEditor* b, WorldInfo* w)
+{
+    std::string text;
+    int32_t n = 0;
+    Builder_ForEachGizmo(w, [&](GizmoBase* g) {
+        const auto* record = static_cast<const BuilderPlacement*>(g->builderRecord);
+        const BuilderPiece* piece = Builder_FindPiece(b, g, w);
+        if (!record || !piece || !g->templateGizmo)
+            return true;
+        char one[120];
+        std::snprintf(one, sizeof one, " %s %d %d %d", piece->name, int(record->studX), int(record->studZ),
+                      int(record->level));
+        text += one;
+        ++n;
+        return true;
+    });
+    return "pieces " + std::to_string(n) + text;
+}
+
+int32_t Highest(const int8_t* corners) { return std::max({corners[0], corners[1], corners[2], corners[3]}); }
+
+// The terrain's raised cells: how many, and the highest of them.
+std::string TerrainText(WorldInfo* w)
+{
+    const BuilderTerrain* t = BuilderTerrain_Of(w);
+    if (!t)
+        return "terrain none";
+    int32_t raised = 0, highest = 0;
+    for (int32_t i = 0; i < kTerrainStore; ++i)
+        for (int32_t j = 0; j < kTerrainStore; ++j) {
+            const int32_t h = Highest(t->target[i][j]);
+            raised += h > 0 ? 1 : 0;
+            highest = std::max(highest, h);
+        }
+    return "raised " + std::to_string(raised) + " highest " + std::to_string(highest);
+}
+
+std::string LevelText(BuilderEditor* b, WorldInfo* w) { return PiecesText(b, w) + " " + TerrainText(w); }
+
+// The POSIX path of the builder slot's item in the save core's slot, empty
+// without one.
+std::string BuilderItemFile(int32_t builderSlot)
+{
+    RySaveCore* core = RySave.core;
+    std::string posix;
+    if (!core || !core->fileSets[1].valid || builderSlot < 0 ||
+        !RySavePosixPath(RySaveItemPath(FrameworkSaveCore_CurrentSlot(), core->fileSets[1], builderSlot), posix))
+        return std::string();
+    return posix;
+}
+
+const char* Name(const char* text) { return text && text[0] ? text : "none"; }
+
+bool Stop(const char* what, const char* why)
+{
+    gTap.Release();
+    char text[300];
+    const BuilderEditor* b = theBuilderEditor;
+    std::snprintf(text, sizeof text, "%s, mode %d pending %d state %d entry %d", why, int(gBuilderMode),
+                  int(gBuilderPendingMode), State(b), CursorEntry(b));
+    Saw(what, text);
+    return true;
+}
+
+// From roaming, through the player's wheel and the options wheel, onto the
+// options wheel's entry and cross on it; true once the first player's state
+// has left the options wheel.
+enum class MenuStep { Roam, Wheel, Options, Chosen };
+struct OptionsChoice {
+    MenuStep step = MenuStep::Roam;
+    uint32_t from = 0;
+    bool Step(BuilderEditor* b, int32_t entry, uint32_t in)
+    {
+        const uint32_t at = in - from;
+        const auto next = [&](MenuStep s) {
+            gTap.Release();
+            step = s;
+            from = in;
+        };
+        const int32_t state = State(b);
+        switch (step) {
+        case MenuStep::Roam:
+            // Triangle opens the character's wheel: the palette's or the landscape's.
+            if (state == kBuilderStatePaletteWheel || state == kBuilderStateLandscape) {
+                next(MenuStep::Wheel);
+                return false;
+            }
+            if (state == kBuilderStateRoaming)
+                gTap.Step(SDL_CONTROLLER_BUTTON_Y, at);
+            return false;
+        case MenuStep::Wheel:
+            if (state == kBuilderStateOptions) {
+                next(MenuStep::Options);
+                return false;
+            }
+            gTap.Step(CursorEntry(b) == kOptionsEntry ? SDL_CONTROLLER_BUTTON_A : SDL_CONTROLLER_BUTTON_DPAD_RIGHT, at);
+            return false;
+        case MenuStep::Options:
+            if (state != kBuilderStateOptions) {
+                next(MenuStep::Chosen);
+                return true;
+            }
+            if (!Offers(b, entry))
+                return false; // the caller's limit says so
+            gTap.Step(CursorEntry(b) == entry ? SDL_CONTROLLER_BUTTON_A : SDL_CONTROLLER_BUTTON_DPAD_RIGHT, at);
+            return false;
+        case MenuStep::Chosen:
+            return true;
+        }
+        return true;
+    }
+};
+
+OptionsChoice gSaveChoice;
+uint32_t gSaveFrom = 0;
+int32_t gBuilderLevel = -1;
+
+} // namespace
+
+bool BuilderSaveWalk(uint32_t in)
+{
+    BuilderEditor* b = theBuilderEditor;
+    WorldInfo* w = gCurrentWorld;
+    if (!b || !w || gBuilderMode != 1)
+        return Stop("builder saved", "not in build mode");
+    if (!gSaveChoice.Step(b, kSaveEntry, in)) {
+        if (in > 1500) {
+            // Why the wheel has no save: the save system's flags and the core's work.
+            const FrameworkSave* save = gFrameworkSave;
+            char why[200];
+            std::snprintf(why, sizeof why, "%s (cannot save %d flags %X busy %d)",
+                          Offers(b, kSaveEntry) || State(b) != kBuilderStateOptions ? "never chose the save entry"
+                                                                                  : "the options wheel offers no save",
+                          Builder_CannotSave(b), save ? unsigned(save->saveFlags) : 0xFFFFFFFFu, RySaveCoreBusy() ? 1 : 0);
+            return Stop("builder saved", why);
+        }
+        return false;
+    }
+    if (!gSaveFrom) {
+        gSaveFrom = in;
+        char text[300];
+        std::snprintf(text, sizeof text, "state %d snapshots %d back %d changed %d dirty %d %s", State(b),
+                      int(b->undoCount), int(b->undoStep), int(b->changed), int(b->layoutDirty),
+                      LevelText(b, w).c_str());
+        Saw("builder save chosen", text);
+    }
+    // The commit waits, then saves the level to its slot; the player roams
+    // again once the save is done.
+    const bool done = State(b) == kBuilderStateRoaming && !b->savePending.load() && b->autoState == 1 &&
+                      !RySaveCoreBusy() && b->saveSlot >= 0;
+    if (!done) {
+        if (in - gSaveFrom > 3000) {
+            const FrameworkSave* save = gFrameworkSave;
+            char why[200];
+            std::snprintf(why, sizeof why, "the save never ended (pending %d commit %d request %d save state %d busy %d)",
+                          int(b->savePending.load()), int(b->autoState), int(b->autoRequest),
+                          save ? int(save->state) : -1, RySaveCoreBusy() ? 1 : 0);
+            return Stop("builder saved", why);
+        }
+        return false;
+    }
+    char text[600];
+    std::snprintf(text, sizeof text, "slot %d present %d error %d length %u data %u checksum %08X state %d file %s",
+                  int(b->saveSlot), RySaveIsFilePresent(RySave.core, 1, b->saveSlot) ? 1 : 0,
+                  int(RySave.error.load()), unsigned(b->packedBlockLength), unsigned(b->packedDataLength),
+                  unsigned(b->packedDataChecksum), gFrameworkSave ? int(gFrameworkSave->state) : -1,
+                  Name(BuilderItemFile(b->saveSlot).c_str()));
+    Saw("builder saved", text);
+    Saw("builder saved level", LevelText(b, w));
+    return true;
+}
+
+bool BuilderSlotLoadWalk(uint32_t in)
+{
+    if (in == 1) {
+        gBuilderLevel = LevelIndex(sample::kBuilderLevel);
+        if (gBuilderLevel < 0)
+            return Stop("builder loaded", "no builder level");
+        RequestLevel(gBuilderLevel);
+        return false;
+    }
+    BuilderEditor* b = theBuilderEditor;
+    WorldInfo* w = gCurrentWorld;
+    if (!LevelPlaying(gBuilderLevel) || !b || !b->promptText[0][3] || State(b) != kBuilderStateRoaming) {
+        if (in > 3000)
+            return Stop("builder loaded", "never played");
+        return false;
+    }
+    char text[400];
+    std::snprintf(text, sizeof text, "mode %d slot %d present %d loaded %d error %d hint %s data %u checksum %08X",
+                  int(gBuilderMode), int(b->saveSlot), RySaveIsFilePresent(RySave.core, 1, b->saveSlot) ? 1 : 0,
+                  int(b->premadeLoaded), int(b->loadError),
+                  b->hintMessage ? "damaged" : "none", unsigned(b->packedDataLength), unsigned(b->packedDataChecksum));
+    Saw("builder loaded", text);
+    Saw("builder loaded level", LevelText(b, w));
+    return true;
+}
+
+} // namespace probe
