@@ -3,6 +3,7 @@
 #include "game/actions/Transformations.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderHud.h"
+#include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderStartPoints.h"
@@ -47,7 +48,7 @@ void SetRespawn(const float* a, const float* b, const uint16_t* yawA, const uint
 int32_t CanSave()
 {
     const FrameworkSave* save = gFrameworkSave;
-    return save && save->Free() && !(save->saveFlags & (FrameworkSave::kBlocked | FrameworkSave::kNoDevice)) ? 1 : 0;
+    return save && save->Free() && !(save->saveFlags & FrameworkSave::kBlocked) && Builder_SaveDeviceReady() ? 1 : 0;
 }
 void RequestSave() { FrameworkSave_RequestKind3(); }
 void Counter(const char* text) { Builder_Print(text, 0.0f, 0.0f, 1.0f, 255, 255, 255, 128); }

@@ -24,6 +24,7 @@
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
+#include "ry2api/rycore/rysavecore.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,9 @@ struct ScreensFixture : ::testing::Test {
     buildertest::LevelRestart restart;
     buildertest::LevelRoster roster{world, 2};
     FrameworkSave save;
+    // The save core the progress save goes to, with a game slot chosen.
+    RySaveSystem::RySaveCore* keptCore = RySave.core;
+    std::unique_ptr<RySaveSystem::RySaveCore> core{RySaveCoreCreate()};
     static inline const float unset[3] = {};
     buildertest::BuilderSounds sounds;
 
@@ -78,6 +82,8 @@ struct ScreensFixture : ::testing::Test {
         gCurrentWorld = &world;
         prints.emplace();
         gFrameworkSave = &save;
+        RySave.core = core.get();
+        core->selectedSlot = 0;
         gBuilderLeaving = 0;
         gPlayerStartPoints[0].position = unset;
         gBuilderPlayerServices = BuilderPlayerServices{};
@@ -96,6 +102,7 @@ struct ScreensFixture : ::testing::Test {
         std::copy(std::begin(keptSlots), std::end(keptSlots), PlayerSlots);
         prints.reset();
         gFrameworkSave = keptSave;
+        RySave.core = keptCore;
         gBuilderLeaving = keptLeaving;
         gBuilderPlayerServices = keptPlayer;
         theBuilderEditor = keptEditor;
@@ -228,23 +235,28 @@ TEST_F(ScreensFixture, LevelCompleteInTheBuilderReturnsEveryFrameWithoutSaving)
     EXPECT_TRUE(Left());
 }
 
-// The progress save is asked for only when the save system can take it.
+// The progress save is asked for only when the save system can take it: it is
+// free, not blocked, and the save core has a game slot chosen (the framework's
+// no-device flag answers the device pages, which every new game and load pass).
 TEST_F(ScreensFixture, LevelCompleteAsksTheSaveSystemWhetherItCanSave)
 {
     gBuilderMode = 0;
     struct Case {
         FrameworkSave* system;
         uint32_t flags;
+        int32_t slot;
         int32_t saved;
-    } cases[] = {{nullptr, 0, 0},
-                 {&save, FrameworkSave::kSavingOff, 0},
-                 {&save, FrameworkSave::kPlayWithoutSaving, 0},
-                 {&save, FrameworkSave::kBlocked, 0},
-                 {&save, FrameworkSave::kNoDevice, 0},
-                 {&save, 0, 1}};
+    } cases[] = {{nullptr, 0, 0, 0},
+                 {&save, FrameworkSave::kSavingOff, 0, 0},
+                 {&save, FrameworkSave::kPlayWithoutSaving, 0, 0},
+                 {&save, FrameworkSave::kBlocked, 0, 0},
+                 {&save, 0, -1, 0},
+                 {&save, FrameworkSave::kNoDevice, 0, 1},
+                 {&save, 0, 0, 1}};
     for (const Case& k : cases) {
         gFrameworkSave = k.system;
         save.saveFlags = k.flags;
+        core->selectedSlot = k.slot;
         Menu_ResetStack();
         ASSERT_EQ(Menu_Push(kBuilderScreenLevelComplete, -1), 1);
         Frame(2.95f);
