@@ -1030,18 +1030,7 @@ TEST_F(UndoTest, AResetEmptiesTheLevelAndCanBeUndone)
 
 TEST_F(UndoTest, TheAutomaticCommitReloadsTheShownLevelThenSavesItsSlot)
 {
-    // A save system with nothing queued or running.
-    struct IdleSave {
-        RySaveSystem::RySaveCore* kept = RySave.core;
-        std::unique_ptr<RySaveSystem::RySaveCore> core{RySaveCoreCreate()};
-        ~IdleSave()
-        {
-            core.reset();
-            RySave.core = kept;
-        }
-    } idle;
-    saveRequests.ChooseSlot();
-    RySave.readIndex = RySave.writeIndex = 0;
+    saveRequests.ChooseSlotOnIdleCore(); // nothing queued or running
     levelRecord.builderWord = 4u << 16;
     MakeLevel();
     // The slot's number is the level table's name's; the record's own first
@@ -1076,17 +1065,7 @@ TEST_F(UndoTest, TheAutomaticCommitReloadsTheShownLevelThenSavesItsSlot)
 // rebuild on the way does not end the wait.
 TEST_F(UndoTest, APlayerWaitsInTheCommitStateUntilTheSlotSaveIsDone)
 {
-    struct IdleSave {
-        RySaveSystem::RySaveCore* kept = RySave.core;
-        std::unique_ptr<RySaveSystem::RySaveCore> core{RySaveCoreCreate()};
-        ~IdleSave()
-        {
-            core.reset();
-            RySave.core = kept;
-        }
-    } idle;
-    saveRequests.ChooseSlot();
-    RySave.readIndex = RySave.writeIndex = 0;
+    saveRequests.ChooseSlotOnIdleCore(); // nothing queued or running
     std::strcpy(levelRecord.name, "BuilderMagic03");
     MakeLevel();
     Snapshot();
@@ -1119,18 +1098,8 @@ TEST_F(UndoTest, APlayerWaitsInTheCommitStateUntilTheSlotSaveIsDone)
 // nothing.
 TEST_F(UndoTest, SavingIsOfferedWithTheCoresChosenSlot)
 {
-    struct IdleSave {
-        RySaveSystem::RySaveCore* kept = RySave.core;
-        std::unique_ptr<RySaveSystem::RySaveCore> core{RySaveCoreCreate()};
-        ~IdleSave()
-        {
-            core.reset();
-            RySave.core = kept;
-        }
-    } idle;
+    saveRequests.ChooseSlotOnIdleCore();
     const int32_t keptMode = gBuilderMode;
-    RySave.readIndex = RySave.writeIndex = 0;
-    saveRequests.ChooseSlot();
     struct Case {
         const char* what;
         int32_t mode, slot;

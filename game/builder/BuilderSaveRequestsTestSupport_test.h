@@ -47,6 +47,16 @@ public:
         RySave.core->selectedSlot = 0;
         RySave.error = 0;
     }
+    // Chooses slot 0 on an idle core of the fixture's, with nothing queued or
+    // running, whatever core stands in place.
+    void ChooseSlotOnIdleCore()
+    {
+        if (!own_)
+            own_.reset(RySaveCoreCreate());
+        RySave.core = own_.get();
+        ChooseSlot();
+        RySave.readIndex = RySave.writeIndex = 0;
+    }
     // The operation of the request taken since the last look, 0 when none was;
     // the save object and the flow are left ready for the next one.
     int32_t Take()
