@@ -9,6 +9,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelExit.h"
+#include "game/levels/LevelExitTables_test.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/sound/GameSoundsScope_test.h"
@@ -30,23 +31,9 @@ protected:
     {
         GameCoreTest::SetUp();
         rec_.real = {"HubScreens_Step", "HubScreen_Close"};
-        for (int32_t i = 0; i < 3; ++i)
-            levels_[i].index = int16_t(i);
-        gLevels = levels_;
-        gLevelCount = 3;
-        gLevelBestTimes = times_;
-        gLevelBestTimeCount = 3;
-        areas_[1].levels[0] = 2;
-        areas_[1].levelCount = 1;
-        areas_[1].timeTrialTime = 30;
-        gAreas = areas_;
-        gAreaCount = 2;
-        world_.area = &areas_[1];
-        world_.areaIndex = 1;
-        world_.level = &levels_[1];
-        world_.levelIndex = 1;
-        gCurrentWorld = &world_;
-        gCurrentLevelIndex = -1;
+        tables_.Install();
+        tables_.areas[1].timeTrialTime = 30;
+        tables_.world.levelIndex = 1;
         gLevelExit = LevelExitState{};
         gHubScreen = HubScreenState{};
         savedTimers_ = gGameTimers;
@@ -59,8 +46,7 @@ protected:
         gLevelExit = LevelExitState{};
         gGameTimers = savedTimers_;
         Game_FrameTime = savedFrameTime_;
-        gLevelBestTimes = nullptr;
-        gLevelBestTimeCount = 0;
+        tables_.Uninstall();
         GameCoreTest::TearDown();
     }
     void Frame(float dt)
@@ -68,10 +54,7 @@ protected:
         Game_FrameTime = dt;
         Game_PlayModeUpdate(&thing_);
     }
-    LevelRecord levels_[3];
-    LevelBestTime times_[3];
-    AreaRecord areas_[2];
-    WorldInfo world_;
+    game_test::ExitLevelTables tables_;
     GameTimerSet savedTimers_{};
     float savedFrameTime_ = 0.0f;
 };
@@ -98,12 +81,12 @@ TEST_F(HubScreenPlayTest, AChallengeOutOfTimeShowsItsEndScreenWhichSoundsThenFin
     while (gHubScreen.timer < 4.5f)
         Frame(0.5f);
     EXPECT_EQ(gLevelExit.endWord, 0);
-    EXPECT_EQ(times_[1].flags, 0u);
+    EXPECT_EQ(tables_.times[1].flags, 0u);
 
     Frame(0.5f);
     EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{64})) << "once per challenge";
     EXPECT_EQ(gLevelExit.endWord, 1);
-    EXPECT_EQ(times_[1].flags, 1u << 25) << "a challenge is no story play";
+    EXPECT_EQ(tables_.times[1].flags, 1u << 25) << "a challenge is no story play";
     EXPECT_EQ(gCurrentLevelIndex, 2) << "the area's first level is chosen";
     EXPECT_EQ(gHubScreen.shown, kHubScreenChallengeEnd) << "up until the level is left";
 
@@ -121,8 +104,8 @@ TEST_F(HubScreenPlayTest, NoEndScreenWithoutAChallengeOrATimeLimit)
     for (const Case& c : cases) {
         gHubScreen = HubScreenState{};
         gPlayState.challengeMode = c.mode;
-        areas_[1].timeTrialTime = c.limit;
-        world_.area = c.area ? &areas_[1] : nullptr;
+        tables_.areas[1].timeTrialTime = c.limit;
+        tables_.world.area = c.area ? &tables_.areas[1] : nullptr;
         gGameTimers.areaChallenge.time = 40.0f;
         Frame(0.5f);
         EXPECT_EQ(gHubScreen.shown, -1) << c.mode << " " << c.limit << " " << c.area;

@@ -3,6 +3,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelExit.h"
+#include "game/levels/LevelExitTables_test.h"
 #include "game/app/ChallengeEnd.h"
 #include "game/app/PlayModes.h"
 #include "game/progress/SaveDataTestSupport_test.h"
@@ -28,46 +29,23 @@ protected:
         savedCutscenes_ = gCutscenes;
         savedWorld_ = gCurrentWorld;
         ASSERT_TRUE(saveData_.allocated());
-        for (int32_t i = 0; i < 3; ++i)
-            levels_[i].index = i;
-        gLevels = levels_;
-        gLevelCount = 3;
-        gLevelBestTimes = times_;
-        gLevelBestTimeCount = 3;
-        areas_[1].levels[0] = 2;
-        areas_[1].levelCount = 1;
-        gAreas = areas_;
-        gAreaCount = 2;
+        tables_.Install();
         gPlayState = PlayState{};
         gLevelExit = LevelExitState{};
         gCutscenes = CutsceneState{};
-        gCurrentLevelIndex = -1;
-        world_.area = &areas_[1];
-        world_.areaIndex = 1;
-        world_.level = &levels_[1];
-        gCurrentWorld = &world_;
     }
     void TearDown() override
     {
         gCurrentWorld = savedWorld_;
         gCutscenes = savedCutscenes_;
-        gLevels = nullptr;
-        gLevelCount = 0;
-        gLevelBestTimes = nullptr;
-        gLevelBestTimeCount = 0;
-        gCurrentLevelIndex = -1;
-        gAreas = nullptr;
-        gAreaCount = 0;
+        tables_.Uninstall();
         gPlayState = PlayState{};
         gLevelExit = LevelExitState{};
     }
     CutsceneState savedCutscenes_;
     WorldInfo* savedWorld_ = nullptr;
     ScopedSaveData saveData_;
-    LevelRecord levels_[3];
-    LevelBestTime times_[3];
-    AreaRecord areas_[2];
-    WorldInfo world_;
+    game_test::ExitLevelTables tables_;
 };
 
 TEST_F(LevelExitTest, TheEndScreenPlaysItsSoundOnceThenMarksAndSelects)
@@ -82,22 +60,22 @@ TEST_F(LevelExitTest, TheEndScreenPlaysItsSoundOnceThenMarksAndSelects)
     EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{64}));
     EXPECT_EQ(gPlayState.challengeEndSound, 1);
     EXPECT_EQ(gLevelExit.endWord, 0);
-    EXPECT_EQ(times_[1].flags, 0u);
+    EXPECT_EQ(tables_.times[1].flags, 0u);
 
     float t = 5.0f;
     Challenge_EndUpdate(&t);
     EXPECT_EQ(gLevelExit.endWord, 1);
-    EXPECT_EQ(times_[1].flags, 1u << 24) << "story play's mark";
+    EXPECT_EQ(tables_.times[1].flags, 1u << 24) << "story play's mark";
     EXPECT_EQ(gCurrentLevelIndex, 2) << "nothing was selected: the area's first level";
 
     // Outside story play: the other mark; a plain selected level stays, a special one in free play does not.
-    times_[1] = LevelBestTime{};
+    tables_.times[1] = LevelBestTime{};
     gCurrentLevelIndex = 0;
     gPlayState.challengeMode = 2;
     Challenge_EndUpdate(&t);
-    EXPECT_EQ(times_[1].flags, 1u << 25);
+    EXPECT_EQ(tables_.times[1].flags, 1u << 25);
     EXPECT_EQ(gCurrentLevelIndex, 0);
-    levels_[0].flags = 0x40;
+    tables_.levels[0].flags = 0x40;
     gPlayState.freePlay = 1;
     Challenge_EndUpdate(&t);
     EXPECT_EQ(gCurrentLevelIndex, 2);
@@ -109,36 +87,36 @@ TEST_F(LevelExitTest, TheHubMapOffersTheAreaLevelOnlyWhenPlayAllowsIt)
     LevelRecord stored;
     gLevelExit.playKind = 2;
     gLevelExit.storedLevel = &stored;
-    EXPECT_EQ(HubMap_GetLevelChoice(&world_), &stored);
+    EXPECT_EQ(HubMap_GetLevelChoice(&tables_.world), &stored);
     gLevelExit.playKind = 0;
 
     gLevelExit.statusCount = 1;
-    EXPECT_EQ(HubMap_GetLevelChoice(&world_), nullptr); // the area is not opened
+    EXPECT_EQ(HubMap_GetLevelChoice(&tables_.world), nullptr); // the area is not opened
     AreaSave_SetOpened(1, 1);
-    EXPECT_EQ(HubMap_GetLevelChoice(&world_), &levels_[2]);
+    EXPECT_EQ(HubMap_GetLevelChoice(&tables_.world), &tables_.levels[2]);
     CutsceneDef requested;
     gCutscenes.requested = &requested; // a cutscene on its way
-    EXPECT_EQ(HubMap_GetLevelChoice(&world_), nullptr);
+    EXPECT_EQ(HubMap_GetLevelChoice(&tables_.world), nullptr);
     gCutscenes.requested = nullptr;
-    areas_[1].flags = kAreaHub;
-    EXPECT_EQ(HubMap_GetLevelChoice(&world_), nullptr);
+    tables_.areas[1].flags = kAreaHub;
+    EXPECT_EQ(HubMap_GetLevelChoice(&tables_.world), nullptr);
     gPlayState.freePlay = 1; // free play offers regardless
-    EXPECT_EQ(HubMap_GetLevelChoice(&world_), &levels_[2]);
+    EXPECT_EQ(HubMap_GetLevelChoice(&tables_.world), &tables_.levels[2]);
     gLevelExit.statusCount = 0;
-    EXPECT_EQ(HubMap_GetLevelChoice(&world_), nullptr);
+    EXPECT_EQ(HubMap_GetLevelChoice(&tables_.world), nullptr);
     gLevelExit.statusFlags[1] = 1;
-    EXPECT_EQ(HubMap_GetLevelChoice(&world_), &levels_[2]);
+    EXPECT_EQ(HubMap_GetLevelChoice(&tables_.world), &tables_.levels[2]);
     EXPECT_EQ(HubMap_GetLevelChoice(nullptr), nullptr);
 }
 
 TEST_F(LevelExitTest, LeavingCleansUpOnlyALoadedLevel)
 {
-    PortalDoor* const doors = reinterpret_cast<PortalDoor*>(&world_);
-    world_.portalDoors = doors;
-    world_.portalDoorCount = 2;
+    PortalDoor* const doors = reinterpret_cast<PortalDoor*>(&tables_.world);
+    tables_.world.portalDoors = doors;
+    tables_.world.portalDoorCount = 2;
     gLetterboxAmount = 0.5f;
     EXPECT_EQ(Level_LeaveCleanup(1), 0);
-    EXPECT_EQ(world_.portalDoors, doors) << "nothing to leave";
+    EXPECT_EQ(tables_.world.portalDoors, doors) << "nothing to leave";
     EXPECT_EQ(gLetterboxAmount, 0.5f);
 
     auto* scenes = new RyGScene[2];
@@ -146,8 +124,8 @@ TEST_F(LevelExitTest, LeavingCleansUpOnlyALoadedLevel)
     gLevelExit.scenes[0] = &scenes[0];
     gLevelExit.scenes[3] = &scenes[1];
     EXPECT_EQ(Level_LeaveCleanup(1), 1);
-    EXPECT_EQ(world_.portalDoors, nullptr);
-    EXPECT_EQ(world_.portalDoorCount, 0);
+    EXPECT_EQ(tables_.world.portalDoors, nullptr);
+    EXPECT_EQ(tables_.world.portalDoorCount, 0);
     EXPECT_EQ(gLetterboxAmount, 0.0f) << "the screen drawing is reset";
     for (void* s : gLevelExit.scenes)
         EXPECT_EQ(s, nullptr);
