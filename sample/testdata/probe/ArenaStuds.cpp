@@ -25,6 +25,8 @@ constexpr uint32_t kBound = 900;
 // The frames the walker stands, from the first stud's rest, while frames of
 // the studs are read back (well inside the 5 s a rested stud lies).
 constexpr uint32_t kStandForPicture = 60;
+// The frame of that stand from which the walker steps aside while no stud has shown.
+constexpr uint32_t kStepAsideFrom = 20;
 // A stud counts as drawn when a pixel of its colour lies this near where its middle projects.
 constexpr int kDrawnWithin = 4;
 
@@ -227,7 +229,14 @@ bool ArenaStudsCollect(uint32_t at, CharacterInstance* c)
         // then goes over each in turn as it rests, nearest first; done once all
         // are down and taken and their worth counted.
         if (!Picture(resting) && at - gLegOneAt < kStandForPicture) {
-            Pad(0.0f, 0.0f, false);
+            // A stud hidden behind the walker shows once the walker steps aside,
+            // across its line to the stud, keeping its distance.
+            if (at - gLegOneAt >= kStepAsideFrom && !resting.empty() && StickKnown(c)) {
+                const float dx = resting[0]->position[0] - c->position[0], dz = resting[0]->position[2] - c->position[2];
+                SteerTowards(c, -dz, dx, 0.5f, false);
+            } else {
+                Pad(0.0f, 0.0f, false);
+            }
             return false;
         }
         const GizmoPickup* nearest = nullptr;
