@@ -1292,6 +1292,25 @@ protected:
         FrameworkListenerList_Dispatch(&framework_->listeners, kEventSaveResult, &done);
         framework_->save.state = 0;
     }
+    // A level with its terrain raised at one point saved in slot 0 as "DUNES"
+    // and then in slot 5 as "HILLS", so both are on the device; the data
+    // length and checksum are the last save's.
+    void SaveDunesAndHills()
+    {
+        MakeLevel();
+        terrain->target[20][30][2] = 3;
+        terrain->shown[20][30][2] = 3;
+        builder->blockBuffer = block.data();
+        builder->imageBuffer = image.data();
+        std::strcpy(record.levelName, "DUNES");
+        ASSERT_GT(Builder_SaveLevel(builder.get(), &world, 0), kBuilderBlockHeader);
+        Finish(3);
+        std::strcpy(record.levelName, "HILLS");
+        ASSERT_GT(Builder_SaveLevel(builder.get(), &world, 5), kBuilderBlockHeader);
+        dataLength = builder->packedDataLength;
+        checksum = builder->packedDataChecksum;
+        Finish(3);
+    }
     // Starts the level as the level loader does at the end of its load.
     void Start(const char* name)
     {
@@ -1393,20 +1412,7 @@ TEST_F(LevelEndToEnd, LevelsSavedInTwoSlotsAreBothFoundAtTheNextStartUp)
 {
     StartCore();
     ry::test::FileLayerRoot root; // no premade file beside the levels
-    MakeLevel();
-    terrain->target[20][30][2] = 3;
-    terrain->shown[20][30][2] = 3;
-    builder->blockBuffer = block.data();
-    builder->imageBuffer = image.data();
-    // Slot 0 first, under another name; slot 5 last, so both are on the device.
-    std::strcpy(record.levelName, "DUNES");
-    ASSERT_GT(Builder_SaveLevel(builder.get(), &world, 0), kBuilderBlockHeader);
-    Finish(3);
-    std::strcpy(record.levelName, "HILLS");
-    ASSERT_GT(Builder_SaveLevel(builder.get(), &world, 5), kBuilderBlockHeader);
-    dataLength = builder->packedDataLength;
-    checksum = builder->packedDataChecksum;
-    Finish(3);
+    ASSERT_NO_FATAL_FAILURE(SaveDunesAndHills());
     EXPECT_EQ(core->filePresent[1], (1u << 0) | (1u << 5));
 
     RestartCore();
@@ -1437,19 +1443,7 @@ TEST_F(LevelEndToEnd, ALevelWhoseItemFileIsCutShortIsRefusedWholeAndKept)
 {
     StartCore();
     ry::test::FileLayerRoot root;
-    MakeLevel();
-    terrain->target[20][30][2] = 3;
-    terrain->shown[20][30][2] = 3;
-    builder->blockBuffer = block.data();
-    builder->imageBuffer = image.data();
-    std::strcpy(record.levelName, "DUNES");
-    ASSERT_GT(Builder_SaveLevel(builder.get(), &world, 0), kBuilderBlockHeader);
-    Finish(3);
-    std::strcpy(record.levelName, "HILLS");
-    ASSERT_GT(Builder_SaveLevel(builder.get(), &world, 5), kBuilderBlockHeader);
-    dataLength = builder->packedDataLength;
-    checksum = builder->packedDataChecksum;
-    Finish(3);
+    ASSERT_NO_FATAL_FAILURE(SaveDunesAndHills());
 
     std::string posix;
     ASSERT_TRUE(RySavePosixPath(RySaveItemPath(0, core->fileSets[1], 0), posix));
