@@ -9,6 +9,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/basics/GameMaths.h"
 #include "game/characters/Water.h"
+#include "game/vehicles/VehicleStunts.h"
 
 #include <cmath>
 
@@ -73,7 +74,9 @@ void Character_UpdateVerticalSpeed(CharacterInstance* c, const float* presetGrav
         if (c->terrainHeight != kNone && c->terrainHeight > base && c->terrain != 5 && c->terrain != 7 &&
             c->terrain != 16)
             base = c->terrainHeight;
-        float target = c->position[1] - (base + liftHeight);
+        // A vehicle's stunt raises both the lift's base and the lift by its height.
+        const float stunt = Vehicle_StuntHeight(c);
+        float target = c->position[1] - (base + stunt + liftHeight + stunt);
         target *= g;
         if (Game_FrameTime >= 0.016666668f)
             target /= Game_FrameTime * 180.0f;

@@ -1,6 +1,7 @@
 #include "game/vehicles/VehicleStunts.h"
 #include "game/characters/PadCharacterTestSupport_test.h"
 #include "game/characters/CharacterPathTurn.h"
+#include "game/characters/CharacterVerticalSpeed.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
@@ -55,6 +56,32 @@ TEST_F(VehicleStuntsTest, StuntsHopHalfTheirHeightInATurnAndAllOfItInALoop)
     EXPECT_NEAR(Vehicle_StuntHeight(c.get()), 0.0f, 1e-4f);
     c->typeBlock.action.id = -1;
     EXPECT_EQ(Vehicle_StuntHeight(c.get()), 0.0f);
+}
+
+// A stunt lifts the hover: resting at its hover height, a vehicle keeps still
+// outside a stunt and rises in a loop, faster than in a turn, whose hop is half
+// as high (the lift's base and the lift both grow by the stunt's height).
+TEST_F(VehicleStuntsTest, AStuntLiftsTheVehicleAboveItsHover)
+{
+    params.loopHeight = 2;
+    c->groundHeight = 0.0f;
+    c->terrain = 0;
+    const float keptFrame = Game_FrameTime;
+    Game_FrameTime = 1.0f / 60.0f;
+    const auto rise = [&](int16_t action) {
+        Character_SetAction(&c->typeBlock.action, action);
+        c->typeBlock.action.value = 1.0f;
+        c->typeBlock.action.timer = 0.5f;
+        c->position[1] = 0.5f;
+        c->velocity[1] = 0.0f;
+        Character_UpdateVerticalSpeed(c.get(), nullptr, 0.5f, 8.0f, nullptr);
+        return c->velocity[1];
+    };
+    EXPECT_NEAR(rise(-1), 0.0f, 1e-4f) << "at its hover outside a stunt";
+    const float loop = rise(53);
+    EXPECT_GT(loop, 0.0f) << "rises at the top of a loop";
+    EXPECT_GT(loop, rise(41)) << "faster than towards a turn's hop of half its height";
+    Game_FrameTime = keptFrame;
 }
 
 TEST_F(VehicleStuntsTest, AShortHopperTurnsWithAHopFallingFromHalfItsHeight)
