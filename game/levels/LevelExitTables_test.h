@@ -7,6 +7,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/LevelsTestSupport_test.h"
 
 #include <cstdint>
 
@@ -33,12 +34,9 @@ struct ExitLevelTables {
     }
     void Uninstall()
     {
-        gLevels = nullptr;
-        gLevelCount = 0;
+        LevelsTest_ClearCatalogues();
         gLevelBestTimes = nullptr;
         gLevelBestTimeCount = 0;
-        gAreas = nullptr;
-        gAreaCount = 0;
         gCurrentLevelIndex = -1;
     }
     LevelRecord levels[3];
