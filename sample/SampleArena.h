@@ -64,8 +64,8 @@ inline constexpr float kArenaProwlerSight = 8.0f;
 // caster, which stands by the post.
 inline constexpr int kArenaProwlerRespawns = 1;
 inline constexpr float kArenaProwlerRespawnDelay = 40.0f;
-// The studs a killed prowler leaves where coins drop (its type's coin value): three silver studs.
-inline constexpr int kArenaProwlerCoinValue = 30;
+// The studs a killed prowler leaves where coins drop (its type's coin value): six silver studs.
+inline constexpr int kArenaProwlerCoinValue = 60;
 
 // The level's text tables and the files made in memory (its scene, physics
 // and scripts), appended in writing order.

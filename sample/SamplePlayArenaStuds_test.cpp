@@ -14,7 +14,7 @@ using ry::test::PlayRun;
 using ry::test::SamplePlayRun;
 
 // The killed prowler's studs fly out from its centre, worth its type's coin
-// value; where coins drop the value is split highest kind first: three silver
+// value; where coins drop the value is split highest kind first: six silver
 // studs.
 TEST(SamplePlay, TheKilledProwlerLeavesItsCoinValueInStudsFromItsCentre)
 {

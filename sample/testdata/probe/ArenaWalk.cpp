@@ -139,6 +139,13 @@ int gChaseShot = 0;
 int gSpell = 0;
 // The least distance between the walker and the prowler for the killing blow.
 constexpr float kLastBlowFrom = 0.85f;
+// Where the walker fights: open floor in the camera's picture, well inside the
+// floor's edges, so that the studs the prowler leaves come to rest on it and
+// none flies off the level. The walker waits there for the prowler to follow
+// it down from the step (at most the bound's frames).
+constexpr float kFightPlace[2] = {4.5f, -2.5f};
+constexpr uint32_t kFightPlaceBound = 900;
+bool gAtFightPlace = false;
 uint32_t gSpellPress = 0;
 int gSpellStarted = -1, gSpellReleased = -1;
 float gSpellReleaseFrame = -1.0f;
@@ -884,6 +891,21 @@ bool ArenaWalk(uint32_t in)
         if (!c) {
             Saw("fight", "the walker is gone");
             return true;
+        }
+        if (!gAtFightPlace) {
+            Punch(false);
+            const bool there = !StickKnown(c) || WalkTowards(c, kFightPlace[0], kFightPlace[1], 0.3f, 0.8f);
+            if (there)
+                Pad(0.0f, 0.0f, false);
+            const bool near =
+                p && std::hypot(p->position[0] - c->position[0], p->position[2] - c->position[2]) < 2.0f;
+            if (!(there && near) && at < kFightPlaceBound)
+                return false;
+            gAtFightPlace = true;
+            char text[120];
+            std::snprintf(text, sizeof text, "walker at %s prowler at %s", PositionText(c->position).c_str(),
+                          p ? PositionText(p->position).c_str() : "gone");
+            Saw("place of the fight", text);
         }
         ArenaStudsWatch(c, p);
         if (p) {
