@@ -521,8 +521,10 @@ int32_t Game_LevelChange(KuboGameThing* thing)
     gCurrentAreaIndex = -1;
     Run(gChangeSteps);
     if (gRestartPending) {
+        // Both latches of the request go: the restarted level is played, not left again.
         Game_PlayPendingMovie();
         gRestartPending = 0;
+        gLevelChangePending = 0;
         return kModeLevelStart;
     }
     Run(gChangeNext);

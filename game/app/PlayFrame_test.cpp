@@ -665,9 +665,10 @@ TEST_F(GameCoreTest, SkippedFramesCountUpToTwo)
 
 TEST_F(GameCoreTest, LevelChangeWithARestartPendingReturnsEight)
 {
-    gRestartPending = 1;
+    Level_RequestRestart();
     gLevelFlow.pendingMovie = 2;
     EXPECT_EQ(Game_LevelChange(&thing_), kModeLevelStart);
+    EXPECT_EQ(Level_IsNoChangePending(), 1) << "the restarted level is not left again";
     EXPECT_TRUE(rec_.Saw("TakeOver_Reset"));
     EXPECT_FALSE(rec_.Saw("Level_SelectNext"));
     EXPECT_FALSE(rec_.Saw("Level_RequestLoad"));
