@@ -32,8 +32,6 @@
 
 #include <cmath>
 
-int16_t gBuilderTestCharacters[2] = {-1, -1};
-
 namespace {
 
 constexpr float kFreshHeight = 2000000.0f;

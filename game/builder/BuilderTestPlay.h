@@ -4,14 +4,18 @@
 // from a character's position or the level's start points, and what the
 // players still had in hand; and the flashing prompt of the held switch.
 
+#include "game/builder/BuilderScreens.h"
+
 #include <cstdint>
 
 struct WorldInfo;
 struct CharacterInstance;
 class BuilderEditor;
 
-// The characters the players become in test play (-1 none).
-extern int16_t gBuilderTestCharacters[2];
+// The characters the players become in test play (-1 none): the builder's one
+// pair of player characters, which build mode's entry sets to the builder's
+// character and the level upkeep puts the players into.
+inline int16_t (&gBuilderTestCharacters)[2] = gBuilderCharacters;
 
 // The piece the player carried when the test began: put back, or lost when it never stood in the level.
 // (Declared with the pages: Builder_CancelHeldPiece, Builder_StartTestPlay, Builder_ShowHoldPrompt.)
