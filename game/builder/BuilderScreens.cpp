@@ -40,9 +40,15 @@ int32_t gBuilderLeaving = 0;
 namespace {
 
 // The players' start points of the current world; all null chooses them afresh.
+// From a test play the level starts again on them, so that build mode takes
+// effect; in build mode, or while the level loads, they only wait for the
+// next start.
 void SetRespawn(const float* a, const float* b, const uint16_t* yawA, const uint16_t* yawB)
 {
-    Players_SetStartPoints(gCurrentWorld, a, b, yawA, yawB, 0);
+    if (gBuilderMode == 2 || gBuilderMode == 3)
+        Level_RestartWithStartPoints(a, b, yawA, yawB);
+    else
+        Players_SetStartPoints(gCurrentWorld, a, b, yawA, yawB, 0);
 }
 // The save system is free, not blocked, and has a storage device to save to.
 int32_t CanSave()

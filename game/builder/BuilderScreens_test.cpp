@@ -187,6 +187,27 @@ TEST_F(ScreensFixture, EnterWithTheLevelStartAndNoTerrain)
     EXPECT_EQ(gBuilderCharacters[0], -1);
 }
 
+// From a test play the level starts again on the start points, so that build
+// mode takes effect; in build mode the points only wait for the next start.
+TEST_F(ScreensFixture, EnterFromATestPlayRestartsTheLevel)
+{
+    const int32_t keptMode = gBuilderMode;
+    const uint8_t keptRestart = gRestartPending, keptChange = gLevelChangePending;
+    for (const int32_t mode : {1, 2, 3}) {
+        gBuilderMode = mode;
+        gRestartPending = gLevelChangePending = 0;
+        players[0].position[0] = 3.0f;
+        Builder_Enter(builder.get(), &world, &players[0], 0);
+        EXPECT_EQ(gBuilderPendingMode, 1) << mode;
+        EXPECT_EQ(gRestartPending, mode == 1 ? 0 : 1) << mode;
+        EXPECT_EQ(Level_IsNoChangePending(), mode == 1 ? 1 : 0) << mode;
+        EXPECT_TRUE(RespawnAtTheBuildersStart()) << mode;
+    }
+    gBuilderMode = keptMode;
+    gRestartPending = keptRestart;
+    gLevelChangePending = keptChange;
+}
+
 TEST_F(ScreensFixture, EnterMovesTheBasicTutorialOnFromStepThree)
 {
     builder->tutorialActive = 1;
