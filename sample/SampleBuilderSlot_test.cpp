@@ -3,7 +3,7 @@
 // builder level (the terrain raised, a brick put down on the grid), saves it
 // through the options wheel's save entry to the level's builder slot. A
 // second boot on the same home loads the game and asks for the builder level,
-// whose start-up loads it from the slot. A third boot finds the slot's file cut short: the level
+// whose start-up loads it from the slot, test plays it and builds it again. A third boot finds the slot's file cut short: the level
 // is refused whole, a new one starts, the builder says the save is damaged and
 // the file stays as it was.
 #include "sample/SamplePlayRun_test.h"
@@ -150,6 +150,30 @@ TEST(SampleBuilderSlot, TheBuilderLevelSavedToItsSlotLoadsBackAfterARestart)
     EXPECT_EQ(r.load.Saw("builder loaded level"), level1);
     EXPECT_EQ(r.load.Saw("restart over"), "done") << r.load.output;
     EXPECT_EQ(r.load.exitStatus, 0) << r.load.output;
+}
+
+// The loaded level is test played from the options wheel: the level starts
+// again in a test play with the level's test character as the player's, the
+// brick and the raised terrain still there; a long hold of triangle takes the
+// player back to build mode on the same level, as the builder's character.
+TEST(SampleBuilderSlot, TheLoadedLevelIsTestPlayedAndBuiltAgain)
+{
+    REQUIRE_RUNS(r);
+    const std::string loadedLevel = r.load.Saw("builder loaded level");
+    const std::string play = r.load.Saw("builder test play");
+    ASSERT_EQ(play.rfind("mode 3 ", 0), 0u) << "a test play from the level's start: " << r.load.output;
+    const std::string tester = Word(play, "character");
+    EXPECT_NE(tester, "none") << play;
+    EXPECT_NE(play.find(" player " + tester + " at "), std::string::npos) << "the tester plays: " << play;
+    EXPECT_EQ(r.load.Saw("builder test play level"), loadedLevel) << "the same level, test played";
+
+    const std::string back = r.load.Saw("builder back");
+    ASSERT_EQ(back.rfind("mode 1 ", 0), 0u) << r.load.output;
+    const std::string builder = Word(back, "character");
+    EXPECT_NE(builder, "none") << back;
+    EXPECT_NE(back.find(" player " + builder + " at "), std::string::npos) << "the builder's character: " << back;
+    EXPECT_EQ(r.load.Saw("builder back level"), loadedLevel) << "the same level, built again";
+    EXPECT_EQ(r.load.Saw("restart over"), "done") << r.load.output;
 }
 
 // The slot's file cut short is refused whole at the start-up: a new level

@@ -4,7 +4,10 @@
 // options entry opens the options wheel, and its save entry saves the level
 // to the level's builder slot; the probe prints what was saved and the file
 // the save core wrote. A later boot asks for the builder level again: its
-// start-up loads the slot, and the probe prints the level it found.
+// start-up loads the slot, and the probe prints the level it found; the
+// options wheel's test-play entry then plays the loaded level with the
+// level's test characters, and a long hold of triangle in the test play takes
+// the player back to build mode on the same level.
 #include "sample/testdata/probe/Probe.h"
 
 #include "sample/SampleBuilder.h"
@@ -17,8 +20,12 @@
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlacement.h"
 #include "game/builder/BuilderPlayerStates.h"
+#include "game/builder/BuilderScreens.h"
+#include "game/builder/BuilderTestPlay.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/framework/FrameworkEngine.h"
@@ -34,8 +41,11 @@ namespace probe {
 namespace {
 
 // The wheels' entry that opens the options wheel, and the options wheel's
-// save entry.
-constexpr int32_t kOptionsEntry = 153, kSaveEntry = 19;
+// save and test-play entries.
+constexpr int32_t kOptionsEntry = 153, kSaveEntry = 19, kTestPlayEntry = 17;
+// The most frames triangle is held in a test play to ask for build mode again
+// (the game asks for a hold of 1.35 s).
+constexpr uint32_t kBackHoldFrames = 600;
 
 // A button held for two frames and let go for two, over and over.
 struct Tap {
@@ -141,6 +151,15 @@ std::string BuilderItemFile(int32_t builderSlot)
 
 const char* Name(const char* text) { return text && text[0] ? text : "none"; }
 
+// The first player's character: its type's name and where it stands.
+std::string PlayerText()
+{
+    const CharacterInstance* c = PlayerSlots[0];
+    if (!c)
+        return "player none";
+    return std::string("player ") + Name(c->typeName) + " at " + PositionText(c->position);
+}
+
 bool Stop(const char* what, const char* why)
 {
     gTap.Release();
@@ -201,7 +220,7 @@ struct OptionsChoice {
     }
 };
 
-OptionsChoice gSaveChoice;
+OptionsChoice gSaveChoice, gTestChoice;
 uint32_t gSaveFrom = 0;
 int32_t gBuilderLevel = -1;
 
@@ -283,6 +302,84 @@ bool BuilderSlotLoadWalk(uint32_t in)
                   b->hintMessage ? "damaged" : "none", unsigned(b->packedDataLength), unsigned(b->packedDataChecksum));
     Saw("builder loaded", text);
     Saw("builder loaded level", LevelText(b, w));
+    return true;
+}
+
+bool BuilderTestPlayWalk(uint32_t in)
+{
+    BuilderEditor* b = theBuilderEditor;
+    WorldInfo* w = gCurrentWorld;
+    static bool chosen = false;
+    static uint32_t playingFrom = 0;
+    // The level may start again before the wheel is seen closed.
+    if (!chosen && in > 1 && (gBuilderMode == 2 || gBuilderMode == 3))
+        chosen = true;
+    if (!chosen) {
+        if (!b || !w || gBuilderMode != 1)
+            return Stop("builder test play", "not in build mode");
+        // The test play is of the level the slot gave back.
+        if (!b->premadeLoaded)
+            return Stop("builder test play", "no level loaded");
+        if (!gTestChoice.Step(b, kTestPlayEntry, in)) {
+            if (in > 1500)
+                return Stop("builder test play", Offers(b, kTestPlayEntry) || State(b) != kBuilderStateOptions
+                                                       ? "never chose the test-play entry"
+                                                       : "the options wheel offers no test play");
+            return false;
+        }
+        chosen = true;
+        return false;
+    }
+    // The level starts again for the test play, the test characters as the players'.
+    const bool playing = (gBuilderMode == 2 || gBuilderMode == 3) && LevelPlaying(gBuilderLevel) && PlayerSlots[0];
+    if (!playing) {
+        playingFrom = 0;
+        if (in > 3000)
+            return Stop("builder test play", "the test play never started");
+        return false;
+    }
+    if (!playingFrom)
+        playingFrom = in;
+    if (in - playingFrom < 30)
+        return false;
+    char text[300];
+    std::snprintf(text, sizeof text, "mode %d pending %d test character %s %s", int(gBuilderMode),
+                  int(gBuilderPendingMode), CharListName(gBuilderTestCharacters[0]), PlayerText().c_str());
+    Saw("builder test play", text);
+    Saw("builder test play level", LevelText(b, w));
+    return true;
+}
+
+bool BuilderBackWalk(uint32_t in)
+{
+    BuilderEditor* b = theBuilderEditor;
+    WorldInfo* w = gCurrentWorld;
+    static uint32_t backFrom = 0;
+    if (in == 1 && !Builder_IsTestPlayMode(w))
+        return Stop("builder back", "not in a test play");
+    // Triangle held until build mode is asked for, then let go (held on in
+    // build mode it would ask for a test play again); the level starts again
+    // in build mode.
+    static bool asked = false;
+    asked = asked || gBuilderPendingMode == 1 || gBuilderMode == 1;
+    PadButton(SDL_CONTROLLER_BUTTON_Y, !asked && in <= kBackHoldFrames);
+    const bool building = asked && gBuilderMode == 1 && LevelPlaying(gBuilderLevel) && b && b->promptText[0][3] &&
+                          State(b) == kBuilderStateRoaming;
+    if (!building) {
+        backFrom = 0;
+        if (in > 3000)
+            return Stop("builder back", "build mode never came back");
+        return false;
+    }
+    if (!backFrom)
+        backFrom = in;
+    if (in - backFrom < 30)
+        return false;
+    char text[300];
+    std::snprintf(text, sizeof text, "mode %d builder character %s %s", int(gBuilderMode),
+                  CharListName(gBuilderCharacters[0]), PlayerText().c_str());
+    Saw("builder back", text);
+    Saw("builder back level", LevelText(b, w));
     return true;
 }
 

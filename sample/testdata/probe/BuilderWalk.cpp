@@ -36,11 +36,6 @@ BuilderStep gBuilderStep = BuilderStep::Request;
 uint32_t gBuilderFrom = 0;
 int32_t gBuilderLevel = -1;
 
-const char* ListName(int32_t index)
-{
-    return gCharList && index >= 0 && index < gCharListCount ? gCharList[index].name : "none";
-}
-
 // The first player's prompts, joined by '/' ("none" without any).
 std::string Prompts(const BuilderEditor* b)
 {
@@ -148,7 +143,7 @@ bool BuilderWalk(uint32_t in)
                           "state %d prompts %s",
                           int(gBuilderMode), int(gBuilderPendingMode), int(b->levelRunning),
                           Builder_IsEditorActive(w), w->builderTerrain ? "yes" : "none",
-                          ListName(gBuilderCharacters[0]), player && player->typeName ? player->typeName : "none",
+                          CharListName(gBuilderCharacters[0]), player && player->typeName ? player->typeName : "none",
                           int(b->playerState[0]), Prompts(b).c_str());
             Saw("builder level", text);
             SawPieces(w);

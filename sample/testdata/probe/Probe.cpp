@@ -12,6 +12,7 @@
 #include "game/characters/CharacterPool.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
 #include "game/characters/CharacterSecurity.h"
+#include "game/chartypes/CharList.h"
 #include "game/characters/Players.h"
 #include "game/controls/GamePads.h"
 #include "game/controls/PadSlotRecord.h"
@@ -152,6 +153,11 @@ std::string ShotPixels(bool (*is)(uint32_t rgb))
     std::snprintf(text, sizeof text, "%d pixels from %u %u to %u %u of %u %u", count, box[0], box[1], box[2], box[3],
                   gShotWidth, gShotHeight);
     return text;
+}
+
+const char* CharListName(int32_t index)
+{
+    return gCharList && index >= 0 && index < gCharListCount ? gCharList[index].name : "none";
 }
 
 std::string PositionText(const float* p)

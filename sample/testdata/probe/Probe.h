@@ -24,6 +24,8 @@ extern uint32_t gFrames;
 void Saw(const char* what, const std::string& detail = {});
 
 std::string PositionText(const float* p);
+// The name of the character list's entry, "none" for none.
+const char* CharListName(int32_t index);
 // A character's requested speed, velocity, animation, action and ground contact.
 std::string StateText(const CharacterInstance* c);
 // Each player slot's character, the pad slot it reads and that slot's engine record.
@@ -152,6 +154,10 @@ bool BuilderPlaceWalk(uint32_t in);
 // asked for again and loaded from its slot.
 bool BuilderSaveWalk(uint32_t in);
 bool BuilderSlotLoadWalk(uint32_t in);
+// Then the loaded level test played from the options wheel, and build mode again from the
+// test play by a long hold of triangle.
+bool BuilderTestPlayWalk(uint32_t in);
+bool BuilderBackWalk(uint32_t in);
 
 // The frame of a save-slot boot (SlotsWalk.cpp), null when the probe plays the walks.
 void (*SlotsProbeFrame())();

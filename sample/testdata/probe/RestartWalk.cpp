@@ -575,6 +575,8 @@ const Step kBuilderLoadSteps[] = {
     {"load game", ToLoadGame, 1500},
     {"into play", IntoPlay, 3000},
     {"builder loaded", BuilderSlotLoadWalk, 6000},
+    {"builder test play", BuilderTestPlayWalk, 6000},
+    {"builder back", BuilderBackWalk, 6000},
     {nullptr, nullptr, 0},
 };
 
