@@ -646,6 +646,8 @@ struct BuilderTestPlay {
         keep(gBuilderStartPoints);
         keep(gPlayerStartPoints);
         keep(gDoorArrival);
+        keep(gRestartPending);
+        keep(gLevelChangePending);
     }
     AreaRecord area;
     WorldInfo world;
@@ -666,6 +668,7 @@ TEST_F(ControlSwapTest, InTheBuildersEditingModeALongHoldEntersTheBuilderAndTheR
         Character_UpdateTagging(c);
     EXPECT_FLOAT_EQ(c->tagHoldTime, 1.375f) << "entered at 1.35 s";
     EXPECT_EQ(gBuilderPendingMode, 1) << "the builder is entered";
+    EXPECT_EQ(gRestartPending, 1) << "the level starts again in build mode";
     EXPECT_EQ(gBuilderCharacters[0], 3);
     EXPECT_FLOAT_EQ(gBuilderStartPoints.position[0][0], 1.5f) << "it starts where the player stood";
     EXPECT_FLOAT_EQ(gBuilderStartPoints.position[0][2], -2.0f);
