@@ -12,8 +12,10 @@
 namespace probe {
 namespace {
 
-// The stick's bearing: 0 until found, then 3; the yaw the stick's forward
-// points to less the camera's, and the sign of its right.
+// The stick's bearing: found over the first frames asked (each push held a
+// few frames, so that the game has read it whatever its latency), then the
+// yaw the stick's forward points to less the camera's, and the sign of its right.
+constexpr int kHoldFrames = 3;
 int gStickCalibration = 0;
 uint16_t gStickForward = 0;
 float gStickRight = 1.0f;
@@ -30,18 +32,20 @@ void SteerTowards(const CharacterInstance* c, float dx, float dz, float amount, 
 bool StickKnown(const CharacterInstance* c)
 {
     const uint16_t read = uint16_t(Character_GetControlYaw(c, c->typeBlock.control) - CharAction_CameraYaw(c));
-    if (gStickCalibration == 0) {
+    constexpr int kForwardRead = kHoldFrames, kDone = 2 * kHoldFrames + 1;
+    if (gStickCalibration >= kDone)
+        return true;
+    if (gStickCalibration < kForwardRead) {
         Pad(0.0f, 0.6f, false);
-        gStickCalibration = 1;
-    } else if (gStickCalibration == 1) {
+    } else if (gStickCalibration == kForwardRead) {
         gStickForward = read;
         Pad(0.6f, 0.0f, false);
-        gStickCalibration = 2;
-    } else if (gStickCalibration == 2) {
+    } else if (gStickCalibration < kDone - 1) {
+        Pad(0.6f, 0.0f, false);
+    } else {
         gStickRight = int16_t(uint16_t(read - gStickForward)) > 0 ? 1.0f : -1.0f;
-        gStickCalibration = 3;
     }
-    return gStickCalibration == 3;
+    return ++gStickCalibration >= kDone;
 }
 
 bool WalkTowards(const CharacterInstance* c, float x, float z, float reach, float amount)
