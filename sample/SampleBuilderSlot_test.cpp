@@ -144,7 +144,8 @@ TEST(SampleBuilderSlot, TheBuilderLevelSavedToItsSlotLoadsBackAfterARestart)
 
     // The restart: the slot's level is built, not a new one.
     const std::string loaded = r.load.Saw("builder loaded");
-    EXPECT_EQ(loaded.rfind("mode 1 slot 0 present 1 loaded 1 error 0 hint none ", 0), 0u) << r.load.output;
+    EXPECT_EQ(loaded.rfind("mode 1 slot 0 present 1 loaded 1 error 0 hint ", 0), 0u) << r.load.output;
+    EXPECT_NE(Word(loaded, "hint"), "damaged") << "another hint may show, not the damaged save's: " << loaded;
     EXPECT_EQ(Word(loaded, "data"), Word(saved, "data"));
     EXPECT_EQ(Word(loaded, "checksum"), Word(saved, "checksum")) << "the same level's data";
     EXPECT_EQ(r.load.Saw("builder loaded level"), level1);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -79,6 +80,36 @@ TEST(SamplePlay, TheRaiseButtonLiftsTheTerrainUnderThePlayer)
     EXPECT_EQ(shown, to) << "the shown ground reached its target";
     EXPECT_NEAR(ground, float(to) * 0.03048f, 1e-3f) << "printed to a millimetre";
     EXPECT_NEAR(height, ground, 0.02f) << "the player stands on the raised ground";
+}
+
+// Cross held on the raised hill's slope flattens the brush's cells to one
+// level, the level of the cell under the player, the shown ground settling
+// onto it; the hill's top, outside the brush, keeps its height.
+TEST(SamplePlay, TheFlattenButtonLevelsTheSlopeUnderThePlayer)
+{
+    const PlayRun& run = SamplePlayRun();
+    int i = -1, j = -1, ri = -1, rj = -1, heights = -1, lowest = -1, highest = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("builder slope").c_str(), "cell %d %d from the raised %d %d heights %d from %d to %d",
+                          &i, &j, &ri, &rj, &heights, &lowest, &highest),
+              7)
+        << run.output;
+    EXPECT_GE(std::abs(i - ri) + std::abs(j - rj), 3) << "off the hill's top";
+    EXPECT_GT(heights, 1) << "a slope: " << run.Saw("builder slope");
+    char flat[16] = {};
+    int after = -1, level = -1, shownHeights = -1, shownLevel = -1, top = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("builder flatten").c_str(), "%15s heights %d level %d shown %d %d raised cell %d", flat,
+                          &after, &level, &shownHeights, &shownLevel, &top),
+              6)
+        << run.output;
+    EXPECT_STREQ(flat, "flat") << run.Saw("builder flatten");
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(shownHeights, 1);
+    EXPECT_EQ(shownLevel, level);
+    EXPECT_GE(level, lowest);
+    EXPECT_LE(level, highest);
+    int raisedTo = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("builder raise").c_str(), "cell %*d %*d from %*d to %d", &raisedTo), 1);
+    EXPECT_EQ(top, raisedTo) << "the hill's top is left as it was";
 }
 
 // The palette comes from the builder's default set: its pieces file gives

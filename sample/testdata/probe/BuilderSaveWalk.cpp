@@ -21,6 +21,7 @@
 #include "game/builder/BuilderPlacement.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderScreens.h"
+#include "game/builder/BuilderStartup.h"
 #include "game/builder/BuilderTestPlay.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/characters/CharacterInstance.h"
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace probe {
@@ -150,6 +152,15 @@ std::string BuilderItemFile(int32_t builderSlot)
 }
 
 const char* Name(const char* text) { return text && text[0] ? text : "none"; }
+
+// The builder's hint box: "damaged" for the damaged save's hint, "other" for another.
+const char* HintText(const BuilderEditor* b)
+{
+    if (!b->hintMessage)
+        return "none";
+    return std::strcmp(b->hintMessage, Builder_Text("BUILDER_HINT_SLOTDAMAGED", kSlotDamagedText)) == 0 ? "damaged"
+                                                                                                         : "other";
+}
 
 // The first player's character: its type's name and where it stands.
 std::string PlayerText()
@@ -299,7 +310,7 @@ bool BuilderSlotLoadWalk(uint32_t in)
     std::snprintf(text, sizeof text, "mode %d slot %d present %d loaded %d error %d hint %s data %u checksum %08X",
                   int(gBuilderMode), int(b->saveSlot), RySaveIsFilePresent(RySave.core, 1, b->saveSlot) ? 1 : 0,
                   int(b->premadeLoaded), int(b->loadError),
-                  b->hintMessage ? "damaged" : "none", unsigned(b->packedDataLength), unsigned(b->packedDataChecksum));
+                  HintText(b), unsigned(b->packedDataLength), unsigned(b->packedDataChecksum));
     Saw("builder loaded", text);
     Saw("builder loaded level", LevelText(b, w));
     return true;

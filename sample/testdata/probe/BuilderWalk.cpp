@@ -25,13 +25,15 @@
 #include "game/levels/GameWorld.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
 namespace probe {
 namespace {
 
-enum class BuilderStep { Request, Loading, Shot, Raise, Switch };
+enum class BuilderStep { Request, Loading, Shot, Raise, ToSlope, Flatten, Switch };
 BuilderStep gBuilderStep = BuilderStep::Request;
 uint32_t gBuilderFrom = 0;
 int32_t gBuilderLevel = -1;
@@ -55,6 +57,38 @@ int32_t gCellI = -1, gCellJ = -1;
 int32_t gHeightBefore = 0;
 
 int32_t Highest(const int8_t* corners) { return std::max({corners[0], corners[1], corners[2], corners[3]}); }
+
+// The flatten button (the builder's fourth, cross) and the brush's reach
+// about the cursor cell: the cells it flattens.
+constexpr SDL_GameControllerButton kFlattenButton = SDL_CONTROLLER_BUTTON_A;
+// The walk from the raised cell onto the hill's slope, in cells, and where the flattening happens.
+constexpr int32_t kSlopeCells = 3;
+int32_t gFlatI = -1, gFlatJ = -1;
+
+// The brush's cells about (i, j): their corner heights' distinct values,
+// lowest and highest, in the target or the shown heights.
+struct BrushHeights {
+    int32_t distinct = 0, lowest = 99, highest = -99;
+};
+BrushHeights Brush(const BuilderTerrain* t, const TerrainHeights& h, int32_t i, int32_t j)
+{
+    BrushHeights out;
+    bool seen[256] = {};
+    const int32_t r = t->brushRadius[0];
+    for (int32_t a = i + 1 - r; a <= i + r - 1; ++a)
+        for (int32_t b = j + 1 - r; b <= j + r - 1; ++b) {
+            if (a < 0 || b < 0 || a >= kTerrainStore || b >= kTerrainStore)
+                continue;
+            for (int32_t k = 0; k < 4; ++k) {
+                const int32_t v = h[a][b][k];
+                out.distinct += seen[v + 128] ? 0 : 1;
+                seen[v + 128] = true;
+                out.lowest = std::min(out.lowest, v);
+                out.highest = std::max(out.highest, v);
+            }
+        }
+    return out;
+}
 
 // The printer's white text of the prompt row, in the shot's lower left (the
 // row's rows stand from a third to two thirds down the lower half): every
@@ -203,10 +237,7 @@ bool BuilderWalk(uint32_t in)
                           double(float(target) * kTerrainStep));
             Saw("builder raise", text);
             SawTemplates(theBuilderEditor, gCurrentWorld);
-            // The party's next character: the props one.
-            gTypeBefore = player->typeName ? player->typeName : "none";
-            PadButton(kNextCharacterButton, true);
-            step(BuilderStep::Switch);
+            step(BuilderStep::ToSlope);
             return false;
         }
         if (at > 900) {
@@ -220,6 +251,53 @@ bool BuilderWalk(uint32_t in)
             Saw("builder raise", text);
             return true;
         }
+        return false;
+    }
+    case BuilderStep::ToSlope: {
+        // Walked onto the slope (the hill is alike on every side: the stick
+        // to the right, whichever way that goes), cross held flattens the
+        // brush's cells to the level of the cell under the player.
+        BuilderTerrain* t = BuilderTerrain_Of(gCurrentWorld);
+        if (!t || !player || !BuilderTerrain_WorldToCell(t, player->position, &gFlatI, &gFlatJ)) {
+            Saw("builder flatten", "no terrain cell under the player");
+            return true;
+        }
+        const bool off = std::abs(gFlatI - gCellI) + std::abs(gFlatJ - gCellJ) >= kSlopeCells;
+        Pad(off ? 0.0f : 0.4f, 0.0f, false);
+        if (!off || !player->onGround || std::hypot(player->velocity[0], player->velocity[2]) > 0.05f) {
+            if (at > 900) {
+                Saw("builder flatten", "never reached the slope at " + PositionText(player->position));
+                return true;
+            }
+            return false;
+        }
+        BuilderTerrain_WorldToCell(t, player->position, &gFlatI, &gFlatJ);
+        const BrushHeights before = Brush(t, t->target, gFlatI, gFlatJ);
+        char text[200];
+        std::snprintf(text, sizeof text, "cell %d %d from the raised %d %d heights %d from %d to %d", int(gFlatI),
+                      int(gFlatJ), int(gCellI), int(gCellJ), int(before.distinct), int(before.lowest),
+                      int(before.highest));
+        Saw("builder slope", text);
+        PadButton(kFlattenButton, true);
+        step(BuilderStep::Flatten);
+        return false;
+    }
+    case BuilderStep::Flatten: {
+        const BuilderTerrain* t = BuilderTerrain_Of(gCurrentWorld);
+        const BrushHeights target = Brush(t, t->target, gFlatI, gFlatJ), shown = Brush(t, t->shown, gFlatI, gFlatJ);
+        const bool flat = target.distinct == 1 && shown.distinct == 1 && shown.lowest == target.lowest;
+        if (!flat && at <= 900)
+            return false;
+        PadButton(kFlattenButton, false);
+        char text[300];
+        std::snprintf(text, sizeof text, "%s heights %d level %d shown %d %d raised cell %d %s", flat ? "flat" : "never flat",
+                      int(target.distinct), int(target.lowest), int(shown.distinct), int(shown.lowest),
+                      int(Highest(t->target[gCellI][gCellJ])), Prompts(theBuilderEditor).c_str());
+        Saw("builder flatten", text);
+        // The party's next character: the props one.
+        gTypeBefore = player && player->typeName ? player->typeName : "none";
+        PadButton(kNextCharacterButton, true);
+        step(BuilderStep::Switch);
         return false;
     }
     case BuilderStep::Switch: {
