@@ -49,7 +49,11 @@ int32_t PlayerHud_WideLayout() { return Hub_Widescreen() ? 1 : 0; }
 uint64_t PlayerHud_StudMultiplier() { return Extras_ScoreMultiplier(1); }
 float PlayerHud_WheelOpen(int32_t player)
 {
-    return gSpellSelect && player >= 0 && player < 2 ? gSpellSelect->openAmount[player] : 0.0f;
+    // The open amount grows to its most while the Choose action holds the wheel open; the
+    // HUD blends by the fraction of it, so a wheel held open sits wholly at the icon point.
+    if (!gSpellSelect || player < 0 || player > 1)
+        return 0.0f;
+    return std::clamp(gSpellSelect->openAmount[player] / kWheelOpenMax, 0.0f, 1.0f);
 }
 
 void PlayerHud_IconTarget(int32_t player, float* out)

@@ -313,7 +313,7 @@ TEST_F(PlayerHudTest, TheDrawShowsTheMultiplierTheFlashingNameAndAnOpeningWheel)
     gPrints->Clear();
     Icons().clear();
     characters_[0]->flashTime = 0.1f;
-    select_.openAmount[0] = 0.5f;
+    select_.openAmount[0] = 0.5f * kWheelOpenMax;
     // No character list: the players' characters go by the default name.
     const char* const savedDefaultName = gDefaultCharacterName;
     gDefaultCharacterName = "Wanda";
@@ -412,12 +412,14 @@ TEST_F(PlayerHudTest, AnOpeningWheelDrawsItsSlotsInTheirColoursAroundTheIcon)
 
     gPrints->Clear();
     Icons().clear();
-    select_.openAmount[0] = 0.5f;
+    select_.openAmount[0] = kWheelOpenMax; // as open as the Choose action holds it
     select_.group[0] = 2;
     panel.DrawPlayers();
     const std::vector<Printed> drawn = marks();
     ASSERT_EQ(drawn.size(), 8u) << "seven slots and the selected one at the wheel's angle";
     const float ix = Icons()[0].x, iy = Icons()[0].y;
+    EXPECT_FLOAT_EQ(ix, -0.5f) << "the open wheel's icon stands wholly at its icon point";
+    EXPECT_FLOAT_EQ(iy, 0.5f);
     int32_t red = 0, magenta = 0;
     for (const Printed& p : drawn) {
         if (p.r == 255 && p.g == 15 && p.b == 31) {

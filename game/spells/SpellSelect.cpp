@@ -29,7 +29,6 @@ namespace {
 
 constexpr float kHoldForWheel = 0.25f;
 constexpr float kRefusedHold = 0.5f;
-constexpr float kOpenMax = 0.5f;
 constexpr float kPendingHold = 1.0f;
 constexpr float kStepDelay = 0.05f;
 constexpr uint32_t kNoWheelAction = 0x80000;
@@ -513,7 +512,7 @@ void Character_UpdateChoose(CharacterInstance* c, GamePadState* pad)
         if (s && ValidSlot(slot)) {
             if (a.remaining > 0.0f || held) {
                 SpellWheel_UpdateInput(s, pad, slot);
-                s->openAmount[slot] = std::fmin(kOpenMax, s->openAmount[slot] + dt);
+                s->openAmount[slot] = std::fmin(kWheelOpenMax, s->openAmount[slot] + dt);
                 return;
             }
             if (!SpellSelect_IsCurrentUsable(s, slot))

@@ -131,5 +131,7 @@ struct ChooseServices {
 };
 extern ChooseServices gChooseServices;
 
+// How far the Choose action opens a wheel: its open amount grows to this.
+constexpr float kWheelOpenMax = 0.5f;
 constexpr int32_t kChooseStepSound = 68;
 constexpr int32_t kChooseRefuseSound = 71;

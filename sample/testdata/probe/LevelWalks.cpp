@@ -30,6 +30,7 @@ const LevelWalk kLevelWalks[] = {
     {"workshop", WorkshopThrowWalk},
     {"sample", PauseWalk},
     {"sample", SplitWalk},
+    {"sample", WheelWalk},
     {nullptr, nullptr},
 };
 

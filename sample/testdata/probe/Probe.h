@@ -144,6 +144,8 @@ void WorkshopPotSeen();
 bool WorkshopThrowWalk(uint32_t in);
 bool PauseWalk(uint32_t in);
 bool SplitWalk(uint32_t in);
+// The spell wheel opened, picked from and stepped with the pad (WheelWalk.cpp).
+bool WheelWalk(uint32_t in);
 bool BuilderWalk(uint32_t in);
 // The builder's brick taken from the palette and placed, after the builder walk (BuilderPlaceWalk.cpp).
 bool BuilderPlaceWalk(uint32_t in);
