@@ -13,6 +13,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/characters/Water.h"
 #include "game/chartypes/CharText.h"
+#include "game/gizmos/TubeCharacter.h"
 #include "game/levels/Terrain.h"
 #include "game/vehicles/VehicleStunts.h"
 
@@ -51,6 +52,8 @@ constexpr uint8_t kSurfaceNoHover = 26;
 // Level flag bits: the flagged zones float characters at the water; a level in space.
 constexpr uint32_t kLevelZoneFloats = 0x80000000u;
 constexpr uint32_t kLevelInSpace = 0x40000u;
+// The state flag of a character a physics vehicle drives.
+constexpr uint32_t kCharPhysicsOwned = 0x80u;
 
 const CharacterParams* ParamsOf(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
 bool Moves(const CharacterInstance* c, uint32_t bit) { return Character_TypeMoves(c, bit); }
@@ -141,8 +144,13 @@ void Character_UpdateVerticalSpeed(CharacterInstance* c, const float* presetGrav
         (gTerrain[c->surface].flags & kSurfaceGrabber))
         liftHeight = 0.1f;
 
-    // Tubes and glides move the character themselves; a launch is thrown.
-    if ((ActionType_Get(a.id)->flags & 0x400u) || a.id == kLaunch)
+    // A physics vehicle that drives the character moves it, unless the type always hovers.
+    const bool hoverAlways = Moves(c, kMoveHoverAlways);
+    if ((c->stateFlags & kCharPhysicsOwned) && !hoverAlways)
+        return;
+    // Tubes and glides move the character themselves, but for one that hovers over a tube's top;
+    // a launch is thrown.
+    if (((ActionType_Get(a.id)->flags & 0x400u) && !TubeCharacter_AboveHoveringTop(c)) || a.id == kLaunch)
         return;
 
     bool preset = false;
@@ -188,7 +196,6 @@ void Character_UpdateVerticalSpeed(CharacterInstance* c, const float* presetGrav
     if (c->liftOverride != kNoLiftOverride)
         lift = c->liftOverride;
 
-    const bool hoverAlways = Moves(c, kMoveHoverAlways);
     if (!preset && lift != 0.0f && a.id != kDoomed && (c->groundHeight != kNone || hoverAlways)) {
         const float stunt = Vehicle_StuntHeight(c);
         const bool overHover = HoverLayer(c->terrain);

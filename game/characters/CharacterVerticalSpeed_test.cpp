@@ -3,6 +3,7 @@
 #include "game/actions/CharControl.h"
 #include "game/actions/SideViewTestSupport_test.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/gizmos/GizmoTube.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
@@ -69,7 +70,19 @@ protected:
 
     CharacterParams& Params(int32_t type = 0) { return world.params[size_t(type)]; }
 
+    // The character rides a two-unit tube standing on the ground, at the height.
+    void InTube(uint32_t flags, float y)
+    {
+        tube.tubeFlags = flags;
+        tube.height = 2.0f;
+        tube.Reset(nullptr);
+        c->typeBlock.action.id = 16; // Tube
+        c->actionGizmo = Gizmo_Handle(&tube);
+        At(c, y);
+    }
+
     CharacterInstance* c = nullptr;
+    GizmoTube tube;
 };
 
 // Side view ("side_view" keyword) and the flagged camera zones choose the frame's gravity.
@@ -251,7 +264,7 @@ TEST_F(VerticalSpeedTest, ATakeOverTypeOverAHoverLayerKeepsToTheGround)
 }
 
 // Cases where the lift and gravity leave the velocity alone or stop it.
-TEST_F(VerticalSpeedTest, DropsSpaceAndHeldJumpsInWater)
+TEST_F(VerticalSpeedTest, DropsVehiclesSpaceAndHeldJumpsInWaterStopOrKeepTheSpeed)
 {
     Params().flagWords[kFlagWordC] |= 1u << 30; // "swimmer"
     GamePadState pad;
@@ -267,6 +280,14 @@ TEST_F(VerticalSpeedTest, DropsSpaceAndHeldJumpsInWater)
          [this] { c->entry->definitionFlags |= 1u << 12, c->typeBlock.action.id = 34; }, -2.0f, -2.0f - 10.0f * kDt},
         {"weightless in space stays", [this] { Params().airGravity = 0.0f, gCharacterLevel.levelWord80 = kLevelInSpace; },
          0.5f, 0.5f},
+        {"driven by a physics vehicle", [this] { c->stateFlags |= 0x80u; }, -2.0f, -2.0f},
+        {"driven by a physics vehicle, but always hovering",
+         [this] { c->stateFlags |= 0x80u, Params().moveBits |= kMoveHoverAlways; }, -2.0f, -2.0f - 10.0f * kDt},
+        {"in a tube: the tube lifts", [this] { InTube(kTubeHovering, 1.0f); }, 0.5f, 0.5f},
+        {"over a hovering tube's top: falls", [this] { InTube(kTubeHovering, 2.5f); }, 0.5f, 0.5f - 10.0f * kDt},
+        {"over a plain tube's top: the tube lifts", [this] { InTube(0, 2.5f); }, 0.5f, 0.5f},
+        {"over an override-only tube's top: the tube lifts", [this] { InTube(kTubeHovering | kTubeOverrideOnly, 2.5f); },
+         0.5f, 0.5f},
         {"jump held in the water: the swim takes it",
          [this, &pad] { c->waterTime = 0.5f, pad.words[1] = gCharButtons.jump; }, -3.0f, -3.0f},
         {"jump held, only just in the water: slowed", [this, &pad] { c->waterTime = 0.1f, pad.words[1] = gCharButtons.jump; },
@@ -275,10 +296,13 @@ TEST_F(VerticalSpeedTest, DropsSpaceAndHeldJumpsInWater)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Stand(c, kNone);
+        c->actionGizmo = nullptr;
         c->onGround = 0;
         c->typeBlock.action.id = -1;
         c->waterTime = 0.0f;
         c->entry->definitionFlags &= ~(1u << 12);
+        c->stateFlags &= ~0x80u;
+        Params().moveBits &= ~kMoveHoverAlways;
         Params().airGravity = -10.0f;
         gCharacterLevel.levelWord80 = 0;
         pad.words[1] = 0;
