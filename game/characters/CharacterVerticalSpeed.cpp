@@ -186,6 +186,9 @@ void Character_UpdateVerticalSpeed(CharacterInstance* c, const float* presetGrav
     }
     if ((gCharacterLevel.levelWord80 & kLevelInSpace) && !preset && g == 0.0f)
         return;
+    // Look mode 4 leaves the vertical speed to whatever set it.
+    if (c->lookMode == 4)
+        return;
 
     // The lift: a forced-back or zapped character keeps to the ground or just above it.
     float lift = liftHeight;

@@ -283,6 +283,7 @@ TEST_F(VerticalSpeedTest, DropsVehiclesSpaceAndHeldJumpsInWaterStopOrKeepTheSpee
         {"driven by a physics vehicle", [this] { c->stateFlags |= 0x80u; }, -2.0f, -2.0f},
         {"driven by a physics vehicle, but always hovering",
          [this] { c->stateFlags |= 0x80u, Params().moveBits |= kMoveHoverAlways; }, -2.0f, -2.0f - 10.0f * kDt},
+        {"look mode 4 is left alone", [this] { c->lookMode = 4; }, 0.5f, 0.5f},
         {"in a tube: the tube lifts", [this] { InTube(kTubeHovering, 1.0f); }, 0.5f, 0.5f},
         {"over a hovering tube's top: falls", [this] { InTube(kTubeHovering, 2.5f); }, 0.5f, 0.5f - 10.0f * kDt},
         {"over a plain tube's top: the tube lifts", [this] { InTube(0, 2.5f); }, 0.5f, 0.5f},
@@ -297,6 +298,7 @@ TEST_F(VerticalSpeedTest, DropsVehiclesSpaceAndHeldJumpsInWaterStopOrKeepTheSpee
         SCOPED_TRACE(k.name);
         Stand(c, kNone);
         c->actionGizmo = nullptr;
+        c->lookMode = 0;
         c->onGround = 0;
         c->typeBlock.action.id = -1;
         c->waterTime = 0.0f;
