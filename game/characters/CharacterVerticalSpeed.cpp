@@ -215,12 +215,15 @@ void Character_UpdateVerticalSpeed(CharacterInstance* c, const float* presetGrav
         float base = targetHeight && *targetHeight != kNone ? *targetHeight : c->groundHeight;
         if (c->terrainHeight != kNone && c->terrainHeight > base && c->terrain != kLayerUpKill && !overHover)
             base = c->terrainHeight;
-        // A vehicle's stunt raises both the lift's base and the lift by its height.
-        const float target = heightOffset + base + stunt;
-        lift += stunt;
-        c->currentLift = lift;
-        PullTowards(vy, c->position[1] - (target + lift), g, blendRate);
-        return;
+        // A type that always hovers, over nothing: no height to pull towards, so it falls.
+        if (base != kNone) {
+            // A vehicle's stunt raises both the lift's base and the lift by its height.
+            const float target = heightOffset + base + stunt;
+            lift += stunt;
+            c->currentLift = lift;
+            PullTowards(vy, c->position[1] - (target + lift), g, blendRate);
+            return;
+        }
     }
 
     bool hoverStart = false;

@@ -167,6 +167,11 @@ TEST_F(VerticalSpeedTest, TheLiftPullsTowardsItsTargetHeight)
         {"a boat on plain ground keeps its lift", [this] { Params().traits |= kTypeWaterVehicle; }, 1.0f, 1.5f,
          Pulled(0.5f, -10.0f), 1.0f},
         {"no ground, no lift", [this] { c->groundHeight = kNone; }, 1.0f, 1.5f, -10.0f * kDt, 0.0f},
+        {"always hovering over nothing: falls",
+         [this] { c->groundHeight = kNone, Params().moveBits |= kMoveHoverAlways; }, 1.0f, 1.5f, -10.0f * kDt, 0.0f},
+        {"always hovering over water with nothing under it: falls",
+         [this] { c->groundHeight = kNone, c->terrain = 1, c->terrainHeight = 1.0f, Params().moveBits |= kMoveHoverAlways; },
+         1.0f, 1.5f, -10.0f * kDt, 0.0f},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -176,6 +181,7 @@ TEST_F(VerticalSpeedTest, TheLiftPullsTowardsItsTargetHeight)
         c->currentLift = 0.0f;
         c->typeBlock.action.id = -1;
         Params().traits &= ~kTypeWaterVehicle;
+        Params().moveBits &= ~kMoveHoverAlways;
         k.set();
         EXPECT_FLOAT_EQ(Step(k.lift), k.vyAfter);
         EXPECT_FLOAT_EQ(c->currentLift, k.currentLift);
