@@ -888,6 +888,10 @@ struct CharacterInstance {
     uint8_t steppedMode = 0;
     uint8_t catchUpBoost = 0;      // the velocity blend's catch-up multiplier applies
     float hoverTime = 0.0f;        // seconds of the current hover (hoverPhase is its state)
+    // Floats at the water surface of a flagged zone (the vertical speed keeps it), and the lift the
+    // ground pull last used (the safe position is recorded that much lower).
+    uint8_t floating = 0;
+    float currentLift = 0.0f;
     float waterTime = 0.0f;        // seconds spent in the water, 0 out of it
     // The default animation routine: its two holds (-1 empty), the time the
     // fall has been asked for and the blade hum's loudness (0 silent).

@@ -243,18 +243,19 @@ void Character_HoldBodyFor(CharacterInstance* c, float seconds)
 
 void Character_SetAirborne(CharacterInstance* c, float seconds) { Character_HoldBodyFor(c, seconds); }
 
-namespace {
-
-constexpr float kNoHoverOverride = 1.0e9f;
-constexpr uint32_t kAreaFlyingVehicles = 1u << 19;
-constexpr uint32_t kNotPushedApart = 1u << 5; // +3800
-
-bool InFlyingVehicleArea()
+bool Game_InFlyingVehicleArea()
 {
+    constexpr uint32_t kAreaFlyingVehicles = 1u << 19;
     if (!gVehicleAreaFlag || !gAreas || gCurrentAreaIndex < 0 || gCurrentAreaIndex >= gAreaCount)
         return false;
     return (gAreas[gCurrentAreaIndex].flags & kAreaFlyingVehicles) != 0;
 }
+
+namespace {
+
+constexpr float kNoHoverOverride = 1.0e9f;
+constexpr uint32_t kNotPushedApart = 1u << 5; // +3800
+
 
 // 1 inside the sum of the radii, falling to 0 at three times it.
 float Closeness(const CharacterInstance* a, const CharacterInstance* b)
@@ -282,7 +283,7 @@ float Character_GetHoverHeight(const CharacterInstance* c, float* shift)
     const float h = c->liftOverride == kNoHoverOverride ? c->hoverHeight : c->liftOverride;
     const CharacterInstance* first = PlayerSlots[0];
     const CharacterInstance* second = PlayerSlots[1];
-    const bool apart = InFlyingVehicleArea() && first && second &&
+    const bool apart = Game_InFlyingVehicleArea() && first && second &&
                        !(PlayerFocus1 && (PlayerFocus1->typeBlock.flags3800 & kNotPushedApart)) &&
                        !(PlayerFocus2 && (PlayerFocus2->typeBlock.flags3800 & kNotPushedApart));
     if (!apart || (c != first && c != second))

@@ -42,6 +42,8 @@ void Character_HoldBody(CharacterInstance* character);
 // Also known as Character_SetAirborne.
 void Character_HoldBodyFor(CharacterInstance* character, float seconds);
 void Character_SetAirborne(CharacterInstance* character, float seconds);
+// Whether the current area is a flying-vehicle area (a vehicle area with its two-player distance bit).
+bool Game_InFlyingVehicleArea();
 // The height the character hovers at: its override, else its type's
 // "hover_height". In a flying-vehicle area the two players' characters are
 // pushed apart vertically while close; *shift (when given) receives the

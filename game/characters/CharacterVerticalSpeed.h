@@ -12,6 +12,9 @@ struct CharacterInstance;
 bool Character_IsMovementLocked(const CharacterInstance* character);
 constexpr uint32_t kCharMovementLocked = 0x1000u; // of flags4536
 
+// A height added to the next ground lift's target, for one call only (reset when read).
+extern float gLiftHeightOffset;
+
 // Gravity, the pull towards a lift height and the hover; presetGravity and
 // targetHeight may be null.
 void Character_UpdateVerticalSpeed(CharacterInstance* character, const float* presetGravity, float liftHeight,

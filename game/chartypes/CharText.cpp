@@ -996,7 +996,7 @@ const CharTextKeyword kCharTextKeywords[] = {
     {"joined_always_allow_whip_target", kCharKwFlag, FW(kFlagWordF), 1u << 1},
     {"use_pilot_skill", kCharKwFlag, FW(kFlagWordF), 1u << 2},
     {"pilot_skill_shoot", kCharKwFlag, FW(kFlagWordF), 1u << 3},
-    {"hover_always", kCharKwFlagSet, FW(kFlagWordF), 1u << 4},
+    {"hover_always", kCharKwFlagSet, FW(kFlagWordF), 1u << 4, PF2(moveBits), kMoveHoverAlways},
     {"drop_item_when_hit", kCharKwFlag, FW(kFlagWordF), 1u << 8},
     {"drop_item_when_stunned", kCharKwFlag, FW(kFlagWordF), 1u << 9},
     {"drop_all_items_when_killed", kCharKwFlag, FW(kFlagWordF), 1u << 10},

@@ -209,6 +209,7 @@ TEST_F(CharTextKeywordsTest, FlagWordsWithTheirScatteredBits)
     EXPECT_EQ(params.flagWords[kFlagWordA] & (1u << 17), 1u << 17) << "is_a_girl only sets";
     EXPECT_EQ(params.traits & kTypeGirl, kTypeGirl);
     EXPECT_EQ(params.flagWords[kFlagWordF] & (1u << 4), 1u << 4) << "hover_always only sets";
+    EXPECT_EQ(params.moveBits & kMoveHoverAlways, kMoveHoverAlways) << "and gives the movement bit the lift reads";
     Read("is_a_boy\n");
     EXPECT_EQ(params.flagWords[kFlagWordA] & (1u << 17), 0u);
     EXPECT_EQ(params.traits & kTypeGirl, 0u);

@@ -79,6 +79,14 @@ bool TubeCharacter_InTube(const CharacterInstance* c)
     return Character_IsInTube(&r);
 }
 
+bool TubeCharacter_AboveHoveringTop(const CharacterInstance* c)
+{
+    if (!c || gGizmoTube.tubeAction == -1 || c->typeBlock.action.id != gGizmoTube.tubeAction)
+        return false;
+    const GizmoTube* t = TubeOf(c);
+    return t && !(t->tubeFlags & kTubeOverrideOnly) && (t->tubeFlags & kTubeHovering) && c->position[1] > t->topY;
+}
+
 bool TubeCharacter_Motion(const CharacterInstance* c, float* direction, float* speed, int32_t* directed)
 {
     const GizmoTube* t = TubeCharacter_InTube(c) ? TubeOf(c) : nullptr;

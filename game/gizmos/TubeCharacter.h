@@ -16,6 +16,9 @@ uint32_t TubeAction_MoveCharacter(CharacterInstance* character, uint16_t control
                                   float stickAmount, float blendRates[3]);
 // Whether the character rides a tube: the Tube action on a live tube, or its exit.
 bool TubeCharacter_InTube(const CharacterInstance* character);
+// Whether the character rides a hovering tube that is not override-only and is above its top:
+// gravity and the lift then move it as they move a free character.
+bool TubeCharacter_AboveHoveringTop(const CharacterInstance* character);
 // The tube the character rides: its direction (a unit vector along a lying
 // tube, else up), its speed and whether it lies along that direction. False
 // when it rides none.
