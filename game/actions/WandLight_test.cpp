@@ -2,12 +2,12 @@
 // the hold after release, the fade and destruction, the cast's sound, the
 // jump, the light's colour and blink, and clearing the attached state.
 #include "game/actions/WandLight.h"
-#include "game/characters/CharacterWandLight.h"
 #include "game/controls/GamePadsTestSupport_test.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharActionRoutines.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/characters/AbilityRules.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/items/GizItem.h"
@@ -66,7 +66,7 @@ protected:
         sv.land = kLand, sv.turn = kTurn, sv.pulse = kPulse;
         sv.actionMask = 0x20;
         sv.jumpMask = 0x40;
-        sv.lightHook = [](CharacterInstance*) {};
+        sv.lightHook = Character_UpdateWandLightFlag; // the game's: the bit follows spell mode 3
         sv.mayLight = [](CharacterInstance*) { return true; };
         // The holder's type has each animation, half a second long.
         anims.Have({kIdle, kCast, kWalk, kRun, kTiptoe, kJump, kLand, kTurn, kPulse}, 0.5f);
@@ -174,7 +174,6 @@ TEST_F(WandLightTest, AfterReleaseTheLightStaysAHoldThenFadesOverASecondAndIsDes
     Frame();
     Frame();
     EXPECT_EQ(c.typeBlock.action.id, -1);
-    c.spellState &= ~kLightAttached; // the game's light hook lets go with the action
     int frames = 0;
     while (L().object && frames < 30) {
         Frame();
