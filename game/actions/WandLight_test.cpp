@@ -9,6 +9,8 @@
 #include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/characters/AbilityRules.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlot.h"
@@ -183,6 +185,55 @@ TEST_F(WandLightTest, AfterReleaseTheLightStaysAHoldThenFadesOverASecondAndIsDes
     EXPECT_LE(frames, 11);
     EXPECT_EQ(L().level, 0.0f);
     EXPECT_EQ(manager.objects.count, 0u);
+}
+
+// The spell's toggle in the wand-light mode: on, the wand's cast starts the action and the light
+// grows; off, the action ends and, out of that mode, the game's hook keeps the light off, so
+// it fades.
+TEST_F(WandLightTest, TheToggleStartsAndEndsTheActionAndTheLightFollows)
+{
+    c.stateFlags = kCharPlayerControlled;
+    c.spellMode = 3;
+    Character_ToggleWandLight(&c);
+    EXPECT_EQ(c.typeBlock.action.id, kLightUp);
+    EXPECT_EQ(c.typeBlock.action.subState, kLightCasting);
+    for (int i = 0; i < 13; ++i)
+        Frame();
+    EXPECT_FLOAT_EQ(L().level, 1.0f);
+    ASSERT_NE(L().object, nullptr);
+    EXPECT_TRUE(L().object->light.enabled);
+
+    Character_ToggleWandLight(&c);
+    EXPECT_EQ(c.typeBlock.action.id, -1);
+    EXPECT_FALSE(c.spellState & kLightAttached);
+    c.spellMode = 0;
+    for (int i = 0; i < 11; ++i)
+        Frame();
+    EXPECT_EQ(L().level, 0.0f);
+    EXPECT_EQ(L().object, nullptr);
+    EXPECT_EQ(manager.objects.count, 0u);
+}
+
+// A character of a type takes its type's walk and run speeds: the hold chooses by them.
+TEST_F(WandLightTest, TheHoldChoosesByTheTypesOwnSpeeds)
+{
+    CharacterParams params;
+    params.tiptoeSpeed = 1.0f, params.walkSpeed = 2.0f, params.runSpeed = 8.0f;
+    CharListEntry entry;
+    entry.params = &params;
+    c.entry = &entry;
+    c.controlMode = kControlScripted;
+    LightUp_Start(&world, &c, false);
+    const struct {
+        float requested;
+        int16_t anim;
+    } cases[] = {{0.0f, kIdle}, {1.4f, kTiptoe}, {4.9f, kWalk}, {5.1f, kRun}};
+    for (const auto& k : cases) {
+        pad.stickMagnitude = k.requested;
+        LightUp_ChooseHoldAnim(&c);
+        EXPECT_EQ(c.typeBlock.action.animation, k.anim) << k.requested;
+    }
+    c.entry = nullptr;
 }
 
 TEST_F(WandLightTest, TheCastPlaysFirstAndJumpsAreTakenOnlyOnTheGround)
