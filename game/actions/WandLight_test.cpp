@@ -132,6 +132,11 @@ TEST_F(WandLightTest, AScriptedHolderNeverTimesOut)
     EXPECT_FLOAT_EQ(L().level, 1.0f);
     ASSERT_NE(L().object, nullptr);
     EXPECT_EQ(manager.objects.count, 1u);
+    // A light among the view's others, never its main light, and one that lights (not the
+    // simplified model).
+    EXPECT_NE(L().object->light.wordB, 0);
+    EXPECT_EQ(L().object->light.shadowMode, 0);
+    EXPECT_STREQ(L().object->light.GetName(), "wandlight");
 }
 
 // The character's per-frame action routines run the light's step: a player pressing the button

@@ -141,6 +141,8 @@ void WorkshopPotSeen();
 // The workshop played again: its pot picked up, carried and thrown (WorkshopThrowWalk.cpp).
 bool WorkshopThrowWalk(uint32_t in);
 bool PauseWalk(uint32_t in);
+// The sample level again: the walker's wand lit with the action button (WandLightWalk.cpp).
+bool WandLightWalk(uint32_t in);
 bool SplitWalk(uint32_t in);
 bool BuilderWalk(uint32_t in);
 // The builder's brick taken from the palette and placed, after the builder walk (BuilderPlaceWalk.cpp).
