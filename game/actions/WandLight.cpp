@@ -601,7 +601,6 @@ void WandLight_Update(WorldInfo* world, CharacterInstance* c, bool on, void* wan
     light.specularIntensity = 0.2f;
 }
 
-
 void Character_ClearAttachedState(CharacterInstance* c)
 {
     if (!c || !(c->spellState & kLightAttached))
