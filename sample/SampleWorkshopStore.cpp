@@ -74,6 +74,14 @@ const char* SampleWorkshopStore_ItemTypes()
            " hold_locator\n"
            "  locator right_hand\n"
            " }\n"
+           "}\n"
+           "; a wand, which lights, held in the same hand\n"
+           "item_type wand\n"
+           " obj wand\n"
+           " wand\n"
+           " hold_locator\n"
+           "  locator right_hand\n"
+           " }\n"
            "}\n";
 }
 
@@ -82,6 +90,8 @@ void SampleWorkshopStore_Models(const WorkshopScene& scene)
     BoxModel(scene, kWorkshopCrateName, kWorkshopCrate, kWorkshopCrateHalf, kWorkshopCrateColour);
     BoxModel(scene, kWorkshopPotName, kWorkshopPot, kWorkshopPotHalf, kWorkshopPotColour);
     BoxModel(scene, kWorkshopPotTypeModel, kWorkshopPotTypeModelAt, kWorkshopPotHalf, kWorkshopPotColour);
+    BoxModel(scene, kWorkshopWandTypeModel, kWorkshopWandTypeModelAt, kWorkshopWandHalf, kWorkshopWandColour);
+    BoxModel(scene, kWorkshopWandSpecial, kWorkshopWandSpecialAt, kWorkshopWandHalf, kWorkshopWandColour);
 }
 
 // The stand-ins the crate's and the pot's rows name their models and the

@@ -39,7 +39,16 @@ inline constexpr uint32_t kWorkshopPotColour = 0xFF30A8A0u;
 // by their names with the game's prefix, which the scene's name carries.
 inline constexpr const char* kWorkshopPotTypeModel = "boo_pot_in_hand";
 inline constexpr float kWorkshopPotTypeModelAt[3] = {kWorkshopPot[0], -4.0f, kWorkshopPot[2]};
-// The level's item-type file: the pot's type, which throws.
+// The wand type's model, the one a character draws at its hand: a small box kept below the
+// floor beside the pot's, out of sight; no wand lies in the level.
+inline constexpr const char* kWorkshopWandTypeModel = "boo_wand";
+inline constexpr float kWorkshopWandTypeModelAt[3] = {kWorkshopPot[0] + 1.0f, -4.0f, kWorkshopPot[2]};
+inline constexpr float kWorkshopWandHalf = 0.05f;
+// The special a wand made of its type stands on (named as the type's object), also out of sight.
+inline constexpr const char* kWorkshopWandSpecial = "wand";
+inline constexpr float kWorkshopWandSpecialAt[3] = {kWorkshopPot[0] + 2.0f, -4.0f, kWorkshopPot[2]};
+inline constexpr uint32_t kWorkshopWandColour = 0xFF6A4A2Au;
+// The level's item-type file: the pot's type, which throws, and a wand's, which lights.
 inline constexpr const char* kWorkshopItemTypesPath = "levels\\workshop\\PlayerItemTypes.txt";
 const char* SampleWorkshopStore_ItemTypes();
 // What the workshop's scene is made of, for the store to add its models to:
@@ -54,7 +63,7 @@ struct WorkshopScene {
     std::vector<uint32_t>* meshLevels;
     std::vector<uint32_t>* meshMaterials;
 };
-// The crate's and the pot's models: each a box about its own origin, a
+// The crate's, the pot's and the wand's models: each a box about its own origin, a
 // detail level and a material of its own that only its special draws, its
 // special where it stands.
 void SampleWorkshopStore_Models(const WorkshopScene& scene);

@@ -243,6 +243,7 @@ void CharActionRoutines_InstallIds()
     choose.chooseAnim = Anim("choose");
     choose.swimChooseAnim = Anim("Swim_Choose");
     gLocomoteCaster.forceAnim = Anim("force");
+    WandLight_InstallIds();
 }
 
 void CharActionRoutines_Reset() {}

@@ -14,7 +14,6 @@
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 #include "game/actions/WandLight.h"
-#include "game/characters/CharacterWandLight.h"
 
 #include <algorithm>
 #include <cmath>

@@ -23,7 +23,10 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/levels/LevelLightPool.h"
-#include "game/spells/SpellModeSteps.h"
+#include "game/actions/CharControl.h"
+#include "game/characters/AbilityRules.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/LevelTable.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/effects/objects/VfxThing.h"
@@ -184,7 +187,29 @@ bool Pressed(const CharacterInstance* c, uint32_t mask)
 {
     return mask && c->typeBlock.control && (c->typeBlock.control->requested & mask);
 }
-bool Fast(const CharacterInstance* c) { return Requested(c) >= 0.5f * (S().walkSpeed + S().runSpeed); }
+// The character's type speeds; a character without a type takes the services' values.
+struct TypeSpeeds {
+    float tiptoe, walk, run, jump, gravity;
+};
+TypeSpeeds Speeds(const CharacterInstance* c)
+{
+    if (const CharacterParams* p = c && c->entry ? c->entry->params : nullptr)
+        return {p->tiptoeSpeed, p->walkSpeed, p->runSpeed, p->jumpSpeed, p->airGravity};
+    return {S().tiptoeSpeed, S().walkSpeed, S().runSpeed, S().jumpSpeed, S().gravityTerm};
+}
+bool Fast(const CharacterInstance* c)
+{
+    const TypeSpeeds t = Speeds(c);
+    return Requested(c) >= 0.5f * (t.walk + t.run);
+}
+// Dim levels (bit 30 of the level's first flag word) take a short, shadowless light.
+constexpr uint32_t kLevelDimLight = 1u << 30;
+bool DimLevel(const WorldInfo* world)
+{
+    if (const LevelRecord* level = world ? world->level : nullptr)
+        return (level->flags & kLevelDimLight) != 0;
+    return S().dimLevel;
+}
 
 void CastSound(CharacterInstance* c)
 {
@@ -209,14 +234,15 @@ void CreateLight(WorldInfo* world, CharacterInstance* c)
     DynamicLightObject* o = l ? DynamicLights_CreateObject(LightList(world)) : nullptr;
     if (!o)
         return;
-    o->light.wordB = 0;
+    // The light keeps the class's own importance: a light of importance 0 is the view's main
+    // light, and the wand's would put out the level's.
     l->muzzleInstance = -1;
-    if (S().dimLevel) {
-        o->light.shadowMode = 0;
+    // A light of the simplified model alone leaves the deferred pass's picture dark and lights
+    // nothing, so the wand's light is a plain one (model 0) on every level; dim levels also
+    // clear its shadow sub-kind.
+    o->light.shadowMode = 0;
+    if (DimLevel(world))
         o->light.orientationMode = 0;
-    } else {
-        o->light.shadowMode = 3;
-    }
     o->light.wordA = 1;
     o->light.wordE = 2;
     o->light.SetName(kWandLightName);
@@ -236,8 +262,9 @@ void StartJump(CharacterInstance* c, bool swim)
         anim = swim ? S().swim : S().walk;
     a.animation = static_cast<int16_t>(anim);
     a.timer = 0.0f;
-    c->velocity[1] = S().jumpSpeed;
-    const float apex = S().gravityTerm != 0.0f ? -S().jumpSpeed / S().gravityTerm : 0.0f;
+    const TypeSpeeds t = Speeds(c);
+    c->velocity[1] = t.jump;
+    const float apex = t.gravity != 0.0f ? -t.jump / t.gravity : 0.0f;
     a.remaining = (Has(c, anim) ? AnimTime(c, anim, 0) : 2.0f * apex) + 0.1f;
     c->onGround = 0;
     c->jumpWord = 0;
@@ -259,7 +286,8 @@ void LightUp_ChooseHoldAnim(CharacterInstance* c)
         a.speed = 0.0f;
         return;
     }
-    const float t = S().tiptoeSpeed, w = S().walkSpeed, r = S().runSpeed;
+    const TypeSpeeds speeds = Speeds(c);
+    const float t = speeds.tiptoe, w = speeds.walk, r = speeds.run;
     int32_t anim;
     float fallback;
     if (v <= 0.5f * (w + t))
@@ -333,7 +361,9 @@ void LightUp_Update(WorldInfo* world, CharacterInstance* c)
         wants = Held(c, sv.actionMask);
     else
         wants = c->controlMode == kControlScripted || (sv.lightBearerType != -1 && c->typeId == sv.lightBearerType);
-    if (!sv.lightHook)
+    if (sv.lightHook)
+        sv.lightHook(c);
+    else
         c->spellState &= ~kLightAttached;
     void* wand = WandLight_FindWand(c);
     const bool swim = Swimming(c);
@@ -517,7 +547,6 @@ void WandLight_UpdateCharacter(WorldInfo* world, CharacterInstance* c)
 
 void WandLight_Update(WorldInfo* world, CharacterInstance* c, bool on, void* wand)
 {
-    (void)world;
     CharWandLight* lp = WandLight_For(c);
     if (!lp)
         return;
@@ -568,7 +597,83 @@ void WandLight_Update(WorldInfo* world, CharacterInstance* c, bool on, void* wan
     light.attenuationStart = S().falloff[0];
     light.range = S().falloff[1];
     light.diffuseIntensity = 0.2f;
-    light.nearDistance = S().levelRange != -1.0f ? S().levelRange : S().dimLevel ? 0.95f : 2.0f;
+    light.nearDistance = S().levelRange != -1.0f ? S().levelRange : DimLevel(world) ? 0.95f : 2.0f;
     light.specularIntensity = 0.2f;
 }
 
+void Character_ClearAttachedState(CharacterInstance* c)
+{
+    if (!c || !(c->spellState & kLightAttached))
+        return;
+    c->spellState &= ~kLightAttached;
+    if (CharWandLight* l = WandLight_For(c)) {
+        l->level = 0.0f;
+        l->timer2 = 0.0f;
+        l->stanceAnim = S().plainIdle;
+    }
+    DestroyLight(c);
+    if (InLightUp(c))
+        Character_SetAction(&A(c), -1);
+}
+
+void Character_ToggleWandLight(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    c->spellState ^= kLightAttached;
+    if (S().lightUpAction == -1)
+        return;
+    // Switched off, the action ends; switched on, the wand comes out and the cast starts.
+    if (!(c->spellState & kLightAttached)) {
+        if (InLightUp(c))
+            Character_SetAction(&A(c), -1);
+        return;
+    }
+    if (InLightUp(c) || (c->spellState & kLightBlocked) || WandLight_ActionBlocksLight(c) || !WandLight_TakeOutWand(c))
+        return;
+    LightUp_Start(gCurrentWorld, c, true);
+}
+
+namespace {
+
+int16_t ActionAnim(const char* name) { return static_cast<int16_t>(CharAnim_FindActionByName(name)); }
+
+// The wand-light spell word names the action's own animations.
+struct NamedAnim {
+    int16_t WandLightServices::*field;
+    const char* name;
+};
+const NamedAnim kWandLightAnims[] = {
+    {&WandLightServices::idle, "wandlight_idle"},
+    {&WandLightServices::cast, "wandlight_cast"},
+    {&WandLightServices::walk, "wandlight_walk"},
+    {&WandLightServices::run, "wandlight_run"},
+    {&WandLightServices::tiptoe, "wandlight_tiptoe"},
+    {&WandLightServices::jump, "wandlight_jump"},
+    {&WandLightServices::land, "wandlight_land"},
+    {&WandLightServices::turn, "wandlight_turn"},
+    {&WandLightServices::pulse, "wandlight_pulse"},
+    {&WandLightServices::swimIdle, "Swim_wandlight_idle"},
+    {&WandLightServices::swimCast, "Swim_wandlight_cast"},
+    {&WandLightServices::swim, "Swim_wandlight_swim"},
+    {&WandLightServices::swimJump, "Swim_Jump"},
+    {&WandLightServices::fall, "fall"},
+    {&WandLightServices::fallLand, "fallland"},
+    {&WandLightServices::plainLand, "land"},
+    {&WandLightServices::plainIdle, "idle"},
+    {&WandLightServices::backpackFallLand, "backpackfallland"},
+};
+
+} // namespace
+
+void WandLight_InstallIds()
+{
+    WandLightServices& sv = gWandLight;
+    sv.lightUpAction = static_cast<int16_t>(ActionType_FindByName("LightUp"));
+    for (const NamedAnim& a : kWandLightAnims)
+        sv.*a.field = ActionAnim(a.name);
+    sv.actionMask = gCharButtons.action;
+    sv.jumpMask = gCharButtons.jump;
+    sv.lightHook = Character_UpdateWandLightFlag;
+    sv.mayLight = Character_MayLightWand;
+}

@@ -72,14 +72,18 @@ struct WandLightServices {
     int16_t backpackFallLand = -1;
     uint32_t actionMask = 0, jumpMask = 0;
     int32_t lightMode = 0;
-    void (*lightHook)(CharacterInstance* c) = nullptr; // optional: the game's light hook
+    // optional: the game's light hook, which keeps the attached-light bit in step with the game's
+    // rules each frame (returns the new state word); without it the bit is cleared and only the
+    // action lights.
+    uint32_t (*lightHook)(CharacterInstance* c) = nullptr;
     // optional: the game's light-permission hook (the busy actions are checked here, not by it);
     // without it nobody lights up by the button.
     bool (*mayLight)(CharacterInstance* c) = nullptr;
     int32_t muzzleEffect = -1;
-    // The type's tiptoe, walk, run and jump speeds and its gravity term.
+    // The tiptoe, walk, run and jump speeds and the gravity term of a character without a type.
     float tiptoeSpeed = 0.5f, walkSpeed = 1.5f, runSpeed = 4.0f, jumpSpeed = 5.0f, gravityTerm = -20.0f;
-    // The level's light values: bit 30 of its flags (dim levels), its range (-1: none) and falloffs.
+    // The level's light values: bit 30 of its flags (dim levels; the current level's record is asked
+    // first), its range (-1: none) and falloffs.
     bool dimLevel = false;
     float levelRange = -1.0f;
     float falloff[2] = {0.5f, 2.0f};
@@ -97,6 +101,15 @@ void* WandLight_FindWand(CharacterInstance* c);
 bool WandLight_TipPoint(CharacterInstance* c, void* wand, float out[3]);
 // The entries backed by the game's own routines.
 WandLightServices WandLightServices_Defaults();
+// At start-up, once the action and animation tables are in: the "LightUp" action id, the action's
+// animations by name, the pad layout's action and jump buttons and the game's two light hooks.
+void WandLight_InstallIds();
+
+// Switches the character's wand light state; with the "LightUp" action known, switching off ends
+// the action and switching on starts it with the cast when the wand can come out now.
+void Character_ToggleWandLight(CharacterInstance* character);
+// Clears the character's attached light: its state bit, its light timers and object, its action.
+void Character_ClearAttachedState(CharacterInstance* character);
 
 // True when the character's current action keeps it from lighting up: the busy
 // actions (Choose only while its animation is set), Cloaked, and for a character

@@ -2,13 +2,15 @@
 // the hold after release, the fade and destruction, the cast's sound, the
 // jump, the light's colour and blink, and clearing the attached state.
 #include "game/actions/WandLight.h"
-#include "game/characters/CharacterWandLight.h"
 #include "game/controls/GamePadsTestSupport_test.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharActionRoutines.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/characters/AbilityRules.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlot.h"
@@ -66,7 +68,7 @@ protected:
         sv.land = kLand, sv.turn = kTurn, sv.pulse = kPulse;
         sv.actionMask = 0x20;
         sv.jumpMask = 0x40;
-        sv.lightHook = [](CharacterInstance*) {};
+        sv.lightHook = Character_UpdateWandLightFlag; // the game's: the bit follows spell mode 3
         sv.mayLight = [](CharacterInstance*) { return true; };
         // The holder's type has each animation, half a second long.
         anims.Have({kIdle, kCast, kWalk, kRun, kTiptoe, kJump, kLand, kTurn, kPulse}, 0.5f);
@@ -130,6 +132,11 @@ TEST_F(WandLightTest, AScriptedHolderNeverTimesOut)
     EXPECT_FLOAT_EQ(L().level, 1.0f);
     ASSERT_NE(L().object, nullptr);
     EXPECT_EQ(manager.objects.count, 1u);
+    // A light among the view's others, never its main light, and one that lights (not the
+    // simplified model).
+    EXPECT_NE(L().object->light.wordB, 0);
+    EXPECT_EQ(L().object->light.shadowMode, 0);
+    EXPECT_STREQ(L().object->light.GetName(), "wandlight");
 }
 
 // The character's per-frame action routines run the light's step: a player pressing the button
@@ -174,7 +181,6 @@ TEST_F(WandLightTest, AfterReleaseTheLightStaysAHoldThenFadesOverASecondAndIsDes
     Frame();
     Frame();
     EXPECT_EQ(c.typeBlock.action.id, -1);
-    c.spellState &= ~kLightAttached; // the game's light hook lets go with the action
     int frames = 0;
     while (L().object && frames < 30) {
         Frame();
@@ -184,6 +190,55 @@ TEST_F(WandLightTest, AfterReleaseTheLightStaysAHoldThenFadesOverASecondAndIsDes
     EXPECT_LE(frames, 11);
     EXPECT_EQ(L().level, 0.0f);
     EXPECT_EQ(manager.objects.count, 0u);
+}
+
+// The spell's toggle in the wand-light mode: on, the wand's cast starts the action and the light
+// grows; off, the action ends and, out of that mode, the game's hook keeps the light off, so
+// it fades.
+TEST_F(WandLightTest, TheToggleStartsAndEndsTheActionAndTheLightFollows)
+{
+    c.stateFlags = kCharPlayerControlled;
+    c.spellMode = 3;
+    Character_ToggleWandLight(&c);
+    EXPECT_EQ(c.typeBlock.action.id, kLightUp);
+    EXPECT_EQ(c.typeBlock.action.subState, kLightCasting);
+    for (int i = 0; i < 13; ++i)
+        Frame();
+    EXPECT_FLOAT_EQ(L().level, 1.0f);
+    ASSERT_NE(L().object, nullptr);
+    EXPECT_TRUE(L().object->light.enabled);
+
+    Character_ToggleWandLight(&c);
+    EXPECT_EQ(c.typeBlock.action.id, -1);
+    EXPECT_FALSE(c.spellState & kLightAttached);
+    c.spellMode = 0;
+    for (int i = 0; i < 11; ++i)
+        Frame();
+    EXPECT_EQ(L().level, 0.0f);
+    EXPECT_EQ(L().object, nullptr);
+    EXPECT_EQ(manager.objects.count, 0u);
+}
+
+// A character of a type takes its type's walk and run speeds: the hold chooses by them.
+TEST_F(WandLightTest, TheHoldChoosesByTheTypesOwnSpeeds)
+{
+    CharacterParams params;
+    params.tiptoeSpeed = 1.0f, params.walkSpeed = 2.0f, params.runSpeed = 8.0f;
+    CharListEntry entry;
+    entry.params = &params;
+    c.entry = &entry;
+    c.controlMode = kControlScripted;
+    LightUp_Start(&world, &c, false);
+    const struct {
+        float requested;
+        int16_t anim;
+    } cases[] = {{0.0f, kIdle}, {1.4f, kTiptoe}, {4.9f, kWalk}, {5.1f, kRun}};
+    for (const auto& k : cases) {
+        pad.stickMagnitude = k.requested;
+        LightUp_ChooseHoldAnim(&c);
+        EXPECT_EQ(c.typeBlock.action.animation, k.anim) << k.requested;
+    }
+    c.entry = nullptr;
 }
 
 TEST_F(WandLightTest, TheCastPlaysFirstAndJumpsAreTakenOnlyOnTheGround)

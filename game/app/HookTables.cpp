@@ -420,6 +420,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gRangedServices),
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
     RY_HOOKS(gSparkServices),
+    // lightHook, mayLight optional: the start-up installs the game's two; without the light hook only the
+    // action lights a wand, without the permission nobody lights one by the button.
     RY_HOOKS(gWandLight),
     // maxJoltDistance optional: no level keyword sets a maximum jolt distance; without it a jolt from a source position
     // only turns the axis.

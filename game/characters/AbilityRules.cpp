@@ -256,6 +256,8 @@ uint32_t Character_UpdateWandLightFlag(CharacterInstance* c)
     return c->spellState;
 }
 
+bool Character_MayLightWand(CharacterInstance* c) { return c != nullptr; }
+
 namespace {
 
 constexpr uint32_t kRuleSpellBits = kRuleShopSpells | kRuleEverySpellGroup | kRuleExtraBits;

@@ -105,3 +105,6 @@ constexpr uint32_t kCharacterItemFlag = 0x1000;
 void Character_ApplyItemRules(CharacterInstance* character);
 // State bit 0x40 follows spell mode 3 (the light); returns the state word.
 uint32_t Character_UpdateWandLightFlag(CharacterInstance* character);
+// The game's wand-light permission: the light routine itself checks the wand, the ground and the
+// busy actions; the game refuses none.
+bool Character_MayLightWand(CharacterInstance* character);

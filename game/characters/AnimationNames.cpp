@@ -231,6 +231,19 @@ constexpr NamedRow kNamedRows[] = {
     {851, "Swim_Supercarry_Swim", 0},
     {852, "throw_target", 0},
     {853, "vorsa_cast", 0},
+    // The wand light's animations, named by its spell word.
+    {854, "wandlight_idle", 0},
+    {855, "wandlight_cast", 0},
+    {856, "wandlight_walk", 0},
+    {857, "wandlight_run", 0},
+    {858, "wandlight_tiptoe", 0},
+    {859, "wandlight_jump", 0},
+    {860, "wandlight_land", 0},
+    {861, "wandlight_turn", 0},
+    {862, "wandlight_pulse", 0},
+    {863, "Swim_wandlight_idle", 0},
+    {864, "Swim_wandlight_cast", 0},
+    {865, "Swim_wandlight_swim", 0},
 };
 
 struct Table {

@@ -8,6 +8,11 @@
 #include "game/actions/Hanging.h"
 #include "game/actions/Jumping.h"
 #include "game/actions/SuperCarry.h"
+#include "game/actions/ActionTypes.h"
+#include "game/actions/WandLight.h"
+#include "game/actions/CharControl.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/AbilityRules.h"
 #include "game/characters/Water.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -108,6 +113,7 @@ protected:
         flatten = gFlattenServices;
         hits = gHitActions;
         inBarrel = gContactActions.inBarrel;
+        wandLight = gWandLight;
         gCharList = nullptr;
         gCharListCount = 0;
         CharSys_DestroyGlobals();
@@ -128,6 +134,7 @@ protected:
         gFlattenServices = flatten;
         gHitActions = hits;
         gContactActions.inBarrel = inBarrel;
+        gWandLight = wandLight;
     }
     std::string savedFolder;
     CharListEntry* savedList = nullptr;
@@ -140,6 +147,7 @@ protected:
     FlattenServices flatten;
     HitActionIds hits;
     int16_t inBarrel = -1;
+    WandLightServices wandLight;
 };
 
 TEST_F(AnimationNamesInstalled, TheCharacterSystemStepMakesEntriesResolveToAnimationIds)
@@ -191,4 +199,42 @@ TEST_F(AnimationNamesInstalled, TheStepLooksUpTheRoutinesAnimationsOnceTheTableI
     EXPECT_EQ(gSuperCarryIds.plainFallLand, fallLand);
     // A name the table lacks stays none.
     EXPECT_EQ(gHangAnims.ledgeGrab, -1);
+}
+
+// The wand light reads its action, its animations, the pad's buttons and the game's two hooks
+// from the start-up: the action table's "LightUp" row, the table's wand-light rows by name.
+TEST_F(AnimationNamesInstalled, TheWandLightTakesItsActionAnimationsButtonsAndHooksFromTheStartUp)
+{
+    ActionTypes_Install();
+    gWandLight = WandLightServices{};
+    CharacterSys_ConfigureForGame();
+    CharacterSys_InitPerm();
+    const WandLightServices& sv = gWandLight;
+    EXPECT_EQ(sv.lightUpAction, 153);
+    EXPECT_STREQ(ActionType_Get(sv.lightUpAction)->name, "LightUp");
+    const struct {
+        int16_t id;
+        const char* name;
+    } anims[] = {{sv.idle, "wandlight_idle"},         {sv.cast, "wandlight_cast"},
+                 {sv.walk, "wandlight_walk"},         {sv.run, "wandlight_run"},
+                 {sv.tiptoe, "wandlight_tiptoe"},     {sv.jump, "wandlight_jump"},
+                 {sv.land, "wandlight_land"},         {sv.turn, "wandlight_turn"},
+                 {sv.pulse, "wandlight_pulse"},       {sv.swimIdle, "Swim_wandlight_idle"},
+                 {sv.swimCast, "Swim_wandlight_cast"}, {sv.swim, "Swim_wandlight_swim"},
+                 {sv.fall, "fall"},                   {sv.fallLand, "fallland"},
+                 {sv.plainLand, "land"},              {sv.plainIdle, "idle"},
+                 {sv.backpackFallLand, "backpackfallland"}};
+    std::set<int16_t> distinct;
+    for (const auto& a : anims) {
+        EXPECT_NE(a.id, -1) << a.name;
+        EXPECT_STREQ(CharAnim_GetActionName(a.id), a.name);
+        distinct.insert(a.id);
+    }
+    EXPECT_EQ(distinct.size(), std::size(anims)) << "each role its own row";
+    EXPECT_EQ(sv.actionMask, gCharButtons.action);
+    EXPECT_EQ(sv.jumpMask, gCharButtons.jump);
+    EXPECT_EQ(sv.lightHook, &Character_UpdateWandLightFlag);
+    ASSERT_NE(sv.mayLight, nullptr);
+    CharacterInstance c;
+    EXPECT_TRUE(sv.mayLight(&c));
 }

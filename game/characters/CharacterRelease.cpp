@@ -13,7 +13,6 @@
 #include "game/characters/PushAndWall.h"
 #include "game/actions/WandLight.h"
 #include "game/characters/ActionBlock.h"
-#include "game/characters/CharacterWandLight.h"
 #include "game/characters/ActionBlock.h"
 #include "game/actions/Barrel.h"
 #include "game/actions/FixedActionIds.h"

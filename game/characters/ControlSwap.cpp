@@ -20,7 +20,6 @@
 #include "game/controls/GamePads.h"
 #include "game/characters/PushAndWall.h"
 #include "game/actions/WandLight.h"
-#include "game/characters/CharacterWandLight.h"
 #include "gameapi/ai/AIScriptRunner.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/SpecialMoves.h"

@@ -119,7 +119,7 @@ uint64_t Spells_AllowedMask(uint64_t current, const SpellMaskInputs& in)
 #include "game/characters/AbilityRules.h"
 #include "game/characters/Cloak.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/characters/CharacterWandLight.h"
+#include "game/actions/WandLight.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"

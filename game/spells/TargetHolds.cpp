@@ -19,7 +19,6 @@
 #include "game/shop/ShopRules.h"
 #include "game/spells/SpellChoice.h"
 #include "game/actions/WandLight.h"
-#include "game/characters/CharacterWandLight.h"
 
 TargetIconServices gTargetIcons;
 

@@ -28,6 +28,7 @@ const LevelWalk kLevelWalks[] = {
     {sample::kBuilderLevel, BuilderPlaceWalk},
     {"workshop", WorkshopWalk},
     {"workshop", WorkshopThrowWalk},
+    {"workshop", WandLightWalk},
     {"sample", PauseWalk},
     {"sample", SplitWalk},
     {"sample", WheelWalk},

@@ -143,6 +143,8 @@ void WorkshopPotSeen();
 // The workshop played again: its pot picked up, carried and thrown (WorkshopThrowWalk.cpp).
 bool WorkshopThrowWalk(uint32_t in);
 bool PauseWalk(uint32_t in);
+// The sample level again: the walker's wand lit with the action button (WandLightWalk.cpp).
+bool WandLightWalk(uint32_t in);
 bool SplitWalk(uint32_t in);
 // The spell wheel opened, picked from and stepped with the pad (WheelWalk.cpp).
 bool WheelWalk(uint32_t in);
