@@ -145,6 +145,8 @@ constexpr float kLastBlowFrom = 0.85f;
 // it down from the step (at most the bound's frames).
 constexpr float kFightPlace[2] = {4.5f, -2.5f};
 constexpr uint32_t kFightPlaceBound = 900;
+// The way from there to the caster's side: past the wall's east end.
+constexpr float kRoundTheWall[2] = {4.5f, 1.5f};
 bool gAtFightPlace = false;
 uint32_t gSpellPress = 0;
 int gSpellStarted = -1, gSpellReleased = -1;
@@ -503,6 +505,9 @@ bool ArenaCaster(uint32_t at)
     const float goal[2] = {sample::kArenaCaster[0] + 4.0f, sample::kArenaCaster[2] - 0.5f};
     if ((c->stateFlags >> 24) != 0 || !StickKnown(c)) {
         Pad(0.0f, 0.0f, false);
+    } else if (gCasterLeg == 0 && c->position[2] < kRoundTheWall[1] - 0.3f) {
+        // From the fight's place south of the wall, round its east end first.
+        WalkTowards(c, kRoundTheWall[0], kRoundTheWall[1], 0.2f, 0.8f);
     } else if (gCasterLeg == 0) {
         const float dx = goal[0] - c->position[0], dz = goal[1] - c->position[2];
         if (std::hypot(dx, dz) < 0.4f) {
