@@ -37,10 +37,16 @@ constexpr uint32_t kVertexGreen = 0xFF00FF00u;
 constexpr int kColourRegister = 90; // clear of the camera's and the world's registers
 
 // The floor's colour comes from a constant through its programs; its
-// vertices carry another colour, which only a draw without them shows.
+// vertices carry another colour, which only a draw without them shows. Its
+// depth is placed as the engine's compiled programs place it: Direct3D's
+// depth range on OpenGL's, z' = 2z - w.
 const char kFloorVertexProgram[] = "!!ARBvp1.0\n"
                                    "PARAM c[91] = { program.local[0..90] };\n"
-                                   "MOV result.position, vertex.position;\n"
+                                   "PARAM two = { 2, 2, 2, 2 };\n"
+                                   "TEMP p;\n"
+                                   "MOV p, vertex.position;\n"
+                                   "MAD p.z, p.z, two.x, -p.w;\n"
+                                   "MOV result.position, p;\n"
                                    "MOV result.color, c[90];\n"
                                    "END\n";
 const char kFloorPixelProgram[] = "!!ARBfp1.0\n"
