@@ -764,9 +764,10 @@ void RyStencilShadowPass(RyRenderContext* context)
     // Without the volume shader the fixed-function path places the world
     // space volumes through the device's transforms: the context's view
     // projection, put back after. That path hands the projection to OpenGL
-    // as it is, while the materials' programs map Direct3D's depth range
-    // onto OpenGL's (z' = 2z - w): the volumes take the same mapping, or
-    // they would lie behind every surface and shade nothing.
+    // as it is, while the materials' programs (drawn while the engine has
+    // its shader manager) map Direct3D's depth range onto OpenGL's
+    // (z' = 2z - w): the volumes take the depth the surfaces were drawn
+    // with, or they would lie behind every surface and shade nothing.
     D3DMATRIX savedWorld{}, savedView{}, savedProjection{};
     device->GetTransform(256 /* WORLD */, &savedWorld);
     device->GetTransform(2 /* VIEW */, &savedView);
@@ -775,8 +776,9 @@ void RyStencilShadowPass(RyRenderContext* context)
     for (int i = 0; i < 4; ++i)
         identity.m[i][i] = 1.0f;
     std::memcpy(viewProjection.m, context->viewProjection, sizeof viewProjection.m);
-    for (int r = 0; r < 4; ++r)
-        viewProjection.m[r][2] = 2.0f * viewProjection.m[r][2] - viewProjection.m[r][3];
+    if (ryShaderManager)
+        for (int r = 0; r < 4; ++r)
+            viewProjection.m[r][2] = 2.0f * viewProjection.m[r][2] - viewProjection.m[r][3];
     device->SetTransform(256, &identity);
     device->SetTransform(2, &identity);
     device->SetTransform(3, &viewProjection);

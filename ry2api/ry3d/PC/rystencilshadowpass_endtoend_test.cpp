@@ -1,5 +1,5 @@
 // End to end on Mesa: a floor drawn by vertex and pixel programs, the way the
-// mesh draw declares and binds them, then the view's post passes without
+// mesh draw declares and binds them while the engine has its shader manager, then the view's post passes without
 // enhanced graphics (the stencil shadow of a volume over the floor's left
 // half, and the forward light pass), read back from the back buffer; and the
 // same again as the next frame would draw it.
@@ -13,6 +13,7 @@
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/rycore/ryd3dstate.h"
 #include "ry2api/rycore/rysettings.h"
+#include "ry2api/shaderbuilder/d3d/ryshadermanager_pc.h"
 
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DShader.h"
@@ -191,6 +192,15 @@ TEST_F(StencilShadowFrame, AProgramDrawnFloorKeepsItsProgramsAfterTheShadowPassW
         device->SetVertexShaderConstantF(kColourRegister, colour, 1);
         return device->DrawPrimitive(4 /* TRIANGLELIST */, first, 2);
     };
+
+    // The materials draw by their programs: the engine has its shader manager.
+    RyShaderManagerPC manager;
+    RyShaderManagerPC* const savedManager = ryShaderManager;
+    ryShaderManager = &manager;
+    struct PutBack {
+        RyShaderManagerPC* manager;
+        ~PutBack() { ryShaderManager = manager; }
+    } putBack{savedManager};
 
     RyRenderContext& context = ryRenderContexts[0];
     context = RyRenderContext{};
