@@ -292,11 +292,15 @@ std::string ModelScene(const CharacterFiles& ch)
                                   .null()
                                   .u32(0xFFFFFFFFu)
                                   .s;
+    // The skeleton's box is the body's: what its stencil shadow is cast from.
+    const std::array<float, 6> box = {centre[0] - half[0], centre[1] - half[1], centre[2] - half[2],
+                                      centre[0] + half[0], centre[1] + half[1], centre[2] + half[2]};
     const std::array<float, 3> hand = ch.hand ? std::array<float, 3>{ch.hand[0], ch.hand[1], ch.hand[2]}
                                               : std::array<float, 3>{};
     f.skeletons = ry::test::StreamBytes()
                       .count(1)
-                      .bytes(ry::test::Skeleton(4, 1, false, layer, ch.hand ? 1 : 0, 0.0f, ch.hand ? &hand : nullptr))
+                      .bytes(ry::test::Skeleton(4, 1, false, layer, ch.hand ? 1 : 0, 0.0f, ch.hand ? &hand : nullptr,
+                                                &box))
                       .s;
     return f.Bytes();
 }

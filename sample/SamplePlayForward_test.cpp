@@ -20,22 +20,28 @@ using ry::test::SampleForwardPlayRun;
 // enhanced graphics, stencil shadows, the forward light pass at quality 1);
 // with the shadows the frame handed to the render thread gives the player's
 // view the walker's casters and asks its post pass for stencil shadows, and
-// with them off it does not.
-TEST(SampleForward, TheForwardFrameAsksForTheWalkersStencilShadowAndNotWithShadowsOff)
+// with them off it does not. The picture with the shadows shows the floor
+// shaded by the casters' feet, on the side the lamp's light goes toward, and
+// nowhere else; the picture without them shows the floor nowhere shaded.
+TEST(SampleForward, TheForwardFrameShadesTheFloorByTheCastersFeetWithStencilShadowsAndNotWithShadowsOff)
 {
     const PlayRun& run = SampleForwardPlayRun();
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     const std::string line = run.Saw("stencil cellar");
     int hires = -1, shadows = -1, method = -1, quality = -1, drawn = -1, casters = -1, drawnWithout = -1,
-        castersWithout = -1, darker = -1, outside = -1, even = -1, brighter = -1;
+        castersWithout = -1, darker = -1, outside = -1, even = -1, brighter = -1, byFeet = -1, downwind = -1,
+        upwind = -1, elsewhere = -1, unshadowed = -1;
+    unsigned floor = 0;
     float moved = -1, kept = -1;
     size_t pixels = 0;
     ASSERT_EQ(std::sscanf(line.c_str(),
                           "hires %d shadows %d method %d quality %d drawn %d casters %d unshadowed drawn %d casters %d "
-                          "camera moved %f darker %d outside %d kept %f evenly %d brighter %d of %zu",
+                          "camera moved %f darker %d outside %d kept %f evenly %d brighter %d of %zu "
+                          "floor %x shaded by the feet %d downwind %d upwind %d elsewhere %d unshadowed %d",
                           &hires, &shadows, &method, &quality, &drawn, &casters, &drawnWithout, &castersWithout, &moved,
-                          &darker, &outside, &kept, &even, &brighter, &pixels),
-              15)
+                          &darker, &outside, &kept, &even, &brighter, &pixels, &floor, &byFeet, &downwind, &upwind,
+                          &elsewhere, &unshadowed),
+              21)
         << line << "\n"
         << run.output;
     EXPECT_EQ(hires, 0) << "no enhanced graphics";
@@ -48,6 +54,13 @@ TEST(SampleForward, TheForwardFrameAsksForTheWalkersStencilShadowAndNotWithShado
     EXPECT_GE(castersWithout, 1) << "though the walker still recorded its caster";
     EXPECT_LT(moved, 1e-2f) << "both frames show the same view";
     EXPECT_GT(pixels, 0u) << "both frames were read back";
+    // The floor is lit (the lamp's warm colour, not black) and shaded where
+    // the casters stand in the lamp's way.
+    EXPECT_GT(floor >> 16 & 0xFF, 100u) << std::hex << floor;
+    EXPECT_GT(byFeet, 100) << "the floor by the casters' feet is shaded";
+    EXPECT_GT(downwind, 9 * upwind) << "on the side the lamp's light goes toward";
+    EXPECT_EQ(elsewhere, 0) << "and nowhere else";
+    EXPECT_EQ(unshadowed, 0) << "the frame without shadows shades no floor";
 }
 
 } // namespace

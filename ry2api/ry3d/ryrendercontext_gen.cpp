@@ -27,6 +27,8 @@
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/ry3d/ryrendertarget.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/shaderbuilder/d3d/ryobjectconstants_pc.h"
+#include "ry2api/shaderbuilder/d3d/ryshadermanager_pc.h"
 
 #include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
@@ -58,6 +60,22 @@ int32_t ryPostPassWork = 0;
 float ryCaptureRect[4] = {0, 0, 1, 1};
 
 namespace {
+
+// Draws the engine's own vertices by a vertex code, then gives the draws
+// after it back to their vertex declarations. The device takes a code in
+// place of its declaration, and while a pre-transformed code stays set it
+// keeps vertex programs off: every later mesh, in this frame and the next,
+// would go through the fixed-function path. So the code goes back to 0, and
+// the declaration the state cache and the mesh draw remember is forgotten.
+template <typename Draw>
+void DrawByVertexCode(Tevra::IDirect3DDevice9* device, DWORD code, Draw draw)
+{
+    device->SetFVF(code);
+    draw();
+    device->SetFVF(0);
+    RyVertexDeclarationForget();
+    RyMeshDrawStateReset();
+}
 
 // Method 4 copies through the back-buffer copy, clamped to the texture for
 // the capture after slot 8.
@@ -345,9 +363,8 @@ void DrawnCopy(RYDEVICE* record, RyTexture* source, RYEFFECTSURFACE* guard)
     device->SetTextureStageState(0, 2 /* COLORARG1 */, 2 /* TEXTURE */);
     device->SetTextureStageState(0, 4 /* ALPHAOP */, 2);
     device->SetTextureStageState(0, 5 /* ALPHAARG1 */, 2);
-    device->SetFVF(0x004 | 0x040 | 0x100); // XYZRHW | DIFFUSE | TEX1
-    RyMeshDrawStateReset();               // the quad sets the vertex layout behind the mesh draw's back
-    device->DrawPrimitiveUP(4 /* TRIANGLELIST */, 2, quad, sizeof(Vertex));
+    DrawByVertexCode(device, 0x004 | 0x040 | 0x100 /* XYZRHW | DIFFUSE | TEX1 */,
+                     [&] { device->DrawPrimitiveUP(4 /* TRIANGLELIST */, 2, quad, sizeof(Vertex)); });
     RySetTexture(0, nullptr);
 
     const D3DVIEWPORT9 full{0, 0, DWORD(record->backBufferWidth), DWORD(record->backBufferHeight), 0.0f, 1.0f};
@@ -691,12 +708,12 @@ void FullScreenQuad(uint32_t colour)
     // vertices without texture coordinates as a list, not as a strip.
     const Vertex quad[6] = {{0, 0, 0, 1, colour}, {w, 0, 0, 1, colour}, {0, h, 0, 1, colour},
                             {w, 0, 0, 1, colour}, {w, h, 0, 1, colour}, {0, h, 0, 1, colour}};
-    device->SetFVF(0x004 | 0x040); // XYZRHW | DIFFUSE
     device->SetTextureStageState(0, 1 /* COLOROP */, 2 /* SELECTARG1 */);
     device->SetTextureStageState(0, 2 /* COLORARG1 */, 0 /* DIFFUSE */);
     device->SetTextureStageState(0, 4 /* ALPHAOP */, 2);
     device->SetTextureStageState(0, 5 /* ALPHAARG1 */, 0);
-    device->DrawPrimitiveUP(4 /* TRIANGLELIST */, 2, quad, sizeof(Vertex));
+    DrawByVertexCode(device, 0x004 | 0x040 /* XYZRHW | DIFFUSE */,
+                     [&] { device->DrawPrimitiveUP(4 /* TRIANGLELIST */, 2, quad, sizeof(Vertex)); });
 }
 
 void DrawVolumes(uint32_t vertexCount)
@@ -705,8 +722,7 @@ void DrawVolumes(uint32_t vertexCount)
     if (!device || vertexCount < 3 || !ryDisplayDevice.shadowVolumeBuffer)
         return;
     RySetStreamSource(0, ryDisplayDevice.shadowVolumeBuffer, 0, 12);
-    device->SetFVF(0x002); // XYZ
-    device->DrawPrimitive(4 /* TRIANGLELIST */, 0, vertexCount / 3);
+    DrawByVertexCode(device, 0x002 /* XYZ */, [&] { device->DrawPrimitive(4 /* TRIANGLELIST */, 0, vertexCount / 3); });
 }
 
 } // namespace
@@ -747,7 +763,11 @@ void RyStencilShadowPass(RyRenderContext* context)
     RySetShaderPair(&kNoShaders);
     // Without the volume shader the fixed-function path places the world
     // space volumes through the device's transforms: the context's view
-    // projection, put back after.
+    // projection, put back after. That path hands the projection to OpenGL
+    // as it is, while the materials' programs (drawn while the engine has
+    // its shader manager) map Direct3D's depth range onto OpenGL's
+    // (z' = 2z - w): the volumes take the depth the surfaces were drawn
+    // with, or they would lie behind every surface and shade nothing.
     D3DMATRIX savedWorld{}, savedView{}, savedProjection{};
     device->GetTransform(256 /* WORLD */, &savedWorld);
     device->GetTransform(2 /* VIEW */, &savedView);
@@ -756,6 +776,9 @@ void RyStencilShadowPass(RyRenderContext* context)
     for (int i = 0; i < 4; ++i)
         identity.m[i][i] = 1.0f;
     std::memcpy(viewProjection.m, context->viewProjection, sizeof viewProjection.m);
+    if (ryShaderManager)
+        for (int r = 0; r < 4; ++r)
+            viewProjection.m[r][2] = 2.0f * viewProjection.m[r][2] - viewProjection.m[r][3];
     device->SetTransform(256, &identity);
     device->SetTransform(2, &identity);
     device->SetTransform(3, &viewProjection);
@@ -801,8 +824,25 @@ void RyStencilShadowPass(RyRenderContext* context)
     };
     for (const auto& s : restore)
         RySetRenderState(s[0], s[1]);
+    // The volumes' matrix took the camera's view-projection registers; the
+    // layers after this pass draw with the camera's own again.
+    RyShaderSetUniform(0, SEMANTIC_MTXVIEWPROJECTION, ryRenderCamera.viewProjection);
     ryShadowVolumes.vertexCount = ryShadowVolumes.capCount = 0;
 }
+
+namespace {
+
+// The passes bind shaders of their own behind the shader manager's back and
+// put their volumes' transforms in the world registers: the next material
+// binds its shaders again, and the world goes back to the last object's.
+void AfterPostPasses()
+{
+    if (ryShaderManager)
+        ryShaderManager->current = nullptr;
+    RyDrawResendWorld();
+}
+
+} // namespace
 
 int32_t RyViewPostPasses(RyRenderContext* context, int32_t work, int32_t passKind, int32_t backBufferTarget)
 {
@@ -816,6 +856,7 @@ int32_t RyViewPostPasses(RyRenderContext* context, int32_t work, int32_t passKin
         const bool lights = RyEngineSettings.dynamicLightQuality == 0 || RyEngineSettings.dynamicLightQuality == 1;
         if (lights)
             RyDynamicLightPass(context);
+        AfterPostPasses();
         return shadows || lights ? 1 : 0;
     }
     if (work == 0 || (passKind != 1 && passKind != 4 && passKind != 6))
@@ -831,6 +872,7 @@ int32_t RyViewPostPasses(RyRenderContext* context, int32_t work, int32_t passKin
         RySetSamplerState(stage, 7 /* MIPFILTER */, 2);
         RySetSamplerState(stage, 9 /* MAXMIPLEVEL */, 0);
     }
+    AfterPostPasses();
     return 1;
 }
 
@@ -982,8 +1024,8 @@ void TexturedFullScreenQuad(Tevra::IDirect3DBaseTexture9* stage0, Tevra::IDirect
         device->SetTextureStageState(1, 3 /* COLORARG2 */, 1 /* CURRENT */);
         device->SetTextureStageState(1, 11 /* TEXCOORDINDEX */, 0);
     }
-    device->SetFVF(0x004 | 0x040 | 0x100); // XYZRHW | DIFFUSE | TEX1
-    device->DrawPrimitiveUP(4 /* TRIANGLELIST */, 2, quad, sizeof(Vertex));
+    DrawByVertexCode(device, 0x004 | 0x040 | 0x100 /* XYZRHW | DIFFUSE | TEX1 */,
+                     [&] { device->DrawPrimitiveUP(4 /* TRIANGLELIST */, 2, quad, sizeof(Vertex)); });
     if (stage1) {
         device->SetTextureStageState(1, 1 /* COLOROP */, 1 /* DISABLE */);
         RySetTexture(1, nullptr);

@@ -19,6 +19,8 @@
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/ry3d/ryviewstack.h"
 #include "ry2api/rycore/rysettings.h"
+#include "ry2api/shaderbuilder/d3d/ryshadermanager_pc.h"
+#include "ry2api/shaderbuilder/d3d/ryshaderobject_pc.h"
 
 #include <gtest/gtest.h>
 
@@ -468,14 +470,23 @@ TEST_F(DrawFrameTest, PostPassesRunTheShadowPassOnlyForShadowedContextsOfPassKin
         {1, 1, 4, 1, false},  // post filters with work
         {1, 1, 2, 0, false},  // no such pass kind
     };
+    // The passes bind their own shaders behind the shader manager: once they
+    // drew, the next material binds its shaders again.
+    RyShaderManagerPC manager;
+    static RyShaderObjectPC bound{};
+    RyShaderManagerPC* const savedManager = ryShaderManager;
+    ryShaderManager = &manager;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.kind);
         device_.Clear();
         RyStateCacheReset();
         c.noShadow = k.noShadow;
+        manager.current = &bound;
         EXPECT_EQ(RyViewPostPasses(&c, k.work, k.kind, 0), k.result);
         EXPECT_EQ(device_.Count("SetRenderState", D3DRS_STENCILZFAIL) > 0, k.shadowStates);
+        EXPECT_EQ(manager.current == nullptr, k.result == 1);
     }
+    ryShaderManager = savedManager;
     RyEngineSettings.shadowsEnabled = 0;
     ryDevice = nullptr;
 }

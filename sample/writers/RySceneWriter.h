@@ -596,8 +596,10 @@ inline std::string Locator(uint32_t version, std::initializer_list<uint32_t> fla
 // k + 1 along x from joint k of the chain (the last joint for the ones past it),
 // or at `markerPlaces[k]` from it when places are given.
 // Each joint stands `lift` above its parent (the root above the origin).
+// The record's box is `box` (minimum, then maximum) when given.
 inline std::string Skeleton(uint32_t version, int joints, bool attachments = false, const std::string& blends = "",
-                            int markers = 0, float lift = 0.0f, const std::array<float, 3>* markerPlaces = nullptr)
+                            int markers = 0, float lift = 0.0f, const std::array<float, 3>* markerPlaces = nullptr,
+                            const std::array<float, 6>* box = nullptr)
 {
     StreamBytes b;
     b.chunk("HGOL", version);
@@ -643,7 +645,10 @@ inline std::string Skeleton(uint32_t version, int joints, bool attachments = fal
             b.null();
         }
     }
-    b.u32(1).u32(2).f32(-1).f32(-2).f32(-3).f32(1).f32(2).f32(3).u32(4).u32(5).u32(6).f32(100.0f);
+    static constexpr std::array<float, 6> kBox = {-1, -2, -3, 1, 2, 3};
+    b.u32(1).u32(2);
+    for (float v : box ? *box : kBox) b.f32(v);
+    b.u32(4).u32(5).u32(6).f32(100.0f);
     if (version >= 4) b.count(1).u8(1).count(2).u8(2).u8(3);
     return b.s;
 }

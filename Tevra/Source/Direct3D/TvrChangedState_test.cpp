@@ -348,3 +348,55 @@ TEST_F(ChangedStateDraws, SamplerStatesSetOnAStageThatIsOffReachItWhenItTurnsOn)
         EXPECT_TRUE(d3dtest::ColourNear(pixels[32 * 64 + kThirdPixels[third]], expected[third]))
             << "third " << third << ": " << std::hex << pixels[32 * 64 + kThirdPixels[third]];
 }
+
+// A stage whose combiner reads no texture draws with the default one in place
+// of its own; a pixel program reads the stage's own texture all the same,
+// between fixed-function draws that keep doing without it.
+TEST_F(ChangedStateDraws, APixelProgramSamplesTheTextureOfAStageTheFixedCombinersLeftOnTheDefault)
+{
+    static const char kVertexProgram[] = "!!ARBvp1.0\n"
+                                         "MOV result.position, vertex.position;\n"
+                                         "MOV result.texcoord[0], vertex.texcoord[0];\n"
+                                         "END\n";
+    static const char kPixelProgram[] = "!!ARBfp1.0\n"
+                                        "TEX result.color, fragment.texcoord[0], texture[0], 2D;\n"
+                                        "END\n";
+    IDirect3DTexture9* texture = MakeTexture(device_, textures_, 4, std::vector<uint32_t>(16, 0xFF0000FFu));
+    ASSERT_NE(texture, nullptr);
+    Tevra::IDirect3DVertexShader9* vertexShader = nullptr;
+    Tevra::IDirect3DPixelShader9* pixelShader = nullptr;
+    ASSERT_EQ(device_->CreateVertexShader(reinterpret_cast<const DWORD*>(kVertexProgram), &vertexShader), D3D_OK);
+    ASSERT_EQ(device_->CreatePixelShader(reinterpret_cast<const DWORD*>(kPixelProgram), &pixelShader), D3D_OK);
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+        {0, 28, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+        {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0},
+    };
+    Tevra::IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, 2);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, 0); // the vertex colour
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, 2);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, 0);
+    const GroupCase red{"", NoOp, NoOp, NoOp, 0xFFFF0000u, 0.5f, 0.5f, 0.5f, 0, 0};
+    DrawThird(0, red);
+    ASSERT_EQ(device_->SetVertexDeclaration(declaration), D3D_OK);
+    ASSERT_EQ(device_->SetVertexShader(vertexShader), D3D_OK);
+    ASSERT_EQ(device_->SetPixelShader(pixelShader), D3D_OK);
+    DrawThird(1, red);
+    ASSERT_EQ(device_->SetVertexShader(nullptr), D3D_OK);
+    ASSERT_EQ(device_->SetPixelShader(nullptr), D3D_OK);
+    ASSERT_EQ(device_->SetFVF(kVertexFVF), D3D_OK);
+    DrawThird(2, red);
+    const std::vector<uint32_t> pixels = ReadBack();
+    declaration->Release();
+    pixelShader->Release();
+    vertexShader->Release();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    const uint32_t expected[3] = {0xFF0000u, 0x0000FFu, 0xFF0000u};
+    for (int third = 0; third < 3; ++third)
+        EXPECT_TRUE(d3dtest::ColourNear(pixels[32 * 64 + kThirdPixels[third]], expected[third]))
+            << "third " << third << ": " << std::hex << pixels[32 * 64 + kThirdPixels[third]];
+}

@@ -166,7 +166,9 @@ TvrDirect3DTexture* TvrDirect3DDevice::AppliedTexture(uint32_t stage)
 {
     if (stage >= kMaxUnits)
         return nullptr;
-    if (stageTextures_[stage] && !stageOnDefault_[stage])
+    // The default texture stands in for the combiners alone: a pixel
+    // program samples the stage's own.
+    if (stageTextures_[stage] && (!stageOnDefault_[stage] || pixelShaderActive_))
         return stageTextures_[stage];
     return DefaultStageTexture();
 }

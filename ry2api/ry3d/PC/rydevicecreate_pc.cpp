@@ -177,6 +177,18 @@ HRESULT ResetWith(IDirect3DDevice9* device, const D3DPRESENT_PARAMETERS& p)
     return device->Reset(&given);
 }
 
+// The shadow volumes' vertex buffer, made anew on the device: dynamic and
+// write-only, software processed on the fixed-function shader path.
+void RemakeShadowVolumeBuffer(IDirect3DDevice9* device)
+{
+    RyDisplayDevice& s = ryDisplayDevice;
+    if (s.shadowVolumeBuffer)
+        s.shadowVolumeBuffer->Release();
+    s.shadowVolumeBuffer = nullptr;
+    const DWORD usage = RyShaderModelLevel == 0 ? 0x218u : 0x208u;
+    device->CreateVertexBuffer(RY_SHADOW_VOLUME_VB_BYTES, usage, 0, 0, &s.shadowVolumeBuffer, nullptr);
+}
+
 } // namespace
 
 void (*ryDeviceRetrySleep)(uint32_t milliseconds) = SleepMilliseconds;
@@ -374,6 +386,9 @@ bool RyDeviceCreateOrReset(RYDEVICE* record, int placement)
         ryDevice = device;
         PublishScreenSize(p);
         s.fresh = 1;
+        // A reset makes the buffer again; a new device needs its own from the
+        // start, or the stencil shadows have no volumes to draw.
+        RemakeShadowVolumeBuffer(device);
     } else if (!s.resetAllowed) {
         s.fresh = 1;
     } else {
@@ -481,10 +496,7 @@ void RyDeviceRestore(int)
     if (!device)
         return;
     const DWORD usage = RyShaderModelLevel == 0 ? 0x218u : 0x208u;
-    if (s.shadowVolumeBuffer)
-        s.shadowVolumeBuffer->Release();
-    s.shadowVolumeBuffer = nullptr;
-    device->CreateVertexBuffer(RY_SHADOW_VOLUME_VB_BYTES, usage, 0, 0, &s.shadowVolumeBuffer, nullptr);
+    RemakeShadowVolumeBuffer(device);
     for (RyDynamicVBSlot& slot : s.dynamicBuffers) {
         if (!slot.inUse)
             continue;

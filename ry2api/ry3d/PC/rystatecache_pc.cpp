@@ -215,6 +215,12 @@ void RySetVertexDeclaration(Tevra::IDirect3DVertexDeclaration9* declaration)
     ryLastResult = ryDevice->SetVertexDeclaration(declaration);
 }
 
+void RyVertexDeclarationForget()
+{
+    // A value no declaration has, as the frame begin leaves it.
+    std::memset(&ryDeviceCache.vertexDeclaration, 0xFF, sizeof ryDeviceCache.vertexDeclaration);
+}
+
 void RyDrawBufferedPolys()
 {
     RyBufferedPolys& polys = ryBufferedPolys;

@@ -115,6 +115,9 @@ void RySetTexture(uint32_t stage, Tevra::IDirect3DBaseTexture9* texture);
 void RySetSamplerState(uint32_t stage, DWORD type, DWORD value);
 void RySetStreamSource(uint32_t stream, Tevra::IDirect3DVertexBuffer9* buffer, uint32_t offset, uint32_t stride);
 void RySetVertexDeclaration(Tevra::IDirect3DVertexDeclaration9* declaration);
+// Forgets the cached vertex declaration (a draw by vertex code made the
+// device let go of it), so that the next declaration is sent.
+void RyVertexDeclarationForget();
 
 // The frame's buffered polygons: list vertices (12-byte positions) and fans
 // (72-byte vertices) in one vertex buffer.

@@ -142,6 +142,13 @@ void RyDrawSetWorldMatrixReduced(const float* matrix, int32_t flag)
     ryObjectConstants.previousWorld = uint8_t(flag != 0);
 }
 
+void RyDrawResendWorld()
+{
+    RyObjectTransforms& t = ryObjectTransforms;
+    RyShaderSetUniformArray(RY_UNIFORM_WORLD, 0, 1, t.world);
+    t.changed = 1;
+}
+
 float RyWorldPairBlurWeight(const float* M, const float* P)
 {
     const float dx = M[0] * P[0] + M[4] * P[4] + M[8] * P[8];

@@ -49,6 +49,10 @@ void RyDrawEnvironmentRotation();
 // The reduced table's forms: no object value and no environment rotation.
 void RyDrawSetWorldMatrixReduced(const float* matrix, int32_t flag);
 void RyDrawSetWorldMatrixPairReduced(const float* matrices);
+// Sends the last object's world again, to the world registers and, with the
+// next draw, to the fixed-function path's transform: after a pass that put
+// transforms of its own there.
+void RyDrawResendWorld();
 
 // The blur weight of a world pair: 1 for equal rotations, 0.2 at 90 degrees or more.
 float RyWorldPairBlurWeight(const float* current, const float* previous);
