@@ -137,6 +137,8 @@ int gChaseShot = 0;
 // stood, how far the bolt flew and in how many frames, and what the prowler
 // took.
 int gSpell = 0;
+// The most frames the cast button is held for one press.
+constexpr uint32_t kSpellPressFrames = 8;
 // The least distance between the walker and the prowler for the killing blow.
 constexpr float kLastBlowFrom = 0.85f;
 // Where the walker fights: open floor in the camera's picture, well inside the
@@ -403,7 +405,10 @@ bool ArenaSpell(uint32_t at)
             SteerTowards(c, dx, dz, 0.25f, false);
         }
     } else if (gSpell == 1) {
-        PadB(false);
+        // The button stays down until the cast starts, a few frames at most
+        // (well short of the hold that opens the spell wheel): a press the
+        // game's update never saw down casts nothing.
+        PadB(!shooting && at - gSpellPress < kSpellPressFrames);
         if (shooting && gSpellStarted < 0)
             gSpellStarted = int(at - gSpellPress);
         if (const Bolt* b = LiveBoltOf(c)) {
