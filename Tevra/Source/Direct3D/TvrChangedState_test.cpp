@@ -49,6 +49,17 @@ std::vector<Vertex> Strip(int third, uint32_t colour, float z, float u, float v)
 // The middle pixel of each third.
 constexpr int kThirdPixels[3] = {10, 32, 53};
 
+// The three thirds' middle pixels on the middle row, each near its colour.
+void ExpectThirds(const std::vector<uint32_t>& pixels, const uint32_t (&expected)[3], int tolerance = 2)
+{
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    for (int third = 0; third < 3; ++third) {
+        const uint32_t pixel = pixels[32 * 64 + kThirdPixels[third]];
+        EXPECT_TRUE(d3dtest::ColourNear(pixel, expected[third], tolerance))
+            << "third " << third << ": " << std::hex << pixel << " expected " << expected[third];
+    }
+}
+
 struct GroupCase {
     const char* name;
     // Before the first draw: what the group needs besides the one state.
@@ -238,13 +249,7 @@ TEST_P(ChangedState, AStateSetBetweenDrawsReachesTheNextDrawAndSetBackTheOneAfte
     c.reset(device_, textures_);
     DrawThird(2, c);
     const std::vector<uint32_t> pixels = ReadBack();
-    ASSERT_EQ(pixels.size(), 64u * 64u);
-    const uint32_t expected[3] = {c.without, c.with, c.without};
-    for (int third = 0; third < 3; ++third) {
-        const uint32_t pixel = pixels[32 * 64 + kThirdPixels[third]];
-        EXPECT_TRUE(d3dtest::ColourNear(pixel, expected[third], c.tolerance))
-            << "third " << third << ": " << std::hex << pixel << " expected " << expected[third];
-    }
+    ExpectThirds(pixels, {c.without, c.with, c.without}, c.tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, ChangedState, testing::ValuesIn(kGroups),
@@ -308,11 +313,7 @@ TEST_F(ChangedStateDraws, ShaderConstantsWrittenBetweenDrawsReachTheNextDraw)
     device_->SetVertexShader(nullptr);
     declaration->Release();
     shader->Release();
-    ASSERT_EQ(pixels.size(), 64u * 64u);
-    const uint32_t expected[3] = {0xFF0000u, 0x00FF00u, 0xFF0000u};
-    for (int third = 0; third < 3; ++third)
-        EXPECT_TRUE(d3dtest::ColourNear(pixels[32 * 64 + kThirdPixels[third]], expected[third]))
-            << "third " << third << ": " << std::hex << pixels[32 * 64 + kThirdPixels[third]];
+    ExpectThirds(pixels, {0xFF0000u, 0x00FF00u, 0xFF0000u});
 }
 
 // A texture and sampler states given to a stage while it is off reach it
@@ -342,11 +343,7 @@ TEST_F(ChangedStateDraws, SamplerStatesSetOnAStageThatIsOffReachItWhenItTurnsOn)
     device_->SetTextureStageState(1, D3DTSS_COLOROP, 1);
     device_->SetTexture(1, nullptr);
     const std::vector<uint32_t> pixels = ReadBack();
-    ASSERT_EQ(pixels.size(), 64u * 64u);
-    const uint32_t expected[3] = {0x800000u, 0x800000u, 0x0000FFu};
-    for (int third = 0; third < 3; ++third)
-        EXPECT_TRUE(d3dtest::ColourNear(pixels[32 * 64 + kThirdPixels[third]], expected[third]))
-            << "third " << third << ": " << std::hex << pixels[32 * 64 + kThirdPixels[third]];
+    ExpectThirds(pixels, {0x800000u, 0x800000u, 0x0000FFu});
 }
 
 // A stage whose combiner reads no texture draws with the default one in place
@@ -394,9 +391,5 @@ TEST_F(ChangedStateDraws, APixelProgramSamplesTheTextureOfAStageTheFixedCombiner
     declaration->Release();
     pixelShader->Release();
     vertexShader->Release();
-    ASSERT_EQ(pixels.size(), 64u * 64u);
-    const uint32_t expected[3] = {0xFF0000u, 0x0000FFu, 0xFF0000u};
-    for (int third = 0; third < 3; ++third)
-        EXPECT_TRUE(d3dtest::ColourNear(pixels[32 * 64 + kThirdPixels[third]], expected[third]))
-            << "third " << third << ": " << std::hex << pixels[32 * 64 + kThirdPixels[third]];
+    ExpectThirds(pixels, {0xFF0000u, 0x0000FFu, 0xFF0000u});
 }
