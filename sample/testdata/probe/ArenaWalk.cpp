@@ -137,6 +137,8 @@ int gChaseShot = 0;
 // stood, how far the bolt flew and in how many frames, and what the prowler
 // took.
 int gSpell = 0;
+// The frames of the spell step after which a state byte still set no longer holds the press back.
+constexpr uint32_t kSpellStateWait = 300;
 // The most frames the cast button is held for one press.
 constexpr uint32_t kSpellPressFrames = 8;
 // The least distance between the walker and the prowler for the killing blow.
@@ -151,6 +153,7 @@ constexpr uint32_t kFightPlaceBound = 900;
 constexpr float kRoundTheWall[2] = {4.5f, 1.5f};
 bool gAtFightPlace = false;
 uint32_t gSpellPress = 0;
+int gSpellTurn = 0; // the walker's last turn to the prowler before a press
 int gSpellStarted = -1, gSpellReleased = -1;
 float gSpellReleaseFrame = -1.0f;
 float gSpellFrom[3] = {}, gSpellWalker[3] = {};
@@ -395,7 +398,10 @@ bool ArenaSpell(uint32_t at)
     if (gSpell == 0) {
         // Turning on the spot to the prowler, then the button.
         const int turn = int16_t(uint16_t(Action_YawTowards(dx, dz) - c->facingYaw));
-        if (std::abs(turn) < 1500 && (c->stateFlags >> 24) == 0) {
+        gSpellTurn = turn;
+        // Facing it, once the walker stands clear of its respawn (its state
+        // byte back to 0, or long past the respawn where a byte stays set).
+        if (std::abs(turn) < 1500 && ((c->stateFlags >> 24) == 0 || at > kSpellStateWait)) {
             Pad(0.0f, 0.0f, false);
             PadB(true);
             gSpell = 1;
@@ -464,7 +470,10 @@ bool ArenaSpell(uint32_t at)
         char text[240];
         std::snprintf(text, sizeof text, "started %d released %d frames after the press at animation frame %.2f key %d",
                       gSpellStarted, gSpellReleased, gSpellReleaseFrame, sample::kShootReleaseFrame);
-        Saw("spell cast", gSpell >= 2 ? text : "never released, " + StateText(c));
+        char why[120];
+        std::snprintf(why, sizeof why, " turn %d state %u prowler %s", gSpellTurn, unsigned(c->stateFlags >> 24),
+                      PositionText(p->position).c_str());
+        Saw("spell cast", gSpell >= 2 ? text : "never released, " + StateText(c) + why);
         const float ahead[2] = {std::sin(gSpellFacing * (3.14159265f / 32768.0f)),
                                 std::cos(gSpellFacing * (3.14159265f / 32768.0f))};
         const float off[3] = {gSpellFrom[0] - gSpellWalker[0], gSpellFrom[1] - gSpellWalker[1],
