@@ -408,7 +408,8 @@ bool ArenaSpell(uint32_t at)
             gSpellPress = at;
             gSpellStarted = gSpellReleased = -1;
         } else {
-            SteerTowards(c, dx, dz, 0.25f, false);
+            // Far round, a firmer push: a light one may lie inside the pad's dead zone.
+            SteerTowards(c, dx, dz, std::abs(turn) > 8000 ? 0.6f : 0.25f, false);
         }
     } else if (gSpell == 1) {
         // The button stays down until the cast starts, a few frames at most
