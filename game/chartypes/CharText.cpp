@@ -28,9 +28,11 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
-#include <new>
 #include <string>
+#include <unordered_map>
+#include <new>
 #include <vector>
 
 void Text_CleanChars(char* text, uint32_t length)
@@ -1307,14 +1309,38 @@ bool SharesEarlierBits(uint32_t i)
 
 } // namespace
 
+namespace {
+
+// The keyword table's index of a keyword (case folded), the first row of a name; -1 for none.
+// Flags are asked for every frame: the table is read once into a map.
+int32_t KeywordIndex(const char* keyword)
+{
+    static const std::unordered_map<std::string, int32_t> index = [] {
+        std::unordered_map<std::string, int32_t> m;
+        for (uint32_t i = 0; i < kCharTextKeywordCount; ++i) {
+            std::string name = kCharTextKeywords[i].name;
+            for (char& ch : name)
+                ch = char(std::tolower(static_cast<unsigned char>(ch)));
+            m.emplace(std::move(name), int32_t(i));
+        }
+        return m;
+    }();
+    std::string name = keyword;
+    for (char& ch : name)
+        ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    const auto it = index.find(name);
+    return it == index.end() ? -1 : it->second;
+}
+
+} // namespace
+
 bool CharText_HasFlag(const CharListEntry* entry, const char* keyword)
 {
     if (!entry || !keyword)
         return false;
-    for (uint32_t i = 0; i < kCharTextKeywordCount; ++i) {
+    if (const int32_t found = KeywordIndex(keyword); found >= 0) {
+        const uint32_t i = uint32_t(found);
         const CharTextKeyword& k = kCharTextKeywords[i];
-        if (RyStrICmp(k.name, keyword) != 0)
-            continue;
         if (k.kind != kCharKwFlag && k.kind != kCharKwFlagSet && k.kind != kCharKwFlagClear)
             return false;
         const uint8_t* base = k.target == P ? reinterpret_cast<const uint8_t*>(entry->params)
