@@ -5,6 +5,7 @@
 // player. The placed brick's gizmo, its grid cell and its position are read
 // from the game, then a frame read back shows the brick's colour where its
 // top projects.
+#include "sample/testdata/probe/BuilderPad.h"
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/builder/BuilderEditor.h"
@@ -38,46 +39,7 @@ bool gCarryShown = false;
 GizmoBase* gPlaced = nullptr;
 float gPlacedTop[3] = {};
 
-// The button held for two frames and let go for two; true on the frame it
-// goes down.
-struct Tap {
-    SDL_GameControllerButton button = SDL_CONTROLLER_BUTTON_INVALID;
-    uint32_t from = 0;
-    void Step(SDL_GameControllerButton b, uint32_t at)
-    {
-        if (button != b || at < from) {
-            Release();
-            button = b;
-            from = at;
-        }
-        const uint32_t phase = (at - from) % 4;
-        if (phase == 0 || phase == 2)
-            Press(b, phase == 0);
-    }
-    static void Press(SDL_GameControllerButton b, bool down)
-    {
-        if (b == SDL_CONTROLLER_BUTTON_A)
-            Pad(0.0f, 0.0f, down);
-        else
-            PadButton(b, down);
-    }
-    void Release()
-    {
-        if (button != SDL_CONTROLLER_BUTTON_INVALID)
-            Press(button, false);
-        button = SDL_CONTROLLER_BUTTON_INVALID;
-    }
-};
-Tap gTap;
-
-int32_t State(const BuilderEditor* b) { return b ? int32_t(b->playerState[0]) : -1; }
-
-// The wheel's or page's entry under the cursor, -1 none.
-int32_t CursorEntry(const BuilderEditor* b)
-{
-    const int32_t i = b ? b->pageCursor[0] : -1;
-    return b && b->menuLayout[0] && i >= 0 && i < b->menuCount[0] ? b->menuLayout[0][3 * i] : -1;
-}
+BuilderTap gTap;
 
 // The brick's red, lit or shaded: red with hardly any green or blue, which
 // the characters' orange and brown, the blue player and the green ground
@@ -93,7 +55,7 @@ bool Stop(const char* what, const char* why)
     gTap.Release();
     char text[300];
     const BuilderEditor* b = theBuilderEditor;
-    std::snprintf(text, sizeof text, "%s, state %d entry %d menu %d", why, State(b), CursorEntry(b),
+    std::snprintf(text, sizeof text, "%s, state %d entry %d menu %d", why, BuilderState(b), BuilderCursorEntry(b),
                   b ? int(b->paletteMenu[0]) : -1);
     Saw(what, text);
     return true;
@@ -113,7 +75,7 @@ bool BuilderPlaceWalk(uint32_t in)
     const CharacterInstance* player = PlayerSlots[0];
     switch (gPlaceStep) {
     case PlaceStep::Start:
-        if (!b || !player || State(b) != kBuilderStateRoaming)
+        if (!b || !player || BuilderState(b) != kBuilderStateRoaming)
             return Stop("builder palette", "not roaming in the builder");
         if (StickKnown(player))
             step(PlaceStep::Out);
@@ -140,9 +102,9 @@ bool BuilderPlaceWalk(uint32_t in)
         return false;
     case PlaceStep::Palette: {
         // Triangle opens the palette of the props character: its wheel.
-        if (State(b) == kBuilderStatePaletteWheel) {
+        if (BuilderState(b) == kBuilderStatePaletteWheel) {
             char text[200];
-            std::snprintf(text, sizeof text, "state %d entries %d", State(b), int(b->menuCount[0]));
+            std::snprintf(text, sizeof text, "state %d entries %d", BuilderState(b), int(b->menuCount[0]));
             Saw("builder palette", text);
             step(PlaceStep::Wheel);
             return false;
@@ -154,10 +116,10 @@ bool BuilderPlaceWalk(uint32_t in)
     }
     case PlaceStep::Wheel:
         // Right steps the wheel to the bricks entry; cross opens its page.
-        if (State(b) == kBuilderStatePalette) {
+        if (BuilderState(b) == kBuilderStatePalette) {
             char text[200];
             const char* const* prompt = b->promptText[0];
-            std::snprintf(text, sizeof text, "state %d menu %d prompts %s %s", State(b), int(b->paletteMenu[0]),
+            std::snprintf(text, sizeof text, "state %d menu %d prompts %s %s", BuilderState(b), int(b->paletteMenu[0]),
                           prompt[0] ? prompt[0] : "none", prompt[3] ? prompt[3] : "none");
             Saw("builder page", text);
             step(PlaceStep::Page);
@@ -165,11 +127,11 @@ bool BuilderPlaceWalk(uint32_t in)
         }
         if (at > 300)
             return Stop("builder page", "never opened");
-        gTap.Step(CursorEntry(b) == kBricksEntry ? SDL_CONTROLLER_BUTTON_A : SDL_CONTROLLER_BUTTON_DPAD_RIGHT, at);
+        gTap.Step(BuilderCursorEntry(b) == kBricksEntry ? SDL_CONTROLLER_BUTTON_A : SDL_CONTROLLER_BUTTON_DPAD_RIGHT, at);
         return false;
     case PlaceStep::Page:
         // Cross takes the page's brick: the player carries it.
-        if (State(b) == kBuilderStateCarrying && b->menuEntry[0]) {
+        if (BuilderState(b) == kBuilderStateCarrying && b->menuEntry[0]) {
             step(PlaceStep::Carry);
             return false;
         }
@@ -183,7 +145,7 @@ bool BuilderPlaceWalk(uint32_t in)
         const char* const* prompt = b->promptText[0];
         if (!gCarryShown && prompt[1]) {
             char text[200];
-            std::snprintf(text, sizeof text, "state %d prompts %s/%s", State(b), prompt[0] ? prompt[0] : "none",
+            std::snprintf(text, sizeof text, "state %d prompts %s/%s", BuilderState(b), prompt[0] ? prompt[0] : "none",
                           prompt[1]);
             Saw("builder carry", text);
             gCarryShown = true;
@@ -201,7 +163,7 @@ bool BuilderPlaceWalk(uint32_t in)
     }
     case PlaceStep::Placing: {
         // The place action ends with the player roaming again.
-        if (State(b) == kBuilderStateRoaming) {
+        if (BuilderState(b) == kBuilderStateRoaming) {
             const GizmoBase* g = gPlaced;
             const auto* record = static_cast<const BuilderPlacement*>(g->builderRecord);
             const BuilderPiece* piece = Builder_FindPiece(b, gPlaced, gCurrentWorld);

@@ -8,6 +8,7 @@
 // options wheel's test-play entry then plays the loaded level with the
 // level's test characters, and a long hold of triangle in the test play takes
 // the player back to build mode on the same level.
+#include "sample/testdata/probe/BuilderPad.h"
 #include "sample/testdata/probe/Probe.h"
 
 #include "sample/SampleBuilder.h"
@@ -49,45 +50,7 @@ constexpr int32_t kOptionsEntry = 153, kSaveEntry = 19, kTestPlayEntry = 17;
 // (the game asks for a hold of 1.35 s).
 constexpr uint32_t kBackHoldFrames = 600;
 
-// A button held for two frames and let go for two, over and over.
-struct Tap {
-    SDL_GameControllerButton button = SDL_CONTROLLER_BUTTON_INVALID;
-    uint32_t from = 0;
-    void Step(SDL_GameControllerButton b, uint32_t at)
-    {
-        if (button != b || at < from) {
-            Release();
-            button = b;
-            from = at;
-        }
-        const uint32_t phase = (at - from) % 4;
-        if (phase == 0 || phase == 2)
-            Press(b, phase == 0);
-    }
-    static void Press(SDL_GameControllerButton b, bool down)
-    {
-        if (b == SDL_CONTROLLER_BUTTON_A)
-            Pad(0.0f, 0.0f, down);
-        else
-            PadButton(b, down);
-    }
-    void Release()
-    {
-        if (button != SDL_CONTROLLER_BUTTON_INVALID)
-            Press(button, false);
-        button = SDL_CONTROLLER_BUTTON_INVALID;
-    }
-};
-Tap gTap;
-
-int32_t State(const BuilderEditor* b) { return b ? int32_t(b->playerState[0]) : -1; }
-
-// The wheel's entry under the first player's cursor, -1 none.
-int32_t CursorEntry(const BuilderEditor* b)
-{
-    const int32_t i = b ? b->pageCursor[0] : -1;
-    return b && b->menuLayout[0] && i >= 0 && i < b->menuCount[0] ? b->menuLayout[0][3 * i] : -1;
-}
+BuilderTap gTap;
 
 // Whether the entry is on the menu the first player has open.
 bool Offers(const BuilderEditor* b, int32_t entry)
@@ -177,7 +140,7 @@ bool Stop(const char* what, const char* why)
     char text[300];
     const BuilderEditor* b = theBuilderEditor;
     std::snprintf(text, sizeof text, "%s, mode %d pending %d state %d entry %d", why, int(gBuilderMode),
-                  int(gBuilderPendingMode), State(b), CursorEntry(b));
+                  int(gBuilderPendingMode), BuilderState(b), BuilderCursorEntry(b));
     Saw(what, text);
     return true;
 }
@@ -197,7 +160,7 @@ struct OptionsChoice {
             step = s;
             from = in;
         };
-        const int32_t state = State(b);
+        const int32_t state = BuilderState(b);
         switch (step) {
         case MenuStep::Roam:
             // Triangle opens the character's wheel: the palette's or the landscape's.
@@ -213,7 +176,7 @@ struct OptionsChoice {
                 next(MenuStep::Options);
                 return false;
             }
-            gTap.Step(CursorEntry(b) == kOptionsEntry ? SDL_CONTROLLER_BUTTON_A : SDL_CONTROLLER_BUTTON_DPAD_RIGHT, at);
+            gTap.Step(BuilderCursorEntry(b) == kOptionsEntry ? SDL_CONTROLLER_BUTTON_A : SDL_CONTROLLER_BUTTON_DPAD_RIGHT, at);
             return false;
         case MenuStep::Options:
             if (state != kBuilderStateOptions) {
@@ -222,7 +185,7 @@ struct OptionsChoice {
             }
             if (!Offers(b, entry))
                 return false; // the caller's limit says so
-            gTap.Step(CursorEntry(b) == entry ? SDL_CONTROLLER_BUTTON_A : SDL_CONTROLLER_BUTTON_DPAD_RIGHT, at);
+            gTap.Step(BuilderCursorEntry(b) == entry ? SDL_CONTROLLER_BUTTON_A : SDL_CONTROLLER_BUTTON_DPAD_RIGHT, at);
             return false;
         case MenuStep::Chosen:
             return true;
@@ -249,7 +212,7 @@ bool BuilderSaveWalk(uint32_t in)
             const FrameworkSave* save = gFrameworkSave;
             char why[200];
             std::snprintf(why, sizeof why, "%s (cannot save %d flags %X busy %d)",
-                          Offers(b, kSaveEntry) || State(b) != kBuilderStateOptions ? "never chose the save entry"
+                          Offers(b, kSaveEntry) || BuilderState(b) != kBuilderStateOptions ? "never chose the save entry"
                                                                                   : "the options wheel offers no save",
                           Builder_CannotSave(b), save ? unsigned(save->saveFlags) : 0xFFFFFFFFu, RySaveCoreBusy() ? 1 : 0);
             return Stop("builder saved", why);
@@ -259,14 +222,14 @@ bool BuilderSaveWalk(uint32_t in)
     if (!gSaveFrom) {
         gSaveFrom = in;
         char text[300];
-        std::snprintf(text, sizeof text, "state %d snapshots %d back %d changed %d dirty %d %s", State(b),
+        std::snprintf(text, sizeof text, "state %d snapshots %d back %d changed %d dirty %d %s", BuilderState(b),
                       int(b->undoCount), int(b->undoStep), int(b->changed), int(b->layoutDirty),
                       LevelText(b, w).c_str());
         Saw("builder save chosen", text);
     }
     // The commit waits, then saves the level to its slot; the player roams
     // again once the save is done.
-    const bool done = State(b) == kBuilderStateRoaming && !b->savePending.load() && b->autoState == 1 &&
+    const bool done = BuilderState(b) == kBuilderStateRoaming && !b->savePending.load() && b->autoState == 1 &&
                       !RySaveCoreBusy() && b->saveSlot >= 0;
     if (!done) {
         if (in - gSaveFrom > 3000) {
@@ -301,7 +264,7 @@ bool BuilderSlotLoadWalk(uint32_t in)
     }
     BuilderEditor* b = theBuilderEditor;
     WorldInfo* w = gCurrentWorld;
-    if (!LevelPlaying(gBuilderLevel) || !b || !b->promptText[0][3] || State(b) != kBuilderStateRoaming) {
+    if (!LevelPlaying(gBuilderLevel) || !b || !b->promptText[0][3] || BuilderState(b) != kBuilderStateRoaming) {
         if (in > 3000)
             return Stop("builder loaded", "never played");
         return false;
@@ -333,7 +296,7 @@ bool BuilderTestPlayWalk(uint32_t in)
             return Stop("builder test play", "no level loaded");
         if (!gTestChoice.Step(b, kTestPlayEntry, in)) {
             if (in > 1500)
-                return Stop("builder test play", Offers(b, kTestPlayEntry) || State(b) != kBuilderStateOptions
+                return Stop("builder test play", Offers(b, kTestPlayEntry) || BuilderState(b) != kBuilderStateOptions
                                                        ? "never chose the test-play entry"
                                                        : "the options wheel offers no test play");
             return false;
@@ -375,7 +338,7 @@ bool BuilderBackWalk(uint32_t in)
     asked = asked || gBuilderPendingMode == 1 || gBuilderMode == 1;
     PadButton(SDL_CONTROLLER_BUTTON_Y, !asked && in <= kBackHoldFrames);
     const bool building = asked && gBuilderMode == 1 && LevelPlaying(gBuilderLevel) && b && b->promptText[0][3] &&
-                          State(b) == kBuilderStateRoaming;
+                          BuilderState(b) == kBuilderStateRoaming;
     if (!building) {
         backFrom = 0;
         if (in > 3000)

@@ -61,7 +61,9 @@ int32_t Highest(const int8_t* corners) { return std::max({corners[0], corners[1]
 // The flatten button (the builder's fourth, cross) and the brush's reach
 // about the cursor cell: the cells it flattens.
 constexpr SDL_GameControllerButton kFlattenButton = SDL_CONTROLLER_BUTTON_A;
-// The walk from the raised cell onto the hill's slope, in cells, and where the flattening happens.
+// The walk from the raised cell onto the hill's slope, in cells along either
+// axis (the brush reaches a cell either side of the cursor's, so from there
+// it leaves the raised cell's corners alone), and where the flattening happens.
 constexpr int32_t kSlopeCells = 3;
 int32_t gFlatI = -1, gFlatJ = -1;
 
@@ -262,7 +264,7 @@ bool BuilderWalk(uint32_t in)
             Saw("builder flatten", "no terrain cell under the player");
             return true;
         }
-        const bool off = std::abs(gFlatI - gCellI) + std::abs(gFlatJ - gCellJ) >= kSlopeCells;
+        const bool off = std::max(std::abs(gFlatI - gCellI), std::abs(gFlatJ - gCellJ)) >= kSlopeCells;
         Pad(off ? 0.0f : 0.4f, 0.0f, false);
         if (!off || !player->onGround || std::hypot(player->velocity[0], player->velocity[2]) > 0.05f) {
             if (at > 900) {
@@ -289,10 +291,14 @@ bool BuilderWalk(uint32_t in)
         if (!flat && at <= 900)
             return false;
         PadButton(kFlattenButton, false);
-        char text[300];
-        std::snprintf(text, sizeof text, "%s heights %d level %d shown %d %d raised cell %d %s", flat ? "flat" : "never flat",
-                      int(target.distinct), int(target.lowest), int(shown.distinct), int(shown.lowest),
-                      int(Highest(t->target[gCellI][gCellJ])), Prompts(theBuilderEditor).c_str());
+        char text[400];
+        const BuilderEditor* b = theBuilderEditor;
+        std::snprintf(text, sizeof text,
+                      "%s heights %d level %d shown %d %d raised cell %d %s state %d on plate %d cursor %d %d at %s",
+                      flat ? "flat" : "never flat", int(target.distinct), int(target.lowest), int(shown.distinct),
+                      int(shown.lowest), int(Highest(t->target[gCellI][gCellJ])), Prompts(b).c_str(),
+                      b ? int(b->playerState[0]) : -1, int(t->onPlate[0]), int(t->cursorI[0]), int(t->cursorJ[0]),
+                      player ? PositionText(player->position).c_str() : "none");
         Saw("builder flatten", text);
         // The party's next character: the props one.
         gTypeBefore = player && player->typeName ? player->typeName : "none";
