@@ -68,14 +68,22 @@ std::string SampleBuilderSet_LevelRows()
 void SampleBuilderSet_MemoryFiles(std::vector<SampleFile>* files)
 {
     files->push_back({kBuilderSetScenePath, SetScene()});
-    // One piece: a brick of the bricks page, its base map a two-by-two
-    // footprint centred on the cell it is held over.
+    // A brick of the bricks page, its base map a two-by-two footprint centred
+    // on the cell it is held over; a blank base plate, a plate cell square.
     files->push_back({kBuilderPiecesPath,
                       "; the builder's palette\n"
                       "gizmo brick2x2 name BUILDER_PIECE_BRICK hint BUILDER_HINT_PIECE_BRICK menu brick cat 1 "
-                      "cost 10 icon Icon_Brick2x2 map brick2x2\n"});
+                      "cost 10 icon Icon_Brick2x2 map brick2x2\n"
+                      "gizmo plate32 name BUILDER_PIECE_PLATE hint BUILDER_HINT_PIECE_PLATE menu bpblank cat 1 "
+                      "cost 10 icon Icon_Plate32 map plate32\n"});
     files->push_back({kBuilderBrickMapPath, "mapx 2\nmapz 2\nmapoffx 1\nmapoffz 1\nstudsnap 1\n"
                                             "heightmap\n3 3\n3 3\n"});
+    std::string plate = "mapx 32\nmapz 32\nmapoffx 16\nmapoffz 16\nstudsnap 1\nheightmap\n";
+    for (int row = 0; row < 32; ++row) {
+        for (int column = 0; column < 32; ++column) plate += column ? " 1" : "1";
+        plate += "\n";
+    }
+    files->push_back({kBuilderPlateMapPath, plate});
 }
 
 bool SampleBuilderSet_WriteGizmos(std::string* error)
@@ -92,10 +100,19 @@ bool SampleBuilderSet_WriteGizmos(std::string* error)
             *error = "the builder set's brick could not be made";
         return false;
     }
-    // A template the builder may instance: referenceable, named as its piece.
+    auto* plate = dynamic_cast<GizmoPlatform*>(GizmoManager::CreateGizmo(platforms, gizmos.World(), kOrigin, 0, 0));
+    if (!plate) {
+        if (error)
+            *error = "the builder set's base plate could not be made";
+        return false;
+    }
+    // Templates the builder may instance: referenceable, named as their pieces.
     std::strcpy(brick->name, kBuilderBrickPiece);
     brick->height = kBuilderBrickSteps;
     brick->flags |= kGizmoReferenceable;
+    std::strcpy(plate->name, kBuilderPlatePiece);
+    plate->height = 0;
+    plate->flags |= kGizmoReferenceable;
     if (!SaveGizmoSys(gizmos.System(), gizmos.World(), kBuilderSetGizmoPath, nullptr)) {
         if (error)
             *error = std::string("cannot write ") + kBuilderSetGizmoPath;
@@ -134,6 +151,11 @@ void SampleBuilderSet_Texts(std::vector<StringTableRow>* rows)
         {"BUILDER_HINT_PIECE_BRICK", "A plain brick"},
         {"BUILDER_CATEGORY_BRICK", "Bricks"},
         {"BUILDER_HINT_BRICKS", "Bricks to build with"},
+        // The base-plate wheel's blank plates and their piece.
+        {"BUILDER_CATEGORY_BPBLANK", "Base plates"},
+        {"BUILDER_HINT_BPBLANK", "Plates to build on"},
+        {"BUILDER_PIECE_PLATE", "Base plate"},
+        {"BUILDER_HINT_PIECE_PLATE", "A blank base plate"},
     };
     for (const auto& t : kTexts) rows->push_back({t[0], {t[1], t[1]}, "All", "builder"});
 }

@@ -17,8 +17,13 @@ inline constexpr const char* kBuilderSetName = "BuilderDefault";
 inline constexpr const char* kBuilderSetScenePath = "levels\\Sets\\BuilderDefault_ruv.gsc";
 inline constexpr const char* kBuilderPiecesPath = "levels\\Sets\\BuilderDefault.txt";
 inline constexpr const char* kBuilderBrickMapPath = "levels\\Builder\\BuilderBaseMap\\brick2x2.txt";
-// The palette's one piece, a two-by-two brick.
+inline constexpr const char* kBuilderPlateMapPath = "levels\\Builder\\BuilderBaseMap\\plate32.txt";
+// The palette's brick, two by two studs.
 inline constexpr const char* kBuilderBrickPiece = "brick2x2";
+// The base-plate wheel's blank plate, one plate cell (32 by 32 studs) one
+// plate high. Its template is a platform of no steps, drawn only by the
+// builder's footprint marker.
+inline constexpr const char* kBuilderPlatePiece = "plate32";
 // The set's gizmo file, in lower case as every written file (the game finds
 // it whatever its case): the palette's template gizmos, one for each piece,
 // named as the piece. The brick is a platform one step high (three plates).

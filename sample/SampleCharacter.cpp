@@ -153,6 +153,8 @@ const CharacterFiles kCharacters[] = {
      kWalkerAnimations, std::size(kWalkerAnimations), kWalkerOffsets, kBuilderCharColour, {0.25f, 0.6f, 0.25f}},
     {"kubo_bricks", kBuilderPropsDefinition, kBuilderPropsAnimSet, kBuilderPropsAnimPack, kBuilderPropsModel,
      kWalkerAnimations, std::size(kWalkerAnimations), kWalkerOffsets, kBuilderPropsColour, {0.25f, 0.6f, 0.25f}},
+    {"kubo_plates", kBuilderPlatesDefinition, kBuilderPlatesAnimSet, kBuilderPlatesAnimPack, kBuilderPlatesModel,
+     kWalkerAnimations, std::size(kWalkerAnimations), kWalkerOffsets, kBuilderPlatesColour, {0.25f, 0.6f, 0.25f}},
 };
 static_assert(std::size(kWalkerOffsets) == std::size(kWalkerAnimations));
 static_assert(std::size(kProwlerOffsets) == std::size(kProwlerAnimations));

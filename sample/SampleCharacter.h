@@ -97,6 +97,14 @@ inline constexpr const char* kBuilderPropsAnimPack = "chars\\kubo_bricks\\kubo_b
 inline constexpr const char* kBuilderPropsModel = "kubo_bricks\\kubo_bricks";
 inline constexpr uint32_t kBuilderPropsColour = 0xFF2896E6u;
 
+// A third, that places base plates only: its palette is the base-plate wheel.
+inline constexpr const char* kBuilderPlatesCharacter = "kubo_plates";
+inline constexpr const char* kBuilderPlatesDefinition = "chars\\kubo_plates\\kubo_plates.cd";
+inline constexpr const char* kBuilderPlatesAnimSet = "chars\\kubo_plates\\kubo_plates.as";
+inline constexpr const char* kBuilderPlatesAnimPack = "chars\\kubo_plates\\kubo_plates.pak";
+inline constexpr const char* kBuilderPlatesModel = "kubo_plates\\kubo_plates";
+inline constexpr uint32_t kBuilderPlatesColour = 0xFF9A50C8u;
+
 // Appends the character's files; false with a message when the character
 // system's classes cannot be made or an object stream cannot be written.
 bool SampleCharacter_Files(std::vector<SampleFile>* files, std::string* error);

@@ -585,7 +585,8 @@ const SampleFile kTextFiles[] = {
     {"chars\\chars.txt", "char_start dir walker file walker char_end\nchar_start dir prowler file prowler char_end\n"
                          "char_start dir cart file cart char_end\nchar_start dir caster file caster char_end\n"
                          "char_start dir kubo_props file kubo_props char_end\n"
-                         "char_start dir kubo_bricks file kubo_bricks char_end\n"},
+                         "char_start dir kubo_bricks file kubo_bricks char_end\n"
+                         "char_start dir kubo_plates file kubo_plates char_end\n"},
     // The walker's speeds (a character without them never moves) and its
     // collision capsule: radius 0.3, its centre 0.5 above the position (the
     // body point) and its top 1.0 above that, so that the capsule's foot is

@@ -453,13 +453,14 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              CharListEntry* list = CharList_Load("chars\\chars.txt", &at, permEnd, 700, &count, 0, nullptr);
              *PermBuffer_Cursor() = at;
              ASSERT_NE(list, nullptr);
-             ASSERT_EQ(count, 6);
+             ASSERT_EQ(count, 7);
              EXPECT_STREQ(list[0].name, "walker");
              EXPECT_STREQ(list[1].name, "prowler");
              EXPECT_STREQ(list[2].name, "cart");
              EXPECT_STREQ(list[3].name, "caster");
              EXPECT_STREQ(list[4].name, "kubo_props");
              EXPECT_STREQ(list[5].name, "kubo_bricks");
+             EXPECT_STREQ(list[6].name, "kubo_plates");
          }},
         {"chars\\pivots.txt",
          [&] {
@@ -750,8 +751,8 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                  CharSysProject* project = CharSysProjectFile_FindProject(file, c.perm);
                  ASSERT_NE(project, nullptr);
                  const bool walker = std::strcmp(paths[i], sample::kWalkerProject) == 0;
-                 ASSERT_EQ(project->definitionFiles.size(), walker ? 6u : 0u);
-                 ASSERT_EQ(project->animSetFiles.size(), walker ? 6u : 0u);
+                 ASSERT_EQ(project->definitionFiles.size(), walker ? 7u : 0u);
+                 ASSERT_EQ(project->animSetFiles.size(), walker ? 7u : 0u);
                  if (walker) {
                      EXPECT_STREQ(project->definitionFiles[0]->fullPath, sample::kWalkerDefinition);
                      EXPECT_STREQ(project->animSetFiles[0]->fullPath, sample::kWalkerAnimSet);
@@ -763,6 +764,8 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                      EXPECT_STREQ(project->animSetFiles[4]->fullPath, sample::kBuilderCharAnimSet);
                      EXPECT_STREQ(project->definitionFiles[5]->fullPath, sample::kBuilderPropsDefinition);
                      EXPECT_STREQ(project->animSetFiles[5]->fullPath, sample::kBuilderPropsAnimSet);
+                     EXPECT_STREQ(project->definitionFiles[6]->fullPath, sample::kBuilderPlatesDefinition);
+                     EXPECT_STREQ(project->animSetFiles[6]->fullPath, sample::kBuilderPlatesAnimSet);
                  }
              }
          }},

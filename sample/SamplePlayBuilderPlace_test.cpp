@@ -101,3 +101,36 @@ TEST(SamplePlay, ThePlacedBrickIsDrawnWhereItStands)
     EXPECT_GE(int(py), y0);
     EXPECT_LE(int(py), y1);
 }
+
+// The plates-only character's triangle opens the base-plate wheel, whose blank
+// plates open their page (menu 16); the plate taken there and put down lies at
+// the middle of the plate cell the player stood on, not at the point in front
+// of it where the other pieces go, on the plate grid's level, and the cell is
+// marked as holding a plate.
+TEST(SamplePlay, TheCarriedBasePlateSnapsToThePlateCellUnderThePlayer)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.Saw("base plate character"), "from kubo_bricks to kubo_plates") << run.output;
+    int menu = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("base plate page").c_str(), "menu %d", &menu), 1) << run.output;
+    EXPECT_EQ(menu, 16) << "the blank plates";
+    char piece[32] = {};
+    unsigned cls = 0;
+    float at[3] = {}, carrier[3] = {}, size = 0;
+    int plateX = -1, plateZ = -1, cellX = -2, cellZ = -2, marked = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("base plate placed").c_str(),
+                          "piece %31s class %u at %f %f %f carrier %f %f %f plate %d %d cell %d %d marked %d size %f",
+                          piece, &cls, &at[0], &at[1], &at[2], &carrier[0], &carrier[1], &carrier[2], &plateX, &plateZ,
+                          &cellX, &cellZ, &marked, &size),
+              14)
+        << run.output;
+    EXPECT_STREQ(piece, "plate32");
+    EXPECT_EQ(cls, 0x1u) << "the base plates' class";
+    ASSERT_GT(size, 0.0f);
+    EXPECT_NEAR(at[0], (std::floor(carrier[0] / size) + 0.5f) * size, 1e-3f) << "the middle of the carrier's cell";
+    EXPECT_NEAR(at[2], (std::floor(carrier[2] / size) + 0.5f) * size, 1e-3f);
+    EXPECT_GT(std::hypot(at[0] - carrier[0], at[2] - carrier[2]), 0.1f) << "moved by the snap";
+    EXPECT_EQ(plateX, cellX);
+    EXPECT_EQ(plateZ, cellZ);
+    EXPECT_EQ(marked, 1) << "the cell holds a plate";
+}

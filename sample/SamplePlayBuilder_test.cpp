@@ -113,7 +113,7 @@ TEST(SamplePlay, TheFlattenButtonLevelsTheSlopeUnderThePlayer)
 }
 
 // The palette comes from the builder's default set: its pieces file gives
-// one brick, named and priced by its line, on the bricks page (menu 6), and
+// the brick first, named and priced by its line, on the bricks page (menu 6), and
 // the brick's base map gives its two-by-two footprint and its height of
 // three plates.
 TEST(SamplePlay, TheBuildersSetGivesThePaletteWithItsBaseMap)
@@ -126,7 +126,7 @@ TEST(SamplePlay, TheBuildersSetGivesThePaletteWithItsBaseMap)
                           first, shown, &menu, &cost, &sx, &sz, &ox, &oz, &height),
               10)
         << run.output;
-    EXPECT_EQ(count, 1);
+    EXPECT_EQ(count, 2) << "the brick and the base plate";
     EXPECT_STREQ(first, "brick2x2");
     EXPECT_STREQ(shown, "Brick") << "its name key's text";
     EXPECT_EQ(menu, 6);
@@ -172,8 +172,8 @@ TEST(SamplePlay, TheBuildersSetGivesThePalettesBrickATemplateGizmo)
                           &offered, name, type, &cls, &height, bound),
               7)
         << run.output;
-    EXPECT_EQ(templates, 1);
-    EXPECT_EQ(offered, 1) << "the palette offers the brick on every page";
+    EXPECT_EQ(templates, 2) << "the brick's and the base plate's";
+    EXPECT_EQ(offered, 2) << "the palette offers both on every page";
     EXPECT_STREQ(name, "brick2x2");
     EXPECT_STREQ(type, "platform");
     EXPECT_EQ(cls, 0x1000u) << "the props class";

@@ -26,6 +26,7 @@ const LevelWalk kLevelWalks[] = {
     {"yard", YardWalk},
     {sample::kBuilderLevel, BuilderWalk},
     {sample::kBuilderLevel, BuilderPlaceWalk},
+    {sample::kBuilderLevel, BuilderPlateWalk},
     {"workshop", WorkshopWalk},
     {"workshop", WorkshopThrowWalk},
     {"workshop", WandLightWalk},

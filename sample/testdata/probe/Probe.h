@@ -151,6 +151,8 @@ bool WheelWalk(uint32_t in);
 bool BuilderWalk(uint32_t in);
 // The builder's brick taken from the palette and placed, after the builder walk (BuilderPlaceWalk.cpp).
 bool BuilderPlaceWalk(uint32_t in);
+// A base plate carried and put down by the plates-only character (BuilderPlateWalk.cpp).
+bool BuilderPlateWalk(uint32_t in);
 
 // The builder level kept in its builder slot across a restart (BuilderSaveWalk.cpp), each a
 // step of a restart boot (in: frames since the step began, from 1): the level saved through
