@@ -141,6 +141,32 @@ TEST(SamplePlay, TheWalkersPunchStunsTheCasterWhichTurnsToItAndSlidesBack)
     EXPECT_EQ(then, -1) << "the stun over, it stands free: " << slid;
 }
 
+// The killing blow breaks the prowler's body apart into its model's pieces
+// (the sample's model is one mesh: one piece): they fly out from where it
+// stood, come down onto the floor and lie there a few seconds before they
+// are gone.
+TEST(SamplePlay, TheKilledProwlerBreaksIntoPiecesThatLandAndAreGone)
+{
+    const PlayRun& run = SamplePlayRun();
+    const std::string line = run.Saw("prowler pieces");
+    int pieces = -1, first = -1, landed = -1, gone = -1, frames = -1;
+    float nearest = -1, farthest = -1, lowest = 0, highest = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(),
+                          "pieces %d from frame %d nearest %f farthest %f landed %d between %f and %f gone at %d of %d",
+                          &pieces, &first, &nearest, &farthest, &landed, &lowest, &highest, &gone, &frames),
+              9)
+        << run.output;
+    EXPECT_GE(pieces, 1) << line;
+    EXPECT_GE(first, 0) << "at its death: " << line;
+    EXPECT_LT(first, 5) << line;
+    EXPECT_LT(nearest, 1.0f) << "setting out from the body: " << line;
+    EXPECT_GT(farthest, nearest) << "flying apart: " << line;
+    EXPECT_EQ(landed, pieces) << "every piece came down: " << line;
+    EXPECT_NEAR(lowest, 0.0f, 0.3f) << "on the floor: " << line;
+    EXPECT_NEAR(highest, 0.0f, 0.3f) << line;
+    EXPECT_GT(gone, first) << "gone some time after: " << line;
+}
+
 // Killed, the prowler leaves play (its record out of action) and waits out
 // its spawner's delay; then the spawner brings it back at its post with its
 // hearts full.

@@ -11,6 +11,7 @@
 // spawner to bring the prowler back.
 #include "sample/testdata/probe/ArenaBolts.h"
 #include "sample/testdata/probe/ArenaFarCast.h"
+#include "sample/testdata/probe/ArenaPieces.h"
 #include "sample/testdata/probe/ArenaStuds.h"
 #include "sample/testdata/probe/ArenaStun.h"
 #include "sample/testdata/probe/Probe.h"
@@ -994,6 +995,8 @@ bool ArenaWalk(uint32_t in)
             }
         }
         const bool gone = !p && gProwlerLast;
+        if (gProwlerDying)
+            ArenaPiecesWatch(gProwlerLast);
         if (gone && gProwlerDying && gProwlerGoneAfter < 0)
             gProwlerGoneAfter = int(at - gDyingFrom);
         // Dying or gone, what it left is taken.
@@ -1018,6 +1021,7 @@ bool ArenaWalk(uint32_t in)
                 combo += (combo.empty() ? "" : " ") + std::to_string(k);
             Saw("combo", "animations " + combo + " step " + std::to_string(gComboStep));
             ArenaStudsReport();
+            ArenaPiecesReport();
             if (gFlashShot != 2)
                 Saw("flash", "never read back, hit time " + std::to_string(gProwlerHitTime));
             std::snprintf(text, sizeof text, "state %s bolts %d", ScriptState(Caster()), gCasterEarlyBolts);
