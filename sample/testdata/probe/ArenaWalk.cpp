@@ -409,8 +409,9 @@ bool ArenaSpell(uint32_t at)
             gSpellPress = at;
             gSpellStarted = gSpellReleased = -1;
         } else {
-            // Far round, a firmer push: a light one may lie inside the pad's dead zone.
-            SteerTowards(c, dx, dz, std::abs(turn) > 8000 ? 0.6f : 0.25f, false);
+            // A push past the game's stick dead zone (a third of the throw):
+            // a lighter one turns nothing. Far round, a firmer one.
+            SteerTowards(c, dx, dz, std::abs(turn) > 8000 ? 0.6f : 0.45f, false);
         }
     } else if (gSpell == 1) {
         // The button stays down until the cast starts, a few frames at most

@@ -48,7 +48,8 @@ bool SecondPadAttach();
 bool SecondPadDetach();
 
 // The stick pushed towards a point of the floor (dx, dz from the character)
-// as the camera looks now, by the amount (0 to 1), with the A button.
+// as the camera looks now, by the amount (0 to 1), with the A button. An
+// amount under a third lies inside the game's stick dead zone: no push.
 void SteerTowards(const CharacterInstance* c, float dx, float dz, float amount, bool a);
 // Finds the stick's bearing from the yaws the game reads off it, a frame at
 // a time: true once known (at once after the first time).
