@@ -88,7 +88,7 @@ bool BuilderPlaceWalk(uint32_t in)
             return false;
         }
         if (at > 900)
-            return Stop("builder palette", "never walked to the middle");
+            return Stop("builder palette", ("never walked to the middle, at " + PositionText(player->position)).c_str());
         return false;
     }
     case PlaceStep::Settle:

@@ -66,6 +66,8 @@ constexpr SDL_GameControllerButton kFlattenButton = SDL_CONTROLLER_BUTTON_A;
 // it leaves the raised cell's corners alone), and where the flattening happens.
 constexpr int32_t kSlopeCells = 3;
 int32_t gFlatI = -1, gFlatJ = -1;
+// The frame the player first stood off the raised cell, -1 while on it.
+int32_t gOffSince = -1;
 
 // The brush's cells about (i, j): their corner heights' distinct values,
 // lowest and highest, in the target or the shown heights.
@@ -266,9 +268,20 @@ bool BuilderWalk(uint32_t in)
         }
         const bool off = std::max(std::abs(gFlatI - gCellI), std::abs(gFlatJ - gCellJ)) >= kSlopeCells;
         Pad(off ? 0.0f : 0.4f, 0.0f, false);
-        if (!off || !player->onGround || std::hypot(player->velocity[0], player->velocity[2]) > 0.05f) {
+        if (!off)
+            gOffSince = -1;
+        else if (gOffSince < 0)
+            gOffSince = int32_t(at);
+        // Standing still, or a second on from there where the slope keeps it creeping.
+        const bool still = std::hypot(player->velocity[0], player->velocity[2]) <= 0.05f ||
+                           (gOffSince >= 0 && int32_t(at) - gOffSince > 60);
+        if (!off || !player->onGround || !still) {
             if (at > 900) {
-                Saw("builder flatten", "never reached the slope at " + PositionText(player->position));
+                char text[200];
+                std::snprintf(text, sizeof text, "never reached the slope at %s, cell %d %d, ground %d speed %.3f",
+                              PositionText(player->position).c_str(), int(gFlatI), int(gFlatJ),
+                              int(player->onGround), double(std::hypot(player->velocity[0], player->velocity[2])));
+                Saw("builder flatten", text);
                 return true;
             }
             return false;
