@@ -4,6 +4,8 @@
 // leaves with the pad's back button. Before the shop, on that later visit,
 // it takes the hub's silver stud. Each step prints the studs, whether the
 // character is unlocked, owned and in the collection, and the completion.
+// The purchase alone, without the frames read back and bought with the
+// pad's A, serves other boots.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/characters/CharacterBody.h"
@@ -158,7 +160,17 @@ bool HubStudWalk(uint32_t at)
     return false;
 }
 
-bool HubShopWalk(uint32_t in)
+namespace {
+
+// Whether the walk reads back the frames before and after the shop opens,
+// and the button that buys: Return, or the pad's A for the boots that play
+// by the pad alone.
+bool gShopShots = true;
+void ReturnKey(bool down) { Key(SDL_SCANCODE_RETURN, SDLK_RETURN, down); }
+void PadA(bool down) { Pad(0.0f, 0.0f, down); }
+void (*gShopAccept)(bool down) = ReturnKey;
+
+bool ShopWalk(uint32_t in)
 {
     static bool started = false;
     if (!started) {
@@ -186,6 +198,10 @@ bool HubShopWalk(uint32_t in)
             Completion_RecountCurrent();
             Saw("shop ready", State());
             Character_PlaceAt(walker, kTokenAt, 0, 1);
+            if (!gShopShots) {
+                step(ShopStep::Counter);
+                return false;
+            }
             PlayerViewShotReady();
             return false;
         }
@@ -200,7 +216,7 @@ bool HubShopWalk(uint32_t in)
             Character_PlaceAt(walker, kCounterAt, 0, 1);
         if (at > 1 && ShopOpen()) {
             Saw("shop open", Selected() + " " + State());
-            step(ShopStep::OpenShot);
+            step(gShopShots ? ShopStep::OpenShot : ShopStep::Buy);
         } else if (at > 600) {
             Saw("shop open", "never, menu " + std::to_string(Menu_GetCurrentWord()) + " terrain " +
                                  std::to_string(walker->terrain) + " at " + PositionText(walker->position));
@@ -224,10 +240,11 @@ bool HubShopWalk(uint32_t in)
         return false;
     }
     case ShopStep::Buy:
-        if (at == 1)
-            Key(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
-        if (at == 5)
-            Key(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+        // Pressed once a second until the character is bought: a press the menu missed is made again.
+        if (at % 60 == 1)
+            gShopAccept(true);
+        if (at % 60 == 5)
+            gShopAccept(false);
         if (at > 5 && gSaveData.characterBytes && gSaveData.characterBytes[gCharacter]) {
             Saw("shop bought", Selected() + " " + State());
             step(ShopStep::Leave);
@@ -266,6 +283,17 @@ bool HubShopWalk(uint32_t in)
     }
     }
     return true;
+}
+
+} // namespace
+
+bool HubShopWalk(uint32_t in) { return ShopWalk(in); }
+
+bool HubShopBuyWalk(uint32_t in)
+{
+    gShopShots = false;
+    gShopAccept = PadA;
+    return ShopWalk(in);
 }
 
 } // namespace probe
