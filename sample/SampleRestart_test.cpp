@@ -182,7 +182,7 @@ TEST(SampleRestart, ProgressSavedInPlaySurvivesTheEndOfTheGame)
     EXPECT_TRUE(saved.hallDone);
     EXPECT_EQ(saved.studs, 30u);
     EXPECT_EQ(saved.goldBricks, 2);
-    EXPECT_STREQ(saved.bought, "yes");
+    EXPECT_STREQ(saved.bought, "yes") << r.first.output;
     EXPECT_STREQ(saved.collection, "yes");
     EXPECT_GT(saved.maximum, 0u);
     EXPECT_EQ(saved.maximum, started.maximum);

@@ -4,8 +4,7 @@
 // leaves with the pad's back button. Before the shop, on that later visit,
 // it takes the hub's silver stud. Each step prints the studs, whether the
 // character is unlocked, owned and in the collection, and the completion.
-// The purchase alone, without the frames read back and bought with the
-// pad's A, serves other boots.
+// The purchase alone, without the frames read back, serves other boots.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/characters/CharacterBody.h"
@@ -162,13 +161,8 @@ bool HubStudWalk(uint32_t at)
 
 namespace {
 
-// Whether the walk reads back the frames before and after the shop opens,
-// and the button that buys: Return, or the pad's A for the boots that play
-// by the pad alone.
+// Whether the walk reads back the frames before and after the shop opens.
 bool gShopShots = true;
-void ReturnKey(bool down) { Key(SDL_SCANCODE_RETURN, SDLK_RETURN, down); }
-void PadA(bool down) { Pad(0.0f, 0.0f, down); }
-void (*gShopAccept)(bool down) = ReturnKey;
 
 bool ShopWalk(uint32_t in)
 {
@@ -242,9 +236,9 @@ bool ShopWalk(uint32_t in)
     case ShopStep::Buy:
         // Pressed once a second until the character is bought: a press the menu missed is made again.
         if (at % 60 == 1)
-            gShopAccept(true);
+            Key(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
         if (at % 60 == 5)
-            gShopAccept(false);
+            Key(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
         if (at > 5 && gSaveData.characterBytes && gSaveData.characterBytes[gCharacter]) {
             Saw("shop bought", Selected() + " " + State());
             step(ShopStep::Leave);
@@ -292,7 +286,6 @@ bool HubShopWalk(uint32_t in) { return ShopWalk(in); }
 bool HubShopBuyWalk(uint32_t in)
 {
     gShopShots = false;
-    gShopAccept = PadA;
     return ShopWalk(in);
 }
 

@@ -132,8 +132,7 @@ bool HubTokenWalk(uint32_t at);
 // Back in the hub after its levels, the walker takes the hub's silver stud (at as for the token).
 bool HubStudWalk(uint32_t at);
 bool HubShopWalk(uint32_t in);
-// The shop's purchase as HubShopWalk makes it, with the pad's A for Return and without its frames read
-// back (in: frames since it began, from 1).
+// The shop's purchase as HubShopWalk makes it, without its frames read back (in: frames since it began, from 1).
 bool HubShopBuyWalk(uint32_t in);
 bool YardWalk(uint32_t in);
 bool WorkshopWalk(uint32_t in);

@@ -174,7 +174,16 @@ struct Step {
     uint32_t limit;
 };
 
-bool AtPressStart(uint32_t in) { return Page() == kPressStart && in > 10 && PadAttach(); }
+// At the press-start page the start-up movie's watcher lets go of the key
+// with which it skipped the movie: held on, that key would keep every other
+// key of the keyboard from reading in the menus.
+bool AtPressStart(uint32_t in)
+{
+    if (Page() != kPressStart || in <= 10 || !PadAttach())
+        return false;
+    MovieWatchPressStart();
+    return true;
+}
 
 // A at the press-start page, again every second while it stays.
 bool PressStart(uint32_t in)
