@@ -9,12 +9,14 @@
 // the write waits there. The boot after each kill must find the first save
 // whole.
 #include "sample/SamplePlayRun_test.h"
+#include "sample/SampleHubShop.h"
 #include "sample/SampleRestartBoot_test.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -120,6 +122,43 @@ const RestartRuns& Runs()
     return runs;
 }
 
+// A boot's progress line: the hall, the studs, the gold bricks, the shop's
+// character and the completion.
+struct Progress {
+    bool hallDone = false;
+    unsigned long long studs = 0;
+    int goldBricks = -1;
+    char bought[4] = {}, collection[4] = {};
+    unsigned points = 0, maximum = 0;
+};
+bool ReadProgress(const std::string& line, Progress* p)
+{
+    const std::string done = "hall done ", notDone = "hall not done ";
+    p->hallDone = line.rfind(done, 0) == 0;
+    if (!p->hallDone && line.rfind(notDone, 0) != 0)
+        return false;
+    const std::string format =
+        std::string("studs %llu gold bricks %d ") + sample::kHubShopCharacter + " bought %3s collection %3s completion %u of %u";
+    return std::sscanf(line.c_str() + (p->hallDone ? done : notDone).size(), format.c_str(), &p->studs,
+                       &p->goldBricks, p->bought, p->collection, &p->points, &p->maximum) == 6;
+}
+// The hub shop walk's lines: the studs and the completion, and the price
+// where the line names the counter's item (0 where it does not).
+struct ShopLine {
+    unsigned price = 0;
+    unsigned long long studs = 0;
+    unsigned points = 0;
+};
+bool ReadShopLine(const std::string& line, ShopLine* s)
+{
+    const size_t price = line.find(" price "), studs = line.find(" studs "), completion = line.find(" completion ");
+    if (price != std::string::npos && std::sscanf(line.c_str() + price, " price %u", &s->price) != 1)
+        return false;
+    return studs != std::string::npos && completion != std::string::npos &&
+           std::sscanf(line.c_str() + studs, " studs %llu", &s->studs) == 1 &&
+           std::sscanf(line.c_str() + completion, " completion %u", &s->points) == 1;
+}
+
 #define REQUIRE_RUNS(r)                                                                                                \
     const RestartRuns& r = Runs();                                                                                     \
     ASSERT_TRUE(r.failure.empty()) << r.failure
@@ -130,31 +169,64 @@ TEST(SampleRestart, ProgressSavedInPlaySurvivesTheEndOfTheGame)
     // The new game starts with nothing; its save holds real progress: the
     // hall done, the studs taken (the 30 awarded in the hub, less the shop's
     // price of 10, and the hall's goal coin of 10), the gold bricks given,
-    // and the character bought at the hub's shop, owned and in the collection.
-    EXPECT_EQ(r.first.Saw("restart started"), "hall not done studs 0 gold bricks 0 prowler bought no collection no")
-        << r.first.output;
-    EXPECT_EQ(r.first.Saw("restart saved"), "hall done studs 30 gold bricks 2 prowler bought yes collection yes")
-        << r.first.output;
+    // the character bought at the hub's shop, owned and in the collection,
+    // and the completion they make.
+    Progress started, saved;
+    ASSERT_TRUE(ReadProgress(r.first.Saw("restart started"), &started)) << r.first.output;
+    ASSERT_TRUE(ReadProgress(r.first.Saw("restart saved"), &saved)) << r.first.output;
+    EXPECT_FALSE(started.hallDone);
+    EXPECT_EQ(started.studs, 0u);
+    EXPECT_EQ(started.goldBricks, 0);
+    EXPECT_STREQ(started.bought, "no");
+    EXPECT_STREQ(started.collection, "no");
+    EXPECT_TRUE(saved.hallDone);
+    EXPECT_EQ(saved.studs, 30u);
+    EXPECT_EQ(saved.goldBricks, 2);
+    EXPECT_STREQ(saved.bought, "yes") << r.first.output;
+    EXPECT_STREQ(saved.collection, "yes");
+    EXPECT_GT(saved.maximum, 0u);
+    EXPECT_EQ(saved.maximum, started.maximum);
+    EXPECT_GT(saved.points, started.points);
     // SIGTERM ends the game as a user ends it.
     EXPECT_EQ(r.first.exitStatus, 0) << r.first.output;
     ASSERT_FALSE(r.stops.empty());
-    // The next boot loads the slot from the front end and plays on in the hub with all of it.
+    // The next boot loads the slot from the front end and plays on in the
+    // hub with all of it; the hub's recount on entering gives the completion
+    // the save had.
     const PlayRun& next = r.stops.front().run;
     EXPECT_EQ(next.Saw("restart loaded"), r.first.Saw("restart saved")) << next.output;
     EXPECT_EQ(next.Saw("restart level"), "hub slot 0") << next.output;
 }
 
 // The character bought at the hub's shop before the save is still bought
-// after the restart: the loaded game has it in the collection, and the shop,
-// opened on its counter, shows it as owned instead of for sale.
+// after the restart: the loaded game has it owned and in the collection, its
+// price still off the stud total and its share of the completion still
+// counted, and the shop, opened on its counter, shows it as owned instead of
+// for sale.
 TEST(SampleRestart, ThePurchaseAtTheShopSurvivesTheEndOfTheGame)
 {
     REQUIRE_RUNS(r);
     ASSERT_FALSE(r.stops.empty());
-    const std::string bought = "prowler bought yes collection yes";
-    EXPECT_NE(r.stops.front().run.Saw("restart loaded").find(bought), std::string::npos)
-        << r.stops.front().run.output;
-    EXPECT_NE(r.last.Saw("restart loaded").find(bought), std::string::npos) << r.last.output;
+    // The first boot bought it through the hub shop walk: the price came off the studs.
+    ShopLine open, bought, closed;
+    ASSERT_TRUE(ReadShopLine(r.first.Saw("shop open"), &open)) << r.first.output;
+    ASSERT_TRUE(ReadShopLine(r.first.Saw("shop bought"), &bought)) << r.first.output;
+    ASSERT_TRUE(ReadShopLine(r.first.Saw("shop closed"), &closed)) << r.first.output;
+    EXPECT_EQ(open.price, sample::kHubShopCharacterPrice);
+    EXPECT_EQ(bought.studs, open.studs - open.price);
+    Progress saved;
+    ASSERT_TRUE(ReadProgress(r.first.Saw("restart saved"), &saved)) << r.first.output;
+    EXPECT_GE(saved.points, closed.points) << "the save counts the purchase";
+
+    for (const PlayRun* boot : {&r.stops.front().run, &r.last, &r.afterOver}) {
+        Progress loaded;
+        ASSERT_TRUE(ReadProgress(boot->Saw("restart loaded"), &loaded)) << boot->output;
+        EXPECT_STREQ(loaded.bought, "yes") << boot->output;
+        EXPECT_STREQ(loaded.collection, "yes") << boot->output;
+        EXPECT_EQ(loaded.studs, saved.studs) << boot->output;
+        EXPECT_EQ(loaded.points, saved.points) << boot->output;
+        EXPECT_EQ(loaded.maximum, saved.maximum) << boot->output;
+    }
     EXPECT_EQ(r.last.Saw("restart shop"), "counter Character Select item prowler owned") << r.last.output;
     EXPECT_EQ(r.afterOver.Saw("restart shop"), "counter Character Select item prowler owned") << r.afterOver.output;
 }

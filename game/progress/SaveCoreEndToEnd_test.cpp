@@ -170,6 +170,15 @@ TEST(SaveCoreEndToEnd, ThePurchasesAndTheKnownSpellsSurviveASaveSlotRoundTrip)
     EXPECT_EQ(character->state, kShopItemOwned);
     EXPECT_TRUE(SaveData_CharacterUnlocked(kCharacter));
     EXPECT_EQ(BoughtSpells_Get(), uint64_t{1} << kSpell);
+    // The spells counter shows the spell owned, and the completion's shop entries count it bought.
+    ShopCategory_Spells spells;
+    auto* spell = new ShopItemBase;
+    spell->index = kSpell;
+    spells.AddItem(spell);
+    spells.RefreshItemStates();
+    EXPECT_EQ(spell->state, kShopItemOwned);
+    EXPECT_EQ(ShopCharacters_IsBought(kSpell), 1);
+    EXPECT_EQ(ShopCharacters_IsBought(kSpell + 1), 0);
 
     gShopRules = rules;
     gSaveData = saved;

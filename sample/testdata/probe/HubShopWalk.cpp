@@ -4,6 +4,7 @@
 // leaves with the pad's back button. Before the shop, on that later visit,
 // it takes the hub's silver stud. Each step prints the studs, whether the
 // character is unlocked, owned and in the collection, and the completion.
+// The purchase alone, without the frames read back, serves other boots.
 #include "sample/testdata/probe/Probe.h"
 
 #include "game/characters/CharacterBody.h"
@@ -158,7 +159,12 @@ bool HubStudWalk(uint32_t at)
     return false;
 }
 
-bool HubShopWalk(uint32_t in)
+namespace {
+
+// Whether the walk reads back the frames before and after the shop opens.
+bool gShopShots = true;
+
+bool ShopWalk(uint32_t in)
 {
     static bool started = false;
     if (!started) {
@@ -186,6 +192,10 @@ bool HubShopWalk(uint32_t in)
             Completion_RecountCurrent();
             Saw("shop ready", State());
             Character_PlaceAt(walker, kTokenAt, 0, 1);
+            if (!gShopShots) {
+                step(ShopStep::Counter);
+                return false;
+            }
             PlayerViewShotReady();
             return false;
         }
@@ -200,7 +210,7 @@ bool HubShopWalk(uint32_t in)
             Character_PlaceAt(walker, kCounterAt, 0, 1);
         if (at > 1 && ShopOpen()) {
             Saw("shop open", Selected() + " " + State());
-            step(ShopStep::OpenShot);
+            step(gShopShots ? ShopStep::OpenShot : ShopStep::Buy);
         } else if (at > 600) {
             Saw("shop open", "never, menu " + std::to_string(Menu_GetCurrentWord()) + " terrain " +
                                  std::to_string(walker->terrain) + " at " + PositionText(walker->position));
@@ -224,9 +234,10 @@ bool HubShopWalk(uint32_t in)
         return false;
     }
     case ShopStep::Buy:
-        if (at == 1)
+        // Pressed once a second until the character is bought: a press the menu missed is made again.
+        if (at % 60 == 1)
             Key(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
-        if (at == 5)
+        if (at % 60 == 5)
             Key(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
         if (at > 5 && gSaveData.characterBytes && gSaveData.characterBytes[gCharacter]) {
             Saw("shop bought", Selected() + " " + State());
@@ -266,6 +277,16 @@ bool HubShopWalk(uint32_t in)
     }
     }
     return true;
+}
+
+} // namespace
+
+bool HubShopWalk(uint32_t in) { return ShopWalk(in); }
+
+bool HubShopBuyWalk(uint32_t in)
+{
+    gShopShots = false;
+    return ShopWalk(in);
 }
 
 } // namespace probe

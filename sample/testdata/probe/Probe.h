@@ -133,6 +133,8 @@ bool HubTokenWalk(uint32_t at);
 // Back in the hub after its levels, the walker takes the hub's silver stud (at as for the token).
 bool HubStudWalk(uint32_t at);
 bool HubShopWalk(uint32_t in);
+// The shop's purchase as HubShopWalk makes it, without its frames read back (in: frames since it began, from 1).
+bool HubShopBuyWalk(uint32_t in);
 bool YardWalk(uint32_t in);
 bool WorkshopWalk(uint32_t in);
 // The lift room beyond the workshop's gate, once the walker is through it.

@@ -36,6 +36,7 @@
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/StudValues.h"
+#include "game/progress/Completion.h"
 #include "game/progress/ProgressCounters.h"
 #include "game/progress/SaveData.h"
 #include "game/shop/Shop.h"
@@ -124,11 +125,12 @@ std::string ProgressText()
 {
     const int32_t sold = CharList_FindByName(kSold);
     const bool owned = sold >= 0 && gSaveData.characterBytes && gSaveData.characterBytes[sold];
-    char text[200];
-    std::snprintf(text, sizeof text, "hall %s studs %llu gold bricks %d %s bought %s collection %s",
+    char text[240];
+    std::snprintf(text, sizeof text, "hall %s studs %llu gold bricks %d %s bought %s collection %s completion %u of %u",
                   Level_IsCompleted(Hall()) ? "done" : "not done",
                   static_cast<unsigned long long>(Progress_StudTotal()), int(gGameRewards.goldBricks), kSold,
-                  owned ? "yes" : "no", sold >= 0 && CharType_IsAvailable(sold, -1, 0) ? "yes" : "no");
+                  owned ? "yes" : "no", sold >= 0 && CharType_IsAvailable(sold, -1, 0) ? "yes" : "no",
+                  unsigned(Completion_Points()), gCompletion.maximum);
     return text;
 }
 
@@ -172,7 +174,16 @@ struct Step {
     uint32_t limit;
 };
 
-bool AtPressStart(uint32_t in) { return Page() == kPressStart && in > 10 && PadAttach(); }
+// At the press-start page the start-up movie's watcher lets go of the key
+// with which it skipped the movie: held on, that key would keep every other
+// key of the keyboard from reading in the menus.
+bool AtPressStart(uint32_t in)
+{
+    if (Page() != kPressStart || in <= 10 || !PadAttach())
+        return false;
+    MovieWatchPressStart();
+    return true;
+}
 
 // A at the press-start page, again every second while it stays.
 bool PressStart(uint32_t in)
@@ -325,37 +336,13 @@ bool StudsAwarded(uint32_t in)
 constexpr float kCounterAt[3] = {sample::kHubCounterAt[0], 0.1f, sample::kHubCounterAt[2]};
 bool ShopOpen() { return Menu_GetCurrentWord() == kShopMenuId; }
 bool Token(uint32_t in) { return HubTokenWalk(in); }
-bool ShopBought(uint32_t in)
-{
-    static uint32_t opened = 0;
-    CharacterInstance* c = PlayerSlots[0];
-    const Shop* shop = gCurrentWorld ? gCurrentWorld->shop : nullptr;
-    if (!c || !shop) {
-        Finish("the hub has no shop");
-        return false;
-    }
-    if (in == 1) {
-        opened = 0;
-        Character_PlaceAt(c, kCounterAt, 0, 1);
-    }
-    if (!opened && ShopOpen())
-        opened = in;
-    const int32_t sold = CharList_FindByName(kSold);
-    const bool bought = sold >= 0 && gSaveData.characterBytes && gSaveData.characterBytes[sold];
-    // The pad's A held for ten frames of each second the page is open, until the character is bought.
-    if (gPress.held >= 0) {
-        gPress.Step(SDL_CONTROLLER_BUTTON_A);
-        return false;
-    }
-    if (bought)
-        return true;
-    if (opened && (in - opened) % 60 == 30)
-        gPress.Step(SDL_CONTROLLER_BUTTON_A);
-    return false;
-}
+// The hub shop walk's purchase: on the counter's pad the shop opens, Return
+// buys the character and the back button leaves, which saves the game.
+bool ShopBought(uint32_t in) { return HubShopBuyWalk(in); }
 // The back button, pressed each second while the shop's page is up and no
 // system page takes the pad, leaves; leaving after a purchase saves through
-// the system menu's pages, and the step is done once they are gone.
+// the system menu's pages, and the step is done once they are gone and the
+// write is done.
 bool ShopLeft(uint32_t in)
 {
     const bool system = gAPIMenuFlow && gAPIMenuFlow->IsMenuActive();
@@ -404,7 +391,7 @@ const Step kFirstSteps[] = {
     {"hub", ToHub, 2000},
     {"studs", StudsAwarded, 600},
     {"token", Token, 700},
-    {"shop buy", ShopBought, 1200},
+    {"shop buy", ShopBought, 5000},
     {"shop left", ShopLeft, 3000},
     {"hall door", ThroughHallDoor, 600},
     {"goal", OnGoal, 2000},

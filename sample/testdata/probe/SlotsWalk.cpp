@@ -300,6 +300,7 @@ bool AtPressStart(uint32_t in)
 {
     if (Page() != kPressStart || in < 10 || !PadAttach())
         return false;
+    MovieWatchPressStart(); // the movie's skip key, let go
     gFirstSlotBytes = FileBytes(ItemFile(0));
     Saw("hall at start", Level_IsCompleted(Hall()) ? "done" : "not done");
     return true;
