@@ -13,6 +13,7 @@
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlacement.h"
 #include "game/builder/BuilderPlayerStates.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoBase.h"
@@ -35,7 +36,7 @@ uint32_t gPlaceFrom = 0;
 constexpr float kOut[2] = {0.6f, -1.0f}, kBack[2] = {0.6f, -1.5f};
 // The wheel's entry of the bricks page (the palette's sixth menu).
 constexpr int32_t kBricksEntry = 150;
-bool gCarryShown = false;
+bool gCarryShown = false, gStartPlaced = false;
 GizmoBase* gPlaced = nullptr;
 float gPlacedTop[3] = {};
 
@@ -77,6 +78,13 @@ bool BuilderPlaceWalk(uint32_t in)
     case PlaceStep::Start:
         if (!b || !player || BuilderState(b) != kBuilderStateRoaming)
             return Stop("builder palette", "not roaming in the builder");
+        // The flatten walk left the player by the cut in the hill's side,
+        // whose edges can hold it: the walk starts on open ground.
+        if (!gStartPlaced) {
+            gStartPlaced = true;
+            const float start[3] = {kBack[0], 0.0f, kBack[1]};
+            Character_PlaceAt(PlayerSlots[0], start, player->yaw, 1);
+        }
         if (StickKnown(player))
             step(PlaceStep::Out);
         return false;
