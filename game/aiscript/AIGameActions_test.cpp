@@ -26,6 +26,8 @@
 #include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/rystring.h"
 
+#include "platform/foundation/system/DebugLogLines_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -630,8 +632,12 @@ TEST_F(AIGameActions, ScriptedButtons)
 TEST_F(AIGameActions, ContextAnimationWaitsForItsAction)
 {
     CharacterInstance* self = Make("Guard");
-    EXPECT_EQ(Run("ContextSetAnimation", {"action=Wave", "wait_until_finished"}, self, 1), 1)
-        << "an unknown animation starts nothing";
+    {
+        ry::test::LogLines log;
+        EXPECT_EQ(Run("ContextSetAnimation", {"action=Wave", "wait_until_finished"}, self, 1), 1)
+            << "an unknown animation starts nothing";
+        EXPECT_EQ(log.With("No animation of this name. Wave").size(), 1u) << "refused with one line of the log";
+    }
     EXPECT_NE(self->typeBlock.action.id, 104);
 
     static const char* const kNames[] = {"Idle", "Wave"};

@@ -23,6 +23,7 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
+#include "gameapi/ai/AIScriptActions.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstring>
@@ -136,12 +137,15 @@ int32_t AIAct_ContextSetAnimation(RY_AIACT_ARGS)
         if (!target)
             return 1;
         int32_t anim = -1;
+        const char* named = nullptr;
         float cycles = 0.0f;
         bool infinite = false, allowBlend = false;
         for (int32_t i = 0; i < count; ++i) {
             const char* w = words[i];
-            if (const char* a = After(w, "action="))
+            if (const char* a = After(w, "action=")) {
                 anim = CharAnim_FindActionByName(a);
+                named = a;
+            }
             else if (const char* n = After(w, "ncycles="))
                 cycles = AIScript_WordValue(instance, n);
             else if (Whole(w, "infinite"))
@@ -153,8 +157,12 @@ int32_t AIAct_ContextSetAnimation(RY_AIACT_ARGS)
             else if (Whole(w, "blendNextAnim"))
                 instance->scratchBytes[1] = 1;
         }
-        if (anim < 0)
+        if (anim < 0) {
+            // The creature plays nothing and its script goes on.
+            if (named)
+                AIScript_ReportError(instance, words, count, named, "No animation of this name.");
             return 1;
+        }
         if (!allowBlend)
             CharAnim_SetNow(&target->animation, anim);
         Character_SetAction(&target->typeBlock.action, kActionScriptAnimation);

@@ -7,7 +7,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/app/KuboGameFramework.h"
-#include "platform/foundation/system/CDebugLog.h"
+#include "platform/foundation/system/DebugLogLines_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 
 namespace {
 using namespace gizmo_test;
+using ry::test::LogLines;
 
 std::vector<std::string> gSaid;
 void Say(GIZFLOW*, FLOWBOX*, char** argv, int32_t argc) { gSaid.push_back(argc ? argv[0] : ""); }
@@ -230,50 +231,6 @@ FlowBox {
     EXPECT_EQ(GizmoSys_FindGizmo(sys, -1, "DoorA.handle"), nullptr);
     EXPECT_NE(Find("handle"), nullptr);
 }
-// The lines the debug log writes while it lives; the log's outputs and
-// hooks are given back afterwards.
-class LogLines {
-public:
-    LogLines()
-    {
-        lines_.clear();
-        outputs_ = CDebugLog::GetInstance()->GetOutputs();
-        CDebugLog::GetInstance()->SetHooks([](const char*, const char*) { return std::tmpfile(); }, Print,
-                                           [](FILE*) { return 0; }, [](FILE* f) { return f ? std::fclose(f) : 0; });
-        CDebugLog::GetInstance()->SetOutputs(kLogFile);
-    }
-    ~LogLines()
-    {
-        CDebugLog::GetInstance()->SetOutputs(0);
-        CDebugLog::GetInstance()->SetHooks(&std::fopen, &std::fprintf, &std::fflush, &std::fclose);
-        CDebugLog::GetInstance()->SetOutputs(outputs_);
-    }
-    LogLines(const LogLines&) = delete;
-    LogLines& operator=(const LogLines&) = delete;
-    // The lines that hold the text.
-    std::vector<std::string> With(const std::string& text) const
-    {
-        std::vector<std::string> found;
-        for (const std::string& l : lines_)
-            if (l.find(text) != std::string::npos)
-                found.push_back(l);
-        return found;
-    }
-
-private:
-    static int Print(FILE*, const char* format, ...)
-    {
-        char line[CDebugLog::kLineBufferSize];
-        va_list args;
-        va_start(args, format);
-        const int n = std::vsnprintf(line, sizeof line, format, args);
-        va_end(args);
-        lines_.push_back(line);
-        return n;
-    }
-    static inline std::vector<std::string> lines_;
-    UInt32 outputs_ = 0;
-};
 
 // A gizmo file with a section of a type the game does not know, a flow box
 // naming a gizmo the level lacks and a switch box wired to itself: each is

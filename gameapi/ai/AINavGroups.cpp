@@ -3,6 +3,7 @@
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIPathControl.h"
 #include "gameapi/ai/AIRegistration.h"
+#include "gameapi/ai/AIScriptActions.h"
 #include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -11,19 +12,12 @@
 #include <cstdio>
 #include <cstring>
 
-AIScriptErrorReport gAIScriptErrorReport = nullptr;
 AIEvaluatorObjectLookup gAIEvaluatorFindObject = nullptr;
 AICustomEvaluatorHook gAICustomEvaluatorHook = nullptr;
 
 namespace {
 
 constexpr uint32_t kZoneLowBits = 0x3FF;
-
-void Report(void* context, char** args, int32_t count, const char* culprit, const char* message)
-{
-    if (gAIScriptErrorReport)
-        gAIScriptErrorReport(context, args, count, culprit ? culprit : "", message);
-}
 
 void Rename(uint8_t** field, const char* text)
 {
@@ -401,14 +395,14 @@ void ReadFrames(AnimEvaluator* e, const char* value, bool on, void* context, cha
         if (a > 0 && b > 0)
             AnimEvaluator_SetFrames(e, int32_t(a), int32_t(b), on);
         else
-            Report(context, args, count, arg, kInvalidFrames);
+            AIScript_ReportError(context, args, count, arg, kInvalidFrames);
         return;
     }
     const int64_t n = whole(Resolve(buffer, params, names));
     if (n >= 0)
         AnimEvaluator_SetFrames(e, int32_t(n), int32_t(n), on);
     else
-        Report(context, args, count, arg, kInvalidFrame);
+        AIScript_ReportError(context, args, count, arg, kInvalidFrame);
 }
 
 } // namespace
@@ -432,25 +426,25 @@ int32_t AIScript_AddEvaluator(AIManager* manager, void* context, char** args, in
             if ((edgeTarget = AIManager_FindEdgeGroup(manager, v)))
                 target = edgeTarget;
             else
-                Report(context, args, count, v, "Couldn't find EdgeGroup with this name.");
+                AIScript_ReportError(context, args, count, v, "Couldn't find EdgeGroup with this name.");
         } else if (!targetSeen && ((v = ValueOf(a, "nodegroup=")))) {
             targetSeen = true;
             if (!(target = AIManager_FindNodeGroup(manager, v)))
-                Report(context, args, count, v, "Couldn't find NodeGroup with this name.");
+                AIScript_ReportError(context, args, count, v, "Couldn't find NodeGroup with this name.");
         } else if (!kind && (v = ValueOf(a, "type="))) {
             kind = v;
         }
     }
     if (!target) {
-        Report(context, args, count, "", "No Evaluatorable found.");
+        AIScript_ReportError(context, args, count, "", "No Evaluatorable found.");
         return 1;
     }
     if (target->GetEvaluator()) {
-        Report(context, args, count, "", "Evaluatorable already has an Evaluator.");
+        AIScript_ReportError(context, args, count, "", "Evaluatorable already has an Evaluator.");
         return 1;
     }
     if (!kind) {
-        Report(context, args, count, "",
+        AIScript_ReportError(context, args, count, "",
                "No Evaluator type specified. eg. \"type=ANIM\" or \"type=TIME\"");
         return 1;
     }
@@ -469,7 +463,7 @@ int32_t AIScript_AddEvaluator(AIManager* manager, void* context, char** args, in
                     if (object)
                         anim = AnimEvaluator_Create(object);
                     else
-                        Report(context, args, count, v, "Could not find a Scene Object with this name.");
+                        AIScript_ReportError(context, args, count, v, "Could not find a Scene Object with this name.");
                 }
             } else if ((v = ValueOf(a, "on_frames="))) {
                 ReadFrames(anim, v, true, context, args, count, a, params, names);
@@ -488,7 +482,7 @@ int32_t AIScript_AddEvaluator(AIManager* manager, void* context, char** args, in
                 on = v[0] ? Resolve(v, params, names) : 0.0f;
         }
         if (!(total > 0.0f && on > 0.0f && total > on)) {
-            Report(context, args, count, "",
+            AIScript_ReportError(context, args, count, "",
                    "TimeEvaluator not created. Invalid or missing \"total_time=\" and \"on_time=\" parameters.");
             return 1;
         }
@@ -512,7 +506,7 @@ int32_t AIScript_AddEvaluator(AIManager* manager, void* context, char** args, in
                 offEdge->mask |= AINavLinkFlags_Find(v);
         }
         if (!onEdge->mask && !offEdge->mask)
-            Report(context, args, count, "",
+            AIScript_ReportError(context, args, count, "",
                    "No On or Off flags were set up. This Evaluator will not change anything. Try "
                    "\"off_flag=BLOCK\", or go to the Wiki for a full list.");
         onPacket = onEdge;
@@ -575,10 +569,10 @@ int32_t AIScript_Evaluator(AIManager* manager, void* context, char** args, int32
         const char* v;
         if ((v = ValueOf(args[i], "edgegroup="))) {
             if (!(group = AIManager_FindEdgeGroup(manager, v)))
-                Report(context, args, count, v, "Couldn't find EdgeGroup with this name.");
+                AIScript_ReportError(context, args, count, v, "Couldn't find EdgeGroup with this name.");
         } else if ((v = ValueOf(args[i], "nodegroup="))) {
             if (!(group = AIManager_FindNodeGroup(manager, v)))
-                Report(context, args, count, v, "Couldn't find NodeGroup with this name.");
+                AIScript_ReportError(context, args, count, v, "Couldn't find NodeGroup with this name.");
         }
     }
     if (!group)

@@ -114,11 +114,6 @@ AnimEvaluator* AnimEvaluator_Create(const EvaluatorFrameSource* object);
 // end of the animation. Frames outside the bit set are skipped.
 void AnimEvaluator_SetFrames(AnimEvaluator* evaluator, int32_t first, int32_t last, bool on);
 
-// Script error report: the context, the arguments, the culprit ("" when
-// none) and the message. Null: errors are dropped.
-using AIScriptErrorReport = void (*)(void* context, char** args, int32_t count, const char* culprit,
-                                     const char* message);
-extern AIScriptErrorReport gAIScriptErrorReport;
 // Finds the scene object of that name whose frame an evaluator watches.
 using AIEvaluatorObjectLookup = const EvaluatorFrameSource* (*)(AIManager* manager, const char* name);
 extern AIEvaluatorObjectLookup gAIEvaluatorFindObject;

@@ -5,6 +5,8 @@
 
 #include "gameapi/ai/ConvexCells_test.h"
 
+#include "platform/foundation/system/DebugLogLines_test.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,38 +16,24 @@ namespace {
 
 using ai::test::SquareCell;
 
-// Records the script errors of one test and gives back the hooks after it.
+// The script errors one test reports, as the AI log's lines; the hooks are
+// given back after it.
 struct Errors {
-    struct Entry {
-        std::string culprit, message;
-    };
-    static std::vector<Entry>& Log()
-    {
-        static std::vector<Entry> log;
-        return log;
-    }
+    ry::test::LogLines log;
     Errors()
     {
-        Log().clear();
-        gAIScriptErrorReport = [](void*, char**, int32_t, const char* culprit, const char* message) {
-            Log().push_back({culprit, message});
-        };
         AINavLinkFlags_Reset();
         AINavLinkFlags_RegisterBuiltIn();
     }
     ~Errors()
     {
-        gAIScriptErrorReport = nullptr;
         gAIEvaluatorFindObject = nullptr;
         AINavLinkFlags_Reset();
     }
-    bool Has(const char* message) const
-    {
-        for (const Entry& e : Log())
-            if (e.message == message)
-                return true;
-        return false;
-    }
+    bool Has(const char* message) const { return !log.With(std::string(": ") + message).empty(); }
+    bool None() const { return log.All().empty(); }
+    void Clear() { log.Clear(); }
+    std::string First() const { return log.All().empty() ? std::string() : log.All().front(); }
 };
 
 struct Lever : EvaluatorFrameSource {
@@ -216,12 +204,12 @@ TEST(AIEdgeGroups, AnimationFrameRanges)
         AIManager m;
         ConvexEdge edge;
         EdgeGroup* g = NamedEdgeGroup(&m, "Bridge", {&edge});
-        Errors::Log().clear();
+        errors.Clear();
         Add(&m, {"edgegroup=Bridge", "type=anim", "object=Lever", k.frames, "on_flag=PermBlock"});
         ASSERT_NE(g->GetEvaluator(), nullptr);
         EXPECT_EQ(static_cast<AnimEvaluator*>(g->GetEvaluator())->mask.size(), 2u);
         EXPECT_EQ(OnFrames(g, 10), k.on);
-        EXPECT_EQ(k.error ? errors.Has(k.error) : Errors::Log().empty(), true);
+        EXPECT_EQ(k.error ? errors.Has(k.error) : errors.None(), true);
     }
 }
 
@@ -235,14 +223,14 @@ TEST(AIEdgeGroups, AddEvaluatorRefusals)
 
     Add(&m, {"edgegroup=Nowhere", "type=TIME", "total_time=4", "on_time=1"});
     EXPECT_TRUE(errors.Has("Couldn't find EdgeGroup with this name."));
-    EXPECT_EQ(Errors::Log()[0].culprit, "Nowhere");
+    EXPECT_NE(errors.First().find(" Nowhere ("), std::string::npos) << errors.First();
     EXPECT_TRUE(errors.Has("No Evaluatorable found."));
     Add(&m, {"nodegroup=Nowhere", "type=TIME"});
     EXPECT_TRUE(errors.Has("Couldn't find NodeGroup with this name."));
     Add(&m, {"edgegroup=gate"});
     EXPECT_TRUE(errors.Has("No Evaluator type specified. eg. \"type=ANIM\" or \"type=TIME\""));
     for (const char* times : {"total_time=1", "on_time=", "total_time=abc"}) {
-        Errors::Log().clear();
+        errors.Clear();
         Add(&m, {"edgegroup=Gate", "type=TIME", times, "on_time=2"});
         EXPECT_TRUE(errors.Has(
             "TimeEvaluator not created. Invalid or missing \"total_time=\" and \"on_time=\" parameters."));
@@ -251,7 +239,7 @@ TEST(AIEdgeGroups, AddEvaluatorRefusals)
     EXPECT_TRUE(errors.Has("Could not find a Scene Object with this name."));
     EXPECT_EQ(g->GetEvaluator(), nullptr);
 
-    Errors::Log().clear();
+    errors.Clear();
     Add(&m, {"edgegroup=Gate", "type=TIME", "total_time=4", "on_time=1"});
     EXPECT_TRUE(errors.Has("No On or Off flags were set up. This Evaluator will not change anything. Try "
                            "\"off_flag=BLOCK\", or go to the Wiki for a full list."));

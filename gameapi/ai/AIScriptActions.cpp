@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
 
 AIScriptActionList* gAIScriptCurrentActions = nullptr;
 
@@ -142,6 +143,19 @@ void AIScript_FreeActions(AIScript* script)
         m = next;
     }
     body = AIScriptBody{};
+}
+
+void AIScript_ReportError(void* context, char** args, int32_t count, const char* culprit, const char* message)
+{
+    const auto* instance = static_cast<const AIScriptInstance*>(context);
+    const AIScript* script = instance ? instance->script : nullptr;
+    std::string words;
+    for (int32_t i = 0; args && i < count; ++i)
+        if (args[i])
+            words += (words.empty() ? "" : " ") + std::string(args[i]);
+    CDebugLog::GetInstance()->Log("AI", kLogWarning, "script %s: %s%s%s (%s)",
+                                  script && script->name ? script->name : "?", message ? message : "",
+                                  culprit && *culprit ? " " : "", culprit ? culprit : "", words.c_str());
 }
 
 const AIScriptCommand* AIScript_FindAction(const char* name)

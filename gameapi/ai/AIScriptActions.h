@@ -73,6 +73,11 @@ int32_t AIScript_ReadActionMacro(RyParser* parser);
 // The action-table entry of a name: the tables are searched from the last
 // registered; null when no table names it.
 const AIScriptCommand* AIScript_FindAction(const char* name);
+// Reports an error of a script command to the script error output, the AI
+// log's warnings, naming the script (context: the running script instance,
+// or null), the message, its culprit ("" none) and the command's words. The
+// script goes on.
+void AIScript_ReportError(void* context, char** args, int32_t count, const char* culprit, const char* message);
 // Appends a copy of every action of source (fresh parameter strings) to
 // destination; a list copied onto itself stops at its old end.
 void AIScript_CopyActions(const AIScriptActionList* source, AIScriptActionList* destination);

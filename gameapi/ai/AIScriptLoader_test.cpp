@@ -2,7 +2,7 @@
 
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/levels/LevelContainer.h"
-#include "platform/foundation/system/CDebugLog.h"
+#include "platform/foundation/system/DebugLogLines_test.h"
 #include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -110,38 +110,22 @@ const char* const kTwoStates = "STATE Walk\n"
                                "{\n"
                                "}\n";
 
-// The lines the shared log writes while a test captures it.
-std::string gLogLines;
-FILE* OpenLog(const char*, const char*) { return stdout; }
-int PrintLog(FILE*, const char* format, ...)
-{
-    char line[CDebugLog::kLineBufferSize];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    gLogLines += line;
-    return n;
-}
-int FlushLog(FILE*) { return 0; }
-int CloseLog(FILE*) { return 0; }
 
 // A script line naming a command the game has not is refused with one log
 // line naming the script and the word; the state keeps its other lines, and a
 // state left with none gives its creature nothing to do.
 TEST_F(ScriptFiles, AnUnknownCommandIsRefusedWithOneLogLineAndTheStateKeepsTheRest)
 {
-    CDebugLog* log = CDebugLog::GetInstance();
-    const UInt32 outputs = log->GetOutputs();
-    log->SetHooks(OpenLog, PrintLog, FlushLog, CloseLog);
-    log->SetOutputs(kLogFile);
-    gLogLines.clear();
+    std::string logged;
     const char* const kBad = "STATE Base\n{\n  ACTIONS\n  {\n    Dance wildly\n    Idle 1\n  }\n}\n"
                              "STATE Stuck\n{\n  ACTIONS\n  {\n    Fly away\n  }\n}\n";
-    const bool loaded = Load({{"script.txt", "odd\n"}, {"odd.scp", kBad}}, false) != nullptr;
-    log->SetOutputs(0);
-    log->SetHooks(&std::fopen, &std::fprintf, &std::fflush, &std::fclose);
-    log->SetOutputs(outputs);
+    bool loaded = false;
+    {
+        ry::test::LogLines log;
+        loaded = Load({{"script.txt", "odd\n"}, {"odd.scp", kBad}}, false) != nullptr;
+        for (const std::string& line : log.All())
+            logged += line;
+    }
     ASSERT_TRUE(loaded);
     AIScript* odd = Named(data_->scripts, "odd");
     ASSERT_NE(odd, nullptr);
@@ -153,13 +137,13 @@ TEST_F(ScriptFiles, AnUnknownCommandIsRefusedWithOneLogLineAndTheStateKeepsTheRe
     AIScriptState* stuck = AIScript_FindState(odd, "Stuck");
     ASSERT_NE(stuck, nullptr);
     EXPECT_EQ(stuck->actions.first, nullptr) << "nothing to do: its creature stands";
-    EXPECT_NE(gLogLines.find("script odd: unknown command Dance refused"), std::string::npos) << gLogLines;
-    EXPECT_NE(gLogLines.find("script odd: unknown command Fly refused"), std::string::npos) << gLogLines;
+    EXPECT_NE(logged.find("script odd: unknown command Dance refused"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("script odd: unknown command Fly refused"), std::string::npos) << logged;
     size_t lines = 0;
-    for (size_t at = gLogLines.find("unknown command"); at != std::string::npos;
-         at = gLogLines.find("unknown command", at + 1))
+    for (size_t at = logged.find("unknown command"); at != std::string::npos;
+         at = logged.find("unknown command", at + 1))
         ++lines;
-    EXPECT_EQ(lines, 2u) << "one line for each refused line: " << gLogLines;
+    EXPECT_EQ(lines, 2u) << "one line for each refused line: " << logged;
 }
 
 TEST_F(ScriptFiles, ListOfSeventyLinesYieldsSixtyFourScripts)
