@@ -1216,15 +1216,20 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              KineSceneFile* f = KineSceneFileLoad("levels\\workshop\\workshop.gsc");
              ASSERT_NE(f, nullptr);
              // The hall, then the lift room's track, shelf and push block, then the wall's piece
-             // beyond the beam gate's gap.
-             const char* const names[] = {"floor",      "wall_west",  "wall_east",      "boo_lift",
-                                          "lift_track", "lift_shelf", "boo_push_block", "wall_west_end"};
-             ASSERT_EQ(f->entities.count, int(std::size(names)));
-             for (int i = 0; i < int(std::size(names)); ++i) {
+             // beyond the beam gate's gap and the receiver's two models; the moving ones keyframed.
+             const struct {
+                 const char* name;
+                 int motion;
+             } bodies[] = {{"floor", 0},          {"wall_west", 0},     {"wall_east", 0},
+                           {"boo_lift", 2},       {"lift_track", 0},    {"lift_shelf", 0},
+                           {"boo_push_block", 2}, {"wall_west_end", 0}, {"boo_LightBase", 2},
+                           {"boo_LightReceiver", 2}};
+             ASSERT_EQ(f->entities.count, int(std::size(bodies)));
+             for (int i = 0; i < int(std::size(bodies)); ++i) {
                  const KineEntityDesc& e = f->entities.items[i];
                  ASSERT_TRUE(f->names.InRange(e.nameIndex));
-                 EXPECT_STREQ(f->names.items[e.nameIndex], names[i]);
-                 EXPECT_EQ(e.motion, i == 3 || i == 6 ? 2 : 0) << names[i];
+                 EXPECT_STREQ(f->names.items[e.nameIndex], bodies[i].name);
+                 EXPECT_EQ(e.motion, bodies[i].motion) << bodies[i].name;
              }
              KineSceneFileDestroy(f);
          }},

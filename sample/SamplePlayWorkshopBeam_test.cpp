@@ -83,6 +83,16 @@ TEST(SamplePlay, TheWalkerTurnsTheHandMirrorsBeamOntoTheReceiverAndTheFlowOpensT
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     ASSERT_EQ(run.Saw("beam puzzle").rfind("mirror on 1 lit 0 receiver on 1 lit 0 output 0", 0), 0u) << run.output;
     EXPECT_EQ(run.Saw("staff held"), "light ability carried 1");
+    // The receiver's models are instances of the level's "LightBase" and "LightReceiver", placed at it.
+    float base[3] = {}, dish[3] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("receiver models").c_str(), "base %f %f %f receiver %f %f %f", &base[0], &base[1],
+                          &base[2], &dish[0], &dish[1], &dish[2]),
+              6)
+        << run.Saw("receiver models");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(base[i], sample::kWorkshopReceiver[i], 1e-3f) << i;
+        EXPECT_NEAR(dish[i], sample::kWorkshopReceiver[i], 1e-3f) << i;
+    }
     const GateLine closed = ReadGate(run.Saw("beam gate at start"));
     ASSERT_GE(closed.state, 0) << run.output;
     EXPECT_EQ(closed.state, kLiftBottom);

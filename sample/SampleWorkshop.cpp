@@ -181,7 +181,7 @@ std::string Physics()
     gate.motion = 2;
     boxes.push_back(gate);
     SampleWorkshopLift_Bodies(&boxes);
-    boxes.push_back(SampleWorkshopBeam_WallEnd());
+    SampleWorkshopBeam_Bodies(&boxes);
     return ry::test::KineBoxFile(boxes);
 }
 

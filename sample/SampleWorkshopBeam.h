@@ -33,7 +33,11 @@ inline constexpr float kWorkshopMirrorRise = 0.42f;
 // The receiver: before the wall east of the mirror's first line, at the
 // beam's height, facing the room (-z).
 inline constexpr const char* kWorkshopReceiverName = "beam_receiver";
-inline constexpr float kWorkshopReceiver[3] = {4.0f, kWorkshopMirrorRise, -2.3f};
+inline constexpr float kWorkshopReceiver[3] = {5.0f, kWorkshopMirrorRise, -2.3f};
+// Its models, the level's "LightBase" and "LightReceiver" objects (kept under
+// the floor, out of sight): a post and a dish on it (0xAARRGGBB).
+inline constexpr uint32_t kWorkshopReceiverPostColour = 0xFF585860u;
+inline constexpr uint32_t kWorkshopReceiverColour = 0xFF3C8CDCu;
 // The beam gate: a lift of the gate's model in the second gap, switched on
 // by the flow once the receiver is lit.
 inline constexpr const char* kWorkshopBeamGateName = "beam_gate";
@@ -46,11 +50,14 @@ inline constexpr uint32_t kWorkshopStaffColour = 0xFFC8C8D8u;
 
 // The staff's item type, for the level's item-type file.
 const char* SampleWorkshopBeam_ItemTypes();
-// The staff's models, added to the workshop's scene. The level has no beam
-// material of its own: the beam is drawn in its own colour, white.
+// The receiver's and the staff's models, added to the workshop's scene. The
+// level has no beam material of its own: the beam is drawn in its own colour, white.
 void SampleWorkshopBeam_Models(const WorkshopScene& scene);
 // The wall's piece west of the second gap (its fixed body; its box for the scene).
 ry::test::KineBox SampleWorkshopBeam_WallEnd();
+// The puzzle's bodies, for the level's physics: that piece of wall, and the
+// receiver's two models' keyframed bodies.
+void SampleWorkshopBeam_Bodies(std::vector<ry::test::KineBox>* boxes);
 
 // The mirror, the receiver and the beam gate, made through their types'
 // managers of the workshop's gizmo system (which has the light and lift types).

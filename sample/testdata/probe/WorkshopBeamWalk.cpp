@@ -166,6 +166,8 @@ bool WorkshopBeamWalk(uint32_t in)
                       m->Has(kLightLit) ? 1 : 0, r->IsOn() ? 1 : 0, r->Has(kLightLit) ? 1 : 0, r->GetOutput(0, 0),
                       PositionText(m->handlePoint).c_str());
         Saw("beam puzzle", text);
+        Saw("receiver models", std::string("base ") + (r->baseModel ? PositionText(r->baseModel->GetPosition()) : "none") +
+                                   " receiver " + (r->receiverModel ? PositionText(r->receiverModel->GetPosition()) : "none"));
         Saw("beam gate at start", GateText(gate));
         step(BeamStep::Give);
         return false;
