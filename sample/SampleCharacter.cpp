@@ -123,9 +123,11 @@ struct CharacterFiles {
     const float* hand = nullptr;
 };
 
-// The walker's punches jab forward, the third the furthest; its cast leans forward.
+// The walker's punches jab forward, the third the furthest; its cast leans forward; holding a
+// mirror it leans over it.
 constexpr float kWalkerOffsets[][2] = {{0.0f, 0.0f}, {0.1f, 0.0f}, {0.0f, 0.5f}, {0.3f, 0.0f},
-                                       {0.3f, 0.0f}, {0.4f, 0.0f}, {0.2f, 0.1f}};
+                                       {0.3f, 0.0f}, {0.4f, 0.0f}, {0.2f, 0.1f}, {0.1f, -0.1f},
+                                       {0.1f, -0.1f}, {0.1f, -0.1f}};
 // The prowler's attack lunges forward, its hit rocks back, its death sinks,
 // its jump tucks up.
 constexpr float kProwlerOffsets[][2] = {{0.0f, 0.0f}, {0.1f, 0.0f},  {0.3f, 0.0f},

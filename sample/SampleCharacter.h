@@ -31,11 +31,14 @@ struct SampleAnimation {
 };
 // The entries name rows of the game's animation-name table; the jump's
 // animation is what a character in the air shows ("fall"); its punches are
-// the three blows of a punch chain; its cast is the Shoot action's.
+// the three blows of a punch chain; its cast is the Shoot action's; it holds
+// a hand mirror in the mirror's pose and turns it with the pose's turns.
 inline constexpr SampleAnimation kWalkerAnimations[] = {{"idle", "idle"},        {"walk", "walk"},
                                                         {"fall", "jump"},        {"punch1_1", "punch1"},
                                                         {"punch1_2", "punch2"}, {"punch1_3", "punch3"},
-                                                        {"shoot", "cast"}};
+                                                        {"shoot", "cast"},       {"lightbeam", "mirror"},
+                                                        {"lightbeam_left", "mirror_left"},
+                                                        {"lightbeam_right", "mirror_right"}};
 // The walker's hand: the model's one locator (its index 0), beside the body
 // on its right at chest height and a little ahead, where a carried item is
 // held and a throw leaves from.

@@ -12,8 +12,10 @@
 #include "gameapi/cutscene/SceneObjSample.h"
 #include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoLift.h"
+#include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "sample/SampleWorkshop.h"
+#include "sample/SampleWorkshopBeam.h"
 #include "sample/SampleWorkshopLift.h"
 #include "sample/SampleCharacter.h"
 #include "sample/SampleGizmos.h"
@@ -1216,15 +1218,21 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
          [] {
              KineSceneFile* f = KineSceneFileLoad("levels\\workshop\\workshop.gsc");
              ASSERT_NE(f, nullptr);
-             // The hall, then the lift room's track, shelf and push block.
-             const char* const names[] = {"floor", "wall_west", "wall_east", "boo_lift", "lift_track", "lift_shelf",
-                                          "boo_push_block"};
-             ASSERT_EQ(f->entities.count, int(std::size(names)));
-             for (int i = 0; i < int(std::size(names)); ++i) {
+             // The hall, then the lift room's track, shelf and push block, then the wall's piece
+             // beyond the beam gate's gap and the receiver's two models; the moving ones keyframed.
+             const struct {
+                 const char* name;
+                 int motion;
+             } bodies[] = {{"floor", 0},          {"wall_west", 0},     {"wall_east", 0},
+                           {"boo_lift", 2},       {"lift_track", 0},    {"lift_shelf", 0},
+                           {"boo_push_block", 2}, {"wall_west_end", 0}, {"boo_LightBase", 2},
+                           {"boo_LightReceiver", 2}};
+             ASSERT_EQ(f->entities.count, int(std::size(bodies)));
+             for (int i = 0; i < int(std::size(bodies)); ++i) {
                  const KineEntityDesc& e = f->entities.items[i];
                  ASSERT_TRUE(f->names.InRange(e.nameIndex));
-                 EXPECT_STREQ(f->names.items[e.nameIndex], names[i]);
-                 EXPECT_EQ(e.motion, i == 3 || i == 6 ? 2 : 0) << names[i];
+                 EXPECT_STREQ(f->names.items[e.nameIndex], bodies[i].name);
+                 EXPECT_EQ(e.motion, bodies[i].motion) << bodies[i].name;
              }
              KineSceneFileDestroy(f);
          }},
@@ -1251,6 +1259,18 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              EXPECT_EQ(a->endNeighbour, b);
              EXPECT_EQ(b->startNeighbour, a);
              EXPECT_FLOAT_EQ(a->position[1], sample::kWorkshopShelfTop);
+             // The light puzzle: the hand mirror, the receiver that keeps the beam, the beam gate.
+             GizmoManager* lights = GizmoSys_GetManager(gizmos.System(), GizmoLightBeam_TypeId);
+             auto* mirror = dynamic_cast<GizmoLightBeam*>(GizmoManager::FindGizmo(lights, sample::kWorkshopMirrorName));
+             auto* receiver = dynamic_cast<GizmoLightBeam*>(GizmoManager::FindGizmo(lights, sample::kWorkshopReceiverName));
+             auto* beamGate = dynamic_cast<GizmoLift*>(GizmoManager::FindGizmo(gizmos.Lifts(), sample::kWorkshopBeamGateName));
+             ASSERT_TRUE(mirror && receiver && beamGate);
+             EXPECT_EQ(mirror->Kind(), kLightMirror);
+             EXPECT_EQ(mirror->angleY, sample::kWorkshopMirrorYaw);
+             EXPECT_FLOAT_EQ(mirror->mirrorSize, sample::kWorkshopMirrorSize);
+             EXPECT_EQ(receiver->lightFlags, kLightReceiver | kLightTerminal);
+             EXPECT_FLOAT_EQ(receiver->position[0], sample::kWorkshopReceiver[0]);
+             EXPECT_EQ(beamGate->height, sample::kWorkshopBeamGateSteps);
          }},
         {sample::kWorkshopFlowPath,
          [] {
@@ -1258,14 +1278,19 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              ASSERT_TRUE(LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\workshop\\workshop"));
              GIZFLOW* flow = GIZFLOW_Load(gizmos.World(), gizmos.System(), sample::kWorkshopFlowPath, 0, 0, nullptr, 0);
              ASSERT_NE(flow, nullptr);
-             ASSERT_EQ(flow->boxes.count, 2u);
+             ASSERT_EQ(flow->boxes.count, 4u);
              FLOWBOX* lever = flow->boxes.First();
              FLOWBOX* gate = CSListHeader<FLOWBOX>::Next(lever);
-             // The gate's box waits on the switch's "Down" output; each names its gizmo.
-             ASSERT_EQ(gate->parents.count, 1u);
-             EXPECT_EQ(gate->parents.First()->box, lever);
-             EXPECT_EQ(gate->parents.First()->port, 0);
-             for (FLOWBOX* box : {lever, gate}) {
+             FLOWBOX* receiver = CSListHeader<FLOWBOX>::Next(gate);
+             FLOWBOX* beamGate = CSListHeader<FLOWBOX>::Next(receiver);
+             // The gate's box waits on the switch's "Down" output, the beam gate's on the
+             // receiver's "Got Beam"; each names its gizmo.
+             for (auto [child, parent] : {std::pair{gate, lever}, std::pair{beamGate, receiver}}) {
+                 ASSERT_EQ(child->parents.count, 1u);
+                 EXPECT_EQ(child->parents.First()->box, parent);
+                 EXPECT_EQ(child->parents.First()->port, 0);
+             }
+             for (FLOWBOX* box : {lever, gate, receiver, beamGate}) {
                  auto* set = dynamic_cast<FLOWGIZMOSET*>(box->payload);
                  ASSERT_TRUE(set && set->gizmos.count == 1u);
                  EXPECT_NE(set->gizmos.First()->gizmo, nullptr);

@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/gizmos/GizmoMessages.h"
@@ -36,6 +37,7 @@ SampleGizmos::SampleGizmos(const GizmoTypeTableRow* types)
     savedPushblockId_ = gGizmoPushblockType;
     savedLedgeId_ = GizmoLedge_TypeId;
     savedBlowUpId_ = gBlowUpTypeId;
+    savedLightBeamId_ = GizmoLightBeam_TypeId;
     gGizmoTypes = nullptr;
     // The writer's gizmos are records only: nothing of a level is looked up or made for them.
     gGizmoDoor = GizmoDoorHooks{};
@@ -83,6 +85,7 @@ SampleGizmos::~SampleGizmos()
     gGizmoPushblockType = savedPushblockId_;
     GizmoLedge_TypeId = savedLedgeId_;
     gBlowUpTypeId = savedBlowUpId_;
+    GizmoLightBeam_TypeId = savedLightBeamId_;
     current_ = nullptr;
 }
 

@@ -58,6 +58,7 @@ private:
     int32_t savedDoorId_ = -1, savedPlatformId_ = -1, savedPickupId_ = -1, savedSwitchId_ = -1, savedLiftId_ = -1;
     int32_t savedPushblockId_ = -1, savedLedgeId_ = -1;
     int32_t savedBlowUpId_ = -1;
+    int32_t savedLightBeamId_ = -1;
 };
 
 } // namespace sample

@@ -51,9 +51,10 @@ GateLine ReadGate(const std::string& line)
 
 } // namespace
 
-// The workshop, a later level of the list, loads with its flow of two boxes, the switch
-// and the gate its gizmo file holds; the flow keeps the gate off, at the
-// bottom of its travel, until the switch is down.
+// The workshop, a later level of the list, loads with its flow of four boxes (the switch's
+// and the gate's, the light puzzle's receiver's and beam gate's), the switch and the gate
+// its gizmo file holds; the flow keeps the gate off, at the bottom of its travel, until the
+// switch is down.
 TEST(SamplePlay, TheWorkshopLoadsWithItsSwitchItsGateAndTheirFlowAndTheGateStartsClosed)
 {
     const PlayRun& run = SamplePlayRun();
@@ -66,7 +67,7 @@ TEST(SamplePlay, TheWorkshopLoadsWithItsSwitchItsGateAndTheirFlowAndTheGateStart
               7)
         << run.output;
     EXPECT_GE(level, 2) << "after the sample level and the arena";
-    EXPECT_EQ(boxes, 2);
+    EXPECT_EQ(boxes, 4);
     EXPECT_STREQ(lever, "yes");
     EXPECT_STREQ(gate, "yes");
     EXPECT_NEAR(z, sample::kWorkshopStart[2], 0.25f) << "at the workshop's start";

@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoLift.h"
+#include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/gizmos/GizmoSwitch.h"
@@ -14,6 +15,7 @@
 #include "game/pickups/GizmoPickup.h"
 #include "sample/SampleGizmos.h"
 #include "sample/SampleLighting.h"
+#include "sample/SampleWorkshopBeam.h"
 #include "sample/SampleWorkshopLift.h"
 #include "sample/SampleWorkshopStore.h"
 #include "sample/writers/KineFileWriter.h"
@@ -44,14 +46,18 @@ constexpr GizmoTypeTableRow kWorkshopTypes[] = {
     {PushBlocks_Register, nullptr}, {Ledge_Register, nullptr},
     // The store room's crate, coin and pot.
     {Blowup_Register, nullptr}, {GizmoPickup_Register, nullptr}, {GizItem_Register, "GizItems"},
+    // The light puzzle's mirror and receiver.
+    {LightBeam_Register, nullptr},
     {nullptr, nullptr}};
 
-// The wall's two halves either side of the gap.
+// The wall's two halves either side of the gap; the west one ends at the
+// beam gate's gap (the wall's piece beyond it is the light puzzle's).
 void WallHalves(float (*centres)[3], float (*halves)[3])
 {
-    const float span = kWorkshopFloorHalf[0] - kWorkshopGapHalf;
     for (int side = 0; side < 2; ++side) {
         const float sign = side ? 1.0f : -1.0f;
+        const float end = side ? kWorkshopFloorHalf[0] : -(kWorkshopBeamGapX + kWorkshopBeamGapHalf);
+        const float span = end - kWorkshopGapHalf;
         centres[side][0] = sign * (kWorkshopGapHalf + 0.5f * span);
         centres[side][1] = 0.5f * kWorkshopWallHeight;
         centres[side][2] = kWorkshopWallZ;
@@ -87,6 +93,8 @@ std::string Scene()
     float centres[2][3], halves[2][3];
     WallHalves(centres, halves);
     for (int side = 0; side < 2; ++side) meshes.push_back(ry::test::BoxMesh(centres[side], halves[side], kPaletteWall));
+    const ry::test::KineBox wallEnd = SampleWorkshopBeam_WallEnd();
+    meshes.push_back(ry::test::BoxMesh(wallEnd.centre, wallEnd.half, kPaletteWall));
     float panelCentre[3], panelHalf[3];
     GatePanel(panelCentre, panelHalf);
     meshes.push_back(ry::test::BoxMesh(panelCentre, panelHalf, kWorkshopGateColour));
@@ -96,7 +104,7 @@ std::string Scene()
     std::vector<DisplayLevel> levels(4);
     levels[2].id = levels[3].id = 1; // they move: lit by the level's light sets where they stand
     // Each mesh's detail level and material.
-    std::vector<uint32_t> meshLevels = {0, 0, 0, 2}, meshMaterials = {0, 1, 1, 2};
+    std::vector<uint32_t> meshLevels = {0, 0, 0, 0, 2}, meshMaterials = {0, 1, 1, 1, 2};
     // The lift room's fixed boxes take the wall's material, in their own colours.
     for (const WorkshopRoomBox& box : SampleWorkshopLift_FixedBoxes()) {
         meshes.push_back(ry::test::BoxMesh(box.centre, box.half, box.colour));
@@ -129,6 +137,7 @@ std::string Scene()
     special(kWorkshopBlockName, kWorkshopBlock, 3, blockHalf);
     specials.back().localBox = true; // the block's bounds are read about its own origin
     SampleWorkshopStore_Models({&meshes, &colours, &levels, &names, &specials, &meshLevels, &meshMaterials});
+    SampleWorkshopBeam_Models({&meshes, &colours, &levels, &names, &specials, &meshLevels, &meshMaterials});
 
     std::vector<DisplayCommand> commands;
     for (uint32_t m = 0; m < colours.size(); ++m)
@@ -172,6 +181,7 @@ std::string Physics()
     gate.motion = 2;
     boxes.push_back(gate);
     SampleWorkshopLift_Bodies(&boxes);
+    SampleWorkshopBeam_Bodies(&boxes);
     return ry::test::KineBoxFile(boxes);
 }
 
@@ -245,7 +255,7 @@ void SampleWorkshop_MemoryFiles(std::vector<SampleFile>* files)
     files->push_back({"levels\\workshop\\workshop_area.txt", "character walker player\n"});
     files->push_back({"levels\\workshop\\workshop.txt", "character walker\n"});
     files->push_back({"levels\\workshop\\KuboSets.txt", kNone});
-    files->push_back({kWorkshopItemTypesPath, SampleWorkshopStore_ItemTypes()});
+    files->push_back({kWorkshopItemTypesPath, std::string(SampleWorkshopStore_ItemTypes()) + SampleWorkshopBeam_ItemTypes()});
     files->push_back({kWorkshopScenePath, Scene()});
     files->push_back({kWorkshopPhysicsPath, Physics()});
 }
@@ -255,7 +265,8 @@ bool SampleWorkshop_WriteGizmos(std::string* error)
     SampleGizmos gizmos(kWorkshopTypes);
     WorkshopGizmos made;
     WorkshopStoreGizmos store;
-    if (!MakeGizmos(gizmos, &made) || !store.Make(gizmos)) {
+    WorkshopBeamGizmos beam;
+    if (!MakeGizmos(gizmos, &made) || !store.Make(gizmos) || !beam.Make(gizmos)) {
         if (error)
             *error = "the workshop's gizmo types could not be made";
         return false;
@@ -279,18 +290,22 @@ bool SampleWorkshop_Lighting(std::string* out)
     return SampleLighting_StreamWithLampAt(lamp, out);
 }
 
-// The flow: the switch's box, and the gate's, which fires once the switch is down.
+// The flow: the switch's box, and the gate's, which fires once the switch is
+// down; the receiver's, and the beam gate's, which fires once it is lit.
 bool SampleWorkshop_FlowText(std::string* out)
 {
     SampleGizmos gizmos(kWorkshopTypes);
     WorkshopGizmos made;
-    if (!out || !MakeGizmos(gizmos, &made))
+    WorkshopBeamGizmos beam;
+    if (!out || !MakeGizmos(gizmos, &made) || !beam.Make(gizmos))
         return false;
     GIZFLOW flow;
     flow.changed = 1;
     FLOWBOX* lever = GizmoBox(&flow, "pull the switch", made.lever);
     FLOWBOX* gate = GizmoBox(&flow, "open the gate", made.gate);
     Link(lever, 0, gate); // output 0: "Down"
+    FLOWBOX* receiver = GizmoBox(&flow, "light the receiver", beam.receiver);
+    Link(receiver, 0, GizmoBox(&flow, "open the beam gate", beam.gate)); // output 0: "Got Beam"
     std::string text(1 << 16, '\0');
     const int32_t n = GIZFLOW_WriteText(&flow, nullptr, text.data(), uint32_t(text.size()));
     if (n < 0)

@@ -40,9 +40,10 @@ private:
     KuboSpecial special_;
 };
 
-// A box model of its own detail level, drawn only by its special, standing on
-// the floor about the special's origin at the given place.
-void BoxModel(const WorkshopScene& scene, const char* name, const float* at, float half, uint32_t colour)
+} // namespace
+
+void SampleWorkshop_BoxModel(const WorkshopScene& scene, const char* name, const float* at, float half,
+                             uint32_t colour)
 {
     const float centre[3] = {0.0f, half, 0.0f};
     const float halves[3] = {half, half, half};
@@ -62,8 +63,6 @@ void BoxModel(const WorkshopScene& scene, const char* name, const float* at, flo
     s.firstLevel = uint32_t(scene.levels->size() - 1);
     scene.specials->push_back(s);
 }
-
-} // namespace
 
 const char* SampleWorkshopStore_ItemTypes()
 {
@@ -87,11 +86,11 @@ const char* SampleWorkshopStore_ItemTypes()
 
 void SampleWorkshopStore_Models(const WorkshopScene& scene)
 {
-    BoxModel(scene, kWorkshopCrateName, kWorkshopCrate, kWorkshopCrateHalf, kWorkshopCrateColour);
-    BoxModel(scene, kWorkshopPotName, kWorkshopPot, kWorkshopPotHalf, kWorkshopPotColour);
-    BoxModel(scene, kWorkshopPotTypeModel, kWorkshopPotTypeModelAt, kWorkshopPotHalf, kWorkshopPotColour);
-    BoxModel(scene, kWorkshopWandTypeModel, kWorkshopWandTypeModelAt, kWorkshopWandHalf, kWorkshopWandColour);
-    BoxModel(scene, kWorkshopWandSpecial, kWorkshopWandSpecialAt, kWorkshopWandHalf, kWorkshopWandColour);
+    SampleWorkshop_BoxModel(scene, kWorkshopCrateName, kWorkshopCrate, kWorkshopCrateHalf, kWorkshopCrateColour);
+    SampleWorkshop_BoxModel(scene, kWorkshopPotName, kWorkshopPot, kWorkshopPotHalf, kWorkshopPotColour);
+    SampleWorkshop_BoxModel(scene, kWorkshopPotTypeModel, kWorkshopPotTypeModelAt, kWorkshopPotHalf, kWorkshopPotColour);
+    SampleWorkshop_BoxModel(scene, kWorkshopWandTypeModel, kWorkshopWandTypeModelAt, kWorkshopWandHalf, kWorkshopWandColour);
+    SampleWorkshop_BoxModel(scene, kWorkshopWandSpecial, kWorkshopWandSpecialAt, kWorkshopWandHalf, kWorkshopWandColour);
 }
 
 // The stand-ins the crate's and the pot's rows name their models and the

@@ -63,6 +63,10 @@ struct WorkshopScene {
     std::vector<uint32_t>* meshLevels;
     std::vector<uint32_t>* meshMaterials;
 };
+// A box model of its own detail level, drawn only by its special, standing on
+// the floor about the special's origin at the given place.
+void SampleWorkshop_BoxModel(const WorkshopScene& scene, const char* name, const float* at, float half,
+                             uint32_t colour);
 // The crate's, the pot's and the wand's models: each a box about its own origin, a
 // detail level and a material of its own that only its special draws, its
 // special where it stands.

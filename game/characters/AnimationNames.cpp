@@ -244,6 +244,10 @@ constexpr NamedRow kNamedRows[] = {
     {863, "Swim_wandlight_idle", 0},
     {864, "Swim_wandlight_cast", 0},
     {865, "Swim_wandlight_swim", 0},
+    // The hand mirror's hold pose and its turns.
+    {866, "lightbeam", 0},
+    {867, "lightbeam_left", 0},
+    {868, "lightbeam_right", 0},
 };
 
 struct Table {

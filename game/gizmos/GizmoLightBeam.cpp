@@ -82,6 +82,11 @@ GizmoLightBeamManager* ManagerOf(WorldInfo* level)
 }
 
 bool Throws(const GizmoLightBeam* g) { return g->Kind() == kLightLamp || g->Kind() == kLightMirror; }
+// A lamp that is not SourceOff, or a hand mirror that is held.
+bool ThrowsBeam(const GizmoLightBeam* g)
+{
+    return g->Kind() == kLightMirror ? g->Has(kLightLit) : !g->Has(kLightSourceOff);
+}
 
 void Sound(int32_t id, const float* at, uint32_t* handle)
 {
@@ -676,8 +681,14 @@ void TraceChain(GizmoLightBeamManager* manager, WorldInfo* level, GizmoLightBeam
     const Receivers receivers = OnReceivers(manager);
     g->segment.SetRetrace(false);
     g->segment.SetChainEnd(true);
-    if ((g->Kind() == kLightMirror && !g->Has(kLightLit)) || (g->Kind() != kLightMirror && g->Has(kLightSourceOff)))
+    if (!ThrowsBeam(g)) {
+        // No beam: its segment goes out, so that nothing is lit, hit or drawn by it.
+        g->segment.SetState(kLightOff);
+        g->segment.SetHitKind(kLightHitNone);
+        g->segment.hit = nullptr;
+        g->segment.length = 0.0f;
         return;
+    }
     const float* start = g->origin;
     float dir[3] = {g->aimDir[0], g->aimDir[1], g->aimDir[2]};
     float width = g->beamWidth;
@@ -793,6 +804,9 @@ void GizmoLightBeam_UpdateSegments(GizmoLightBeamManager* manager, GizmoLightBea
     g->SetBit(kLightReachesGoal, false);
     if (g->Has(kLightLit) && g->segment.State() == kLightOff)
         StartSegment(g);
+    // A mirror put down (or a lamp with no beam) lights and hits nothing, whatever its segment still holds.
+    if (!ThrowsBeam(g))
+        return;
     LightSegment* s = &g->segment;
     for (int32_t i = 0; i < kLightMaxSegments && s; ++i) {
         const GizmoLightBeam* owner = s->owner ? s->owner : g;
@@ -1049,7 +1063,8 @@ void GizmoLightBeamManager::PostUpdate(WorldInfo* level, float dt)
         GizmoLightBeam_UpdateSegments(this, g, dt);
         if (!(g->flags & kGizmoActive))
             return;
-        if (g->segment.Retrace() || GizmoLightBeam_PathChanged(this, g))
+        // The path test runs only for a beam that is thrown.
+        if (g->segment.Retrace() || (ThrowsBeam(g) && GizmoLightBeam_PathChanged(this, g)))
             GizmoLightBeam_Trace(this, level, g);
     });
 }

@@ -5,8 +5,8 @@
 // held and turned by a character with the light ability. A lit receiver
 // raises "Got Beam". The beam is traced through at most ten segments, grows
 // over time, hurts characters that stand in it and burns burnable obstacles.
-// Scene objects, rays, characters and sound are reached through hooks; the
-// rays default to the physics world's collision queries.
+// Rays go to the physics world's collision queries; the characters a beam
+// meets are the player slots' records (LightBeamCharacter.h).
 
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoTypes.h"

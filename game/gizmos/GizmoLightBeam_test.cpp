@@ -522,6 +522,13 @@ TEST_F(LightBeamTest, AMirrorIsTakenOnlyNearItsHandleAndNeverWhileHeld)
     EXPECT_FALSE(far.inLightBeam);
     EXPECT_FALSE(mirror->Has(kLightLit));
     EXPECT_EQ(r->GetOutput(0, 0), 0u);
+    // Put down, it stays out: the receiver dark in the frames after, no beam drawn.
+    Frames(3);
+    EXPECT_EQ(r->GetOutput(0, 0), 0u);
+    EXPECT_EQ(mirror->segment.State(), kLightOff);
+    PrimFrame frame;
+    Lights()->Draw(&world, kDt);
+    EXPECT_TRUE(frame.Quads().empty());
 }
 } // namespace
 

@@ -30,6 +30,7 @@ const LevelWalk kLevelWalks[] = {
     {"workshop", WorkshopWalk},
     {"workshop", WorkshopThrowWalk},
     {"workshop", WandLightWalk},
+    {"workshop", WorkshopBeamWalk},
     {"sample", PauseWalk},
     {"sample", SplitWalk},
     {"sample", WheelWalk},

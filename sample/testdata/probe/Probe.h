@@ -145,6 +145,8 @@ bool WorkshopStoreWalk(uint32_t in);
 void WorkshopPotSeen();
 // The workshop played again: its pot picked up, carried and thrown (WorkshopThrowWalk.cpp).
 bool WorkshopThrowWalk(uint32_t in);
+// The workshop played again: its hand mirror's beam turned onto the receiver that opens the beam gate.
+bool WorkshopBeamWalk(uint32_t in);
 bool PauseWalk(uint32_t in);
 // The sample level again: the walker's wand lit with the action button (WandLightWalk.cpp).
 bool WandLightWalk(uint32_t in);
