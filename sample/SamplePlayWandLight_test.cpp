@@ -42,8 +42,10 @@ TEST(SamplePlay, HoldingTheActionButtonLightsTheWalkersWandAndTheFloorAboutItsTi
                           &dark.b, &lit.r, &lit.g, &lit.b),
               6)
         << run.Saw("wand light picture");
-    // The light's colour is mostly blue, then green, little red.
-    EXPECT_GT(lit.b, dark.b + 8) << run.Saw("wand light picture");
+    // The light's colour is mostly blue, then green, little red; a light of the simplified model
+    // adds its ambient term only, a fifth of that colour over the floor's own (a brown floor gains
+    // a few steps of blue, fewer of red).
+    EXPECT_GT(lit.b, dark.b + 4) << run.Saw("wand light picture");
     EXPECT_GT(lit.b - dark.b, lit.r - dark.r) << run.Saw("wand light picture");
 
     int frames = -1;

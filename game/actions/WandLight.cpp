@@ -237,12 +237,13 @@ void CreateLight(WorldInfo* world, CharacterInstance* c)
     // The light keeps the class's own importance: a light of importance 0 is the view's main
     // light, and the wand's would put out the level's.
     l->muzzleInstance = -1;
-    // A light of the simplified model alone leaves the deferred pass's picture dark and lights
-    // nothing, so the wand's light is a plain one (model 0) on every level; dim levels also
-    // clear its shadow sub-kind.
-    o->light.shadowMode = 0;
-    if (DimLevel(world))
+    // The simplified lighting model; dim levels take the plain one and clear its shadow sub-kind.
+    if (DimLevel(world)) {
+        o->light.shadowMode = 0;
         o->light.orientationMode = 0;
+    } else {
+        o->light.shadowMode = 3;
+    }
     o->light.wordA = 1;
     o->light.wordE = 2;
     o->light.SetName(kWandLightName);

@@ -132,11 +132,30 @@ TEST_F(WandLightTest, AScriptedHolderNeverTimesOut)
     EXPECT_FLOAT_EQ(L().level, 1.0f);
     ASSERT_NE(L().object, nullptr);
     EXPECT_EQ(manager.objects.count, 1u);
-    // A light among the view's others, never its main light, and one that lights (not the
-    // simplified model).
+    // A light among the view's others, never its main light, of the simplified lighting model.
     EXPECT_NE(L().object->light.wordB, 0);
-    EXPECT_EQ(L().object->light.shadowMode, 0);
+    EXPECT_EQ(L().object->light.shadowMode, 3);
     EXPECT_STREQ(L().object->light.GetName(), "wandlight");
+}
+
+// A dim level's wand light takes the plain model, any other level's the simplified one.
+TEST_F(WandLightTest, TheLightsModelFollowsTheLevelsDimFlag)
+{
+    const struct {
+        bool dim;
+        int32_t mode;
+    } cases[] = {{false, 3}, {true, 0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.dim);
+        gWandLight.dimLevel = k.dim;
+        c.controlMode = kControlScripted;
+        LightUp_Start(&world, &c, false);
+        Frame();
+        ASSERT_NE(L().object, nullptr);
+        EXPECT_EQ(L().object->light.shadowMode, k.mode);
+        Character_ClearAttachedState(&c);
+        EXPECT_EQ(L().object, nullptr);
+    }
 }
 
 // The character's per-frame action routines run the light's step: a player pressing the button

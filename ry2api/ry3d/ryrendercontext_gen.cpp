@@ -161,14 +161,14 @@ void DrawContext(int number)
     // With no target selected yet, the view's first phase draws into the
     // target its pass plan names: a camera applied without one would size
     // its viewport by a 0 x 0 target. A view lit by the deferred pass always
-    // draws into the scene targets with their depth, which the pass reads.
+    // draws into the scene targets with their depth, which the pass reads:
+    // also when its light flags are all clear, as for a view whose only
+    // lights are simplified ones (their ambient term still needs the albedo).
     RyViewSnapshot& snapshot = ryRenderFrame.views[view];
     RyDeferredFilter* deferred = RyDeferredFilterGet();
     const bool deferredLit = ryPassSlots[number][1] && snapshot.lightCount > 0 && deferred &&
                              (ryPostFilterInputs.createdMask & RY_FILTERSET_DEFERRED);
-    const bool anyLightFlag =
-        snapshot.lightFlags[0] || snapshot.lightFlags[1] || snapshot.lightFlags[2] || snapshot.lightFlags[3];
-    if (deferredLit && anyLightFlag) {
+    if (deferredLit) {
         RySetRenderTargetKind(1);
     } else if (ryPassMode < 1 || ryPassMode > 5) {
         uint32_t plan[9];

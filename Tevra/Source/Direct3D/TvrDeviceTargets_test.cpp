@@ -161,6 +161,35 @@ TEST_F(TargetTest, TheBackBufferCountsTheCallersReferencesOnly)
     current->Release();
 }
 
+// Each colour slot hands back its own surface with a reference for the
+// caller; a slot with nothing bound is not found.
+TEST_F(TargetTest, EachTargetSlotHandsBackItsOwnSurface)
+{
+    D3DPRESENT_PARAMETERS p = Windowed();
+    Create(p);
+    MakeTargetTexture();
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, 0, &back), D3D_OK);
+    ASSERT_EQ(device_->SetRenderTarget(2, surface_), D3D_OK);
+    IDirect3DSurface9* got[4] = {};
+    EXPECT_EQ(device_->GetRenderTarget(0, &got[0]), D3D_OK);
+    EXPECT_EQ(got[0], back);
+    got[1] = back; // overwritten
+    EXPECT_EQ(device_->GetRenderTarget(1, &got[1]), D3DERR_NOTFOUND);
+    EXPECT_EQ(got[1], nullptr);
+    EXPECT_EQ(device_->GetRenderTarget(2, &got[2]), D3D_OK);
+    EXPECT_EQ(got[2], surface_);
+    EXPECT_EQ(device_->GetRenderTarget(4, &got[3]), D3DERR_INVALIDCALL);
+    // The caller's reference goes with its Release; the slot keeps the surface.
+    const ULONG held = surface_->AddRef();
+    EXPECT_EQ(got[2]->Release(), held - 1);
+    surface_->Release();
+    got[0]->Release();
+    ASSERT_EQ(device_->SetRenderTarget(2, nullptr), D3D_OK);
+    EXPECT_EQ(device_->GetRenderTarget(2, &got[2]), D3DERR_NOTFOUND);
+    back->Release();
+}
+
 // A textured quad drawn into a render-target texture with the automatic
 // depth-stencil surface, with one of the program's own, and after a Reset.
 enum class DepthCase { Automatic, Own, AfterReset };

@@ -895,13 +895,17 @@ HRESULT TvrDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surf
     return D3D_OK;
 }
 
-HRESULT TvrDirect3DDevice9::GetRenderTarget(DWORD, IDirect3DSurface9** out)
+HRESULT TvrDirect3DDevice9::GetRenderTarget(DWORD index, IDirect3DSurface9** out)
 {
-    if (!out)
+    if (!out || index >= 4)
         return D3DERR_INVALIDCALL;
-    if (TvrDirect3DSurface9* target = GetRenderTargetRef())
-        *out = target;
-    return D3D_OK;
+    // The surface bound at that slot, with a reference for the caller; none
+    // bound there is not found.
+    TvrDirect3DSurface9* target = index == 0 ? GetRenderTargetRef() : GetColourTarget(index);
+    if (index != 0 && target)
+        target->AddRef();
+    *out = target;
+    return target ? D3D_OK : D3DERR_NOTFOUND;
 }
 
 HRESULT TvrDirect3DDevice9::GetBackBuffer(UINT, UINT index, DWORD type, IDirect3DSurface9** out)

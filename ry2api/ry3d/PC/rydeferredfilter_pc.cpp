@@ -13,6 +13,7 @@
 #include "ry2api/ry3d/PC/ryuniforms_pc.h"
 #include "ry2api/ry3d/rydynamiclight_gen.h"
 #include "ry2api/ry3d/rylightrender.h"
+#include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryrenderevents.h"
 #include "ry2api/ry3d/ryshaderprogram.h"
 #include "ry2api/ry3d/rytexlevel.h"
@@ -49,6 +50,7 @@ constexpr uint32_t kNone = 0, kPoint = 1, kLinear = 2;
 constexpr uint32_t kKeep = 0xFFFFFFFFu; // addressing left as it is
 constexpr int32_t kCubeKind = 3;
 constexpr int32_t kAtlasSplits = 4, kCubeFaces = 6;
+constexpr uint32_t kKeepShaderRequests = 1u << 5; // of the shader options: materials draw their deferred outputs
 
 struct Sampler {
     uint32_t u, v, w;
@@ -610,12 +612,20 @@ void RyDeferredFilterGen::Render()
     sceneColour = ryDeviceRecord.targetTextures[0];
     sceneNormals = ryDeviceRecord.targetTextures[1];
     sceneAlbedo = ryDeviceRecord.targetTextures[2];
+    // Only materials that keep their full shader requests write the albedo
+    // target; without them it stays clear, and a light's ambient and diffuse
+    // terms, which scale the albedo, would add nothing. The lit scene colour
+    // stands for the albedo then (read here, drawn on the back buffer).
+    const bool albedoWritten = (ryShaderOptionFlags & kKeepShaderRequests) != 0;
+    if (!albedoWritten && mode == 4 && sceneColour)
+        sceneAlbedo = sceneColour;
     // Without a depth texture the materials write the scene's depth, packed
     // in colour, into the second scene target.
     sceneDepth = ryDeviceRecord.depthTexture ? ryDeviceRecord.depthTexture : ryDeviceRecord.targetTextures[1];
     materialValues = ryPostTextures.fullCopy;
     SetPoint(sceneNormals);
-    SetPoint(sceneAlbedo);
+    if (sceneAlbedo != sceneColour)
+        SetPoint(sceneAlbedo);
     SetPoint(sceneDepth);
     SetPoint(materialValues);
 

@@ -208,16 +208,31 @@ TEST_F(DeferredProgramDraw, DirectionalLightUnderTheLuminanceShadow)
     }
 }
 
-// A point light two units in front of the pixel, radii 1 and 5: attenuation
-// (5 - 2) / 4 in alpha, drawn with the light geometry's vertex program.
+// A point light in front of the pixel, radii 1 and 5: attenuation
+// (5 - distance) / 4 in alpha, drawn with the light geometry's vertex
+// program; the plain light's diffuse entry, and the ambient-only entry a
+// simplified light draws with, which lights the pixel two units away and
+// leaves one beyond its outer radius dark.
 TEST_F(DeferredProgramDraw, PointLightAttenuatesBetweenItsRadii)
 {
-    Scene s;
-    const Vec3 P = EyePosition(0, s);
-    s.posDirRadius = {P[0], P[1], P[2] - 2, -0.25f};
-    s.colour[3] = 1.25f;
-    const Vec4 want = LightModel(0, s, {0, 0, -1}, 0.75f, 0, false, true);
-    ExpectNear(Draw(ryDeferredLightCode[0][4], s), want, "point");
+    const struct {
+        const char* what;
+        int entry;
+        float distance, attenuation;
+        bool diffuse;
+    } cases[] = {
+        {"diffuse, two units", 4, 2, 0.75f, true},
+        {"ambient only, two units", 5, 2, 0.75f, false},
+        {"ambient only, six units", 5, 6, 0.0f, false},
+    };
+    for (const auto& c : cases) {
+        Scene s;
+        const Vec3 P = EyePosition(0, s);
+        s.posDirRadius = {P[0], P[1], P[2] - c.distance, -0.25f};
+        s.colour[3] = 1.25f;
+        const Vec4 want = LightModel(0, s, {0, 0, -1}, c.attenuation, 0, false, c.diffuse);
+        ExpectNear(Draw(ryDeferredLightCode[0][c.entry], s), want, c.what);
+    }
 }
 
 // The split-orthographic shadow term: the first split maps every pixel to

@@ -4,12 +4,15 @@
 #include "ry2api/ry3d/PC/RyEffectSurface.h"
 #include "ry2api/ry3d/PC/RyPostTestSupport_test.h"
 #include "ry2api/ry3d/PC/RyRenderTargets_PC.h"
+#include "ry2api/ry3d/PC/RyViewFrame_test.h"
 #include "ry2api/ry3d/PC/rydeferredfilter_pc.h"
 #include "ry2api/ry3d/PC/rypostfxfilters_pc.h"
 #include "ry2api/ry3d/PC/rypostfxselect_pc.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/PC/rytargetmodes_pc.h"
 #include "ry2api/ry3d/RyTexDevice_test.h"
+#include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/rydynamiclight_gen.h"
 #include "ry2api/ry3d/rylightrender.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryrenderevents.h"
@@ -400,6 +403,8 @@ TEST_F(PostFxDraw, ADirectionalLightAddsItsDiffuseTermOverTheAlbedo)
     ryDeviceRecord.targetTextures[1] = normals;
     ryDeviceRecord.targetTextures[2] = albedo;
     ryDeviceRecord.depthTexture = depth;
+    // The materials draw their albedo into its target.
+    ryShaderOptionFlags = 1u << 5;
 
     // A white directional light shining along +z in view space, diffuse
     // only (the no-specular program), no ambient.
@@ -434,6 +439,7 @@ TEST_F(PostFxDraw, ADirectionalLightAddsItsDiffuseTermOverTheAlbedo)
     }
     EXPECT_EQ(filter->plainLitCount, 1u);
     EXPECT_EQ(g_renderContext_currentEventIndex, 0);
+    ryShaderOptionFlags = 0;
 
     RyGLContextSection section;
     ryDeviceRecord.targetTextures[1] = nullptr;
@@ -442,6 +448,143 @@ TEST_F(PostFxDraw, ADirectionalLightAddsItsDiffuseTermOverTheAlbedo)
     RyTexDestroy(normals);
     RyTexDestroy(albedo);
     RyTexDestroy(depth);
+}
+
+// The floor a view's main layer draws, as a deferred material draws it: its
+// colour into the scene colour target (or the back buffer the view draws
+// into), its depth packed in colour into the second scene target and its
+// albedo into the third, each only where the frame bound that target.
+struct Floor {
+    uint32_t colour, depthBytes, albedo;
+};
+Floor gFloor = {};
+void DrawFloor(uint64_t)
+{
+    Tevra::IDirect3DDevice9* device = ryDeviceRecord.device;
+    Tevra::IDirect3DSurface9* bound[4] = {};
+    for (DWORD slot = 0; slot < 4; ++slot)
+        device->GetRenderTarget(slot, &bound[slot]);
+    for (DWORD slot = 1; slot < 4; ++slot)
+        device->SetRenderTarget(slot, nullptr);
+    const uint32_t written[3] = {gFloor.colour, gFloor.depthBytes, gFloor.albedo};
+    for (DWORD slot = 0; slot < 4; ++slot) {
+        int k = slot == 0 && bound[0] == ryDeviceRecord.backBuffer ? 0 : -1;
+        for (int t = 0; t < 3; ++t)
+            if (bound[slot] && bound[slot] == ryDeviceRecord.targetSurfaces[t])
+                k = t;
+        if (k >= 0) {
+            device->SetRenderTarget(0, bound[slot]);
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, written[k], 1.0f, 0);
+        }
+    }
+    for (DWORD slot = 0; slot < 4; ++slot) {
+        if (slot == 0 || bound[slot])
+            device->SetRenderTarget(slot, bound[slot]);
+        if (bound[slot])
+            bound[slot]->Release();
+    }
+}
+
+// A whole frame of a view whose main layer draws a floor and whose only
+// light is a simplified one: the view draws into the scene targets, and the
+// deferred pass adds the light's ambient term over the floor's albedo (the
+// albedo target when the materials write it, else the floor's own colour).
+// Without the light the floor is drawn as it is.
+TEST_F(PostFxDraw, AViewLitOnlyByASimplifiedLightDrawsItsFloorLitByItsAmbientTerm)
+{
+    ryShaderPreambleInputs.sceneDepthFormat = 1;
+    ryShaderPreambleInputs.shadowDepthFormat = 1;
+    Create(RY_POSTMASK_DEFERRED);
+    ASSERT_NE(RyDeferredFilterGet(), nullptr);
+    RyTexture* depthBytes = RyTexCreate(103, 64, 64, 0, 1, false, false, 1, nullptr, nullptr);
+    RyTexture* albedo = RyTexCreate(103, 64, 64, 0, 1, false, false, 1, nullptr, nullptr);
+    ASSERT_TRUE(depthBytes && albedo);
+    RyTexture* targets[3] = {scene_, depthBytes, albedo};
+    for (int k = 0; k < 3; ++k) {
+        ryDeviceRecord.targetTextures[k] = targets[k];
+        auto* texture = static_cast<Tevra::IDirect3DTexture9*>(targets[k]->hardwareRecord->deviceTexture);
+        ASSERT_EQ(texture->GetSurfaceLevel(0, &ryDeviceRecord.targetSurfaces[k]), D3D_OK);
+    }
+    // Four scene outputs, the fourth (not made here) unused.
+    ryDeviceRecord.targetCount = ryDeviceRecord.activeTargetCount = 4;
+    gFloor = {0xFF404040u, 0xFF000000u, 0xFF808080u};
+
+    // A white-blue sun of the simplified model shining along the view.
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    RyDynamicLight light;
+    light.enabled = 1;
+    light.type = 0;
+    light.shadowMode = 3;
+    light.shadowKind = 0;
+    light.wordB = 1; // listed
+    light.direction[2] = 1.0f;
+    light.colour[0] = light.colour[1] = 0.5f;
+    light.colour[2] = 1.0f;
+    light.ambientIntensity = 0.0f;
+    light.diffuseIntensity = 1.0f; // simplified: the larger of the two lights as ambient
+    std::memcpy(light.cameraView[0], identity, sizeof identity);
+    std::memcpy(light.cameraProjection[0], identity, sizeof identity);
+
+    RyRenderOpTable ops = ryDefaultRenderOps;
+    constexpr uint8_t kFloorOp = 170;
+    ops.handlers[kFloorOp - RY_RENDER_OP_FIRST] = DrawFloor;
+    RyDListCmd floorList[2] = {{kFloorOp, 3, 0, 0, 0}, {RY_DL_END, 4, 0, 0, 0}};
+    RyDListSceneRecord floorScene = {0, nullptr, floorList};
+    RyRenderOpTable* const savedOps = ryCurrentRenderOps;
+    ryCurrentRenderOps = &ops;
+    RyEngineSettings.dynamicLightQuality = 2;
+    RyEngineSettings.useHires = 1; // deferred rendering
+
+    struct Case {
+        const char* what;
+        bool lit, albedoWritten;
+        uint32_t picture;
+    } cases[] = {
+        {"no light", false, true, 0x404040u},
+        {"no light, forward materials", false, false, 0x404040u},
+        // The floor plus the light's colour times the albedo target's 0x80.
+        {"simplified light", true, true, 0x8080C0u},
+        // Without an albedo target the floor's own 0x40 stands for it.
+        {"simplified light, forward materials", true, false, 0x606080u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ryShaderOptionFlags = c.albedoWritten ? 1u << 5 : 0;
+        {
+            RyGLContextSection section;
+            Fill(albedo, 0xFF000000u); // as an earlier frame left it
+            RyRenderTargetModeSet(4);
+            ryDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        }
+        RyViewInit();
+        RYVIEW& view = ryViewTable[0];
+        view.enabled = 1;
+        view.updated = 1;
+        std::memcpy(view.view, identity, sizeof identity);
+        view.lights[0] = c.lit ? &light : nullptr;
+        view.lightCount = c.lit ? 1 : 0;
+        ry::test::DrawViewFrame(&floorScene);
+        ASSERT_EQ(ryRenderFrame.views[0].lightCount, c.lit ? 1 : 0);
+        for (const auto& [x, y] : {std::pair{32, 32}, std::pair{2, 2}, std::pair{61, 40}})
+            EXPECT_PRED2(Near, BackBufferPixel(x, y), c.picture) << x << "," << y;
+        EXPECT_EQ(RyDeferredFilterGet()->plainLitCount, c.lit ? 1u : 0u);
+        EXPECT_EQ(g_renderContext_currentEventIndex, 0);
+    }
+
+    ry::test::ForgetViewFrame();
+    ryShaderOptionFlags = 0;
+    ryCurrentRenderOps = savedOps;
+    RyGLContextSection section;
+    RyRenderTargetModeSet(4);
+    for (int k = 0; k < 3; ++k) {
+        if (ryDeviceRecord.targetSurfaces[k])
+            ryDeviceRecord.targetSurfaces[k]->Release();
+        ryDeviceRecord.targetSurfaces[k] = nullptr;
+        ryDeviceRecord.targetTextures[k] = nullptr;
+    }
+    ryDeviceRecord.targetCount = ryDeviceRecord.activeTargetCount = 0;
+    RyTexDestroy(depthBytes);
+    RyTexDestroy(albedo);
 }
 
 TEST_F(PostFxDraw, TheProgramTableIsFilledForTheDevicesSetAndEmptyOutsideTheSets)
