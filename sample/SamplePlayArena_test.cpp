@@ -5,6 +5,7 @@
 #include "sample/SampleCharacter.h"
 #include "sample/SampleSpellBolt.h"
 #include "sample/SampleData.h"
+#include "sample/SampleHudRow_test.h"
 #include "sample/SamplePlayRun_test.h"
 
 #include <gtest/gtest.h>
@@ -19,40 +20,7 @@ namespace {
 
 using ry::test::PlayRun;
 using ry::test::SamplePlayRun;
-
-// The first player's HUD row as the probe read it back: the hit points, and
-// the colour at each heart's place, then at the place one past the row.
-struct HeartRow {
-    uint32_t icon = 0;
-    int of = -1, hitPoints = -1;
-    std::vector<uint32_t> hearts;
-    uint32_t past = 0;
-};
-HeartRow ReadHeartRow(const std::string& text)
-{
-    HeartRow row;
-    std::istringstream in(text);
-    std::string word;
-    in >> word >> std::hex >> row.icon >> std::dec >> word >> row.of >> word >> word >> row.hitPoints >> word;
-    for (int i = 0; i < row.of && in >> std::hex >> row.past; ++i)
-        row.hearts.push_back(row.past);
-    in >> word >> std::hex >> row.past;
-    return row;
-}
-
-// The walker's icon's blue, as lit on the HUD.
-bool IconColour(uint32_t rgb)
-{
-    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
-    return b > r + 15 && g > r + 8;
-}
-
-// The sample heart's red, as lit on the HUD.
-bool HeartColour(uint32_t rgb)
-{
-    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
-    return r > 30 && r > 2 * g + 10 && r > 2 * b + 10;
-}
+using namespace sample_test;
 
 } // namespace
 

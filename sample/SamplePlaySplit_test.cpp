@@ -3,6 +3,7 @@
 // character as the second player, each pad moves its own player, the screen
 // splits once the two stand apart, and pulling the pad out drops its player
 // and joins the views again.
+#include "sample/SampleHudRow_test.h"
 #include "sample/SamplePlayRun_test.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,24 @@ TEST(SamplePlay, WhollySplitEachViewDrawsItsOwnHalfOfTheFrame)
 
 // The second pad pulled out: its player drops out, the character is the
 // computer's again without a view, and the screen is one view.
+// While split, the HUD shows both players' rows of hearts, the first's from
+// its top left corner and the second's from its top right, as many as each
+// one's hit points hold and none past them.
+TEST(SamplePlay, WhileSplitTheHudShowsBothPlayersRows)
+{
+    const ry::test::PlayRun& run = SamplePlayRun();
+    for (const char* which : {"split hud first", "split hud second"}) {
+        SCOPED_TRACE(which);
+        const std::string line = run.Saw(which);
+        const sample_test::HeartRow row = sample_test::ReadHeartRow(line);
+        ASSERT_GT(row.of, 0) << line << "\n" << run.output;
+        ASSERT_EQ(int(row.hearts.size()), row.of) << line;
+        for (int i = 0; i < row.of; ++i)
+            EXPECT_TRUE(sample_test::HeartColour(row.hearts[size_t(i)])) << "heart " << i << ": " << line;
+        EXPECT_FALSE(sample_test::HeartColour(row.past)) << line;
+    }
+}
+
 TEST(SamplePlay, PullingTheSecondPadOutDropsItsPlayerAndJoinsTheViews)
 {
     const auto& run = SamplePlayRun();

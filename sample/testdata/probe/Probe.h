@@ -94,6 +94,8 @@ std::string ShotPixels(bool (*is)(uint32_t rgb));
 // changed, prints "saw: <what>" with the colour at the first player's icon,
 // its hit points and the colour at each heart of its row, then one past it.
 bool HudHeartsSeen(const char* what);
+// That row of the player (0 or 1) in the frame read back last.
+std::string HudRowText(int32_t player);
 
 // The level list's index of the named level, -1 when it has none.
 int32_t LevelIndex(const char* name);

@@ -9,6 +9,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/Players.h"
+#include "game/hud/GameTimers.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
@@ -16,6 +17,7 @@
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/rycore/rypad.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -23,6 +25,8 @@
 namespace probe {
 namespace {
 
+// The HUD's show timer before the walk showed it.
+float gHudShownBefore = 0.0f;
 enum class SplitStep { Request, Loading, Attach, Join, Settle, FirstMoves, SecondMoves, Apart, Held, Wide, Cut, Unplug, Joined };
 SplitStep gStep = SplitStep::Request;
 uint32_t gFrom = 0;
@@ -372,6 +376,9 @@ bool SplitWalk(uint32_t in)
         // On to the floor's far side, until the views are wholly split.
         if (PlayerSlots[1]->position[0] < -9.0f) {
             SecondPad(0.0f, 0.0f, false);
+            // The HUD shown, as a hit or a heal shows it, for its rows over the split picture.
+            gHudShownBefore = gGameHud.showTimer;
+            gGameHud.showTimer = std::max(gGameHud.showTimer, 10.0f);
             step(SplitStep::Cut);
         } else if (at > 400) {
             SecondPad(0.0f, 0.0f, false);
@@ -380,11 +387,16 @@ bool SplitWalk(uint32_t in)
         }
         return false;
     case SplitStep::Cut:
-        // Standing far apart, each view's half of a frame read back.
-        if (at < 30 || !PlayerViewShotReady())
+        // Standing far apart, each view's half of a frame read back, once the
+        // HUD has slid in.
+        if (at < 30 || (gGameHud.slide < 1.0f && at < 300) || !PlayerViewShotReady())
             return false;
         Saw("split cut", SplitText() + " " + CutText());
         Saw("split cut cameras", ViewCamerasText());
+        // Both players' rows on the HUD over the split picture.
+        Saw("split hud first", HudRowText(0));
+        Saw("split hud second", HudRowText(1));
+        gGameHud.showTimer = gHudShownBefore;
         step(SplitStep::Unplug);
         return false;
     case SplitStep::Unplug:
