@@ -133,7 +133,8 @@ void GizmoPushblock_DrawGhost(KuboSpecial* special, const float* position, uint1
 float* GizmoPushblock_Translation(KuboSpecial* special);
 // Keeps the special at its current rotation at the position, as its placement.
 void GizmoPushblock_Place(KuboSpecial* special, const float* position);
-// The special's animation one frame on, its body woken to follow.
+// The special's matrix set back (its body placed where the block stands), its animation one frame on and its
+// body woken.
 void GizmoPushblock_AdvanceAnimation(KuboSpecial* special);
 // The engine special's box relative to the special's position; false without one. Its bounding
 // sphere's radius (0 without a scene object).

@@ -57,6 +57,9 @@ float GizmoPushblock_SphereRadius(KuboSpecial* s) { return s && s->object ? s->o
 void GizmoPushblock_AdvanceAnimation(KuboSpecial* s)
 {
     if (s) {
+        // The block's moves write the translation in place: set the matrix
+        // back so that the object's body goes where the block now stands.
+        s->SetMatrix(s->GetMatrix());
         s->AdvanceAnim();
         s->UpdateEngineObject();
     }
