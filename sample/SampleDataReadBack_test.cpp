@@ -47,7 +47,10 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/AnimationNames.h"
 #include "game/aiscript/AIGameTables.h"
+#include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/ryscenequery.h"
+#include "ry2api/ry3d/rysceneupdate.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "game/chartypes/CharList.h"
 #include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CutsceneTable.h"
@@ -1213,6 +1216,29 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              EXPECT_EQ(RySpecialGetPos(&start)[2], sample::kWorkshopStart[2]);
              // The lift's platform model the gate's copies are made from.
              EXPECT_EQ(Level_FindNamedPosition(nullptr, &world, &gate, kLiftPartTable[0].sceneName, 0), 1);
+             // The push block's special follows the scene's one locator, whose keys put
+             // it at rest at frame 1 and on the pad at frame 2; no other special follows it.
+             RyHSpecial block{};
+             ASSERT_EQ(RySpecialFind(s, &block, sample::kWorkshopBlockSpecial), 1);
+             const auto* locator = static_cast<const RyAnimLocator*>(RySpecialGetLink(&block));
+             ASSERT_NE(locator, nullptr);
+             EXPECT_EQ(locator->frameCount, sample::kWorkshopBlockFrames);
+             EXPECT_EQ(locator->flags & RY_LOCATOR_PLAYING, 0u) << "the scene never plays it";
+             for (int frame : {1, 2}) {
+                 float m[16] = {};
+                 ASSERT_EQ(RySpecialEvalAnimMatrix(&block, float(frame), m, 0), 1);
+                 EXPECT_NEAR(m[12], 0.0f, 1e-4f) << frame;
+                 EXPECT_NEAR(m[13], 0.0f, 1e-4f) << frame;
+                 EXPECT_NEAR(m[14], frame == 2 ? sample::kWorkshopPadTravel : 0.0f, 1e-4f) << frame;
+             }
+             EXPECT_NEAR(RySpecialGetMatrix(&block)[14], sample::kWorkshopBlock[2], 1e-4f) << "its world at rest";
+             for (int32_t i = 0; i < RySceneGetSpecialCount(s); ++i) {
+                 RyHSpecial other{};
+                 RySpecialFromIndex(&other, s, i);
+                 if (!RySpecialEqual(&other, &block)) {
+                     EXPECT_EQ(RySpecialGetLink(&other), nullptr) << RySpecialGetName(&other);
+                 }
+             }
          }},
         {sample::kWorkshopPhysicsPath,
          [] {
@@ -1278,19 +1304,31 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              ASSERT_TRUE(LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\workshop\\workshop"));
              GIZFLOW* flow = GIZFLOW_Load(gizmos.World(), gizmos.System(), sample::kWorkshopFlowPath, 0, 0, nullptr, 0);
              ASSERT_NE(flow, nullptr);
-             ASSERT_EQ(flow->boxes.count, 4u);
+             ASSERT_EQ(flow->boxes.count, 6u);
              FLOWBOX* lever = flow->boxes.First();
              FLOWBOX* gate = CSListHeader<FLOWBOX>::Next(lever);
              FLOWBOX* receiver = CSListHeader<FLOWBOX>::Next(gate);
              FLOWBOX* beamGate = CSListHeader<FLOWBOX>::Next(receiver);
+             FLOWBOX* block = CSListHeader<FLOWBOX>::Next(beamGate);
+             FLOWBOX* lift = CSListHeader<FLOWBOX>::Next(block);
              // The gate's box waits on the switch's "Down" output, the beam gate's on the
-             // receiver's "Got Beam"; each names its gizmo.
-             for (auto [child, parent] : {std::pair{gate, lever}, std::pair{beamGate, receiver}}) {
+             // receiver's "Got Beam", the lift's on the block's "Any Complete"; each names its gizmo.
+             for (auto [child, parent] :
+                  {std::pair{gate, lever}, std::pair{beamGate, receiver}, std::pair{lift, block}}) {
                  ASSERT_EQ(child->parents.count, 1u);
                  EXPECT_EQ(child->parents.First()->box, parent);
                  EXPECT_EQ(child->parents.First()->port, 0);
              }
-             for (FLOWBOX* box : {lever, gate, receiver, beamGate}) {
+             EXPECT_TRUE(block->parents.count == 0 && lever->parents.count == 0 && receiver->parents.count == 0);
+             // Without the level's scene the block has no special and is dropped as its
+             // file is read, so its box keeps only the name.
+             for (auto [box, name] :
+                  {std::pair{block, sample::kWorkshopBlockName}, std::pair{lift, sample::kWorkshopLiftName}}) {
+                 auto* set = dynamic_cast<FLOWGIZMOSET*>(box->payload);
+                 ASSERT_TRUE(set && set->gizmos.count == 1u);
+                 EXPECT_STREQ(set->gizmos.First()->name, name);
+             }
+             for (FLOWBOX* box : {lever, gate, receiver, beamGate, lift}) {
                  auto* set = dynamic_cast<FLOWGIZMOSET*>(box->payload);
                  ASSERT_TRUE(set && set->gizmos.count == 1u);
                  EXPECT_NE(set->gizmos.First()->gizmo, nullptr);

@@ -51,10 +51,10 @@ GateLine ReadGate(const std::string& line)
 
 } // namespace
 
-// The workshop, a later level of the list, loads with its flow of four boxes (the switch's
-// and the gate's, the light puzzle's receiver's and beam gate's), the switch and the gate
-// its gizmo file holds; the flow keeps the gate off, at the bottom of its travel, until the
-// switch is down.
+// The workshop, a later level of the list, loads with its flow of six boxes (the switch's
+// and the gate's, the light puzzle's receiver's and beam gate's, the push block's and the
+// lift's), the switch and the gate its gizmo file holds; the flow keeps the gate off, at the
+// bottom of its travel, until the switch is down.
 TEST(SamplePlay, TheWorkshopLoadsWithItsSwitchItsGateAndTheirFlowAndTheGateStartsClosed)
 {
     const PlayRun& run = SamplePlayRun();
@@ -67,7 +67,7 @@ TEST(SamplePlay, TheWorkshopLoadsWithItsSwitchItsGateAndTheirFlowAndTheGateStart
               7)
         << run.output;
     EXPECT_GE(level, 2) << "after the sample level and the arena";
-    EXPECT_EQ(boxes, 4);
+    EXPECT_EQ(boxes, 6);
     EXPECT_STREQ(lever, "yes");
     EXPECT_STREQ(gate, "yes");
     EXPECT_NEAR(z, sample::kWorkshopStart[2], 0.25f) << "at the workshop's start";
@@ -226,7 +226,7 @@ bool ReadPosition(const std::string& line, const char* after, float* p)
 
 // The walker, up against the block's back face and facing along the track,
 // is taken into the push action; the block's update moves it along +z on the
-// track's push ground, without turning it aside.
+// track's push ground, without turning it aside, to the pad.
 TEST(SamplePlay, TheWorkshopWalkerPushesTheBlockAlongItsTrack)
 {
     const PlayRun& run = SamplePlayRun();
@@ -249,9 +249,10 @@ TEST(SamplePlay, TheWorkshopWalkerPushesTheBlockAlongItsTrack)
     EXPECT_GT(frames, 0) << "the walker was in the push action";
 }
 
-// The lift cycles by itself: the walker, waiting before it, sees it at the top
-// of its travel and back at the bottom; standing on it there, it is carried
-// up the whole travel and stands on the platform's top at the end.
+// Switched on once the block is on the pad, the lift cycles: the walker,
+// waiting before it, sees it at the top of its travel and back at the bottom;
+// standing on it there, it is carried up the whole travel and stands on the
+// platform's top at the end.
 TEST(SamplePlay, TheWorkshopLiftCarriesTheWalkerUpItsTravel)
 {
     const PlayRun& run = SamplePlayRun();

@@ -39,6 +39,7 @@ constexpr uint32_t kPaletteWall = 0xFF5A6E82u;
 constexpr const char* kPrefix = "boo_";
 
 constexpr const char* kNone = "; none in the workshop\n";
+constexpr uint32_t kNoLocator = 0xFFFFFFFFu;
 
 constexpr GizmoTypeTableRow kWorkshopTypes[] = {
     {GizSwitch_Register, nullptr}, {Lift_Register, nullptr},
@@ -111,6 +112,11 @@ std::string Scene()
         meshLevels.push_back(0);
         meshMaterials.push_back(1);
     }
+    // The pad: drawn with the hall, in its own colour.
+    meshes.push_back(SampleWorkshopLift_PadMesh());
+    meshLevels.push_back(0);
+    meshMaterials.push_back(uint32_t(colours.size()));
+    colours.push_back(kWorkshopPadColour);
     meshes.push_back(SampleWorkshopLift_BlockMesh());
     meshLevels.push_back(3);
     meshMaterials.push_back(uint32_t(colours.size()));
@@ -136,8 +142,12 @@ std::string Scene()
     const float blockHalf[3] = {kWorkshopBlockHalf, kWorkshopBlockHalf, kWorkshopBlockHalf};
     special(kWorkshopBlockName, kWorkshopBlock, 3, blockHalf);
     specials.back().localBox = true; // the block's bounds are read about its own origin
+    const uint16_t blockSpecial = uint16_t(specials.size() - 1);
     SampleWorkshopStore_Models({&meshes, &colours, &levels, &names, &specials, &meshLevels, &meshMaterials});
     SampleWorkshopBeam_Models({&meshes, &colours, &levels, &names, &specials, &meshLevels, &meshMaterials});
+    // Only the block follows the scene's one animated locator, which keys its targets.
+    for (ry::test::SceneSpecial& s : specials)
+        s.link = &s == &specials[blockSpecial] ? 0 : kNoLocator;
 
     std::vector<DisplayCommand> commands;
     for (uint32_t m = 0; m < colours.size(); ++m)
@@ -158,6 +168,7 @@ std::string Scene()
     f.meshes = ry::test::MeshChunk(meshes);
     f.materials = ry::test::PlainMaterials(colours);
     f.display = ry::test::DisplayChunk(commands, levels, specials, {ry::test::PackedIdentity()});
+    f.locators = SampleWorkshopLift_BlockLocators(blockSpecial);
     return f.Bytes();
 }
 
@@ -291,7 +302,8 @@ bool SampleWorkshop_Lighting(std::string* out)
 }
 
 // The flow: the switch's box, and the gate's, which fires once the switch is
-// down; the receiver's, and the beam gate's, which fires once it is lit.
+// down; the receiver's, and the beam gate's, which fires once it is lit; the
+// push block's box, and the lift's, which fires once the block is on the pad.
 bool SampleWorkshop_FlowText(std::string* out)
 {
     SampleGizmos gizmos(kWorkshopTypes);
@@ -299,6 +311,15 @@ bool SampleWorkshop_FlowText(std::string* out)
     WorkshopBeamGizmos beam;
     if (!out || !MakeGizmos(gizmos, &made) || !beam.Make(gizmos))
         return false;
+    const bool room = SampleWorkshopLift_MakeGizmos(gizmos, nullptr);
+    GizmoBase* block = room ? GizmoManager::FindGizmo(GizmoSys_GetManager(gizmos.System(), gGizmoPushblockType),
+                                                      kWorkshopBlockName)
+                            : nullptr;
+    GizmoBase* lift = room ? GizmoManager::FindGizmo(gizmos.Lifts(), kWorkshopLiftName) : nullptr;
+    if (!block || !lift) {
+        SampleWorkshopLift_Release(gizmos);
+        return false;
+    }
     GIZFLOW flow;
     flow.changed = 1;
     FLOWBOX* lever = GizmoBox(&flow, "pull the switch", made.lever);
@@ -306,6 +327,10 @@ bool SampleWorkshop_FlowText(std::string* out)
     Link(lever, 0, gate); // output 0: "Down"
     FLOWBOX* receiver = GizmoBox(&flow, "light the receiver", beam.receiver);
     Link(receiver, 0, GizmoBox(&flow, "open the beam gate", beam.gate)); // output 0: "Got Beam"
+    FLOWBOX* push = GizmoBox(&flow, "push the block onto the pad", block);
+    FLOWBOX* raise = GizmoBox(&flow, "raise the lift", lift);
+    Link(push, 0, raise); // output 0: "Any Complete"
+    SampleWorkshopLift_Release(gizmos);
     std::string text(1 << 16, '\0');
     const int32_t n = GIZFLOW_WriteText(&flow, nullptr, text.data(), uint32_t(text.size()));
     if (n < 0)

@@ -63,6 +63,59 @@ ry::test::SceneMesh SampleWorkshopLift_BlockMesh()
     return ry::test::BoxMesh(centre, half, kWorkshopBlockColour);
 }
 
+ry::test::SceneMesh SampleWorkshopLift_PadMesh()
+{
+    const float centre[3] = {kWorkshopPad[0], kWorkshopPad[1] + 0.5f * kWorkshopPadThickness, kWorkshopPad[2]};
+    const float half[3] = {kWorkshopPadHalf, 0.5f * kWorkshopPadThickness, kWorkshopPadHalf};
+    return ry::test::BoxMesh(centre, half, kWorkshopPadColour);
+}
+
+namespace {
+
+// The block's keys: one joint whose z translation is keyed (raw floats, four
+// keys a group) and whose other channels are constant. The keys spread evenly
+// from frame 1 over the set's frame count less one, here a key a frame: at rest
+// at frame 1, on the pad from frame 2. The joint sampling turns a root's stored
+// z round, so the keys hold the travel negated.
+std::string BlockCurveSet()
+{
+    const float keys[] = {0.0f, -kWorkshopPadTravel, -kWorkshopPadTravel, -kWorkshopPadTravel};
+    constexpr uint32_t kKeys = sizeof keys / sizeof keys[0];
+    // The locator's length is the set's frame count less two.
+    constexpr uint32_t kFrames = kWorkshopBlockFrames + 2;
+    // A key's group is read with the next one's first key beside it.
+    constexpr uint32_t kGroups = (kKeys + 3) / 4 + 1;
+    ry::test::StreamBytes b;
+    b.u32(0x414E4937).u16(1).u16(kKeys).u16(16).u16(kFrames).u16(9).u16(0);
+    b.u8(0).u8(0).u8(1).u8(0).u16(0).f32(0.0f).f32(1.0f);
+    b.count(kGroups);
+    for (uint32_t g = 0; g < kGroups; ++g) b.u16(11);
+    b.null(); // constants
+    // Nine channel codes (z keyed, x y and the rotation 0, the scale 1), then
+    // their nine step bytes (none steps), padded to whole halves.
+    b.halfArray({14, 14, 11, 14, 14, 14, 15, 15, 15, 0, 0, 0, 0, 0});
+    b.null().null();     // pairs, extra bytes
+    b.count(1).u8(0x02); // joint 0 moves only
+    for (uint32_t k = 0; k < kGroups * 4; ++k) b.f32(k < kKeys ? keys[k] : keys[kKeys - 1]);
+    return b.s;
+}
+
+} // namespace
+
+std::string SampleWorkshopLift_BlockLocators(uint16_t blockSpecial)
+{
+    ry::test::StreamBytes b;
+    b.newObject().chunk("ALA3", 2).count(1);
+    // Its world matrix the block's placement; at rest at frame 1, never played.
+    for (int i = 0; i < 16; ++i) b.f32(i >= 12 && i < 15 ? kWorkshopBlock[i - 12] : i % 5 == 0 ? 1.0f : 0.0f);
+    b.f32(1.0f).f32(0.0f).f32(0.0f).f32(1.0f); // speed, start delay, hold, time
+    b.u8(0).u8(0).u8(0).u8(0).u8(0);           // playing, reversed, delayed, looping, mirrored
+    b.u32(0).f32(0.0f).u16(0).u32(0).u16(blockSpecial).u16(0); // curve set 0, no track, no group
+    b.null();                                                  // visibility tracks
+    b.count(1).bytes(BlockCurveSet());
+    return b.s;
+}
+
 ry::test::KineBox SampleWorkshopLift_BlockBody()
 {
     ry::test::KineBox b{kWorkshopBlockSpecial};

@@ -27,8 +27,18 @@ inline constexpr float kWorkshopBlock[3] = {2.5f, kWorkshopTrackTop + kWorkshopB
 inline constexpr float kWorkshopTrackCentre[3] = {2.5f, 0.5f * kWorkshopTrackTop, 2.0f};
 inline constexpr float kWorkshopTrackHalf[3] = {0.9f, 0.5f * kWorkshopTrackTop, 2.5f};
 
+// The pad: a plate of its own colour on the track, drawn only, at the block's
+// one target along +z. The block's special keys its targets: its animation has
+// two frames, the start at frame 1 and the pad at frame 2.
+inline constexpr float kWorkshopPadTravel = 1.5f;
+inline constexpr float kWorkshopPad[3] = {kWorkshopBlock[0], kWorkshopTrackTop, kWorkshopBlock[2] + kWorkshopPadTravel};
+inline constexpr float kWorkshopPadHalf = 0.7f;
+inline constexpr float kWorkshopPadThickness = 0.008f;
+inline constexpr int kWorkshopBlockFrames = 2;
+
 // The lift: the gate's model (a block kWorkshopGatePanelHeight tall) sunk in
-// the floor with its top a step above it at rest; it cycles by itself.
+// the floor with its top a step above it at rest. The level's flow keeps it off
+// until the block is on the pad; from then on it cycles.
 inline constexpr const char* kWorkshopLiftName = "lift";
 inline constexpr float kWorkshopLiftRestTop = 0.05f;
 inline constexpr uint8_t kWorkshopLiftSteps = 16;
@@ -51,6 +61,7 @@ inline constexpr const char* kWorkshopLedgeNames[2] = {"shelf_ledge_a", "shelf_l
 inline constexpr uint32_t kWorkshopBlockColour = 0xFF2E64C8u;
 inline constexpr uint32_t kWorkshopTrackColour = 0xFF6E6E64u;
 inline constexpr uint32_t kWorkshopShelfColour = 0xFF7A5A3Cu;
+inline constexpr uint32_t kWorkshopPadColour = 0xFF30B048u;
 
 // A fixed box of the room: drawn with the hall and a fixed body, its ground material.
 struct WorkshopRoomBox {
@@ -68,6 +79,11 @@ void SampleWorkshopLift_LiftPosition(float* out);
 // The push block's mesh about its special's origin, and its special's and its
 // body's placement and half extent.
 ry::test::SceneMesh SampleWorkshopLift_BlockMesh();
+// The pad's plate, drawn with the hall.
+ry::test::SceneMesh SampleWorkshopLift_PadMesh();
+// The scene's animated-locator set: the block special's keys (it stands at
+// the given index of the scene's specials), which the scene never plays.
+std::string SampleWorkshopLift_BlockLocators(uint16_t blockSpecial);
 ry::test::KineBox SampleWorkshopLift_BlockBody();
 
 // The room's fixed bodies and the block's, for the level's physics.

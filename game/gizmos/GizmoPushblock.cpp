@@ -200,7 +200,7 @@ bool GizmoPushblock::LoadData(WorldInfo* level, int32_t v)
 void GizmoPushblock::ComputeTargets()
 {
     targetCount = 0;
-    const float frames = special ? special->GetAnimFrameCount() : 0.0f;
+    const float frames = GizmoPushblock_AnimFrameCount(special);
     const float* here = GizmoPushblock_Translation(special);
     if (frames > 0.0f) {
         targetCount = static_cast<int32_t>(frames) & 7;

@@ -124,7 +124,9 @@ public:
 bool GizmoPushblock_ProbeGround(const float* point, float size, float* height, int32_t* surface, uint8_t* material);
 // The engine object a block is known by: its special's body (-1 without one).
 int32_t GizmoPushblock_EngineObject(KuboSpecial* special);
-// The translation the special's animation tracks add at a time; false without an animation.
+// The special's animation frame count (0 without one) and the translation its tracks add at a time (false
+// without an animation): the object's own animation, else the keys of the scene's locator its special follows.
+float GizmoPushblock_AnimFrameCount(KuboSpecial* special);
 bool GizmoPushblock_AnimTranslation(KuboSpecial* special, float time, float* out);
 // The special at a placement, turned by the three angles, faded to the alpha.
 void GizmoPushblock_DrawGhost(KuboSpecial* special, const float* position, uint16_t ax, uint16_t ay, uint16_t az,
@@ -133,7 +135,8 @@ void GizmoPushblock_DrawGhost(KuboSpecial* special, const float* position, uint1
 float* GizmoPushblock_Translation(KuboSpecial* special);
 // Keeps the special at its current rotation at the position, as its placement.
 void GizmoPushblock_Place(KuboSpecial* special, const float* position);
-// The special's animation one frame on, its body woken to follow.
+// The special's matrix set back (its body placed where the block stands), its animation one frame on and its
+// body woken.
 void GizmoPushblock_AdvanceAnimation(KuboSpecial* special);
 // The engine special's box relative to the special's position; false without one. Its bounding
 // sphere's radius (0 without a scene object).

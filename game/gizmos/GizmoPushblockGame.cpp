@@ -21,6 +21,8 @@
 #include "physics/Entity.h"
 #include "physics/KineCast.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryanimlocator.h"
+#include "ry2api/ry3d/rysceneupdate.h"
 #include "ry2api/ry3d/ryspecial.h"
 
 #include <cmath>
@@ -57,6 +59,9 @@ float GizmoPushblock_SphereRadius(KuboSpecial* s) { return s && s->object ? s->o
 void GizmoPushblock_AdvanceAnimation(KuboSpecial* s)
 {
     if (s) {
+        // The block's moves write the translation in place: set the matrix
+        // back so that the object's body goes where the block now stands.
+        s->SetMatrix(s->GetMatrix());
         s->AdvanceAnim();
         s->UpdateEngineObject();
     }
@@ -111,15 +116,46 @@ void GizmoPushblock_DrawGhost(KuboSpecial* s, const float* position, uint16_t ax
 // The block is known by its body.
 int32_t GizmoPushblock_EngineObject(KuboSpecial* s) { return Gizmo_BodyWord(s ? s->Body() : nullptr); }
 
+namespace {
+
+// A special the game does not animate itself keeps its keys in the scene: the
+// animated locator its scene special follows, with a curve set to sample.
+const RyHSpecial* KeyedSpecial(KuboSpecial* s)
+{
+    if (!s || !s->object || !RySpecialIsValid(&s->object->drawn.special))
+        return nullptr;
+    const RyHSpecial* h = &s->object->drawn.special;
+    const auto* l = static_cast<const RyAnimLocator*>(RySpecialGetLink(h));
+    return l && l->playerIndex != 0xFFFF ? h : nullptr;
+}
+
+} // namespace
+
+float GizmoPushblock_AnimFrameCount(KuboSpecial* s)
+{
+    if (!s)
+        return 0.0f;
+    if (s->Anim())
+        return s->GetAnimFrameCount();
+    const RyHSpecial* h = KeyedSpecial(s);
+    return h ? float(static_cast<const RyAnimLocator*>(RySpecialGetLink(h))->frameCount) : 0.0f;
+}
+
 // The tracks' own move at the time: sampled over the identity, so the special's
 // translation, which the targets add, is not counted twice.
 bool GizmoPushblock_AnimTranslation(KuboSpecial* s, float time, float* out)
 {
-    if (!s || !s->Anim())
+    if (!s)
         return false;
-    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     float m[16];
-    SceneObjectAnim_SampleMatrix(s->Anim(), time, m, kIdentity, 1, 0);
+    if (s->Anim()) {
+        static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        SceneObjectAnim_SampleMatrix(s->Anim(), time, m, kIdentity, 1, 0);
+    } else {
+        const RyHSpecial* h = KeyedSpecial(s);
+        if (!h || !RySpecialEvalAnimMatrix(h, time, m, 0))
+            return false;
+    }
     out[0] = m[12], out[1] = m[13], out[2] = m[14];
     return true;
 }

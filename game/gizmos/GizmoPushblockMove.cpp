@@ -124,14 +124,15 @@ void ProbeCorners(GizmoPushblock* b, float* heights)
     const float y = p[1] - std::fabs(b->boundsMin[1]) + kProbeStart;
     const float corners[4][3] = {{p[0] - a, y, p[2] - c}, {p[0] + bx, y, p[2] - c}, {p[0] + bx, y, p[2] + d},
                                  {p[0] - a, y, p[2] + d}};
-    if (b->special)
-        b->special->EnableObject(0);
+    // The body is put back as it was: a keyframed body carries the off bit
+    // from its file, and switching it on would hand it to the simulation.
+    const int32_t wasOn = b->special ? b->special->EnableObject(0) : 0;
     for (int32_t i = 0; i < 4; ++i) {
         int32_t surface;
         Probe(corners[i], kProbeSize, &heights[i], &surface, &b->cornerMaterials[i]);
         b->cornerSurfaces[i] = static_cast<int8_t>(surface);
     }
-    if (b->special)
+    if (b->special && wasOn)
         b->special->EnableObject(1);
 }
 

@@ -554,6 +554,38 @@ TEST_F(PushMoveTest, TheBlockMovesWithThePushHandlersVelocityWhenThePushersMoveI
     EXPECT_EQ(b->placement[0], 0.0f);
 }
 
+// A block's body read as keyframed (its no-response bit, which is also the
+// special's off bit) stays keyframed through the corner probes, which switch
+// it off and back only when it was on: switched on, it would be simulated, and
+// a pusher shoved it past its target. It goes wherever the block is moved, and
+// keeps no speed of its own when the push ends.
+TEST_F(PushMoveTest, AKeyframedBodyStaysKeyframedAndGoesWhereTheBlockIsMoved)
+{
+    GizmoPushblock* b = MakeBlock("crate", 0, 0.5f, 0);
+    RigidBody* body = b->special->Body();
+    ASSERT_NE(body, nullptr);
+    body->flags |= BODY_NO_RESPONSE;
+    GizmoPushblock_InitLevel(Blocks(), &world);
+    Push(b, 0, 0, 3.0f, 60);
+    ASSERT_GT(b->placement[2], 0.5f) << "pushed along +z";
+    EXPECT_TRUE(body->flags & BODY_NO_RESPONSE) << "still keyframed";
+    EXPECT_FALSE(b->special->BodyEnabled());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(body->matrix.row[3][i], b->placement[i]) << i;
+    const float stopped = b->placement[2];
+    Idle(30);
+    EXPECT_FLOAT_EQ(b->placement[2], stopped);
+    EXPECT_FLOAT_EQ(body->matrix.row[3].z, stopped);
+
+    // A simulated body is switched back on after each probe, as it was.
+    Fresh();
+    GizmoPushblock* d = MakeBlock("crate", 0, 0.5f, 0);
+    GizmoPushblock_InitLevel(Blocks(), &world);
+    Push(d, 0, 0, 3.0f, 10);
+    EXPECT_TRUE(d->special->BodyEnabled());
+    EXPECT_FLOAT_EQ(d->special->Body()->matrix.row[3].z, d->placement[2]);
+}
+
 TEST_F(PushMoveTest, ABlockPushedOffPushGroundReturnsToItsLastGoodPosition)
 {
     // Push ground ends at z = 3 ahead of one block and at x = -3 to the left of another.

@@ -272,6 +272,8 @@ bool ToHub(uint32_t in)
     return LevelPlaying(gHub);
 }
 
+bool ShopOpen() { return Menu_GetCurrentWord() == kShopMenuId; }
+
 // Put down before the hall's door, the walker walks in.
 bool ThroughHallDoor(uint32_t in)
 {
@@ -284,7 +286,13 @@ bool ThroughHallDoor(uint32_t in)
         const float before[3] = {door->position[0], 0.0f, door->position[2] - 3.0f};
         Character_PlaceAt(c, before, 0, 1);
     }
-    if (in == 10)
+    // The shop may open once more while the walker still stood on its
+    // counter's pad: the back button leaves it.
+    if (ShopOpen()) {
+        PadB(in % 30 < 5);
+        return false;
+    }
+    if (in >= 10)
         Pad(0.0f, 1.0f, false);
     if (!door->wasUsed)
         return false;
@@ -334,7 +342,6 @@ bool StudsAwarded(uint32_t in)
 // The shop's counter pad opens its page, where A buys the selected
 // character and the pad's back button leaves.
 constexpr float kCounterAt[3] = {sample::kHubCounterAt[0], 0.1f, sample::kHubCounterAt[2]};
-bool ShopOpen() { return Menu_GetCurrentWord() == kShopMenuId; }
 bool Token(uint32_t in) { return HubTokenWalk(in); }
 // The hub shop walk's purchase: on the counter's pad the shop opens, Return
 // buys the character and the back button leaves, which saves the game.

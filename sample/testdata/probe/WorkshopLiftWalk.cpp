@@ -1,5 +1,7 @@
-// The workshop's lift room, after the gate: the walker pushes the block along
-// its track, waits before the lift while it cycles, steps on at the bottom and
+// The workshop's lift room, after the gate: the walker first goes to the
+// lift, off and at rest, then pushes the block along its track onto the pad;
+// the level's flow switches the lift on, and it cycles. The walker waits
+// before it, sees it at the top and back at the bottom, steps on there and
 // rides it up, jumps at the top to the shelf's ledge, hangs from it and climbs
 // up onto the shelf.
 #include "sample/testdata/probe/Probe.h"
@@ -27,12 +29,19 @@
 namespace probe {
 namespace {
 
-enum class LiftStep { ToBlock, Push, ToLift, LiftUp, LiftDown, Board, Ride, Jump, Hang, Climb };
-LiftStep gStep = LiftStep::ToBlock;
+enum class LiftStep { LookAtLift, LiftAtRest, ToBlock, Push, ToLift, LiftUp, LiftDown, Board, Ride, Jump, Hang, Climb };
+LiftStep gStep = LiftStep::LookAtLift;
 uint32_t gFrom = 0;
 float gBlockStart[3] = {};
 int gPushFrames = 0;
 float gRideFrom = 0.0f, gLiftFrom = 0.0f, gHighest = -1e9f;
+// The lift while the block is not yet on the pad: the most it was off its
+// rest and the frames it was on; then the frames from the block's completion
+// to the lift's first move.
+float gLiftMostBefore = 0.0f;
+int gLiftOnBefore = 0;
+int gCompleteFrame = -1, gLiftMovedAfter = -1;
+uint32_t gWalkFrames = 0;
 
 GizmoManager* Manager(int32_t type)
 {
@@ -78,9 +87,27 @@ std::string BlockText(GizmoPushblock* b)
 std::string LiftText(GizmoLift* lift)
 {
     char text[160];
-    std::snprintf(text, sizeof text, "state %d offset %.3f platform %s", int(lift->state), lift->offset,
+    std::snprintf(text, sizeof text, "state %d offset %.3f active %d platform %s", int(lift->state), lift->offset,
+                  (lift->flags & kGizmoActive) ? 1 : 0,
                   lift->parts[0] ? PositionText(lift->parts[0]->GetPosition()).c_str() : "none");
     return text;
+}
+
+std::string TargetsText(GizmoPushblock* b)
+{
+    char text[200];
+    std::snprintf(text, sizeof text, "targets %d outputs %d", int(b->targetCount), int(b->outputCount));
+    std::string out = text;
+    for (int32_t k = 0; k < b->targetCount; ++k)
+        out += " target " + std::to_string(k) + " " + PositionText(b->targets[k]);
+    return out;
+}
+
+// Where the walker waits before the lift: beside its middle, facing it.
+void LiftFront(float* x, float* z)
+{
+    *x = sample::kWorkshopLiftX + 0.7f;
+    *z = sample::kWorkshopLiftZ - sample::kWorkshopGatePanelHalfThickness - 0.9f;
 }
 
 } // namespace
@@ -100,15 +127,46 @@ bool WorkshopLiftWalk(uint32_t in)
     CharacterInstance* c = PlayerSlots[0];
     GizmoPushblock* block = Block();
     GizmoLift* lift = Lift();
+    if (gWalkFrames++ == 0) {
+        Saw("lift room", std::string("block ") + (block ? BlockText(block) + " " + TargetsText(block) : "none") +
+                             " lift " + (lift ? LiftText(lift) : "none"));
+        if (!block || !lift)
+            return true;
+        std::copy(block->placement, block->placement + 3, gBlockStart);
+    }
+    // The lift until the block is on the pad, and how soon it moves after.
+    if (gCompleteFrame < 0 && block->completion) {
+        gCompleteFrame = int(gWalkFrames);
+    } else if (gCompleteFrame < 0) {
+        gLiftMostBefore = std::max(gLiftMostBefore, std::fabs(lift->offset));
+        gLiftOnBefore += (lift->flags & kGizmoActive) ? 1 : 0;
+    }
+    if (gCompleteFrame >= 0 && gLiftMovedAfter < 0 && lift->offset != 0.0f)
+        gLiftMovedAfter = int(gWalkFrames) - gCompleteFrame;
     switch (gStep) {
-    case LiftStep::ToBlock: {
-        if (at == 0) {
-            Saw("lift room", std::string("block ") + (block ? BlockText(block) : "none") + " lift " +
-                                 (lift ? LiftText(lift) : "none"));
-            if (!block || !lift)
-                return true;
-            std::copy(block->placement, block->placement + 3, gBlockStart);
+    case LiftStep::LookAtLift: {
+        // Past the block's front to the lift's, before the block is pushed.
+        float x, z;
+        LiftFront(&x, &z);
+        static int leg = 0;
+        const float legs[2][2] = {{x, z - 0.5f}, {x, z}};
+        if (WalkTo(c, legs[leg][0], legs[leg][1], 0.6f) && ++leg == 2) {
+            step(LiftStep::LiftAtRest);
+        } else if (at > 900) {
+            Saw("lift at rest", "never at the lift, " + StateText(c));
+            return true;
         }
+        return false;
+    }
+    case LiftStep::LiftAtRest:
+        // The walker at rest before the lift, still off.
+        Pad(0.0f, 0.0f, false);
+        if (at < 30)
+            return false;
+        Saw("lift at rest", LiftText(lift) + " at " + PositionText(c->position));
+        step(LiftStep::ToBlock);
+        return false;
+    case LiftStep::ToBlock: {
         // Behind the block, on its line along the track.
         const float behind = gBlockStart[2] - sample::kWorkshopBlockHalf - 0.45f;
         if (WalkTo(c, gBlockStart[0], behind, 0.6f)) {
@@ -125,14 +183,18 @@ bool WorkshopLiftWalk(uint32_t in)
         Pad(std::clamp(2.0f * (gBlockStart[0] - c->position[0]), -0.3f, 0.3f), 0.8f, false);
         if (gFixedActions.push >= 0 && c->typeBlock.action.id == gFixedActions.push)
             ++gPushFrames;
-        // Past the test's metre by more than the printed positions round off.
-        if (block->placement[2] > gBlockStart[2] + 1.05f) {
+        // Until the block has slid onto the pad and stays there.
+        if (block->state & kPushFinished) {
             Pad(0.0f, 0.0f, false);
             char text[200];
             std::snprintf(text, sizeof text, "from %s to %s pushing frames %d action %d push %d",
                           PositionText(gBlockStart).c_str(), BlockText(block).c_str(), gPushFrames,
                           int(c->typeBlock.action.id), int(gFixedActions.push));
             Saw("block pushed", text);
+            std::snprintf(text, sizeof text, "target %d completion %u output %u lift before offset %.3f on %d",
+                          int(block->CurrentTarget()), unsigned(block->completion), block->GetOutput(0, 0),
+                          gLiftMostBefore, gLiftOnBefore);
+            Saw("block on the pad", text);
             step(LiftStep::ToLift);
         } else if (at > 1200) {
             Pad(0.0f, 0.0f, false);
@@ -143,10 +205,9 @@ bool WorkshopLiftWalk(uint32_t in)
         return false;
     }
     case LiftStep::ToLift: {
-        // Round to the lift's front, facing it beside its middle, so that the
-        // view behind the walker sees it.
-        const float frontZ = sample::kWorkshopLiftZ - sample::kWorkshopGatePanelHalfThickness - 0.9f;
-        const float x = sample::kWorkshopLiftX + 0.7f;
+        // Round to the lift's front again.
+        float x, frontZ;
+        LiftFront(&x, &frontZ);
         static int leg = 0;
         // Aside off the track, past the block, across and up to the lift.
         const float aside = gBlockStart[0] - 1.3f;
@@ -162,10 +223,13 @@ bool WorkshopLiftWalk(uint32_t in)
     }
     case LiftStep::LiftUp:
     case LiftStep::LiftDown: {
-        // The lift cycles by itself: the walker waits for it at the top, then back at the bottom.
+        // Switched on, the lift cycles: the walker waits for it at the top,
+        // then back at the bottom.
         const bool up = gStep == LiftStep::LiftUp;
         Pad(0.0f, 0.0f, false);
         if (lift->state == (up ? kLiftTop : kLiftBottom)) {
+            if (up)
+                Saw("lift moved after the pad", std::to_string(gLiftMovedAfter) + " frames");
             Saw(up ? "lift up" : "lift down", LiftText(lift));
             step(up ? LiftStep::LiftDown : LiftStep::Board);
         } else if (at > 1500) {
