@@ -14,6 +14,17 @@
 
 namespace {
 
+// A category's one item of that index, its state refreshed from the save data.
+template <class Category>
+ShopItemBase* RefreshedItem(Category& category, int32_t index)
+{
+    auto* item = new ShopItemBase;
+    item->index = index;
+    category.AddItem(item);
+    category.RefreshItemStates();
+    return item;
+}
+
 class LevelState : public Serialisable {
 public:
     void Serialise(EdStream* stream) override
@@ -163,20 +174,12 @@ TEST(SaveCoreEndToEnd, ThePurchasesAndTheKnownSpellsSurviveASaveSlotRoundTrip)
     EXPECT_EQ(CSListHeader<ShopItemBase>::Next(bricks.items.First())->state, kShopItemOwned);
     EXPECT_EQ(bricks.items.First()->state, kShopItemForSale);
     ShopCategory_Characters characters;
-    auto* character = new ShopItemBase;
-    character->index = kCharacter;
-    characters.AddItem(character);
-    characters.RefreshItemStates();
-    EXPECT_EQ(character->state, kShopItemOwned);
+    EXPECT_EQ(RefreshedItem(characters, kCharacter)->state, kShopItemOwned);
     EXPECT_TRUE(SaveData_CharacterUnlocked(kCharacter));
     EXPECT_EQ(BoughtSpells_Get(), uint64_t{1} << kSpell);
     // The spells counter shows the spell owned, and the completion's shop entries count it bought.
     ShopCategory_Spells spells;
-    auto* spell = new ShopItemBase;
-    spell->index = kSpell;
-    spells.AddItem(spell);
-    spells.RefreshItemStates();
-    EXPECT_EQ(spell->state, kShopItemOwned);
+    EXPECT_EQ(RefreshedItem(spells, kSpell)->state, kShopItemOwned);
     EXPECT_EQ(ShopCharacters_IsBought(kSpell), 1);
     EXPECT_EQ(ShopCharacters_IsBought(kSpell + 1), 0);
 
