@@ -30,7 +30,6 @@ constexpr uint32_t kRaceGates = kPieceRaceStart | kPieceRaceCheckpoint | kPieceR
 const float kOutOfSight[3] = {0.0f, 2000000.0f, 0.0f};
 
 
-bool IsBasePlate(const GizmoBase* g) { return g && (g->builderClass & gBuilderClassMasks.basePlates); }
 
 bool Occupied(const BuilderEditor* b, int32_t x, int32_t z)
 {
@@ -104,7 +103,7 @@ bool Place(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p)
     BuilderSnap snap{};
     float snapped[3];
     Builder_SnapToGrid(b, nullptr, G, P, snapped, &snap);
-    const bool basePlate = IsBasePlate(G);
+    const bool basePlate = Builder_IsBasePlate(G);
     const int32_t plateX = snap.plateX, plateZ = snap.plateZ;
     if (basePlate && Occupied(b, plateX, plateZ)) {
         const float B = Builder_BasePlateSize();
@@ -282,7 +281,7 @@ bool PickUp(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p)
         }
         return false;
     }
-    if (IsBasePlate(T)) {
+    if (Builder_IsBasePlate(T)) {
         float pivot[3], snapped[3];
         BuilderSnap snap{};
         Builder_GetPivot(b, T, pivot);

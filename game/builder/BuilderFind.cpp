@@ -162,7 +162,7 @@ void Builder_FillAvailability(WorldInfo* world, GizmoBase* gizmo, const BuilderS
         lookedUp = true;
     }
     const bool race = lookedUp && piece && (piece->flags & kRacePieces);
-    const bool basePlate = (snap && (snap->flags & 1)) || (gizmo->builderClass & gBuilderClassMasks.basePlates);
+    const bool basePlate = (snap && (snap->flags & 1)) || Builder_IsBasePlate(gizmo);
     const bool stretch = gizmo->GetStretchProperty() != -1;
     if (basePlate) {
         if (!full)

@@ -523,7 +523,7 @@ void Builder_Draw(BuilderEditor* b, WorldInfo* w)
                                       kBuilderRestingHeight);
         } else if (state >= kBuilderStateRaise && state <= kBuilderStateRotate) {
             GizmoBase* target = b->targetGizmo[p];
-            if (target && !(target->builderClass & gBuilderClassMasks.basePlates)) {
+            if (target && !Builder_IsBasePlate(target)) {
                 float pivot[3];
                 Builder_GetPivot(b, target, pivot);
                 Builder_DrawFootprint(b, target, pivot, target->angleY, kBuilderRestingHeight);

@@ -57,13 +57,18 @@ BuilderPiece* Builder_FindPiece(BuilderEditor* builder, GizmoBase* gizmo, WorldI
     return found;
 }
 
+bool Builder_IsBasePlate(const GizmoBase* gizmo)
+{
+    return gizmo && (gizmo->builderClass & gBuilderClassMasks.basePlates);
+}
+
 void Builder_SnapToGrid(BuilderEditor* builder, const CharacterInstance* carrier, GizmoBase* gizmo, const float* in,
                         float* out, BuilderSnap* snap)
 {
     const float S = Builder_StudSize();
     const float H = Builder_PlateHeight();
     const float B = Builder_BasePlateSize();
-    const bool basePlate = gizmo && (gizmo->builderClass & gBuilderClassMasks.basePlates);
+    const bool basePlate = Builder_IsBasePlate(gizmo);
     if (basePlate && carrier) {
         const float* at = carrier->position;
         out[0] = Builder_FloorTo(at[0] + B / 100.0f, B) + B / 2.0f;

@@ -33,6 +33,8 @@ float Builder_PlateHeight();
 float Builder_BasePlateSize();
 // floor((v + step / 100) / step): a value a float error below a line is on it.
 int32_t Builder_GridCell(float v, float step);
+// Whether the gizmo is one of the base plates (their builder class).
+bool Builder_IsBasePlate(const GizmoBase* gizmo);
 // The largest multiple of step not above v, for either sign.
 float Builder_FloorTo(float v, float step);
 

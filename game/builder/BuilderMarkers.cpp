@@ -42,7 +42,7 @@ int32_t Builder_FootprintMarkers(BuilderEditor* b, GizmoBase* g, const float* po
     const BuilderPiece* piece = Builder_FindPiece(b, g);
     if (!piece)
         return 0;
-    const bool basePlate = (g->builderClass & gBuilderClassMasks.basePlates) != 0;
+    const bool basePlate = Builder_IsBasePlate(g);
     const int32_t flags = basePlate && !RyStrIStr(g->name, "Comp") ? 3 : 2;
     int32_t h = Builder_FindRestHeight(b, g, position, yaw, flags);
     float snapped[3];

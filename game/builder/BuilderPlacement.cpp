@@ -47,7 +47,6 @@ constexpr RoadCheck kRoadChecks[4] = {{5, 0, "RoadStraight", {16384, 49152}},
 bool RoadTutorial(const BuilderEditor* b) { return b && b->tutorialActive && b->tutorialNumber == 5; }
 
 // The snap without a carrier never marks a base plate; the class word does.
-bool IsBasePlate(const GizmoBase* g) { return g->builderClass & gBuilderClassMasks.basePlates; }
 
 void CheckRoad(const BuilderSnap& snap, const GizmoBase* g, uint16_t angle)
 {
@@ -125,7 +124,7 @@ void Builder_UpdatePlacement(BuilderEditor* builder, GizmoBase* gizmo, WorldInfo
     record->plateZ = snap.plateZ;
     const uint8_t rule = gizmo->builderPiece ? piece->rotation : 0;
     const uint16_t angle = Builder_FootprintAngle(rule, gizmo->angleY);
-    if (RoadTutorial(builder) && IsBasePlate(gizmo))
+    if (RoadTutorial(builder) && Builder_IsBasePlate(gizmo))
         CheckRoad(snap, gizmo, angle);
     int32_t minX, maxX, minZ, maxZ;
     Builder_FootprintExtents(piece->mapSizeX, piece->mapSizeZ, piece->mapOffsetX, piece->mapOffsetZ, record->studX,
@@ -182,7 +181,7 @@ void Builder_ClearPlacement(BuilderEditor* builder, GizmoBase* gizmo, WorldInfo*
         world = gCurrentWorld;
     const BuilderPiece* piece = Builder_FindPiece(builder, gizmo, world);
     // Lifting a road plate empties the check of the cell it lay on.
-    if (RoadTutorial(builder) && IsBasePlate(gizmo))
+    if (RoadTutorial(builder) && Builder_IsBasePlate(gizmo))
         if (const int32_t k = Builder_RoadCheckOfCell(r->plateX, r->plateZ); k >= 0)
             gBuilderTutorialTallies.roadSlots[k] = 0;
     if (restoreTerrain && piece && piece->embed != 0 && (r->minX != 0 || r->maxX != 0))

@@ -147,7 +147,6 @@ void MakeLink(BuilderEditor* b, GizmoBase* lower, BuilderPlacement* lr, GizmoBas
     Append(b, ur->supportHead, second);
 }
 
-bool IsBasePlate(const GizmoBase* g) { return g && (g->builderClass & gBuilderClassMasks.basePlates); }
 
 void RemoveWithPartner(BuilderEditor* b, WorldInfo* world, GizmoBase* g)
 {
@@ -330,7 +329,7 @@ void Builder_FitColumn(BuilderEditor* b, GizmoBase* g, const float* position, ui
         BuilderPlacement* qr = RecordOf(q);
         if (q == g || !qr || !Overlap(mine, *qr))
             continue;
-        if (IsBasePlate(q)) {
+        if (Builder_IsBasePlate(q)) {
             const int32_t k = qr->level - kBuilderColumnLow;
             if (k >= 0 && k < kBuilderColumn) {
                 landing[k] = kLandPlate;
@@ -426,7 +425,7 @@ int32_t EvaluateRest(BuilderEditor* b, GizmoBase* g, const float* position, uint
     const int32_t y = snap.level;
     if (y < kBuilderColumnLow || y > kBuilderColumnHigh)
         return kRestNowhere;
-    const bool plate = IsBasePlate(g);
+    const bool plate = Builder_IsBasePlate(g);
     if (plate && b && b->tutorialActive && b->tutorialNumber == 5 && !strcasestr(piece->name, "Tut")) {
         static const int8_t kCells[4][2] = {{5, 0}, {5, 4}, {3, 3}, {6, 2}};
         bool allowed = false;
@@ -555,7 +554,7 @@ void Builder_SupportPass(BuilderEditor* b, WorldInfo* world, int32_t budget, con
         float pivot[3];
         Builder_GetPivot(b, g, pivot);
         const int32_t rest =
-            Builder_FindRestHeight(b, g, pivot, g->angleY, IsBasePlate(g) ? kFitIgnorePieces | kFitIgnoreShift : 0);
+            Builder_FindRestHeight(b, g, pivot, g->angleY, Builder_IsBasePlate(g) ? kFitIgnorePieces | kFitIgnoreShift : 0);
         if (rest == r->level)
             continue;
         if (rest < 9000) {
@@ -602,7 +601,7 @@ bool RangeMeets(int32_t lo, int32_t hi, int32_t a, int32_t b) { return (lo >= a 
 void ClearOccupancy(BuilderEditor* b, GizmoBase* g)
 {
     const BuilderPlacement* r = RecordOf(g);
-    if (r && IsBasePlate(g) && r->plateX >= 0 && r->plateX < 16 && r->plateZ >= 0 && r->plateZ < 16)
+    if (r && Builder_IsBasePlate(g) && r->plateX >= 0 && r->plateX < 16 && r->plateZ >= 0 && r->plateZ < 16)
         b->plateRows[r->plateZ] = static_cast<uint16_t>(b->plateRows[r->plateZ] & ~(1u << r->plateX));
 }
 

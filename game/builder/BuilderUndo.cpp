@@ -133,7 +133,7 @@ void Builder_RebuildPlateMap(BuilderEditor* b, WorldInfo* world)
     std::fill(std::begin(b->plateRows), std::end(b->plateRows), uint16_t(0));
     Builder_ForEachGizmo(world, [&](GizmoBase* g) {
         const auto* r = static_cast<const BuilderPlacement*>(g->builderRecord);
-        if (r && (g->builderClass & gBuilderClassMasks.basePlates) && r->plateX >= 0 && r->plateX < 16 &&
+        if (r && Builder_IsBasePlate(g) && r->plateX >= 0 && r->plateX < 16 &&
             r->plateZ >= 0 && r->plateZ < 16)
             b->plateRows[r->plateZ] = static_cast<uint16_t>(b->plateRows[r->plateZ] | (1u << r->plateX));
         return true;
