@@ -258,16 +258,22 @@ bool BuilderWalk(uint32_t in)
         return false;
     }
     case BuilderStep::ToSlope: {
-        // Walked onto the slope (the hill is alike on every side: the stick
-        // to the right, whichever way that goes), cross held flattens the
-        // brush's cells to the level of the cell under the player.
+        // Walked onto the slope (the hill is alike on every side), cross held
+        // flattens the brush's cells to the level of the cell under the player.
         BuilderTerrain* t = BuilderTerrain_Of(gCurrentWorld);
         if (!t || !player || !BuilderTerrain_WorldToCell(t, player->position, &gFlatI, &gFlatJ)) {
             Saw("builder flatten", "no terrain cell under the player");
             return true;
         }
         const bool off = std::max(std::abs(gFlatI - gCellI), std::abs(gFlatJ - gCellJ)) >= kSlopeCells;
-        Pad(off ? 0.0f : 0.4f, 0.0f, false);
+        // Along the world's x, whichever way the builder's camera has turned
+        // (a push held to the camera's right walks a circle while it turns).
+        if (!StickKnown(player))
+            return false;
+        if (off)
+            Pad(0.0f, 0.0f, false);
+        else
+            SteerTowards(player, 1.0f, 0.0f, 0.6f, false);
         if (!off)
             gOffSince = -1;
         else if (gOffSince < 0)
