@@ -61,13 +61,9 @@ int32_t Highest(const int8_t* corners) { return std::max({corners[0], corners[1]
 // The flatten button (the builder's fourth, cross) and the brush's reach
 // about the cursor cell: the cells it flattens.
 constexpr SDL_GameControllerButton kFlattenButton = SDL_CONTROLLER_BUTTON_A;
-// The walk from the raised cell onto the hill's slope, in cells along either
-// axis (the brush reaches a cell either side of the cursor's, so from there
-// it leaves the raised cell's corners alone), and where the flattening happens.
+// The walk from the raised cell onto the hill's slope, in cells, and where the flattening happens.
 constexpr int32_t kSlopeCells = 3;
 int32_t gFlatI = -1, gFlatJ = -1;
-// The frame the player first stood off the raised cell, -1 while on it.
-int32_t gOffSince = -1;
 
 // The brush's cells about (i, j): their corner heights' distinct values,
 // lowest and highest, in the target or the shown heights.
@@ -258,36 +254,19 @@ bool BuilderWalk(uint32_t in)
         return false;
     }
     case BuilderStep::ToSlope: {
-        // Walked onto the slope (the hill is alike on every side), cross held
-        // flattens the brush's cells to the level of the cell under the player.
+        // Walked onto the slope (the hill is alike on every side: the stick
+        // to the right, whichever way that goes), cross held flattens the
+        // brush's cells to the level of the cell under the player.
         BuilderTerrain* t = BuilderTerrain_Of(gCurrentWorld);
         if (!t || !player || !BuilderTerrain_WorldToCell(t, player->position, &gFlatI, &gFlatJ)) {
             Saw("builder flatten", "no terrain cell under the player");
             return true;
         }
-        const bool off = std::max(std::abs(gFlatI - gCellI), std::abs(gFlatJ - gCellJ)) >= kSlopeCells;
-        // Along the world's x, whichever way the builder's camera has turned
-        // (a push held to the camera's right walks a circle while it turns).
-        if (!StickKnown(player))
-            return false;
-        if (off)
-            Pad(0.0f, 0.0f, false);
-        else
-            SteerTowards(player, 1.0f, 0.0f, 0.6f, false);
-        if (!off)
-            gOffSince = -1;
-        else if (gOffSince < 0)
-            gOffSince = int32_t(at);
-        // Standing still, or a second on from there where the slope keeps it creeping.
-        const bool still = std::hypot(player->velocity[0], player->velocity[2]) <= 0.05f ||
-                           (gOffSince >= 0 && int32_t(at) - gOffSince > 60);
-        if (!off || !player->onGround || !still) {
+        const bool off = std::abs(gFlatI - gCellI) + std::abs(gFlatJ - gCellJ) >= kSlopeCells;
+        Pad(off ? 0.0f : 0.4f, 0.0f, false);
+        if (!off || !player->onGround || std::hypot(player->velocity[0], player->velocity[2]) > 0.05f) {
             if (at > 900) {
-                char text[200];
-                std::snprintf(text, sizeof text, "never reached the slope at %s, cell %d %d, ground %d speed %.3f",
-                              PositionText(player->position).c_str(), int(gFlatI), int(gFlatJ),
-                              int(player->onGround), double(std::hypot(player->velocity[0], player->velocity[2])));
-                Saw("builder flatten", text);
+                Saw("builder flatten", "never reached the slope at " + PositionText(player->position));
                 return true;
             }
             return false;
@@ -310,14 +289,10 @@ bool BuilderWalk(uint32_t in)
         if (!flat && at <= 900)
             return false;
         PadButton(kFlattenButton, false);
-        char text[400];
-        const BuilderEditor* b = theBuilderEditor;
-        std::snprintf(text, sizeof text,
-                      "%s heights %d level %d shown %d %d raised cell %d %s state %d on plate %d cursor %d %d at %s",
-                      flat ? "flat" : "never flat", int(target.distinct), int(target.lowest), int(shown.distinct),
-                      int(shown.lowest), int(Highest(t->target[gCellI][gCellJ])), Prompts(b).c_str(),
-                      b ? int(b->playerState[0]) : -1, int(t->onPlate[0]), int(t->cursorI[0]), int(t->cursorJ[0]),
-                      player ? PositionText(player->position).c_str() : "none");
+        char text[300];
+        std::snprintf(text, sizeof text, "%s heights %d level %d shown %d %d raised cell %d %s", flat ? "flat" : "never flat",
+                      int(target.distinct), int(target.lowest), int(shown.distinct), int(shown.lowest),
+                      int(Highest(t->target[gCellI][gCellJ])), Prompts(theBuilderEditor).c_str());
         Saw("builder flatten", text);
         // The party's next character: the props one.
         gTypeBefore = player && player->typeName ? player->typeName : "none";
