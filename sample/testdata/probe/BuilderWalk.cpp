@@ -61,8 +61,8 @@ int32_t Highest(const int8_t* corners) { return std::max({corners[0], corners[1]
 // The flatten button (the builder's fourth, cross) and the brush's reach
 // about the cursor cell: the cells it flattens.
 constexpr SDL_GameControllerButton kFlattenButton = SDL_CONTROLLER_BUTTON_A;
-// The walk from the raised cell onto the hill's slope, in cells, and where the flattening happens.
-constexpr int32_t kSlopeCells = 3;
+// The slope cell the walk goes to, and where the flattening happens.
+int32_t gSlopeI = -1, gSlopeJ = -1;
 int32_t gFlatI = -1, gFlatJ = -1;
 
 // The brush's cells about (i, j): their corner heights' distinct values,
@@ -88,6 +88,26 @@ BrushHeights Brush(const BuilderTerrain* t, const TerrainHeights& h, int32_t i, 
             }
         }
     return out;
+}
+
+// Along the terrain's i axis from the raised cell, either way: the first cell
+// whose corners differ, far enough off that the brush about it leaves the
+// raised cell as it is.
+bool FindSlope(const BuilderTerrain* t, int32_t* outI, int32_t* outJ)
+{
+    for (const int32_t di : {1, -1})
+        for (int32_t d = t->brushRadius[0]; d < t->brushRadius[0] + 4; ++d) {
+            const int32_t i = gCellI + di * d;
+            if (i < t->activeRange[0] + t->brushRadius[0] || i >= t->activeRange[1] - t->brushRadius[0])
+                break;
+            const int8_t* c = t->target[i][gCellJ];
+            if (*std::min_element(c, c + 4) != *std::max_element(c, c + 4)) {
+                *outI = i;
+                *outJ = gCellJ;
+                return true;
+            }
+        }
+    return false;
 }
 
 // The printer's white text of the prompt row, in the shot's lower left (the
@@ -254,24 +274,44 @@ bool BuilderWalk(uint32_t in)
         return false;
     }
     case BuilderStep::ToSlope: {
-        // Walked onto the slope (the hill is alike on every side: the stick
-        // to the right, whichever way that goes), cross held flattens the
-        // brush's cells to the level of the cell under the player.
+        // Walked to the hill's slope along the terrain's i axis: the first cell
+        // off the raised cell whose corners differ and whose brush leaves the
+        // raised cell out. There, cross held flattens the brush's cells to the
+        // level of the cell under the player.
         BuilderTerrain* t = BuilderTerrain_Of(gCurrentWorld);
-        if (!t || !player || !BuilderTerrain_WorldToCell(t, player->position, &gFlatI, &gFlatJ)) {
-            Saw("builder flatten", "no terrain cell under the player");
+        if (!t || !player) {
+            Saw("builder flatten", "no terrain or no player");
             return true;
         }
-        const bool off = std::abs(gFlatI - gCellI) + std::abs(gFlatJ - gCellJ) >= kSlopeCells;
-        Pad(off ? 0.0f : 0.4f, 0.0f, false);
-        if (!off || !player->onGround || std::hypot(player->velocity[0], player->velocity[2]) > 0.05f) {
+        if (gSlopeI < 0 && !FindSlope(t, &gSlopeI, &gSlopeJ)) {
+            Saw("builder flatten", "no slope found off the raised cell");
+            return true;
+        }
+        int32_t i = -1, j = -1;
+        BuilderTerrain_WorldToCell(t, player->position, &i, &j);
+        const bool there = i == gSlopeI && j == gSlopeJ;
+        if (there) {
+            Pad(0.0f, 0.0f, false);
+        } else {
+            const float dx = t->origin[0] + (float(gSlopeI) + 0.5f) * t->cellSize - player->position[0];
+            const float dz = t->origin[2] - (float(gSlopeJ) + 0.5f) * t->cellSize - player->position[2];
+            // Past the stick's dead zone (a third of its throw), slower on the last cell.
+            SteerTowards(player, dx, dz, std::hypot(dx, dz) > t->cellSize ? 0.7f : 0.5f, false);
+        }
+        if (!there || !player->onGround || std::hypot(player->velocity[0], player->velocity[2]) > 0.05f) {
             if (at > 900) {
-                Saw("builder flatten", "never reached the slope at " + PositionText(player->position));
+                Pad(0.0f, 0.0f, false);
+                char text[200];
+                std::snprintf(text, sizeof text, "never reached the slope cell %d %d: at cell %d %d %s ground %d speed %.3f",
+                              int(gSlopeI), int(gSlopeJ), int(i), int(j), PositionText(player->position).c_str(),
+                              int(player->onGround), double(std::hypot(player->velocity[0], player->velocity[2])));
+                Saw("builder flatten", text);
                 return true;
             }
             return false;
         }
-        BuilderTerrain_WorldToCell(t, player->position, &gFlatI, &gFlatJ);
+        gFlatI = i;
+        gFlatJ = j;
         const BrushHeights before = Brush(t, t->target, gFlatI, gFlatJ);
         char text[200];
         std::snprintf(text, sizeof text, "cell %d %d from the raised %d %d heights %d from %d to %d", int(gFlatI),
