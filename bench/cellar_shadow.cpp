@@ -1,0 +1,143 @@
+// The sample cellar's frame with its lamp's shadows beside the same frame
+// with the shadows switched off: the walker stands at the start under the
+// lamp, and each frame is timed from one framework frame to the next (the
+// game and render threads together), the median of 300 frames each way.
+// Linked beside the game like the play probe; with no RY_DATA_ROOT it writes
+// the set into a temporary folder first. Headless unless told otherwise.
+#include "game/app/GameModes.h"
+#include "game/app/KuboGameFramework.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/framework/GameFramework.h"
+#include "ry2api/rycore/ryframetimer.h"
+#include "ry2api/rycore/rystring.h"
+#include "ry2api/ry3d/rylightrender.h"
+#include "ry2api/rycore/rysettings.h"
+
+#include "bench/BenchSampleHome.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t kFrameBudget = 6000; // frames before giving up
+constexpr uint32_t kSettleFrames = 120; // cellar frames before the first timed one, and after each switch
+constexpr uint32_t kTimedFrames = 300;
+
+uint32_t gFrames = 0, gCellarFrames = 0;
+bool gStarted = false, gRequested = false, gReported = false;
+Clock::time_point gLastFrame{};
+// The frames with the shadows, then those without.
+std::vector<double> gShadowed, gUnshadowed;
+
+int32_t CellarIndex()
+{
+    for (int32_t i = 0; i < gLevelCount; ++i)
+        if (RyStrICmp(gLevels[i].name, "cellar") == 0)
+            return i;
+    return -1;
+}
+
+bool Playing(int32_t index)
+{
+    const WorldInfo* world = gCurrentWorld;
+    const KuboGameThing* thing = KuboGameThing_Instance();
+    return world && world->level && (index < 0 || world->level->index == index) && world->loaded == 1 &&
+           thing && thing->mode == kModePlay && PlayerSlots[0];
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+void Register(const char* name, const std::vector<double>& frames, bool shadowed)
+{
+    benchmark::RegisterBenchmark(name, [&frames, shadowed](benchmark::State& state) {
+        size_t i = 0;
+        for (auto _ : state)
+            state.SetIterationTime(frames[i++ % frames.size()]);
+        state.counters["median_ms"] = Median(frames) * 1e3;
+        state.counters["frames"] = double(frames.size());
+        state.counters["shadowed"] = shadowed ? 1.0 : 0.0;
+        state.counters["method"] = double(RyEngineSettings.shadowMethod);
+        state.counters["quality"] = double(RyEngineSettings.dynamicLightQuality);
+    })->UseManualTime()->Iterations(int64_t(frames.size()))->Unit(benchmark::kMillisecond);
+}
+
+void Report()
+{
+    Register("CellarFrame_Shadowed_Wall", gShadowed, true);
+    Register("CellarFrame_Unshadowed_Wall", gUnshadowed, false);
+    bench::RunRegistered("bench_cellar_shadow");
+}
+
+void Frame()
+{
+    if (gReported)
+        return;
+    ++gFrames;
+    const Clock::time_point now = Clock::now();
+    FrameworkAPIMenu::APIMenuFlow* flow = gAPIMenuFlow;
+    // The game started from the front end's start page, then the cellar asked for.
+    if (!gStarted && flow && flow->currentPage == 4 && gFrames > 30) {
+        gStarted = true;
+        flow->StartGame();
+    }
+    const int32_t cellar = CellarIndex();
+    if (gStarted && !gRequested && cellar >= 0 && Playing(-1)) {
+        gRequested = true;
+        Level_RequestChange(&gLevels[cellar], -1, -1);
+    }
+    if (gRequested && Playing(cellar)) {
+        ++gCellarFrames;
+        const uint32_t second = 2 * kSettleFrames + kTimedFrames;
+        if (gCellarFrames > kSettleFrames && gShadowed.size() < kTimedFrames) {
+            gShadowed.push_back(std::chrono::duration<double>(now - gLastFrame).count());
+            if (gShadowed.size() == kTimedFrames)
+                ryShadowsOffWord = 1;
+        } else if (gCellarFrames > second && gUnshadowed.size() < kTimedFrames) {
+            gUnshadowed.push_back(std::chrono::duration<double>(now - gLastFrame).count());
+        }
+    }
+    gLastFrame = now;
+    const bool timed = gUnshadowed.size() >= kTimedFrames;
+    if (timed || gFrames >= kFrameBudget) {
+        if (!timed)
+            std::fprintf(stderr, "bench_cellar_shadow: the cellar was not timed within %u frames (%s)\n", kFrameBudget,
+                         cellar < 0 ? "no cellar" : gRequested ? "asked for" : "not asked for");
+        ryShadowsOffWord = 0;
+        if (timed)
+            Report();
+        gReported = true;
+        gKuboGameFramework.quit = 1;
+    }
+}
+
+struct Install {
+    Install()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        bench::PrepareSampleHome("bench_cellar_shadow");
+        gFrameworkFrameObserver = Frame;
+        // A sixtieth of a second of play a frame, however long it takes to run.
+        RySetFixedFrameTime(1.0f / 60.0f);
+    }
+} gInstall;
+
+} // namespace
