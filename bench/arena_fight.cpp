@@ -9,33 +9,28 @@
 // the set into a temporary folder first. Headless unless told otherwise.
 #include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AISpawners.h"
-#include "game/app/GameModes.h"
 #include "game/app/GameSteps.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
-#include "game/levels/GameWorld.h"
-#include "game/levels/LevelSelection.h"
-#include "game/levels/LevelTable.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AISystem.h"
-#include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/GameFramework.h"
 #include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/rycore/rystring.h"
 #include "sample/SampleArena.h"
 
 #include "bench/BenchSampleHome.h"
+#include "bench/BenchSampleLevel.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -47,20 +42,14 @@ constexpr uint32_t kTimedFrames = 300;
 constexpr float kWalkerStand[3] = {0.0f, 0.0f, 3.0f};
 
 uint32_t gFrames = 0, gFightFrames = 0;
-bool gStarted = false, gRequested = false, gFilled = false, gReported = false;
+bool gFilled = false, gReported = false;
+bench::LevelEntry gArena("arena");
 int gCreatures = 0;
 // What the timed frames saw of the fight: the blows the walker took, and the
 // most creatures within reach of it in one frame.
 int gBlows = 0, gMostNear = 0;
 std::vector<double> gPassCpu;
 double gPassFrom = -1.0;
-
-double ThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 // The play frame's steps as they run: the character and AI passes lie from
 // the characters' pre-step to the step after the AI path controllers.
@@ -69,28 +58,12 @@ bool ObserveStep(const char* name)
     if (!gFilled || gFightFrames <= kSettleFrames || gPassCpu.size() >= kTimedFrames)
         return true;
     if (std::strcmp(name, "Characters_PreStep") == 0) {
-        gPassFrom = ThreadCpuSeconds();
+        gPassFrom = bench::ThreadCpuSeconds();
     } else if (gPassFrom >= 0.0 && std::strcmp(name, "CharActions_RoutinesStep") == 0) {
-        gPassCpu.push_back(ThreadCpuSeconds() - gPassFrom);
+        gPassCpu.push_back(bench::ThreadCpuSeconds() - gPassFrom);
         gPassFrom = -1.0;
     }
     return true;
-}
-
-int32_t ArenaIndex()
-{
-    for (int32_t i = 0; i < gLevelCount; ++i)
-        if (RyStrICmp(gLevels[i].name, "arena") == 0)
-            return i;
-    return -1;
-}
-
-bool Playing(int32_t index)
-{
-    const WorldInfo* world = gCurrentWorld;
-    const KuboGameThing* thing = KuboGameThing_Instance();
-    return world && world->level && (index < 0 || world->level->index == index) && world->loaded == 1 &&
-           thing && thing->mode == kModePlay && PlayerSlots[0];
 }
 
 int CountCreatures()
@@ -141,14 +114,6 @@ void Fill()
     gCreatures = CountCreatures();
 }
 
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0.0;
-    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
 void Report()
 {
     static std::vector<double> samples = gPassCpu;
@@ -156,7 +121,7 @@ void Report()
         size_t i = 0;
         for (auto _ : state)
             state.SetIterationTime(samples[i++ % samples.size()]);
-        state.counters["median_ms"] = Median(samples) * 1e3;
+        state.counters["median_ms"] = bench::Median(samples) * 1e3;
         state.counters["frames"] = double(samples.size());
         state.counters["creatures"] = double(gCreatures);
         state.counters["blows_on_walker"] = double(gBlows);
@@ -170,18 +135,8 @@ void Frame()
     if (gReported)
         return;
     ++gFrames;
-    FrameworkAPIMenu::APIMenuFlow* flow = gAPIMenuFlow;
-    // The game started from the front end's start page, then the arena asked for.
-    if (!gStarted && flow && flow->currentPage == 4 && gFrames > 30) {
-        gStarted = true;
-        flow->StartGame();
-    }
-    const int32_t arena = ArenaIndex();
-    if (gStarted && !gRequested && arena >= 0 && Playing(-1)) {
-        gRequested = true;
-        Level_RequestChange(&gLevels[arena], -1, -1);
-    }
-    if (gRequested && !gFilled && Playing(arena) && PlayerSlots[0]->onGround) {
+    gArena.Step();
+    if (!gFilled && gArena.Playing() && PlayerSlots[0]->onGround) {
         Fill();
         gFilled = true;
     }
@@ -199,7 +154,7 @@ void Frame()
     if (timed || gFrames >= kFrameBudget) {
         if (!timed)
             std::fprintf(stderr, "bench_arena_fight: the arena fight was not timed within %u frames (%s)\n",
-                         kFrameBudget, arena < 0 ? "no arena" : gFilled ? "filled" : "not filled");
+                         kFrameBudget, gFilled ? "filled" : gArena.Stage());
         else
             Report();
         gReported = true;

@@ -4,25 +4,17 @@
 // game and render threads together), the median of 300 frames each way.
 // Linked beside the game like the play probe; with no RY_DATA_ROOT it writes
 // the set into a temporary folder first. Headless unless told otherwise.
-#include "game/app/GameModes.h"
 #include "game/app/KuboGameFramework.h"
-#include "game/characters/CharacterInstance.h"
-#include "game/characters/Players.h"
-#include "game/levels/GameWorld.h"
-#include "game/levels/LevelSelection.h"
-#include "game/levels/LevelTable.h"
-#include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/GameFramework.h"
 #include "ry2api/rycore/ryframetimer.h"
-#include "ry2api/rycore/rystring.h"
-#include "ry2api/ry3d/rylightrender.h"
 #include "ry2api/rycore/rysettings.h"
+#include "ry2api/ry3d/rylightrender.h"
 
 #include "bench/BenchSampleHome.h"
+#include "bench/BenchSampleLevel.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -36,34 +28,11 @@ constexpr uint32_t kSettleFrames = 120; // cellar frames before the first timed 
 constexpr uint32_t kTimedFrames = 300;
 
 uint32_t gFrames = 0, gCellarFrames = 0;
-bool gStarted = false, gRequested = false, gReported = false;
+bool gReported = false;
+bench::LevelEntry gCellar("cellar");
 Clock::time_point gLastFrame{};
 // The frames with the shadows, then those without.
 std::vector<double> gShadowed, gUnshadowed;
-
-int32_t CellarIndex()
-{
-    for (int32_t i = 0; i < gLevelCount; ++i)
-        if (RyStrICmp(gLevels[i].name, "cellar") == 0)
-            return i;
-    return -1;
-}
-
-bool Playing(int32_t index)
-{
-    const WorldInfo* world = gCurrentWorld;
-    const KuboGameThing* thing = KuboGameThing_Instance();
-    return world && world->level && (index < 0 || world->level->index == index) && world->loaded == 1 &&
-           thing && thing->mode == kModePlay && PlayerSlots[0];
-}
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0.0;
-    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
 
 void Register(const char* name, const std::vector<double>& frames, bool shadowed)
 {
@@ -71,7 +40,7 @@ void Register(const char* name, const std::vector<double>& frames, bool shadowed
         size_t i = 0;
         for (auto _ : state)
             state.SetIterationTime(frames[i++ % frames.size()]);
-        state.counters["median_ms"] = Median(frames) * 1e3;
+        state.counters["median_ms"] = bench::Median(frames) * 1e3;
         state.counters["frames"] = double(frames.size());
         state.counters["shadowed"] = shadowed ? 1.0 : 0.0;
         state.counters["method"] = double(RyEngineSettings.shadowMethod);
@@ -92,18 +61,8 @@ void Frame()
         return;
     ++gFrames;
     const Clock::time_point now = Clock::now();
-    FrameworkAPIMenu::APIMenuFlow* flow = gAPIMenuFlow;
-    // The game started from the front end's start page, then the cellar asked for.
-    if (!gStarted && flow && flow->currentPage == 4 && gFrames > 30) {
-        gStarted = true;
-        flow->StartGame();
-    }
-    const int32_t cellar = CellarIndex();
-    if (gStarted && !gRequested && cellar >= 0 && Playing(-1)) {
-        gRequested = true;
-        Level_RequestChange(&gLevels[cellar], -1, -1);
-    }
-    if (gRequested && Playing(cellar)) {
+    gCellar.Step();
+    if (gCellar.Playing()) {
         ++gCellarFrames;
         const uint32_t second = 2 * kSettleFrames + kTimedFrames;
         if (gCellarFrames > kSettleFrames && gShadowed.size() < kTimedFrames) {
@@ -119,7 +78,7 @@ void Frame()
     if (timed || gFrames >= kFrameBudget) {
         if (!timed)
             std::fprintf(stderr, "bench_cellar_shadow: the cellar was not timed within %u frames (%s)\n", kFrameBudget,
-                         cellar < 0 ? "no cellar" : gRequested ? "asked for" : "not asked for");
+                         gCellar.Stage());
         ryShadowsOffWord = 0;
         if (timed)
             Report();

@@ -1,0 +1,89 @@
+#pragma once
+// A benchmark of the whole application in one of the sample set's levels: the
+// game started from the front end's start page, then the level asked for as a
+// door asks for it; what a frame took, on the calling thread's clock, and the
+// median of a run of such figures.
+#include "game/app/GameModes.h"
+#include "game/app/KuboGameFramework.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <vector>
+
+namespace bench {
+
+inline int32_t LevelNamed(const char* name)
+{
+    for (int32_t i = 0; i < gLevelCount; ++i)
+        if (RyStrICmp(gLevels[i].name, name) == 0)
+            return i;
+    return -1;
+}
+
+// In play with the first player in, on the level of that index (any level for -1).
+inline bool Playing(int32_t index)
+{
+    const WorldInfo* world = gCurrentWorld;
+    const KuboGameThing* thing = KuboGameThing_Instance();
+    return world && world->level && (index < 0 || world->level->index == index) && world->loaded == 1 && thing &&
+           thing->mode == kModePlay && PlayerSlots[0];
+}
+
+inline double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+inline double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Stepped once a framework frame: starts the game, then asks for the level;
+// Playing() answers once it plays.
+class LevelEntry {
+public:
+    explicit LevelEntry(const char* level) : level_(level) {}
+
+    void Step()
+    {
+        ++frames_;
+        FrameworkAPIMenu::APIMenuFlow* flow = gAPIMenuFlow;
+        if (!started_ && flow && flow->currentPage == 4 && frames_ > 30) {
+            started_ = true;
+            flow->StartGame();
+        }
+        index_ = LevelNamed(level_);
+        if (started_ && !requested_ && index_ >= 0 && bench::Playing(-1)) {
+            requested_ = true;
+            if (!bench::Playing(index_))
+                Level_RequestChange(&gLevels[index_], -1, -1);
+        }
+    }
+    bool Playing() const { return requested_ && bench::Playing(index_); }
+    // Why the level is not playing yet, for a run that gave up.
+    const char* Stage() const
+    {
+        return index_ < 0 ? "not in the level list" : requested_ ? "asked for" : started_ ? "started" : "at the front end";
+    }
+
+private:
+    const char* level_;
+    uint32_t frames_ = 0;
+    int32_t index_ = -1;
+    bool started_ = false, requested_ = false;
+};
+
+} // namespace bench
