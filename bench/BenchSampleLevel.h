@@ -1,23 +1,53 @@
 #pragma once
 // A benchmark of the whole application in one of the sample set's levels: the
-// game started from the front end's start page, then the level asked for as a
-// door asks for it; what a frame took, on the calling thread's clock, and the
-// median of a run of such figures.
+// application headless in a sample home, stepping the benchmark once a
+// framework frame at a fixed sixtieth of a second; the game started from the
+// front end's start page, then the level asked for as a door asks for it;
+// what a frame took, on the calling thread's clock, and the median of a run
+// of such figures.
 #include "game/app/GameModes.h"
 #include "game/app/KuboGameFramework.h"
+#include "gameapi/framework/GameFramework.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
+#include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/rycore/rystring.h"
+
+#include "bench/BenchSampleHome.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <string>
 #include <vector>
 
 namespace bench {
+
+// Before the application starts (from a static object's constructor).
+inline void StartSampleApp(const char* program, void (*frame)())
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    PrepareSampleHome(program);
+    gFrameworkFrameObserver = frame;
+    // A sixtieth of a second of play a frame, however long it takes to run.
+    RySetFixedFrameTime(1.0f / 60.0f);
+}
+
+// The run's end: its figures reported once timed, else why not; then the application quits.
+inline void EndRun(bool timed, void (*report)(), const std::string& untimed)
+{
+    if (timed)
+        report();
+    else
+        std::fprintf(stderr, "%s\n", untimed.c_str());
+    gKuboGameFramework.quit = 1;
+}
 
 inline int32_t LevelNamed(const char* name)
 {

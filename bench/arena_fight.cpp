@@ -10,7 +10,6 @@
 #include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AISpawners.h"
 #include "game/app/GameSteps.h"
-#include "game/app/KuboGameFramework.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -18,18 +17,15 @@
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AISystem.h"
-#include "gameapi/framework/GameFramework.h"
-#include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/rycore/rystring.h"
 #include "sample/SampleArena.h"
 
-#include "bench/BenchSampleHome.h"
 #include "bench/BenchSampleLevel.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -152,26 +148,18 @@ void Frame()
     }
     const bool timed = gPassCpu.size() >= kTimedFrames;
     if (timed || gFrames >= kFrameBudget) {
-        if (!timed)
-            std::fprintf(stderr, "bench_arena_fight: the arena fight was not timed within %u frames (%s)\n",
-                         kFrameBudget, gFilled ? "filled" : gArena.Stage());
-        else
-            Report();
         gReported = true;
-        gKuboGameFramework.quit = 1;
+        bench::EndRun(timed, Report,
+                      "bench_arena_fight: the arena fight was not timed within " + std::to_string(kFrameBudget) +
+                          " frames (" + (gFilled ? "filled" : gArena.Stage()) + ")");
     }
 }
 
 struct Install {
     Install()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        bench::PrepareSampleHome("bench_arena_fight");
-        gFrameworkFrameObserver = Frame;
+        bench::StartSampleApp("bench_arena_fight", Frame);
         gGameStepObserver = ObserveStep;
-        // A sixtieth of a second of play a frame, however long it takes to run.
-        RySetFixedFrameTime(1.0f / 60.0f);
     }
 } gInstall;
 

@@ -4,19 +4,15 @@
 // game and render threads together), the median of 300 frames each way.
 // Linked beside the game like the play probe; with no RY_DATA_ROOT it writes
 // the set into a temporary folder first. Headless unless told otherwise.
-#include "game/app/KuboGameFramework.h"
-#include "gameapi/framework/GameFramework.h"
-#include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/rycore/rysettings.h"
 #include "ry2api/ry3d/rylightrender.h"
 
-#include "bench/BenchSampleHome.h"
 #include "bench/BenchSampleLevel.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -76,26 +72,18 @@ void Frame()
     gLastFrame = now;
     const bool timed = gUnshadowed.size() >= kTimedFrames;
     if (timed || gFrames >= kFrameBudget) {
-        if (!timed)
-            std::fprintf(stderr, "bench_cellar_shadow: the cellar was not timed within %u frames (%s)\n", kFrameBudget,
-                         gCellar.Stage());
         ryShadowsOffWord = 0;
-        if (timed)
-            Report();
         gReported = true;
-        gKuboGameFramework.quit = 1;
+        bench::EndRun(timed, Report,
+                      "bench_cellar_shadow: the cellar was not timed within " + std::to_string(kFrameBudget) +
+                          " frames (" + gCellar.Stage() + ")");
     }
 }
 
 struct Install {
     Install()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        bench::PrepareSampleHome("bench_cellar_shadow");
-        gFrameworkFrameObserver = Frame;
-        // A sixtieth of a second of play a frame, however long it takes to run.
-        RySetFixedFrameTime(1.0f / 60.0f);
+        bench::StartSampleApp("bench_cellar_shadow", Frame);
     }
 } gInstall;
 

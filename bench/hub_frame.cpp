@@ -4,20 +4,16 @@
 // from one framework frame to the next, the median of 300 frames.
 // Linked beside the game like the play probe; with no RY_DATA_ROOT it writes
 // the set into a temporary folder first. Headless unless told otherwise.
-#include "game/app/KuboGameFramework.h"
 #include "game/characters/CharacterBody.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/hub/HubState.h"
 #include "game/hud/GameTimers.h"
-#include "gameapi/framework/GameFramework.h"
-#include "ry2api/rycore/ryframetimer.h"
 
-#include "bench/BenchSampleHome.h"
 #include "bench/BenchSampleLevel.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -77,25 +73,17 @@ void Frame()
     }
     const bool timed = gFrameCpu.size() >= kTimedFrames;
     if (timed || gFrames >= kFrameBudget) {
-        if (!timed)
-            std::fprintf(stderr, "bench_hub_frame: the hub was not timed within %u frames (%s, %s)\n", kFrameBudget,
-                         gHubLevel.Stage(), gPlaced ? "before the door" : "not placed");
-        else
-            Report();
         gReported = true;
-        gKuboGameFramework.quit = 1;
+        bench::EndRun(timed, Report,
+                      "bench_hub_frame: the hub was not timed within " + std::to_string(kFrameBudget) + " frames (" +
+                          gHubLevel.Stage() + ", " + (gPlaced ? "before the door" : "not placed") + ")");
     }
 }
 
 struct Install {
     Install()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        bench::PrepareSampleHome("bench_hub_frame");
-        gFrameworkFrameObserver = Frame;
-        // A sixtieth of a second of play a frame, however long it takes to run.
-        RySetFixedFrameTime(1.0f / 60.0f);
+        bench::StartSampleApp("bench_hub_frame", Frame);
     }
 } gInstall;
 
