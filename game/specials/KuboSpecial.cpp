@@ -37,8 +37,8 @@ SceneObject* DefaultClone(SceneObject* source, const uintptr_t*, uint32_t)
 {
     // A not-owner copy shares the source's scene special: an instance object.
     SceneObject* copy = nullptr;
-    // A physics object is copied through its class's helper into its level's
-    // physics manager, which draws and steps it as it does its source.
+    // The copy is made through its class's helper in its level's manager of
+    // that class, which draws it (and steps a physics object) as it does its source.
     const EdCreationContext context{1, source->GetSceneSlot(), 0};
     if (auto* water = dynamic_cast<WaterObject*>(source))
         copy = static_cast<SceneObject*>(static_cast<Placeable*>(WaterObjectHelper_Get()->CreateObject(
@@ -46,7 +46,10 @@ SceneObject* DefaultClone(SceneObject* source, const uintptr_t*, uint32_t)
     else if (auto* rigid = dynamic_cast<RigidObject*>(source))
         copy = static_cast<SceneObject*>(static_cast<Placeable*>(RigidObjectHelper_Get()->CreateObject(
             static_cast<Placeable*>(rigid), 0, kKineCopyMode, 0, &context)));
-    // Without a level's physics manager (or for a plain scene object) the copy stands on its own.
+    else
+        copy = static_cast<SceneObject*>(static_cast<Placeable*>(SceneObjectHelper_Get()->CreateObject(
+            static_cast<Placeable*>(source), 0, kKineCopyMode, 0, &context)));
+    // Without the level's manager the copy stands on its own.
     if (!copy) {
         if (auto* water = dynamic_cast<WaterObject*>(source))
             copy = new (std::nothrow) WaterObject(nullptr, water);

@@ -431,3 +431,35 @@ TEST_F(MultiPartLevel, AnAnimationSetTreatsARigsPartsAsOneGroup)
 }
 
 } // namespace
+
+// A plain scene object's instance is made in its level's scene objects, which
+// draw it as they draw their own, and leaves them with its owner.
+TEST_F(MultiPartLevel, APlainSceneObjectsInstanceJoinsItsLevelsSceneObjects)
+{
+    std::unique_ptr<EdClassManager> made(SceneObjectManager_Create(&container));
+    auto* objects = static_cast<SceneObjectManager*>(made.get());
+    ASSERT_TRUE(LevelContainer_SetManager(&container, kManagerSceneObject, objects));
+    gLevelEditor.slots[kSlot].container = &container;
+    gLevelEditor.slots[kSlot].flags = kSceneSlotActive | kSceneSlotVisible;
+    SceneObject source(nullptr, RyHSpecial{}, 3);
+    source.SetName("Dish");
+    source.SetSceneSlot(kSlot);
+    gSpecialSceneClass = 3; // the fixture's registry has no scene-object class
+    KuboSpecial* dish = SpecialSystem_CreateSpecial(&specials, &source, gSpecialSceneClass);
+    ASSERT_NE(dish, nullptr);
+
+    const float at[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 0, 2, 1};
+    KuboSpecial* copy = SpecialSystem_GetInstance(&specials, dish, at, 9);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->object, &source);
+    EXPECT_EQ(objects->count, 1);
+    EXPECT_EQ(objects->first, copy->object) << "the level's scene objects hold the copy";
+    EXPECT_TRUE(copy->object->IsVisible());
+    EXPECT_EQ(copy->object->GetSceneSlot(), kSlot);
+
+    copy->ReleaseInstance();
+    EXPECT_EQ(objects->count, 0) << "the copy leaves them with its owner";
+    dish->object = nullptr; // the fixture deletes the special, the test its object
+    source.special = nullptr;
+    LevelContainer_SetManager(&container, kManagerSceneObject, nullptr);
+}
