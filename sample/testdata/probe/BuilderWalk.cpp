@@ -163,7 +163,9 @@ bool BuilderWalk(uint32_t in)
             Saw("builder level", "not in the level list");
             return true;
         }
-        RequestLevel(gBuilderLevel);
+        // Entered from the hub's builder door, the level is there already.
+        if (!gCurrentWorld || !gCurrentWorld->level || gCurrentWorld->level->index != gBuilderLevel)
+            RequestLevel(gBuilderLevel);
         step(BuilderStep::Loading);
         return false;
     case BuilderStep::Loading: {

@@ -557,6 +557,7 @@ const Step kBuilderSaveSteps[] = {
     {"main menu", PressStart, 600},
     {"new game", ToNewGame, 1500},
     {"into play", IntoPlay, 3000},
+    {"hub builder door", HubBuilderWalk, 6000},
     {"builder", BuilderWalk, 6000},
     {"builder place", BuilderPlaceWalk, 6000},
     {"builder save", BuilderSaveWalk, kBudget}, // the write waits on the disk
