@@ -49,7 +49,9 @@ bool HubBuilderWalk(uint32_t in)
             Saw("hub builder door", "the hub or the builder level is not in the level list");
             return true;
         }
-        RequestLevel(gHubBuilderHub);
+        // A loaded game goes on in the hub: it is not asked for again.
+        if (!LevelPlaying(gHubBuilderHub))
+            RequestLevel(gHubBuilderHub);
         step(HubBuilderStep::Loading);
         return false;
     case HubBuilderStep::Loading:
