@@ -1,9 +1,10 @@
 // The builder level kept in its builder slot across a restart of the game. A
-// first boot of the play probe on a fresh home starts a new game, builds the
-// builder level (the terrain raised, a brick put down on the grid), saves it
-// through the options wheel's save entry to the level's builder slot. A
-// second boot on the same home loads the game and asks for the builder level,
-// whose start-up loads it from the slot, test plays it and builds it again. A third boot finds the slot's file cut short: the level
+// first boot of the play probe on a fresh home starts a new game, walks from
+// the hub through its builder door into the builder level, builds it (the
+// terrain raised, a brick put down on the grid) and saves it through the
+// options wheel's save entry to the level's builder slot. A
+// second boot on the same home loads the game and walks through the hub's
+// builder door again into the builder level, whose start-up loads it from the slot, test plays it and builds it again. A third boot finds the slot's file cut short: the level
 // is refused whole, a new one starts, the builder says the save is damaged and
 // the file stays as it was.
 #include "sample/SamplePlayRun_test.h"
@@ -151,6 +152,21 @@ TEST(SampleBuilderSlot, TheBuilderLevelSavedToItsSlotLoadsBackAfterARestart)
     EXPECT_EQ(r.load.Saw("builder loaded level"), level1);
     EXPECT_EQ(r.load.Saw("restart over"), "done") << r.load.output;
     EXPECT_EQ(r.load.exitStatus, 0) << r.load.output;
+}
+
+// Both boots reached the builder level as a player does: through the hub's
+// builder door, the level starting in build mode as the builder's character,
+// before the first built it and the second found it loaded from the slot.
+TEST(SampleBuilderSlot, BothBootsEnterTheBuilderThroughTheHubsBuilderDoor)
+{
+    REQUIRE_RUNS(r);
+    for (const PlayRun* run : {&r.save, &r.load})
+        EXPECT_EQ(run->Saw("hub builder door")
+                      .rfind("door of hub into BuilderMagic01 mode 1 pending 0 editor 1 builder character kubo_props "
+                             "player kubo_props ",
+                             0),
+                  0u)
+            << run->output;
 }
 
 // The loaded level is test played from the options wheel: the level starts

@@ -28,7 +28,7 @@ constexpr uint32_t kPaletteHall = 0xFF64748Cu;
 // Each door's lintel has a colour of its own, so that a frame read back tells the doors apart; none
 // is near the hub panels' yellow title or pink counters.
 constexpr uint32_t kPaletteLintels[] = {0xFF3C64C8u, 0xFF3CC88Cu, 0xFF3CA0A0u, 0xFF8C3CC8u,
-                                        0xFF50B43Cu, 0xFF3C3CA0u, 0xFF64A0C8u};
+                                        0xFF50B43Cu, 0xFF3C3CA0u, 0xFF64A0C8u, 0xFFB4B4B4u};
 
 constexpr const char* kNone = "; none here\n";
 

@@ -3,7 +3,8 @@
 // The sample's hub, "hub": a square yard the player starts in, with a door
 // per level along its north side, each showing its level's panel to a player
 // before it; walking into a door takes the player into
-// that door's level. And the hall, "hall", a small level the hub's last door
+// that door's level. The builder's door, on the yard's east side, takes the
+// player into the builder level to build it. And the hall, "hall", a small level the hub's last door
 // leads to: taking its goal coin completes it, and its exit door takes the
 // player back to the hub.
 
@@ -39,7 +40,11 @@ inline constexpr HubDoor kHubDoors[] = {
     {"door_to_cellar", "cellar", {-2.5f, 0.0f, 4.0f}},
     {"door_to_yard", "yard", {2.5f, 0.0f, 4.0f}},
     {"door_to_workshop", "workshop", {7.5f, 0.0f, 4.0f}},
+    // The builder's door, away from the north row and the shop's pads: walked
+    // into northwards from the yard's south-east corner.
+    {"door_to_builder", "BuilderMagic01", {7.0f, 0.0f, -2.0f}},
 };
+inline constexpr const char* kHubBuilderDoor = "door_to_builder";
 inline constexpr HubDoor kHallExit = {"hall_exit", "hub", {0.0f, 0.0f, 5.0f}};
 // The hall's goal: a silver coin whose taking completes the level.
 inline constexpr const char* kHallGoal = "goal";

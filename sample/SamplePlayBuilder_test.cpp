@@ -1,5 +1,5 @@
-// The builder level played after the yard, as the play probe saw it: asked for as the
-// front end asks for a level, it starts in build mode with the builder's
+// The builder level played after the yard, as the play probe saw it: entered
+// from the hub through its builder door, it starts in build mode with the builder's
 // character as the player's, and its frame shows that character and the
 // builder's prompt row.
 #include "sample/SamplePlayRun_test.h"

@@ -480,7 +480,7 @@ const HookTable kHookTables[] = {
     // recordByte, hasModelWords optional: character records carry no record byte or model words; all count.
     RY_HOOKS(gAreaCharacterServices),
     // firstTutorialStepSet, tutorialOffered, firstClearTutorialStep optional: no builder tutorial series is built.
-    // leaveBuilderDoor optional: the vault's key item names are level data no level gives; nothing runs.
+    // leaveBuilderDoor optional: the vault's key item names are level data no level gives; no item is taken.
     RY_HOOKS(gHubMenuServices),
     // chosenCharacters optional: no stored character pair is kept; the area start keeps the players' characters.
     // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.

@@ -2,6 +2,7 @@
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/hud/GameTimers.h"
 #include "game/front-end/AreaCharacters.h"
@@ -278,6 +279,9 @@ void BuilderDoor_Update(const HubMenuPad pads[2], float dt)
     if (HubMenus_Back(pads)) {
         if (S().leaveBuilderDoor)
             S().leaveBuilderDoor();
+        // The vault's scripts hear of the way back whether or not any key item was taken.
+        if (gCurrentWorld)
+            KUBOMessageSys::SetMessageValue(KUBOMessageSys::Get(), gCurrentWorld, "PickedUp", 0, 1.0f, nullptr);
         Sound(kSoundBack);
         BackToListOrClose();
         return;

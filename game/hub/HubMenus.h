@@ -49,7 +49,7 @@ struct HubMenuServices {
     bool (*firstTutorialStepSet)();
     bool (*tutorialOffered)();
     int32_t (*firstClearTutorialStep)();
-    // Builder door: backing out (the vault's key items taken, "PickedUp" set).
+    // Builder door: backing out takes the vault's key items from the players (the door then sets "PickedUp").
     void (*leaveBuilderDoor)();
 };
 extern HubMenuServices gHubMenuServices;

@@ -9,6 +9,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/app/PlayModes.h"
 #include "game/chartypes/CollectedTypesTestSupport_test.h"
+#include "game/gizmos/GizmoMessages.h"
 #include "game/hub/CharSelect.h"
 #include "game/hub/CollectionGrid.h"
 #include "game/hud/GameTimers.h"
@@ -279,6 +280,33 @@ TEST_F(HubMenusTest, TheBuilderDoorPlaysBuildsOrStartsTheFirstUnfinishedTutorial
     EXPECT_EQ(Sounds().size(), sounds + 2);
     EXPECT_EQ(Sounds().back(), kSoundBack);
     EXPECT_EQ(Menu_Depth(), 0);
+}
+
+// Backing out of the builder door tells the vault's scripts through the
+// world's "PickedUp" message, with or without a service that takes key items.
+TEST_F(HubMenusTest, BackingOutOfTheBuilderDoorSetsThePickedUpMessage)
+{
+    WorldInfo world;
+    keep_(gCurrentWorld, &world);
+    KUBOMessageSys* ms = KUBOMessageSys::Get();
+    KUBOMessage* picked = KUBOMessageSys::SetMessageValue(ms, &world, "PickedUp", 0, 0.0f, nullptr);
+    ASSERT_NE(picked, nullptr);
+    keep_.Later([picked] { picked->value = 0.0f; });
+    static int leaves = 0;
+    leaves = 0;
+    for (const bool service : {false, true}) {
+        gHubMenuServices.leaveBuilderDoor = service ? +[] { ++leaves; } : nullptr;
+        picked->value = 0.0f;
+        Open(kMenuBuilderDoor);
+        BuilderDoor_Enter();
+        HubMenuPad pads[2];
+        pads[0].present = true;
+        pads[0].back = true;
+        BuilderDoor_Update(pads, 1.0f / 60.0f);
+        EXPECT_EQ(picked->value, 1.0f) << (service ? "with" : "without") << " the key-item service";
+        EXPECT_EQ(gHubMenuOptions.state, kHubMenuClosing);
+    }
+    EXPECT_EQ(leaves, 1);
 }
 
 TEST_F(HubMenusTest, AStoryLevelOfAnEpisodeWithAnIntroductionStartsTheIntroductionFirst)

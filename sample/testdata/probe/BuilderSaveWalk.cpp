@@ -259,7 +259,9 @@ bool BuilderSlotLoadWalk(uint32_t in)
         gBuilderLevel = LevelIndex(sample::kBuilderLevel);
         if (gBuilderLevel < 0)
             return Stop("builder loaded", "no builder level");
-        RequestLevel(gBuilderLevel);
+        // Entered from the hub's builder door, the level is there already.
+        if (!gCurrentWorld || !gCurrentWorld->level || gCurrentWorld->level->index != gBuilderLevel)
+            RequestLevel(gBuilderLevel);
         return false;
     }
     BuilderEditor* b = theBuilderEditor;

@@ -1,5 +1,6 @@
-// The builder walk: the builder level is asked for as the front end asks for
-// a level; it starts in build mode with the builder's character as the
+// The builder walk: the builder level, entered through the hub's builder
+// door (asked for as the front end asks for a level when it is not playing
+// already), starts in build mode with the builder's character as the
 // player's, and a frame read back shows the character where it stands and
 // the builder's prompt row at the first player's side over the terrain's
 // grass; the palette its default set gave is read; then the player raises
@@ -183,7 +184,9 @@ bool BuilderWalk(uint32_t in)
             Saw("builder level", "not in the level list");
             return true;
         }
-        RequestLevel(gBuilderLevel);
+        // Entered from the hub's builder door, the level is there already.
+        if (!gCurrentWorld || !gCurrentWorld->level || gCurrentWorld->level->index != gBuilderLevel)
+            RequestLevel(gBuilderLevel);
         step(BuilderStep::Loading);
         return false;
     case BuilderStep::Loading: {

@@ -24,6 +24,7 @@ const LevelWalk kLevelWalks[] = {
     {"cellar", CellarWalk},
     {"hub", HubWalk},
     {"yard", YardWalk},
+    {"hub", HubBuilderWalk},
     {sample::kBuilderLevel, BuilderWalk},
     {sample::kBuilderLevel, BuilderPlaceWalk},
     {sample::kBuilderLevel, BuilderPlateWalk},

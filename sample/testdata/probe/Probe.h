@@ -155,6 +155,9 @@ bool WandLightWalk(uint32_t in);
 bool SplitWalk(uint32_t in);
 // The spell wheel opened, picked from and stepped with the pad (WheelWalk.cpp).
 bool WheelWalk(uint32_t in);
+// From the hub through its builder door into the builder level, which starts in build mode
+// (HubBuilderWalk.cpp); the builder walks then carry on in the level it left playing.
+bool HubBuilderWalk(uint32_t in);
 bool BuilderWalk(uint32_t in);
 // The builder's brick taken from the palette and placed, after the builder walk (BuilderPlaceWalk.cpp).
 bool BuilderPlaceWalk(uint32_t in);

@@ -12,8 +12,9 @@
 // its thread, the probe prints so and the runner kills it there. "over"
 // starts a new game from the front end into the used first slot, confirming
 // the overwrite, its write held the same way. "builder-save" starts a new
-// game, builds the builder level and saves it to its builder slot;
-// "builder-load" loads the first slot and asks for the builder level, which
+// game, walks from the hub through its builder door, builds the builder
+// level and saves it to its builder slot; "builder-load" loads the first
+// slot and goes through the hub's builder door to the builder level, which
 // its slot fills.
 #include "sample/testdata/probe/Probe.h"
 
@@ -557,6 +558,7 @@ const Step kBuilderSaveSteps[] = {
     {"main menu", PressStart, 600},
     {"new game", ToNewGame, 1500},
     {"into play", IntoPlay, 3000},
+    {"hub builder door", HubBuilderWalk, 6000},
     {"builder", BuilderWalk, 6000},
     {"builder place", BuilderPlaceWalk, 6000},
     {"builder save", BuilderSaveWalk, kBudget}, // the write waits on the disk
@@ -568,6 +570,7 @@ const Step kBuilderLoadSteps[] = {
     {"main menu", PressStart, 600},
     {"load game", ToLoadGame, 1500},
     {"into play", IntoPlay, 3000},
+    {"hub builder door", HubBuilderWalk, 6000},
     {"builder loaded", BuilderSlotLoadWalk, 6000},
     {"builder test play", BuilderTestPlayWalk, 6000},
     {"builder back", BuilderBackWalk, 6000},
