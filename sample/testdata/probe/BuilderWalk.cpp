@@ -111,6 +111,14 @@ bool FindSlope(const BuilderTerrain* t, int32_t* outI, int32_t* outJ)
     return false;
 }
 
+// A cell whose brush holds more than one height and leaves the raised cell out.
+bool OnSlope(const BuilderTerrain* t, int32_t i, int32_t j)
+{
+    const int32_t r = t->brushRadius[0];
+    return i >= 0 && j >= 0 && std::max(std::abs(i - gCellI), std::abs(j - gCellJ)) >= r &&
+           Brush(t, t->target, i, j).distinct > 1;
+}
+
 // The printer's white text of the prompt row, in the shot's lower left (the
 // row's rows stand from a third to two thirds down the lower half): every
 // channel bright, which the green ground never is.
@@ -277,10 +285,10 @@ bool BuilderWalk(uint32_t in)
         return false;
     }
     case BuilderStep::ToSlope: {
-        // Walked to the hill's slope along the terrain's i axis: the first cell
-        // off the raised cell whose corners differ and whose brush leaves the
-        // raised cell out. There, cross held flattens the brush's cells to the
-        // level of the cell under the player.
+        // Walked towards the hill's slope along the terrain's i axis (the first
+        // cell off the raised cell whose corners differ and whose brush leaves
+        // the raised cell out) until it stands on the slope. There, cross held
+        // flattens the brush's cells to the level of the cell under the player.
         BuilderTerrain* t = BuilderTerrain_Of(gCurrentWorld);
         if (!t || !player) {
             Saw("builder flatten", "no terrain or no player");
@@ -292,7 +300,9 @@ bool BuilderWalk(uint32_t in)
         }
         int32_t i = -1, j = -1;
         BuilderTerrain_WorldToCell(t, player->position, &i, &j);
-        const bool there = i == gSlopeI && j == gSlopeJ;
+        // Any cell on the slope's band will do: held to one cell, the player
+        // circled it.
+        const bool there = OnSlope(t, i, j);
         if (there) {
             Pad(0.0f, 0.0f, false);
         } else {
