@@ -147,6 +147,10 @@ void SpecialAnimators_Update(SceneSpecialAnimators* animators, float dt)
     // In the locators' order; an animator that goes still moves in the owner's
     // list, so the list is not the walk.
     for (SpecialAnimator& a : animators->animators) {
+        // A special neither shown nor kept updating plays only for its
+        // visibility track, as the scene's own stepping has it.
+        if (a.special && !a.eventTrack && !(a.special->flags & (RY_SPECIAL_VISIBLE | RY_SPECIAL_KEEP_UPDATING)))
+            continue;
         // The special may have been moved since the last frame: the pose is
         // laid on where it stands now.
         if (a.special)
@@ -163,6 +167,7 @@ void SpecialAnimators_UpdateScene(SceneSpecialAnimators** held, RyGScene* scene,
         RySceneUpdate(scene, dt);
         return;
     }
+    // The switch is the engine's; the frame's updates run on the main thread.
     const int locators = RySetLocatorAnimation(0);
     RySceneUpdate(scene, dt);
     RySetLocatorAnimation(locators);

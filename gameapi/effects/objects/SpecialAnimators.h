@@ -18,7 +18,8 @@ RyGScene* SpecialAnimators_Scene(const SceneSpecialAnimators* animators);
 int32_t SpecialAnimators_Count(const SceneSpecialAnimators* animators);
 
 // Every animator of the set through SpecialAnim_Update by dt, the global rate
-// taken from the engine's time-scale override.
+// taken from the engine's time-scale override. A special neither shown nor
+// kept updating is passed over unless its locator has a visibility track.
 void SpecialAnimators_Update(SceneSpecialAnimators* animators, float dt);
 
 // The scene update of a framework scene: the engine's update with its locator

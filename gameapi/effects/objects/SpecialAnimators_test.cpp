@@ -162,26 +162,29 @@ TEST_F(SceneSlotAnimators, TheSlotUpdatePlaysTheLocatorOnceAFrameThroughItsAnima
 // An in-memory scene of the engine's records: a locator with a visibility
 // track shows and hides its special as the time passes the track's keys
 // (its cursor kept in the locator as the engine keeps it); a frozen
-// special's locator holds; a locator without frames gets no animator.
-TEST(SpecialAnimatorsOfAScene, TheTrackShowsAndHidesAFrozenSpecialHoldsAndAnEmptyLocatorIsLeft)
+// special's locator holds, and so does a hidden one's until it is kept
+// updating; a locator without frames gets no animator.
+TEST(SpecialAnimatorsOfAScene, TheTrackShowsAndHidesFrozenAndHiddenSpecialsHoldAndAnEmptyLocatorIsLeft)
 {
-    RySpecial specials[2]{};
+    RySpecial specials[3]{};
     specials[0].flags = RY_SPECIAL_VISIBLE;
     specials[0].matrix.m[0][0] = specials[0].matrix.m[1][1] = specials[0].matrix.m[2][2] =
         specials[0].matrix.m[3][3] = 1.0f;
-    specials[1] = specials[0];
+    specials[1] = specials[2] = specials[0];
+    specials[2].flags = 0;
     RySceneDisplay display{};
     display.specials = specials;
-    display.specialCount = 2;
-    RyAnimLocator locators[3]{};
-    for (uint16_t i = 0; i < 3; ++i) {
+    display.specialCount = 3;
+    RyAnimLocator locators[4]{};
+    const uint16_t specialOf[4] = {0, 1, 0xFFFF, 2};
+    for (uint16_t i = 0; i < 4; ++i) {
         locators[i].frameCount = i == 2 ? 0 : 20;
         locators[i].speed = 1.0f;
         locators[i].time = 1.0f;
         locators[i].lastPosedTime = -1.0f;
         locators[i].flags = RY_LOCATOR_PLAYING;
         locators[i].playerIndex = 0xFFFF;
-        locators[i].specialIndex = i < 2 ? i : 0xFFFF;
+        locators[i].specialIndex = specialOf[i];
     }
     locators[0].visibilityTrack = 1;
     float times[] = {1.0f, 5.0f, 9.0f};
@@ -193,7 +196,7 @@ TEST(SpecialAnimatorsOfAScene, TheTrackShowsAndHidesAFrozenSpecialHoldsAndAnEmpt
     track.values.count = 3;
     RyLocatorAnimSet set;
     set.locators.data = locators;
-    set.locators.count = 3;
+    set.locators.count = 4;
     set.tracks.data = &track;
     set.tracks.count = 1;
     RyGScene scene;
@@ -203,7 +206,7 @@ TEST(SpecialAnimatorsOfAScene, TheTrackShowsAndHidesAFrozenSpecialHoldsAndAnEmpt
 
     SceneSpecialAnimators* a = SpecialAnimators_Create(&scene);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(SpecialAnimators_Count(a), 2) << "the locator without frames is left";
+    EXPECT_EQ(SpecialAnimators_Count(a), 3) << "the locator without frames is left";
     specials[1].flags |= RY_SPECIAL_FROZEN;
 
     struct Step {
@@ -215,13 +218,17 @@ TEST(SpecialAnimatorsOfAScene, TheTrackShowsAndHidesAFrozenSpecialHoldsAndAnEmpt
         EXPECT_FLOAT_EQ(locators[0].time, s.time);
         EXPECT_EQ((specials[0].flags & RY_SPECIAL_VISIBLE) != 0, s.shown) << "at " << s.time;
         EXPECT_FLOAT_EQ(locators[1].time, 1.0f) << "the frozen special's locator holds";
+        EXPECT_FLOAT_EQ(locators[3].time, 1.0f) << "the hidden special's locator holds";
     }
     EXPECT_EQ((locators[0].flags >> 16) & 0xFF, 2u) << "the cursor at the last key passed";
     EXPECT_FLOAT_EQ(locators[2].time, 1.0f);
+    specials[2].flags = RY_SPECIAL_KEEP_UPDATING;
+    SpecialAnimators_Update(a, 2.0f);
+    EXPECT_FLOAT_EQ(locators[3].time, 3.0f) << "kept updating while hidden";
     SpecialAnimators_Destroy(a);
 
     EXPECT_EQ(SpecialAnimators_Create(nullptr), nullptr);
-    locators[0].frameCount = locators[1].frameCount = 0;
+    locators[0].frameCount = locators[1].frameCount = locators[3].frameCount = 0;
     EXPECT_EQ(SpecialAnimators_Create(&scene), nullptr) << "no animated locator";
 }
 
