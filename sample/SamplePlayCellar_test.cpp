@@ -1,11 +1,13 @@
 // The cellar played after the arena: its post effect region, as the play
 // probe saw it in the frames read back from the device.
+#include "sample/SampleCellarLamp.h"
 #include "sample/SamplePlayRun_test.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -173,5 +175,59 @@ TEST(SamplePlay, TheCellarsLampShadowDarkensTheFloorOnlyWhereItsLightIsBlocked)
         EXPECT_GT(darker, 0) << stand;
         EXPECT_LT(size_t(darker), pixels * 8 / 100) << stand << ": only the shadows darken";
         EXPECT_LT(size_t(brighter), pixels / 100) << stand << ": the shadow brightens nothing";
+    }
+}
+
+// The cellar's deferred lamp shadows the floor at every dynamic-light
+// quality the device supports. With the forward lamp's shadow switched off,
+// so that the crate's shadow is the deferred lamp's alone, the view is read
+// at each quality from the device's own down to 0, once with the shadows and
+// once without them, the camera still: with them the deferred filter counts
+// the lamp and the floor in the crate's shadow is darker than the same floor
+// without it, by about the lamp's strength; the open floor beside it is lit
+// alike in both.
+TEST(SamplePlay, TheCellarsDeferredLampShadowsAtEveryLightQualityTheDeviceSupports)
+{
+    const PlayRun& run = SamplePlayRun();
+    int device = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("cellar deferred qualities").c_str(), "device %d", &device), 1)
+        << run.Saw("cellar deferred qualities") << "\n"
+        << run.output;
+    EXPECT_EQ(device, 2) << "the device takes the deferred lights' own quality";
+    struct Read {
+        int quality = -1, fullLighting = -1, lamp = -1, listed = -1, shadowOnly = -1, filter = -1;
+        float shade = -1, side = -1, front = -1, beyond = -1;
+    };
+    const auto read = [&](const std::string& stand, Read* r) {
+        const std::string line = run.Saw(stand.c_str());
+        return std::sscanf(line.c_str(),
+                           "quality %d full lighting %d lamp %d listed %d shadow only %d filter %d shade %f beside %f "
+                           "%f %f",
+                           &r->quality, &r->fullLighting, &r->lamp, &r->listed, &r->shadowOnly, &r->filter, &r->shade,
+                           &r->side, &r->front, &r->beyond) == 10;
+    };
+    for (int q = device; q >= 0; --q) {
+        const std::string stand = "cellar deferred quality " + std::to_string(q);
+        Read with, without;
+        ASSERT_TRUE(read(stand + " shadowed", &with)) << stand << ": " << run.Saw((stand + " shadowed").c_str());
+        ASSERT_TRUE(read(stand + " unshadowed", &without))
+            << stand << ": " << run.Saw((stand + " unshadowed").c_str());
+        const std::string lines = run.Saw((stand + " shadowed").c_str()) + " / " +
+                                  run.Saw((stand + " unshadowed").c_str());
+        for (const Read* r : {&with, &without}) {
+            EXPECT_EQ(r->quality, q) << lines;
+            EXPECT_EQ(r->fullLighting, q == 2 ? 1 : 0) << stand << ": the frame was made at the quality: " << lines;
+        }
+        EXPECT_EQ(with.lamp, 1) << lines;
+        EXPECT_EQ(with.shadowOnly, 1) << stand << ": the lamp's record only shadows: " << lines;
+        EXPECT_EQ(with.filter, 1) << stand << ": the deferred filter counted it: " << lines;
+        EXPECT_EQ(without.shadowOnly, 0) << lines;
+        EXPECT_GT(without.shade, 150.0f) << stand << ": without the shadow the floor there is lit: " << lines;
+        EXPECT_GT(with.shade, 50.0f) << stand << ": the floor in the crate's shadow is drawn: " << lines;
+        EXPECT_NEAR(with.shade, without.shade * (1.0f - sample::kCellarDeferredShadowStrength), 25.0f)
+            << stand << ": the crate's shadow darkens it by the lamp's strength: " << lines;
+        for (auto [a, b] : {std::pair{with.side, without.side}, std::pair{with.front, without.front},
+                            std::pair{with.beyond, without.beyond}})
+            EXPECT_NEAR(a, b, 30.0f) << stand << ": the open floor is lit alike: " << lines;
     }
 }

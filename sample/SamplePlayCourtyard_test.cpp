@@ -49,14 +49,15 @@ TEST(SamplePlay, TheCourtyardsTorchSwingsAndItsFlameIsDrawnWhereTheTorchIs)
 {
     const PlayRun& run = SamplePlayRun();
     EXPECT_EQ(run.exitStatus, 0) << run.output;
-    int level = -1, links = -1, type = -1;
+    int level = -1, links = -1, type = -1, animators = -1;
     float x = 0, y = 0, z = 0;
-    ASSERT_EQ(std::sscanf(run.Saw("courtyard").c_str(), "level %d torch %f %f %f links %d flame type %d", &level, &x,
-                          &y, &z, &links, &type),
-              6)
+    ASSERT_EQ(std::sscanf(run.Saw("courtyard").c_str(), "level %d torch %f %f %f links %d flame type %d animators %d",
+                          &level, &x, &y, &z, &links, &type, &animators),
+              7)
         << run.output;
     EXPECT_EQ(level, sample::SampleData_LevelIndex("courtyard"));
     EXPECT_EQ(links, 1) << "the torch's link";
+    EXPECT_EQ(animators, 1) << "the torch's locator plays through its animator";
     EXPECT_GE(type, 1) << "the level's flame type";
     EXPECT_NEAR(y, 1.2f, 1e-3f);
     EXPECT_NEAR(z, -2.0f, 1e-3f);

@@ -438,9 +438,9 @@ const HookTable kHookTables[] = {
     // Only game-wide words: nothing sets the status display, the area history or the WorldMapBase word, so
     // the fade follows the area rule, the current id is none and the world map picks its scene by area.
     RY_HOOKS(gGameHookState),
-    // sceneRate, animation, runEventTrack optional: the scene update steps the specials' animations; SpecialAnim_Update
-    // has no caller in play.
-    RY_HOOKS(gSpecialAnim),
+    // The scene code's routines by default: the framework's scene update plays every animated special of its scenes
+    // through SpecialAnim_Update.
+    RY_HOOKS(gSpecialAnim, sceneRate, animation, runEventTrack),
     // showPartSet optional: a controller's part list keeps no part sets; each part's own visibility is set.
     RY_HOOKS(gSpecialHooks),
     // Kept (a): the framework's binding cannot link the game's character list; the game installs findCharacter.

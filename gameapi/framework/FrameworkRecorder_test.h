@@ -6,6 +6,7 @@
 // read back from the engine (its open-frame word, real scenes, the views'
 // recorded byte).
 
+#include "gameapi/effects/objects/SpecialAnimators.h"
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
@@ -217,6 +218,8 @@ protected:
             slot.instance = nullptr;
             slot.container = nullptr;
             slot.flags = 0;
+            SpecialAnimators_Destroy(slot.specialAnimators);
+            slot.specialAnimators = nullptr;
         }
         gLevelEditor.slotsInUse = 0;
         gLevelEditor.lockWord = 0;

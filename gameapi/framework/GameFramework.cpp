@@ -6,6 +6,7 @@
 #include "gameapi/framework/HalfLifeFactors.h"
 #include "gameapi/memory/MemoryManager.h"
 
+#include "gameapi/effects/objects/SpecialAnimators.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/FrameworkGlobals.h"
@@ -311,7 +312,8 @@ void GameFramework::AdvanceSceneSlot(int32_t slot)
 {
     if (slot < 0 || slot >= kSceneSlotCount || !gLevelEditor.slots[slot].scene)
         return;
-    RySceneUpdate(reinterpret_cast<RyGScene*>(gLevelEditor.slots[slot].scene), 60.0f * frame.frameTime);
+    SceneSlot& s = gLevelEditor.slots[slot];
+    SpecialAnimators_UpdateScene(&s.specialAnimators, reinterpret_cast<RyGScene*>(s.scene), 60.0f * frame.frameTime);
 }
 
 SoundInterface* GameFramework::CreateSoundInterface()
@@ -328,7 +330,8 @@ void GameFramework::UpdateSceneSlot(int32_t slot, float time)
 {
     if (slot < 0 || slot >= kSceneSlotCount || !gLevelEditor.slots[slot].scene)
         return;
-    RySceneUpdate(reinterpret_cast<RyGScene*>(gLevelEditor.slots[slot].scene), time);
+    SceneSlot& s = gLevelEditor.slots[slot];
+    SpecialAnimators_UpdateScene(&s.specialAnimators, reinterpret_cast<RyGScene*>(s.scene), time);
 }
 
 void GameFramework::DrawSceneSlot(int32_t slot, float time)

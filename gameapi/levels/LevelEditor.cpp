@@ -1,4 +1,6 @@
 #include "gameapi/levels/LevelEditor.h"
+
+#include "gameapi/effects/objects/SpecialAnimators.h"
 #include "gameapi/levels/SceneSlotLock.h"
 
 #include "ry2api/rycore/ryframeworkwords.h"
@@ -226,6 +228,8 @@ void SceneTable_RemoveScene(LevelEditor* table, int32_t slotNumber, FrameworkCon
         slot.animation = nullptr;
         slot.container = nullptr;
         slot.flags = 0;
+        SpecialAnimators_Destroy(slot.specialAnimators);
+        slot.specialAnimators = nullptr;
         // Only a slot that held something counts out.
         if (wasInUse && table->slotsInUse > 0)
             --table->slotsInUse;

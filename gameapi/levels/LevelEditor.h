@@ -16,6 +16,7 @@ using FrameworkContextRecord = EdCreationContext;
 struct CutScenePlayer;
 struct RYSCENE;
 struct SceneInstance;
+struct SceneSpecialAnimators;
 
 constexpr int kSceneSlotCount = 120;
 constexpr int kSceneNameBytes = 64;
@@ -46,6 +47,8 @@ struct SceneSlot {
     LevelContainer* container = nullptr;
     uint32_t parameter = 0;
     uint32_t flags = 0;
+    // The scene's animated specials, made by the first update of the slot.
+    SceneSpecialAnimators* specialAnimators = nullptr;
 };
 
 // What an adder fills in.

@@ -154,6 +154,15 @@ float RySetTimeScale(float scale)
     return scale;
 }
 
+float RyGetTimeScale() { return g_timeScale; }
+
+float RySceneGetRate(const RyGScene* s)
+{
+    if (!s)
+        return ryGlobalSceneRate;
+    return s->version > 5 && s->tanbWord != 0 ? RateWord(s) : ryGlobalSceneRate;
+}
+
 int RySetLocatorAnimation(int on)
 {
     const int previous = g_locatorAnimation;
@@ -165,9 +174,7 @@ void RySceneUpdate(RyGScene* s, float dt)
 {
     if (!s)
         return;
-    const float word = RateWord(s);
-    const float rate = s->version > 5 && s->tanbWord != 0 ? word : ryGlobalSceneRate;
-    const float scaled = rate * dt;
+    const float scaled = RySceneGetRate(s) * dt;
     const float step = g_timeScale != 0.0f ? dt * g_timeScale : scaled;
     RyTexAnimUpdate(static_cast<RyTexAnimSet*>(s->animTexSet), nullptr, scaled, false);
     RyLocatorAnimSet* set = s->locatorAnims;

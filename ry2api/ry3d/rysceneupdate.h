@@ -15,7 +15,11 @@ struct RyHSpecial;
 // (0 = none) and the locator-animation switch.
 extern float ryGlobalSceneRate;
 float RySetTimeScale(float scale);
+float RyGetTimeScale();
 int RySetLocatorAnimation(int on);
+// The scene's own rate (its rate word from version 6 on, when set), else the
+// global scene rate: the frames its animations advance per unit of time.
+float RySceneGetRate(const RyGScene* scene);
 
 // The samplers of the render core the update calls; tests put doubles in place.
 struct RySceneUpdateSamplers {

@@ -129,8 +129,9 @@ struct SpecialAnimatorList {
 void SpecialAnimatorList_Append(SpecialAnimatorList* list, SpecialAnimator* animator);
 void SpecialAnimatorList_Remove(SpecialAnimatorList* list, SpecialAnimator* animator);
 
-// The scene code's side of the playback; an empty entry answers as absent
-// (rate 0, no animation, no new track state).
+// The scene code's side of the playback, the scene's own answers by default
+// (SpecialAnimators.h); an empty entry answers as absent (rate 0, no
+// animation, no new track state).
 struct SpecialAnimServices {
     float globalRate = 0.0f; // frames per second for every scene when not 0
     float (*sceneRate)(RyGScene* scene) = nullptr;

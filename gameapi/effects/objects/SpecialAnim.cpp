@@ -2,13 +2,15 @@
 // the joint pose laid on the base matrix, the event track, the effect link.
 
 #include "gameapi/effects/objects/ObjectEffects.h"
+#include "gameapi/effects/objects/SpecialAnimators.h"
 
 #include "gameapi/scene/SpecialObject.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
 #include <cmath>
 
-SpecialAnimServices gSpecialAnim;
+SpecialAnimServices gSpecialAnim = {0.0f, SpecialAnimators_SceneRate, SpecialAnimators_Animation,
+                                     SpecialAnimators_RunEventTrack};
 
 void SpecialAnimatorList_Remove(SpecialAnimatorList* list, SpecialAnimator* a)
 {

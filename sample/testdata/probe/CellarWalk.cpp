@@ -253,6 +253,8 @@ std::string DeferredShadowText()
 
 } // namespace
 
+std::string CellarDeferredShadowText() { return DeferredShadowText(); }
+
 bool CellarWalk(uint32_t in)
 {
     const uint32_t at = in - gCellarFrom;

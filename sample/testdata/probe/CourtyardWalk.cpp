@@ -5,6 +5,8 @@
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/effects/objects/ObjectEffects.h"
+#include "gameapi/effects/objects/SpecialAnimators.h"
+#include "gameapi/levels/LevelEditor.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
 #include "ry2api/ry3d/ryrenderthread.h"
@@ -148,10 +150,15 @@ bool CourtyardWalk(uint32_t in)
         int links = 0;
         for (const ObjectEffectLink& l : objectEffects.links)
             links += l.objectIndex != -1;
+        // The level scene's animated specials, played by the framework's scene update.
+        const int32_t slot = world->sceneSlots[0];
+        const int animators = slot >= 0 && slot < kSceneSlotCount
+                                  ? SpecialAnimators_Count(gLevelEditor.slots[slot].specialAnimators)
+                                  : -1;
         char text[200];
-        std::snprintf(text, sizeof text, "level %d torch %s links %d flame type %d", int(world->levelIndex),
-                      Torch(&h) ? PositionText(RySpecialGetPos(&h)).c_str() : "none", links,
-                      int(Particles_FindType("TorchFlame")));
+        std::snprintf(text, sizeof text, "level %d torch %s links %d flame type %d animators %d",
+                      int(world->levelIndex), Torch(&h) ? PositionText(RySpecialGetPos(&h)).c_str() : "none", links,
+                      int(Particles_FindType("TorchFlame")), animators);
         Saw("courtyard", text);
         // Its opening cutscene is over.
         Saw("courtyard cutscene", gCutscenes.current ? "playing" : "none");

@@ -22,6 +22,7 @@ const LevelWalk kLevelWalks[] = {
     {"courtyard", CourtyardWalk},
     {"courtyard", RevisitWalk},
     {"cellar", CellarWalk},
+    {"cellar", CellarQualityWalk},
     {"hub", HubWalk},
     {"yard", YardWalk},
     {"hub", HubBuilderWalk},

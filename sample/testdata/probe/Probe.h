@@ -121,6 +121,11 @@ bool CourtyardWalk(uint32_t in);
 // The courtyard started again after a visit to the arena, then the arena again and the cellar (RevisitWalk.cpp).
 bool RevisitWalk(uint32_t in);
 bool CellarWalk(uint32_t in);
+// What the last frame made of the cellar's deferred lamp: its listed records,
+// the filter's count and the floor in the crate's shadow and beside it.
+std::string CellarDeferredShadowText();
+// The cellar's deferred lamp at each dynamic-light quality (CellarQualityWalk.cpp).
+bool CellarQualityWalk(uint32_t in);
 // The cellar's stencil shadows, on a boot as on a renderer without enhanced
 // graphics (CellarStencilWalk.cpp).
 bool CellarStencilWalk(uint32_t in);
