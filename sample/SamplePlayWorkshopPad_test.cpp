@@ -152,7 +152,7 @@ TEST(SamplePlay, TheWorkshopLiftIsDrawnInItsColourAndRisesInThePicture)
 {
     const PlayRun& run = SamplePlayRun();
     EXPECT_EQ(run.exitStatus, 0) << run.output;
-    const std::string restLine = run.Saw("lift at rest edge"), upLine = run.Saw("lift up edge");
+    const std::string restLine = run.Saw("lift edge at rest"), upLine = run.Saw("lift edge at the top");
     const LiftEdge rest = ReadLiftEdge(restLine), up = ReadLiftEdge(upLine);
     ASSERT_GE(rest.edge, 0) << restLine << "\n" << run.output;
     ASSERT_GE(up.edge, 0) << upLine << "\n" << run.output;

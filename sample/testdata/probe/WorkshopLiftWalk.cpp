@@ -203,7 +203,7 @@ bool WorkshopLiftWalk(uint32_t in)
         Pad(0.0f, 0.0f, false);
         if (at < 30 || !PlayerViewShotReady())
             return false;
-        Saw("lift at rest edge", LiftEdgeText(lift));
+        Saw("lift edge at rest", LiftEdgeText(lift));
         Saw("lift at rest", LiftText(lift) + " at " + PositionText(c->position));
         step(LiftStep::ToBlock);
         return false;
@@ -273,7 +273,7 @@ bool WorkshopLiftWalk(uint32_t in)
             if (up && !PlayerViewShotReady())
                 return false;
             if (up) {
-                Saw("lift up edge", LiftEdgeText(lift));
+                Saw("lift edge at the top", LiftEdgeText(lift));
                 Saw("lift moved after the pad", std::to_string(gLiftMovedAfter) + " frames");
             }
             Saw(up ? "lift up" : "lift down", LiftText(lift));
