@@ -123,3 +123,43 @@ TEST(SamplePlay, TheWorkshopLiftStaysAtRestUntilTheBlockIsOnThePadAndThenRises)
     EXPECT_EQ(up.active, 1);
     EXPECT_NEAR(up.offset, float(sample::kWorkshopLiftSteps) * kLiftStep, 1e-3f);
 }
+
+namespace {
+
+// "edge <row> rest <row> top <row> column <x> offset <o>"
+struct LiftEdge {
+    int edge = -1, rest = -1, top = -1;
+    float offset = -1;
+};
+LiftEdge ReadLiftEdge(const std::string& line)
+{
+    LiftEdge e;
+    unsigned column = 0;
+    if (std::sscanf(line.c_str(), "edge %d rest %d top %d column %u offset %f", &e.edge, &e.rest, &e.top, &column,
+                    &e.offset) != 5)
+        e.edge = -1;
+    return e;
+}
+
+} // namespace
+
+// Read back from the device while the walker waits before the lift, through
+// the lift room's own camera over the wall: at rest the platform's colour
+// reaches up the picture's column to where its top's rear edge stands at
+// rest; at the top of its travel, once the block is on the pad, to where that
+// edge stands raised, rows higher.
+TEST(SamplePlay, TheWorkshopLiftIsDrawnInItsColourAndRisesInThePicture)
+{
+    const PlayRun& run = SamplePlayRun();
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    const std::string restLine = run.Saw("lift edge at rest"), upLine = run.Saw("lift edge at the top");
+    const LiftEdge rest = ReadLiftEdge(restLine), up = ReadLiftEdge(upLine);
+    ASSERT_GE(rest.edge, 0) << restLine << "\n" << run.output;
+    ASSERT_GE(up.edge, 0) << upLine << "\n" << run.output;
+    EXPECT_FLOAT_EQ(rest.offset, 0.0f);
+    EXPECT_NEAR(up.offset, float(sample::kWorkshopLiftSteps) * kLiftStep, 1e-3f);
+    EXPECT_GT(rest.rest - rest.top, 40) << "the travel spans rows of the picture: " << restLine;
+    EXPECT_NEAR(rest.edge, rest.rest, 4) << restLine;
+    EXPECT_NEAR(up.edge, up.top, 4) << upLine;
+    EXPECT_LT(up.edge + 40, rest.edge) << restLine << " / " << upLine;
+}

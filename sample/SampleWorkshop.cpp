@@ -159,10 +159,12 @@ std::string Scene()
         commands.push_back({ry::test::kDisplayMesh, i});
         level.materials.push_back(meshMaterials[i]);
     }
-    const std::vector<ry::test::ScenePath> paths = {
+    std::vector<ry::test::ScenePath> paths = {
         {names.Add("start"),
          {{kWorkshopStart[0], kWorkshopStart[1], kWorkshopStart[2]},
           {kWorkshopStart[0], kWorkshopStart[1], kWorkshopStart[2] + 1.0f}}}};
+    for (ry::test::ScenePath& p : SampleWorkshopLift_CameraPaths(names))
+        paths.push_back(std::move(p));
     f.splines = ry::test::SplineList(paths);
     f.names = names.Chunk();
     f.meshes = ry::test::MeshChunk(meshes);
@@ -264,7 +266,7 @@ const GizmoTypeTableRow* SampleWorkshop_GizmoTypes() { return kWorkshopTypes; }
 void SampleWorkshop_MemoryFiles(std::vector<SampleFile>* files)
 {
     files->push_back({"levels\\workshop\\workshop_area.txt", "character walker player\n"});
-    files->push_back({"levels\\workshop\\workshop.txt", "character walker\n"});
+    files->push_back({"levels\\workshop\\workshop.txt", "character walker\n" + SampleWorkshopLift_CameraText()});
     files->push_back({"levels\\workshop\\KuboSets.txt", kNone});
     files->push_back({kWorkshopItemTypesPath, std::string(SampleWorkshopStore_ItemTypes()) + SampleWorkshopBeam_ItemTypes()});
     files->push_back({kWorkshopScenePath, Scene()});

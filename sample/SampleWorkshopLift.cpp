@@ -11,6 +11,8 @@
 #include "sample/SampleWorkshop.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -47,6 +49,30 @@ std::vector<WorkshopRoomBox> SampleWorkshopLift_FixedBoxes()
          kWorkshopShelfColour,
          0},
     };
+}
+
+std::vector<ry::test::ScenePath> SampleWorkshopLift_CameraPaths(ry::test::SceneNames& names)
+{
+    const float from = kWorkshopWallZ + kWorkshopWallHalfThickness, to = kWorkshopFloorHalf[1];
+    // The camera's line over the sock's own stretch: the sock's bounds take
+    // it in, and they stop at the wall.
+    const auto along = [&](float x, float y) {
+        std::vector<std::array<float, 3>> points;
+        for (float z : {from, 0.5f * (from + to), to})
+            points.push_back({x, y, z});
+        return points;
+    };
+    return {{names.Add("sock_cam_00"), along(0.5f * (kWorkshopLiftCameraFromX + kWorkshopFloorHalf[0]), kWorkshopLiftCameraHeight)},
+            {names.Add("sock_a_00"), along(kWorkshopLiftCameraFromX, 0.0f)},
+            {names.Add("sock_b_00"), along(kWorkshopFloorHalf[0], 0.0f)}};
+}
+
+std::string SampleWorkshopLift_CameraText()
+{
+    char block[80];
+    std::snprintf(block, sizeof block, "sock_start 0\ncam_offset 0 %.1f %.1f\nsock_end\n",
+                  double(kWorkshopLiftCameraHeight), double(-kWorkshopLiftCameraBack));
+    return block;
 }
 
 void SampleWorkshopLift_LiftPosition(float* out)

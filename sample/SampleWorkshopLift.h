@@ -63,6 +63,20 @@ inline constexpr uint32_t kWorkshopTrackColour = 0xFF6E6E64u;
 inline constexpr uint32_t kWorkshopShelfColour = 0xFF7A5A3Cu;
 inline constexpr uint32_t kWorkshopPadColour = 0xFF30B048u;
 
+// The room's camera: a sock over the floor beyond the wall east of the gap,
+// from the wall's back face to the floor's far end, its camera
+// kWorkshopLiftCameraHeight above the players it frames and
+// kWorkshopLiftCameraBack behind them, high enough to look over the wall's
+// top onto the lift. Elsewhere (the first room, the gap and the floor just
+// beyond it) the view stays the plain one behind the start.
+inline constexpr float kWorkshopLiftCameraHeight = 6.0f;
+inline constexpr float kWorkshopLiftCameraBack = 3.0f;
+inline constexpr float kWorkshopLiftCameraFromX = 1.5f;
+// The sock's splines (the camera's line and its two edges) and the level
+// text's block that gives its camera offset.
+std::vector<ry::test::ScenePath> SampleWorkshopLift_CameraPaths(ry::test::SceneNames& names);
+std::string SampleWorkshopLift_CameraText();
+
 // A fixed box of the room: drawn with the hall and a fixed body, its ground material.
 struct WorkshopRoomBox {
     const char* name;

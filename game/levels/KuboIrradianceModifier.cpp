@@ -2,6 +2,7 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelLights.h"
+#include "gameapi/lights/RTLLights.h"
 #include "game/app/KuboGameFramework.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -74,8 +75,15 @@ void KuboIrradianceModifier_Update(KuboIrradianceModifier* modifier)
 
 void Framework_SetLevelLightSet(KuboGameFramework* framework, RTLBlock* lightSet)
 {
-    if (framework && framework->irradianceModifier)
+    if (framework && framework->irradianceModifier) {
         framework->irradianceModifier->lightSource = lightSet;
+        // The level's lights at once: what it draws before its first frame's
+        // update (and keeps that light while it rests) is lit by them, not by
+        // what the last level left stored.
+        if (lightSet)
+            RTLBlock_UpdateColours(lightSet, gLevelLightTime);
+        KuboIrradianceModifier_Update(framework->irradianceModifier);
+    }
 }
 
 void Framework_ClearLevelLightSet(KuboGameFramework* framework, const RTLBlock* lightSet)

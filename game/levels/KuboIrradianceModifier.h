@@ -42,7 +42,8 @@ public:
 // its own lighting); 1.0 and 0.65 without a level.
 void KuboIrradianceModifier_Update(KuboIrradianceModifier* modifier);
 
-// The framework's level light set is the light source of its modifier.
+// The framework's level light set is the light source of its modifier, its lights
+// captured at once.
 void Framework_SetLevelLightSet(KuboGameFramework* framework, RTLBlock* lightSet);
 // Clears it when it is that set.
 void Framework_ClearLevelLightSet(KuboGameFramework* framework, const RTLBlock* lightSet);

@@ -486,6 +486,30 @@ TEST_F(LevelLightingChain, TheLevelsLightsAreCapturedAtTheCameraAndMadeTheLightS
     gLevelLightTime = saved;
 }
 
+// The level's lights are live from the moment its set is handed over: the
+// modifier holds them at once, before the level's first frame updates the
+// lighting, so what the level draws in that frame (and keeps the light of
+// while it rests) is lit by them, not by what was stored before.
+TEST_F(LevelLightingChain, TheLevelsLightsAreCapturedAsSoonAsItsSetIsHandedOver)
+{
+    ASSERT_NE(AddLight(0.0f, 3.0f, 0.0f, 0.8f), nullptr);
+    Level_LoadLights(&world);
+    ASSERT_EQ(world.lightSet, manager.block);
+    for (auto& v : modifier->stored)
+        for (float& f : v)
+            f = 0.0f;
+    CameraAt(0.0f, 1.0f, 0.0f);
+    const float saved = gLevelLightTime;
+    gLevelLightTime = 0.25f; // the high colour's time
+    Framework_SetLevelLightSet(&gKuboGameFramework, world.lightSet);
+    EXPECT_FLOAT_EQ(modifier->stored[0][1], 1.0f) << "the light above the camera";
+    for (int c = 0; c < 3; ++c)
+        EXPECT_FLOAT_EQ(modifier->stored[3][c], 0.8f) << "its high colour, though no frame has updated the lights";
+    EXPECT_FLOAT_EQ(GameLightState.colours[0][1], 0.8f);
+    Framework_ClearLevelLightSet(&gKuboGameFramework, world.lightSet);
+    gLevelLightTime = saved;
+}
+
 TEST_F(LevelLightingChain, TheModifierHandsTheStoredIrradianceToEvaluatedRecordsByItsMode)
 {
     for (int i = 0; i < 7; ++i)

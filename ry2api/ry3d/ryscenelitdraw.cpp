@@ -86,7 +86,7 @@ int SceneInstance_DrawLit(RySceneInstance* object, const float* matrix, uint32_t
             if (!(flags & RY_DRAWLIT_KEEP_LIGHTS)) RyLightingPush();
             RyObjectLighting data{};
             if (moved || object->cachedLight == 0) {
-                const uint8_t valid = RyLightSetSample(&ryLightSets, t, &data, 0, 0);
+                const uint8_t valid = RyLightsEvaluateAt(&ryLightSets, t, &data, 0, 0);
                 data.lit = valid;
                 if (colourOut)
                     *colourOut = valid ? 0xFF000000u | Channel(data.ambient[2]) << 16 | Channel(data.ambient[1]) << 8 |

@@ -1,6 +1,7 @@
 #include "ry2api/ry3d/ryscenelitdraw.h"
 
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/PC/rypostfxhooks_pc.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/rylightset.h"
 #include "ry2api/ry3d/ryrenderstate.h"
@@ -132,6 +133,42 @@ TEST_F(LitDraw, FadeOnlyBelowFullOpacityAndLightingSwitchOff)
 
     RySceneInstance none{};
     EXPECT_EQ(SceneInstance_DrawLit(&none, at_, 0, nullptr, nullptr), 0);
+}
+
+// The level's lighting as the game's modifier gives it: every record it
+// fills is lit with a fixed ambient and one light from above.
+class LevelLighting : public RyIrradianceModifier {
+public:
+    void Apply(void*, RyObjectLighting* r) override
+    {
+        ++records;
+        r->lit = 1;
+        for (int i = 0; i < 3; ++i) {
+            r->ambient[i] = 0.3f;
+            r->colours[0][i] = 0.9f;
+        }
+        r->directions[0][0] = 0.0f;
+        r->directions[0][1] = 1.0f;
+    }
+    int records = 0;
+};
+
+// With no light set over the object, the lit draw still takes its light from
+// the provider's whole evaluation, the level's lighting included: a moving
+// object is drawn in that light (not black), and the colour word it keeps for
+// its rests holds that ambient.
+TEST_F(LitDraw, TheLevelsLightingLightsAnObjectNoLightSetCovers)
+{
+    ryLightSets.override = savedOverride_; // the light sets' own shaping, none of the provider's
+    LevelLighting level;
+    uint32_t colour = 0;
+    RyLightingPush();
+    SceneInstance_DrawLit(&object_, at_, RY_DRAWLIT_KEEP_LIGHTS, &colour, nullptr);
+    EXPECT_EQ(level.records, 1);
+    EXPECT_EQ(colour, 0xFF262626u);
+    EXPECT_NEAR(ryRenderState.ambient[0], 0.3f, 1e-6f);
+    EXPECT_NEAR(ryRenderState.lightColours[0][1], 0.9f, 1e-6f);
+    RyLightingPop();
 }
 
 } // namespace

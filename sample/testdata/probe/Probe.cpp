@@ -137,6 +137,12 @@ bool CoinCyan(uint32_t rgb)
     return g >= 0x20 && g > 2 * r && b > 2 * r && 4 * std::abs(g - b) <= g;
 }
 
+bool GateOrange(uint32_t rgb)
+{
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    return r >= 0x30 && 2 * g < r && 4 * b < r;
+}
+
 // The pixels of the shot the test names: their count and the box around them.
 std::string ShotPixels(bool (*is)(uint32_t rgb))
 {

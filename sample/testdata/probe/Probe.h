@@ -87,6 +87,9 @@ void TakePlayerViewShot();
 bool PlayerViewShotReady();
 // The stud models' colour (the things scene's coin box, lit or in shade); nothing of the levels is.
 bool CoinCyan(uint32_t rgb);
+// The workshop's gate model's orange (the gate's and the lift's), lit or in shade; not the
+// workshop's floor, walls, shelf or track.
+bool GateOrange(uint32_t rgb);
 // The shot's pixels that match: their count and the box around them.
 std::string ShotPixels(bool (*is)(uint32_t rgb));
 

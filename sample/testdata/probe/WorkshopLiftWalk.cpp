@@ -6,6 +6,8 @@
 // up onto the shelf.
 #include "sample/testdata/probe/Probe.h"
 
+#include "ry2api/ry3d/ryframestate.h"
+
 #include "game/actions/FixedActionIds.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -103,6 +105,44 @@ std::string TargetsText(GizmoPushblock* b)
     return out;
 }
 
+// The lift's top in the last shot: up the picture's column through a point
+// of the platform's west half, from its front's foot on the floor, the top of
+// the run of rows in the platform's own colour (its front face, then its top
+// face back to its rear edge); and the rows its top's rear edge projects to at
+// rest and at the top of its travel. The lift's offset when the shot came.
+std::string LiftEdgeText(const GizmoLift* lift)
+{
+    const float* vp = gShotHasView ? gShotViewProjection : nullptr;
+    const float x = sample::kWorkshopLiftX - 0.5f * sample::kWorkshopGapHalf;
+    const float front = sample::kWorkshopLiftZ - sample::kWorkshopGatePanelHalfThickness;
+    const float rear = sample::kWorkshopLiftZ + sample::kWorkshopGatePanelHalfThickness;
+    const float foot[3] = {x, 0.0f, front};
+    const float rest[3] = {x, sample::kWorkshopLiftRestTop, rear};
+    const float top[3] = {x, sample::kWorkshopLiftRestTop + float(sample::kWorkshopLiftSteps) * kLiftStep, rear};
+    UINT col = 0, footRow = 0, restCol = 0, restRow = 0, topCol = 0, topRow = 0;
+    if (!vp || gShot.empty())
+        return std::string("not in the picture: ") + (vp ? "no shot" : "no view");
+    if (!PixelOf(vp, foot, gShotWidth, gShotHeight, &col, &footRow) ||
+        !PixelOf(vp, rest, gShotWidth, gShotHeight, &restCol, &restRow) ||
+        !PixelOf(vp, top, gShotWidth, gShotHeight, &topCol, &topRow))
+        return "not in the picture: its top is off the view from " + PositionText(ryFrameState.currentCamera.world + 12);
+    int edge = -1;
+    bool inRun = false;
+    for (int row = std::min(int(footRow) + 2, int(gShotHeight) - 1); row >= 0; --row) {
+        const bool orange = GateOrange(gShot[size_t(row) * gShotWidth + col]);
+        if (orange) {
+            inRun = true;
+            edge = row;
+        } else if (inRun) {
+            break;
+        }
+    }
+    char text[160];
+    std::snprintf(text, sizeof text, "edge %d rest %u top %u column %u offset %.3f", edge, restRow, topRow, col,
+                  lift->offset);
+    return text;
+}
+
 // Where the walker waits before the lift: beside its middle, facing it.
 void LiftFront(float* x, float* z)
 {
@@ -161,8 +201,9 @@ bool WorkshopLiftWalk(uint32_t in)
     case LiftStep::LiftAtRest:
         // The walker at rest before the lift, still off.
         Pad(0.0f, 0.0f, false);
-        if (at < 30)
+        if (at < 30 || !PlayerViewShotReady())
             return false;
+        Saw("lift edge at rest", LiftEdgeText(lift));
         Saw("lift at rest", LiftText(lift) + " at " + PositionText(c->position));
         step(LiftStep::ToBlock);
         return false;
@@ -228,8 +269,13 @@ bool WorkshopLiftWalk(uint32_t in)
         const bool up = gStep == LiftStep::LiftUp;
         Pad(0.0f, 0.0f, false);
         if (lift->state == (up ? kLiftTop : kLiftBottom)) {
-            if (up)
+            // At the top, the frame read back first.
+            if (up && !PlayerViewShotReady())
+                return false;
+            if (up) {
+                Saw("lift edge at the top", LiftEdgeText(lift));
                 Saw("lift moved after the pad", std::to_string(gLiftMovedAfter) + " frames");
+            }
             Saw(up ? "lift up" : "lift down", LiftText(lift));
             step(up ? LiftStep::LiftDown : LiftStep::Board);
         } else if (at > 1500) {

@@ -60,7 +60,7 @@ std::string GateText(GizmoLift* gate)
 
 // The gate's lower edge in the last shot: up the picture's column through a
 // point of the panel's left half, from where its lower edge stands at rest,
-// the first row that is not the lit floor; and the rows its lower edge
+// the first row in the panel's own colour; and the rows its lower edge
 // projects to at rest and at the top of its travel.
 std::string GateEdgeText()
 {
@@ -77,8 +77,7 @@ std::string GateEdgeText()
         return "not in the picture: its edge is off the view from " + PositionText(ryFrameState.currentCamera.world + 12);
     int edge = -1;
     for (int row = int(restRow) + 2; row >= 0 && edge < 0; --row) {
-        const uint32_t rgb = gShot[size_t(row) * gShotWidth + col];
-        if (int(rgb >> 16 & 0xFF) + int(rgb >> 8 & 0xFF) + int(rgb & 0xFF) < 60)
+        if (GateOrange(gShot[size_t(row) * gShotWidth + col]))
             edge = row;
     }
     char text[120];
