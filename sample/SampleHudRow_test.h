@@ -1,9 +1,11 @@
 // A HUD player row as the play probe prints it from a frame read back (the
 // colour at its icon, its hit points, the colour at each heart and one past
-// the row), and the sample's colours there.
+// the row, and how many pixels about the icon's middle show its blue), and
+// the sample's colours there.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@ struct HeartRow {
     int of = -1, hitPoints = -1;
     std::vector<uint32_t> hearts;
     uint32_t past = 0;
+    int iconBlue = -1;
 };
 inline HeartRow ReadHeartRow(const std::string& text)
 {
@@ -25,6 +28,9 @@ inline HeartRow ReadHeartRow(const std::string& text)
     for (int i = 0; i < row.of && in >> std::hex >> row.past; ++i)
         row.hearts.push_back(row.past);
     in >> word >> std::hex >> row.past;
+    const size_t blue = text.find(" icon blue ");
+    if (blue != std::string::npos)
+        row.iconBlue = std::atoi(text.c_str() + blue + 11);
     return row;
 }
 

@@ -157,19 +157,27 @@ TEST(SamplePlay, WhollySplitEachViewDrawsItsOwnHalfOfTheFrame)
     EXPECT_EQ(side[1], -1) << "the second view leaves the first player: " << cut;
 }
 
-// The second pad pulled out: its player drops out, the character is the
-// computer's again without a view, and the screen is one view.
-// While split, the HUD shows both players' rows of hearts, the first's from
-// its top left corner and the second's from its top right, as many as each
-// one's hit points hold and none past them.
+// While split, the HUD shows both players' rows: each player's icon at its
+// own corner, the first's top left and the second's top right, drawn in the
+// colours the one-player HUD gives it, and beside it as many hearts as its
+// hit points hold and none past them.
 TEST(SamplePlay, WhileSplitTheHudShowsBothPlayersRows)
 {
     const ry::test::PlayRun& run = SamplePlayRun();
+    const sample_test::HeartRow alone = sample_test::ReadHeartRow(run.Saw("hud row after the respawn"));
+    ASSERT_TRUE(sample_test::IconColour(alone.icon)) << "the one-player HUD's icon: " << run.Saw("hud row after the respawn");
+    ASSERT_GT(alone.iconBlue, 0) << run.Saw("hud row after the respawn");
+    const auto channel = [](uint32_t rgb, int shift) { return int(rgb >> shift & 0xFF); };
     for (const char* which : {"split hud first", "split hud second"}) {
         SCOPED_TRACE(which);
         const std::string line = run.Saw(which);
         const sample_test::HeartRow row = sample_test::ReadHeartRow(line);
         ASSERT_GT(row.of, 0) << line << "\n" << run.output;
+        EXPECT_TRUE(sample_test::IconColour(row.icon)) << "the icon is drawn at the player's corner: " << line;
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(channel(row.icon, shift), channel(alone.icon, shift), 6)
+                << "lit as in the one-player HUD: " << line;
+        EXPECT_GE(row.iconBlue, alone.iconBlue * 9 / 10) << "the whole icon is drawn: " << line;
         ASSERT_EQ(int(row.hearts.size()), row.of) << line;
         for (int i = 0; i < row.of; ++i)
             EXPECT_TRUE(sample_test::HeartColour(row.hearts[size_t(i)])) << "heart " << i << ": " << line;
@@ -177,6 +185,8 @@ TEST(SamplePlay, WhileSplitTheHudShowsBothPlayersRows)
     }
 }
 
+// The second pad pulled out: its player drops out, the character is the
+// computer's again without a view, and the screen is one view.
 TEST(SamplePlay, PullingTheSecondPadOutDropsItsPlayerAndJoinsTheViews)
 {
     const auto& run = SamplePlayRun();
@@ -254,4 +264,35 @@ TEST(SamplePlay, AfterTheSecondPlayerLeavesTheOneViewShowsTheFirstPlayer)
     EXPECT_EQ(views[0], 1);
     EXPECT_EQ(views[1], 0) << "one view";
     EXPECT_GE(walker, 5) << "the walker is drawn where the camera puts it: " << line;
+}
+
+// With the second player gone, the HUD over the one view is the one-player
+// HUD again: the first player's row as it was before the join, and beside it
+// the row of the character the computer drives once more, its icon at half
+// its alpha as a character no player controls, its hearts full.
+TEST(SamplePlay, AfterTheSecondPlayerLeavesTheHudShowsTheComputersCharacterFaint)
+{
+    const ry::test::PlayRun& run = SamplePlayRun();
+    const sample_test::HeartRow alone = sample_test::ReadHeartRow(run.Saw("hud row after the respawn"));
+    ASSERT_TRUE(sample_test::IconColour(alone.icon)) << run.Saw("hud row after the respawn");
+    const std::string firstLine = run.Saw("split joined hud first"), secondLine = run.Saw("split joined hud second");
+    const sample_test::HeartRow first = sample_test::ReadHeartRow(firstLine);
+    const sample_test::HeartRow second = sample_test::ReadHeartRow(secondLine);
+    ASSERT_GT(first.of, 0) << firstLine << "\n" << run.output;
+    ASSERT_GT(second.of, 0) << secondLine;
+    const auto channel = [](uint32_t rgb, int shift) { return int(rgb >> shift & 0xFF); };
+    EXPECT_TRUE(sample_test::IconColour(first.icon)) << firstLine;
+    EXPECT_TRUE(sample_test::IconColour(second.icon)) << secondLine;
+    for (int shift : {16, 8, 0}) {
+        EXPECT_NEAR(channel(first.icon, shift), channel(alone.icon, shift), 6) << "the player's own icon: " << firstLine;
+        EXPECT_NEAR(channel(second.icon, shift), channel(alone.icon, shift) / 2, 6) << "half faded: " << secondLine;
+    }
+    EXPECT_GE(second.iconBlue, alone.iconBlue * 9 / 10) << "the whole icon is drawn: " << secondLine;
+    for (const sample_test::HeartRow* row : {&first, &second}) {
+        ASSERT_EQ(int(row->hearts.size()), row->of);
+        EXPECT_EQ(row->hitPoints, row->of);
+        for (int i = 0; i < row->of; ++i)
+            EXPECT_TRUE(sample_test::HeartColour(row->hearts[size_t(i)])) << "heart " << i;
+        EXPECT_FALSE(sample_test::HeartColour(row->past));
+    }
 }

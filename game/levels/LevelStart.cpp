@@ -32,6 +32,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/progress/LevelProgress.h"
 #include "game/hud/HudSteps.h"
+#include "game/hud/Panel.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -298,6 +299,9 @@ void Level_StartReset(int32_t restart)
     // The scripts' start of play, area first.
     LevelDescriptors_Call(world, kSlotBeginPlay);
     CharIcons_Reset();
+    // The HUD's two characters go with the icon slots, so the panel prepares
+    // their icons again even where the same characters play on.
+    Panel_SetHudCharacters(nullptr, nullptr);
     // A magic effect is kept on the character it hit (no tables), and the character runtime
     // keeps no per-level state of the world.
     Audio_UpdateOptions(world, gSaveData.options);

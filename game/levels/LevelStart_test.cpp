@@ -46,6 +46,8 @@
 #include "game/levels/Ripples.h"
 #include "game/app/NeighbourSteps.h"
 #include "game/hub/HubState.h"
+#include "game/hub/DrawnIconsTestSupport_test.h"
+#include "game/hud/GamePanel.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/AreaText.h"
 #include "game/actions/Minecarts.h"
@@ -231,6 +233,41 @@ TEST_F(LevelStartTest, FlagSixtyFourKeepsThePlayersAndARestartKeepsTheCutscenes)
     Level_StartReset(0);
     EXPECT_EQ(gDoorTravellerCount, 0);
     EXPECT_EQ(gCutscenes.endedCount, 0);
+}
+
+// A level start empties the icon slots. The panel prepares its two players'
+// icons again on its next update, also when the same characters play on (a
+// level entered again, a restart), so both icons draw at their corners.
+TEST_F(LevelStartTest, ThePlayersHudIconsDrawAgainAfterALevelStartWithTheSameCharacters)
+{
+    hubtest::DrawnIcons icons{4};
+    CharacterInstance first, second;
+    first.typeId = 1, second.typeId = 3;
+    for (CharacterInstance* c : {&first, &second}) {
+        c->hitPoints = c->maxHitPoints = 2;
+        c->stateFlags |= kCharPlayerControlled;
+    }
+    PlayerSlots[0] = &first;
+    PlayerSlots[1] = &second;
+    GamePanel panel;
+    const auto bothAtTheirCorners = [&](const char* when) {
+        SCOPED_TRACE(when);
+        icons.icons().clear();
+        panel.Update(nullptr, nullptr, 0);
+        panel.Draw();
+        const std::vector<hubtest::DrawnIcons::Icon>& drawn = icons.icons();
+        ASSERT_EQ(drawn.size(), 2u);
+        EXPECT_EQ(drawn[0].type, 1);
+        EXPECT_NEAR(drawn[0].x, -0.775f, 1e-4f) << "the first player's corner";
+        EXPECT_EQ(drawn[1].type, 3);
+        EXPECT_NEAR(drawn[1].x, 0.775f, 1e-4f) << "the second player's corner";
+    };
+    bothAtTheirCorners("in play");
+    Level_StartReset(0);
+    bothAtTheirCorners("after a level start");
+    gLevelStart.restartFlags = kRestartKeepPlayers;
+    Level_StartReset(1);
+    bothAtTheirCorners("after a restart that keeps the players");
 }
 
 TEST(PartyGroups, TheGroupFollowsControlFreePlayTheDefinitionAndTheClass)

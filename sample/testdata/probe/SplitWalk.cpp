@@ -27,7 +27,9 @@ namespace {
 
 // The HUD's show timer before the walk showed it.
 float gHudShownBefore = 0.0f;
-enum class SplitStep { Request, Loading, Attach, Join, Settle, FirstMoves, SecondMoves, Apart, Held, Wide, Cut, Unplug, Joined };
+enum class SplitStep {
+    Request, Loading, Attach, Join, Settle, FirstMoves, SecondMoves, Apart, Held, Wide, Cut, Unplug, Joined, JoinedHud
+};
 SplitStep gStep = SplitStep::Request;
 uint32_t gFrom = 0;
 int32_t gLevel = -1;
@@ -419,6 +421,18 @@ bool SplitWalk(uint32_t in)
         if (at < 30 || !PlayerViewShotReady())
             return false;
         Saw("split joined view", EngineViewsText() + " " + JoinedViewText());
+        gHudShownBefore = gGameHud.showTimer;
+        gGameHud.showTimer = std::max(gGameHud.showTimer, 10.0f);
+        step(SplitStep::JoinedHud);
+        return false;
+    case SplitStep::JoinedHud:
+        // The HUD over the one view, once it has slid in: the first player's
+        // row and the computer's character's.
+        if (at < 2 || (gGameHud.slide < 1.0f && at < 300) || !PlayerViewShotReady())
+            return false;
+        Saw("split joined hud first", HudRowText(0));
+        Saw("split joined hud second", HudRowText(1));
+        gGameHud.showTimer = gHudShownBefore;
         return true;
     }
     return true;
