@@ -339,13 +339,26 @@ bool BuilderWalk(uint32_t in)
         const BuilderTerrain* t = BuilderTerrain_Of(gCurrentWorld);
         const BrushHeights target = Brush(t, t->target, gFlatI, gFlatJ), shown = Brush(t, t->shown, gFlatI, gFlatJ);
         const bool flat = target.distinct == 1 && shown.distinct == 1 && shown.lowest == target.lowest;
-        if (!flat && at <= 900)
+        if (!flat && at <= 900) {
+            // Pressed afresh every two seconds until the brush's cells take the
+            // level: a press the builder's update did not read is not lost.
+            if (target.distinct > 1)
+                PadButton(kFlattenButton, at % 120 != 119);
             return false;
+        }
         PadButton(kFlattenButton, false);
-        char text[300];
-        std::snprintf(text, sizeof text, "%s heights %d level %d shown %d %d raised cell %d %s", flat ? "flat" : "never flat",
-                      int(target.distinct), int(target.lowest), int(shown.distinct), int(shown.lowest),
-                      int(Highest(t->target[gCellI][gCellJ])), Prompts(theBuilderEditor).c_str());
+        const BuilderEditor* b = theBuilderEditor;
+        int32_t i = -1, j = -1;
+        if (player)
+            BuilderTerrain_WorldToCell(t, player->position, &i, &j);
+        char text[400];
+        std::snprintf(text, sizeof text,
+                      "%s heights %d level %d shown %d %d raised cell %d %s (cursor %d %d player at %d %d state %d "
+                      "auto %d kept level %d)",
+                      flat ? "flat" : "never flat", int(target.distinct), int(target.lowest), int(shown.distinct),
+                      int(shown.lowest), int(Highest(t->target[gCellI][gCellJ])), Prompts(b).c_str(),
+                      int(t->cursorI[0]), int(t->cursorJ[0]), int(i), int(j), b ? int(b->playerState[0]) : -1,
+                      b ? int(b->GetAutoState()) : -1, int(t->flattenLevel));
         Saw("builder flatten", text);
         // The party's next character: the props one.
         gTypeBefore = player && player->typeName ? player->typeName : "none";
