@@ -81,6 +81,21 @@ inline double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// A benchmark whose iterations replay the run's timed frames (seconds each),
+// with their median, their count and the caller's own counters; the frames
+// must outlive the run of the registered benchmarks.
+inline void RegisterFrames(const char* name, const std::vector<double>& frames, benchmark::UserCounters extra = {})
+{
+    benchmark::RegisterBenchmark(name, [&frames, extra](benchmark::State& state) {
+        size_t i = 0;
+        for (auto _ : state)
+            state.SetIterationTime(frames[i++ % frames.size()]);
+        state.counters = extra;
+        state.counters["median_ms"] = Median(frames) * 1e3;
+        state.counters["frames"] = double(frames.size());
+    })->UseManualTime()->Iterations(int64_t(frames.size()))->Unit(benchmark::kMillisecond);
+}
+
 // Stepped once a framework frame: starts the game, then asks for the level;
 // Playing() answers once it plays.
 class LevelEntry {

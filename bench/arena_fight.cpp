@@ -113,16 +113,10 @@ void Fill()
 void Report()
 {
     static std::vector<double> samples = gPassCpu;
-    benchmark::RegisterBenchmark("ArenaFight_CharacterAndAIPasses_GameThreadCpu", [](benchmark::State& state) {
-        size_t i = 0;
-        for (auto _ : state)
-            state.SetIterationTime(samples[i++ % samples.size()]);
-        state.counters["median_ms"] = bench::Median(samples) * 1e3;
-        state.counters["frames"] = double(samples.size());
-        state.counters["creatures"] = double(gCreatures);
-        state.counters["blows_on_walker"] = double(gBlows);
-        state.counters["most_near_walker"] = double(gMostNear);
-    })->UseManualTime()->Iterations(int64_t(samples.size()))->Unit(benchmark::kMillisecond);
+    bench::RegisterFrames("ArenaFight_CharacterAndAIPasses_GameThreadCpu", samples,
+                          {{"creatures", double(gCreatures)},
+                           {"blows_on_walker", double(gBlows)},
+                           {"most_near_walker", double(gMostNear)}});
     bench::RunRegistered("bench_arena_fight");
 }
 

@@ -32,16 +32,10 @@ std::vector<double> gShadowed, gUnshadowed;
 
 void Register(const char* name, const std::vector<double>& frames, bool shadowed)
 {
-    benchmark::RegisterBenchmark(name, [&frames, shadowed](benchmark::State& state) {
-        size_t i = 0;
-        for (auto _ : state)
-            state.SetIterationTime(frames[i++ % frames.size()]);
-        state.counters["median_ms"] = bench::Median(frames) * 1e3;
-        state.counters["frames"] = double(frames.size());
-        state.counters["shadowed"] = shadowed ? 1.0 : 0.0;
-        state.counters["method"] = double(RyEngineSettings.shadowMethod);
-        state.counters["quality"] = double(RyEngineSettings.dynamicLightQuality);
-    })->UseManualTime()->Iterations(int64_t(frames.size()))->Unit(benchmark::kMillisecond);
+    bench::RegisterFrames(name, frames,
+                          {{"shadowed", shadowed ? 1.0 : 0.0},
+                           {"method", double(RyEngineSettings.shadowMethod)},
+                           {"quality", double(RyEngineSettings.dynamicLightQuality)}});
 }
 
 void Report()

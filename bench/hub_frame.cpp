@@ -31,13 +31,7 @@ std::vector<double> gFrameCpu;
 void Report()
 {
     static std::vector<double> samples = gFrameCpu;
-    benchmark::RegisterBenchmark("HubFrame_InfoPanelAndHud_GameThreadCpu", [](benchmark::State& state) {
-        size_t i = 0;
-        for (auto _ : state)
-            state.SetIterationTime(samples[i++ % samples.size()]);
-        state.counters["median_ms"] = bench::Median(samples) * 1e3;
-        state.counters["frames"] = double(samples.size());
-    })->UseManualTime()->Iterations(int64_t(samples.size()))->Unit(benchmark::kMillisecond);
+    bench::RegisterFrames("HubFrame_InfoPanelAndHud_GameThreadCpu", samples);
     bench::RunRegistered("bench_hub_frame");
 }
 
