@@ -184,9 +184,13 @@ CGamePadController::CGamePadController()
     LoadDeviceTable();
     fManager = host::hid::HIDManagerCreate();
     SetUpMatching();
-    fThread = new (std::nothrow) CPThread(GamePadThreadMain, this, false, 0);
-    if (fThread && fThread->HasThread())
+    // Named before it runs: a running thread keeps a name given from outside
+    // without applying it.
+    fThread = new (std::nothrow) CPThread(GamePadThreadMain, this, true, 0);
+    if (fThread && fThread->HasThread()) {
         fThread->SetName("Orvex CGamePadController");
+        fThread->Resume();
+    }
 }
 
 CGamePadController::~CGamePadController()

@@ -255,6 +255,23 @@ std::string DeferredShadowText()
 
 std::string CellarDeferredShadowText() { return DeferredShadowText(); }
 
+namespace {
+
+// The stand's frame, read where it ends on the render thread with what the
+// frame made of the deferred lamp: by the time the main thread looks, the
+// filter may be in the next frame's pass.
+std::string gStandDeferredText;
+std::atomic<bool> gStandShotTold{false};
+
+void StandShot()
+{
+    TakeShot();
+    gStandDeferredText = DeferredShadowText();
+    gStandShotTold.store(true, std::memory_order_release);
+}
+
+} // namespace
+
 bool CellarWalk(uint32_t in)
 {
     const uint32_t at = in - gCellarFrom;
@@ -311,7 +328,8 @@ bool CellarWalk(uint32_t in)
         gSteady = wanted && still ? gSteady + 1 : 0;
         if (gSteady >= kSteadyFrames) {
             gShotTaken.store(false);
-            ryFrameEndCallback = TakeShot;
+            gStandShotTold.store(false);
+            ryFrameEndCallback = StandShot;
             step(CellarStep::Shot);
         } else if (at > 900) {
             char text[160];
@@ -324,7 +342,7 @@ bool CellarWalk(uint32_t in)
         return false;
     }
     case CellarStep::Shot: {
-        if (!gShotTaken.load(std::memory_order_acquire))
+        if (!gStandShotTold.load(std::memory_order_acquire))
             return false;
         char text[200];
         std::snprintf(text, sizeof text, "%s post runs %u colour frames %u weight %.2f at %s", Colourfulness().c_str(),
@@ -332,7 +350,7 @@ bool CellarWalk(uint32_t in)
                       c ? PositionText(c->position).c_str() : "none");
         Saw(kStandNames[gStand], text);
         Saw((std::string(kStandNames[gStand]) + " lamp").c_str(), LampText());
-        Saw((std::string(kStandNames[gStand]) + " deferred shadow").c_str(), DeferredShadowText());
+        Saw((std::string(kStandNames[gStand]) + " deferred shadow").c_str(), gStandDeferredText);
         if (gStand != 1) {
             // Outside, the view is read again without the lamp's shadow, and
             // then with it once more.
