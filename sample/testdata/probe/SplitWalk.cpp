@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace probe {
 namespace {
@@ -138,8 +139,49 @@ bool BareFloor(float x, float z)
     return true;
 }
 
+// Whether the straight line from a to b passes through the box about centre
+// with the half sizes given.
+bool SegmentMeetsBox(const float* a, const float* b, const float* centre, const float* half)
+{
+    float from = 0.0f, to = 1.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float d = b[k] - a[k], lo = centre[k] - half[k] - a[k], hi = centre[k] + half[k] - a[k];
+        if (std::fabs(d) < 1e-6f) {
+            if (lo > 0.0f || hi < 0.0f)
+                return false;
+            continue;
+        }
+        float t0 = lo / d, t1 = hi / d;
+        if (t0 > t1)
+            std::swap(t0, t1);
+        from = std::max(from, t0), to = std::min(to, t1);
+        if (from > to)
+            return false;
+    }
+    return true;
+}
+
+// Whether a camera at eye sees the floor point: no box and no player stands between.
+bool FloorSeen(const float* eye, const float* point)
+{
+    const float margin[3] = {sample::kSampleBoxHalf[0] + 0.1f, sample::kSampleBoxHalf[1] + 0.1f,
+                             sample::kSampleBoxHalf[2] + 0.1f};
+    for (const float* b : {sample::kSampleBoxA, sample::kSampleBoxB})
+        if (SegmentMeetsBox(eye, point, b, margin))
+            return false;
+    const float body[3] = {0.5f, 1.0f, 0.5f};
+    for (CharacterInstance* c : {PlayerSlots[0], PlayerSlots[1]}) {
+        if (!c)
+            continue;
+        const float centre[3] = {c->position[0], c->position[1] + 0.9f, c->position[2]};
+        if (SegmentMeetsBox(eye, point, centre, body))
+            return false;
+    }
+    return true;
+}
+
 // Each player's engine view, through that view's own camera: the bare floor
-// point near its player that lands deepest inside the half the view keeps,
+// point near its player, seen past the boxes and players, that lands deepest inside the half the view keeps,
 // and whether the shot shows the floor there; where the player's body lands
 // in that half and how much walker the shot shows there. Then on which side
 // of each view's divider the first player stands through the first view's
@@ -161,7 +203,8 @@ std::string CutText()
                 for (float dx = -6.0f; dx <= 6.0f; dx += 0.25f) {
                     const float p[3] = {player->position[0] + dx, 0.0f, player->position[2] + dz};
                     UINT x = 0, y = 0;
-                    if (!BareFloor(p[0], p[2]) || !PixelOf(camera, p, gShotWidth, gShotHeight, &x, &y))
+                    if (!BareFloor(p[0], p[2]) || !FloorSeen(v->camera.world + 12, p) ||
+                        !PixelOf(camera, p, gShotWidth, gShotHeight, &x, &y))
                         continue;
                     const float sx = float(x) / float(gShotWidth), sy = float(y) / float(gShotHeight);
                     const bool inside = sx > 0.03f && sx < 0.97f && sy > 0.03f && sy < 0.97f;
