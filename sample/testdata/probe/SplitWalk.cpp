@@ -13,11 +13,13 @@
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
+#include "ry2api/ry3d/ryrendercontext_gen.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -28,6 +30,12 @@ namespace {
 
 // The HUD's show timer before the walk showed it.
 float gHudShownBefore = 0.0f;
+// The wholly split frame, read where it ends on the render thread with the
+// view projection each engine view (1 and 2) drew it with: by the time the
+// main thread looks, the cameras may have moved on.
+float gCutViewProjection[2][16] = {};
+std::atomic<bool> gCutShotTold{false};
+bool gCutShotAsked = false;
 enum class SplitStep {
     Request, Loading, Attach, Join, Settle, FirstMoves, SecondMoves, Apart, Held, Wide, Cut, Unplug, Joined, JoinedHud
 };
@@ -180,8 +188,18 @@ bool FloorSeen(const float* eye, const float* point)
     return true;
 }
 
-// Each player's engine view, through that view's own camera: the bare floor
-// point near its player, seen past the boxes and players, that lands deepest inside the half the view keeps,
+void CutShot()
+{
+    TakeShot();
+    for (int e = 1; e <= 2; ++e)
+        std::copy(ryRenderContexts[e].viewProjection, ryRenderContexts[e].viewProjection + 16,
+                  gCutViewProjection[e - 1]);
+    gCutShotTold.store(true, std::memory_order_release);
+}
+
+// Each player's engine view, through the view projection it drew the frame
+// with: the bare floor point near its player, seen past the boxes and
+// players, that lands deepest inside the half the view keeps,
 // and whether the shot shows the floor there; where the player's body lands
 // in that half and how much walker the shot shows there. Then on which side
 // of each view's divider the first player stands through the first view's
@@ -196,7 +214,7 @@ std::string CutText()
         int floor = -1, walker = -1, kept = 0;
         float fx = -1.0f, fy = -1.0f, wx = -1.0f, wy = -1.0f;
         if (v && player && gShotWidth && gShotHeight) {
-            const float* camera = v->camera.viewProj;
+            const float* camera = gCutViewProjection[e - 1];
             float deepest = 0.05f;
             UINT at[2] = {};
             for (float dz = -6.0f; dz <= 12.0f; dz += 0.25f)
@@ -234,8 +252,7 @@ std::string CutText()
         text += part;
     }
     UINT x = 0, y = 0;
-    const SplitScreenView* first = VirtualSplitScreen_GetSlotView(s, 0);
-    if (first && PixelOf(first->camera.viewProj, PlayerSlots[0]->position, 1000, 1000, &x, &y)) {
+    if (PlayerSlots[0] && PixelOf(gCutViewProjection[0], PlayerSlots[0]->position, 1000, 1000, &x, &y)) {
         char part[80];
         const float sx = float(x) / 1000.0f, sy = float(y) / 1000.0f;
         std::snprintf(part, sizeof part, "first player side %d %d", SideOf(1, sx, sy) > 0.0f ? 1 : -1,
@@ -434,7 +451,14 @@ bool SplitWalk(uint32_t in)
     case SplitStep::Cut:
         // Standing far apart, each view's half of a frame read back, once the
         // HUD has slid in.
-        if (at < 30 || (gGameHud.slide < 1.0f && at < 300) || !PlayerViewShotReady())
+        if (at < 30 || (gGameHud.slide < 1.0f && at < 300))
+            return false;
+        if (!gCutShotAsked) {
+            gCutShotAsked = true;
+            gCutShotTold.store(false);
+            ryFrameEndCallback = CutShot;
+        }
+        if (!gCutShotTold.load(std::memory_order_acquire))
             return false;
         Saw("split cut", SplitText() + " " + CutText());
         Saw("split cut cameras", ViewCamerasText());
