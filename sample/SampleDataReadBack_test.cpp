@@ -13,6 +13,7 @@
 #include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoLightBeam.h"
+#include "gameapi/keyword-files/EffectScript.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "sample/SampleWorkshop.h"
 #include "sample/SampleWorkshopBeam.h"
@@ -96,6 +97,7 @@
 #include "game/basics/PermBuffer.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/rymesh/PC/ryvertexformat.h"
 #include "ry2api/shaderbuilder/ShaderMtlDescFilter.h"
@@ -1232,6 +1234,32 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                  EXPECT_NEAR(m[14], frame == 2 ? sample::kWorkshopPadTravel : 0.0f, 1e-4f) << frame;
              }
              EXPECT_NEAR(RySpecialGetMatrix(&block)[14], sample::kWorkshopBlock[2], 1e-4f) << "its world at rest";
+             // The beam materials, each its special's part as the light gizmos find it:
+             // added onto what lies behind, both faces drawn, depth tested with the
+             // depth left unwritten, unlit, and drawn after the scene's other materials.
+             for (const char* name : sample::kWorkshopBeamMaterials) {
+                 RYMTL* m = EffectScene_FindSpecialPart(s, name);
+                 ASSERT_NE(m, nullptr) << name;
+                 EXPECT_EQ((m->stateA >> 8) & 15u, 2u) << name;
+                 EXPECT_EQ((m->stateA >> 20) & 3u, 2u) << name;
+                 EXPECT_EQ((m->stateA >> 22) & 3u, 1u) << name;
+                 EXPECT_TRUE(RyMtlFlag(m->desc, 12)) << name;
+                 ASSERT_TRUE(s->displayRecord && s->displayRecord->materials);
+                 const RYMTL* floor = s->displayRecord->materials[0];
+                 ASSERT_NE(floor, nullptr);
+                 EXPECT_GT(RyDListSortKey(m), RyDListSortKey(floor)) << name;
+                 EXPECT_FALSE(RyMtlFlag(floor->desc, 12)) << "the hall is lit";
+                 EXPECT_EQ(floor->desc.diffuseMapTID[0], 0) << "the hall has no texture";
+             }
+             // The band: the scene's one texture, one level of 32-bit pixels.
+             ASSERT_NE(s->texHeaders, nullptr);
+             ASSERT_EQ(s->texHeaders->descs.count, 1u);
+             const RyTexDesc& band = s->texHeaders->descs.data[0];
+             EXPECT_EQ(band.width, int32_t(sample::kWorkshopBeamBandWidth));
+             EXPECT_EQ(band.height, int32_t(sample::kWorkshopBeamBandHeight));
+             EXPECT_EQ(band.type, ry::test::kSceneTexturePixels32);
+             EXPECT_EQ(band.levels, 1u);
+             EXPECT_EQ(GizmoLightBeam_FindMaterial(&world, "LightBeam1"), EffectScene_FindSpecialPart(s, "LightBeam1"));
              for (int32_t i = 0; i < RySceneGetSpecialCount(s); ++i) {
                  RyHSpecial other{};
                  RySpecialFromIndex(&other, s, i);
@@ -1579,4 +1607,6 @@ TEST_F(SampleReadBack, TheLevelsLightingDataLightsTheFloor)
 TEST(SampleMaterialRecord, APlainMaterialTakesTheStoredSizeOfItsVersion)
 {
     EXPECT_EQ(ry::test::PlainMaterial(0xFF7A8A6Au).size(), 714u);
+    // Whatever it sets, a look keeps the record's size.
+    EXPECT_EQ(ry::test::LookMaterial({0xFFFFFFFFu, 2, 1, 2, 0x7FFF, true, 0}).size(), 714u);
 }

@@ -150,7 +150,7 @@ TEST(SamplePlay, TheWalkerTurnsTheHandMirrorsBeamOntoTheReceiverAndTheFlowOpensT
 }
 
 // In the frames read back, the points along each line the beam can take
-// (its first fifth, at the holder, left out) land on the beam's white only
+// (those the holder stands in front of left out) land on the beam's white only
 // while the beam takes it: none before the mirror is taken or after it is
 // put down, the line to the wall while it is straight, the line to the
 // receiver once turned.
@@ -168,9 +168,9 @@ TEST(SamplePlay, FramesReadBackShowTheMirrorsBeamAlongItsLineOnlyWhereTheBeamIs)
         SCOPED_TRACE(c.shot);
         const Lines l = ReadLines(run.Saw(c.shot));
         ASSERT_GE(l.straight, 0) << run.Saw(c.shot);
-        // Most of each line lies in the picture.
-        EXPECT_GE(l.straightSeen, 30);
-        EXPECT_GE(l.receiverSeen, 30);
+        // A good part of each line, clear of the holder, lies in the picture.
+        EXPECT_GE(l.straightSeen, 15);
+        EXPECT_GE(l.receiverSeen, 15);
         if (c.straight)
             EXPECT_GE(l.straight, l.straightSeen * 9 / 10);
         else
@@ -180,4 +180,26 @@ TEST(SamplePlay, FramesReadBackShowTheMirrorsBeamAlongItsLineOnlyWhereTheBeamIs)
         else
             EXPECT_LE(l.receiver, l.receiverSeen / 10);
     }
+}
+
+// The beam is drawn with the level's own "LightBeam1" material: added onto
+// what lies behind it and depth tested without writing depth. In the frame
+// read back with the beam at the wall, the points of its line the holder
+// stands in front of show the holder, not the beam's white, while the points
+// nothing stands in front of show the white.
+TEST(SamplePlay, TheBeamDrawsWithTheLevelsBeamMaterialHiddenBehindTheHolder)
+{
+    const PlayRun& run = SamplePlayRun();
+    // Blend mode 2 adds; depth mode 1 tests and leaves the depth unwritten.
+    EXPECT_EQ(run.Saw("beam material"), "level LightBeam1 blend 2 depth 1 listed 1") << run.output;
+    int behindWhite = -1, behind = -1, clearWhite = -1, clear = -1;
+    const std::string line = run.Saw("beam in front");
+    ASSERT_EQ(std::sscanf(line.c_str(), "behind the holder %d white of %d clear %d white of %d", &behindWhite, &behind,
+                          &clearWhite, &clear),
+              4)
+        << line;
+    EXPECT_GE(behind, 4) << "the holder stands in front of the beam's start: " << line;
+    EXPECT_LE(behindWhite, behind / 10) << line;
+    EXPECT_GE(clear, 30) << line;
+    EXPECT_GE(clearWhite, clear * 9 / 10) << line;
 }

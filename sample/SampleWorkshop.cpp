@@ -145,6 +145,11 @@ std::string Scene()
     const uint16_t blockSpecial = uint16_t(specials.size() - 1);
     SampleWorkshopStore_Models({&meshes, &colours, &levels, &names, &specials, &meshLevels, &meshMaterials});
     SampleWorkshopBeam_Models({&meshes, &colours, &levels, &names, &specials, &meshLevels, &meshMaterials});
+    // The beam materials follow the drawn ones: named by specials of their own, drawn by nothing of the scene.
+    std::vector<ry::test::MaterialLook> looks;
+    for (uint32_t c : colours) looks.push_back({c});
+    std::vector<ry::test::SceneTexture> textures;
+    SampleWorkshopBeam_Materials(&looks, &textures, &levels, &names, &specials);
     // Only the block follows the scene's one animated locator, which keys its targets.
     for (ry::test::SceneSpecial& s : specials)
         s.link = &s == &specials[blockSpecial] ? 0 : kNoLocator;
@@ -168,7 +173,9 @@ std::string Scene()
     f.splines = ry::test::SplineList(paths);
     f.names = names.Chunk();
     f.meshes = ry::test::MeshChunk(meshes);
-    f.materials = ry::test::PlainMaterials(colours);
+    f.materials = ry::test::LookMaterials(looks);
+    f.texHeaders = ry::test::TextureHeaders(textures);
+    f.textureSection = ry::test::TextureSection(textures);
     f.display = ry::test::DisplayChunk(commands, levels, specials, {ry::test::PackedIdentity()});
     f.locators = SampleWorkshopLift_BlockLocators(blockSpecial);
     return f.Bytes();

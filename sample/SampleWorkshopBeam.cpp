@@ -8,6 +8,7 @@
 #include "sample/SampleWorkshop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace sample {
@@ -85,6 +86,46 @@ void SampleWorkshopBeam_Models(const WorkshopScene& scene)
     SampleWorkshop_BoxModel(scene, "boo_staff", typeModel, kStaffHalf, kWorkshopStaffColour);
     const float special[3] = {kWorkshopMirror[0] + 2.0f, kHidden, kWorkshopMirror[2]};
     SampleWorkshop_BoxModel(scene, kWorkshopStaffType, special, kStaffHalf, kWorkshopStaffColour);
+}
+
+ry::test::SceneTexture SampleWorkshopBeam_Band()
+{
+    ry::test::SceneTexture t;
+    t.width = kWorkshopBeamBandWidth;
+    t.height = kWorkshopBeamBandHeight;
+    for (uint32_t y = 0; y < t.height; ++y)
+        for (uint32_t x = 0; x < t.width; ++x) {
+            // Full white over the middle half, fading to nothing at the edges.
+            const float across = std::fabs((float(x) + 0.5f) / (0.5f * float(t.width)) - 1.0f); // 0 .. 1
+            const uint32_t v = uint32_t(std::lround(255.0f * std::clamp(2.0f * (1.0f - across), 0.0f, 1.0f)));
+            t.pixels.push_back(0xFF000000u | (v << 16) | (v << 8) | v);
+        }
+    return t;
+}
+
+void SampleWorkshopBeam_Materials(std::vector<ry::test::MaterialLook>* looks,
+                                  std::vector<ry::test::SceneTexture>* textures,
+                                  std::vector<ry::test::DisplayLevel>* levels, ry::test::SceneNames* names,
+                                  std::vector<ry::test::SceneSpecial>* specials)
+{
+    constexpr uint8_t kAdditive = 2, kTestOnly = 1, kBothFaces = 2;
+    const int32_t band = int32_t(textures->size());
+    textures->push_back(SampleWorkshopBeam_Band());
+    for (const char* name : kWorkshopBeamMaterials) {
+        ry::test::DisplayLevel level;
+        level.materials.push_back(uint32_t(looks->size()));
+        // The quad turns to the eye either way; drawn after the scene's others.
+        looks->push_back({0xFFFFFFFFu, kAdditive, kTestOnly, kBothFaces, 0x7FFF, true, band});
+        levels->push_back(level);
+        ry::test::SceneSpecial s;
+        s.name = names->Add(name);
+        const float at[3] = {kWorkshopMirror[0], kHidden, kWorkshopMirror[2]};
+        std::copy(at, at + 3, s.position);
+        s.firstLevel = uint32_t(levels->size() - 1);
+        s.levelDistances = {0.0f}; // its part is found on its first level
+        s.link = 0xFFFFFFFFu;      // it follows no locator
+        specials->push_back(s);
+    }
 }
 
 ry::test::KineBox SampleWorkshopBeam_WallEnd()

@@ -50,9 +50,23 @@ inline constexpr uint32_t kWorkshopStaffColour = 0xFFC8C8D8u;
 
 // The staff's item type, for the level's item-type file.
 const char* SampleWorkshopBeam_ItemTypes();
-// The receiver's and the staff's models, added to the workshop's scene. The
-// level has no beam material of its own: the beam is drawn in its own colour, white.
+// The receiver's and the staff's models, added to the workshop's scene.
 void SampleWorkshopBeam_Models(const WorkshopScene& scene);
+// The beam materials the light gizmos look up by name: the beam's band
+// texture, added onto what lies behind the beam, hidden by what stands nearer
+// and leaving the depth as it was. Each is its own special's first part, on
+// a detail level that draws nothing; their looks are added after the scene's
+// others, the band to the scene's textures.
+inline constexpr const char* kWorkshopBeamMaterials[] = {"LightBeam1", "LightBeam2", "MoonBeam"};
+void SampleWorkshopBeam_Materials(std::vector<ry::test::MaterialLook>* looks,
+                                  std::vector<ry::test::SceneTexture>* textures,
+                                  std::vector<ry::test::DisplayLevel>* levels, ry::test::SceneNames* names,
+                                  std::vector<ry::test::SceneSpecial>* specials);
+// The beam's band: across the beam (u) a soft white band, full white over
+// its middle half and fading to black at the edges, the same all along it
+// (v); opaque, as the beam adds its colour onto what lies behind.
+inline constexpr uint32_t kWorkshopBeamBandWidth = 16, kWorkshopBeamBandHeight = 4;
+ry::test::SceneTexture SampleWorkshopBeam_Band();
 // The wall's piece west of the second gap (its fixed body; its box for the scene).
 ry::test::KineBox SampleWorkshopBeam_WallEnd();
 // The puzzle's bodies, for the level's physics: that piece of wall, and the

@@ -353,16 +353,39 @@ inline std::string MeshChunk(const std::vector<SceneMesh>& meshes)
     return b.s;
 }
 
-// One material record in its stored form at chunk version 20 (714 bytes):
-// the render core's default material, untextured, drawn in `argb`
-// (0xAARRGGBB), with no links to other materials.
-inline std::string PlainMaterial(uint32_t argb)
+// How a stored material draws: its colour (0xAARRGGBB), its blend mode
+// (0 opaque, 1 alpha, 2 additive), its depth mode (0 test and write,
+// 1 test only, 2 write with the test always passing, 3 no test) and its
+// cull mode (0 clockwise faces, 1 counter-clockwise, 2 none).
+struct MaterialLook {
+    uint32_t argb = 0xFFFFFFFFu;
+    uint8_t blendMode = 0;
+    uint8_t depthMode = 0;
+    uint8_t cullMode = 0;
+    // Materials are drawn by their draw order, low first.
+    uint16_t order = 0;
+    // Drawn in its own and its vertices' colours at full strength, not
+    // shaded by the scene's lights (option flag 12, as the render core's
+    // own materials are made).
+    bool unlit = false;
+    // The scene texture it is drawn with (its index in the scene's
+    // textures), or none (-1): a texture index of -1 names no texture.
+    int32_t texture = -1;
+};
+
+// One material record in its stored form at chunk version 20 (714 bytes),
+// with no links to other materials.
+inline std::string LookMaterial(const MaterialLook& look)
 {
+    const uint32_t argb = look.argb;
     StreamBytes b;
     b.u32(2).u32(4096);                              // description version, flag word
-    for (int n = 0; n < 64; ++n) b.u8(0);           // option flags: lit by the scene's lights
-    for (int k = 0; k < 27; ++k) b.u8(k == 0 || k == 8 ? 1 : 0); // pass bits 0 and 8
-    b.zeros(4 * 4);                                  // diffuse texture indices: none
+    for (int n = 0; n < 64; ++n) b.u8(n == 12 && look.unlit ? 1 : 0); // option flags
+    const bool textured = look.texture >= 0;
+    // Pass bits 0 and 8; the tenth byte counts the texture layers.
+    for (int k = 0; k < 27; ++k) b.u8(k == 0 || k == 8 || (k == 10 && textured) ? 1 : 0);
+    b.u32(uint32_t(look.texture));                   // diffuse texture indices: the first layer's
+    for (int l = 1; l < 4; ++l) b.u32(0xFFFFFFFFu);
     // The description holds red in the low byte, then green, blue, alpha.
     const uint32_t r = (argb >> 16) & 0xFFu, g = (argb >> 8) & 0xFFu, bl = argb & 0xFFu, al = argb >> 24;
     b.u32(r | (g << 8) | (bl << 16) | (al << 24));
@@ -371,30 +394,91 @@ inline std::string PlainMaterial(uint32_t argb)
     for (int l = 0; l < 4; ++l) b.u8(0).u8(0).zeros(16);
     b.zeros(8 * 4 + 20 * 4 + 4);                     // layer offsets, words, draw-group bytes
     for (int i = 0; i < 9; ++i) b.u16(0);            // texture indices of the other maps
-    b.zeros(3 * 4 + 7 * 4 + 4 + 9 * 4 + 1 + 6 + 3 * 4 + 4);
+    b.zeros(3 * 4 + 7 * 4 + 4 + 9 * 4).u8(textured ? 1 : 0); // words, surface, shading, layer count
+    b.zeros(6 + 3 * 4 + 4);
     b.u16(0).zeros(2 * 4 + 9 * 4).u16(0).u16(0).zeros(6 * 4 + 4);
     b.u8(1).u8(1).u8(0).u8(1).u8(16);                // forward-light bytes, variant flag and size
     b.zeros(5 * 4 + 3 * 2 + 4 * 2 + 4);              // parameters, extra and shader ids, request
-    b.zeros(3 + 2 + 1 + 29);                         // flag bytes, layer, state bits
+    b.zeros(3 + 2 + 1);                              // flag bytes, layer
+    // State bytes: the blend mode first, the cull mode sixth, the depth mode seventh.
+    b.u8(look.blendMode & 15u).zeros(4).u8(look.cullMode & 3u).u8(look.depthMode & 3u).zeros(22);
     const float scale = 1.0f / 255.0f;
     b.f32(float(r) * scale).f32(float(g) * scale).f32(float(bl) * scale).zeros(4 * 4).f32(1.0f);
-    b.u32(0).u32(0).u8(0).u8(0).u16(0);              // texture, mask, kinds, order
+    b.u32(0).u32(0).u8(0).u8(0).u16(look.order);     // texture, mask, kinds, draw order
     b.u8(0).u8(0).zeros(4 * 4);
     b.u32(0xFFFFFFFFu).u32(0xFFFFFFFFu);             // no first or second link
     return b.s;
 }
 
+// The render core's default material, opaque, depth tested and written, drawn in `argb`.
+inline std::string PlainMaterial(uint32_t argb) { return LookMaterial({argb}); }
+
+// The "UMTL" chunk storing one material per look.
+inline std::string LookMaterials(const std::vector<MaterialLook>& looks)
+{
+    StreamBytes b;
+    b.newObject().chunk("UMTL", 20).u32(static_cast<uint32_t>(looks.size()));
+    if (looks.empty()) b.null();
+    else {
+        b.count(static_cast<uint32_t>(looks.size()));
+        for (const MaterialLook& l : looks) b.bytes(LookMaterial(l));
+    }
+    return b.u32(0).null().u32(0).null().u32(0).s;
+}
+
+// A scene texture of one level of 32-bit pixels (0xAARRGGBB, row by row from the top).
+struct SceneTexture {
+    uint32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+constexpr uint32_t kSceneTexturePixels32 = 7; // the stored type of 32-bit pixels
+
+// The "TXGH" chunk describing a scene's textures by index: each one level of
+// 32-bit pixels, its own (its identity drawn from its pixels), stored in the
+// texture section.
+inline std::string TextureHeaders(const std::vector<SceneTexture>& textures)
+{
+    if (textures.empty()) return StreamBytes().null().s;
+    StreamBytes b;
+    const uint32_t n = static_cast<uint32_t>(textures.size());
+    b.newObject().chunk("TXGH", 4).count(n);
+    for (uint32_t i = 0; i < n; ++i) b.u32(0); // the handle table, filled as each is made
+    b.count(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const SceneTexture& t = textures[i];
+        uint64_t hash = 1469598103934665603ull ^ i;
+        for (uint32_t p : t.pixels) hash = (hash ^ p) * 1099511628211ull;
+        for (int k = 0; k < 16; ++k) b.u8(static_cast<uint8_t>((hash >> (8 * (k & 7))) + k + 1));
+        b.u32(t.width).u32(t.height).u32(0);      // width, height, handle word
+        b.u8(0).u8(0).u8(0).u8(0);                 // not a cube map nor a volume
+        b.u32(kSceneTexturePixels32).u32(1).u32(6).u32(0); // type, levels, description version, depth
+        b.u8(0).u32(0);                            // not shared with other scenes, no further flags
+    }
+    return b.null().s;                             // no extra words
+}
+
+// The texture section after a scene's stream: each texture's block, a
+// 128-byte header the reader passes over, then its pixels, each word stored
+// from its low byte up.
+inline std::string TextureSection(const std::vector<SceneTexture>& textures)
+{
+    std::string s;
+    for (const SceneTexture& t : textures) {
+        s.append(128, '\0');
+        for (uint32_t i = 0; i < t.width * t.height; ++i) {
+            const uint32_t p = i < t.pixels.size() ? t.pixels[i] : 0;
+            for (int k = 0; k < 4; ++k) s.push_back(static_cast<char>(p >> (8 * k)));
+        }
+    }
+    return s;
+}
+
 // The "UMTL" chunk storing one plain material per colour.
 inline std::string PlainMaterials(const std::vector<uint32_t>& colours)
 {
-    StreamBytes b;
-    b.newObject().chunk("UMTL", 20).u32(static_cast<uint32_t>(colours.size()));
-    if (colours.empty()) b.null();
-    else {
-        b.count(static_cast<uint32_t>(colours.size()));
-        for (uint32_t c : colours) b.bytes(PlainMaterial(c));
-    }
-    return b.u32(0).null().u32(0).null().u32(0).s;
+    std::vector<MaterialLook> looks;
+    for (uint32_t c : colours) looks.push_back({c});
+    return LookMaterials(looks);
 }
 
 // The identity in the packed matrix form.

@@ -18,6 +18,8 @@
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
+#include "gameapi/keyword-files/EffectScript.h"
+#include "ry2api/ry3d/rymaterial.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "sample/SampleWorkshop.h"
@@ -88,22 +90,117 @@ bool BeamWhite(uint32_t rgb)
     return (rgb >> 16 & 0xFF) >= 0xD0 && (rgb >> 8 & 0xFF) >= 0xD0 && (rgb & 0xFF) >= 0xD0;
 }
 
-// Of the points along the line from one point to another (its first fifth
-// left out, where the holder stands), how many land on a pixel of the beam's
-// colour (or one beside it), of how many land in the shot.
-std::string LineText(const float* from, const float* to)
+// The eye of the shot's view-projection (row vectors): the point the
+// projection takes to clip x = y = w = 0, by Cramer's rule.
+bool ShotEye(float* eye)
 {
-    if (!gShotHasView || gShot.size() != size_t(gShotWidth) * gShotHeight)
+    const float* m = gShotViewProjection;
+    float a[3][3], b[3];
+    const int cols[3] = {0, 1, 3};
+    for (int r = 0; r < 3; ++r) {
+        for (int i = 0; i < 3; ++i)
+            a[r][i] = m[i * 4 + cols[r]];
+        b[r] = -m[12 + cols[r]];
+    }
+    const auto det = [](const float (*q)[3]) {
+        return q[0][0] * (q[1][1] * q[2][2] - q[1][2] * q[2][1]) - q[0][1] * (q[1][0] * q[2][2] - q[1][2] * q[2][0]) +
+               q[0][2] * (q[1][0] * q[2][1] - q[1][1] * q[2][0]);
+    };
+    const float d = det(a);
+    if (std::fabs(d) < 1e-12f)
+        return false;
+    for (int k = 0; k < 3; ++k) {
+        float c[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int i = 0; i < 3; ++i)
+                c[r][i] = i == k ? b[r] : a[r][i];
+        eye[k] = det(c) / d;
+    }
+    return true;
+}
+
+// Whether the sight line from the eye to a point passes, short of the point
+// by `before`, through the upright cylinder of the given radius and heights
+// about a character's feet.
+bool SightCrosses(const float* eye, const float* point, const float* feet, float radius, float low, float high,
+                  float before)
+{
+    float d[3];
+    for (int k = 0; k < 3; ++k)
+        d[k] = point[k] - eye[k];
+    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (length <= before)
+        return false;
+    constexpr int kSteps = 400;
+    const float last = 1.0f - before / length;
+    for (int i = 0; i <= kSteps; ++i) {
+        const float t = last * float(i) / float(kSteps);
+        const float q[3] = {eye[0] + d[0] * t, eye[1] + d[1] * t, eye[2] + d[2] * t};
+        const float dx = q[0] - feet[0], dz = q[2] - feet[2];
+        if (dx * dx + dz * dz <= radius * radius && q[1] >= feet[1] + low && q[1] <= feet[1] + high)
+            return true;
+    }
+    return false;
+}
+
+// Whether anything of the holder lies on the sight line to a point, with a margin about its box.
+bool HolderNear(const float* eye, const float* point, const CharacterInstance* c)
+{
+    return SightCrosses(eye, point, c->position, 0.6f, -0.1f, 2.0f, 0.0f);
+}
+
+// Of the points all along the beam's line, those the holder stands in front
+// of (well inside its box as the eye sees it) and those nothing of the holder
+// is near: how many of each show the beam's white at their own pixel.
+std::string InFrontText(const CharacterInstance* c, const float* from, const float* to)
+{
+    float eye[3];
+    if (!gShotHasView || gShot.size() != size_t(gShotWidth) * gShotHeight || !c || !ShotEye(eye))
         return "no shot";
-    constexpr int kPoints = 40;
-    int seen = 0, yellow = 0;
+    constexpr int kPoints = 80;
+    int behind = 0, behindWhite = 0, clear = 0, clearWhite = 0;
     for (int i = 0; i < kPoints; ++i) {
-        const float t = 0.2f + 0.75f * float(i) / float(kPoints - 1);
+        const float t = 0.02f + 0.96f * float(i) / float(kPoints - 1);
         float p[3];
         for (int k = 0; k < 3; ++k)
             p[k] = from[k] + (to[k] - from[k]) * t;
         UINT x = 0, y = 0;
         if (!PixelOf(gShotViewProjection, p, gShotWidth, gShotHeight, &x, &y))
+            continue;
+        const bool white = BeamWhite(gShot[size_t(y) * gShotWidth + x]);
+        // The walker's box is 0.6 wide and 1.8 tall, standing on its feet.
+        if (SightCrosses(eye, p, c->position, 0.22f, 0.15f, 1.65f, 0.1f)) {
+            ++behind;
+            behindWhite += white ? 1 : 0;
+        } else if (!HolderNear(eye, p, c)) {
+            ++clear;
+            clearWhite += white ? 1 : 0;
+        }
+    }
+    char text[120];
+    std::snprintf(text, sizeof text, "behind the holder %d white of %d clear %d white of %d", behindWhite, behind,
+                  clearWhite, clear);
+    return text;
+}
+
+// Of the points along the line from one point to another, those the holder
+// stands in front of left out, how many land on a pixel of the beam's
+// colour (or one beside it), of how many land in the shot.
+std::string LineText(const float* from, const float* to)
+{
+    float eye[3];
+    const CharacterInstance* c = PlayerSlots[0];
+    if (!gShotHasView || gShot.size() != size_t(gShotWidth) * gShotHeight || !c || !ShotEye(eye))
+        return "no shot";
+    constexpr int kPoints = 100;
+    int seen = 0, white = 0;
+    for (int i = 0; i < kPoints; ++i) {
+        const float t = 0.05f + 0.9f * float(i) / float(kPoints - 1);
+        float p[3];
+        for (int k = 0; k < 3; ++k)
+            p[k] = from[k] + (to[k] - from[k]) * t;
+        UINT x = 0, y = 0;
+        if (!PixelOf(gShotViewProjection, p, gShotWidth, gShotHeight, &x, &y) || HolderNear(eye, p, c))
             continue;
         ++seen;
         bool hit = false;
@@ -113,9 +210,9 @@ std::string LineText(const float* from, const float* to)
                 if (px >= 0 && py >= 0 && px < int(gShotWidth) && py < int(gShotHeight))
                     hit = BeamWhite(gShot[size_t(py) * gShotWidth + size_t(px)]);
             }
-        yellow += hit ? 1 : 0;
+        white += hit ? 1 : 0;
     }
-    return std::to_string(yellow) + " of " + std::to_string(seen);
+    return std::to_string(white) + " of " + std::to_string(seen);
 }
 
 // The shot along the beam's two lines: straight at the wall, and onto the receiver.
@@ -123,6 +220,24 @@ std::string LinesText(const GizmoLightBeam* m)
 {
     const GizmoLightBeam* r = Receiver();
     return "straight " + LineText(m->origin, gStraightEnd) + " receiver " + (r ? LineText(m->origin, r->origin) : "none");
+}
+
+// The material the light manager draws beams with, and whether it is the
+// level scene's "LightBeam1" object's, with its blend and depth modes.
+std::string BeamMaterialText()
+{
+    auto* lights = dynamic_cast<GizmoLightBeamManager*>(Manager(GizmoLightBeam_TypeId));
+    if (!lights)
+        return "no light manager";
+    RYMTL* used = lights->materials[0];
+    RYMTL* level = gCurrentWorld ? EffectScene_FindSpecialPart(gCurrentWorld->levelScene, "LightBeam1") : nullptr;
+    if (!used)
+        return "none";
+    char text[120];
+    std::snprintf(text, sizeof text, "%s blend %u depth %u listed %d",
+                  used == level ? "level LightBeam1" : "another", (used->stateA >> 8) & 15u, (used->stateA >> 22) & 3u,
+                  used->dlistRecord ? 1 : 0);
+    return text;
 }
 
 } // namespace
@@ -237,6 +352,8 @@ bool WorkshopBeamWalk(uint32_t in)
         if (at < 60 || !PlayerViewShotReady())
             return false;
         Saw("beam picture straight", LinesText(Mirror()));
+        Saw("beam in front", InFrontText(c, Mirror()->origin, gStraightEnd));
+        Saw("beam material", BeamMaterialText());
         step(BeamStep::Turn);
         return false;
     }
