@@ -337,6 +337,10 @@ bool BuilderWalk(uint32_t in)
     }
     case BuilderStep::Flatten: {
         const BuilderTerrain* t = BuilderTerrain_Of(gCurrentWorld);
+        // The brush works about the cursor, which follows the player: a player
+        // that creeps down the slope while cross is held takes the brush along.
+        gFlatI = t->cursorI[0];
+        gFlatJ = t->cursorJ[0];
         const BrushHeights target = Brush(t, t->target, gFlatI, gFlatJ), shown = Brush(t, t->shown, gFlatI, gFlatJ);
         const bool flat = target.distinct == 1 && shown.distinct == 1 && shown.lowest == target.lowest;
         if (!flat && at <= 900) {
