@@ -149,6 +149,23 @@ bool HolderNear(const float* eye, const float* point, const CharacterInstance* c
     return SightCrosses(eye, point, c->position, 0.6f, -0.1f, 2.0f, 0.0f);
 }
 
+// Each of `points` points along the line from one point to another, from
+// the share `start` of the way over the share `span`, that lands in the
+// shot: visit(point, x, y).
+template <class Visit>
+void ForEachShotPointAlong(const float* from, const float* to, int points, float start, float span, Visit visit)
+{
+    for (int i = 0; i < points; ++i) {
+        const float t = start + span * float(i) / float(points - 1);
+        float p[3];
+        for (int k = 0; k < 3; ++k)
+            p[k] = from[k] + (to[k] - from[k]) * t;
+        UINT x = 0, y = 0;
+        if (PixelOf(gShotViewProjection, p, gShotWidth, gShotHeight, &x, &y))
+            visit(p, x, y);
+    }
+}
+
 // Of the points all along the beam's line, those the holder stands in front
 // of (well inside its box as the eye sees it) and those nothing of the holder
 // is near: how many of each show the beam's white at their own pixel.
@@ -157,16 +174,8 @@ std::string InFrontText(const CharacterInstance* c, const float* from, const flo
     float eye[3];
     if (!gShotHasView || gShot.size() != size_t(gShotWidth) * gShotHeight || !c || !ShotEye(eye))
         return "no shot";
-    constexpr int kPoints = 80;
     int behind = 0, behindWhite = 0, clear = 0, clearWhite = 0;
-    for (int i = 0; i < kPoints; ++i) {
-        const float t = 0.02f + 0.96f * float(i) / float(kPoints - 1);
-        float p[3];
-        for (int k = 0; k < 3; ++k)
-            p[k] = from[k] + (to[k] - from[k]) * t;
-        UINT x = 0, y = 0;
-        if (!PixelOf(gShotViewProjection, p, gShotWidth, gShotHeight, &x, &y))
-            continue;
+    ForEachShotPointAlong(from, to, 80, 0.02f, 0.96f, [&](const float* p, UINT x, UINT y) {
         const bool white = BeamWhite(gShot[size_t(y) * gShotWidth + x]);
         // The walker's box is 0.6 wide and 1.8 tall, standing on its feet.
         if (SightCrosses(eye, p, c->position, 0.22f, 0.15f, 1.65f, 0.1f)) {
@@ -176,7 +185,7 @@ std::string InFrontText(const CharacterInstance* c, const float* from, const flo
             ++clear;
             clearWhite += white ? 1 : 0;
         }
-    }
+    });
     char text[120];
     std::snprintf(text, sizeof text, "behind the holder %d white of %d clear %d white of %d", behindWhite, behind,
                   clearWhite, clear);
@@ -192,16 +201,10 @@ std::string LineText(const float* from, const float* to)
     const CharacterInstance* c = PlayerSlots[0];
     if (!gShotHasView || gShot.size() != size_t(gShotWidth) * gShotHeight || !c || !ShotEye(eye))
         return "no shot";
-    constexpr int kPoints = 100;
     int seen = 0, white = 0;
-    for (int i = 0; i < kPoints; ++i) {
-        const float t = 0.05f + 0.9f * float(i) / float(kPoints - 1);
-        float p[3];
-        for (int k = 0; k < 3; ++k)
-            p[k] = from[k] + (to[k] - from[k]) * t;
-        UINT x = 0, y = 0;
-        if (!PixelOf(gShotViewProjection, p, gShotWidth, gShotHeight, &x, &y) || HolderNear(eye, p, c))
-            continue;
+    ForEachShotPointAlong(from, to, 100, 0.05f, 0.9f, [&](const float* p, UINT x, UINT y) {
+        if (HolderNear(eye, p, c))
+            return;
         ++seen;
         bool hit = false;
         for (int dy = -1; dy <= 1 && !hit; ++dy)
@@ -211,7 +214,7 @@ std::string LineText(const float* from, const float* to)
                     hit = BeamWhite(gShot[size_t(py) * gShotWidth + size_t(px)]);
             }
         white += hit ? 1 : 0;
-    }
+    });
     return std::to_string(white) + " of " + std::to_string(seen);
 }
 
