@@ -94,9 +94,9 @@ BrushHeights Brush(const BuilderTerrain* t, const TerrainHeights& h, int32_t i, 
 // Along the terrain's i axis from the raised cell, either way: the first cell
 // whose corners differ, far enough off that the brush about it leaves the
 // raised cell as it is.
-bool FindSlope(const BuilderTerrain* t, int32_t* outI, int32_t* outJ)
+bool FindSlope(const BuilderTerrain* t, int32_t* outI, int32_t* outJ, int32_t first = 1)
 {
-    for (const int32_t di : {1, -1})
+    for (const int32_t di : {first, -first})
         for (int32_t d = t->brushRadius[0]; d < t->brushRadius[0] + 4; ++d) {
             const int32_t i = gCellI + di * d;
             if (i < t->activeRange[0] + t->brushRadius[0] || i >= t->activeRange[1] - t->brushRadius[0])
@@ -312,7 +312,10 @@ bool BuilderWalk(uint32_t in)
             SteerTowards(player, dx, dz, std::hypot(dx, dz) > t->cellSize ? 0.7f : 0.5f, false);
         }
         if (!there || !player->onGround || std::hypot(player->velocity[0], player->velocity[2]) > 0.05f) {
-            if (at > 900) {
+            // Held up on the way for long, the walk tries the slope on the hill's other side.
+            if (at == 600 && !there)
+                FindSlope(t, &gSlopeI, &gSlopeJ, gSlopeI > gCellI ? -1 : 1);
+            if (at > 1200) {
                 Pad(0.0f, 0.0f, false);
                 char text[200];
                 std::snprintf(text, sizeof text, "never reached the slope cell %d %d: at cell %d %d %s ground %d speed %.3f",
